@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kavel::unicode {
+
+// Unicode White_Space property (spaces, tabs, line breaks, NEL, U+2028/2029 ...).
+bool isWhitespace(char32_t c);
+// Removes White_Space characters from both ends ("white space and line breaks").
+QString trimmed(QStringView text);
+bool isBlank(QStringView text);
+// Canonical composition (NFC).
+QString nfc(QStringView text);
+// Full Unicode case folding, independent of the user's locale.
+QString foldCase(QStringView text);
+// Extended grapheme clusters ("user-perceived characters").
+QStringList graphemes(QStringView text);
+qsizetype graphemeCount(QStringView text);
+// Start offsets (UTF-16) of every grapheme cluster, plus text.size() at the end.
+QList<qsizetype> graphemeBoundaries(QStringView text);
+// Case- and diacritic-insensitive containment (NFD, marks removed, case folded).
+bool containsIgnoringCaseAndDiacritics(QStringView haystack, QStringView needle);
+QString stripDiacriticsAndFold(QStringView text);
+// Compares Unicode scalar values (UTF-8 byte order), not UTF-16 code units.
+int compareCodePoints(QStringView a, QStringView b);
+inline bool codePointLess(QStringView a, QStringView b) { return compareCodePoints(a, b) < 0; }
+
+} // namespace kavel::unicode

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/l10n/AppLanguage.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <memory>
+
+namespace kavel::test {
+
+// Creates the application object for the test binary: a QApplication where the binary links
+// Widgets (set through createApplication), else a QCoreApplication.
+class ApplicationHolder {
+public:
+    ApplicationHolder(int& argc, char** argv);
+    ~ApplicationHolder();
+
+    using Factory = QCoreApplication* (*)(int&, char**);
+    // A test binary that needs widgets registers its factory from a static initialiser.
+    static void setFactory(Factory factory);
+
+private:
+    std::unique_ptr<QCoreApplication> m_app;
+};
+
+// Sets the shared interface language for the scope of a test and restores English after it.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(AppLanguage language);
+    ~ScopedLanguage();
+};
+
+} // namespace kavel::test
+
+#include <QDate>
+#include <QJsonValue>
+#include <QStringList>
+#include <QUuid>
+
+#include <ostream>
+
+// Readable failure messages for the Qt types tests compare.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
+inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
+inline void PrintTo(const QUuid& u, std::ostream* os) { *os << u.toString(QUuid::WithoutBraces).toStdString(); }
