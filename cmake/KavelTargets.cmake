@@ -26,10 +26,16 @@ function(kavel_library name)
     kavel_strict(${name})
 endfunction()
 
-# kavel_test(<name> DIR <dir> LIBS <libs>...): one gtest executable from every .cpp in DIR.
+# kavel_test(<name> DIR <dir> LIBS <libs>...): one gtest executable from every .cpp below DIR,
+# except in subfolders that declare a test executable of their own.
 function(kavel_test name)
     cmake_parse_arguments(ARG "" "DIR" "LIBS;PCH" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    file(GLOB_RECURSE nested LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARG_DIR}/*/CMakeLists.txt)
+    foreach(list IN LISTS nested)
+        get_filename_component(sub ${list} DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${sub}/")
+    endforeach()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} kavel_testsupport GTest::gtest GTest::gmock)
     if(ARG_PCH)
