@@ -42,6 +42,7 @@ function(kavel_test name)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
     kavel_strict(${name})
+    target_compile_definitions(${name} PRIVATE KAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -48,11 +48,11 @@ private:
     std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
-// Catalogue keys are written as literals at the call site of one of these three, so that the
-// catalogue test finds every key the code uses:
-// - l10n(u"Heute") renders in the current interface language;
-// - l10nMessage(u"%@ Min.", {n}) keeps the message for rendering later;
-// - l10nKey(u"...") marks a key stored in a table and rendered elsewhere.
+// Catalogue keys are written as u"" literals directly inside one of these three calls, so that
+// the catalogue test finds every key the code uses:
+// - l10n renders the key in the current interface language;
+// - l10nMessage keeps the message (key and values) for rendering later;
+// - l10nKey marks a key stored in a table and rendered elsewhere.
 QString l10n(QStringView key, const QStringList& values = {});
 LocalizedMessage l10nMessage(QStringView key, const QStringList& values = {});
 constexpr const char16_t* l10nKey(const char16_t* key) { return key; }
