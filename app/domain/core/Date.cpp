@@ -12,6 +12,9 @@ Date Date::fromDateTime(const QDateTime& dt)
 QDateTime Date::toDateTime() const
 {
     const double ms = std::floor(unixSeconds() * 1000.0 + 0.5);
+    // Beyond about 290 million years (and for NaN) there is no millisecond count: no date-time.
+    if (!(std::fabs(ms) < 9.2e18))
+        return QDateTime();
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), QTimeZone::utc());
 }
 
