@@ -1,0 +1,140 @@
+#include "domain/references/ReferenceCodec.h"
+
+#include "domain/core/Unicode.h"
+
+#include <QSet>
+
+namespace kavel::ReferenceCodec {
+
+namespace {
+
+bool isLineBreak(QStringView character)
+{
+    return character == u"\n" || character == u"\r" || character == u"\r\n";
+}
+
+} // namespace
+
+std::vector<Part> parts(QStringView text)
+{
+    std::vector<Part> out;
+    if (text.isEmpty())
+        return out;
+    if (!text.contains(u'#') && !text.contains(u'@')) {
+        out.push_back({text.toString(), std::nullopt});
+        return out;
+    }
+
+    const QList<qsizetype> bounds = unicode::graphemeBoundaries(text);
+    const qsizetype count = bounds.size() - 1;
+    const auto at = [&](qsizetype i) { return text.sliced(bounds[i], bounds[i + 1] - bounds[i]); };
+
+    qsizetype literalStart = 0; // UTF-16 offset where the pending literal text begins
+    // A failed try stops at one character (its end) for every try whose name starts at or before
+    // that character: they read the same characters from there on, and their names are tails of
+    // the failed one. Remembering it keeps reading linear on texts full of "#[".
+    qsizetype failsThrough = -1;
+    for (qsizetype i = 0; i < count;) {
+        const QStringView character = at(i);
+        if ((character != u"#" && character != u"@") || i + 1 >= count || at(i + 1) != u"[" || i + 2 <= failsThrough) {
+            ++i;
+            continue;
+        }
+        QString name;
+        qsizetype j = i + 2;
+        bool closed = false;
+        while (j < count) {
+            const QStringView c = at(j);
+            if (c == u"]") {
+                closed = true;
+                break;
+            }
+            if (isLineBreak(c))
+                break;
+            if (c == u"\\") {
+                if (j + 1 < count && (at(j + 1) == u"\\" || at(j + 1) == u"]")) {
+                    name += at(j + 1);
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            name += c;
+            ++j;
+        }
+        // A blank name is one made only of white-space code points, whatever their grouping.
+        if (!closed || unicode::isBlank(name)) {
+            failsThrough = j;
+            ++i; // the marker stays literal; "[" and what follows are read again
+            continue;
+        }
+        const qsizetype start = bounds[i];
+        const qsizetype end = bounds[j + 1];
+        if (start > literalStart)
+            out.push_back({text.sliced(literalStart, start - literalStart).toString(), std::nullopt});
+        out.push_back({text.sliced(start, end - start).toString(),
+                       WorklogReference{*referenceKindFromText(character), std::move(name)}});
+        literalStart = end;
+        i = j + 1;
+    }
+    if (literalStart < text.size())
+        out.push_back({text.sliced(literalStart).toString(), std::nullopt});
+    return out;
+}
+
+QString plainText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const Part& part : parts(text)) {
+        if (part.reference)
+            out += toText(part.reference->kind) + part.reference->name;
+        else
+            out += part.text;
+    }
+    return out;
+}
+
+std::vector<WorklogReference> references(QStringView text)
+{
+    std::vector<WorklogReference> out;
+    QSet<QString> seen;
+    for (Part& part : parts(text)) {
+        if (part.reference && !seen.contains(part.reference->id())) {
+            seen.insert(part.reference->id());
+            out.push_back(std::move(*part.reference));
+        }
+    }
+    return out;
+}
+
+QString replacing(const WorklogReference& old, const WorklogReference& replacement, QStringView text)
+{
+    const QString oldID = old.id();
+    const QString written = markup(replacement);
+    QString out;
+    out.reserve(text.size());
+    for (const Part& part : parts(text))
+        out += part.reference && part.reference->id() == oldID ? written : part.text;
+    return out;
+}
+
+QString markup(const WorklogReference& reference)
+{
+    const QString name = WorklogReference::clean(reference.name);
+    QString out = toText(reference.kind) + u'[';
+    out.reserve(name.size() + 4);
+    // Only a backslash or bracket that is a character of its own is special to the reader; one
+    // that carries a mark is written as it is, or the result would not read back.
+    const QList<qsizetype> bounds = unicode::graphemeBoundaries(name);
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        const QStringView character = QStringView(name).sliced(bounds[i], bounds[i + 1] - bounds[i]);
+        if (character == u"\\" || character == u"]")
+            out += u'\\';
+        out += character;
+    }
+    out += u']';
+    return out;
+}
+
+} // namespace kavel::ReferenceCodec

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "domain/models/TimeBlock.h"
+#include "domain/references/WorklogReference.h"
+
+#include <QStringView>
+
+#include <vector>
+
+namespace kavel {
+
+// The distinct references a work log uses, most recently used first. Rebuilt from the work log
+// wherever it is needed; never cached.
+struct ReferenceIndex {
+    static constexpr std::size_t suggestionLimit = 6;
+
+    // Each identity key once, in recency order, in the written form of its most recent use.
+    std::vector<WorklogReference> references;
+
+    ReferenceIndex() = default;
+    // Newest day first; within a day the block that ends latest first (ties by id text). Calendar
+    // copies contribute nothing; a block's title comes before its note.
+    explicit ReferenceIndex(const WorklogDays& days);
+
+    // At most six references of `kind` whose key name contains the query's key name: those that
+    // begin with it first, each group in index order. An empty query matches every one.
+    std::vector<WorklogReference> suggestions(ReferenceKind kind, QStringView query) const;
+
+    friend bool operator==(const ReferenceIndex&, const ReferenceIndex&) = default;
+};
+
+} // namespace kavel
