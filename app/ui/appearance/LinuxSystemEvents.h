@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui/appearance/SystemEvents.h"
+
+#include <QDBusConnection>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QFileSystemWatcher;
+class QSocketNotifier;
+
+namespace kavel {
+
+// The session's events on Linux: activation from the GUI application, wake from logind's
+// PrepareForSleep(false), time-zone changes from timedate1 and from a watch on the zone file,
+// and jumps of the wall clock from a timerfd that the kernel cancels when the clock is set.
+class LinuxSystemEvents final : public SystemEvents {
+    Q_OBJECT
+public:
+    // `systemBus` is where logind and timedate1 live (tests pass a private bus);
+    // `zoneFile` is the system's zone link (empty: no watch).
+    explicit LinuxSystemEvents(QDBusConnection systemBus, QString zoneFile = QStringLiteral("/etc/localtime"),
+                               QObject* parent = nullptr);
+    ~LinuxSystemEvents() override;
+
+    // Whether the kernel's clock-change notice could be set up.
+    bool watchesClock() const { return m_clockFd >= 0; }
+
+private Q_SLOTS:
+    void onPrepareForSleep(bool start);
+    void onTimedateChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+
+private:
+    void armClockWatch();
+    void onClockReadable();
+    void watchZoneFile();
+
+    QDBusConnection m_systemBus;
+    QString m_zoneFile;
+    QFileSystemWatcher* m_zoneWatcher = nullptr;
+    int m_clockFd = -1;
+    QSocketNotifier* m_clockNotifier = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,102 @@
+#include "ui/controls/KavelButton.h"
+
+#include "ui/palette/Palette.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+#include <utility>
+
+namespace kavel {
+
+namespace {
+
+constexpr int iconSide = 14;
+constexpr int iconSpacing = 6;
+
+} // namespace
+
+KavelButton::KavelButton(const QString& text, bool prominent, QWidget* parent)
+    : QPushButton(text, parent), m_prominent(prominent)
+{
+    setAttribute(Qt::WA_Hover);
+    // Clicking does not take the focus from the field being edited; Tab still reaches the button.
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void KavelButton::setProminent(bool prominent)
+{
+    if (std::exchange(m_prominent, prominent) != prominent)
+        update();
+}
+
+QSize KavelButton::sizeHint() const
+{
+    const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
+    const QFontMetricsF metrics(body.font);
+    double width = metrics.horizontalAdvance(text());
+    if (!icon().isNull())
+        width += iconSide + (text().isEmpty() ? 0 : iconSpacing);
+    const double height = std::max(metrics.height(), icon().isNull() ? 0.0 : double(iconSide));
+    return QSize(int(std::ceil(width + body.padding.left() + body.padding.right())),
+                 int(std::ceil(height + body.padding.top() + body.padding.bottom())));
+}
+
+QSize KavelButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void KavelButton::paintEvent(QPaintEvent*)
+{
+    const AppearanceLook look = lookOf(*this);
+    const ButtonBody body = buttonStyle().makeBody(isDown(), look);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(body.opacity);
+    const QRectF bounds = QRectF(rect());
+    body.paintBackground(p, bounds);
+
+    const QRectF content = bounds.marginsRemoved(body.padding);
+    const QFontMetricsF metrics(body.font);
+    const QString label = metrics.elidedText(text(), Qt::ElideRight, content.width()
+        - (icon().isNull() ? 0.0 : iconSide + iconSpacing));
+    const double textWidth = metrics.horizontalAdvance(label);
+    const double iconWidth = icon().isNull() ? 0.0 : iconSide + (label.isEmpty() ? 0 : iconSpacing);
+    double x = content.center().x() - (textWidth + iconWidth) / 2;
+    if (!icon().isNull()) {
+        const QRectF iconRect(x, content.center().y() - iconSide / 2.0, iconSide, iconSide);
+        icon().paint(&p, iconRect.toAlignedRect());
+        x += iconWidth;
+    }
+    p.setFont(body.font);
+    p.setPen(body.shifted(body.foreground));
+    p.drawText(QRectF(x, content.top(), textWidth + 1, content.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+
+    if (hasFocus()) {
+        // Keyboard focus: a ring in the deep accent just inside the edge.
+        QPen ring(Palette::kavelDeep.resolve(look), 2);
+        p.setPen(ring);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), body.cornerRadius - 1, body.cornerRadius - 1);
+    }
+}
+
+void KavelButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void KavelButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+} // namespace kavel

@@ -1,0 +1,109 @@
+#include "ui/controls/SymbolImage.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace kavel {
+
+namespace {
+
+struct SymbolRow {
+    const char16_t* symbol;
+    const char16_t* themeName;
+};
+
+// Symbol name to the freedesktop symbolic icon drawn in its place; the bundled drawing of each
+// lives in the ":/symbols" resource under the symbol's own name.
+constexpr std::array<SymbolRow, 4> symbolTable{{
+    {u"xmark", u"window-close-symbolic"},
+    {u"calendar", u"x-office-calendar-symbolic"},
+    {u"clock", u"alarm-symbolic"},
+    {u"note.text", u"accessories-text-editor-symbolic"},
+}};
+
+const SymbolRow* rowOf(QStringView symbol)
+{
+    for (const SymbolRow& row : symbolTable) {
+        if (symbol == QStringView(row.symbol))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The shape as an alpha mask of the pixel size.
+QImage shapeImage(const SymbolRow& row, QSize pixels)
+{
+    const QString themeName = QString::fromUtf16(row.themeName);
+    if (QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName).pixmap(pixels).toImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/symbols/") + QString::fromUtf16(row.symbol) + QStringLiteral(".svg"));
+    if (renderer.isValid()) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    }
+    return image;
+}
+
+} // namespace
+
+QString SymbolImage::themeIconName(QStringView symbol)
+{
+    const SymbolRow* row = rowOf(symbol);
+    return row ? QString::fromUtf16(row->themeName) : QString();
+}
+
+bool SymbolImage::isKnown(QStringView symbol)
+{
+    return rowOf(symbol) != nullptr;
+}
+
+QPixmap SymbolImage::pixmap(QStringView symbol, QSize size, const QColor& color, qreal devicePixelRatio)
+{
+    const SymbolRow* row = rowOf(symbol);
+    if (!row || size.isEmpty())
+        return {};
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    const QString key = QStringLiteral("kavel-symbol:%1:%2x%3:%4")
+                            .arg(symbol.toString())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(color.name(QColor::HexArgb));
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    // One colour: keep the shape's coverage, take the colour.
+    QImage image = shapeImage(*row, pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), color);
+    }
+    QPixmap result = QPixmap::fromImage(std::move(image));
+    result.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+void SymbolImage::paint(QPainter& painter, const QRectF& rect, QStringView symbol, const QColor& color)
+{
+    const qreal side = std::floor(std::min(rect.width(), rect.height()));
+    if (side <= 0)
+        return;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap image = pixmap(symbol, QSize(int(side), int(side)), color, ratio);
+    const QPointF topLeft(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.drawPixmap(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), image);
+}
+
+} // namespace kavel
