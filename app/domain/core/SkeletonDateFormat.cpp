@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -64,6 +65,25 @@ std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone& zone, Date instant)
     return std::make_unique<icu::SimpleTimeZone>(offsetSeconds * 1000, icu::UnicodeString::fromUTF8(id.constData()));
 }
 
+// The pattern of the locale's medium date style, cached like the skeleton patterns.
+std::optional<icu::UnicodeString> mediumPattern(const icu::Locale& locale)
+{
+    static QMutex mutex;
+    static QHash<QString, icu::UnicodeString> cache;
+    const QString key = QString::fromLatin1(locale.getName());
+    QMutexLocker lock(&mutex);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const std::unique_ptr<icu::DateFormat> style(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(style.get());
+    if (!simple)
+        return std::nullopt;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    cache.insert(key, pattern);
+    return pattern;
+}
+
 QString isoFallback(Date instant, const QTimeZone& zone)
 {
     const QDateTime at = instant.toDateTime();
@@ -72,16 +92,13 @@ QString isoFallback(Date instant, const QTimeZone& zone)
 
 } // namespace
 
-QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringView localeIdentifier,
-                                   const QTimeZone& zone)
+namespace {
+
+QString formatWithPattern(Date instant, const std::optional<icu::UnicodeString>& pattern, const icu::Locale& locale,
+                          const QTimeZone& zone)
 {
-    if (!instant.isFinite())
-        return QString();
-    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
-    const std::optional<icu::UnicodeString> pattern = bestPattern(locale, skeleton);
     if (!pattern)
         return isoFallback(instant, zone);
-
     UErrorCode status = U_ZERO_ERROR;
     icu::SimpleDateFormat formatter(*pattern, locale, status);
     if (U_FAILURE(status))
@@ -95,6 +112,25 @@ QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringVi
     icu::UnicodeString text;
     formatter.format(UDate(instant.unixSeconds() * 1000.0), text);
     return fromIcu(text);
+}
+
+} // namespace
+
+QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringView localeIdentifier,
+                                   const QTimeZone& zone)
+{
+    if (!instant.isFinite())
+        return QString();
+    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
+    return formatWithPattern(instant, bestPattern(locale, skeleton), locale, zone);
+}
+
+QString SkeletonDateFormat::mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone)
+{
+    if (!instant.isFinite())
+        return QString();
+    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
+    return formatWithPattern(instant, mediumPattern(locale), locale, zone);
 }
 
 } // namespace kavel

@@ -15,6 +15,8 @@ public:
     // `localeIdentifier` is an ICU locale id such as "en" or "de"; `zone` decides the day and time
     // the fields show. Never fails: should ICU refuse, the local date is written as yyyy-MM-dd.
     static QString format(Date instant, QStringView skeleton, QStringView localeIdentifier, const QTimeZone& zone);
+    // The locale's medium date style, no time ("7 Mar 2025", "07.03.2025").
+    static QString mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone);
 };
 
 } // namespace kavel

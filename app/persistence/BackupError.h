@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace kavel {
+
+// The error of the whole backup and store-file area.
+class BackupError : public std::exception {
+public:
+    enum class Case { newerBuild, database, invalid, tooLarge };
+
+    static BackupError newerBuild(QString backup, QString current);
+    // `message` is already rendered in the interface language.
+    static BackupError database(QString message);
+    static BackupError invalid() { return BackupError(Case::invalid); }
+    static BackupError tooLarge() { return BackupError(Case::tooLarge); }
+
+    Case kase() const { return m_case; }
+    const QString& backupBuild() const { return m_backupBuild; }
+    const QString& currentBuild() const { return m_currentBuild; }
+    const QString& message() const { return m_message; }
+
+    // The user-facing text, rendered in the current interface language when asked for.
+    QString description() const;
+    const char* what() const noexcept override;
+
+    friend bool operator==(const BackupError& a, const BackupError& b)
+    {
+        return a.m_case == b.m_case && a.m_backupBuild == b.m_backupBuild && a.m_currentBuild == b.m_currentBuild &&
+               a.m_message == b.m_message;
+    }
+
+private:
+    explicit BackupError(Case c) : m_case(c) {}
+
+    Case m_case;
+    QString m_backupBuild;
+    QString m_currentBuild;
+    QString m_message;
+};
+
+// The one failure of a persistence that cannot work; its description is the carried text.
+class PersistenceFailure : public std::exception {
+public:
+    static PersistenceFailure unavailable(QString text) { return PersistenceFailure(std::move(text)); }
+
+    const QString& text() const { return m_text; }
+    QString description() const { return m_text; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+    friend bool operator==(const PersistenceFailure& a, const PersistenceFailure& b) { return a.m_text == b.m_text; }
+
+private:
+    explicit PersistenceFailure(QString text) : m_text(std::move(text)), m_utf8(m_text.toStdString()) {}
+
+    QString m_text;
+    std::string m_utf8;
+};
+
+// The user-facing text of any error the persistence layer throws.
+QString describe(const std::exception& error);
+
+} // namespace kavel
+
+namespace kavel {
+
+// A file-system operation failed; carries the platform's own message.
+class FileSystemError : public std::exception {
+public:
+    explicit FileSystemError(QString message) : m_message(std::move(message)), m_utf8(m_message.toStdString()) {}
+    const QString& message() const { return m_message; }
+    QString description() const { return m_message; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+} // namespace kavel

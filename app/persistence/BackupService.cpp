@@ -1,0 +1,180 @@
+#include "persistence/BackupService.h"
+
+#include "persistence/BackupError.h"
+#include "domain/core/Calendar.h"
+#include "domain/core/Json.h"
+#include "domain/core/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+const QString dailyPrefix = QStringLiteral("Tag-");
+const QString scheduledPrefix = QStringLiteral("Zeitplan-");
+
+void makeDirectory(const QString& directory)
+{
+    if (!QDir().mkpath(directory))
+        throw FileSystemError(QStringLiteral("The folder ") + directory + QStringLiteral(" could not be created."));
+}
+
+// Only names this service generates are ever pruned, never a user's own file that shares a prefix.
+bool isGeneratedName(const QString& name, bool scheduled)
+{
+    static const QRegularExpression daily(QStringLiteral("^Tag-\\d{4}-\\d{2}-\\d{2}\\.kavelworklog$"));
+    static const QRegularExpression slot(
+        QStringLiteral("^Zeitplan-\\d{4}-\\d{2}-\\d{2}-(Morgen|Abend)\\.kavelworklog$"));
+    return (scheduled ? slot : daily).match(name).hasMatch();
+}
+
+QString dayKeyOfScheduled(const QString& fileName)
+{
+    const QString stem = QFileInfo(fileName).completeBaseName();
+    QStringList pieces = stem.split(u'-', Qt::SkipEmptyParts);
+    if (!pieces.isEmpty())
+        pieces.removeLast();
+    return pieces.join(u'-');
+}
+
+} // namespace
+
+QString BackupService::dayText(Date now)
+{
+    return Calendar(QTimeZone::systemTimeZone()).localDate(now).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+bool BackupService::scheduledOrderLess(const QString& a, const QString& b)
+{
+    const QString ka = dayKeyOfScheduled(a);
+    const QString kb = dayKeyOfScheduled(b);
+    if (ka != kb)
+        return ka > kb;
+    // Within a day the evening backup comes first. Names with neither ending rank between the
+    // two, so the order stays a strict weak ordering whatever the folder holds.
+    const auto rank = [](const QString& name) {
+        const QString stem = QFileInfo(name).completeBaseName();
+        return stem.endsWith(QStringLiteral("-Abend")) ? 0 : (stem.endsWith(QStringLiteral("-Morgen")) ? 2 : 1);
+    };
+    return rank(a) < rank(b);
+}
+
+QByteArray BackupService::encode(const BackupDocument& document)
+{
+    const QByteArray data = json::pretty(document.validated().toJson());
+    if (data.size() > maximumFileSize)
+        throw BackupError::tooLarge();
+    return data;
+}
+
+BackupDocument BackupService::decode(const QByteArray& data)
+{
+    if (data.size() > maximumFileSize)
+        throw BackupError::tooLarge();
+    return BackupDocument::fromJson(json::parse(data)).validated();
+}
+
+BackupDocument BackupService::read(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw FileSystemError(QStringLiteral("Not a regular file: ") + path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(file.errorString());
+    // Never more than one byte beyond the limit is read, whatever the file claims its size is.
+    const QByteArray data = file.read(maximumFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileSystemError(file.errorString());
+    return decode(data);
+}
+
+void BackupService::write(const BackupDocument& document, const QString& fileName)
+{
+    const QByteArray data = encode(document);
+    QSaveFile file(QDir(m_directory).filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileSystemError(file.errorString());
+    if (file.write(data) != data.size() || !file.commit())
+        throw FileSystemError(file.errorString());
+}
+
+void BackupService::saveDaily(const BackupDocument& document, Date now)
+{
+    makeDirectory(m_directory);
+    const QString name = dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog");
+    if (QFileInfo::exists(QDir(m_directory).filePath(name)))
+        return;
+    write(document, name);
+    prune(dailyPrefix, 7, false);
+}
+
+void BackupService::saveScheduled(const BackupDocument& document, Date now, const QString& slot)
+{
+    if (slot != QStringLiteral("Morgen") && slot != QStringLiteral("Abend"))
+        throw BackupError::invalid();
+    makeDirectory(m_directory);
+    const QString name = scheduledPrefix + dayText(now) + u'-' + slot + QStringLiteral(".kavelworklog");
+    if (!QFileInfo::exists(QDir(m_directory).filePath(name)))
+        write(document, name);
+    prune(scheduledPrefix, 28, true);
+}
+
+void BackupService::saveBeforeRestore(const BackupDocument& document)
+{
+    makeDirectory(m_directory);
+    write(document, QStringLiteral("Vor-Wiederherstellung-") + uuidText(QUuid::createUuid()) +
+                        QStringLiteral(".kavelworklog"));
+}
+
+void BackupService::saveBeforeReferenceChange(const BackupDocument& document)
+{
+    makeDirectory(m_directory);
+    write(document, QString::fromUtf8("Vor-Verweisänderung-") + uuidText(QUuid::createUuid()) +
+                        QStringLiteral(".kavelworklog"));
+}
+
+QStringList BackupService::available() const
+{
+    const QDir dir(m_directory);
+    if (!dir.exists())
+        return {};
+    QStringList names;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (info.suffix() == fileExtension)
+            names.append(info.fileName());
+    }
+    std::sort(names.begin(), names.end(), std::greater<>());
+    QStringList paths;
+    for (const QString& n : names)
+        paths.append(dir.filePath(n));
+    return paths;
+}
+
+void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled)
+{
+    QStringList names;
+    for (const QString& path : available()) {
+        const QString name = QFileInfo(path).fileName();
+        if (name.startsWith(prefix) && isGeneratedName(name, scheduled))
+            names.append(name);
+    }
+    if (scheduled)
+        std::stable_sort(names.begin(), names.end(), scheduledOrderLess);
+    else
+        std::sort(names.begin(), names.end(), std::greater<>());
+    for (qsizetype i = qsizetype(keep); i < names.size(); ++i) {
+        QFile file(QDir(m_directory).filePath(names[i]));
+        if (!file.remove())
+            throw FileSystemError(file.errorString());
+    }
+}
+
+} // namespace kavel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "persistence/BackupDocument.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kavel {
+
+// The role in which the work-log store holds its backup collaborator.
+class WorklogBackup {
+public:
+    virtual ~WorklogBackup() = default;
+    virtual QString directory() const = 0;
+    virtual void saveDaily(const BackupDocument& document, Date now) = 0;
+    virtual void saveBeforeRestore(const BackupDocument& document) = 0;
+    virtual void saveBeforeReferenceChange(const BackupDocument& document) = 0;
+    // Paths of the folder's backup files, names descending.
+    virtual QStringList available() const = 0;
+};
+
+// Keeps the backup files of one folder: daily, scheduled and safety backups, listing, pruning,
+// and the file form of a backup document. Its whole state is the folder's content.
+class BackupService : public WorklogBackup {
+public:
+    static constexpr qint64 maximumFileSize = 33554432; // 32 MiB
+    static inline const QString fileExtension = QStringLiteral("kavelworklog");
+
+    explicit BackupService(QString directory) : m_directory(std::move(directory)) {}
+
+    QString directory() const override { return m_directory; }
+    // Writes the day's backup unless it exists, then keeps the newest 7 daily backups.
+    void saveDaily(const BackupDocument& document, Date now) override;
+    // Writes the backup of the day and slot ("Morgen" or "Abend") unless it exists, then keeps
+    // the newest 28 scheduled backups.
+    void saveScheduled(const BackupDocument& document, Date now, const QString& slot);
+    void saveBeforeRestore(const BackupDocument& document) override;
+    void saveBeforeReferenceChange(const BackupDocument& document) override;
+    QStringList available() const override;
+
+    // Validated, pretty-printed JSON with sorted keys; throws BackupError::tooLarge above 32 MiB.
+    static QByteArray encode(const BackupDocument& document);
+    // Throws BackupError::tooLarge, json::JsonFormatError or the validation's errors.
+    static BackupDocument decode(const QByteArray& data);
+    // Reads a backup file: a regular file of at most 32 MiB, read with that bound.
+    static BackupDocument read(const QString& path);
+
+    // "yyyy-MM-dd" of `now` in the system's time zone.
+    static QString dayText(Date now);
+    // The file a's position before b in the newest-first order of scheduled backups.
+    static bool scheduledOrderLess(const QString& a, const QString& b);
+
+private:
+    void write(const BackupDocument& document, const QString& fileName);
+    void prune(const QString& prefix, std::size_t keep, bool scheduled);
+
+    QString m_directory;
+};
+
+} // namespace kavel

@@ -1,0 +1,150 @@
+#include "persistence/DatabaseMigration.h"
+
+#include "persistence/BackupError.h"
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "persistence/WorklogSnapshot.h"
+#include "domain/core/UuidText.h"
+#include "ui/l10n/AppLocalization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
+
+namespace kavel::DatabaseMigration {
+
+namespace {
+
+void makePath(const QString& directory)
+{
+    if (!QDir().mkpath(directory))
+        throw FileSystemError(QStringLiteral("The folder ") + directory + QStringLiteral(" could not be created."));
+}
+
+QString newUuidText()
+{
+    return uuidText(QUuid::createUuid());
+}
+
+QString readPointer(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(file.errorString());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        throw FileSystemError(QStringLiteral("The file ") + path + QStringLiteral(" is not UTF-8 text."));
+    return text;
+}
+
+// A plain file copy that only ever shows the complete file under the target name: the bytes go
+// to a temporary name in the same folder, which is then renamed into place.
+void copyFileIntoPlace(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileSystemError(source.errorString());
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        throw FileSystemError(target.errorString());
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw FileSystemError(source.errorString());
+        if (target.write(chunk) != chunk.size())
+            throw FileSystemError(target.errorString());
+    }
+    if (!target.commit())
+        throw FileSystemError(target.errorString());
+}
+
+} // namespace
+
+QString prepare(const QString& directory)
+{
+    makePath(directory);
+    const QDir dir(directory);
+
+    const QString pointerPath = dir.filePath(pointerFileName);
+    if (QFileInfo::exists(pointerPath)) {
+        const QString name = readPointer(pointerPath);
+        if (name.startsWith(restoredPrefix) && name.endsWith(QStringLiteral(".store")) &&
+            !name.contains(u'/') && !name.contains(QStringLiteral("..")) && QFileInfo::exists(dir.filePath(name)))
+            return dir.filePath(name);
+        throw BackupError::invalid();
+    }
+
+    const QString current = dir.filePath(currentStoreName);
+    if (QFileInfo::exists(current))
+        return current;
+
+    const QString legacy = dir.filePath(legacyStoreName);
+    if (QFileInfo::exists(legacy)) {
+        const QString migrationFolder = dir.filePath(migrationFolderName);
+        makePath(migrationFolder);
+        const QString copy =
+            QDir(migrationFolder).filePath(QStringLiteral("Version-05-") + newUuidText() + QStringLiteral(".store"));
+        copyDatabase(legacy, copy);
+        copyFileIntoPlace(copy, current);
+        return current;
+    }
+    return current;
+}
+
+void copyDatabase(const QString& from, const QString& to)
+{
+    sqlite3* source = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (source)
+            sqlite3_close(source);
+        throw BackupError::database(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar."));
+    }
+    sqlite3* destination = nullptr;
+    if (sqlite3_open(QFile::encodeName(to).constData(), &destination) != SQLITE_OK) {
+        if (destination)
+            sqlite3_close(destination);
+        sqlite3_close(source);
+        throw BackupError::database(l10n(u"Die Sicherung konnte nicht angelegt werden."));
+    }
+    const auto closeBoth = [&] {
+        sqlite3_close(destination);
+        sqlite3_close(source);
+    };
+    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup) {
+        closeBoth();
+        throw BackupError::database(l10n(u"Die Datenbank ist zurzeit nicht verfügbar."));
+    }
+    const int step = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    closeBoth();
+    if (step != SQLITE_DONE || finish != SQLITE_OK)
+        throw BackupError::database(l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen."));
+}
+
+std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, const QString& directory)
+{
+    makePath(directory);
+    const QDir dir(directory);
+    const QString name = restoredPrefix + newUuidText() + QStringLiteral(".store");
+    auto persistence = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, dir.filePath(name));
+    persistence->save(snapshot);
+    const std::optional<WorklogSnapshot> readBack = persistence->load();
+    if (!readBack || !(readBack->normalized() == snapshot.normalized()))
+        throw BackupError::invalid();
+
+    QSaveFile pointer(dir.filePath(pointerFileName));
+    if (!pointer.open(QIODevice::WriteOnly))
+        throw FileSystemError(pointer.errorString());
+    const QByteArray bytes = name.toUtf8();
+    if (pointer.write(bytes) != bytes.size() || !pointer.commit())
+        throw FileSystemError(pointer.errorString());
+    return persistence;
+}
+
+} // namespace kavel::DatabaseMigration

@@ -1,0 +1,500 @@
+#include "persistence/DatabaseWorklogPersistence.h"
+
+#include "persistence/ApplicationPaths.h"
+#include "persistence/BackupError.h"
+#include "persistence/DatabaseMigration.h"
+#include "persistence/StoredModels.h"
+#include "persistence/StoredSnapshotMetadata.h"
+#include "domain/core/Json.h"
+#include "domain/core/UuidText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+// Schema 1.0.0, recorded as PRAGMA user_version 10000 (major x 10000 + minor x 100 + patch).
+constexpr int storedSchemaVersion = 10000;
+
+const char* const schemaSql = R"sql(
+CREATE TABLE StoredTimeBlock (
+    id TEXT NOT NULL UNIQUE,
+    day REAL NOT NULL,
+    title TEXT NOT NULL,
+    note TEXT NOT NULL,
+    startMinute INTEGER NOT NULL,
+    endMinute INTEGER NOT NULL,
+    kindRawValue TEXT NOT NULL,
+    sourceCalendarIdentifier TEXT,
+    sourceEventIdentifier TEXT,
+    calendarLinkStateRawValue TEXT);
+CREATE TABLE StoredQuickTemplate (
+    id TEXT NOT NULL UNIQUE,
+    title TEXT NOT NULL,
+    duration INTEGER NOT NULL,
+    sortIndex INTEGER NOT NULL);
+CREATE TABLE StoredWorklogPreferences (
+    key TEXT NOT NULL UNIQUE,
+    coreStartMinute INTEGER NOT NULL,
+    coreEndMinute INTEGER NOT NULL);
+CREATE TABLE StoredCalendarSuppression (
+    id TEXT NOT NULL,
+    day REAL NOT NULL,
+    calendarIdentifier TEXT NOT NULL,
+    eventIdentifier TEXT NOT NULL);
+CREATE TABLE StoredReminderPreferences (
+    settings BLOB NOT NULL DEFAULT x'');
+)sql";
+
+std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+QString text(const SQLite::Column& c)
+{
+    const char* p = static_cast<const char*>(c.getBlob());
+    return QString::fromUtf8(p, c.getBytes());
+}
+
+std::optional<QString> optionalText(const SQLite::Column& c)
+{
+    return c.isNull() ? std::nullopt : std::optional(text(c));
+}
+
+void bindOptional(SQLite::Statement& st, int index, const std::optional<QString>& v)
+{
+    if (v)
+        st.bind(index, utf8(*v));
+    else
+        st.bind(index);
+}
+
+QUuid uuidColumn(const SQLite::Column& c)
+{
+    return parseUuid(text(c)).value_or(QUuid());
+}
+
+} // namespace
+
+// The model context: the open database and the rows it has fetched, keyed by id. The cached rows
+// always mirror the last committed state, so that a save writes only rows that changed.
+struct DatabaseWorklogPersistence::Context {
+    QString path;
+    SQLite::Database db;
+    bool rowsCached = false;
+    QHash<QUuid, StoredTimeBlock> blockRows;
+    QHash<QUuid, StoredQuickTemplate> templateRows;
+
+    explicit Context(const QString& p)
+        : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
+                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+    {
+    }
+
+    void open();
+    std::vector<StoredTimeBlock> fetchBlocks();
+    std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
+    std::vector<StoredWorklogPreferences> fetchPreferences();
+    std::vector<StoredCalendarSuppression> fetchSuppressions();
+    std::vector<StoredReminderPreferences> fetchReminderPreferences();
+    void cacheRows();
+
+    void synchronizeBlocks(const WorklogDays& days, QHash<QUuid, StoredTimeBlock>& committed);
+    void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
+    void synchronizePreferences(const WorklogSnapshot& snapshot);
+    void synchronizeSuppressions(const CalendarSuppressions& suppressions);
+    void writeMetadata(const WorklogSnapshot& snapshot);
+};
+
+void DatabaseWorklogPersistence::Context::open()
+{
+    db.exec("PRAGMA busy_timeout = 2000");
+    if (!path.isEmpty()) {
+        // A write-ahead log keeps every committed save when the process is killed mid-write.
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("PRAGMA synchronous = NORMAL");
+    }
+    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    if (version == storedSchemaVersion)
+        return;
+    const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt();
+    if (version != 0 || tables != 0)
+        throw PersistenceFailure::unavailable(QStringLiteral("The store file ") + path +
+                                              QStringLiteral(" has an unknown schema."));
+    SQLite::Transaction tx(db);
+    db.exec(schemaSql);
+    db.exec("PRAGMA user_version = " + std::to_string(storedSchemaVersion));
+    tx.commit();
+}
+
+std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
+{
+    std::vector<StoredTimeBlock> rows;
+    SQLite::Statement q(db, "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
+                            "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
+                            "FROM StoredTimeBlock ORDER BY rowid");
+    while (q.executeStep()) {
+        StoredTimeBlock r;
+        r.rowID = q.getColumn(0).getInt64();
+        r.id = uuidColumn(q.getColumn(1));
+        r.day = Date{q.getColumn(2).getDouble()};
+        r.title = text(q.getColumn(3));
+        r.note = text(q.getColumn(4));
+        r.startMinute = q.getColumn(5).getInt64();
+        r.endMinute = q.getColumn(6).getInt64();
+        r.kindRawValue = text(q.getColumn(7));
+        r.sourceCalendarIdentifier = optionalText(q.getColumn(8));
+        r.sourceEventIdentifier = optionalText(q.getColumn(9));
+        r.calendarLinkStateRawValue = optionalText(q.getColumn(10));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<StoredQuickTemplate> DatabaseWorklogPersistence::Context::fetchTemplates(bool ordered)
+{
+    std::vector<StoredQuickTemplate> rows;
+    SQLite::Statement q(db, ordered ? "SELECT rowid, id, title, duration, sortIndex FROM StoredQuickTemplate "
+                                      "ORDER BY sortIndex, rowid"
+                                    : "SELECT rowid, id, title, duration, sortIndex FROM StoredQuickTemplate "
+                                      "ORDER BY rowid");
+    while (q.executeStep()) {
+        StoredQuickTemplate r;
+        r.rowID = q.getColumn(0).getInt64();
+        r.id = uuidColumn(q.getColumn(1));
+        r.title = text(q.getColumn(2));
+        r.duration = q.getColumn(3).getInt64();
+        r.sortIndex = q.getColumn(4).getInt64();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<StoredWorklogPreferences> DatabaseWorklogPersistence::Context::fetchPreferences()
+{
+    std::vector<StoredWorklogPreferences> rows;
+    SQLite::Statement q(db, "SELECT rowid, key, coreStartMinute, coreEndMinute FROM StoredWorklogPreferences "
+                            "ORDER BY rowid");
+    while (q.executeStep())
+        rows.push_back({q.getColumn(0).getInt64(), text(q.getColumn(1)), q.getColumn(2).getInt64(),
+                        q.getColumn(3).getInt64()});
+    return rows;
+}
+
+std::vector<StoredCalendarSuppression> DatabaseWorklogPersistence::Context::fetchSuppressions()
+{
+    std::vector<StoredCalendarSuppression> rows;
+    SQLite::Statement q(db, "SELECT rowid, id, day, calendarIdentifier, eventIdentifier FROM "
+                            "StoredCalendarSuppression ORDER BY rowid");
+    while (q.executeStep()) {
+        StoredCalendarSuppression r;
+        r.rowID = q.getColumn(0).getInt64();
+        r.id = uuidColumn(q.getColumn(1));
+        r.day = Date{q.getColumn(2).getDouble()};
+        r.calendarIdentifier = text(q.getColumn(3));
+        r.eventIdentifier = text(q.getColumn(4));
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<StoredReminderPreferences> DatabaseWorklogPersistence::Context::fetchReminderPreferences()
+{
+    std::vector<StoredReminderPreferences> rows;
+    SQLite::Statement q(db, "SELECT rowid, settings FROM StoredReminderPreferences ORDER BY rowid");
+    while (q.executeStep()) {
+        const SQLite::Column c = q.getColumn(1);
+        rows.push_back({q.getColumn(0).getInt64(),
+                        QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes())});
+    }
+    return rows;
+}
+
+void DatabaseWorklogPersistence::Context::cacheRows()
+{
+    if (rowsCached)
+        return;
+    blockRows.clear();
+    templateRows.clear();
+    for (StoredTimeBlock& r : fetchBlocks())
+        blockRows.insert(r.id, std::move(r));
+    for (StoredQuickTemplate& r : fetchTemplates(false))
+        templateRows.insert(r.id, std::move(r));
+    rowsCached = true;
+}
+
+void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& days,
+                                                            QHash<QUuid, StoredTimeBlock>& committed)
+{
+    QHash<QUuid, StoredTimeBlock> remaining = blockRows;
+    SQLite::Statement insert(db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
+                                 "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
+                                 "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    SQLite::Statement update(db, "UPDATE StoredTimeBlock SET day = ?2, title = ?3, note = ?4, startMinute = ?5, "
+                                 "endMinute = ?6, kindRawValue = ?7, sourceCalendarIdentifier = ?8, "
+                                 "sourceEventIdentifier = ?9, calendarLinkStateRawValue = ?10 WHERE rowid = ?1");
+    const auto bindAttributes = [](SQLite::Statement& st, const StoredTimeBlock& r) {
+        st.bind(2, r.day.seconds);
+        st.bind(3, utf8(r.title));
+        st.bind(4, utf8(r.note));
+        st.bind(5, int64_t(r.startMinute));
+        st.bind(6, int64_t(r.endMinute));
+        st.bind(7, utf8(r.kindRawValue));
+        bindOptional(st, 8, r.sourceCalendarIdentifier);
+        bindOptional(st, 9, r.sourceEventIdentifier);
+        bindOptional(st, 10, r.calendarLinkStateRawValue);
+    };
+    for (const auto& [day, blocks] : days) {
+        for (const TimeBlock& b : blocks) {
+            const auto it = remaining.find(b.id);
+            if (it != remaining.end()) {
+                const StoredTimeBlock before = *it;
+                remaining.erase(it);
+                StoredTimeBlock row = before;
+                row.update(day, b);
+                // The row is taken out of the pool either way; only a changed row is written.
+                if (!row.sameAttributes(before)) {
+                    update.reset();
+                    update.bind(1, int64_t(row.rowID));
+                    bindAttributes(update, row);
+                    update.exec();
+                }
+                committed.insert(b.id, std::move(row));
+            } else {
+                // A second block with an id already used in this snapshot lands here too: the
+                // unique id makes the insert fail, and with it the whole save.
+                StoredTimeBlock row(day, b);
+                insert.reset();
+                insert.bind(1, utf8(uuidText(b.id)));
+                bindAttributes(insert, row);
+                insert.exec();
+                row.rowID = db.getLastInsertRowid();
+                committed.insert(b.id, std::move(row));
+            }
+        }
+    }
+    SQLite::Statement remove(db, "DELETE FROM StoredTimeBlock WHERE rowid = ?1");
+    for (const StoredTimeBlock& row : std::as_const(remaining)) {
+        remove.reset();
+        remove.bind(1, int64_t(row.rowID));
+        remove.exec();
+    }
+}
+
+void DatabaseWorklogPersistence::Context::synchronizeTemplates(const std::vector<QuickTemplate>& templates,
+                                                               QHash<QUuid, StoredQuickTemplate>& committed)
+{
+    QHash<QUuid, StoredQuickTemplate> remaining = templateRows;
+    SQLite::Statement insert(db, "INSERT INTO StoredQuickTemplate (id, title, duration, sortIndex) "
+                                 "VALUES (?1, ?2, ?3, ?4)");
+    SQLite::Statement update(db, "UPDATE StoredQuickTemplate SET title = ?2, duration = ?3, sortIndex = ?4 "
+                                 "WHERE rowid = ?1");
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const QuickTemplate& t = templates[i];
+        const auto it = remaining.find(t.id);
+        if (it != remaining.end()) {
+            StoredQuickTemplate row = *it;
+            remaining.erase(it);
+            if (row.title != t.title || row.duration != t.duration || row.sortIndex != std::int64_t(i)) {
+                row.title = t.title;
+                row.duration = t.duration;
+                row.sortIndex = std::int64_t(i);
+                update.reset();
+                update.bind(1, int64_t(row.rowID));
+                update.bind(2, utf8(row.title));
+                update.bind(3, int64_t(row.duration));
+                update.bind(4, int64_t(row.sortIndex));
+                update.exec();
+            }
+            committed.insert(t.id, std::move(row));
+        } else {
+            StoredQuickTemplate row(t, std::int64_t(i));
+            insert.reset();
+            insert.bind(1, utf8(uuidText(t.id)));
+            insert.bind(2, utf8(row.title));
+            insert.bind(3, int64_t(row.duration));
+            insert.bind(4, int64_t(row.sortIndex));
+            insert.exec();
+            row.rowID = db.getLastInsertRowid();
+            committed.insert(t.id, std::move(row));
+        }
+    }
+    SQLite::Statement remove(db, "DELETE FROM StoredQuickTemplate WHERE rowid = ?1");
+    for (const StoredQuickTemplate& row : std::as_const(remaining)) {
+        remove.reset();
+        remove.bind(1, int64_t(row.rowID));
+        remove.exec();
+    }
+}
+
+void DatabaseWorklogPersistence::Context::synchronizePreferences(const WorklogSnapshot& s)
+{
+    const std::vector<StoredWorklogPreferences> rows = fetchPreferences();
+    if (rows.empty()) {
+        SQLite::Statement insert(db, "INSERT INTO StoredWorklogPreferences (key, coreStartMinute, coreEndMinute) "
+                                     "VALUES ('main', ?1, ?2)");
+        insert.bind(1, int64_t(s.coreStartMinute));
+        insert.bind(2, int64_t(s.coreEndMinute));
+        insert.exec();
+        return;
+    }
+    SQLite::Statement update(db, "UPDATE StoredWorklogPreferences SET coreStartMinute = ?2, coreEndMinute = ?3 "
+                                 "WHERE rowid = ?1");
+    update.bind(1, int64_t(rows.front().rowID));
+    update.bind(2, int64_t(s.coreStartMinute));
+    update.bind(3, int64_t(s.coreEndMinute));
+    update.exec();
+    SQLite::Statement remove(db, "DELETE FROM StoredWorklogPreferences WHERE rowid = ?1");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        remove.reset();
+        remove.bind(1, int64_t(rows[i].rowID));
+        remove.exec();
+    }
+}
+
+void DatabaseWorklogPersistence::Context::synchronizeSuppressions(const CalendarSuppressions& suppressions)
+{
+    db.exec("DELETE FROM StoredCalendarSuppression");
+    SQLite::Statement insert(db, "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, "
+                                 "eventIdentifier) VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& [day, refs] : suppressions) {
+        for (const CalendarEventReference& ref : refs) {
+            const StoredCalendarSuppression row(day, ref);
+            insert.reset();
+            insert.bind(1, utf8(uuidText(row.id)));
+            insert.bind(2, row.day.seconds);
+            insert.bind(3, utf8(row.calendarIdentifier));
+            insert.bind(4, utf8(row.eventIdentifier));
+            insert.exec();
+        }
+    }
+}
+
+void DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
+{
+    const std::vector<StoredReminderPreferences> rows = fetchReminderPreferences();
+    std::int64_t rowID = 0;
+    if (rows.empty()) {
+        db.exec("INSERT INTO StoredReminderPreferences DEFAULT VALUES");
+        rowID = db.getLastInsertRowid();
+    } else {
+        rowID = rows.front().rowID;
+    }
+    const QByteArray bytes = json::compact(StoredSnapshotMetadata::from(s).toJson());
+    SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");
+    update.bind(1, int64_t(rowID));
+    update.bind(2, bytes.constData(), int(bytes.size()));
+    update.exec();
+}
+
+DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurationName, bool isStoredInMemoryOnly,
+                                                       std::optional<QString> databasePath,
+                                                       std::optional<QString> applicationSupport)
+{
+    QString path;
+    if (!isStoredInMemoryOnly) {
+        const QString support = applicationSupport.value_or(ApplicationPaths::applicationSupportDirectory());
+        if (databasePath)
+            path = *databasePath;
+        else if (configurationName == QStringLiteral("KavelWorklog"))
+            path = DatabaseMigration::prepare(support);
+        else {
+            QDir().mkpath(support);
+            path = QDir(support).filePath(configurationName + QStringLiteral("-06.store"));
+        }
+    }
+    d = std::make_unique<Context>(path);
+    d->open();
+}
+
+DatabaseWorklogPersistence::~DatabaseWorklogPersistence() = default;
+
+const QString& DatabaseWorklogPersistence::databasePath() const
+{
+    return d->path;
+}
+
+std::optional<WorklogSnapshot> DatabaseWorklogPersistence::load()
+{
+    std::vector<StoredTimeBlock> blocks = d->fetchBlocks();
+    std::vector<StoredQuickTemplate> templates = d->fetchTemplates(true);
+    const std::vector<StoredWorklogPreferences> preferences = d->fetchPreferences();
+    const std::vector<StoredCalendarSuppression> suppressions = d->fetchSuppressions();
+    if (preferences.empty() && blocks.empty() && templates.empty() && suppressions.empty())
+        return std::nullopt;
+
+    WorklogSnapshot s;
+    for (const StoredTimeBlock& row : blocks)
+        s.days[row.day].push_back(row.block());
+    for (auto& [day, list] : s.days)
+        std::stable_sort(list.begin(), list.end(), [](const TimeBlock& a, const TimeBlock& b) {
+            return a.startMinute != b.startMinute ? a.startMinute < b.startMinute : a.endMinute < b.endMinute;
+        });
+    for (const StoredCalendarSuppression& row : suppressions)
+        s.calendarSuppressions[row.day].insert(row.reference());
+    for (const StoredQuickTemplate& row : templates)
+        s.quickTemplates.push_back(row.quickTemplate());
+    s.coreStartMinute = preferences.empty() ? 480 : preferences.front().coreStartMinute;
+    s.coreEndMinute = preferences.empty() ? 1020 : preferences.front().coreEndMinute;
+
+    const std::vector<StoredReminderPreferences> reminderRows = d->fetchReminderPreferences();
+    if (!reminderRows.empty() && !reminderRows.front().settings.isEmpty()) {
+        const QByteArray& bytes = reminderRows.front().settings;
+        std::optional<StoredSnapshotMetadata> metadata;
+        try {
+            metadata = StoredSnapshotMetadata::fromJson(json::parse(bytes));
+        } catch (const json::JsonFormatError&) {
+            // Older stores kept only the reminder settings here; that decoding's error is the one reported.
+            s.reminders = ReminderSettings::fromJson(json::parse(bytes));
+        }
+        if (metadata) {
+            if (metadata->companionJournal && !metadata->companionJournal->isValid())
+                throw BackupError::invalid();
+            metadata->applyTo(s);
+        }
+    }
+
+    // The fetched rows are the committed state: they become the context's cache.
+    d->blockRows.clear();
+    d->templateRows.clear();
+    for (StoredTimeBlock& r : blocks)
+        d->blockRows.insert(r.id, std::move(r));
+    for (StoredQuickTemplate& r : templates)
+        d->templateRows.insert(r.id, std::move(r));
+    d->rowsCached = true;
+    return s;
+}
+
+void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)
+{
+    try {
+        d->cacheRows();
+        QHash<QUuid, StoredTimeBlock> blocks;
+        QHash<QUuid, StoredQuickTemplate> templates;
+        SQLite::Transaction tx(d->db);
+        d->synchronizeBlocks(snapshot.days, blocks);
+        d->synchronizeTemplates(snapshot.quickTemplates, templates);
+        d->synchronizePreferences(snapshot);
+        d->synchronizeSuppressions(snapshot.calendarSuppressions);
+        d->writeMetadata(snapshot);
+        tx.commit();
+        d->blockRows = std::move(blocks);
+        d->templateRows = std::move(templates);
+    } catch (...) {
+        // The transaction has rolled back; the next save starts again from the stored rows.
+        d->rowsCached = false;
+        throw;
+    }
+}
+
+} // namespace kavel

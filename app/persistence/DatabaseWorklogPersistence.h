@@ -1,0 +1,37 @@
+#pragma once
+
+#include "persistence/WorklogPersistence.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kavel {
+
+// The work log in an SQLite store file: blocks, templates, core hours and suppressions in tables
+// of their own, every further setting as one JSON record. A save synchronises the tables with
+// the snapshot in one transaction and commits, or rolls back and rethrows.
+class DatabaseWorklogPersistence final : public WorklogPersistence {
+public:
+    static inline const QString schemaVersion = QStringLiteral("1.0.0");
+
+    // In memory, at `databasePath`, or for the configuration "KavelWorklog" at the file that
+    // DatabaseMigration::prepare chooses in `applicationSupport`; any other name gives
+    // "<name>-06.store" there. Throws what choosing or opening the file throws.
+    DatabaseWorklogPersistence(const QString& configurationName, bool isStoredInMemoryOnly,
+                               std::optional<QString> databasePath = std::nullopt,
+                               std::optional<QString> applicationSupport = std::nullopt);
+    ~DatabaseWorklogPersistence() override;
+
+    std::optional<WorklogSnapshot> load() override;
+    void save(const WorklogSnapshot& snapshot) override;
+
+    const QString& databasePath() const;
+
+private:
+    struct Context;
+    std::unique_ptr<Context> d;
+};
+
+} // namespace kavel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "persistence/WorklogSnapshot.h"
+
+#include <QTimeZone>
+
+#include <cstdint>
+
+namespace kavel::datagen {
+
+struct WorklogShape {
+    int years = 5;
+    std::uint32_t seed = 20261215;
+    QTimeZone zone = QTimeZone("Europe/Berlin");
+    QDate lastDay = QDate(2026, 12, 11); // a Friday
+};
+
+// About 250 working days a year with 8 to 15 blocks each: logged work with project and person
+// references, notes, pauses, planned blocks, linked and detached calendar copies; suppressions,
+// templates, schedules, overrides, reference styles and statistics tags.
+WorklogSnapshot generateWorklog(const WorklogShape& shape = {});
+
+// Total number of blocks over all days.
+std::size_t blockCount(const WorklogSnapshot& snapshot);
+
+} // namespace kavel::datagen

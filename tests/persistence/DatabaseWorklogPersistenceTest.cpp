@@ -1,0 +1,486 @@
+#include "persistence/DatabaseWorklogPersistence.h"
+
+#include "persistence/BackupError.h"
+#include "persistence/StoredSnapshotMetadata.h"
+
+#include "PersistenceTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace {
+
+using namespace test;
+
+const char* const bareReminders = R"({"enabled":true,"interval":15,"weekdays":[1,7],"showsDesktopCard":false})";
+
+class DatabasePersistence : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("test.store")); }
+    std::unique_ptr<DatabaseWorklogPersistence> open()
+    {
+        return std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path());
+    }
+    // What a fresh start of the application would load from the file.
+    std::optional<WorklogSnapshot> loadFresh() { return open()->load(); }
+
+    QTemporaryDir m_dir;
+};
+
+const Date day1 = midnight("Europe/Berlin", 2025, 3, 3);
+const Date day2 = midnight("Europe/Berlin", 2025, 3, 4);
+const Date day3 = midnight("Europe/Berlin", 2025, 3, 5);
+
+WorklogSnapshot tableOnly()
+{
+    WorklogSnapshot s;
+    s.days[day1] = {makeBlock(1, 480, 540), makeBlock(2, 600, 660)};
+    s.days[day2] = {makeBlock(3, 540, 600)};
+    s.quickTemplates = {{numberedId(50), QStringLiteral("A"), 15}, {numberedId(51), QStringLiteral("B"), 30},
+                        {numberedId(52), QStringLiteral("C"), 45}};
+    s.coreStartMinute = 500;
+    s.coreEndMinute = 900;
+    s.calendarSuppressions[day1] = {{QStringLiteral("cal"), QStringLiteral("e1")}};
+    return s;
+}
+
+TEST_F(DatabasePersistence, AnEmptyStoreAndALoneReminderRowLoadNone)
+{
+    EXPECT_FALSE(open()->load());
+    {
+        RawDatabase raw(path());
+        raw.execWithBlob("INSERT INTO StoredReminderPreferences (settings) VALUES (?1)",
+                         json::compact(StoredSnapshotMetadata::from(fullSnapshot()).toJson()));
+    }
+    EXPECT_FALSE(loadFresh());
+}
+
+TEST_F(DatabasePersistence, InMemoryContentLivesOnlyAsLongAsTheObject)
+{
+    auto memory = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), true);
+    EXPECT_FALSE(memory->load());
+    memory->save(fullSnapshot());
+    EXPECT_EQ(memory->load(), fullSnapshot());
+    memory.reset();
+    EXPECT_FALSE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), true).load());
+}
+
+TEST_F(DatabasePersistence, AFullSnapshotSurvivesReopeningAndTheRecordIsCompactJson)
+{
+    const WorklogSnapshot s = fullSnapshot();
+    open()->save(s);
+    EXPECT_EQ(loadFresh(), s);
+
+    RawDatabase raw(path());
+    const QByteArray blob = raw.blob("SELECT settings FROM StoredReminderPreferences");
+    EXPECT_FALSE(blob.contains('\n'));
+    EXPECT_EQ(StoredSnapshotMetadata::fromJson(json::parse(blob)), StoredSnapshotMetadata::from(s));
+    EXPECT_EQ(raw.column("SELECT key FROM StoredWorklogPreferences"), QStringList{QStringLiteral("main")});
+}
+
+TEST_F(DatabasePersistence, TextsAndDayKeysReadBackExactly)
+{
+    WorklogSnapshot s;
+    TimeBlock odd = makeBlock(1, 0, 1440);
+    odd.title = QStringLiteral("Null\u0000Byte, \U0001F600 und e\u0301");
+    odd.note = QStringLiteral("Zeile 1\nZeile 2\t'\"; DROP TABLE StoredTimeBlock; --");
+    odd.sourceCalendarIdentifier = QString();
+    odd.sourceEventIdentifier = QStringLiteral("\u00e9v\u00e9nement");
+    odd.calendarLinkState = CalendarLinkState::detached;
+    int n = 10;
+    for (const double key : {0.1, Date::distantPastSeconds, 762739200.123456789, 1.0e15 + 0.5, -0.75}) {
+        TimeBlock b = makeBlock(n++, 60, 90);
+        s.days[Date{key}] = {b};
+        s.calendarSuppressions[Date{key}] = {{QStringLiteral("c"), QStringLiteral("e")}};
+    }
+    s.days[Date{0.1}].insert(s.days[Date{0.1}].begin(), odd); // 0-1440 loads first
+    s.quickTemplates = {{numberedId(60), QStringLiteral("\U0001F680 Start"), 15}};
+    open()->save(s);
+    const auto loaded = loadFresh();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->days, s.days);
+    EXPECT_EQ(loaded->calendarSuppressions, s.calendarSuppressions);
+    EXPECT_EQ(loaded->quickTemplates, s.quickTemplates);
+    ASSERT_EQ(loaded->days.at(Date{0.1}).size(), 2u);
+    EXPECT_EQ(loaded->days.at(Date{0.1}).front().title.size(), 20);
+    EXPECT_EQ(loaded->days.at(Date{0.1}).front().sourceCalendarIdentifier, QString()); // empty, not none
+}
+
+TEST_F(DatabasePersistence, BlocksLoadSortedByStartThenEnd)
+{
+    WorklogSnapshot s;
+    // The ids run against the time order, so that an id sort would show.
+    s.days[day1] = {makeBlock(1, 720, 780), makeBlock(2, 480, 600), makeBlock(3, 480, 540), makeBlock(4, 300, 900)};
+    open()->save(s);
+    const auto loaded = loadFresh();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->days.at(day1), (std::vector<TimeBlock>{makeBlock(4, 300, 900), makeBlock(3, 480, 540),
+                                                             makeBlock(2, 480, 600), makeBlock(1, 720, 780)}));
+}
+
+TEST_F(DatabasePersistence, KindsAndLinkStatesAreStoredAsTheirTextsAndUnknownTextsReadAsDefaults)
+{
+    WorklogSnapshot s;
+    s.days[day1] = {makeBlock(1, 0, 30, BlockKind::calendar), makeBlock(2, 30, 60, BlockKind::planned),
+                    makeBlock(3, 60, 90, BlockKind::logged), makeBlock(4, 90, 120, BlockKind::pause)};
+    s.days[day1][0].sourceCalendarIdentifier = QStringLiteral("cal");
+    s.days[day1][0].sourceEventIdentifier = QStringLiteral("ev");
+    s.days[day1][0].calendarLinkState = CalendarLinkState::detached;
+    s.days[day1][1].calendarLinkState = CalendarLinkState::linked;
+    open()->save(s);
+    EXPECT_EQ(loadFresh(), s);
+    {
+        RawDatabase raw(path());
+        EXPECT_EQ(raw.column("SELECT kindRawValue FROM StoredTimeBlock ORDER BY startMinute"),
+                  (QStringList{QStringLiteral("calendar"), QStringLiteral("planned"), QStringLiteral("logged"),
+                               QStringLiteral("pause")}));
+        EXPECT_EQ(raw.column("SELECT calendarLinkStateRawValue FROM StoredTimeBlock ORDER BY startMinute"),
+                  (QStringList{QStringLiteral("detached"), QStringLiteral("linked"), QStringLiteral("<null>"),
+                               QStringLiteral("<null>")}));
+    }
+
+    struct Case {
+        const char* kind;
+        const char* link; // nullptr stores none
+        BlockKind expectedKind;
+        std::optional<CalendarLinkState> expectedLink;
+    };
+    const Case cases[] = {
+        {"Logged", "Linked", BlockKind::logged, std::nullopt},
+        {"PAUSE", "", BlockKind::logged, std::nullopt},
+        {"", "detached ", BlockKind::logged, std::nullopt},
+        {"meeting", nullptr, BlockKind::logged, std::nullopt},
+        {"pause", "linked", BlockKind::pause, CalendarLinkState::linked},
+        {"calendar", "detached", BlockKind::calendar, CalendarLinkState::detached},
+    };
+    for (const Case& c : cases) {
+        {
+            RawDatabase raw(path());
+            raw.exec(std::string("UPDATE StoredTimeBlock SET kindRawValue = '") + c.kind +
+                     "', calendarLinkStateRawValue = " + (c.link ? "'" + std::string(c.link) + "'" : "NULL") +
+                     " WHERE startMinute = 60");
+        }
+        const auto loaded = loadFresh();
+        ASSERT_TRUE(loaded);
+        const TimeBlock& b = loaded->days.at(day1).at(2);
+        EXPECT_EQ(b.kind, c.expectedKind) << c.kind;
+        EXPECT_EQ(b.calendarLinkState, c.expectedLink) << (c.link ? c.link : "NULL");
+    }
+}
+
+TEST_F(DatabasePersistence, WithoutAPreferencesRowTheCoreHoursAreEightToFive)
+{
+    open()->save(tableOnly());
+    RawDatabase(path()).exec("DELETE FROM StoredWorklogPreferences");
+    const auto loaded = loadFresh();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->coreStartMinute, 480);
+    EXPECT_EQ(loaded->coreEndMinute, 1020);
+    EXPECT_EQ(loaded->days, tableOnly().days);
+}
+
+TEST_F(DatabasePersistence, TheMetadataRowHasThreeReadableForms)
+{
+    WorklogSnapshot stored = tableOnly();
+    stored.reminders = {true, 60, {2}, true};
+    stored.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
+    stored.workSchedules = std::vector<EffectiveWorkSchedule>{};
+
+    WorklogSnapshot defaults = tableOnly();
+    WorklogSnapshot bare = tableOnly();
+    bare.reminders = {true, 15, {1, 7}, false};
+
+    struct Case {
+        const char* name;
+        const char* sql;
+        QByteArray blob;
+        WorklogSnapshot expected;
+    };
+    const Case cases[] = {
+        {"no row", "DELETE FROM StoredReminderPreferences", {}, defaults},
+        {"empty blob", "UPDATE StoredReminderPreferences SET settings = ?1", QByteArray(""), defaults},
+        {"bare reminder settings", "UPDATE StoredReminderPreferences SET settings = ?1", QByteArray(bareReminders), bare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open()->save(stored);
+        {
+            RawDatabase raw(path());
+            if (QByteArray(c.sql).contains("?1"))
+                raw.execWithBlob(c.sql, c.blob);
+            else
+                raw.exec(c.sql);
+        }
+        auto p = open();
+        const auto loaded = p->load();
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(*loaded, c.expected);
+
+        // The next save writes the record form, whatever was there before.
+        p->save(*loaded);
+        const QByteArray blob = RawDatabase(path()).blob("SELECT settings FROM StoredReminderPreferences");
+        EXPECT_EQ(StoredSnapshotMetadata::fromJson(json::parse(blob)), StoredSnapshotMetadata::from(c.expected));
+    }
+}
+
+TEST_F(DatabasePersistence, AnUndecodableRecordFailsWithTheErrorOfTheReminderSettingsReading)
+{
+    for (const QByteArray& bytes : {QByteArray(R"({"interval": 30})"), QByteArray("not json at all"),
+                                   QByteArray(R"({"reminders": {"enabled": true}})")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        open()->save(tableOnly());
+        RawDatabase(path()).execWithBlob("UPDATE StoredReminderPreferences SET settings = ?1", bytes);
+        std::string expected;
+        try {
+            (void)ReminderSettings::fromJson(json::parse(bytes));
+        } catch (const json::JsonFormatError& e) {
+            expected = e.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        try {
+            (void)loadFresh();
+            ADD_FAILURE() << "loaded";
+        } catch (const json::JsonFormatError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+    }
+}
+
+TEST_F(DatabasePersistence, ARecordWithAnInvalidCompanionJournalFailsAsAnInvalidBackup)
+{
+    WorklogSnapshot s = tableOnly();
+    s.companionJournal = invalidJournal();
+    open()->save(s); // saving does not check the journal
+    try {
+        (void)loadFresh();
+        ADD_FAILURE() << "loaded an invalid journal";
+    } catch (const BackupError& e) {
+        EXPECT_EQ(e.kase(), BackupError::Case::invalid);
+    }
+    s.companionJournal = validJournal();
+    open()->save(s);
+    EXPECT_EQ(loadFresh(), s);
+}
+
+TEST_F(DatabasePersistence, TemplatesLoadInTheOrderLastSaved)
+{
+    WorklogSnapshot s = tableOnly();
+    auto p = open();
+    p->save(s);
+    RawDatabase raw(path());
+    const QString rowOfA = raw.column("SELECT rowid FROM StoredQuickTemplate WHERE title = 'A'").value(0);
+
+    s.quickTemplates = {{numberedId(52), QStringLiteral("C neu"), 60}, {numberedId(50), QStringLiteral("A"), 15}};
+    p->save(s);
+    EXPECT_EQ(loadFresh()->quickTemplates, s.quickTemplates);
+    EXPECT_EQ(raw.column("SELECT title || ':' || sortIndex FROM StoredQuickTemplate ORDER BY sortIndex"),
+              (QStringList{QStringLiteral("C neu:0"), QStringLiteral("A:1")}));
+    EXPECT_EQ(raw.column("SELECT rowid FROM StoredQuickTemplate WHERE title = 'A'").value(0), rowOfA);
+}
+
+TEST_F(DatabasePersistence, EmptyAndEmptiedDaysKeepNoRows)
+{
+    WorklogSnapshot s = tableOnly();
+    s.days[day3] = {};
+    auto p = open();
+    p->save(s);
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.count("StoredTimeBlock"), 3);
+    const auto loaded = loadFresh();
+    EXPECT_EQ(loaded->days, tableOnly().days);
+
+    s.days.erase(day1);
+    s.days[day2] = {};
+    p->save(s);
+    EXPECT_EQ(raw.count("StoredTimeBlock"), 0);
+    const auto after = loadFresh();
+    ASSERT_TRUE(after); // the preferences row still counts
+    EXPECT_TRUE(after->days.empty());
+}
+
+TEST_F(DatabasePersistence, AMovedBlockKeepsItsRowAndId)
+{
+    WorklogSnapshot s = tableOnly();
+    auto p = open();
+    p->save(s);
+    RawDatabase raw(path());
+    const std::string idText = uuidText(numberedId(2)).toStdString();
+    const QString rowBefore = raw.column("SELECT rowid FROM StoredTimeBlock WHERE id = '" + idText + "'").value(0);
+    ASSERT_FALSE(rowBefore.isEmpty());
+
+    TimeBlock moved = s.days[day1][1];
+    moved.title = QStringLiteral("verschoben");
+    moved.startMinute = 700;
+    moved.endMinute = 760;
+    s.days[day1].pop_back();
+    s.days[day3] = {moved};
+    p->save(s);
+
+    EXPECT_EQ(raw.count("StoredTimeBlock"), 3);
+    EXPECT_EQ(raw.column("SELECT rowid FROM StoredTimeBlock WHERE id = '" + idText + "'").value(0), rowBefore);
+    EXPECT_EQ(raw.column("SELECT title FROM StoredTimeBlock WHERE id = '" + idText + "'"),
+              QStringList{QStringLiteral("verschoben")});
+    const auto loaded = loadFresh();
+    EXPECT_EQ(loaded->days.at(day3), std::vector<TimeBlock>{moved});
+    EXPECT_EQ(loaded->days.at(day1), std::vector<TimeBlock>{makeBlock(1, 480, 540)});
+}
+
+TEST_F(DatabasePersistence, SavingTwiceKeepsTheRowsAndReplacesEverySuppressionRow)
+{
+    WorklogSnapshot s = tableOnly();
+    s.calendarSuppressions[day2] = {{QStringLiteral("cal"), QStringLiteral("e2")}, {QStringLiteral("cal"), QStringLiteral("e3")}};
+    auto p = open();
+    p->save(s);
+    RawDatabase raw(path());
+    const auto rows = [&] {
+        return QStringList{raw.column("SELECT rowid || id FROM StoredTimeBlock ORDER BY rowid").join(u','),
+                           raw.column("SELECT rowid || id FROM StoredQuickTemplate ORDER BY rowid").join(u','),
+                           raw.column("SELECT rowid || key FROM StoredWorklogPreferences").join(u',')};
+    };
+    const QStringList before = rows();
+    const QStringList suppressionIds = raw.column("SELECT id FROM StoredCalendarSuppression");
+    ASSERT_EQ(suppressionIds.size(), 3);
+
+    p->save(s);
+    EXPECT_EQ(rows(), before);
+    const QStringList newIds = raw.column("SELECT id FROM StoredCalendarSuppression");
+    ASSERT_EQ(newIds.size(), 3);
+    for (const QString& id : newIds)
+        EXPECT_FALSE(suppressionIds.contains(id)) << id.toStdString();
+    EXPECT_EQ(QSet<QString>(newIds.begin(), newIds.end()).size(), 3);
+    EXPECT_EQ(loadFresh()->calendarSuppressions, s.calendarSuppressions);
+}
+
+TEST_F(DatabasePersistence, TwoEqualSuppressionRowsReadAsOneMember)
+{
+    open()->save(tableOnly());
+    RawDatabase(path()).exec("INSERT INTO StoredCalendarSuppression SELECT * FROM StoredCalendarSuppression");
+    EXPECT_EQ(RawDatabase(path()).count("StoredCalendarSuppression"), 2);
+    EXPECT_EQ(loadFresh()->calendarSuppressions, tableOnly().calendarSuppressions);
+}
+
+TEST_F(DatabasePersistence, TheFirstPreferencesRowWinsAndASaveDeletesTheOthers)
+{
+    open()->save(tableOnly());
+    {
+        RawDatabase raw(path());
+        raw.exec("INSERT INTO StoredWorklogPreferences (key, coreStartMinute, coreEndMinute) VALUES ('zweit', 60, 120)");
+        raw.execWithBlob("INSERT INTO StoredReminderPreferences (settings) VALUES (?1)", QByteArray(bareReminders));
+    }
+    auto p = open();
+    auto loaded = p->load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->coreStartMinute, 500);
+    EXPECT_EQ(loaded->coreEndMinute, 900);
+    EXPECT_EQ(loaded->reminders, ReminderSettings());
+
+    loaded->coreStartMinute = 420;
+    loaded->reminders.interval = 45;
+    p->save(*loaded);
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.column("SELECT key || ':' || coreStartMinute || '-' || coreEndMinute FROM StoredWorklogPreferences"),
+              QStringList{QStringLiteral("main:420-900")});
+    // The second reminder row stays as it was; the first one took the save.
+    EXPECT_EQ(raw.count("StoredReminderPreferences"), 2);
+    EXPECT_EQ(raw.blob("SELECT settings FROM StoredReminderPreferences ORDER BY rowid DESC LIMIT 1"),
+              QByteArray(bareReminders));
+    EXPECT_EQ(loadFresh(), loaded);
+}
+
+TEST_F(DatabasePersistence, AFailingSaveRollsBackEverythingAndTheNextSaveStartsFromTheStoredRows)
+{
+    const WorklogSnapshot first = tableOnly();
+    auto p = open();
+    p->save(first);
+
+    WorklogSnapshot second = first;
+    TimeBlock moved = second.days[day1][0];
+    moved.title = QStringLiteral("verschoben");
+    second.days[day1].erase(second.days[day1].begin());
+    second.days[day2].push_back(makeBlock(7, 700, 760));
+    second.days[day3] = {moved};
+    second.quickTemplates = {{numberedId(53), QStringLiteral("neu"), 20}};
+    second.coreStartMinute = 420;
+    second.reminders.enabled = true;
+    second.calendarSuppressions[day3] = {{QStringLiteral("cal"), QStringLiteral("e9")}};
+
+    RawDatabase raw(path());
+    raw.exec("CREATE TRIGGER refuse BEFORE INSERT ON StoredCalendarSuppression "
+             "BEGIN SELECT RAISE(ABORT, 'suppressions refused by test'); END");
+    try {
+        p->save(second);
+        ADD_FAILURE() << "the save went through";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("suppressions refused by test"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(p->load(), first);
+    EXPECT_EQ(loadFresh(), first);
+    EXPECT_EQ(raw.count("StoredTimeBlock"), 3);
+
+    raw.exec("DROP TRIGGER refuse");
+    p->save(second);
+    EXPECT_EQ(loadFresh(), second);
+    EXPECT_EQ(raw.count("StoredTimeBlock"), 4);
+    EXPECT_EQ(raw.count("StoredQuickTemplate"), 1);
+}
+
+TEST_F(DatabasePersistence, ADuplicateIdFailsTheSaveInsteadOfMergingRows)
+{
+    const WorklogSnapshot first = tableOnly();
+    auto p = open();
+    p->save(first);
+
+    WorklogSnapshot sameIdTwice = first;
+    TimeBlock twin = makeBlock(3, 800, 860); // block 3 already lives on day2
+    sameIdTwice.days[day3] = {twin};
+    WorklogSnapshot newIdTwice = first;
+    newIdTwice.days[day3] = {makeBlock(8, 0, 30), makeBlock(8, 60, 90)};
+    WorklogSnapshot templateTwice = first;
+    templateTwice.quickTemplates.push_back({numberedId(50), QStringLiteral("A noch einmal"), 15});
+
+    for (const WorklogSnapshot* s : {&sameIdTwice, &newIdTwice, &templateTwice}) {
+        EXPECT_ANY_THROW(p->save(*s));
+        EXPECT_EQ(p->load(), first);
+    }
+    EXPECT_EQ(loadFresh(), first);
+
+    // Into an empty store too: nothing is committed.
+    QTemporaryDir other;
+    DatabaseWorklogPersistence fresh(QStringLiteral("KavelWorklog"), false, other.filePath(QStringLiteral("x.store")));
+    EXPECT_ANY_THROW(fresh.save(newIdTwice));
+    EXPECT_FALSE(fresh.load());
+}
+
+TEST_F(DatabasePersistence, OpeningPicksTheFileByConfigurationNameAndFailsOnAForeignFile)
+{
+    const QString support = m_dir.filePath(QStringLiteral("Support"));
+    DatabaseWorklogPersistence practice(QStringLiteral("Übung"), false, std::nullopt, support);
+    practice.save(tableOnly());
+    EXPECT_TRUE(QFileInfo(QDir(support).filePath(QStringLiteral("Übung-06.store"))).isFile());
+
+    DatabaseWorklogPersistence main(QStringLiteral("KavelWorklog"), false, std::nullopt, support);
+    main.save(fullSnapshot());
+    EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false,
+                                         QDir(support).filePath(QStringLiteral("KavelWorklog-06.store")))
+                  .load(),
+              fullSnapshot());
+    EXPECT_EQ(practice.load(), tableOnly());
+
+    QFile foreign(path());
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(4096, 'x'));
+    foreign.close();
+    EXPECT_ANY_THROW(open());
+}
+
+} // namespace
+} // namespace kavel
