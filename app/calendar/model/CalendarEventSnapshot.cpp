@@ -1,0 +1,55 @@
+#include "calendar/model/CalendarEventSnapshot.h"
+
+#include "calendar/model/CalendarStoreEvent.h"
+#include "domain/core/NumberText.h"
+#include "domain/core/Unicode.h"
+#include "ui/l10n/AppLocalization.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+// Occurrences without an identifier of their own are told apart by their start, so that two
+// occurrences of one recurring item on different days never share a key.
+QString identifierOf(const CalendarStoreEvent& event)
+{
+    if (event.eventIdentifier)
+        return *event.eventIdentifier;
+    return event.calendarItemIdentifier + u'-' + shortestNumberText(event.startDate.seconds);
+}
+
+bool currentUserDeclined(const CalendarStoreEvent& event)
+{
+    if (!event.attendees)
+        return false;
+    return std::any_of(event.attendees->begin(), event.attendees->end(), [](const CalendarStoreAttendee& a) {
+        return a.isCurrentUser && a.status == CalendarParticipantStatus::declined;
+    });
+}
+
+} // namespace
+
+CalendarEventSnapshot CalendarEventSnapshot::fromStoreEvent(const CalendarStoreEvent& event)
+{
+    QString title = unicode::trimmed(event.title.value_or(QString()));
+    if (title.isEmpty())
+        title = l10n(u"Kalendertermin");
+    return CalendarEventSnapshot{
+        .identifier = identifierOf(event),
+        .title = title,
+        .note = event.notes.value_or(QString()),
+        .startDate = event.startDate,
+        .endDate = event.endDate,
+        .isAllDay = event.isAllDay,
+        .location = event.location.value_or(QString()),
+        .eventURL = event.url,
+        .isDeclined = currentUserDeclined(event),
+        .isCancelled = event.status == CalendarEventStatus::cancelled,
+        .isFree = event.availability == CalendarEventAvailability::free,
+        .isAvailabilityKnown = event.availability != CalendarEventAvailability::notSupported,
+    };
+}
+
+} // namespace kavel

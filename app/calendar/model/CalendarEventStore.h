@@ -1,0 +1,60 @@
+#pragma once
+
+#include "calendar/model/CalendarAccessState.h"
+#include "calendar/model/CalendarStoreEvent.h"
+#include "domain/core/Date.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+// One calendar as the store lists it.
+struct CalendarStoreCalendar {
+    QString identifier;
+    QString title;
+    // The title of the account that holds the calendar; absent when it belongs to none.
+    std::optional<QString> sourceTitle;
+
+    friend bool operator==(const CalendarStoreCalendar&, const CalendarStoreCalendar&) = default;
+};
+
+// The system's calendar store: the calendars the user keeps, their events, whether the
+// application may read them, and notice of changes. The calendar service is its only reader and
+// never writes to it. A store object belongs to the thread that made it, except makeStore().
+// Reads never throw: a source that cannot be read lists nothing.
+class CalendarEventStore {
+public:
+    virtual ~CalendarEventStore() = default;
+
+    // The access the user granted for events.
+    virtual CalendarAccessState authorizationStatus() const = 0;
+    // Asks the user for full access to events. `answer` runs exactly once, on any thread and
+    // possibly before this call returns; `errorDescription` is a message ready to show.
+    using AccessAnswer = std::function<void(bool granted, std::optional<QString> errorDescription)>;
+    virtual void requestFullAccess(AccessAnswer answer) = 0;
+
+    // The event calendars, in the store's own order.
+    virtual std::vector<CalendarStoreCalendar> calendars() const = 0;
+    // Whether the store knows a calendar with this identifier.
+    virtual bool containsCalendar(const QString& identifier) const = 0;
+    // The events of one calendar that overlap [start, end), in the store's own order, with
+    // recurring events expanded into occurrences.
+    virtual std::vector<CalendarStoreEvent> events(Date start, Date end, const QString& calendarIdentifier) const = 0;
+    // Drops what the store cached, so that the next reads see the current calendars.
+    virtual void reset() = 0;
+
+    // A new, independent store over the same calendars. Safe to call from any thread; the caller
+    // uses the result only on the thread that called.
+    virtual std::unique_ptr<CalendarEventStore> makeStore() const = 0;
+
+    // `handler` runs on the GUI thread whenever calendars or events changed; an empty handler
+    // ends the notices.
+    virtual void setChangeHandler(std::function<void()> handler) = 0;
+};
+
+} // namespace kavel
