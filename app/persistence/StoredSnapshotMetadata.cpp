@@ -28,23 +28,8 @@ void StoredSnapshotMetadata::applyTo(WorklogSnapshot& s) const
 
 QJsonObject StoredSnapshotMetadata::toJson() const
 {
-    QJsonObject o{{QStringLiteral("reminders"), reminders.toJson()}};
-    if (dayTimeZoneIdentifier)
-        o.insert(QStringLiteral("dayTimeZoneIdentifier"), *dayTimeZoneIdentifier);
-    if (workingWeekdays)
-        o.insert(QStringLiteral("workingWeekdays"), writeWeekdays(*workingWeekdays));
-    if (referenceStyles)
-        o.insert(QStringLiteral("referenceStyles"), writeReferenceStyles(*referenceStyles));
-    if (workSchedules)
-        o.insert(QStringLiteral("workSchedules"), writeSchedules(*workSchedules));
-    if (dayWorkOverrides)
-        o.insert(QStringLiteral("dayWorkOverrides"), writeOverrides(*dayWorkOverrides));
-    if (statisticsConfiguration)
-        o.insert(QStringLiteral("statisticsConfiguration"), statisticsConfiguration->toJson());
-    if (aiPromptTemplates)
-        o.insert(QStringLiteral("aiPromptTemplates"), writePromptTemplates(*aiPromptTemplates));
-    if (companionJournal)
-        o.insert(QStringLiteral("companionJournal"), companionJournal->toJson());
+    QJsonObject o;
+    writeSharedFields(o, *this);
     return o;
 }
 

@@ -130,28 +130,12 @@ WorklogSnapshot WorklogSnapshot::normalized() const
 QJsonObject WorklogSnapshot::toJson() const
 {
     QJsonObject o;
-    if (companionJournal)
-        o.insert(QStringLiteral("companionJournal"), companionJournal->toJson());
     o.insert(QStringLiteral("days"), writeDays(days));
     o.insert(QStringLiteral("quickTemplates"), writeList(quickTemplates, [](const QuickTemplate& t) { return t.toJson(); }));
     o.insert(QStringLiteral("coreStartMinute"), fromInteger(coreStartMinute));
     o.insert(QStringLiteral("coreEndMinute"), fromInteger(coreEndMinute));
     o.insert(QStringLiteral("calendarSuppressions"), writeSuppressions(calendarSuppressions));
-    o.insert(QStringLiteral("reminders"), reminders.toJson());
-    if (dayTimeZoneIdentifier)
-        o.insert(QStringLiteral("dayTimeZoneIdentifier"), *dayTimeZoneIdentifier);
-    if (workingWeekdays)
-        o.insert(QStringLiteral("workingWeekdays"), writeWeekdays(*workingWeekdays));
-    if (referenceStyles)
-        o.insert(QStringLiteral("referenceStyles"), writeReferenceStyles(*referenceStyles));
-    if (aiPromptTemplates)
-        o.insert(QStringLiteral("aiPromptTemplates"), writePromptTemplates(*aiPromptTemplates));
-    if (statisticsConfiguration)
-        o.insert(QStringLiteral("statisticsConfiguration"), statisticsConfiguration->toJson());
-    if (workSchedules)
-        o.insert(QStringLiteral("workSchedules"), writeSchedules(*workSchedules));
-    if (dayWorkOverrides)
-        o.insert(QStringLiteral("dayWorkOverrides"), writeOverrides(*dayWorkOverrides));
+    writeSharedFields(o, *this);
     return o;
 }
 

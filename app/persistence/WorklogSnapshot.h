@@ -66,6 +66,30 @@ QJsonArray writeSchedules(const std::vector<EffectiveWorkSchedule>& s);
 std::vector<EffectiveWorkSchedule> readSchedules(const QJsonValue& v);
 QJsonArray writeOverrides(const std::map<Date, DayWorkOverride>& o);
 std::map<Date, DayWorkOverride> readOverrides(const QJsonValue& v);
+
+// Writes the nine optional-or-settings fields that the snapshot and the database's metadata
+// record share, each only when present; `T` has fields of those names.
+template <typename T>
+void writeSharedFields(QJsonObject& o, const T& s)
+{
+    o.insert(QStringLiteral("reminders"), s.reminders.toJson());
+    if (s.dayTimeZoneIdentifier)
+        o.insert(QStringLiteral("dayTimeZoneIdentifier"), *s.dayTimeZoneIdentifier);
+    if (s.workingWeekdays)
+        o.insert(QStringLiteral("workingWeekdays"), writeWeekdays(*s.workingWeekdays));
+    if (s.referenceStyles)
+        o.insert(QStringLiteral("referenceStyles"), writeReferenceStyles(*s.referenceStyles));
+    if (s.aiPromptTemplates)
+        o.insert(QStringLiteral("aiPromptTemplates"), writePromptTemplates(*s.aiPromptTemplates));
+    if (s.statisticsConfiguration)
+        o.insert(QStringLiteral("statisticsConfiguration"), s.statisticsConfiguration->toJson());
+    if (s.workSchedules)
+        o.insert(QStringLiteral("workSchedules"), writeSchedules(*s.workSchedules));
+    if (s.dayWorkOverrides)
+        o.insert(QStringLiteral("dayWorkOverrides"), writeOverrides(*s.dayWorkOverrides));
+    if (s.companionJournal)
+        o.insert(QStringLiteral("companionJournal"), s.companionJournal->toJson());
+}
 } // namespace SnapshotJson
 
 } // namespace kavel
