@@ -1,0 +1,12 @@
+#include "store/EntryCompletion.h"
+
+#include "ui/l10n/AppLocalization.h"
+
+namespace kavel {
+
+QString EntryCompletion::label() const
+{
+    return allOpenItemsCompleted ? l10n(u"Für jetzt vollständig") : l10n(u"Übernommen");
+}
+
+} // namespace kavel

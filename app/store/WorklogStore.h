@@ -1,0 +1,581 @@
+#pragma once
+
+#include "ai/model/AIPromptTemplate.h"
+#include "calendar/model/DelayedCall.h"
+#include "capture/model/BulkEntryDraft.h"
+#include "companion/model/CompanionJournal.h"
+#include "domain/core/Calendar.h"
+#include "domain/core/Date.h"
+#include "domain/core/DateInterval.h"
+#include "domain/features/PendingChange.h"
+#include "domain/features/ReminderDecision.h"
+#include "domain/features/ReminderSettings.h"
+#include "domain/models/OpenSlot.h"
+#include "domain/models/ReportPreferences.h"
+#include "domain/models/TimeBlock.h"
+#include "domain/models/WorkSchedule.h"
+#include "domain/references/ReferenceStyle.h"
+#include "domain/references/WorklogReference.h"
+#include "persistence/WorklogSnapshot.h"
+#include "statistics/model/AppSection.h"
+#include "statistics/model/StatisticsConfiguration.h"
+#include "statistics/model/StatisticsQuery.h"
+#include "store/EntryCompletion.h"
+#include "store/TimelineScrollOffsets.h"
+#include "store/WorklogActionFeedback.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogUndoAction.h"
+#include "store/WorklogUndoSnapshot.h"
+#include "timeline/model/DayPresentation.h"
+#include "timeline/model/TimelineMode.h"
+#include "timeline/model/WeekEntryDraft.h"
+#include "ui/appearance/AppAppearanceMode.h"
+#include "workflows/model/WeekReviewSession.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kavel {
+
+struct BackupDocument;
+class CalendarService;
+class Defaults;
+class OnboardingState;
+class WorklogBackup;
+class WorklogPersistence;
+struct WorklogSearchCache;
+
+// The observable model object of one work log: every day's blocks and the log's settings, the
+// state its windows share (selection, editors, drafts, feedback), and the persistence state.
+// Several stores live side by side (the main store, demo stores, the practice store); they
+// differ only by the constructor's arguments.
+//
+// Lives on the GUI thread. Views subscribe to `changed`, which names the property. A plain
+// assignment notifies only when the value really changes (objects compare by identity);
+// callbacks, the persistence, the week review session, the saved scroll offsets and the undo
+// stacks notify on every assignment, and every change in place notifies. `busy` is derived and
+// notifies whenever it flips.
+class WorklogStore final : public QObject {
+    Q_OBJECT
+public:
+    enum class Property {
+        // The work log
+        days, quickTemplates, coreStartMinute, coreEndMinute, workingWeekdays, workSchedules, dayWorkOverrides,
+        calendarSuppressions, reminderSettings, referenceStyles, aiPromptTemplates, statisticsConfiguration,
+        companionJournal, calendar,
+        // Settings kept outside the log
+        reportPreferences,
+        // Navigation and selection
+        appSection, selectedDate, timelineMode, dayPresentation, overviewReturnMode, overviewReturnPresentation,
+        weekReturnDate, weekReviewSession, statisticsQuery, statisticsEntryOrigin, statisticsEntryOffsets,
+        dayScrollOffset, dayHorizontalOffset, weekScrollOffset, weekHorizontalOffset, dayTimelineInitializedDate,
+        dayTimelineNowRequest, timelineScrollRestoreToken, selectedBlockID, referenceFilter,
+        // Editors and drafts
+        pendingChange, editingBlockID, inlineDraft, expandedBlockID, expandedDraft, titleFocusRequestID,
+        weekDraft, weekConfirmationDraft, duplicatePlacement, bulkEntryDraft, bulkEntryError, reviewIDs,
+        referenceEditMessage, commitActiveEditor, resolveAIChanges, isInteracting,
+        // Presentation flags and requests
+        gapsCollapsed, gapsManuallyChosen, templateFormOpen, searchPresented, reportPresented, aiEntriesPresented,
+        quickCapturePresented, requestCalendarSettings, requestMeetingSettings, requestMenuBarSettings,
+        requestDataSettings, calendarRefreshRequested, calendarIntegrationPrepared,
+        // Feedback
+        actionFeedback, entryCompletion, statusMessage, reminderNotice, persistenceErrorMessage, backupWarning,
+        scheduledBackupWarning, scheduledBackupRevision,
+        // Persistence state
+        persistence, persistenceWritable, initialLoadFailed, failedLoadBaseline, lastSavedSnapshot,
+        loadedExistingData, saveTask, recovery, isRestoring, dataOperationActive, liveCalendarDates,
+        // Undo
+        undoStack, redoStack,
+        // Practice, onboarding and demo
+        introduction, isPracticeMode, practiceDictationEnabled, practiceAppearance, practiceAppearanceChoice,
+        startupDemoOffered, demoPeriod, demoReferenceDate,
+        // Derived
+        busy,
+    };
+    Q_ENUM(Property)
+
+    // Writes a snapshot into a new store file and returns its persistence; throws on failure.
+    using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
+
+    static constexpr std::chrono::milliseconds saveDebounce{300};
+    static constexpr std::size_t undoLimit = 50;
+    static inline const QString reportPreferencesKey = QStringLiteral("KavelWorklog.reportPreferences.v1");
+    static inline const QString automaticBackupEnabledKey = QStringLiteral("automaticBackupEnabled");
+    static inline const QString automaticBackupMorningKey = QStringLiteral("automaticBackupMorning");
+    static inline const QString automaticBackupEveningKey = QStringLiteral("automaticBackupEvening");
+
+    // `now` is the moment of construction (the selected day is its day). Without a
+    // `calendarService` the store creates its own; without a `persistence` it keeps an empty
+    // in-memory one and never saves. A demo store never saves and ignores `backup`,
+    // `reportDefaults` and calendar integration. Loads (or seeds) at once; never throws.
+    WorklogStore(Date now, Calendar calendar, std::shared_ptr<CalendarService> calendarService,
+                 std::shared_ptr<WorklogPersistence> persistence, WorklogInitialContent initialContent,
+                 bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
+                 Defaults* reportDefaults, WorklogStoreEnvironment environment = {}, QObject* parent = nullptr);
+    ~WorklogStore() override;
+
+    // The three quick templates and the seven sample blocks every store of the process shares
+    // (same ids in every store).
+    static const std::vector<QuickTemplate>& defaultTemplates();
+    static const std::vector<TimeBlock>& sampleBlocks();
+
+    // --- The work log
+    const WorklogDays& days() const { return m_days; }
+    const std::vector<QuickTemplate>& quickTemplates() const { return m_quickTemplates; }
+    std::int64_t coreStartMinute() const { return m_coreStartMinute; }
+    std::int64_t coreEndMinute() const { return m_coreEndMinute; }
+    const std::set<std::int64_t>& workingWeekdays() const { return m_workingWeekdays; }
+    const std::vector<EffectiveWorkSchedule>& workSchedules() const { return m_workSchedules; }
+    const std::map<Date, DayWorkOverride>& dayWorkOverrides() const { return m_dayWorkOverrides; }
+    const CalendarSuppressions& calendarSuppressions() const { return m_calendarSuppressions; }
+    const ReminderSettings& reminderSettings() const { return m_reminderSettings; }
+    const std::map<QString, ReferenceStyle>& referenceStyles() const { return m_referenceStyles; }
+    const std::vector<AIPromptTemplate>& aiPromptTemplates() const { return m_aiPromptTemplates; }
+    const StatisticsConfiguration& statisticsConfiguration() const { return m_statisticsConfiguration; }
+    const CompanionJournal& companionJournal() const { return m_companionJournal; }
+    const Calendar& calendar() const { return m_calendar; }
+
+    // Every assignment also drops the search cache.
+    void setDays(WorklogDays days);
+    void setQuickTemplates(std::vector<QuickTemplate> templates);
+    void setCoreStartMinute(std::int64_t minute);
+    void setCoreEndMinute(std::int64_t minute);
+    void setWorkingWeekdays(std::set<std::int64_t> weekdays);
+    void setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules);
+    void setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides);
+    void setCalendarSuppressions(CalendarSuppressions suppressions);
+    void setReminderSettings(ReminderSettings settings);
+    void setReferenceStyles(std::map<QString, ReferenceStyle> styles);
+    void setAIPromptTemplates(std::vector<AIPromptTemplate> templates);
+    void setStatisticsConfiguration(StatisticsConfiguration configuration);
+    // Every assignment also asks for a debounced save.
+    void setCompanionJournal(CompanionJournal journal);
+
+    // --- Settings kept outside the log
+    const ReportPreferences& reportPreferences() const { return m_reportPreferences; }
+    // A changed value is written to the report defaults (when the store has them).
+    void setReportPreferences(ReportPreferences preferences);
+    Defaults* reportDefaults() const { return m_reportDefaults; }
+
+    // --- Navigation and selection
+    AppSection appSection() const { return m_appSection; }
+    Date selectedDate() const { return m_selectedDate; }
+    TimelineMode timelineMode() const { return m_timelineMode; }
+    DayPresentation dayPresentation() const { return m_dayPresentation; }
+    const std::optional<Date>& weekReturnDate() const { return m_weekReturnDate; }
+    const std::optional<WeekReviewSession>& weekReviewSession() const { return m_weekReviewSession; }
+    const StatisticsQuery& statisticsQuery() const { return m_statisticsQuery; }
+    const std::optional<Date>& statisticsEntryOrigin() const { return m_statisticsEntryOrigin; }
+    double dayScrollOffset() const { return m_dayScrollOffset; }
+    double dayHorizontalOffset() const { return m_dayHorizontalOffset; }
+    double weekScrollOffset() const { return m_weekScrollOffset; }
+    double weekHorizontalOffset() const { return m_weekHorizontalOffset; }
+    const std::optional<Date>& dayTimelineInitializedDate() const { return m_dayTimelineInitializedDate; }
+    const QUuid& dayTimelineNowRequest() const { return m_dayTimelineNowRequest; }
+    const QUuid& timelineScrollRestoreToken() const { return m_timelineScrollRestoreToken; }
+    const std::optional<QUuid>& selectedBlockID() const { return m_selectedBlockID; }
+    const std::optional<WorklogReference>& referenceFilter() const { return m_referenceFilter; }
+
+    void setAppSection(AppSection section);
+    void setSelectedDate(Date date);
+    void setTimelineMode(TimelineMode mode);
+    void setDayPresentation(DayPresentation presentation);
+    void setWeekReturnDate(std::optional<Date> date);
+    void setWeekReviewSession(std::optional<WeekReviewSession> session);
+    void setStatisticsQuery(StatisticsQuery query);
+    void setStatisticsEntryOrigin(std::optional<Date> date);
+    void setDayScrollOffset(double offset);
+    void setDayHorizontalOffset(double offset);
+    void setWeekScrollOffset(double offset);
+    void setWeekHorizontalOffset(double offset);
+    void setDayTimelineInitializedDate(std::optional<Date> date);
+    void setDayTimelineNowRequest(QUuid request);
+    void setTimelineScrollRestoreToken(QUuid token);
+    void setSelectedBlockID(std::optional<QUuid> id);
+    void setReferenceFilter(std::optional<WorklogReference> reference);
+
+    // --- Editors and drafts
+    const std::optional<PendingChange>& pendingChange() const { return m_pendingChange; }
+    const std::optional<QUuid>& editingBlockID() const { return m_editingBlockID; }
+    const std::shared_ptr<WeekEntryDraft>& inlineDraft() const { return m_inlineDraft; }
+    const std::optional<QUuid>& expandedBlockID() const { return m_expandedBlockID; }
+    const std::shared_ptr<WeekEntryDraft>& expandedDraft() const { return m_expandedDraft; }
+    const std::optional<QUuid>& titleFocusRequestID() const { return m_titleFocusRequestID; }
+    const std::shared_ptr<WeekEntryDraft>& weekDraft() const { return m_weekDraft; }
+    const std::optional<TimeBlock>& duplicatePlacement() const { return m_duplicatePlacement; }
+    const std::optional<BulkEntryDraft>& bulkEntryDraft() const { return m_bulkEntryDraft; }
+    const std::optional<QString>& bulkEntryError() const { return m_bulkEntryError; }
+    const std::optional<std::vector<QUuid>>& reviewIDs() const { return m_reviewIDs; }
+    const std::optional<QString>& referenceEditMessage() const { return m_referenceEditMessage; }
+    const std::function<void()>& commitActiveEditor() const { return m_commitActiveEditor; }
+    const std::function<bool()>& resolveAIChanges() const { return m_resolveAIChanges; }
+    bool isInteracting() const { return m_isInteracting; }
+
+    void setPendingChange(std::optional<PendingChange> change);
+    void setEditingBlockID(std::optional<QUuid> id);
+    void setInlineDraft(std::shared_ptr<WeekEntryDraft> draft);
+    void setExpandedBlockID(std::optional<QUuid> id);
+    void setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft);
+    void setTitleFocusRequestID(std::optional<QUuid> id);
+    void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
+    void setDuplicatePlacement(std::optional<TimeBlock> block);
+    void setBulkEntryDraft(std::optional<BulkEntryDraft> draft);
+    void setBulkEntryError(std::optional<QString> error);
+    void setReviewIDs(std::optional<std::vector<QUuid>> ids);
+    void setReferenceEditMessage(std::optional<QString> message);
+    // Set by the window whose editor is open; commits that editor's text.
+    void setCommitActiveEditor(std::function<void()> commit);
+    // Settles unsaved AI changes before leaving; answers whether the caller may go on.
+    void setResolveAIChanges(std::function<bool()> resolve);
+    // Set and cleared by the timeline while a block is dragged or resized.
+    void setIsInteracting(bool value);
+
+    // --- Presentation flags and requests
+    bool gapsCollapsed() const { return m_gapsCollapsed; }
+    bool templateFormOpen() const { return m_templateFormOpen; }
+    bool searchPresented() const { return m_searchPresented; }
+    bool reportPresented() const { return m_reportPresented; }
+    bool aiEntriesPresented() const { return m_aiEntriesPresented; }
+    bool quickCapturePresented() const { return m_quickCapturePresented; }
+    bool requestCalendarSettings() const { return m_requestCalendarSettings; }
+    bool requestMeetingSettings() const { return m_requestMeetingSettings; }
+    bool requestMenuBarSettings() const { return m_requestMenuBarSettings; }
+    bool requestDataSettings() const { return m_requestDataSettings; }
+    bool calendarRefreshRequested() const { return m_calendarRefreshRequested; }
+
+    void setTemplateFormOpen(bool value);
+    // Closing the search also ends a reference filter.
+    void setSearchPresented(bool value);
+    void setReportPresented(bool value);
+    void setAIEntriesPresented(bool value);
+    void setQuickCapturePresented(bool value);
+    void setRequestCalendarSettings(bool value);
+    void setRequestMeetingSettings(bool value);
+    void setRequestMenuBarSettings(bool value);
+    void setRequestDataSettings(bool value);
+    void setCalendarRefreshRequested(bool value);
+
+    // --- Feedback
+    const std::optional<WorklogActionFeedback>& actionFeedback() const { return m_actionFeedback; }
+    const std::optional<EntryCompletion>& entryCompletion() const { return m_entryCompletion; }
+    const std::optional<QString>& statusMessage() const { return m_statusMessage; }
+    const std::optional<ReminderDecision>& reminderNotice() const { return m_reminderNotice; }
+    // The session-only banner; also the answer to a refused retry.
+    const std::optional<QString>& persistenceErrorMessage() const { return m_persistenceErrorMessage; }
+    // The day's backup before a save failed.
+    const std::optional<QString>& backupWarning() const { return m_backupWarning; }
+    // The last scheduled backup failed.
+    const std::optional<QString>& scheduledBackupWarning() const { return m_scheduledBackupWarning; }
+    // Counts successful scheduled backups; the backup list reloads when it changes.
+    std::int64_t scheduledBackupRevision() const { return m_scheduledBackupRevision; }
+
+    // The banner's dismissal sets it to none.
+    void setStatusMessage(std::optional<QString> message);
+    void setReminderNotice(std::optional<ReminderDecision> notice);
+
+    // --- Persistence state
+    bool persistenceEnabled() const { return m_persistenceEnabled; }
+    bool loadedExistingData() const { return m_loadedExistingData; }
+    const Recovery& recovery() const { return m_recovery; }
+    const std::shared_ptr<WorklogBackup>& backup() const { return m_backup; }
+    bool isRestoring() const { return m_isRestoring; }
+    bool dataOperationActive() const { return m_dataOperationActive; }
+
+    // Set by the application on its main store: how a restore after a failed load reaches a
+    // new store file.
+    void setRecovery(Recovery recovery);
+    // Set and cleared by the data settings' export, import and restore and by the quit guard.
+    void setDataOperationActive(bool value);
+
+    // --- Practice, onboarding and demo
+    const std::shared_ptr<OnboardingState>& introduction() const { return m_introduction; }
+    bool isPracticeMode() const { return m_isPracticeMode; }
+    bool practiceDictationEnabled() const { return m_practiceDictationEnabled; }
+    const std::optional<AppAppearanceMode>& practiceAppearance() const { return m_practiceAppearance; }
+    const std::optional<AppAppearanceMode>& practiceAppearanceChoice() const { return m_practiceAppearanceChoice; }
+    bool startupDemoOffered() const { return m_startupDemoOffered; }
+    const std::optional<DateInterval>& demoPeriod() const { return m_demoPeriod; }
+    const std::optional<Date>& demoReferenceDate() const { return m_demoReferenceDate; }
+    bool isDemoMode() const { return m_isDemoMode; }
+    WorklogInitialContent initialContent() const { return m_initialContent; }
+
+    // The application replaces the main store's introduction by one on the standard defaults.
+    void setIntroduction(std::shared_ptr<OnboardingState> introduction);
+    void setIsPracticeMode(bool value);
+    void setPracticeDictationEnabled(bool value);
+    void setPracticeAppearance(std::optional<AppAppearanceMode> mode);
+    void setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode);
+    void setStartupDemoOffered(bool value);
+    void setDemoPeriod(std::optional<DateInterval> period);
+    void setDemoReferenceDate(std::optional<Date> date);
+
+    // --- Collaborators and callbacks (not observed)
+    const std::shared_ptr<CalendarService>& calendarService() const { return m_calendarService; }
+    bool calendarIntegrationEnabled() const { return m_calendarIntegrationEnabled; }
+    std::function<void()> openCompanion;
+    std::function<void()> requestGeneratedDemo;
+    std::function<void()> markStartupDemoHandled;
+    // The clock of entry completions; the environment's clock unless replaced.
+    std::function<Date()> completionNow;
+    const KeepChangesPrompt& askKeepChanges() const { return m_environment.askKeepChanges; }
+
+    // --- Day queries
+    // The day's blocks in their stored order; empty for a day without an entry.
+    std::vector<TimeBlock> blocks(Date date) const;
+    // The day's override window, else the window of the schedule in force, else the core hours
+    // on a working weekday; none on a free day.
+    std::optional<WorkWindow> workWindow(Date date) const;
+    // The day's missing time inside its window up to now and its calendar copies to review;
+    // nothing for a future day.
+    std::vector<OpenSlot> openSlots(Date date, Date now) const;
+
+    // --- Saving
+    // The persisted work log as it stands, normalised.
+    WorklogSnapshot snapshot() const;
+    // Saves at once (cancelling a pending debounced save); nothing in a demo store, without a
+    // persistence or while session-only.
+    void flushPersistence();
+    // Leaves session-only mode: after a failed load it first reloads, but only when nothing was
+    // entered since; then saves at once.
+    void retryPersistence();
+    // A window of the store closes: its editor commits, the transient state clears, the log saves.
+    void windowWillClose();
+
+    // --- Backups, restore and the time zone
+    // The heartbeat's scheduled backup of the last saved state, at most once per slot and day.
+    void runScheduledBackup(Date now, const Defaults& defaults);
+    // Replaces the whole log by the document's after a safety backup and a successful write;
+    // throws the failing step's error and then leaves the log as it was.
+    void restore(const BackupDocument& document);
+    // Moves every day key to the same calendar day in `calendar`'s zone and saves. False while
+    // busy or when the log cannot be moved; true once the store uses that zone.
+    bool refreshTimeZone(const Calendar& calendar);
+
+    // --- Undo and redo
+    // Undo; the first undo only cancels an open pending change.
+    void undoLastTimeChange();
+    void redoLastChange();
+
+    // --- Action feedback and entry completion
+    bool canUndoFeedback() const;
+    // Undoes the banner's step and saves at once.
+    void undoFeedback(const QUuid& id);
+    // Only the current banner or badge with that id goes; a late dismissal of an older one is ignored.
+    void dismissActionFeedback(const QUuid& id);
+    void dismissEntryCompletion(const QUuid& id);
+
+    // --- Transient editing state
+    // The user is in the middle of something: background work waits and disturbing actions refuse.
+    bool busy() const;
+    // The main window's content width in points decides the open-slots panel until the user chooses.
+    void adaptGapsPanel(double width);
+    void toggleGapsPanel();
+    // The block of the selected day open in the expanded editor.
+    std::optional<TimeBlock> expandedBlock() const;
+
+Q_SIGNALS:
+    void changed(kavel::WorklogStore::Property property);
+
+private:
+    // Lets the store's tests drive the private steps that the editing operations use.
+    friend struct WorklogStoreProbe;
+
+    // Assignment with the notification rule: notifies only on a change; stores in both cases.
+    template <typename T, typename U>
+    bool assign(T& member, U&& value, Property property)
+    {
+        const bool differs = !(member == value);
+        member = std::forward<U>(value);
+        if (differs)
+            notify(property);
+        return differs;
+    }
+    // Assignment that notifies every time (values without a useful equality).
+    template <typename T, typename U>
+    void assignAlways(T& member, U&& value, Property property)
+    {
+        member = std::forward<U>(value);
+        notify(property);
+    }
+    void notify(Property property);
+    // Announces `busy` when it no longer is what observers were last told.
+    void announceBusyChange();
+    bool computeBusy() const;
+
+    // Loading
+    void loadFromPersistence(Date day);
+    void failLoad(const std::exception& error, Date day);
+    void seedInitialContent(Date day);
+    // Takes over the settings and days of a re-keyed snapshot, absent parts as their defaults.
+    void adoptWorklog(const WorklogSnapshot& local);
+    static CompanionJournal recoveredJournal(const WorklogSnapshot& local);
+    std::set<Date> allDayKeys() const;
+
+    // Saving
+    void schedulePersistence();
+    void persistNow();
+    void cancelSaveTask();
+    QString persistenceFailureMessage(const std::exception& error) const;
+    BackupDocument backupDocument(const WorklogSnapshot& snapshot) const;
+    Date currentDate() const;
+
+    // Undo
+    WorklogUndoSnapshot undoSnapshot(Date date) const;
+    void registerUndo(std::optional<Date> date = std::nullopt);
+    void finishAction();
+    // One step over several days: the affected days before and after, in any order.
+    void recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
+                    std::set<QString> addedAIProjectIDs = {});
+    void applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to);
+    // Writes one day's list in block order, in place.
+    void storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks);
+
+    // Feedback
+    void showActionFeedback(WorklogActionFeedback::Kind kind);
+    void acknowledgeEntry(bool hadOpenItems, Date now);
+
+    // Transient state
+    void clearTransientState();
+
+    // The work log
+    WorklogDays m_days;
+    std::vector<QuickTemplate> m_quickTemplates;
+    std::int64_t m_coreStartMinute = 480;
+    std::int64_t m_coreEndMinute = 1020;
+    std::set<std::int64_t> m_workingWeekdays{2, 3, 4, 5, 6};
+    std::vector<EffectiveWorkSchedule> m_workSchedules;
+    std::map<Date, DayWorkOverride> m_dayWorkOverrides;
+    CalendarSuppressions m_calendarSuppressions;
+    ReminderSettings m_reminderSettings;
+    std::map<QString, ReferenceStyle> m_referenceStyles;
+    std::vector<AIPromptTemplate> m_aiPromptTemplates;
+    StatisticsConfiguration m_statisticsConfiguration;
+    CompanionJournal m_companionJournal;
+    Calendar m_calendar;
+
+    // Settings kept outside the log
+    ReportPreferences m_reportPreferences;
+    Defaults* m_reportDefaults = nullptr;
+
+    // Navigation and selection
+    AppSection m_appSection = AppSection::timeline;
+    Date m_selectedDate;
+    TimelineMode m_timelineMode = TimelineMode::day;
+    DayPresentation m_dayPresentation = DayPresentation::single;
+    TimelineMode m_overviewReturnMode = TimelineMode::week;
+    DayPresentation m_overviewReturnPresentation = DayPresentation::single;
+    std::optional<Date> m_weekReturnDate;
+    std::optional<WeekReviewSession> m_weekReviewSession;
+    StatisticsQuery m_statisticsQuery;
+    std::optional<Date> m_statisticsEntryOrigin;
+    std::optional<TimelineScrollOffsets> m_statisticsEntryOffsets;
+    double m_dayScrollOffset = 0;
+    double m_dayHorizontalOffset = 0;
+    double m_weekScrollOffset = 0;
+    double m_weekHorizontalOffset = 0;
+    std::optional<Date> m_dayTimelineInitializedDate;
+    QUuid m_dayTimelineNowRequest = QUuid::createUuid();
+    QUuid m_timelineScrollRestoreToken = QUuid::createUuid();
+    std::optional<QUuid> m_selectedBlockID;
+    std::optional<WorklogReference> m_referenceFilter;
+
+    // Editors and drafts
+    std::optional<PendingChange> m_pendingChange;
+    std::optional<QUuid> m_editingBlockID;
+    std::shared_ptr<WeekEntryDraft> m_inlineDraft;
+    std::optional<QUuid> m_expandedBlockID;
+    std::shared_ptr<WeekEntryDraft> m_expandedDraft;
+    std::optional<QUuid> m_titleFocusRequestID;
+    std::shared_ptr<WeekEntryDraft> m_weekDraft;
+    std::shared_ptr<WeekEntryDraft> m_weekConfirmationDraft;
+    std::optional<TimeBlock> m_duplicatePlacement;
+    std::optional<BulkEntryDraft> m_bulkEntryDraft;
+    std::optional<QString> m_bulkEntryError;
+    std::optional<std::vector<QUuid>> m_reviewIDs;
+    std::optional<QString> m_referenceEditMessage;
+    std::function<void()> m_commitActiveEditor;
+    std::function<bool()> m_resolveAIChanges;
+    bool m_isInteracting = false;
+
+    // Presentation flags and requests
+    bool m_gapsCollapsed = false;
+    bool m_gapsManuallyChosen = false;
+    bool m_templateFormOpen = false;
+    bool m_searchPresented = false;
+    bool m_reportPresented = false;
+    bool m_aiEntriesPresented = false;
+    bool m_quickCapturePresented = false;
+    bool m_requestCalendarSettings = false;
+    bool m_requestMeetingSettings = false;
+    bool m_requestMenuBarSettings = false;
+    bool m_requestDataSettings = false;
+    bool m_calendarRefreshRequested = false;
+    bool m_calendarIntegrationPrepared = false;
+
+    // Feedback
+    std::optional<WorklogActionFeedback> m_actionFeedback;
+    std::optional<EntryCompletion> m_entryCompletion;
+    std::optional<QString> m_statusMessage;
+    std::optional<ReminderDecision> m_reminderNotice;
+    std::optional<QString> m_persistenceErrorMessage;
+    std::optional<QString> m_backupWarning;
+    std::optional<QString> m_scheduledBackupWarning;
+    std::int64_t m_scheduledBackupRevision = 0;
+
+    // Persistence state
+    std::shared_ptr<WorklogPersistence> m_persistence;
+    bool m_persistenceEnabled = false;
+    bool m_persistenceWritable = true;
+    bool m_initialLoadFailed = false;
+    std::optional<WorklogSnapshot> m_failedLoadBaseline;
+    std::optional<WorklogSnapshot> m_lastSavedSnapshot;
+    bool m_loadedExistingData = false;
+    std::unique_ptr<DelayedCall> m_saveTask;
+    Recovery m_recovery;
+    std::shared_ptr<WorklogBackup> m_backup;
+    std::optional<QString> m_lastScheduledBackupKey;
+    Date m_scheduledBackupRetryAfter = Date::distantPast();
+    bool m_isRestoring = false;
+    bool m_dataOperationActive = false;
+    std::set<Date> m_liveCalendarDates;
+    std::shared_ptr<const WorklogSearchCache> m_cachedSearch;
+
+    // Undo, newest last
+    std::vector<WorklogUndoAction> m_undoStack;
+    std::vector<WorklogUndoAction> m_redoStack;
+
+    // Practice, onboarding and demo
+    std::shared_ptr<OnboardingState> m_introduction;
+    QMetaObject::Connection m_introductionConnection;
+    bool m_isPracticeMode = false;
+    bool m_practiceDictationEnabled = false;
+    std::optional<AppAppearanceMode> m_practiceAppearance;
+    std::optional<AppAppearanceMode> m_practiceAppearanceChoice;
+    bool m_startupDemoOffered = false;
+    std::optional<DateInterval> m_demoPeriod;
+    std::optional<Date> m_demoReferenceDate;
+    bool m_isDemoMode = false;
+    WorklogInitialContent m_initialContent = WorklogInitialContent::empty;
+
+    // Collaborators
+    std::shared_ptr<CalendarService> m_calendarService;
+    bool m_calendarIntegrationEnabled = false;
+    WorklogStoreEnvironment m_environment;
+
+    // `busy` as last announced, so that a flip notifies once.
+    bool m_lastBusy = false;
+};
+
+} // namespace kavel

@@ -1,0 +1,31 @@
+// The read-only questions about one day that the store's own rules need.
+#include "store/WorklogStore.h"
+
+#include "domain/timeline/TimelineLogic.h"
+
+namespace kavel {
+
+std::vector<TimeBlock> WorklogStore::blocks(Date date) const
+{
+    const auto day = m_days.find(m_calendar.startOfDay(date));
+    return day == m_days.end() ? std::vector<TimeBlock>{} : day->second;
+}
+
+std::optional<WorkWindow> WorklogStore::workWindow(Date date) const
+{
+    const std::vector<int> weekdays(m_workingWeekdays.begin(), m_workingWeekdays.end());
+    return workWindowForDay(m_calendar.startOfDay(date), m_dayWorkOverrides, m_workSchedules,
+                            WorkWindow{m_coreStartMinute, m_coreEndMinute}, weekdays, m_calendar);
+}
+
+std::vector<OpenSlot> WorklogStore::openSlots(Date date, Date now) const
+{
+    if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
+        return {};
+    const std::int64_t horizon = m_calendar.isSameDay(date, now) ? TimelineLogic::minuteOfDay(now, m_calendar) : 1440;
+    // A free day counts as an empty window at the core start: no missing time, only reviews.
+    const WorkWindow window = workWindow(date).value_or(WorkWindow{m_coreStartMinute, m_coreStartMinute});
+    return TimelineLogic::openSlots(blocks(date), horizon, window.startMinute, window.endMinute);
+}
+
+} // namespace kavel

@@ -1,0 +1,58 @@
+// The short-lived confirmations after an action: the feedback banner tied to its undo step and
+// the entry completion badge.
+#include "store/WorklogStore.h"
+
+namespace kavel {
+
+void WorklogStore::showActionFeedback(WorklogActionFeedback::Kind kind)
+{
+    // While saving fails the persistence banner has the word.
+    if (!m_persistenceErrorMessage && !m_undoStack.empty())
+        assign(m_actionFeedback, WorklogActionFeedback{m_undoStack.back().id, kind}, Property::actionFeedback);
+    else
+        assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+}
+
+bool WorklogStore::canUndoFeedback() const
+{
+    if (!m_actionFeedback)
+        return false;
+    // The stacks may have been emptied or changed underneath the banner (a restore, a zone change).
+    if (m_undoStack.empty() || m_undoStack.back().id != m_actionFeedback->id)
+        return false;
+    return !busy();
+}
+
+void WorklogStore::undoFeedback(const QUuid& id)
+{
+    if (!m_actionFeedback || m_actionFeedback->id != id)
+        return;
+    if (!canUndoFeedback())
+        return;
+    undoLastTimeChange();
+    flushPersistence();
+}
+
+void WorklogStore::dismissActionFeedback(const QUuid& id)
+{
+    if (m_actionFeedback && m_actionFeedback->id == id)
+        assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+}
+
+void WorklogStore::dismissEntryCompletion(const QUuid& id)
+{
+    if (m_entryCompletion && m_entryCompletion->id == id)
+        assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
+}
+
+void WorklogStore::acknowledgeEntry(bool hadOpenItems, Date now)
+{
+    if (m_persistenceErrorMessage) {
+        assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
+        return;
+    }
+    const bool allDone = hadOpenItems && openSlots(m_selectedDate, now).empty();
+    assign(m_entryCompletion, EntryCompletion{QUuid::createUuid(), allDone}, Property::entryCompletion);
+}
+
+} // namespace kavel

@@ -1,0 +1,153 @@
+// Loading the stored work log at construction, and the initial content when nothing is loaded.
+#include "store/WorklogStore.h"
+
+#include "persistence/BackupError.h"
+#include "persistence/WorklogPersistence.h"
+
+namespace kavel {
+
+namespace {
+
+TimeBlock sampleBlock(QString title, std::int64_t start, std::int64_t end, BlockKind kind)
+{
+    TimeBlock block;
+    block.id = QUuid::createUuid();
+    block.title = std::move(title);
+    block.startMinute = start;
+    block.endMinute = end;
+    block.kind = kind;
+    return block;
+}
+
+} // namespace
+
+const std::vector<QuickTemplate>& WorklogStore::defaultTemplates()
+{
+    // Built once, so that every store of the process offers the same template ids.
+    static const std::vector<QuickTemplate> templates{
+        {QUuid::createUuid(), QStringLiteral("Support"), 30},
+        {QUuid::createUuid(), QStringLiteral("Quick meeting"), 15},
+        {QUuid::createUuid(), QStringLiteral("Team assistance"), 15},
+    };
+    return templates;
+}
+
+const std::vector<TimeBlock>& WorklogStore::sampleBlocks()
+{
+    // Built once: the calendar merge recognises the sample's calendar blocks by these ids.
+    static const std::vector<TimeBlock> blocks{
+        sampleBlock(QStringLiteral("Improve Orvilo@AWS · Linux & ARM"), 540, 585, BlockKind::logged),
+        sampleBlock(QStringLiteral("Daily: Team-CRM-Admin"), 585, 600, BlockKind::calendar),
+        sampleBlock(QStringLiteral("Nembra Daily"), 600, 630, BlockKind::calendar),
+        sampleBlock(QStringLiteral("DevOps ECS Orvilo"), 630, 660, BlockKind::calendar),
+        sampleBlock(QStringLiteral("Break"), 780, 825, BlockKind::pause),
+        sampleBlock(QStringLiteral("DevOps: Alignment (general IAC)"), 900, 930, BlockKind::calendar),
+        sampleBlock(QStringLiteral("Worksheet & BC & Orvilo"), 1010, 1020, BlockKind::calendar),
+    };
+    return blocks;
+}
+
+void WorklogStore::loadFromPersistence(Date day)
+{
+    std::optional<WorklogSnapshot> stored;
+    try {
+        stored = m_persistence->load();
+    } catch (const std::exception& error) {
+        failLoad(error, day);
+        return;
+    }
+    if (!stored) {
+        seedInitialContent(day);
+        return;
+    }
+
+    WorklogSnapshot local;
+    try {
+        local = stored->localizedDays(m_calendar);
+    } catch (const std::exception& error) {
+        failLoad(error, day);
+        return;
+    }
+    // Everything is checked before anything is taken over: a half-taken-over log would differ
+    // from the failed-load baseline and so block every later retry.
+    if (local.companionJournal && !local.companionJournal->isValid()) {
+        failLoad(BackupError::invalid(), day);
+        return;
+    }
+
+    assign(m_loadedExistingData, true, Property::loadedExistingData);
+    // The stored form, not the re-keyed one: a log saved in another zone (or without the newer
+    // optional parts) differs from the store's snapshot and is therefore written again soon.
+    assign(m_lastSavedSnapshot, std::move(*stored), Property::lastSavedSnapshot);
+    adoptWorklog(local);
+
+    std::set<Date> live;
+    for (const auto& [key, blocks] : m_days) {
+        for (const TimeBlock& block : blocks) {
+            if (block.sourceCalendarIdentifier && block.sourceEventIdentifier) {
+                live.insert(key);
+                break;
+            }
+        }
+    }
+    assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
+}
+
+void WorklogStore::failLoad(const std::exception& error, Date day)
+{
+    assign(m_persistenceWritable, false, Property::persistenceWritable);
+    assign(m_initialLoadFailed, true, Property::initialLoadFailed);
+    assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+    seedInitialContent(day);
+    assign(m_failedLoadBaseline, snapshot(), Property::failedLoadBaseline);
+}
+
+void WorklogStore::seedInitialContent(Date day)
+{
+    setWorkingWeekdays({2, 3, 4, 5, 6});
+    setWorkSchedules({});
+    setDayWorkOverrides({});
+    WorklogDays days;
+    if (m_initialContent == WorklogInitialContent::sample)
+        days.emplace(day, sampleBlocks());
+    setDays(std::move(days));
+    setQuickTemplates(defaultTemplates());
+    setCoreStartMinute(480);
+    setCoreEndMinute(1020);
+    setCalendarSuppressions({});
+    setReferenceStyles({});
+    setStatisticsConfiguration({});
+}
+
+void WorklogStore::adoptWorklog(const WorklogSnapshot& local)
+{
+    setReminderSettings(local.reminders);
+    setCompanionJournal(recoveredJournal(local));
+    setDays(local.days);
+    setQuickTemplates(local.quickTemplates);
+    setCoreStartMinute(local.coreStartMinute);
+    setCoreEndMinute(local.coreEndMinute);
+    setWorkingWeekdays(local.workingWeekdays.value_or(std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    setWorkSchedules(local.workSchedules.value_or(std::vector<EffectiveWorkSchedule>{}));
+    setDayWorkOverrides(local.dayWorkOverrides.value_or(std::map<Date, DayWorkOverride>{}));
+    setReferenceStyles(local.referenceStyles.value_or(std::map<QString, ReferenceStyle>{}));
+    setStatisticsConfiguration(local.statisticsConfiguration.value_or(StatisticsConfiguration{}));
+    setAIPromptTemplates(local.aiPromptTemplates.value_or(std::vector<AIPromptTemplate>{}));
+    setCalendarSuppressions(local.calendarSuppressions);
+}
+
+CompanionJournal WorklogStore::recoveredJournal(const WorklogSnapshot& local)
+{
+    // Running or paused sessions come back closed and marked for review.
+    return local.companionJournal ? local.companionJournal->recovered() : CompanionJournal{}.recovered();
+}
+
+std::set<Date> WorklogStore::allDayKeys() const
+{
+    std::set<Date> keys;
+    for (const auto& entry : m_days)
+        keys.insert(entry.first);
+    return keys;
+}
+
+} // namespace kavel

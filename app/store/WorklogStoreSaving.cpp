@@ -1,0 +1,178 @@
+// Saving: the snapshot, the debounced and the immediate save with the day's backup, session-only
+// mode and the retry that leaves it.
+#include "store/WorklogStore.h"
+
+#include "calendar/model/CalendarService.h"
+#include "persistence/BackupDocument.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+#include "persistence/WorklogPersistence.h"
+#include "ui/l10n/AppLocalization.h"
+
+#include <QPointer>
+
+namespace kavel {
+
+WorklogSnapshot WorklogStore::snapshot() const
+{
+    WorklogSnapshot s;
+    // Empty optional parts are left out, so that a log without them equals its stored form.
+    if (!m_companionJournal.sessions.empty())
+        s.companionJournal = m_companionJournal;
+    s.days = m_days;
+    s.quickTemplates = m_quickTemplates;
+    s.coreStartMinute = m_coreStartMinute;
+    s.coreEndMinute = m_coreEndMinute;
+    s.calendarSuppressions = m_calendarSuppressions;
+    s.reminders = m_reminderSettings;
+    s.dayTimeZoneIdentifier = QString::fromUtf8(m_calendar.timeZone().id());
+    s.workingWeekdays = m_workingWeekdays;
+    if (!m_referenceStyles.empty())
+        s.referenceStyles = m_referenceStyles;
+    if (!m_aiPromptTemplates.empty())
+        s.aiPromptTemplates = m_aiPromptTemplates;
+    if (!m_statisticsConfiguration.isEmpty())
+        s.statisticsConfiguration = m_statisticsConfiguration;
+    if (!m_workSchedules.empty())
+        s.workSchedules = m_workSchedules;
+    if (!m_dayWorkOverrides.empty())
+        s.dayWorkOverrides = m_dayWorkOverrides;
+    return s.normalized();
+}
+
+void WorklogStore::schedulePersistence()
+{
+    if (!m_persistenceEnabled || !m_persistenceWritable || m_isDemoMode)
+        return;
+    cancelSaveTask();
+    // The handle cancels the call when it is replaced or the store goes; the guard covers a call
+    // already under way while the store is destroyed.
+    QPointer<WorklogStore> self(this);
+    auto task = m_environment.scheduleDelayedCall(saveDebounce, [self] {
+        if (self)
+            self->persistNow();
+    });
+    assignAlways(m_saveTask, std::move(task), Property::saveTask);
+}
+
+void WorklogStore::flushPersistence()
+{
+    if (!m_persistenceEnabled || !m_persistenceWritable || m_isDemoMode)
+        return;
+    cancelSaveTask();
+    persistNow();
+}
+
+void WorklogStore::cancelSaveTask()
+{
+    if (!m_saveTask)
+        return;
+    m_saveTask.reset();
+    notify(Property::saveTask);
+}
+
+void WorklogStore::persistNow()
+{
+    WorklogSnapshot current = snapshot();
+    if (m_lastSavedSnapshot && current == *m_lastSavedSnapshot) {
+        assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+        return;
+    }
+    // The state before this save becomes the day's backup; the service writes it only once a day.
+    if (m_lastSavedSnapshot && m_backup) {
+        try {
+            m_backup->saveDaily(backupDocument(*m_lastSavedSnapshot), currentDate());
+            assign(m_backupWarning, std::nullopt, Property::backupWarning);
+        } catch (const std::exception& error) {
+            assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
+                   Property::backupWarning);
+        }
+    }
+    try {
+        m_persistence->save(current);
+    } catch (const std::exception& error) {
+        // Session-only: the last saved snapshot stays, so the next successful save writes all since.
+        assign(m_persistenceWritable, false, Property::persistenceWritable);
+        assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+        assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+        return;
+    }
+    assign(m_lastSavedSnapshot, std::move(current), Property::lastSavedSnapshot);
+    assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+}
+
+QString WorklogStore::persistenceFailureMessage(const std::exception& error) const
+{
+    return l10n(u"Daten können derzeit nicht gespeichert werden. Änderungen bleiben nur für diese Sitzung erhalten. %@",
+                {describe(error)});
+}
+
+BackupDocument WorklogStore::backupDocument(const WorklogSnapshot& snapshot) const
+{
+    std::optional<QString> calendarIdentifier;
+    if (m_calendarService)
+        calendarIdentifier = m_calendarService->selectedCalendarIdentifier();
+    return BackupDocument::make(snapshot, std::move(calendarIdentifier), currentDate());
+}
+
+void WorklogStore::retryPersistence()
+{
+    if (m_initialLoadFailed) {
+        // Anything entered since the failed load would be lost by reloading, and saving it would
+        // overwrite the stored log that could not be read: refuse both.
+        if (!m_failedLoadBaseline || snapshot() != *m_failedLoadBaseline) {
+            assign(m_persistenceErrorMessage,
+                   l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge "
+                        u"über Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht "
+                        u"überschrieben."),
+                   Property::persistenceErrorMessage);
+            return;
+        }
+        std::optional<WorklogSnapshot> stored;
+        try {
+            stored = m_persistence->load();
+        } catch (const std::exception& error) {
+            assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+            return;
+        }
+        if (stored) {
+            WorklogSnapshot local;
+            try {
+                local = stored->localizedDays(m_calendar);
+            } catch (const std::exception& error) {
+                assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
+                return;
+            }
+            // Checked before anything is taken over, so that a refused reload leaves the seeded
+            // content equal to the baseline and a later retry still works.
+            if (local.companionJournal && !local.companionJournal->isValid()) {
+                assign(m_persistenceErrorMessage, persistenceFailureMessage(BackupError::invalid()),
+                       Property::persistenceErrorMessage);
+                return;
+            }
+            adoptWorklog(local);
+            assign(m_lastSavedSnapshot, std::move(*stored), Property::lastSavedSnapshot);
+            assign(m_loadedExistingData, true, Property::loadedExistingData);
+            assign(m_liveCalendarDates, allDayKeys(), Property::liveCalendarDates);
+        }
+        assign(m_initialLoadFailed, false, Property::initialLoadFailed);
+        assign(m_failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
+        assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+    }
+    assign(m_persistenceWritable, true, Property::persistenceWritable);
+    flushPersistence();
+}
+
+void WorklogStore::windowWillClose()
+{
+    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+    setStatisticsEntryOrigin(std::nullopt);
+    assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    setWeekReviewSession(std::nullopt);
+    clearTransientState();
+    flushPersistence();
+}
+
+} // namespace kavel

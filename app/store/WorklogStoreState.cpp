@@ -1,0 +1,476 @@
+// Construction and the plain properties with their notification rule.
+#include "store/WorklogStore.h"
+
+#include "calendar/model/CalendarService.h"
+#include "domain/core/Json.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupService.h"
+#include "persistence/WorklogPersistence.h"
+#include "ui/l10n/Defaults.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace kavel {
+
+namespace {
+
+WorklogStoreEnvironment completed(WorklogStoreEnvironment environment)
+{
+    if (!environment.now)
+        environment.now = [] { return Date::fromDateTime(QDateTime::currentDateTimeUtc()); };
+    if (!environment.scheduleDelayedCall)
+        environment.scheduleDelayedCall = scheduleOnQtTimer;
+    if (!environment.currentCalendar)
+        environment.currentCalendar = [] { return Calendar(QTimeZone::systemTimeZone()); };
+    return environment;
+}
+
+} // namespace
+
+WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<CalendarService> calendarService,
+                           std::shared_ptr<WorklogPersistence> persistence, WorklogInitialContent initialContent,
+                           bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
+                           Defaults* reportDefaults, WorklogStoreEnvironment environment, QObject* parent)
+    : QObject(parent), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
+      m_statisticsQuery(StatisticsQuery::fresh(now)), m_environment(completed(std::move(environment)))
+{
+    completionNow = m_environment.now;
+    setIntroduction(std::make_shared<OnboardingState>(nullptr));
+
+    if (calendarService) {
+        m_calendarService = std::move(calendarService);
+    } else {
+        const bool allowsSystemAccess = calendarIntegrationEnabled && !isDemoMode && persistence != nullptr;
+        std::shared_ptr<CalendarEventStore> eventStore;
+        if (m_environment.makeSystemEventStore)
+            eventStore = m_environment.makeSystemEventStore();
+        Defaults* defaults = m_environment.standardDefaults ? m_environment.standardDefaults : &Defaults::standard();
+        m_calendarService = std::make_shared<CalendarService>(std::move(eventStore), defaults, allowsSystemAccess);
+    }
+
+    m_persistenceEnabled = persistence != nullptr;
+    m_persistence = persistence ? std::move(persistence) : std::make_shared<MemoryWorklogPersistence>();
+
+    m_initialContent = initialContent;
+    m_isDemoMode = isDemoMode;
+    m_reportDefaults = isDemoMode ? nullptr : reportDefaults;
+    m_backup = isDemoMode ? nullptr : std::move(backup);
+    m_calendarIntegrationEnabled = calendarIntegrationEnabled && !isDemoMode;
+
+    m_selectedDate = m_calendar.startOfDay(now);
+
+    if (m_reportDefaults) {
+        if (const std::optional<QByteArray> data = m_reportDefaults->dataValue(reportPreferencesKey)) {
+            // Undecodable preferences keep the defaults, without a message.
+            try {
+                setReportPreferences(ReportPreferences::fromJson(json::parse(*data)));
+            } catch (const json::JsonFormatError&) {
+            }
+        }
+    }
+
+    if (m_persistenceEnabled)
+        loadFromPersistence(m_selectedDate);
+    else
+        seedInitialContent(m_selectedDate);
+    m_lastBusy = computeBusy();
+}
+
+WorklogStore::~WorklogStore() = default;
+
+void WorklogStore::notify(Property property)
+{
+    Q_EMIT changed(property);
+    announceBusyChange();
+}
+
+void WorklogStore::announceBusyChange()
+{
+    const bool busyNow = computeBusy();
+    if (busyNow != m_lastBusy) {
+        m_lastBusy = busyNow;
+        Q_EMIT changed(Property::busy);
+    }
+}
+
+Date WorklogStore::currentDate() const
+{
+    return m_environment.now();
+}
+
+// --- The work log
+
+void WorklogStore::setDays(WorklogDays days)
+{
+    m_cachedSearch.reset();
+    assign(m_days, std::move(days), Property::days);
+}
+
+void WorklogStore::setQuickTemplates(std::vector<QuickTemplate> templates)
+{
+    assign(m_quickTemplates, std::move(templates), Property::quickTemplates);
+}
+
+void WorklogStore::setCoreStartMinute(std::int64_t minute)
+{
+    assign(m_coreStartMinute, minute, Property::coreStartMinute);
+}
+
+void WorklogStore::setCoreEndMinute(std::int64_t minute)
+{
+    assign(m_coreEndMinute, minute, Property::coreEndMinute);
+}
+
+void WorklogStore::setWorkingWeekdays(std::set<std::int64_t> weekdays)
+{
+    assign(m_workingWeekdays, std::move(weekdays), Property::workingWeekdays);
+}
+
+void WorklogStore::setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules)
+{
+    assign(m_workSchedules, std::move(schedules), Property::workSchedules);
+}
+
+void WorklogStore::setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides)
+{
+    assign(m_dayWorkOverrides, std::move(overrides), Property::dayWorkOverrides);
+}
+
+void WorklogStore::setCalendarSuppressions(CalendarSuppressions suppressions)
+{
+    assign(m_calendarSuppressions, std::move(suppressions), Property::calendarSuppressions);
+}
+
+void WorklogStore::setReminderSettings(ReminderSettings settings)
+{
+    assign(m_reminderSettings, std::move(settings), Property::reminderSettings);
+}
+
+void WorklogStore::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
+{
+    assign(m_referenceStyles, std::move(styles), Property::referenceStyles);
+}
+
+void WorklogStore::setAIPromptTemplates(std::vector<AIPromptTemplate> templates)
+{
+    assign(m_aiPromptTemplates, std::move(templates), Property::aiPromptTemplates);
+}
+
+void WorklogStore::setStatisticsConfiguration(StatisticsConfiguration configuration)
+{
+    assign(m_statisticsConfiguration, std::move(configuration), Property::statisticsConfiguration);
+}
+
+void WorklogStore::setCompanionJournal(CompanionJournal journal)
+{
+    assign(m_companionJournal, std::move(journal), Property::companionJournal);
+    schedulePersistence();
+}
+
+// --- Settings kept outside the log
+
+void WorklogStore::setReportPreferences(ReportPreferences preferences)
+{
+    if (!assign(m_reportPreferences, std::move(preferences), Property::reportPreferences))
+        return;
+    // Only a changed value is written, so that an unchanged assignment leaves the defaults alone.
+    if (m_reportDefaults)
+        m_reportDefaults->setData(reportPreferencesKey,
+                                  QJsonDocument(m_reportPreferences.toJson()).toJson(QJsonDocument::Compact));
+}
+
+// --- Navigation and selection
+
+void WorklogStore::setAppSection(AppSection section)
+{
+    assign(m_appSection, section, Property::appSection);
+}
+
+void WorklogStore::setSelectedDate(Date date)
+{
+    assign(m_selectedDate, date, Property::selectedDate);
+}
+
+void WorklogStore::setTimelineMode(TimelineMode mode)
+{
+    assign(m_timelineMode, mode, Property::timelineMode);
+}
+
+void WorklogStore::setDayPresentation(DayPresentation presentation)
+{
+    assign(m_dayPresentation, presentation, Property::dayPresentation);
+}
+
+void WorklogStore::setWeekReturnDate(std::optional<Date> date)
+{
+    assign(m_weekReturnDate, date, Property::weekReturnDate);
+}
+
+void WorklogStore::setWeekReviewSession(std::optional<WeekReviewSession> session)
+{
+    assignAlways(m_weekReviewSession, std::move(session), Property::weekReviewSession);
+}
+
+void WorklogStore::setStatisticsQuery(StatisticsQuery query)
+{
+    assign(m_statisticsQuery, std::move(query), Property::statisticsQuery);
+}
+
+void WorklogStore::setStatisticsEntryOrigin(std::optional<Date> date)
+{
+    assign(m_statisticsEntryOrigin, date, Property::statisticsEntryOrigin);
+}
+
+void WorklogStore::setDayScrollOffset(double offset)
+{
+    assign(m_dayScrollOffset, offset, Property::dayScrollOffset);
+}
+
+void WorklogStore::setDayHorizontalOffset(double offset)
+{
+    assign(m_dayHorizontalOffset, offset, Property::dayHorizontalOffset);
+}
+
+void WorklogStore::setWeekScrollOffset(double offset)
+{
+    assign(m_weekScrollOffset, offset, Property::weekScrollOffset);
+}
+
+void WorklogStore::setWeekHorizontalOffset(double offset)
+{
+    assign(m_weekHorizontalOffset, offset, Property::weekHorizontalOffset);
+}
+
+void WorklogStore::setDayTimelineInitializedDate(std::optional<Date> date)
+{
+    assign(m_dayTimelineInitializedDate, date, Property::dayTimelineInitializedDate);
+}
+
+void WorklogStore::setDayTimelineNowRequest(QUuid request)
+{
+    assign(m_dayTimelineNowRequest, request, Property::dayTimelineNowRequest);
+}
+
+void WorklogStore::setTimelineScrollRestoreToken(QUuid token)
+{
+    assign(m_timelineScrollRestoreToken, token, Property::timelineScrollRestoreToken);
+}
+
+void WorklogStore::setSelectedBlockID(std::optional<QUuid> id)
+{
+    assign(m_selectedBlockID, id, Property::selectedBlockID);
+}
+
+void WorklogStore::setReferenceFilter(std::optional<WorklogReference> reference)
+{
+    assign(m_referenceFilter, std::move(reference), Property::referenceFilter);
+}
+
+// --- Editors and drafts
+
+void WorklogStore::setPendingChange(std::optional<PendingChange> change)
+{
+    assign(m_pendingChange, std::move(change), Property::pendingChange);
+}
+
+void WorklogStore::setEditingBlockID(std::optional<QUuid> id)
+{
+    assign(m_editingBlockID, id, Property::editingBlockID);
+}
+
+void WorklogStore::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    assign(m_inlineDraft, std::move(draft), Property::inlineDraft);
+}
+
+void WorklogStore::setExpandedBlockID(std::optional<QUuid> id)
+{
+    assign(m_expandedBlockID, id, Property::expandedBlockID);
+}
+
+void WorklogStore::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    assign(m_expandedDraft, std::move(draft), Property::expandedDraft);
+}
+
+void WorklogStore::setTitleFocusRequestID(std::optional<QUuid> id)
+{
+    assign(m_titleFocusRequestID, id, Property::titleFocusRequestID);
+}
+
+void WorklogStore::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    assign(m_weekDraft, std::move(draft), Property::weekDraft);
+}
+
+void WorklogStore::setDuplicatePlacement(std::optional<TimeBlock> block)
+{
+    assign(m_duplicatePlacement, std::move(block), Property::duplicatePlacement);
+}
+
+void WorklogStore::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
+{
+    assign(m_bulkEntryDraft, std::move(draft), Property::bulkEntryDraft);
+}
+
+void WorklogStore::setBulkEntryError(std::optional<QString> error)
+{
+    assign(m_bulkEntryError, std::move(error), Property::bulkEntryError);
+}
+
+void WorklogStore::setReviewIDs(std::optional<std::vector<QUuid>> ids)
+{
+    assign(m_reviewIDs, std::move(ids), Property::reviewIDs);
+}
+
+void WorklogStore::setReferenceEditMessage(std::optional<QString> message)
+{
+    assign(m_referenceEditMessage, std::move(message), Property::referenceEditMessage);
+}
+
+void WorklogStore::setCommitActiveEditor(std::function<void()> commit)
+{
+    assignAlways(m_commitActiveEditor, std::move(commit), Property::commitActiveEditor);
+}
+
+void WorklogStore::setResolveAIChanges(std::function<bool()> resolve)
+{
+    assignAlways(m_resolveAIChanges, std::move(resolve), Property::resolveAIChanges);
+}
+
+void WorklogStore::setIsInteracting(bool value)
+{
+    assign(m_isInteracting, value, Property::isInteracting);
+}
+
+// --- Presentation flags and requests
+
+void WorklogStore::setTemplateFormOpen(bool value)
+{
+    assign(m_templateFormOpen, value, Property::templateFormOpen);
+}
+
+void WorklogStore::setSearchPresented(bool value)
+{
+    assign(m_searchPresented, value, Property::searchPresented);
+    if (!value)
+        setReferenceFilter(std::nullopt);
+}
+
+void WorklogStore::setReportPresented(bool value)
+{
+    assign(m_reportPresented, value, Property::reportPresented);
+}
+
+void WorklogStore::setAIEntriesPresented(bool value)
+{
+    assign(m_aiEntriesPresented, value, Property::aiEntriesPresented);
+}
+
+void WorklogStore::setQuickCapturePresented(bool value)
+{
+    assign(m_quickCapturePresented, value, Property::quickCapturePresented);
+}
+
+void WorklogStore::setRequestCalendarSettings(bool value)
+{
+    assign(m_requestCalendarSettings, value, Property::requestCalendarSettings);
+}
+
+void WorklogStore::setRequestMeetingSettings(bool value)
+{
+    assign(m_requestMeetingSettings, value, Property::requestMeetingSettings);
+}
+
+void WorklogStore::setRequestMenuBarSettings(bool value)
+{
+    assign(m_requestMenuBarSettings, value, Property::requestMenuBarSettings);
+}
+
+void WorklogStore::setRequestDataSettings(bool value)
+{
+    assign(m_requestDataSettings, value, Property::requestDataSettings);
+}
+
+void WorklogStore::setCalendarRefreshRequested(bool value)
+{
+    assign(m_calendarRefreshRequested, value, Property::calendarRefreshRequested);
+}
+
+// --- Feedback
+
+void WorklogStore::setStatusMessage(std::optional<QString> message)
+{
+    assign(m_statusMessage, std::move(message), Property::statusMessage);
+}
+
+void WorklogStore::setReminderNotice(std::optional<ReminderDecision> notice)
+{
+    assign(m_reminderNotice, std::move(notice), Property::reminderNotice);
+}
+
+// --- Persistence state
+
+void WorklogStore::setRecovery(Recovery recovery)
+{
+    assignAlways(m_recovery, std::move(recovery), Property::recovery);
+}
+
+void WorklogStore::setDataOperationActive(bool value)
+{
+    assign(m_dataOperationActive, value, Property::dataOperationActive);
+}
+
+// --- Practice, onboarding and demo
+
+void WorklogStore::setIntroduction(std::shared_ptr<OnboardingState> introduction)
+{
+    if (introduction == m_introduction)
+        return;
+    QObject::disconnect(m_introductionConnection);
+    m_introduction = std::move(introduction);
+    if (m_introduction) {
+        // The introduction's own flag feeds `busy`; a flip of it has to reach the store's observers.
+        m_introductionConnection = connect(m_introduction.get(), &OnboardingState::isPresentedChanged, this,
+                                           [this] { announceBusyChange(); });
+    }
+    notify(Property::introduction);
+}
+
+void WorklogStore::setIsPracticeMode(bool value)
+{
+    assign(m_isPracticeMode, value, Property::isPracticeMode);
+}
+
+void WorklogStore::setPracticeDictationEnabled(bool value)
+{
+    assign(m_practiceDictationEnabled, value, Property::practiceDictationEnabled);
+}
+
+void WorklogStore::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
+{
+    assign(m_practiceAppearance, mode, Property::practiceAppearance);
+}
+
+void WorklogStore::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
+{
+    assign(m_practiceAppearanceChoice, mode, Property::practiceAppearanceChoice);
+}
+
+void WorklogStore::setStartupDemoOffered(bool value)
+{
+    assign(m_startupDemoOffered, value, Property::startupDemoOffered);
+}
+
+void WorklogStore::setDemoPeriod(std::optional<DateInterval> period)
+{
+    assign(m_demoPeriod, period, Property::demoPeriod);
+}
+
+void WorklogStore::setDemoReferenceDate(std::optional<Date> date)
+{
+    assign(m_demoReferenceDate, date, Property::demoReferenceDate);
+}
+
+} // namespace kavel

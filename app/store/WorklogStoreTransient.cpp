@@ -1,0 +1,73 @@
+// What the user is doing right now: the busy rule, the reset of the editing state, and the
+// open-slots panel.
+#include "store/WorklogStore.h"
+
+#include "onboarding/model/OnboardingState.h"
+
+namespace kavel {
+
+bool WorklogStore::busy() const
+{
+    return computeBusy();
+}
+
+bool WorklogStore::computeBusy() const
+{
+    // Read on every heartbeat and by views: only stored values, nothing computed.
+    return m_aiEntriesPresented || m_quickCapturePresented || m_templateFormOpen ||
+           (m_introduction && m_introduction->isPresented()) || m_dataOperationActive || m_isRestoring ||
+           m_isInteracting || m_editingBlockID || m_expandedBlockID || m_duplicatePlacement || m_pendingChange ||
+           m_weekDraft || m_bulkEntryDraft || m_reviewIDs || m_searchPresented || m_reportPresented ||
+           m_weekReviewSession;
+}
+
+void WorklogStore::clearTransientState()
+{
+    setDuplicatePlacement(std::nullopt);
+    setWeekDraft(nullptr);
+    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
+    setSelectedBlockID(std::nullopt);
+    setEditingBlockID(std::nullopt);
+    setInlineDraft(nullptr);
+    setExpandedBlockID(std::nullopt);
+    setExpandedDraft(nullptr);
+    setTitleFocusRequestID(std::nullopt);
+    setPendingChange(std::nullopt);
+    setReviewIDs(std::nullopt);
+    setBulkEntryDraft(std::nullopt);
+    setBulkEntryError(std::nullopt);
+    // Closing the search also ends a reference filter.
+    setSearchPresented(false);
+    setReportPresented(false);
+    setIsInteracting(false);
+}
+
+void WorklogStore::adaptGapsPanel(double width)
+{
+    if (m_gapsManuallyChosen)
+        return;
+    assign(m_gapsCollapsed, width < 1100, Property::gapsCollapsed);
+}
+
+void WorklogStore::toggleGapsPanel()
+{
+    assign(m_gapsManuallyChosen, true, Property::gapsManuallyChosen);
+    assign(m_gapsCollapsed, !m_gapsCollapsed, Property::gapsCollapsed);
+}
+
+std::optional<TimeBlock> WorklogStore::expandedBlock() const
+{
+    if (!m_expandedBlockID)
+        return std::nullopt;
+    const auto day = m_days.find(m_calendar.startOfDay(m_selectedDate));
+    if (day == m_days.end())
+        return std::nullopt;
+    for (const TimeBlock& block : day->second) {
+        if (block.id == *m_expandedBlockID)
+            return block;
+    }
+    return std::nullopt;
+}
+
+} // namespace kavel

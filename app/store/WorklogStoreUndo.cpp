@@ -1,0 +1,207 @@
+// The store's own history of actions on the work log. A step remembers the touched days before
+// and after; undo and redo put back only the blocks and suppressions the step changed.
+#include "store/WorklogStore.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace kavel {
+
+WorklogUndoSnapshot WorklogStore::undoSnapshot(Date date) const
+{
+    const Date key = m_calendar.startOfDay(date);
+    WorklogUndoSnapshot s;
+    s.date = date;
+    if (const auto day = m_days.find(key); day != m_days.end())
+        s.blocks = day->second;
+    s.selectedBlockID = m_selectedBlockID;
+    if (const auto suppressed = m_calendarSuppressions.find(key); suppressed != m_calendarSuppressions.end())
+        s.calendarSuppressions = suppressed->second;
+    return s;
+}
+
+void WorklogStore::registerUndo(std::optional<Date> date)
+{
+    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+    assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
+    const WorklogUndoSnapshot s = undoSnapshot(date.value_or(m_selectedDate));
+    m_undoStack.push_back({QUuid::createUuid(), s, s, {}, {}, {}});
+    if (m_undoStack.size() > undoLimit)
+        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(undoLimit));
+    notify(Property::undoStack);
+}
+
+void WorklogStore::finishAction()
+{
+    if (m_undoStack.empty())
+        return;
+    WorklogUndoAction& step = m_undoStack.back();
+    step.after = undoSnapshot(step.before.date);
+    notify(Property::undoStack);
+}
+
+void WorklogStore::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
+                              std::set<QString> addedAIProjectIDs)
+{
+    if (before.empty() || before.size() != after.size())
+        return;
+    assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
+    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+
+    // The earliest day leads; the others follow in ascending order, each after-snapshot staying
+    // with its before-snapshot.
+    std::vector<std::size_t> order(before.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return before[a].date < before[b].date; });
+
+    WorklogUndoAction step;
+    step.id = QUuid::createUuid();
+    step.before = std::move(before[order.front()]);
+    step.after = std::move(after[order.front()]);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        step.additionalBefore.push_back(std::move(before[order[i]]));
+        step.additionalAfter.push_back(std::move(after[order[i]]));
+    }
+    step.addedAIProjectIDs = std::move(addedAIProjectIDs);
+    m_undoStack.push_back(std::move(step));
+    if (m_undoStack.size() > undoLimit)
+        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(undoLimit));
+    notify(Property::undoStack);
+}
+
+void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
+{
+    sortInBlockOrder(blocks);
+    m_days[dayKey] = std::move(blocks);
+    m_cachedSearch.reset();
+    notify(Property::days);
+}
+
+void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to)
+{
+    // A statistics-type section keeps showing the date it showed.
+    std::optional<Date> returnDate;
+    if (m_appSection != AppSection::timeline && m_appSection != AppSection::weeklyReview)
+        returnDate = m_selectedDate;
+
+    clearTransientState();
+    setSelectedDate(to.date);
+
+    QHash<QUuid, const TimeBlock*> fromBlocks;
+    for (const TimeBlock& block : from.blocks)
+        fromBlocks.insert(block.id, &block);
+    QHash<QUuid, const TimeBlock*> toBlocks;
+    for (const TimeBlock& block : to.blocks)
+        toBlocks.insert(block.id, &block);
+    QSet<QUuid> changedIDs;
+    for (auto it = fromBlocks.cbegin(); it != fromBlocks.cend(); ++it) {
+        const TimeBlock* other = toBlocks.value(it.key());
+        if (!other || !(*other == *it.value()))
+            changedIDs.insert(it.key());
+    }
+    for (auto it = toBlocks.cbegin(); it != toBlocks.cend(); ++it) {
+        if (!fromBlocks.contains(it.key()))
+            changedIDs.insert(it.key());
+    }
+
+    // Only the blocks the step changed are replaced; whatever else happened to the day since stays.
+    const Date key = m_calendar.startOfDay(to.date);
+    std::vector<TimeBlock> dayBlocks = blocks(key);
+    std::erase_if(dayBlocks, [&](const TimeBlock& block) { return changedIDs.contains(block.id); });
+    for (const TimeBlock& block : to.blocks) {
+        if (changedIDs.contains(block.id))
+            dayBlocks.push_back(block);
+    }
+    storeDayBlocks(key, std::move(dayBlocks));
+
+    std::set<CalendarEventReference> suppressed;
+    if (const auto current = m_calendarSuppressions.find(key); current != m_calendarSuppressions.end())
+        suppressed = current->second;
+    for (const CalendarEventReference& reference : from.calendarSuppressions) {
+        if (!to.calendarSuppressions.contains(reference))
+            suppressed.erase(reference);
+    }
+    for (const CalendarEventReference& reference : to.calendarSuppressions) {
+        if (!from.calendarSuppressions.contains(reference))
+            suppressed.insert(reference);
+    }
+    m_calendarSuppressions[key] = std::move(suppressed);
+    notify(Property::calendarSuppressions);
+
+    setSelectedBlockID(to.selectedBlockID);
+    if (returnDate) {
+        setSelectedDate(*returnDate);
+        setSelectedBlockID(std::nullopt);
+    }
+    schedulePersistence();
+}
+
+void WorklogStore::undoLastTimeChange()
+{
+    if (m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
+        return;
+    // The first undo only ends the entry being edited.
+    if (m_pendingChange) {
+        setPendingChange(std::nullopt);
+        setTitleFocusRequestID(std::nullopt);
+        assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+        return;
+    }
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    if (m_undoStack.empty())
+        return;
+    WorklogUndoAction step = std::move(m_undoStack.back());
+    m_undoStack.pop_back();
+    notify(Property::undoStack);
+    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+
+    for (std::size_t i = 0; i < step.additionalAfter.size() && i < step.additionalBefore.size(); ++i)
+        applyHistory(step.additionalAfter[i], step.additionalBefore[i]);
+    // Last, so that the step's first day ends up selected.
+    applyHistory(step.after, step.before);
+
+    if (!step.addedAIProjectIDs.empty()) {
+        StatisticsConfiguration configuration = m_statisticsConfiguration;
+        for (const QString& id : step.addedAIProjectIDs)
+            configuration.projectTagIDs.erase(id);
+        setStatisticsConfiguration(std::move(configuration));
+    }
+    schedulePersistence();
+    m_redoStack.push_back(std::move(step));
+    notify(Property::redoStack);
+}
+
+void WorklogStore::redoLastChange()
+{
+    // Unlike undo, redo never cancels a pending change.
+    if (m_pendingChange || m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    if (m_redoStack.empty())
+        return;
+    WorklogUndoAction step = std::move(m_redoStack.back());
+    m_redoStack.pop_back();
+    notify(Property::redoStack);
+    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+
+    for (std::size_t i = 0; i < step.additionalBefore.size() && i < step.additionalAfter.size(); ++i)
+        applyHistory(step.additionalBefore[i], step.additionalAfter[i]);
+    applyHistory(step.before, step.after);
+
+    if (!step.addedAIProjectIDs.empty()) {
+        StatisticsConfiguration configuration = m_statisticsConfiguration;
+        configuration.projectTagIDs.insert(step.addedAIProjectIDs.begin(), step.addedAIProjectIDs.end());
+        setStatisticsConfiguration(std::move(configuration));
+    }
+    schedulePersistence();
+    m_undoStack.push_back(std::move(step));
+    notify(Property::undoStack);
+}
+
+} // namespace kavel

@@ -1,0 +1,125 @@
+// The work-log store over the 5-year log in an SQLite store file: the save after one edit and the
+// start-up from the stored log to a ready store.
+#include "WorklogGenerator.h"
+
+#include "calendar/model/CalendarService.h"
+#include "persistence/BackupService.h"
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "store/WorklogStore.h"
+#include "ui/l10n/AppLocalization.h"
+#include "ui/l10n/Defaults.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace kavel {
+namespace {
+
+const WorklogSnapshot& fiveYears()
+{
+    static const WorklogSnapshot s = datagen::generateWorklog();
+    return s;
+}
+
+// Saves are flushed by hand; nothing may wait on a timer.
+class NoCall final : public DelayedCall {};
+
+struct StoredLog {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bench.store"));
+    std::shared_ptr<BackupService> backup =
+        std::make_shared<BackupService>(dir.filePath(QStringLiteral("KavelWorklog-Sicherungen")));
+    std::shared_ptr<CalendarService> calendarService = std::make_shared<CalendarService>(nullptr, nullptr, false);
+    MemoryDefaults defaults;
+    Calendar calendar{datagen::WorklogShape{}.zone};
+
+    StoredLog()
+    {
+        DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path).save(fiveYears());
+    }
+
+    std::unique_ptr<WorklogStore> open()
+    {
+        WorklogStoreEnvironment environment;
+        environment.scheduleDelayedCall = [](std::chrono::milliseconds, std::function<void()>) {
+            return std::unique_ptr<DelayedCall>(new NoCall);
+        };
+        auto persistence = std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("Bench"), false, path);
+        const Date now = calendar.dateAt(datagen::WorklogShape{}.lastDay, 17, 0);
+        return std::make_unique<WorklogStore>(now, calendar, calendarService, std::move(persistence),
+                                              WorklogInitialContent::empty, false, false, backup, &defaults,
+                                              std::move(environment));
+    }
+};
+
+// From the stored log to a store that shows it: open the file, load, re-key, take over.
+void LoadToReady(benchmark::State& state)
+{
+    StoredLog log;
+    std::size_t days = 0;
+    for (auto _ : state) {
+        auto store = log.open();
+        days = store->days().size();
+        benchmark::DoNotOptimize(store.get());
+    }
+    state.counters["days"] = double(days);
+    state.counters["blocks"] = double(datagen::blockCount(fiveYears()));
+}
+BENCHMARK(LoadToReady)->Unit(benchmark::kMillisecond);
+
+// One block's note changes, then the store saves at once: snapshot, comparison with the last
+// saved one, the day's backup check (its file already exists) and the database write.
+void SaveAfterOneEdit(benchmark::State& state)
+{
+    StoredLog log;
+    auto store = log.open();
+    const Date lastDay = store->days().rbegin()->first;
+    int round = 0;
+    // A first edit writes the day's backup file, so that the loop measures the steady state.
+    WorklogDays first = store->days();
+    first[lastDay].front().note = QStringLiteral("Notiz %1").arg(round);
+    store->setDays(std::move(first));
+    store->flushPersistence();
+    for (auto _ : state) {
+        state.PauseTiming();
+        WorklogDays days = store->days();
+        days[lastDay].front().note = QStringLiteral("Notiz %1").arg(++round);
+        store->setDays(std::move(days));
+        state.ResumeTiming();
+        store->flushPersistence();
+    }
+    if (store->persistenceErrorMessage())
+        state.SkipWithError("the save failed");
+}
+BENCHMARK(SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+
+// The two parts of every save that grow with the whole log, without the database.
+void SnapshotAndCompare(benchmark::State& state)
+{
+    StoredLog log;
+    auto store = log.open();
+    const WorklogSnapshot saved = store->snapshot();
+    for (auto _ : state) {
+        const WorklogSnapshot current = store->snapshot();
+        benchmark::DoNotOptimize(current == saved);
+    }
+}
+BENCHMARK(SnapshotAndCompare)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kavel
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Nothing of the user's own settings is read or written.
+    kavel::Defaults::installStandard(std::make_unique<kavel::MemoryDefaults>());
+    kavel::AppLocalization::installShared(std::make_unique<kavel::AppLocalization>(nullptr, QStringList{}, true));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kavel::AppLocalization::installShared(nullptr);
+    return 0;
+}

@@ -1,0 +1,285 @@
+#pragma once
+
+// Fakes and builders shared by the store tests: a persistence and a backup that record what the
+// store asks of them, a scheduler whose time the test advances by hand, a fixed clock, and a
+// probe into the store's private operations (the editing operations that drive them are not
+// part of these tests).
+#include "store/WorklogStore.h"
+
+#include "calendar/model/CalendarService.h"
+#include "domain/core/UuidText.h"
+#include "persistence/BackupDocument.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+#include "persistence/WorklogPersistence.h"
+#include "support/TestSupport.h"
+#include "ui/l10n/Defaults.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+// The store's private operations, as the editing operations of the store use them.
+struct WorklogStoreProbe {
+    static void registerUndo(WorklogStore& s, std::optional<Date> day = std::nullopt) { s.registerUndo(day); }
+    static void finishAction(WorklogStore& s) { s.finishAction(); }
+    static WorklogUndoSnapshot undoSnapshot(const WorklogStore& s, Date day) { return s.undoSnapshot(day); }
+    static void recordUndo(WorklogStore& s, std::vector<WorklogUndoSnapshot> before,
+                           std::vector<WorklogUndoSnapshot> after, std::set<QString> added = {})
+    {
+        s.recordUndo(std::move(before), std::move(after), std::move(added));
+    }
+    static const std::vector<WorklogUndoAction>& undoStack(const WorklogStore& s) { return s.m_undoStack; }
+    static const std::vector<WorklogUndoAction>& redoStack(const WorklogStore& s) { return s.m_redoStack; }
+    static void schedulePersistence(WorklogStore& s) { s.schedulePersistence(); }
+    static void clearTransientState(WorklogStore& s) { s.clearTransientState(); }
+    static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind) { s.showActionFeedback(kind); }
+    static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now) { s.acknowledgeEntry(hadOpenItems, now); }
+    static bool persistenceWritable(const WorklogStore& s) { return s.m_persistenceWritable; }
+    static bool initialLoadFailed(const WorklogStore& s) { return s.m_initialLoadFailed; }
+    static const std::optional<WorklogSnapshot>& lastSavedSnapshot(const WorklogStore& s)
+    {
+        return s.m_lastSavedSnapshot;
+    }
+    static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
+    {
+        return s.m_failedLoadBaseline;
+    }
+    static const std::set<Date>& liveCalendarDates(const WorklogStore& s) { return s.m_liveCalendarDates; }
+    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s) { return s.m_persistence; }
+    static const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft(const WorklogStore& s)
+    {
+        return s.m_weekConfirmationDraft;
+    }
+    static void setWeekConfirmationDraft(WorklogStore& s, std::shared_ptr<WeekEntryDraft> draft)
+    {
+        s.m_weekConfirmationDraft = std::move(draft);
+    }
+    static void setActionFeedback(WorklogStore& s, WorklogActionFeedback feedback)
+    {
+        s.m_actionFeedback = feedback;
+    }
+};
+
+namespace test {
+
+inline const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+inline const QTimeZone newYork(QByteArrayLiteral("America/New_York"));
+inline const QTimeZone utc(QByteArrayLiteral("UTC"));
+
+inline Date at(QDate day, int hour, int minute = 0, int second = 0, const QTimeZone& zone = berlin)
+{
+    return Date::fromDateTime(QDateTime(day, QTime(hour, minute, second), zone));
+}
+
+inline Date dayKey(QDate day, const QTimeZone& zone = berlin)
+{
+    return Calendar(zone).startOfDay(day);
+}
+
+// A Wednesday.
+inline const QDate today(2026, 3, 4);
+
+// Ids whose canonical text ends in the number: they sort like the numbers.
+inline QUuid numberedId(int n)
+{
+    return *parseUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+inline TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged)
+{
+    TimeBlock b;
+    b.id = numberedId(n);
+    b.title = QStringLiteral("Block %1").arg(n);
+    b.startMinute = start;
+    b.endMinute = end;
+    b.kind = kind;
+    return b;
+}
+
+inline TimeBlock calendarCopy(int n, std::int64_t start, std::int64_t end)
+{
+    TimeBlock b = block(n, start, end, BlockKind::calendar);
+    b.sourceCalendarIdentifier = QStringLiteral("cal-1");
+    b.sourceEventIdentifier = QStringLiteral("event-%1").arg(n);
+    b.calendarLinkState = CalendarLinkState::linked;
+    return b;
+}
+
+// Records loads and saves; each can be made to fail.
+class FakePersistence final : public WorklogPersistence {
+public:
+    explicit FakePersistence(std::optional<WorklogSnapshot> snapshot = std::nullopt) : stored(std::move(snapshot)) {}
+
+    std::optional<WorklogSnapshot> load() override
+    {
+        ++loads;
+        if (loadFailure)
+            throw PersistenceFailure::unavailable(*loadFailure);
+        return stored;
+    }
+    void save(const WorklogSnapshot& snapshot) override
+    {
+        if (saveFailure)
+            throw PersistenceFailure::unavailable(*saveFailure);
+        stored = snapshot;
+        saved.push_back(snapshot);
+    }
+
+    std::optional<WorklogSnapshot> stored;
+    std::vector<WorklogSnapshot> saved;
+    int loads = 0;
+    std::optional<QString> loadFailure;
+    std::optional<QString> saveFailure;
+};
+
+// Records the daily and safety backups; each can be made to fail.
+class FakeBackup final : public WorklogBackup {
+public:
+    QString directory() const override { return QStringLiteral("/nowhere"); }
+    void saveDaily(const BackupDocument& document, Date now) override
+    {
+        if (dailyFailure)
+            throw PersistenceFailure::unavailable(*dailyFailure);
+        daily.push_back({document, now});
+    }
+    void saveBeforeRestore(const BackupDocument& document) override
+    {
+        if (restoreFailure)
+            throw PersistenceFailure::unavailable(*restoreFailure);
+        beforeRestore.push_back(document);
+    }
+    void saveBeforeReferenceChange(const BackupDocument&) override {}
+    QStringList available() const override { return {}; }
+
+    struct Daily {
+        BackupDocument document;
+        Date now;
+    };
+    std::vector<Daily> daily;
+    std::vector<BackupDocument> beforeRestore;
+    std::optional<QString> dailyFailure;
+    std::optional<QString> restoreFailure;
+};
+
+// Delayed calls that run only when the test advances the time past their due moment.
+class ManualScheduler {
+public:
+    DelayedCallScheduler scheduler()
+    {
+        return [state = m_state](std::chrono::milliseconds delay, std::function<void()> action) {
+            auto call = std::make_shared<Call>(Call{state->now + delay, std::move(action)});
+            state->calls.push_back(call);
+            return std::unique_ptr<DelayedCall>(new Handle(call));
+        };
+    }
+
+    // Runs, in due order, every call that falls due within `step`.
+    void advance(std::chrono::milliseconds step)
+    {
+        const auto end = m_state->now + step;
+        for (;;) {
+            std::shared_ptr<Call> next;
+            for (const auto& call : m_state->calls) {
+                if (call->action && call->due <= end && (!next || call->due < next->due))
+                    next = call;
+            }
+            if (!next)
+                break;
+            m_state->now = next->due;
+            auto action = std::exchange(next->action, nullptr);
+            action();
+        }
+        m_state->now = end;
+    }
+
+    std::size_t pending() const
+    {
+        std::size_t n = 0;
+        for (const auto& call : m_state->calls)
+            n += call->action ? 1 : 0;
+        return n;
+    }
+
+private:
+    struct Call {
+        std::chrono::milliseconds due;
+        std::function<void()> action;
+    };
+    struct State {
+        std::chrono::milliseconds now{0};
+        std::vector<std::shared_ptr<Call>> calls;
+    };
+    class Handle final : public DelayedCall {
+    public:
+        explicit Handle(std::shared_ptr<Call> call) : m_call(std::move(call)) {}
+        ~Handle() override { m_call->action = nullptr; }
+
+    private:
+        std::shared_ptr<Call> m_call;
+    };
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// A store on fakes, in Berlin, created at 10:00 on `today` with a clock the test sets.
+struct StoreFixture {
+    std::shared_ptr<FakePersistence> persistence = std::make_shared<FakePersistence>();
+    std::shared_ptr<FakeBackup> backup = std::make_shared<FakeBackup>();
+    MemoryDefaults defaults;
+    ManualScheduler scheduler;
+    Date clock = at(today, 10);
+    Calendar systemCalendar{berlin};
+    std::shared_ptr<CalendarService> calendarService =
+        std::make_shared<CalendarService>(nullptr, nullptr, false);
+
+    WorklogStoreEnvironment environment()
+    {
+        WorklogStoreEnvironment e;
+        e.now = [this] { return clock; };
+        e.scheduleDelayedCall = scheduler.scheduler();
+        e.currentCalendar = [this] { return systemCalendar; };
+        return e;
+    }
+
+    std::unique_ptr<WorklogStore> make(WorklogInitialContent content = WorklogInitialContent::empty,
+                                       bool demo = false)
+    {
+        return std::make_unique<WorklogStore>(at(today, 10), Calendar(berlin), calendarService, persistence, content,
+                                              demo, true, backup, &defaults, environment());
+    }
+
+    // The log as a store would have saved it, so that loading it writes nothing.
+    static WorklogSnapshot storedForm(WorklogDays days)
+    {
+        WorklogSnapshot s;
+        s.days = std::move(days);
+        s.quickTemplates = WorklogStore::defaultTemplates();
+        s.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
+        s.workingWeekdays = std::set<std::int64_t>{2, 3, 4, 5, 6};
+        return s.normalized();
+    }
+};
+
+// One edit of a day as the editing operations record it: open the step, change, finish, save.
+inline void editDay(WorklogStore& store, Date day, const std::function<void(std::vector<TimeBlock>&)>& change)
+{
+    WorklogStoreProbe::registerUndo(store, day);
+    WorklogDays days = store.days();
+    change(days[day]);
+    sortInBlockOrder(days[day]);
+    store.setDays(std::move(days));
+    WorklogStoreProbe::finishAction(store);
+}
+
+} // namespace test
+} // namespace kavel

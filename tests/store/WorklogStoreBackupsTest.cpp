@@ -1,0 +1,332 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include "ui/l10n/AppLocalization.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace kavel {
+namespace {
+
+using namespace test;
+
+// A store whose backups go to a real backup folder, with one saved state.
+struct ScheduledFixture : StoreFixture {
+    QTemporaryDir dir;
+    std::shared_ptr<BackupService> service = std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups")));
+    MemoryDefaults settings;
+    std::unique_ptr<WorklogStore> store;
+
+    ScheduledFixture()
+    {
+        settings.setBool(WorklogStore::automaticBackupEnabledKey, true);
+        store = std::make_unique<WorklogStore>(at(today, 7), Calendar(berlin), calendarService, persistence,
+                                               WorklogInitialContent::empty, false, true, service, &defaults,
+                                               environment());
+        editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 420, 450)); });
+        store->flushPersistence();
+    }
+
+    QStringList scheduledFiles() const
+    {
+        return QDir(service->directory())
+            .entryList({QStringLiteral("Zeitplan-*.kavelworklog")}, QDir::Files, QDir::Name);
+    }
+};
+
+TEST(WorklogStoreScheduledBackup, EachSlotIsWrittenOnceADayAtItsTime)
+{
+    ScheduledFixture f;
+    ASSERT_TRUE(f.dir.isValid());
+
+    f.store->runScheduledBackup(at(today, 7, 59), f.settings);
+    EXPECT_TRUE(f.scheduledFiles().isEmpty());
+
+    f.store->runScheduledBackup(at(today, 8), f.settings);
+    EXPECT_EQ(f.scheduledFiles(), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+
+    f.store->runScheduledBackup(at(today, 8, 0, 15), f.settings);
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+
+    f.store->runScheduledBackup(at(today, 18), f.settings);
+    EXPECT_EQ(f.scheduledFiles().size(), 2);
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 2);
+
+    // A new day has new keys: both slots are due again.
+    f.store->runScheduledBackup(at(today.addDays(1), 8, 5), f.settings);
+    EXPECT_EQ(f.scheduledFiles().size(), 3);
+
+    // The backup holds the saved state, not unsaved edits.
+    editDay(*f.store, dayKey(today), [](auto& blocks) { blocks.clear(); });
+    f.store->runScheduledBackup(at(today.addDays(1), 18), f.settings);
+    const BackupDocument written = BackupService::read(
+        QDir(f.service->directory()).filePath(QStringLiteral("Zeitplan-2026-03-05-Abend.kavelworklog")));
+    EXPECT_EQ(written.snapshot, f.persistence->saved.back());
+}
+
+TEST(WorklogStoreScheduledBackup, AFailedWriteWarnsAndTriesTheSameSlotAfterAMinute)
+{
+    ScheduledFixture f;
+    ASSERT_TRUE(f.dir.isValid());
+    // A file where the folder should be makes every write fail.
+    QFile blocker(f.service->directory());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    f.store->runScheduledBackup(at(today, 12), f.settings);
+    EXPECT_TRUE(f.store->scheduledBackupWarning().has_value());
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 0);
+
+    ASSERT_TRUE(QFile::remove(f.service->directory()));
+    f.store->runScheduledBackup(at(today, 12, 0, 59), f.settings);
+    EXPECT_TRUE(f.scheduledFiles().isEmpty());
+
+    f.store->runScheduledBackup(at(today, 12, 1), f.settings);
+    EXPECT_EQ(f.scheduledFiles(), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
+    EXPECT_FALSE(f.store->scheduledBackupWarning().has_value());
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+}
+
+TEST(WorklogStoreScheduledBackup, NothingIsWrittenWhenAConditionIsNotMet)
+{
+    struct Row {
+        const char* name;
+        std::function<void(ScheduledFixture&)> arrange;
+    };
+    const Row rows[] = {
+        {"switched off", [](ScheduledFixture& f) { f.settings.setBool(WorklogStore::automaticBackupEnabledKey, false); }},
+        {"busy", [](ScheduledFixture& f) { f.store->setSearchPresented(true); }},
+        {"data operation", [](ScheduledFixture& f) { f.store->setDataOperationActive(true); }},
+        {"session-only",
+         [](ScheduledFixture& f) {
+             f.persistence->saveFailure = QStringLiteral("voll");
+             editDay(*f.store, dayKey(today), [](auto& blocks) { blocks.clear(); });
+             f.store->flushPersistence();
+         }},
+        {"never saved",
+         [](ScheduledFixture& f) {
+             f.persistence = std::make_shared<FakePersistence>();
+             f.store = std::make_unique<WorklogStore>(at(today, 7), Calendar(berlin), f.calendarService,
+                                                      f.persistence, WorklogInitialContent::sample, false, true,
+                                                      f.service, &f.defaults, f.environment());
+         }},
+        {"demo store",
+         [](ScheduledFixture& f) {
+             f.store = std::make_unique<WorklogStore>(at(today, 7), Calendar(berlin), f.calendarService,
+                                                      f.persistence, WorklogInitialContent::sample, true, true,
+                                                      f.service, &f.defaults, f.environment());
+         }},
+        {"backup is no backup service",
+         [](ScheduledFixture& f) {
+             f.store = std::make_unique<WorklogStore>(at(today, 7), Calendar(berlin), f.calendarService,
+                                                      f.persistence, WorklogInitialContent::sample, false, true,
+                                                      f.backup, &f.defaults, f.environment());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScheduledFixture f;
+        ASSERT_TRUE(f.dir.isValid());
+        row.arrange(f);
+        f.store->runScheduledBackup(at(today, 9), f.settings);
+        EXPECT_TRUE(f.scheduledFiles().isEmpty());
+        EXPECT_EQ(f.store->scheduledBackupRevision(), 0);
+    }
+}
+
+TEST(WorklogStoreScheduledBackup, StoredTimesAreClampedIntoTheDay)
+{
+    ScheduledFixture f;
+    ASSERT_TRUE(f.dir.isValid());
+    f.settings.setInteger(WorklogStore::automaticBackupMorningKey, -5);
+    f.settings.setInteger(WorklogStore::automaticBackupEveningKey, 2000);
+
+    // A morning time of -5 is due at midnight; an evening time of 2000 only at 23:59.
+    f.store->runScheduledBackup(at(today, 0, 0), f.settings);
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+    f.store->runScheduledBackup(at(today, 23, 58), f.settings);
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+    f.store->runScheduledBackup(at(today, 23, 59), f.settings);
+    EXPECT_EQ(f.store->scheduledBackupRevision(), 2);
+    EXPECT_EQ(f.scheduledFiles().size(), 2);
+}
+
+// --- Restore
+
+WorklogSnapshot backupContent()
+{
+    WorklogSnapshot s;
+    s.days[dayKey(today.addDays(-2), utc)] = {block(40, 540, 600), calendarCopy(41, 600, 630)};
+    s.quickTemplates = {{numberedId(60), QStringLiteral("Planung"), 20}};
+    s.coreStartMinute = 450;
+    s.coreEndMinute = 990;
+    s.reminders.enabled = true;
+    s.dayTimeZoneIdentifier = QStringLiteral("UTC");
+    s.workingWeekdays = std::set<std::int64_t>{2, 3, 4};
+    return s;
+}
+
+BackupDocument backupOf(WorklogSnapshot snapshot)
+{
+    return BackupDocument::make(std::move(snapshot), QStringLiteral("cal-restored"), at(today.addDays(-1), 20));
+}
+
+struct RestoreFixture : StoreFixture {
+    std::unique_ptr<WorklogStore> store;
+
+    RestoreFixture()
+    {
+        persistence->stored = storedForm({{dayKey(today), {block(1, 540, 600)}}});
+        store = make();
+        editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
+        store->setSelectedDate(dayKey(today.addDays(-5)));
+        store->setSearchPresented(true);
+    }
+};
+
+TEST(WorklogStoreRestore, ARestoreKeepsASafetyBackupWritesTheBackupAndOnlyThenTakesItOver)
+{
+    RestoreFixture f;
+    const WorklogSnapshot before = f.store->snapshot();
+    f.clock = at(today, 11);
+
+    f.store->restore(backupOf(backupContent()));
+
+    ASSERT_EQ(f.backup->beforeRestore.size(), 1u);
+    EXPECT_EQ(f.backup->beforeRestore.front().snapshot, before);
+    ASSERT_FALSE(f.persistence->saved.empty());
+    const WorklogSnapshot& written = f.persistence->saved.front();
+    EXPECT_EQ(written.dayTimeZoneIdentifier, QStringLiteral("Europe/Berlin"));
+
+    // Shown under the local day keys, with the backup's settings.
+    const Date restoredDay = dayKey(today.addDays(-2));
+    EXPECT_EQ(f.store->days(), written.days);
+    ASSERT_EQ(f.store->days().count(restoredDay), 1u);
+    EXPECT_EQ(f.store->days().at(restoredDay).size(), 2u);
+    EXPECT_EQ(f.store->coreStartMinute(), 450);
+    EXPECT_EQ(f.store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4}));
+    EXPECT_TRUE(f.store->reminderSettings().enabled);
+    EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*f.store), written);
+
+    EXPECT_TRUE(WorklogStoreProbe::undoStack(*f.store).empty());
+    EXPECT_TRUE(WorklogStoreProbe::redoStack(*f.store).empty());
+    EXPECT_FALSE(f.store->busy());
+    EXPECT_EQ(f.store->selectedDate(), dayKey(today));
+    EXPECT_EQ(f.store->statusMessage(), l10n(u"Sicherung wiederhergestellt."));
+    EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*f.store), (std::set<Date>{restoredDay}));
+    EXPECT_EQ(f.calendarService->selectedCalendarIdentifier(), QStringLiteral("cal-restored"));
+    EXPECT_FALSE(f.store->isRestoring());
+}
+
+TEST(WorklogStoreRestore, AFailingStepLeavesTheStoreExactlyAsBefore)
+{
+    struct Row {
+        const char* name;
+        std::function<void(RestoreFixture&, BackupDocument&)> arrange;
+        bool safetyBackupWritten;
+    };
+    const Row rows[] = {
+        {"invalid document", [](RestoreFixture&, BackupDocument& d) { d.version = 2; }, false},
+        {"newer build", [](RestoreFixture&, BackupDocument& d) { d.buildNumber = QStringLiteral("999999"); }, false},
+        {"safety backup fails",
+         [](RestoreFixture& f, BackupDocument&) { f.backup->restoreFailure = QStringLiteral("schreibgeschützt"); },
+         false},
+        {"write fails",
+         [](RestoreFixture& f, BackupDocument&) { f.persistence->saveFailure = QStringLiteral("voll"); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RestoreFixture f;
+        BackupDocument document = backupOf(backupContent());
+        row.arrange(f, document);
+        const WorklogSnapshot before = f.store->snapshot();
+        const auto undo = WorklogStoreProbe::undoStack(*f.store);
+        const Date selected = f.store->selectedDate();
+        const std::size_t savesBefore = f.persistence->saved.size();
+
+        EXPECT_ANY_THROW(f.store->restore(document));
+        EXPECT_EQ(f.store->snapshot(), before);
+        EXPECT_EQ(WorklogStoreProbe::undoStack(*f.store), undo);
+        EXPECT_EQ(f.store->selectedDate(), selected);
+        EXPECT_TRUE(f.store->searchPresented());
+        EXPECT_FALSE(f.store->isRestoring());
+        EXPECT_EQ(f.persistence->saved.size(), savesBefore);
+        EXPECT_EQ(f.backup->beforeRestore.size(), row.safetyBackupWritten ? 1u : 0u);
+    }
+}
+
+TEST(WorklogStoreRestore, AWriteFailureRearmsTheCancelledSave)
+{
+    RestoreFixture f;
+    WorklogStoreProbe::schedulePersistence(*f.store);
+    f.persistence->saveFailure = QStringLiteral("voll");
+    EXPECT_ANY_THROW(f.store->restore(backupOf(backupContent())));
+    f.persistence->saveFailure.reset();
+    EXPECT_EQ(f.scheduler.pending(), 1u);
+    f.scheduler.advance(WorklogStore::saveDebounce);
+    ASSERT_FALSE(f.persistence->saved.empty());
+    EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 2u);
+}
+
+TEST(WorklogStoreRestore, AfterAFailedLoadTheBackupGoesToANewStoreFile)
+{
+    StoreFixture f;
+    f.persistence->stored = StoreFixture::storedForm({{dayKey(today), {block(1, 540, 600)}}});
+    f.persistence->loadFailure = QStringLiteral("beschädigt");
+    auto store = f.make();
+    ASSERT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
+
+    // Without a recovery the unreadable store file would be the only place to write to.
+    EXPECT_THROW(store->restore(backupOf(backupContent())), PersistenceFailure);
+    EXPECT_TRUE(f.backup->beforeRestore.empty());
+
+    auto fresh = std::make_shared<FakePersistence>();
+    std::optional<WorklogSnapshot> recovered;
+    store->setRecovery([&](const WorklogSnapshot& s) {
+        recovered = s;
+        fresh->save(s);
+        return fresh;
+    });
+    store->restore(backupOf(backupContent()));
+
+    ASSERT_TRUE(recovered.has_value());
+    EXPECT_EQ(WorklogStoreProbe::persistence(*store), fresh);
+    EXPECT_TRUE(f.persistence->saved.empty());
+    EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*store));
+    EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(3, 700, 730)); });
+    store->flushPersistence();
+    EXPECT_TRUE(f.persistence->saved.empty());
+    EXPECT_EQ(fresh->saved.size(), 2u);
+}
+
+TEST(WorklogStoreRestore, IsRefusedInADemoStoreWithoutBackupAndWhileRunning)
+{
+    StoreFixture f;
+    WorklogStore withoutBackup(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
+                               WorklogInitialContent::empty, false, true, nullptr, &f.defaults, f.environment());
+    EXPECT_THROW(withoutBackup.restore(backupOf(backupContent())), BackupError);
+
+    RestoreFixture g;
+    // The editor committed at the start of a restore must not start a second one.
+    bool secondRefused = false;
+    g.store->setCommitActiveEditor([&] {
+        try {
+            g.store->restore(backupOf(backupContent()));
+        } catch (const BackupError& error) {
+            secondRefused = error.kase() == BackupError::Case::invalid;
+        }
+    });
+    g.store->restore(backupOf(backupContent()));
+    EXPECT_TRUE(secondRefused);
+    EXPECT_EQ(g.backup->beforeRestore.size(), 1u);
+}
+
+} // namespace
+} // namespace kavel

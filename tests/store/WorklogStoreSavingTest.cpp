@@ -1,0 +1,274 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include "ui/l10n/AppLocalization.h"
+
+namespace kavel {
+namespace {
+
+using namespace test;
+using std::chrono::milliseconds;
+
+QString failureMessage(const QString& description)
+{
+    return l10n(u"Daten können derzeit nicht gespeichert werden. Änderungen bleiben nur für diese Sitzung erhalten. %@",
+                {description});
+}
+
+QString retryRefusal()
+{
+    return l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge über "
+                u"Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht überschrieben.");
+}
+
+void addBlock(WorklogStore& store, int n)
+{
+    editDay(store, dayKey(today), [n](auto& blocks) { blocks.push_back(block(n, 60 * n, 60 * n + 30)); });
+}
+
+TEST(WorklogStoreSaving, RequestsInABurstSaveOnce300MillisecondsAfterTheLast)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    WorklogStoreProbe::schedulePersistence(*store);
+    f.scheduler.advance(milliseconds(100));
+    addBlock(*store, 2);
+    WorklogStoreProbe::schedulePersistence(*store);
+
+    f.scheduler.advance(milliseconds(299));
+    EXPECT_TRUE(f.persistence->saved.empty());
+    f.scheduler.advance(milliseconds(1));
+    ASSERT_EQ(f.persistence->saved.size(), 1u);
+    EXPECT_EQ(f.persistence->saved.front().days.at(dayKey(today)).size(), 2u);
+    f.scheduler.advance(milliseconds(1000));
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+}
+
+TEST(WorklogStoreSaving, AnImmediateSaveCancelsThePendingOne)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    WorklogStoreProbe::schedulePersistence(*store);
+    store->flushPersistence();
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+    EXPECT_EQ(f.scheduler.pending(), 0u);
+    f.scheduler.advance(milliseconds(1000));
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+}
+
+TEST(WorklogStoreSaving, EachSaveKeepsThePreviouslySavedStateAsTheDaysBackup)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    store->flushPersistence();
+    EXPECT_TRUE(f.backup->daily.empty()); // nothing was saved before
+
+    const WorklogSnapshot first = f.persistence->saved.back();
+    f.clock = at(today.addDays(1), 9);
+    addBlock(*store, 2);
+    store->flushPersistence();
+    ASSERT_EQ(f.backup->daily.size(), 1u);
+    EXPECT_EQ(f.backup->daily.front().document.snapshot, first);
+    EXPECT_EQ(f.backup->daily.front().now, f.clock);
+    EXPECT_EQ(f.backup->daily.front().document.created, f.clock);
+    EXPECT_EQ(f.backup->daily.front().document.version, 1);
+}
+
+TEST(WorklogStoreSaving, AFailingDailyBackupWarnsButTheSaveHappens)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    store->flushPersistence();
+
+    f.backup->dailyFailure = QStringLiteral("Kein Platz.");
+    addBlock(*store, 2);
+    store->flushPersistence();
+    EXPECT_EQ(store->backupWarning(), l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + u"Kein Platz.");
+    EXPECT_EQ(f.persistence->saved.size(), 2u);
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+
+    f.backup->dailyFailure.reset();
+    addBlock(*store, 3);
+    store->flushPersistence();
+    EXPECT_FALSE(store->backupWarning().has_value());
+}
+
+TEST(WorklogStoreSaving, AFailedSaveKeepsTheLastSavedStateAndStopsSavingUntilARetry)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    store->flushPersistence();
+    const WorklogSnapshot saved = f.persistence->saved.back();
+
+    WorklogStoreProbe::showActionFeedback(*store, WorklogActionFeedback::Kind::added);
+    ASSERT_TRUE(store->actionFeedback().has_value());
+    f.persistence->saveFailure = QStringLiteral("Datenträger voll.");
+    addBlock(*store, 2);
+    store->flushPersistence();
+
+    EXPECT_EQ(store->persistenceErrorMessage(), failureMessage(QStringLiteral("Datenträger voll.")));
+    EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
+    EXPECT_FALSE(store->actionFeedback().has_value());
+    EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), saved);
+
+    // Session-only: nothing reaches the storage, even once it works again.
+    f.persistence->saveFailure.reset();
+    addBlock(*store, 3);
+    WorklogStoreProbe::schedulePersistence(*store);
+    store->flushPersistence();
+    f.scheduler.advance(milliseconds(1000));
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+
+    store->retryPersistence();
+    ASSERT_EQ(f.persistence->saved.size(), 2u);
+    EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 3u);
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
+}
+
+TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    store->flushPersistence();
+
+    f.persistence->saveFailure = QStringLiteral("Datenträger voll.");
+    addBlock(*store, 2);
+    store->flushPersistence();
+    ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+
+    // The change that failed is taken back in memory: the retry finds nothing to write.
+    store->undoLastTimeChange();
+    f.persistence->saveFailure.reset();
+    const std::size_t dailyBefore = f.backup->daily.size();
+    store->retryPersistence();
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+    EXPECT_EQ(f.backup->daily.size(), dailyBefore);
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+}
+
+TEST(WorklogStoreSaving, TheSnapshotLeavesEmptyOptionalPartsOut)
+{
+    StoreFixture f;
+    auto store = f.make();
+    store->setDays({{dayKey(today), {}}, {dayKey(today.addDays(1)), {block(2, 600, 660), block(1, 540, 600)}}});
+    store->setCalendarSuppressions({{dayKey(today), {}}});
+
+    const WorklogSnapshot s = store->snapshot();
+    EXPECT_FALSE(s.companionJournal.has_value());
+    EXPECT_FALSE(s.referenceStyles.has_value());
+    EXPECT_FALSE(s.aiPromptTemplates.has_value());
+    EXPECT_FALSE(s.statisticsConfiguration.has_value());
+    EXPECT_FALSE(s.workSchedules.has_value());
+    EXPECT_FALSE(s.dayWorkOverrides.has_value());
+    EXPECT_EQ(s.workingWeekdays, (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(s.dayTimeZoneIdentifier, QStringLiteral("Europe/Berlin"));
+    // Normalised: no empty day, no empty suppression set, blocks in block order.
+    ASSERT_EQ(s.days.size(), 1u);
+    EXPECT_EQ(s.days.begin()->second.front().id, numberedId(1));
+    EXPECT_TRUE(s.calendarSuppressions.empty());
+
+    store->setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
+    store->setCompanionJournal(CompanionJournal{1, {}});
+    EXPECT_TRUE(store->snapshot().referenceStyles.has_value());
+    EXPECT_FALSE(store->snapshot().companionJournal.has_value());
+}
+
+struct FailedLoadFixture : StoreFixture {
+    WorklogSnapshot original = storedForm({{dayKey(today.addDays(-1)), {block(7, 540, 600)}}});
+    std::unique_ptr<WorklogStore> store;
+
+    void start()
+    {
+        persistence->stored = original;
+        persistence->loadFailure = QStringLiteral("Gesperrt.");
+        store = make(WorklogInitialContent::sample);
+        ASSERT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
+        persistence->loadFailure.reset();
+    }
+};
+
+TEST(WorklogStoreSaving, ARetryAfterAFailedLoadIsRefusedOnceSomethingWasEntered)
+{
+    FailedLoadFixture f;
+    f.start();
+    addBlock(*f.store, 1);
+
+    f.store->retryPersistence();
+    EXPECT_EQ(f.store->persistenceErrorMessage(), retryRefusal());
+    EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*f.store));
+    EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*f.store));
+    EXPECT_EQ(f.persistence->loads, 1);
+    EXPECT_TRUE(f.persistence->saved.empty());
+    EXPECT_EQ(f.persistence->stored, f.original);
+}
+
+TEST(WorklogStoreSaving, ARetryAfterAFailedLoadWithoutChangesReloadsTheStoredLog)
+{
+    FailedLoadFixture f;
+    f.start();
+    f.store->retryPersistence();
+
+    EXPECT_EQ(f.store->days(), f.original.days);
+    EXPECT_TRUE(f.store->loadedExistingData());
+    EXPECT_FALSE(f.store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*f.store));
+    EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));
+    // The reloaded log is what is stored: nothing to write.
+    EXPECT_TRUE(f.persistence->saved.empty());
+
+    addBlock(*f.store, 1);
+    f.store->flushPersistence();
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+}
+
+TEST(WorklogStoreSaving, ARefusedReloadLeavesTheSessionRetryable)
+{
+    FailedLoadFixture f;
+    f.original.companionJournal = CompanionJournal{2, {}};
+    f.original.reminders.enabled = true;
+    f.start();
+    const std::vector<TimeBlock> seeded = f.store->days().at(dayKey(today));
+
+    f.store->retryPersistence();
+    EXPECT_EQ(f.store->persistenceErrorMessage(), failureMessage(BackupError::invalid().description()));
+    EXPECT_EQ(f.store->days().at(dayKey(today)), seeded);
+    EXPECT_FALSE(f.store->reminderSettings().enabled);
+
+    // Once the stored log is readable, the next retry takes it over.
+    f.persistence->stored->companionJournal.reset();
+    f.store->retryPersistence();
+    EXPECT_FALSE(f.store->persistenceErrorMessage().has_value());
+    EXPECT_EQ(f.store->days(), f.original.days);
+    EXPECT_TRUE(f.store->reminderSettings().enabled);
+}
+
+TEST(WorklogStoreSaving, ClosingAWindowCommitsItsEditorClearsTheEditingStateAndSaves)
+{
+    StoreFixture f;
+    auto store = f.make();
+    WorklogStoreProbe::setActionFeedback(*store, {QUuid::createUuid(), WorklogActionFeedback::Kind::added});
+    store->setCommitActiveEditor([&store] {
+        store->setDays({{dayKey(today), {block(1, 600, 630)}}});
+    });
+    store->setSearchPresented(true);
+    store->setStatisticsEntryOrigin(dayKey(today));
+
+    store->windowWillClose();
+    EXPECT_FALSE(store->actionFeedback().has_value());
+    EXPECT_FALSE(store->searchPresented());
+    EXPECT_FALSE(store->statisticsEntryOrigin().has_value());
+    EXPECT_FALSE(store->busy());
+    ASSERT_EQ(f.persistence->saved.size(), 1u);
+    EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 1u);
+}
+
+} // namespace
+} // namespace kavel

@@ -1,0 +1,234 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include "calendar/model/CalendarEventStore.h"
+#include "onboarding/model/OnboardingState.h"
+#include "timeline/model/WeekEntryDraft.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+namespace kavel {
+namespace {
+
+using namespace test;
+
+// Counts the properties a spy saw announced.
+int count(const QSignalSpy& spy, WorklogStore::Property property)
+{
+    int n = 0;
+    for (const QList<QVariant>& args : spy)
+        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
+    return n;
+}
+
+// A calendar store that only answers the authorization; enough for the service to start.
+class IdleEventStore final : public CalendarEventStore {
+public:
+    CalendarAccessState authorizationStatus() const override { return CalendarAccessState::notDetermined; }
+    void requestFullAccess(AccessAnswer answer) override { answer(false, std::nullopt); }
+    std::vector<CalendarStoreCalendar> calendars() const override { return {}; }
+    bool containsCalendar(const QString&) const override { return false; }
+    std::vector<CalendarStoreEvent> events(Date, Date, const QString&) const override { return {}; }
+    void reset() override {}
+    std::unique_ptr<CalendarEventStore> makeStore() const override { return std::make_unique<IdleEventStore>(); }
+    void setChangeHandler(std::function<void()>) override {}
+};
+
+// Remembers every write, so that "nothing written" can be told from "the same value written".
+class CountingDefaults final : public Defaults {
+public:
+    QVariant value(const QString& key) const override { return m_inner.value(key); }
+    void setValue(const QString& key, const QVariant& value) override
+    {
+        ++writes;
+        m_inner.setValue(key, value);
+    }
+    void remove(const QString& key) override { m_inner.remove(key); }
+    QStringList keys() const override { return m_inner.keys(); }
+
+    int writes = 0;
+
+private:
+    MemoryDefaults m_inner;
+};
+
+TEST(WorklogStoreState, StoreWithoutPersistenceSeedsAndNeverSaves)
+{
+    StoreFixture f;
+    WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, nullptr, WorklogInitialContent::sample,
+                       false, true, f.backup, &f.defaults, f.environment());
+
+    EXPECT_FALSE(store.persistenceEnabled());
+    EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(store));
+    EXPECT_EQ(store.selectedDate(), dayKey(today));
+    ASSERT_EQ(store.days().size(), 1u);
+
+    store.setCompanionJournal(CompanionJournal{});
+    editDay(store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 600, 660)); });
+    store.flushPersistence();
+    f.scheduler.advance(std::chrono::seconds(1));
+
+    auto* memory = dynamic_cast<MemoryWorklogPersistence*>(WorklogStoreProbe::persistence(store).get());
+    ASSERT_NE(memory, nullptr);
+    EXPECT_FALSE(memory->snapshot().has_value());
+    EXPECT_TRUE(f.backup->daily.empty());
+}
+
+TEST(WorklogStoreState, DemoStoreIgnoresBackupReportDefaultsAndCalendarIntegration)
+{
+    StoreFixture f;
+    auto store = f.make(WorklogInitialContent::sample, /*demo*/ true);
+
+    EXPECT_EQ(store->backup(), nullptr);
+    EXPECT_EQ(store->reportDefaults(), nullptr);
+    EXPECT_FALSE(store->calendarIntegrationEnabled());
+
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.clear(); });
+    store->flushPersistence();
+    f.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(f.persistence->saved.empty());
+    EXPECT_THROW(store->restore(BackupDocument::make(store->snapshot(), std::nullopt, f.clock)), BackupError);
+}
+
+TEST(WorklogStoreState, CreatedCalendarServiceReachesTheSystemOnlyForAWritableStore)
+{
+    struct Row {
+        const char* name;
+        bool withPersistence;
+        bool demo;
+        bool integration;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"main store", true, false, true, true},
+        {"integration off", true, false, false, false},
+        {"demo", true, true, true, false},
+        {"no persistence", false, false, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoreFixture f;
+        MemoryDefaults standard;
+        WorklogStoreEnvironment environment = f.environment();
+        environment.makeSystemEventStore = [] { return std::make_shared<IdleEventStore>(); };
+        environment.standardDefaults = &standard;
+        WorklogStore store(at(today, 10), Calendar(berlin), nullptr,
+                           row.withPersistence ? f.persistence : nullptr, WorklogInitialContent::empty, row.demo,
+                           row.integration, f.backup, &f.defaults, environment);
+        ASSERT_NE(store.calendarService(), nullptr);
+        EXPECT_EQ(store.calendarService()->allowsSystemAccess(), row.expected);
+    }
+
+    StoreFixture f;
+    auto store = f.make();
+    EXPECT_EQ(store->calendarService(), f.calendarService);
+}
+
+TEST(WorklogStoreState, ReportPreferencesAreReadAtStartAndWrittenOnlyWhenChanged)
+{
+    StoreFixture f;
+    CountingDefaults defaults;
+    defaults.setData(WorklogStore::reportPreferencesKey, QByteArrayLiteral("{\"range\":\"fortnight\"}"));
+    defaults.writes = 0;
+    {
+        WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
+                           WorklogInitialContent::empty, false, true, f.backup, &defaults, f.environment());
+        EXPECT_EQ(store.reportPreferences(), ReportPreferences{});
+        EXPECT_EQ(defaults.writes, 0);
+    }
+
+    ReportPreferences stored{ReportRange::week, QStringLiteral("#alpha"), false};
+    defaults.setData(WorklogStore::reportPreferencesKey, QJsonDocument(stored.toJson()).toJson());
+    defaults.writes = 0;
+    WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
+                       WorklogInitialContent::empty, false, true, f.backup, &defaults, f.environment());
+    EXPECT_EQ(store.reportPreferences(), stored);
+
+    const int writesAfterStart = defaults.writes;
+    store.setReportPreferences(stored);
+    EXPECT_EQ(defaults.writes, writesAfterStart);
+
+    ReportPreferences withNotes = stored;
+    withNotes.includeNotes = true;
+    store.setReportPreferences(withNotes);
+    EXPECT_EQ(defaults.writes, writesAfterStart + 1);
+    const auto data = defaults.dataValue(WorklogStore::reportPreferencesKey);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(ReportPreferences::fromJson(QJsonDocument::fromJson(*data).object()), withNotes);
+}
+
+TEST(WorklogStoreState, AssignmentsNotifyOnlyOnChangeExceptValuesWithoutEquality)
+{
+    StoreFixture f;
+    auto store = f.make();
+    QSignalSpy spy(store.get(), &WorklogStore::changed);
+
+    store->setCoreStartMinute(480);
+    store->setDays(store->days());
+    store->setSelectedBlockID(std::nullopt);
+    EXPECT_EQ(spy.count(), 0);
+
+    store->setCoreStartMinute(540);
+    store->setCoreStartMinute(540);
+    EXPECT_EQ(count(spy, WorklogStore::Property::coreStartMinute), 1);
+
+    // Callbacks and the week review session have no useful equality: every assignment notifies.
+    store->setCommitActiveEditor(nullptr);
+    store->setCommitActiveEditor(nullptr);
+    EXPECT_EQ(count(spy, WorklogStore::Property::commitActiveEditor), 2);
+
+    // Drafts compare by identity: an equal draft is still another draft.
+    auto first = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(1, 600, 660));
+    auto twin = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(1, 600, 660));
+    store->setInlineDraft(first);
+    store->setInlineDraft(first);
+    store->setInlineDraft(twin);
+    EXPECT_EQ(count(spy, WorklogStore::Property::inlineDraft), 2);
+}
+
+TEST(WorklogStoreState, AnEqualCompanionJournalNotifiesNobodyButStillSchedulesASave)
+{
+    StoreFixture f;
+    auto store = f.make();
+    QSignalSpy spy(store.get(), &WorklogStore::changed);
+
+    store->setCompanionJournal(store->companionJournal());
+    EXPECT_EQ(count(spy, WorklogStore::Property::companionJournal), 0);
+    EXPECT_EQ(f.scheduler.pending(), 1u);
+    f.scheduler.advance(WorklogStore::saveDebounce);
+    EXPECT_EQ(f.persistence->saved.size(), 1u);
+}
+
+TEST(WorklogStoreState, BusyIsAnnouncedWhenItFlips)
+{
+    StoreFixture f;
+    auto store = f.make();
+    QSignalSpy spy(store.get(), &WorklogStore::changed);
+
+    store->setSearchPresented(true);
+    store->setReportPresented(true);
+    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 1);
+    store->setSearchPresented(false);
+    store->setReportPresented(false);
+    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 2);
+
+    // The introduction's own flag counts, even though it changes outside the store.
+    store->introduction()->show();
+    EXPECT_TRUE(store->busy());
+    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 3);
+}
+
+TEST(WorklogStoreState, InitialContentAndFeedbackKindsReadBackFromTheirTexts)
+{
+    for (WorklogInitialContent content : allWorklogInitialContents)
+        EXPECT_EQ(worklogInitialContentFromText(toText(content)), content);
+    for (WorklogActionFeedback::Kind kind : allWorklogActionFeedbackKinds)
+        EXPECT_EQ(worklogActionFeedbackKindFromText(toText(kind)), kind);
+    EXPECT_FALSE(worklogInitialContentFromText(u"Sample").has_value());
+    EXPECT_FALSE(worklogActionFeedbackKindFromText(u"").has_value());
+}
+
+} // namespace
+} // namespace kavel

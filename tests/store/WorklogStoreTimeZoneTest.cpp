@@ -1,0 +1,138 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include "ui/l10n/AppLocalization.h"
+
+namespace kavel {
+namespace {
+
+using namespace test;
+
+const QDate thirdOfMarch(2026, 3, 3);
+
+struct ZoneFixture : StoreFixture {
+    std::unique_ptr<WorklogStore> store;
+
+    ZoneFixture()
+    {
+        persistence->stored = storedForm({{dayKey(thirdOfMarch), {block(1, 540, 600)}}});
+        store = make();
+        store->setSelectedDate(dayKey(thirdOfMarch));
+        store->setDayWorkOverrides({{dayKey(thirdOfMarch), DayWorkOverride{WorkWindow{600, 900}}}});
+        store->setCalendarSuppressions(
+            {{dayKey(thirdOfMarch), {{QStringLiteral("cal-1"), QStringLiteral("event-9")}}}});
+        editDay(*store, dayKey(thirdOfMarch), [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
+        store->flushPersistence();
+        persistence->saved.clear();
+    }
+};
+
+TEST(WorklogStoreTimeZone, AnotherCalendarObjectInTheSameZoneChangesNothing)
+{
+    ZoneFixture f;
+    EXPECT_TRUE(f.store->refreshTimeZone(Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")))));
+    EXPECT_TRUE(f.persistence->saved.empty());
+    EXPECT_FALSE(WorklogStoreProbe::undoStack(*f.store).empty());
+    EXPECT_FALSE(f.store->calendarRefreshRequested());
+}
+
+TEST(WorklogStoreTimeZone, DaysKeepTheirCalendarDateAndClockMinutesInTheNewZone)
+{
+    ZoneFixture f;
+    const std::vector<TimeBlock> blocks = f.store->days().at(dayKey(thirdOfMarch));
+
+    ASSERT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+
+    const Date newKey = dayKey(thirdOfMarch, newYork);
+    EXPECT_EQ(f.store->calendar(), Calendar(newYork));
+    ASSERT_EQ(f.store->days().size(), 1u);
+    EXPECT_EQ(f.store->days().at(newKey), blocks);
+    EXPECT_EQ(f.store->dayWorkOverrides().begin()->first, newKey);
+    EXPECT_EQ(f.store->calendarSuppressions().begin()->first, newKey);
+    EXPECT_EQ(f.store->selectedDate(), newKey);
+    EXPECT_TRUE(WorklogStoreProbe::undoStack(*f.store).empty());
+    EXPECT_TRUE(f.store->calendarRefreshRequested());
+    EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*f.store), (std::set<Date>{newKey}));
+
+    // The log is saved in the new zone; nothing was left to save in the old one.
+    ASSERT_EQ(f.persistence->saved.size(), 1u);
+    EXPECT_EQ(f.persistence->saved.back().dayTimeZoneIdentifier, QStringLiteral("America/New_York"));
+    EXPECT_EQ(f.persistence->saved.back().days.begin()->first, newKey);
+}
+
+TEST(WorklogStoreTimeZone, UnsavedEditsAreSavedInTheOldZoneFirst)
+{
+    ZoneFixture f;
+    editDay(*f.store, dayKey(thirdOfMarch), [](auto& blocks) { blocks.push_back(block(3, 700, 720)); });
+    ASSERT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+    ASSERT_EQ(f.persistence->saved.size(), 2u);
+    EXPECT_EQ(f.persistence->saved.front().dayTimeZoneIdentifier, QStringLiteral("Europe/Berlin"));
+    EXPECT_EQ(f.persistence->saved.front().days.at(dayKey(thirdOfMarch)).size(), 3u);
+}
+
+TEST(WorklogStoreTimeZone, SavedStatisticsViewsKeepTheirCustomDays)
+{
+    ZoneFixture f;
+    StatisticsConfiguration configuration;
+    SavedStatisticsView view;
+    view.id = numberedId(70);
+    view.name = QStringLiteral("März");
+    view.query = StatisticsQuery::fresh(f.clock);
+    view.query.period = StatisticsPeriod::custom;
+    view.query.customStart = dayKey(thirdOfMarch);
+    view.query.customEnd = dayKey(thirdOfMarch);
+    configuration.savedViews.push_back(view);
+    f.store->setStatisticsConfiguration(configuration);
+
+    ASSERT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+    const StatisticsQuery& moved = f.store->statisticsConfiguration().savedViews.front().query;
+    EXPECT_EQ(Calendar(newYork).localDate(moved.customStart), thirdOfMarch);
+    EXPECT_EQ(moved.customStart, dayKey(thirdOfMarch, newYork));
+}
+
+TEST(WorklogStoreTimeZone, AChangeWaitsWhileTheUserIsBusy)
+{
+    ZoneFixture f;
+    f.store->setPendingChange(PendingChange{dayKey(thirdOfMarch), std::nullopt, block(5, 700, 730), {}, {}});
+    EXPECT_FALSE(f.store->refreshTimeZone(Calendar(newYork)));
+    EXPECT_EQ(f.store->calendar(), Calendar(berlin));
+    EXPECT_TRUE(f.persistence->saved.empty());
+
+    f.store->setPendingChange(std::nullopt);
+    EXPECT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+    EXPECT_EQ(f.store->calendar(), Calendar(newYork));
+}
+
+TEST(WorklogStoreTimeZone, ALogThatCannotBeMovedStaysAndSaysWhy)
+{
+    ZoneFixture f;
+    // A day key beyond any calendar has no calendar day to move to.
+    WorklogDays days = f.store->days();
+    days[Date::fromSecondsSince2001(1e18)] = {block(8, 100, 130)};
+    f.store->setDays(days);
+
+    EXPECT_FALSE(f.store->refreshTimeZone(Calendar(newYork)));
+    EXPECT_EQ(f.store->calendar(), Calendar(berlin));
+    EXPECT_EQ(f.store->days(), days);
+    EXPECT_TRUE(f.store->persistenceErrorMessage().has_value());
+    EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));
+}
+
+TEST(WorklogStoreTimeZone, ASessionAfterAFailedLoadCanStillBeRetriedAfterAChange)
+{
+    StoreFixture f;
+    f.persistence->stored = StoreFixture::storedForm({{dayKey(thirdOfMarch), {block(1, 540, 600)}}});
+    f.persistence->loadFailure = QStringLiteral("gesperrt");
+    auto store = f.make(WorklogInitialContent::sample);
+    ASSERT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
+
+    ASSERT_TRUE(store->refreshTimeZone(Calendar(newYork)));
+    f.persistence->loadFailure.reset();
+    store->retryPersistence();
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_EQ(store->days().at(dayKey(thirdOfMarch, newYork)).front().id, numberedId(1));
+}
+
+} // namespace
+} // namespace kavel
