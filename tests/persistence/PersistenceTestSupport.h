@@ -7,6 +7,7 @@
 
 #include "domain/core/Json.h"
 #include "domain/core/UuidText.h"
+#include "support/TestBlocks.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -28,11 +29,6 @@
 
 namespace kavel::test {
 
-// A fixed id whose canonical text ends in the given number: "00000000-0000-4000-8000-0000000000NN".
-inline QUuid numberedId(int n)
-{
-    return *parseUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
 
 inline QUuid idFromText(const char* text)
 {
@@ -53,11 +49,7 @@ inline TimeBlock makeBlock(int n, std::int64_t start, std::int64_t end, BlockKin
 
 inline TimeBlock calendarCopy(int n, std::int64_t start, std::int64_t end)
 {
-    TimeBlock b = makeBlock(n, start, end, BlockKind::calendar);
-    b.sourceCalendarIdentifier = QStringLiteral("cal-1");
-    b.sourceEventIdentifier = QStringLiteral("event-%1").arg(n);
-    b.calendarLinkState = CalendarLinkState::linked;
-    return b;
+    return asCalendarCopy(makeBlock(n, start, end, BlockKind::calendar), n);
 }
 
 inline QTimeZone zone(const char* id)

@@ -8,6 +8,7 @@
 
 #include "calendar/model/CalendarService.h"
 #include "domain/core/UuidText.h"
+#include "support/TestBlocks.h"
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
@@ -89,11 +90,6 @@ inline Date dayKey(QDate day, const QTimeZone& zone = berlin)
 // A Wednesday.
 inline const QDate today(2026, 3, 4);
 
-// Ids whose canonical text ends in the number: they sort like the numbers.
-inline QUuid numberedId(int n)
-{
-    return *parseUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
 
 inline TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged)
 {
@@ -108,11 +104,7 @@ inline TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind ki
 
 inline TimeBlock calendarCopy(int n, std::int64_t start, std::int64_t end)
 {
-    TimeBlock b = block(n, start, end, BlockKind::calendar);
-    b.sourceCalendarIdentifier = QStringLiteral("cal-1");
-    b.sourceEventIdentifier = QStringLiteral("event-%1").arg(n);
-    b.calendarLinkState = CalendarLinkState::linked;
-    return b;
+    return asCalendarCopy(block(n, start, end, BlockKind::calendar), n);
 }
 
 // Records loads and saves; each can be made to fail.

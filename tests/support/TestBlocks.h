@@ -1,0 +1,25 @@
+#pragma once
+
+#include "domain/core/UuidText.h"
+#include "domain/models/TimeBlock.h"
+
+namespace kavel::test {
+
+// A fixed id whose canonical text ends in the number ("00000000-0000-4000-8000-0000000000NN"),
+// so that ids sort like their numbers.
+inline QUuid numberedId(int n)
+{
+    return *parseUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+
+// The block as a linked copy of the event "event-<n>" of the calendar "cal-1".
+inline TimeBlock asCalendarCopy(TimeBlock b, int n)
+{
+    b.kind = BlockKind::calendar;
+    b.sourceCalendarIdentifier = QStringLiteral("cal-1");
+    b.sourceEventIdentifier = QStringLiteral("event-%1").arg(n);
+    b.calendarLinkState = CalendarLinkState::linked;
+    return b;
+}
+
+} // namespace kavel::test
