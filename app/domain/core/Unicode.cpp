@@ -94,19 +94,33 @@ QString foldCase(QStringView text)
     return fromIcu(s);
 }
 
+// Creating a break iterator loads ICU's rules and costs far more than segmenting one title, so
+// each thread keeps one, with the text it refers to (an iterator keeps a reference to its text).
+struct CharacterSegmenter {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    icu::UnicodeString text;
+
+    CharacterSegmenter()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            iterator.reset();
+    }
+};
+
 QList<qsizetype> graphemeBoundaries(QStringView text)
 {
+    thread_local CharacterSegmenter segmenter;
     QList<qsizetype> out;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it) {
+    if (!segmenter.iterator) {
         for (qsizetype i = 0; i <= text.size(); ++i)
             out.append(i);
         return out;
     }
-    const icu::UnicodeString src = toIcu(text);
-    it->setText(src);
-    for (int32_t p = it->first(); p != icu::BreakIterator::DONE; p = it->next())
+    segmenter.text = toIcu(text);
+    segmenter.iterator->setText(segmenter.text);
+    for (int32_t p = segmenter.iterator->first(); p != icu::BreakIterator::DONE; p = segmenter.iterator->next())
         out.append(p);
     if (out.isEmpty())
         out.append(0);
