@@ -1,6 +1,8 @@
 // Moving the log to a new time zone: every day keeps its calendar date and its clock minutes.
 #include "store/WorklogStore.h"
 
+#include <QDateTime>
+
 namespace kavel {
 
 bool WorklogStore::refreshTimeZone(const Calendar& calendar)
@@ -20,8 +22,10 @@ bool WorklogStore::refreshTimeZone(const Calendar& calendar)
         assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
         return false;
     }
+    // The selected calendar day has to exist in the new zone too (a zone that crosses the date
+    // line skips a whole day); otherwise the selection would land on no day at all.
     const QDate selectedDay = m_calendar.localDate(m_selectedDate);
-    if (!selectedDay.isValid())
+    if (!selectedDay.isValid() || !selectedDay.startOfDay(calendar.timeZone()).isValid())
         return false;
 
     // Once more in the old zone, so that the stored log and the day keys stay consistent.

@@ -119,6 +119,25 @@ TEST(WorklogStoreTimeZone, ALogThatCannotBeMovedStaysAndSaysWhy)
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));
 }
 
+TEST(WorklogStoreTimeZone, ASelectedDayThatTheNewZoneSkipsKeepsTheOldZone)
+{
+    // Samoa skipped 30 December 2011 when it moved across the date line.
+    const QDate skipped(2011, 12, 30);
+    const Calendar samoa{QTimeZone(QByteArrayLiteral("Pacific/Apia"))};
+    ASSERT_FALSE(skipped.startOfDay(samoa.timeZone()).isValid());
+
+    StoreFixture f;
+    auto store = f.make();
+    store->setSelectedDate(dayKey(skipped));
+    store->setDays({{dayKey(today), {block(1, 540, 600)}}});
+
+    EXPECT_FALSE(store->refreshTimeZone(samoa));
+    EXPECT_EQ(store->calendar(), Calendar(berlin));
+    EXPECT_EQ(store->selectedDate(), dayKey(skipped));
+    EXPECT_EQ(store->days().begin()->first, dayKey(today));
+    EXPECT_TRUE(f.persistence->saved.empty());
+}
+
 TEST(WorklogStoreTimeZone, ASessionAfterAFailedLoadCanStillBeRetriedAfterAChange)
 {
     StoreFixture f;
