@@ -6,8 +6,8 @@
 #include "persistence/BackupService.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/WorklogStore.h"
-#include "ui/l10n/AppLocalization.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Arbitrary bytes decoded as a backup file and as a bare snapshot: every failure is one of the
 // declared errors, and whatever decodes encodes again to a file that decodes to the same document.
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 

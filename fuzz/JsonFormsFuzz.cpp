@@ -1,6 +1,6 @@
 // Arbitrary bytes read as each persisted JSON form: reading either succeeds or throws the
 // format error, and what was read writes back to a form that reads to the same value.
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "domain/models/TimeBlock.h"
 #include "domain/models/WorkSchedule.h"
 

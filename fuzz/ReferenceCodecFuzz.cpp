@@ -2,7 +2,7 @@
 // the input), agree with a plain quadratic reading, and every reference it finds must read back
 // on its own; canonical markup reads back as the cleaned name, and renaming a reference to itself
 // keeps every other piece and every identity.
-#include "domain/core/Unicode.h"
+#include "foundation/core/Unicode.h"
 #include "domain/references/ReferenceCodec.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 // free gap of the range.
 #include "domain/timeline/TimelineLogic.h"
 
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <cstdint>
 #include <cstdlib>

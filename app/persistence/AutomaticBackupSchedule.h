@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "persistence/BackupDocument.h"
 
 #include "persistence/BackupError.h"
-#include "domain/core/Json.h"
-#include "domain/core/SkeletonDateFormat.h"
-#include "domain/core/Unicode.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <AppInfo.h>
 

@@ -1,9 +1,9 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
-#include "domain/core/Calendar.h"
-#include "domain/core/Json.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/UuidText.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "persistence/BackupError.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/WorklogSnapshot.h"
-#include "domain/core/UuidText.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/UuidText.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QDir>
 #include <QFile>

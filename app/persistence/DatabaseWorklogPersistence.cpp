@@ -5,8 +5,8 @@
 #include "persistence/DatabaseMigration.h"
 #include "persistence/StoredModels.h"
 #include "persistence/StoredSnapshotMetadata.h"
-#include "domain/core/Json.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/UuidText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "persistence/StoredSnapshotMetadata.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 
 namespace kavel {
 

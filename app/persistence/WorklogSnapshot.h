@@ -2,7 +2,7 @@
 
 #include "ai/model/AIPromptTemplate.h"
 #include "companion/model/CompanionJournal.h"
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "domain/features/ReminderSettings.h"
 #include "domain/models/TimeBlock.h"
 #include "domain/models/WorkSchedule.h"

@@ -4,9 +4,9 @@
 #include "calendar/model/DelayedCall.h"
 #include "capture/model/BulkEntryDraft.h"
 #include "companion/model/CompanionJournal.h"
-#include "domain/core/Calendar.h"
-#include "domain/core/Date.h"
-#include "domain/core/DateInterval.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
+#include "foundation/core/DateInterval.h"
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
@@ -30,7 +30,7 @@
 #include "timeline/model/DayPresentation.h"
 #include "timeline/model/TimelineMode.h"
 #include "timeline/model/WeekEntryDraft.h"
-#include "ui/appearance/AppAppearanceMode.h"
+#include "foundation/appearance/AppAppearanceMode.h"
 #include "workflows/model/WeekReviewSession.h"
 
 #include <QObject>

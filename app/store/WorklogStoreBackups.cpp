@@ -2,14 +2,14 @@
 #include "store/WorklogStore.h"
 
 #include "calendar/model/CalendarService.h"
-#include "domain/core/NumberText.h"
+#include "foundation/core/NumberText.h"
 #include "persistence/AutomaticBackupSchedule.h"
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
-#include "ui/l10n/AppLocalization.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
 
 namespace kavel {
 

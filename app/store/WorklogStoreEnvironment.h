@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar/model/DelayedCall.h"
-#include "domain/core/Calendar.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
 #include "store/KeepChangesPrompt.h"
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QPointer>
 

@@ -2,11 +2,11 @@
 #include "store/WorklogStore.h"
 
 #include "calendar/model/CalendarService.h"
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

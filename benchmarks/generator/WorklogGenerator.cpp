@@ -1,6 +1,6 @@
 #include "WorklogGenerator.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 
 #include <random>
 

@@ -2,7 +2,7 @@
 
 #include "persistence/BackupError.h"
 #include "persistence/DatabaseWorklogPersistence.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include "PersistenceTestSupport.h"
 #include "support/TestSupport.h"

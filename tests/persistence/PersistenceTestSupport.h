@@ -5,8 +5,8 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/WorklogSnapshot.h"
 
-#include "domain/core/Json.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/UuidText.h"
 #include "support/TestBlocks.h"
 
 #include <QDateTime>

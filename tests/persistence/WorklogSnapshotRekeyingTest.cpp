@@ -1,7 +1,7 @@
 #include "persistence/WorklogSnapshot.h"
 
 #include "persistence/BackupError.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include "PersistenceTestSupport.h"
 #include "support/TestSupport.h"

@@ -7,14 +7,14 @@
 #include "store/WorklogStore.h"
 
 #include "calendar/model/CalendarService.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "support/TestBlocks.h"
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 
 #include "StoreTestSupport.h"
 
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
 namespace {

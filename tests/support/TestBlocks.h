@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "domain/models/TimeBlock.h"
 
 namespace kavel::test {

@@ -1,7 +1,7 @@
 // Every test binary starts here: a headless application, a throw-away data and config folder,
 // and in-memory defaults, so that no test touches the real home directory.
-#include "ui/l10n/AppLocalization.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/l10n/AppLanguage.h"
+#include "foundation/l10n/AppLanguage.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ai/model/AIPromptTemplate.h"
 
-#include "domain/core/Json.h"
-#include "domain/core/Unicode.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
 

@@ -1,9 +1,9 @@
 #include "calendar/model/CalendarEventSnapshot.h"
 
 #include "calendar/model/CalendarStoreEvent.h"
-#include "domain/core/NumberText.h"
-#include "domain/core/Unicode.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/NumberText.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 

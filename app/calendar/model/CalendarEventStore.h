@@ -2,7 +2,7 @@
 
 #include "calendar/model/CalendarAccessState.h"
 #include "calendar/model/CalendarStoreEvent.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Date.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "calendar/model/CalendarService.h"
 
 #include "calendar/model/CalendarEventStore.h"
-#include "ui/l10n/AppLocalization.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QCollator>
 #include <QDateTime>

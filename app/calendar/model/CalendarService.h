@@ -5,8 +5,8 @@
 #include "calendar/model/CalendarEventSnapshot.h"
 #include "calendar/model/CalendarOption.h"
 #include "calendar/model/DelayedCall.h"
-#include "domain/core/Calendar.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
 
 #include <QFuture>
 #include <QObject>

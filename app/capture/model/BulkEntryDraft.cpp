@@ -1,6 +1,6 @@
 #include "capture/model/BulkEntryDraft.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "domain/timeline/MinuteArithmetic.h"
 
 #include <QSet>

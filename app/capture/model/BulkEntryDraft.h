@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/model/BulkEntryRow.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Date.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/TimeBlock.h"
 

@@ -1,11 +1,11 @@
 #include "capture/model/BulkEntryRow.h"
 
-#include "domain/core/Unicode.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/core/UuidText.h"
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "companion/model/CompanionCue.h"
 
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
 

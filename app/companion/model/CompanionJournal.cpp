@@ -1,6 +1,6 @@
 #include "companion/model/CompanionJournal.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 
 #include <QSet>
 

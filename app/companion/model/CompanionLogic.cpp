@@ -1,10 +1,10 @@
 #include "companion/model/CompanionLogic.h"
 
 #include "companion/model/CompanionError.h"
-#include "domain/core/Calendar.h"
-#include "domain/core/UuidText.h"
-#include "domain/core/Unicode.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/UuidText.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>

@@ -3,7 +3,7 @@
 #include "companion/model/CompanionBooking.h"
 #include "companion/model/CompanionInterval.h"
 #include "companion/model/CompanionSession.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Date.h"
 #include "domain/models/TimeBlock.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "companion/model/CompanionSession.h"
 
-#include "domain/core/Json.h"
-#include "domain/core/Unicode.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/Unicode.h"
 #include "domain/references/ReferenceCodec.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QSet>
 #include <QTimeZone>

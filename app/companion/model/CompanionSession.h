@@ -2,7 +2,7 @@
 
 #include "companion/model/CompanionInterval.h"
 #include "companion/model/CompanionPhase.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Date.h"
 #include "domain/models/TimeBlock.h"
 
 #include <QJsonObject>

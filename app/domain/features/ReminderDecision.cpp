@@ -1,9 +1,9 @@
 #include "domain/features/ReminderDecision.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "domain/features/ReminderEngine.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "domain/timeline/TimelineLogic.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 #include <limits>

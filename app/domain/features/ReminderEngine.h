@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/core/Date.h"
+#include "foundation/core/Date.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
 #include "domain/models/MinuteRange.h"

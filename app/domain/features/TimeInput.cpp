@@ -1,6 +1,6 @@
 #include "domain/features/TimeInput.h"
 
-#include "domain/core/Unicode.h"
+#include "foundation/core/Unicode.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>

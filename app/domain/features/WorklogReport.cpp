@@ -1,7 +1,7 @@
 #include "domain/features/WorklogReport.h"
 
-#include "domain/core/SkeletonDateFormat.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
 

@@ -1,6 +1,6 @@
 #include "domain/models/OpenSlot.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 
 #include <QStringList>
 

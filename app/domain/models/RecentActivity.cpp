@@ -1,7 +1,7 @@
 #include "domain/models/RecentActivity.h"
 
-#include "domain/core/Unicode.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/core/UuidText.h"
 #include "domain/references/ReferenceCodec.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/core/Calendar.h"
-#include "domain/core/Date.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
 #include "domain/models/TimeBlock.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "domain/models/TimeBlock.h"
 
-#include "domain/core/Json.h"
-#include "domain/core/Unicode.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/core/UuidText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/core/Date.h"
+#include "foundation/core/Date.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "domain/models/WorkSchedule.h"
 
-#include "domain/core/Calendar.h"
-#include "domain/core/Json.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Json.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "domain/references/ReferenceCodec.h"
 
-#include "domain/core/Unicode.h"
+#include "foundation/core/Unicode.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "domain/references/ReferenceIndex.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "domain/references/ReferenceCodec.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "domain/references/WorklogReference.h"
 
-#include "domain/core/Unicode.h"
+#include "foundation/core/Unicode.h"
 
 #include <QHashFunctions>
 

@@ -1,6 +1,6 @@
 #include "domain/timeline/TimelineLogic.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "domain/timeline/MinuteArithmetic.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "domain/timeline/TimelineLogic.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 

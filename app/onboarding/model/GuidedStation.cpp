@@ -1,6 +1,6 @@
 #include "onboarding/model/GuidedStation.h"
 
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
 

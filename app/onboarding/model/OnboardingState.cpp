@@ -1,6 +1,6 @@
 #include "onboarding/model/OnboardingState.h"
 
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QVariantList>
 

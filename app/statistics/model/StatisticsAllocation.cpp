@@ -1,7 +1,7 @@
 #include "statistics/model/StatisticsAllocation.h"
 
-#include "domain/core/Unicode.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
 

@@ -1,7 +1,7 @@
 #include "statistics/model/StatisticsConfiguration.h"
 
-#include "domain/core/Json.h"
-#include "domain/core/Unicode.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/Unicode.h"
 
 #include <QJsonArray>
 #include <QSet>

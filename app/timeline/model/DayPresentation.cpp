@@ -1,6 +1,6 @@
 #include "timeline/model/DayPresentation.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 
 namespace kavel {
 

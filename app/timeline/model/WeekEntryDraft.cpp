@@ -1,6 +1,6 @@
 #include "timeline/model/WeekEntryDraft.h"
 
-#include "domain/core/Unicode.h"
+#include "foundation/core/Unicode.h"
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"

@@ -1,6 +1,6 @@
 #include "timeline/model/WorklogWeek.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "ui/appearance/SystemEvents.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/appearance/WidgetApplicationAppearance.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "domain/core/Calendar.h"
-#include "domain/core/Date.h"
-#include "ui/appearance/AppAppearanceMode.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
+#include "foundation/appearance/AppAppearanceMode.h"
 #include "ui/appearance/AppearanceLook.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"
 
 #include <QApplication>

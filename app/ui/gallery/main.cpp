@@ -3,7 +3,7 @@
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/WidgetApplicationAppearance.h"
 #include "ui/gallery/UiGallery.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ui/palette/BlockStatusView.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"
 
 #include <QEvent>

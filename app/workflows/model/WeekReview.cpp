@@ -1,8 +1,8 @@
 #include "workflows/model/WeekReview.h"
 
-#include "domain/core/Calendar.h"
-#include "domain/core/NumberText.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/NumberText.h"
+#include "foundation/core/UuidText.h"
 #include "domain/timeline/TimelineLogic.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "calendar/model/CalendarStoreEvent.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

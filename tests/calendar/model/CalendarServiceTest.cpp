@@ -3,8 +3,8 @@
 #include "calendar/model/CalendarEventStore.h"
 #include "calendar/model/CalendarTestDoubles.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "capture/model/BulkEntryDraft.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <functional>
 

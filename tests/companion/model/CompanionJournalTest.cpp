@@ -1,7 +1,7 @@
 #include "companion/model/CompanionJournal.h"
 
 #include "CompanionTestSupport.h"
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "CompanionTestSupport.h"
 #include "companion/model/CompanionError.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

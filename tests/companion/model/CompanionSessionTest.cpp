@@ -1,9 +1,9 @@
 #include "companion/model/CompanionSession.h"
 
 #include "CompanionTestSupport.h"
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QJsonArray>
 

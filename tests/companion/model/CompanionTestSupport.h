@@ -3,7 +3,7 @@
 // Small builders for companion sessions on fixed Berlin wall-clock times.
 #include "companion/model/CompanionSession.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 #include "domain/features/ReminderEngine.h"
 
-#include "domain/core/Calendar.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "domain/features/ReminderSettings.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "domain/features/WorklogReport.h"
 
-#include "domain/core/SkeletonDateFormat.h"
+#include "foundation/core/SkeletonDateFormat.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "domain/models/ReportPreferences.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

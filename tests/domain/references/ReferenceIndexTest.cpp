@@ -1,6 +1,6 @@
 #include "domain/references/ReferenceIndex.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "domain/references/ReferenceStyle.h"
 #include "support/TestSupport.h"
 

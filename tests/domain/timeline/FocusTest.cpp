@@ -1,7 +1,7 @@
 #include "domain/timeline/TimelineLogic.h"
 
-#include "domain/core/Calendar.h"
-#include "domain/core/UuidText.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/UuidText.h"
 #include "domain/timeline/TimelineBlocks.h"
 #include "support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "domain/timeline/TimelineLogic.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

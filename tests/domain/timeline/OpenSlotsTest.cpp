@@ -2,7 +2,7 @@
 
 #include "domain/timeline/TimelineBlocks.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "onboarding/model/OnboardingState.h"
 
 #include "support/TestSupport.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QSignalSpy>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "statistics/model/StatisticsConfiguration.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>

@@ -6,7 +6,7 @@
 #include "statistics/model/StatisticsTimeMode.h"
 
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

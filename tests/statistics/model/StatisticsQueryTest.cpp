@@ -1,8 +1,8 @@
 #include "statistics/model/StatisticsQuery.h"
 
-#include "domain/core/Json.h"
+#include "foundation/core/Json.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QJsonArray>
 #include <QTimeZone>

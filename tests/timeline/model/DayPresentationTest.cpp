@@ -1,6 +1,6 @@
 #include "timeline/model/DayPresentation.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "support/TestSupport.h"
 #include "timeline/model/TimelineMode.h"
 

@@ -4,8 +4,8 @@
 
 #include "ui/support/AppearanceFakes.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/appearance/WidgetApplicationAppearance.h"
-#include "ui/l10n/Defaults.h"
+#include "foundation/l10n/Defaults.h"
 #include "ui/palette/Palette.h"
 
 #include "ui/support/AppearanceFakes.h"

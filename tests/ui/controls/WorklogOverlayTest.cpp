@@ -7,7 +7,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogTextField.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QApplication>
 #include <QLabel>

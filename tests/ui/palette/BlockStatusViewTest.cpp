@@ -2,9 +2,9 @@
 // tooltips and accessible labels, and how the row follows the block and the language.
 #include "ui/palette/BlockStatusView.h"
 
-#include "domain/core/UuidText.h"
+#include "foundation/core/UuidText.h"
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QLabel>
 

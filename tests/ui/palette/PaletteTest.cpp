@@ -4,7 +4,7 @@
 #include "ui/palette/ReferenceColors.h"
 
 #include "support/TestSupport.h"
-#include "ui/l10n/AppLocalization.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <gtest/gtest.h>
 

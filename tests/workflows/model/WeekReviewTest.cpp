@@ -1,6 +1,6 @@
 #include "workflows/model/WeekReview.h"
 
-#include "domain/core/Calendar.h"
+#include "foundation/core/Calendar.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "support/TestSupport.h"
 #include "workflows/model/WeekReportContext.h"

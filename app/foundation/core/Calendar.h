@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/core/Date.h"
+
+#include <QDate>
+#include <QTimeZone>
+
+#include <cstdint>
+
+namespace kavel {
+
+// ISO 8601 week: Monday first, the first week holds at least four days of the year.
+struct IsoWeek {
+    int year = 0;
+    int week = 0;
+    friend bool operator==(const IsoWeek&, const IsoWeek&) = default;
+};
+
+// The one calendar helper: Gregorian days, weekdays and minutes of day in one time zone.
+// Weekday numbers are 1 = Sunday, 2 = Monday ... 7 = Saturday throughout our API; the conversion
+// from Qt's Monday = 1 happens only here.
+class Calendar {
+public:
+    explicit Calendar(QTimeZone zone = QTimeZone::systemTimeZone());
+
+    const QTimeZone& timeZone() const { return m_zone; }
+
+    // The calendar day (in this zone) that contains the instant.
+    QDate localDate(Date instant) const;
+    QDateTime localDateTime(Date instant) const;
+    // The first instant of a calendar day; on a day whose midnight falls into a DST gap this is
+    // the first instant that exists on that day.
+    Date startOfDay(QDate day) const;
+    Date startOfDay(Date instant) const { return startOfDay(localDate(instant)); }
+    // Start of the day `days` calendar days after the day of `instant` (negative goes back).
+    Date startOfDay(Date instant, int days) const { return startOfDay(localDate(instant).addDays(days)); }
+    // The instant of a wall-clock minute of a day. A minute that a DST gap skips moves forward by
+    // the gap; a repeated minute takes its first occurrence. 1440 gives the next day's start.
+    Date date(QDate day, std::int64_t minuteOfDay) const;
+    Date dateAt(QDate day, int hour, int minute, int second = 0) const;
+
+    bool isSameDay(Date a, Date b) const { return localDate(a) == localDate(b); }
+    // 1 = Sunday ... 7 = Saturday.
+    int weekday(Date instant) const { return weekday(localDate(instant)); }
+    static int weekday(QDate day);
+    int hour(Date instant) const;
+    int minute(Date instant) const;
+    // Hour x 60 + minute: seconds are dropped, midnight is 0 (never 1440).
+    std::int64_t minuteOfDay(Date instant) const;
+    // Seconds the day lasts (86400 except on DST change days).
+    double dayLength(QDate day) const;
+
+    static IsoWeek isoWeek(QDate day);
+    // Monday of the ISO week that holds `day`.
+    static QDate startOfIsoWeek(QDate day);
+    // Qt's day of week (Monday = 1) to ours (Sunday = 1), and back.
+    static int weekdayFromQt(int qtDayOfWeek) { return qtDayOfWeek % 7 + 1; }
+    static int qtDayOfWeek(int weekday) { return (weekday + 5) % 7 + 1; }
+
+    friend bool operator==(const Calendar& a, const Calendar& b) { return a.m_zone == b.m_zone; }
+
+private:
+    QTimeZone m_zone;
+};
+
+} // namespace kavel

@@ -1,0 +1,136 @@
+#include "foundation/core/SkeletonDateFormat.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <optional>
+
+namespace kavel {
+
+namespace {
+
+icu::UnicodeString toIcu(QStringView text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
+
+// Building a pattern generator loads the locale's CLDR data, far dearer than formatting; a report
+// writes one label per day, so the best pattern is kept per locale and skeleton.
+std::optional<icu::UnicodeString> bestPattern(const icu::Locale& locale, QStringView skeleton)
+{
+    static QMutex mutex;
+    static QHash<QString, icu::UnicodeString> cache;
+    const QString key = QString::fromLatin1(locale.getName()) + QLatin1Char('|') + skeleton;
+    QMutexLocker lock(&mutex);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status) || !generator)
+        return std::nullopt;
+    const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    cache.insert(key, pattern);
+    return pattern;
+}
+
+// ICU knows the IANA names Qt uses; a zone it does not know (a bare UTC offset, say) becomes a
+// fixed zone with the offset that holds at the instant, so the day shown is still the right one.
+std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone& zone, Date instant)
+{
+    const QByteArray id = zone.id();
+    std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
+    if (tz && *tz != icu::TimeZone::getUnknown())
+        return tz;
+    const QDateTime at = instant.toDateTime();
+    const int offsetSeconds = at.isValid() ? zone.offsetFromUtc(at) : zone.standardTimeOffset(QDateTime());
+    return std::make_unique<icu::SimpleTimeZone>(offsetSeconds * 1000, icu::UnicodeString::fromUTF8(id.constData()));
+}
+
+// The pattern of the locale's medium date style, cached like the skeleton patterns.
+std::optional<icu::UnicodeString> mediumPattern(const icu::Locale& locale)
+{
+    static QMutex mutex;
+    static QHash<QString, icu::UnicodeString> cache;
+    const QString key = QString::fromLatin1(locale.getName());
+    QMutexLocker lock(&mutex);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    const std::unique_ptr<icu::DateFormat> style(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(style.get());
+    if (!simple)
+        return std::nullopt;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    cache.insert(key, pattern);
+    return pattern;
+}
+
+QString isoFallback(Date instant, const QTimeZone& zone)
+{
+    const QDateTime at = instant.toDateTime();
+    return at.isValid() ? at.toTimeZone(zone).date().toString(Qt::ISODate) : QString();
+}
+
+} // namespace
+
+namespace {
+
+QString formatWithPattern(Date instant, const std::optional<icu::UnicodeString>& pattern, const icu::Locale& locale,
+                          const QTimeZone& zone)
+{
+    if (!pattern)
+        return isoFallback(instant, zone);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(*pattern, locale, status);
+    if (U_FAILURE(status))
+        return isoFallback(instant, zone);
+    // The Gregorian calendar whatever calendar the locale would choose.
+    auto calendar = std::make_unique<icu::GregorianCalendar>(icuZone(zone, instant).release(), locale, status);
+    if (U_FAILURE(status))
+        return isoFallback(instant, zone);
+    formatter.adoptCalendar(calendar.release());
+
+    icu::UnicodeString text;
+    formatter.format(UDate(instant.unixSeconds() * 1000.0), text);
+    return fromIcu(text);
+}
+
+} // namespace
+
+QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringView localeIdentifier,
+                                   const QTimeZone& zone)
+{
+    if (!instant.isFinite())
+        return QString();
+    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
+    return formatWithPattern(instant, bestPattern(locale, skeleton), locale, zone);
+}
+
+QString SkeletonDateFormat::mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone)
+{
+    if (!instant.isFinite())
+        return QString();
+    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
+    return formatWithPattern(instant, mediumPattern(locale), locale, zone);
+}
+
+} // namespace kavel

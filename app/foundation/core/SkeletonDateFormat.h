@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/core/Date.h"
+
+#include <QString>
+#include <QTimeZone>
+
+namespace kavel {
+
+// Writes an instant through a CLDR date-format skeleton ("dMMMy", "EEEEdMMMM"...): ICU picks the
+// locale's own field order and punctuation for the skeleton. Gregorian calendar, no
+// capitalisation context. Safe to call from any thread.
+class SkeletonDateFormat {
+public:
+    // `localeIdentifier` is an ICU locale id such as "en" or "de"; `zone` decides the day and time
+    // the fields show. Never fails: should ICU refuse, the local date is written as yyyy-MM-dd.
+    static QString format(Date instant, QStringView skeleton, QStringView localeIdentifier, const QTimeZone& zone);
+    // The locale's medium date style, no time ("7 Mar 2025", "07.03.2025").
+    static QString mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone);
+};
+
+} // namespace kavel

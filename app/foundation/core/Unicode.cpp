@@ -1,0 +1,186 @@
+#include "foundation/core/Unicode.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+
+namespace kavel::unicode {
+
+namespace {
+
+icu::UnicodeString toIcu(QStringView text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
+
+char32_t codePointAt(QStringView text, qsizetype& i)
+{
+    const char16_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        const char32_t cp = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+        i += 2;
+        return cp;
+    }
+    ++i;
+    return c;
+}
+
+} // namespace
+
+bool isWhitespace(char32_t c)
+{
+    return u_isUWhiteSpace(UChar32(c));
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end) {
+        qsizetype next = begin;
+        if (!isWhitespace(codePointAt(text, next)))
+            break;
+        begin = next;
+    }
+    while (end > begin) {
+        qsizetype start = end - 1;
+        if (start > begin && QChar::isLowSurrogate(text[start].unicode()) &&
+            QChar::isHighSurrogate(text[start - 1].unicode()))
+            --start;
+        qsizetype probe = start;
+        if (!isWhitespace(codePointAt(text, probe)))
+            break;
+        end = start;
+    }
+    return text.sliced(begin, end - begin).toString();
+}
+
+bool isBlank(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isWhitespace(codePointAt(text, i)))
+            return false;
+    }
+    return true;
+}
+
+QString nfc(QStringView text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* norm = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return text.toString();
+    const icu::UnicodeString src = toIcu(text);
+    if (norm->isNormalized(src, status) && U_SUCCESS(status))
+        return text.toString();
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString out = norm->normalize(src, status);
+    return U_SUCCESS(status) ? fromIcu(out) : text.toString();
+}
+
+QString foldCase(QStringView text)
+{
+    icu::UnicodeString s = toIcu(text);
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    return fromIcu(s);
+}
+
+// Creating a break iterator loads ICU's rules and costs far more than segmenting one title, so
+// each thread keeps one, with the text it refers to (an iterator keeps a reference to its text).
+struct CharacterSegmenter {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    icu::UnicodeString text;
+
+    CharacterSegmenter()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            iterator.reset();
+    }
+};
+
+QList<qsizetype> graphemeBoundaries(QStringView text)
+{
+    thread_local CharacterSegmenter segmenter;
+    QList<qsizetype> out;
+    if (!segmenter.iterator) {
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            out.append(i);
+        return out;
+    }
+    segmenter.text = toIcu(text);
+    segmenter.iterator->setText(segmenter.text);
+    for (int32_t p = segmenter.iterator->first(); p != icu::BreakIterator::DONE; p = segmenter.iterator->next())
+        out.append(p);
+    if (out.isEmpty())
+        out.append(0);
+    return out;
+}
+
+QStringList graphemes(QStringView text)
+{
+    QStringList out;
+    const QList<qsizetype> b = graphemeBoundaries(text);
+    for (qsizetype i = 0; i + 1 < b.size(); ++i)
+        out.append(text.sliced(b[i], b[i + 1] - b[i]).toString());
+    return out;
+}
+
+qsizetype graphemeCount(QStringView text)
+{
+    return graphemeBoundaries(text).size() - 1;
+}
+
+QString stripDiacriticsAndFold(QStringView text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString s = toIcu(text);
+    if (U_SUCCESS(status))
+        s = nfd->normalize(s, status);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < s.length();) {
+        const UChar32 c = s.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            stripped.append(c);
+    }
+    stripped.foldCase(U_FOLD_CASE_DEFAULT);
+    return fromIcu(stripped);
+}
+
+bool containsIgnoringCaseAndDiacritics(QStringView haystack, QStringView needle)
+{
+    if (needle.isEmpty())
+        return true;
+    return stripDiacriticsAndFold(haystack).contains(stripDiacriticsAndFold(needle));
+}
+
+int compareCodePoints(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = codePointAt(a, i);
+        const char32_t y = codePointAt(b, j);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+} // namespace kavel::unicode

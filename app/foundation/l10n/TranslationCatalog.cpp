@@ -1,0 +1,121 @@
+#include "foundation/l10n/TranslationCatalog.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace kavel {
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QStringView> splitLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineEnd(text[i])) {
+            lines.append(text.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(text.sliced(start));
+    return lines;
+}
+
+// The cells of a row line, with "\n" escapes replaced; empty when the line is no row.
+QStringList rowCells(QStringView line)
+{
+    if (line.isEmpty() || line.startsWith(u"//"))
+        return {};
+    QStringList cells;
+    for (QStringView cell : line.split(u'\t')) {
+        QString c = cell.toString();
+        c.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        cells.append(c);
+    }
+    if (cells.size() != 4 && cells.size() != 5)
+        return {};
+    return cells;
+}
+
+QString normalizedKey(const QString& key)
+{
+    return key.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+TranslationCatalog::Table TranslationCatalog::parse(const QByteArray& utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(utf8);
+    if (decoder.hasError())
+        return {};
+
+    const QList<QStringView> lines = splitLines(text);
+    Table table;
+    for (QStringView line : lines) {
+        const QStringList c = rowCells(line);
+        if (c.isEmpty())
+            continue;
+        // Cells: key, English, French, Polish, [German]; the row is stored en, de, fr, pl.
+        table.insert(normalizedKey(c[0]), Row{c[1], c.size() == 5 ? c[4] : c[0], c[2], c[3]});
+    }
+    // English aliases: an English text that is not yet a key finds its key's final row.
+    for (QStringView line : lines) {
+        const QStringList c = rowCells(line);
+        if (c.isEmpty())
+            continue;
+        const QString english = normalizedKey(c[1]);
+        if (table.contains(english))
+            continue;
+        const Row row = table.value(normalizedKey(c[0]));
+        table.insert(english, row);
+    }
+    return table;
+}
+
+const TranslationCatalog::Table& TranslationCatalog::entries()
+{
+    static const Table table = [] {
+        QFile file(QStringLiteral(":/Translations.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            return Table{};
+        return parse(file.readAll());
+    }();
+    return table;
+}
+
+QString TranslationCatalog::fill(const QString& text, const QStringList& values)
+{
+    const QStringList pieces = text.split(QStringLiteral("%@"));
+    if (pieces.size() != values.size() + 1)
+        return text;
+    QString out = pieces[0];
+    for (qsizetype i = 0; i < values.size(); ++i)
+        out += values[i] + pieces[i + 1];
+    return out;
+}
+
+QString TranslationCatalog::render(const Table& table, const LocalizedMessage& message, AppLanguage language)
+{
+    const auto it = table.constFind(normalizedKey(message.key));
+    const QString text = it == table.constEnd() ? message.key : (*it)[columnOf(language)];
+    return fill(text, message.values);
+}
+
+QString TranslationCatalog::render(const LocalizedMessage& message, AppLanguage language)
+{
+    return render(entries(), message, language);
+}
+
+} // namespace kavel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/l10n/AppLanguage.h"
+#include "foundation/l10n/LocalizedMessage.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+
+namespace kavel {
+
+// The translation table: for each key (the source text), its texts in English, German, French
+// and Polish. Read once per process from the resource ":/Translations.tsv".
+class TranslationCatalog {
+public:
+    using Row = std::array<QString, 4>;
+    using Table = QHash<QString, Row>;
+
+    TranslationCatalog() = delete;
+
+    // Renders with the process table (loaded on first use, safe under concurrent first use).
+    static QString render(const LocalizedMessage& message, AppLanguage language);
+    static const Table& entries();
+
+    // The table a TSV file gives (keys in NFC). Invalid UTF-8 gives an empty table.
+    static Table parse(const QByteArray& utf8);
+    static QString render(const Table& table, const LocalizedMessage& message, AppLanguage language);
+    // Fills "%@" in order when the text has exactly one more piece than there are values,
+    // otherwise returns the text unchanged.
+    static QString fill(const QString& text, const QStringList& values);
+};
+
+} // namespace kavel

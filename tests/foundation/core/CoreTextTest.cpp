@@ -1,0 +1,87 @@
+#include "foundation/core/NumberText.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/core/UuidText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace kavel {
+namespace {
+
+TEST(UuidText, IsUpperCaseAndParsesEitherCaseOnlyInTheHyphenatedForm)
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("{8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f}"));
+    EXPECT_EQ(uuidText(id), QStringLiteral("8F14E45F-CEEA-467F-A0E7-5B0A1C2D3E4F"));
+    EXPECT_EQ(parseUuid(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f"), id);
+    EXPECT_EQ(parseUuid(u"8F14E45F-CEEA-467F-A0E7-5B0A1C2D3E4F"), id);
+    for (QStringView bad : {QStringView(u"{8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f}"),
+                            QStringView(u"8f14e45fceea467fa0e75b0a1c2d3e4f"), QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4g"),
+                            QStringView(u""), QStringView(u"8f14e45f-ceea-467f-a0e7_5b0a1c2d3e4f")})
+        EXPECT_FALSE(parseUuid(bad)) << bad.toString().toStdString();
+}
+
+TEST(UuidText, OrderEqualsTheOrderOfTheUpperCaseTexts)
+{
+    std::mt19937 rng(7);
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 300; ++i) {
+        QByteArray raw(16, Qt::Uninitialized);
+        for (char& c : raw)
+            c = char(rng() & 0xff);
+        ids.push_back(QUuid::fromRfc4122(raw));
+    }
+    ids.push_back(QUuid::fromString(u"7FFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF"));
+    ids.push_back(QUuid::fromString(u"80000000-0000-0000-0000-000000000000"));
+    for (const QUuid& a : ids)
+        for (const QUuid& b : {ids[0], ids[1], ids[ids.size() - 1], ids[ids.size() - 2]})
+            EXPECT_EQ(uuidTextLess(a, b), uuidText(a) < uuidText(b));
+}
+
+TEST(NumberText, PrintsTheShortestRoundTripFormWithPointZeroForWholeNumbers)
+{
+    EXPECT_EQ(shortestNumberText(1762646400.0), QStringLiteral("1762646400.0"));
+    EXPECT_EQ(shortestNumberText(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(shortestNumberText(-63114076800.0), QStringLiteral("-63114076800.0"));
+    EXPECT_EQ(shortestNumberText(1762646400.125), QStringLiteral("1762646400.125"));
+    EXPECT_EQ(shortestNumberText(0.0), QStringLiteral("0.0"));
+    const double third = 1.0 / 3.0;
+    EXPECT_EQ(shortestNumberText(third).toDouble(), third);
+}
+
+TEST(Unicode, TrimsWhiteSpaceAndLineBreaksOfEveryKind)
+{
+    EXPECT_EQ(unicode::trimmed(u" \t\n\u00a0\u2028Hallo Welt\u3000\r\n\u0085"), QStringLiteral("Hallo Welt"));
+    EXPECT_TRUE(unicode::isBlank(u" \n\u2029\u00a0"));
+    EXPECT_FALSE(unicode::isBlank(u" x "));
+    EXPECT_EQ(unicode::trimmed(u"   "), QString());
+}
+
+TEST(Unicode, CountsGraphemeClustersNotCodeUnits)
+{
+    EXPECT_EQ(unicode::graphemeCount(u"e\u0301"), 1);
+    EXPECT_EQ(unicode::graphemeCount(u"\U0001F469\u200D\U0001F4BB!"), 2);
+    EXPECT_EQ(unicode::graphemes(u"ab"), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(unicode::graphemeCount(u""), 0);
+}
+
+TEST(Unicode, FoldsCaseFullyAndComposes)
+{
+    EXPECT_EQ(unicode::foldCase(u"Straße"), QStringLiteral("strasse"));
+    EXPECT_EQ(unicode::nfc(u"a\u0308"), QString(QChar(0x00E4)));
+    EXPECT_TRUE(unicode::containsIgnoringCaseAndDiacritics(u"Café Müller", u"cafe mul"));
+    EXPECT_FALSE(unicode::containsIgnoringCaseAndDiacritics(u"Café", u"tea"));
+}
+
+TEST(Unicode, ComparesScalarValuesNotUtf16Units)
+{
+    // U+FF21 is one unit above every surrogate in UTF-16, but U+1F600 is the larger scalar.
+    EXPECT_TRUE(unicode::codePointLess(u"\uFF21", u"\U0001F600"));
+    EXPECT_LT(QStringView(u"\U0001F600").toString(), QStringView(u"\uFF21").toString());
+    EXPECT_EQ(unicode::compareCodePoints(u"ab", u"ab"), 0);
+    EXPECT_TRUE(unicode::codePointLess(u"ab", u"abc"));
+}
+
+} // namespace
+} // namespace kavel

@@ -1,0 +1,147 @@
+// Guards the translation table: every key the code uses has a row, and every row is complete.
+#include "foundation/l10n/TranslationCatalog.h"
+
+#include "support/TestSupport.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace {
+
+QString sourceDir()
+{
+    return QStringLiteral(KAVEL_SOURCE_DIR);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of one C++ u"..." literal body, with its escapes resolved.
+QString unescapeLiteral(QStringView body)
+{
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] != u'\\' || i + 1 >= body.size()) {
+            out += body[i];
+            continue;
+        }
+        const QChar e = body[++i];
+        switch (e.unicode()) {
+        case 'n': out += u'\n'; break;
+        case 't': out += u'\t'; break;
+        case 'u':
+        case 'U': {
+            const int len = e == u'u' ? 4 : 8;
+            const uint cp = body.sliced(i + 1, len).toUInt(nullptr, 16);
+            out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+            i += len;
+            break;
+        }
+        default: out += e; break; // \" \\ \'
+        }
+    }
+    return out;
+}
+
+struct KeyUse {
+    QString key;
+    QString where;
+};
+
+// Every key written as a literal in l10n(u"..."), l10nMessage(u"...") or l10nKey(u"...") in app/.
+std::vector<KeyUse> keysUsedInSource()
+{
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\bl10n(?:Message|Key)?\(\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re(u"((?:[^"\\]|\\.)*)")re"));
+    std::vector<KeyUse> uses;
+    QDirIterator it(sourceDir() + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString text = QString::fromUtf8(readFile(path));
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const auto match = m.next();
+            QString key;
+            for (auto l = literal.globalMatch(match.captured(1)); l.hasNext();)
+                key += unescapeLiteral(l.next().captured(1));
+            const int line = int(text.left(match.capturedStart()).count(u'\n')) + 1;
+            uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line)});
+        }
+    }
+    return uses;
+}
+
+struct TableRow {
+    QStringList cells;
+    int line = 0;
+};
+
+std::vector<TableRow> tableRows()
+{
+    std::vector<TableRow> rows;
+    const QStringList lines = QString::fromUtf8(readFile(sourceDir() + QStringLiteral("/resources/Translations.tsv")))
+                                  .split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty() || line.startsWith(QStringLiteral("//")))
+            continue;
+        rows.push_back({line.split(u'\t'), int(i) + 1});
+    }
+    return rows;
+}
+
+TEST(TranslationTable, EveryRowHasAllLanguagesAndMatchingPlaceholders)
+{
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    QSet<QString> keys;
+    for (const TableRow& r : rows) {
+        const QString where = QStringLiteral("Translations.tsv:") + QString::number(r.line);
+        ASSERT_TRUE(r.cells.size() == 4 || r.cells.size() == 5) << where.toStdString() << " has " << r.cells.size()
+                                                                  << " cells";
+        EXPECT_FALSE(keys.contains(r.cells[0])) << where.toStdString() << ": duplicate key";
+        keys.insert(r.cells[0]);
+        const qsizetype placeholders = r.cells[0].count(QStringLiteral("%@"));
+        for (qsizetype c = 0; c < r.cells.size(); ++c) {
+            EXPECT_FALSE(r.cells[c].trimmed().isEmpty()) << where.toStdString() << ": empty cell " << c + 1;
+            EXPECT_EQ(r.cells[c].count(QStringLiteral("%@")), placeholders)
+                << where.toStdString() << ": cell " << c + 1 << " has another number of %@";
+            EXPECT_FALSE(r.cells[c].contains(u'\r')) << where.toStdString();
+        }
+    }
+}
+
+TEST(TranslationTable, EveryKeyTheCodeUsesHasARow)
+{
+    const TranslationCatalog::Table table =
+        TranslationCatalog::parse(readFile(sourceDir() + QStringLiteral("/resources/Translations.tsv")));
+    QSet<QString> ownKeys;
+    for (const TableRow& r : tableRows())
+        ownKeys.insert(QString(r.cells[0]).replace(QStringLiteral("\\n"), QStringLiteral("\n")).normalized(QString::NormalizationForm_C));
+    const auto uses = keysUsedInSource();
+    ASSERT_FALSE(uses.empty()) << "the scan found no catalogue key at all";
+    for (const KeyUse& use : uses)
+        EXPECT_TRUE(ownKeys.contains(use.key.normalized(QString::NormalizationForm_C)))
+            << use.where.toStdString() << ": no row for \"" << use.key.toStdString() << '"';
+}
+
+TEST(TranslationTable, IsBuiltIntoTheProgram)
+{
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    const TranslationCatalog::Row& row = TranslationCatalog::entries().value(rows.front().cells[0]);
+    EXPECT_EQ(row[columnOf(AppLanguage::en)], rows.front().cells[1]);
+    EXPECT_EQ(TranslationCatalog::render(LocalizedMessage(rows.front().cells[0]), AppLanguage::fr), rows.front().cells[2]);
+}
+
+} // namespace
+} // namespace kavel
