@@ -48,10 +48,10 @@ function(kavel_test name)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
     kavel_strict(${name})
-    target_compile_definitions(${name} PRIVATE KAVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT_MODIFICATION "KAVEL_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # The app folders a library may include from: its own and those of every project library it

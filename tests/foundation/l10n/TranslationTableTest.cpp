@@ -13,9 +13,12 @@
 namespace kavel {
 namespace {
 
+// Set by ctest for every test; kept out of the compiled code so that clones share build caches.
 QString sourceDir()
 {
-    return QStringLiteral(KAVEL_SOURCE_DIR);
+    const QString dir = qEnvironmentVariable("KAVEL_SOURCE_DIR");
+    EXPECT_FALSE(dir.isEmpty()) << "KAVEL_SOURCE_DIR is not set";
+    return dir;
 }
 
 QByteArray readFile(const QString& path)

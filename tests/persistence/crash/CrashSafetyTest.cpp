@@ -31,7 +31,7 @@ TEST(CrashSafety, AKilledSaveLeavesTheLastCommittedSnapshot)
     int committedKills = 0;
     for (int k = 0; k < kills; ++k) {
         QProcess child;
-        child.start(QStringLiteral(KAVEL_CRASH_SAVER), {path, QString::number(nextRound)});
+        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kavel_crash_saver"), {path, QString::number(nextRound)});
         ASSERT_TRUE(child.waitForStarted(10000));
         // Let it commit at least one round, then kill it somewhere inside a later save.
         ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();

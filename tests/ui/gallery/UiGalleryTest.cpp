@@ -38,7 +38,7 @@ TEST(UiGalleryTest, RendersBothLooksToPictures)
     UiGallery gallery;
     gallery.show();
     QCoreApplication::processEvents();
-    const QDir out(QStringLiteral(KAVEL_UI_GALLERY_OUTPUT));
+    const QDir out(QCoreApplication::applicationDirPath() + QStringLiteral("/gallery"));
     ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
 
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
