@@ -10,6 +10,7 @@
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
+#include "domain/features/TimeSummary.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/ReportPreferences.h"
 #include "domain/models/TimeBlock.h"
@@ -50,6 +51,7 @@
 namespace kavel {
 
 struct BackupDocument;
+struct CalendarEventSnapshot;
 class CalendarService;
 class Defaults;
 class OnboardingState;
@@ -340,6 +342,36 @@ public:
     // The day's missing time inside its window up to now and its calendar copies to review;
     // nothing for a future day.
     std::vector<OpenSlot> openSlots(Date date, Date now) const;
+    // The day's minute totals up to now: nothing counts as past on a future day.
+    TimeSummary summary(Date date, Date now) const;
+    // Some day holds at least one block of any kind.
+    bool hasRecordedEntries() const;
+
+    // --- Work schedules, core hours and day overrides
+    // The schedule in force on the date's day; the legacy schedule while none was ever set.
+    EffectiveWorkSchedule schedule(Date date) const;
+    // The working weekdays at the core hours, in force since the distant past.
+    EffectiveWorkSchedule legacySchedule() const;
+    // None for a day without an override; an override without a window is a free day.
+    std::optional<DayWorkOverride> dayWorkOverride(Date date) const;
+    // Invalid windows (start 0 to 1410, end at most 1440, at least 30 minutes) and weekdays
+    // outside 1 to 7 are ignored. Changes apply from the date's day on and record no undo step.
+    void setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom);
+    void setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom);
+    // Weekdays keep their windows; a newly working weekday gets the core hours. Refused during a
+    // data operation or a restore.
+    void setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom);
+    void restoreWorkTimeDefaults(Date effectiveFrom);
+    // None removes the day's override.
+    void setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date);
+
+private:
+    // The one writer of every schedule change.
+    void setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom);
+    // The week mode and the multi-day presentations show more than one day.
+    bool timelineShowsSeveralDays() const;
+
+public:
 
     // --- Saving
     // The persisted work log as it stands, normalised.
