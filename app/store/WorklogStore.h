@@ -347,6 +347,15 @@ public:
     // Some day holds at least one block of any kind.
     bool hasRecordedEntries() const;
 
+    // --- Quick templates
+    // Titles are trimmed (a blank one adds or changes nothing); durations become a multiple of 5
+    // from 5 to 240. None records an undo step; each schedules a debounced save.
+    void addTemplate(const QString& title, std::int64_t duration);
+    void removeTemplate(const QUuid& id);
+    // A blank title refuses the whole call, the duration included.
+    void updateTemplate(const QUuid& id, const std::optional<QString>& title,
+                        std::optional<std::int64_t> duration);
+
     // --- Work schedules, core hours and day overrides
     // The schedule in force on the date's day; the legacy schedule while none was ever set.
     EffectiveWorkSchedule schedule(Date date) const;
