@@ -356,6 +356,40 @@ public:
     void updateTemplate(const QUuid& id, const std::optional<QString>& title,
                         std::optional<std::int64_t> duration);
 
+    // --- Calendar copy merging
+    // Rebuilds the day's linked copies of that calendar from the day's events, keeping their ids,
+    // and leaves detached, suppressed and companion-held copies and everything recorded alone.
+    // Returns the number of blocks built from events (not of changes); saves only on a change.
+    std::int64_t applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
+                                     const QString& calendarIdentifier);
+    // A copy with both source identifiers stops following its event; any other block is left as it is.
+    static void detachCalendarCopy(TimeBlock& block);
+
+private:
+    // Drops that calendar's linked copies from every day; the caller saves.
+    void removeLinkedCalendarBlocks(const QString& calendarIdentifier);
+
+public:
+    // --- Calendar integration
+    // The operations do nothing in a store without calendar integration, except the single-day
+    // import. Reads are never made while the store is busy: they become a refresh request.
+    bool calendarIntegrationPrepared() const { return m_calendarIntegrationPrepared; }
+    void prepareCalendarIntegration();
+    void requestCalendarAccess();
+    void selectCalendar(const std::optional<QString>& identifier);
+    // Imports the selected day (publishing the count on the service), or every shown day when
+    // the timeline shows several (then 0). 0 when nothing was read.
+    std::int64_t importSelectedCalendarEvents();
+    void importVisibleWeek();
+    void setCalendarEventsAutomaticallyConfirmed(bool value);
+    // The heartbeat's deferred import.
+    void refreshCalendarWhenIdle();
+
+    // --- Visible dates
+    // The days the timeline shows: the selected day's week (Monday first) in the week mode, else
+    // the days of the day presentation around the selected day.
+    std::vector<Date> visibleTimelineDates() const;
+
     // --- Work schedules, core hours and day overrides
     // The schedule in force on the date's day; the legacy schedule while none was ever set.
     EffectiveWorkSchedule schedule(Date date) const;
