@@ -6,7 +6,7 @@
 #include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
