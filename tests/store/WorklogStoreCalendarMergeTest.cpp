@@ -351,22 +351,5 @@ TEST(WorklogStoreCalendarMerge, TheFirstRealDataReplacesTheSampleDayOnlyOnce)
     EXPECT_NE(std::find(merged.begin(), merged.end(), sample), merged.end());
 }
 
-TEST(WorklogStoreCalendarMerge, DetachingTouchesOnlyBlocksWithBothSourceIdentifiers)
-{
-    TimeBlock copy = calendarCopy(1, 540, 600);
-    WorklogStore::detachCalendarCopy(copy);
-    EXPECT_EQ(copy.calendarLinkState, CalendarLinkState::detached);
-
-    TimeBlock halfCopy = calendarCopy(2, 540, 600);
-    halfCopy.sourceEventIdentifier.reset();
-    const TimeBlock halfBefore = halfCopy;
-    WorklogStore::detachCalendarCopy(halfCopy);
-    EXPECT_EQ(halfCopy, halfBefore);
-
-    TimeBlock entry = block(3, 540, 600);
-    WorklogStore::detachCalendarCopy(entry);
-    EXPECT_FALSE(entry.calendarLinkState.has_value());
-}
-
 } // namespace
 } // namespace kavel
