@@ -95,7 +95,11 @@ std::optional<Date> Calendar::firstInstant(QDate day) const
     // A gap that runs past the whole day means the zone skipped it.
     if (hit.reading >= *midnight + 86400)
         return std::nullopt;
-    return unixDate(hit.instant);
+    // Far enough out, Qt's conversions no longer agree on the day.
+    const Date first = unixDate(hit.instant);
+    if (localDate(first) != day)
+        return std::nullopt;
+    return first;
 }
 
 Date Calendar::startOfDay(QDate day) const
