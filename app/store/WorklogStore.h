@@ -10,6 +10,7 @@
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
+#include "domain/features/WorklogReport.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/ReportPreferences.h"
 #include "domain/models/TimeBlock.h"
@@ -24,6 +25,7 @@
 #include "store/TimelineScrollOffsets.h"
 #include "store/WorklogActionFeedback.h"
 #include "store/WorklogInitialContent.h"
+#include "store/WorklogSearchScope.h"
 #include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogUndoAction.h"
 #include "store/WorklogUndoSnapshot.h"
@@ -56,6 +58,7 @@ class OnboardingState;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
+class WorklogSearchTexts;
 
 // The observable model object of one work log: every day's blocks and the log's settings, the
 // state its windows share (selection, editors, drafts, feedback), and the persistence state.
@@ -340,6 +343,31 @@ public:
     // The day's missing time inside its window up to now and its calendar copies to review;
     // nothing for a future day.
     std::vector<OpenSlot> openSlots(Date date, Date now) const;
+
+    // --- Search
+    // The blocks of the scope's days whose title and note together contain every word of the
+    // query, ignoring case and diacritics, narrowed to `kind` and to the reference filter; later
+    // days first, each day in block order. A blank query matches every block that passes the
+    // filters. The same question again is answered from the cache until the log changes.
+    std::vector<WorklogSearchResult> search(const QString& query, WorklogSearchScope scope,
+                                            std::optional<BlockKind> kind, Date now);
+
+private:
+    std::shared_ptr<WorklogSearchTexts> m_searchTexts;
+
+public:
+
+    // --- Reports
+    // The report the preferences describe: the day, ISO week or month around `relativeTo`, or
+    // the custom dates; limited to the log's project whose identity is the preferences' project.
+    WorklogReport report(const ReportPreferences& preferences, Date relativeTo, Date customStart, Date customEnd,
+                         Date now) const;
+    // One report day per calendar day from `from` through `through` (none when reversed), each
+    // with its blocks in block order and its totals up to now. With a project: the blocks that
+    // mention it (pauses aside) and the pauses taken during its logged work, without a working
+    // window.
+    WorklogReport report(Date from, Date through, const std::optional<WorklogReference>& project, bool includeNotes,
+                         Date now) const;
 
     // --- Saving
     // The persisted work log as it stands, normalised.
