@@ -43,6 +43,10 @@ function(kavel_test name)
         list(FILTER sources EXCLUDE REGEX "^${sub}/")
     endforeach()
     add_executable(${name} ${sources})
+    # Test files compile in batches: most of their time goes to the same gtest and Qt headers.
+    # Each file's helpers live in a namespace of its own (see support/TestSupport.h).
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+        UNITY_BUILD_UNIQUE_ID KAVEL_TEST_SCOPE)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} kavel_testsupport GTest::gtest GTest::gmock)
     if(ARG_PCH)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})

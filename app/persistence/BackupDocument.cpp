@@ -70,7 +70,7 @@ namespace {
 
 bool validWindow(std::int64_t start, std::int64_t end)
 {
-    return start >= 0 && start <= 1410 && end <= 1440 && end >= start + 30;
+    return WorkWindow{start, end}.isValid();
 }
 
 bool validWeekdays(const std::set<std::int64_t>& days)

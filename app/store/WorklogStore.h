@@ -10,6 +10,7 @@
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
+#include "domain/features/TimeSummary.h"
 #include "domain/features/WorklogReport.h"
 #include "domain/models/MinuteRange.h"
 #include "domain/models/OpenSlot.h"
@@ -53,6 +54,7 @@
 namespace kavel {
 
 struct BackupDocument;
+struct CalendarEventSnapshot;
 class CalendarService;
 class Defaults;
 class OnboardingState;
@@ -344,6 +346,79 @@ public:
     // The day's missing time inside its window up to now and its calendar copies to review;
     // nothing for a future day.
     std::vector<OpenSlot> openSlots(Date date, Date now) const;
+    // The day's minute totals up to now: nothing counts as past on a future day.
+    TimeSummary summary(Date date, Date now) const;
+    // Some day holds at least one block of any kind.
+    bool hasRecordedEntries() const;
+
+    // --- Quick templates
+    // Titles are trimmed (a blank one adds or changes nothing); durations become a multiple of 5
+    // from 5 to 240. None records an undo step; each schedules a debounced save.
+    void addTemplate(const QString& title, std::int64_t duration);
+    void removeTemplate(const QUuid& id);
+    // A blank title refuses the whole call, the duration included.
+    void updateTemplate(const QUuid& id, const std::optional<QString>& title,
+                        std::optional<std::int64_t> duration);
+
+    // --- Calendar copy merging
+    // Rebuilds the day's linked copies of that calendar from the day's events, keeping their ids,
+    // and leaves detached, suppressed and companion-held copies and everything recorded alone.
+    // Returns the number of blocks built from events (not of changes); saves only on a change.
+    std::int64_t applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
+                                     const QString& calendarIdentifier);
+    // A copy with both source identifiers stops following its event; any other block is left as it is.
+    static void detachCalendarCopy(TimeBlock& block);
+
+private:
+    // Drops that calendar's linked copies from every day; the caller saves.
+    void removeLinkedCalendarBlocks(const QString& calendarIdentifier);
+
+public:
+    // --- Calendar integration
+    // The operations do nothing in a store without calendar integration, except the single-day
+    // import. Reads are never made while the store is busy: they become a refresh request.
+    bool calendarIntegrationPrepared() const { return m_calendarIntegrationPrepared; }
+    void prepareCalendarIntegration();
+    void requestCalendarAccess();
+    void selectCalendar(const std::optional<QString>& identifier);
+    // Imports the selected day (publishing the count on the service), or every shown day when
+    // the timeline shows several (then 0). 0 when nothing was read.
+    std::int64_t importSelectedCalendarEvents();
+    void importVisibleWeek();
+    void setCalendarEventsAutomaticallyConfirmed(bool value);
+    // The heartbeat's deferred import.
+    void refreshCalendarWhenIdle();
+
+    // --- Visible dates
+    // The days the timeline shows: the selected day's week (Monday first) in the week mode, else
+    // the days of the day presentation around the selected day.
+    std::vector<Date> visibleTimelineDates() const;
+
+    // --- Work schedules, core hours and day overrides
+    // The schedule in force on the date's day; the legacy schedule while none was ever set.
+    EffectiveWorkSchedule schedule(Date date) const;
+    // The working weekdays at the core hours, in force since the distant past.
+    EffectiveWorkSchedule legacySchedule() const;
+    // None for a day without an override; an override without a window is a free day.
+    std::optional<DayWorkOverride> dayWorkOverride(Date date) const;
+    // Invalid windows (start 0 to 1410, end at most 1440, at least 30 minutes) and weekdays
+    // outside 1 to 7 are ignored. Changes apply from the date's day on and record no undo step.
+    void setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom);
+    void setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom);
+    // Weekdays keep their windows; a newly working weekday gets the core hours. Refused during a
+    // data operation or a restore.
+    void setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom);
+    void restoreWorkTimeDefaults(Date effectiveFrom);
+    // None removes the day's override.
+    void setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date);
+
+private:
+    // The one writer of every schedule change.
+    void setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom);
+    // The week mode and the multi-day presentations show more than one day.
+    bool timelineShowsSeveralDays() const;
+
+public:
 
     // --- Pending changes
     // Every hand-made change of a block waits in `pendingChange` until it is confirmed here.

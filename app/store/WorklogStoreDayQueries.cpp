@@ -3,7 +3,19 @@
 
 #include "domain/timeline/TimelineLogic.h"
 
+#include <algorithm>
+
 namespace kavel {
+
+namespace {
+
+// A free day counts as an empty window at the core start: no missing time, only reviews.
+WorkWindow queryWindow(const WorklogStore& store, Date date)
+{
+    return store.workWindow(date).value_or(WorkWindow{store.coreStartMinute(), store.coreStartMinute()});
+}
+
+} // namespace
 
 std::vector<TimeBlock> WorklogStore::blocks(Date date) const
 {
@@ -23,9 +35,24 @@ std::vector<OpenSlot> WorklogStore::openSlots(Date date, Date now) const
     if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
         return {};
     const std::int64_t horizon = m_calendar.isSameDay(date, now) ? TimelineLogic::minuteOfDay(now, m_calendar) : 1440;
-    // A free day counts as an empty window at the core start: no missing time, only reviews.
-    const WorkWindow window = workWindow(date).value_or(WorkWindow{m_coreStartMinute, m_coreStartMinute});
+    const WorkWindow window = queryWindow(*this, date);
     return TimelineLogic::openSlots(blocks(date), horizon, window.startMinute, window.endMinute);
+}
+
+TimeSummary WorklogStore::summary(Date date, Date now) const
+{
+    std::int64_t horizon = 1440;
+    if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
+        horizon = 0;
+    else if (m_calendar.isSameDay(date, now))
+        horizon = TimelineLogic::minuteOfDay(now, m_calendar);
+    const WorkWindow window = queryWindow(*this, date);
+    return TimeSummary::calculate(blocks(date), window.startMinute, window.endMinute, horizon);
+}
+
+bool WorklogStore::hasRecordedEntries() const
+{
+    return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
 }
 
 } // namespace kavel

@@ -14,7 +14,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

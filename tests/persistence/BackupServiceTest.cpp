@@ -20,7 +20,7 @@
 #include <ctime>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

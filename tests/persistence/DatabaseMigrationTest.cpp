@@ -18,7 +18,7 @@
 #include <functional>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

@@ -3,13 +3,14 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

@@ -3,9 +3,10 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "support/TestSupport.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

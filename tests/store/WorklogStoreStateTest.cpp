@@ -5,12 +5,13 @@
 #include "calendar/model/CalendarEventStore.h"
 #include "onboarding/model/OnboardingState.h"
 #include "timeline/model/WeekEntryDraft.h"
+#include "support/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

@@ -5,9 +5,10 @@
 #include "onboarding/model/OnboardingState.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "workflows/model/WeekReviewSession.h"
+#include "support/TestSupport.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

@@ -4,7 +4,7 @@
 
 namespace kavel::test {
 
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 ApplicationHolder::Factory& factory()
 {

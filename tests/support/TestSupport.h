@@ -1,5 +1,12 @@
 #pragma once
 
+// Test files put their helpers in `namespace KAVEL_TEST_SCOPE { ... }`: an anonymous namespace
+// when a file compiles alone, one named for the file when the build batches test files (there
+// the build defines it), so that helpers of two files never meet.
+#ifndef KAVEL_TEST_SCOPE
+#define KAVEL_TEST_SCOPE
+#endif
+
 #include "foundation/l10n/AppLanguage.h"
 
 #include <QCoreApplication>

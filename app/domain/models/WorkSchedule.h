@@ -18,6 +18,12 @@ struct WorkWindow {
     std::int64_t startMinute = 0;
     std::int64_t endMinute = 0;
 
+    // What a schedule may hold: starts from 0 to 1410, ends at most at 1440, lasts at least 30 minutes.
+    bool isValid() const
+    {
+        return startMinute >= 0 && startMinute <= 1410 && endMinute <= 1440 && endMinute >= startMinute + 30;
+    }
+
     QJsonObject toJson() const;
     static WorkWindow fromJson(const QJsonValue& value);
 

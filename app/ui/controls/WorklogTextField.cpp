@@ -49,19 +49,19 @@ void WorklogTextField::updateView(FocusTextField& field) const
         field.setFont(font);
 }
 
-WorklogTextField::Coordinator::Coordinator(TextBinding text, std::function<void()> onSubmit,
-                                           std::function<void(int)> onMoveSelection, QObject* parent)
-    : QObject(parent), m_text(std::move(text)), m_onSubmit(std::move(onSubmit)),
-      m_onMoveSelection(std::move(onMoveSelection))
+WorklogTextField::Coordinator::Coordinator(TextBinding binding, std::function<void()> submit,
+                                           std::function<void(int)> moveSelection, QObject* parent)
+    : QObject(parent), m_text(std::move(binding)), m_onSubmit(std::move(submit)),
+      m_onMoveSelection(std::move(moveSelection))
 {
 }
 
-void WorklogTextField::Coordinator::replace(TextBinding text, std::function<void()> onSubmit,
-                                            std::function<void(int)> onMoveSelection)
+void WorklogTextField::Coordinator::replace(TextBinding binding, std::function<void()> submit,
+                                            std::function<void(int)> moveSelection)
 {
-    m_text = std::move(text);
-    m_onSubmit = std::move(onSubmit);
-    m_onMoveSelection = std::move(onMoveSelection);
+    m_text = std::move(binding);
+    m_onSubmit = std::move(submit);
+    m_onMoveSelection = std::move(moveSelection);
 }
 
 void WorklogTextField::Coordinator::textDidChange(const FocusTextField& field)

@@ -43,10 +43,10 @@ class WorklogTextField::Coordinator final : public QObject {
 public:
     enum class Command { insertNewline, moveUp, moveDown, other };
 
-    Coordinator(TextBinding text, std::function<void()> onSubmit, std::function<void(int)> onMoveSelection,
+    Coordinator(TextBinding binding, std::function<void()> submit, std::function<void(int)> moveSelection,
                 QObject* parent);
 
-    void replace(TextBinding text, std::function<void()> onSubmit, std::function<void(int)> onMoveSelection);
+    void replace(TextBinding binding, std::function<void()> submit, std::function<void(int)> moveSelection);
 
     // The user changed the text, or the edit ended: the model gets the field's text at once.
     void textDidChange(const FocusTextField& field);

@@ -9,7 +9,7 @@
 #include <functional>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using Kind = AIPromptTemplate::Kind;
 

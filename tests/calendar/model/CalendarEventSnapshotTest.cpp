@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 CalendarStoreEvent storeEvent()
 {

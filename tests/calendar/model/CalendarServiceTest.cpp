@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using test::CalendarStoreData;
 using test::FakeCalendarEventStore;

@@ -1,4 +1,5 @@
 #include "calendar/model/DelayedCall.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -6,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 // A zero delay fires on the next pass of the event loop, so nothing here waits.
 void runEventLoopOnce()

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 constexpr std::int64_t hm(std::int64_t h, std::int64_t m) { return h * 60 + m; }
 

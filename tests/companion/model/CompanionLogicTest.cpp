@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using test::berlinMidnight;
 using test::berlinTime;

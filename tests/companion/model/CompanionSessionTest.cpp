@@ -13,7 +13,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using test::berlinTime;
 using test::interval;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TimeBlock block(std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged,
                 QUuid id = QUuid::createUuid())

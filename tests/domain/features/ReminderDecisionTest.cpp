@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 const Calendar berlin(QTimeZone("Europe/Berlin"));
 const QDate monday(2026, 3, 2);

@@ -2,13 +2,14 @@
 
 #include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 const Calendar berlin(QTimeZone("Europe/Berlin"));
 const QDate monday(2026, 3, 2);

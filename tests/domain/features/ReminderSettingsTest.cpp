@@ -1,13 +1,14 @@
 #include "domain/features/ReminderSettings.h"
 
 #include "foundation/core/Json.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 ReminderSettings read(const char* text)
 {

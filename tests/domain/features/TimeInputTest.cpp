@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 struct ParseCase {
     QString input;

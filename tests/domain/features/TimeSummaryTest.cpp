@@ -1,4 +1,5 @@
 #include "domain/features/TimeSummary.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TimeBlock block(BlockKind kind, std::int64_t start, std::int64_t end)
 {

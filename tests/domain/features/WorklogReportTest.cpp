@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 const QTimeZone berlin("Europe/Berlin");
 

@@ -7,7 +7,7 @@
 #include <QSet>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using ReferenceCodec::Part;
 

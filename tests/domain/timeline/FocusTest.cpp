@@ -10,7 +10,7 @@
 #include <cmath>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using test::blockId;
 using test::timeBlock;

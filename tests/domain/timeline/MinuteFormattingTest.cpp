@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using test::blockId;
 using test::timeBlock;

@@ -11,7 +11,7 @@ void PrintTo(const TimelineColumn& c, std::ostream* os)
     *os << "column " << c.index << " of " << c.count;
 }
 
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 // Hexadecimal digits only, so that the text order of the ids is the order of the letters.
 QUuid idFor(char letter)

@@ -1,9 +1,10 @@
 #include "foundation/core/Calendar.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 const Calendar berlin(QTimeZone("Europe/Berlin"));
 

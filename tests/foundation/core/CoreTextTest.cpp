@@ -1,6 +1,7 @@
 #include "foundation/core/NumberText.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <random>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TEST(UuidText, IsUpperCaseAndParsesEitherCaseOnlyInTheHyphenatedForm)
 {

@@ -1,11 +1,12 @@
 #include "foundation/core/Json.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace json;
 

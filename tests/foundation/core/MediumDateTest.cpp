@@ -1,11 +1,12 @@
 #include "foundation/core/SkeletonDateFormat.h"
+#include "support/TestSupport.h"
 
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TEST(SkeletonDateFormat, MediumDateFollowsTheLocaleAndTheZonesDay)
 {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 QStringList args(std::initializer_list<const char*> list)
 {

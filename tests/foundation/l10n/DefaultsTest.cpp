@@ -1,11 +1,12 @@
 #include "foundation/l10n/Defaults.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 void storeOneOfEach(Defaults& d)
 {

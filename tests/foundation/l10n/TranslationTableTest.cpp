@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 // Set by ctest for every test; kept out of the compiled code so that clones share build caches.
 QString sourceDir()

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 // In-memory defaults that count the writes per key, so that a rewrite of the same value shows.
 class CountingDefaults final : public Defaults {

@@ -14,7 +14,7 @@
 #include <random>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 // SIGKILL at random moments while a child saves in a loop: the store always opens and holds the
 // snapshot of the last committed round (the round printed last, or the one after it when the

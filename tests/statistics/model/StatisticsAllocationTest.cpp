@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TEST(StatisticsAllocation, LabelsPseudoIdsByKeyKnownIdsByNameOthersWithoutMarker)
 {

@@ -10,7 +10,7 @@
 #include <limits>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 SavedStatisticsView view(int n, const QString& name = QStringLiteral("Kunden im März"))
 {

@@ -3,6 +3,7 @@
 // zone file watch on a file of our own.
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalColorScheme.h"
+#include "support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 // A message bus of the test's own, so that no real desktop service is involved.
 class PrivateBus {

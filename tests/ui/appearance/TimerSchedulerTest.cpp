@@ -1,13 +1,14 @@
 // The repeating timer's rhythm: planned fires on a fixed grid from the first one, missed fires
 // skipped, and the QTimer-backed scheduler keeping to that grid.
 #include "ui/appearance/TimerScheduler.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TEST(TimerSchedulerTest, NextFireStaysOnTheGridAndSkipsMissedFires)
 {

@@ -8,6 +8,7 @@
 #include "ui/palette/Palette.h"
 
 #include "ui/support/AppearanceFakes.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -15,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 QColor applicationWindowColor()
 {

@@ -3,6 +3,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/palette/Palette.h"
+#include "support/TestSupport.h"
 
 #include <QEnterEvent>
 #include <QImage>
@@ -10,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 const AppearanceLook light = AppearanceLook::light;
 const AppearanceLook dark = AppearanceLook::dark;

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 TEST(WorklogOverlayTest, PanelSizeIsClampedToTheSpace)
 {

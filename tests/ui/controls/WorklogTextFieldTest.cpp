@@ -2,6 +2,7 @@
 // composition owns the keys, the model never overwrites an edit, the once-only focus request,
 // and ending the edit when the view is disabled.
 #include "ui/controls/WorklogTextField.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using FocusTextField = WorklogTextField::FocusTextField;
 

@@ -5,6 +5,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 bool near(const QColor& a, const QColor& b, int tolerance = 3)
 {

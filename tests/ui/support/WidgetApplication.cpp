@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 QCoreApplication* makeWidgetApplication(int& argc, char** argv)
 {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 const Calendar calendar(berlin);

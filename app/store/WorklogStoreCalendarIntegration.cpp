@@ -1,0 +1,131 @@
+// The connection to the system calendar: access, the chosen calendar and when the shown days are
+// read. A read never interrupts the user: asked for while the store is busy, it becomes a
+// refresh request that the heartbeat's idle refresh performs later.
+#include "store/WorklogStore.h"
+
+#include "calendar/model/CalendarService.h"
+
+#include <QPointer>
+
+namespace kavel {
+
+void WorklogStore::prepareCalendarIntegration()
+{
+    if (!m_calendarIntegrationEnabled)
+        return;
+    assign(m_calendarIntegrationPrepared, true, Property::calendarIntegrationPrepared);
+    m_calendarService->refreshAuthorization(false);
+    if (m_calendarService->accessState() == CalendarAccessState::fullAccess) {
+        m_calendarService->refreshCalendars();
+        importSelectedCalendarEvents();
+    }
+}
+
+void WorklogStore::requestCalendarAccess()
+{
+    if (!m_calendarIntegrationEnabled)
+        return;
+    assign(m_calendarIntegrationPrepared, true, Property::calendarIntegrationPrepared);
+    // The answer may come after the store is gone. Events are read by the next trigger, not here.
+    QPointer<WorklogStore> self(this);
+    m_calendarService->requestAccess([self] {
+        if (self && self->m_calendarService->accessState() == CalendarAccessState::fullAccess)
+            self->m_calendarService->refreshCalendars();
+    });
+}
+
+void WorklogStore::selectCalendar(const std::optional<QString>& identifier)
+{
+    if (!m_calendarIntegrationEnabled)
+        return;
+    assign(m_calendarIntegrationPrepared, true, Property::calendarIntegrationPrepared);
+    const std::optional<QString> previous = m_calendarService->selectedCalendarIdentifier();
+    m_calendarService->selectCalendar(identifier, false);
+
+    if (previous && identifier != previous) {
+        // Copies of the calendar left behind would never be updated again; detached ones stay.
+        removeLinkedCalendarBlocks(*previous);
+        schedulePersistence();
+    }
+    if (identifier)
+        importSelectedCalendarEvents();
+    else if (!previous)
+        schedulePersistence();
+}
+
+std::int64_t WorklogStore::importSelectedCalendarEvents()
+{
+    if (busy()) {
+        setCalendarRefreshRequested(true);
+        return 0;
+    }
+    if (timelineShowsSeveralDays()) {
+        importVisibleWeek();
+        return 0;
+    }
+    if (m_calendarService->accessState() != CalendarAccessState::fullAccess ||
+        !m_calendarService->selectedCalendarIdentifier())
+        return 0;
+    const std::optional<std::vector<CalendarEventSnapshot>> events =
+        m_calendarService->events(m_selectedDate, m_calendar);
+    if (!events)
+        return 0;
+    // Read again: reading the events may have found the calendar gone.
+    const std::optional<QString> identifier = m_calendarService->selectedCalendarIdentifier();
+    if (!identifier)
+        return 0;
+    const std::int64_t count = applyCalendarEvents(*events, m_selectedDate, *identifier);
+    m_calendarService->setLastImportCount(count);
+    // The imported day, not the time of the import.
+    m_calendarService->setLastImportDate(m_selectedDate);
+    m_calendarService->setLastErrorMessage(std::nullopt);
+    return count;
+}
+
+void WorklogStore::importVisibleWeek()
+{
+    if (!m_calendarIntegrationEnabled || !m_calendarIntegrationPrepared)
+        return;
+    if (busy()) {
+        setCalendarRefreshRequested(true);
+        return;
+    }
+    if (m_calendarService->accessState() != CalendarAccessState::fullAccess ||
+        !m_calendarService->selectedCalendarIdentifier())
+        return;
+    for (const Date date : visibleTimelineDates()) {
+        const std::optional<std::vector<CalendarEventSnapshot>> events = m_calendarService->events(date, m_calendar);
+        const std::optional<QString> identifier = m_calendarService->selectedCalendarIdentifier();
+        // A day without an answer keeps its copies.
+        if (events && identifier)
+            applyCalendarEvents(*events, date, *identifier);
+    }
+}
+
+void WorklogStore::setCalendarEventsAutomaticallyConfirmed(bool value)
+{
+    if (!m_calendarIntegrationEnabled)
+        return;
+    if (value == m_calendarService->automaticallyConfirmEvents())
+        return;
+    m_calendarService->setAutomaticallyConfirmEvents(value);
+    // Switching on books the shown days at once; switching off reads nothing.
+    if (value) {
+        setCalendarRefreshRequested(true);
+        refreshCalendarWhenIdle();
+    }
+}
+
+void WorklogStore::refreshCalendarWhenIdle()
+{
+    if (!m_calendarIntegrationEnabled || !m_calendarRefreshRequested || busy())
+        return;
+    setCalendarRefreshRequested(false);
+    m_calendarService->refreshAuthorization(false);
+    if (timelineShowsSeveralDays())
+        importVisibleWeek();
+    else
+        importSelectedCalendarEvents();
+}
+
+} // namespace kavel

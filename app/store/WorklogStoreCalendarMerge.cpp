@@ -1,0 +1,186 @@
+// Calendar copies: merging one day's events of the selected calendar into the day's blocks.
+// The merge owns only linked copies; whatever the user took over, removed or recorded stays.
+#include "store/WorklogStore.h"
+
+#include "calendar/model/CalendarEventSnapshot.h"
+#include "calendar/model/CalendarService.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace kavel {
+
+namespace {
+
+std::optional<CalendarEventReference> eventKey(const TimeBlock& block)
+{
+    if (!block.sourceCalendarIdentifier || !block.sourceEventIdentifier)
+        return std::nullopt;
+    return CalendarEventReference{*block.sourceCalendarIdentifier, *block.sourceEventIdentifier};
+}
+
+bool isDetachedCopy(const TimeBlock& block)
+{
+    return eventKey(block) && block.calendarLinkState == CalendarLinkState::detached;
+}
+
+bool containsID(const std::vector<TimeBlock>& blocks, const QUuid& id)
+{
+    return std::any_of(blocks.begin(), blocks.end(), [&id](const TimeBlock& b) { return b.id == id; });
+}
+
+} // namespace
+
+void WorklogStore::detachCalendarCopy(TimeBlock& block)
+{
+    if (block.sourceCalendarIdentifier && block.sourceEventIdentifier)
+        block.calendarLinkState = CalendarLinkState::detached;
+}
+
+std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
+                                               const QString& calendarIdentifier)
+{
+    const Date day = m_calendar.startOfDay(date);
+    const Date nextDay = m_calendar.startOfDay(day, 1);
+    const std::vector<TimeBlock> earlier = blocks(day);
+
+    // Rebuilt copies keep their ids, so selections, undo steps and references to them survive.
+    std::map<CalendarEventReference, QUuid> previousIDs;
+    for (const TimeBlock& block : earlier) {
+        if (block.isLinkedCalendarCopy())
+            previousIDs[*eventKey(block)] = block.id;
+    }
+
+    // The companion works on the copy it started from; the merge must not pull it away.
+    std::set<CalendarEventReference> protectedKeys;
+    for (const CompanionSession& session : m_companionJournal.sessions) {
+        if (session.calendarDay != day || !session.calendarBaseline)
+            continue;
+        if (const auto key = eventKey(*session.calendarBaseline))
+            protectedKeys.insert(*key);
+    }
+
+    std::vector<TimeBlock> working = earlier;
+    std::erase_if(working, [&](const TimeBlock& block) {
+        return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier &&
+               !protectedKeys.contains(*eventKey(block));
+    });
+
+    // The first real calendar data replaces the sample day.
+    if (m_initialContent == WorklogInitialContent::sample && !m_liveCalendarDates.contains(day)) {
+        QSet<QUuid> sampleIDs;
+        for (const TimeBlock& sample : sampleBlocks())
+            sampleIDs.insert(sample.id);
+        std::erase_if(working, [&sampleIDs](const TimeBlock& block) { return sampleIDs.contains(block.id); });
+    }
+
+    const auto liesOnDay = [&](const CalendarEventSnapshot& event) {
+        return event.startDate < nextDay && event.endDate > day;
+    };
+
+    const bool confirmAutomatically = m_calendarService->automaticallyConfirmEvents();
+    if (confirmAutomatically) {
+        QSet<QString> confirmable;
+        for (const CalendarEventSnapshot& event : events) {
+            if (!event.isAllDay && liesOnDay(event) && event.endDate > event.startDate)
+                confirmable.insert(event.identifier);
+        }
+        for (TimeBlock& block : working) {
+            if (block.kind == BlockKind::calendar && block.calendarLinkState == CalendarLinkState::detached &&
+                block.sourceCalendarIdentifier == calendarIdentifier && block.sourceEventIdentifier &&
+                confirmable.contains(*block.sourceEventIdentifier))
+                block.kind = BlockKind::logged;
+        }
+    }
+
+    std::set<CalendarEventReference> detachedKeys;
+    for (const TimeBlock& block : working) {
+        if (isDetachedCopy(block))
+            detachedKeys.insert(*eventKey(block));
+    }
+    std::set<CalendarEventReference> suppressedKeys;
+    if (const auto it = m_calendarSuppressions.find(day); it != m_calendarSuppressions.end())
+        suppressedKeys = it->second;
+    std::set<CalendarEventReference> seenKeys;
+
+    std::vector<TimeBlock> built;
+    for (const CalendarEventSnapshot& event : events) {
+        if (event.isAllDay)
+            continue;
+        const CalendarEventReference key{calendarIdentifier, event.identifier};
+        if (protectedKeys.contains(key) || detachedKeys.contains(key) || suppressedKeys.contains(key))
+            continue;
+        // Of several events with one identifier only the first is copied.
+        if (!seenKeys.insert(key).second)
+            continue;
+        if (!liesOnDay(event))
+            continue;
+        const std::int64_t start = event.startDate < day ? 0 : TimelineLogic::minuteOfDay(event.startDate, m_calendar);
+        const std::int64_t end =
+            event.endDate >= nextDay ? 1440 : TimelineLogic::minuteOfDay(event.endDate, m_calendar);
+        if (start >= end)
+            continue;
+
+        TimeBlock block;
+        const auto previous = previousIDs.find(key);
+        block.id = previous != previousIDs.end() ? previous->second : QUuid::createUuid();
+        block.title = unicode::isBlank(event.title) ? l10n(u"Kalendertermin") : event.title;
+        block.note = event.note;
+        block.startMinute = start;
+        block.endMinute = end;
+        block.sourceCalendarIdentifier = calendarIdentifier;
+        block.sourceEventIdentifier = event.identifier;
+        block.kind = confirmAutomatically ? BlockKind::logged : BlockKind::calendar;
+        block.calendarLinkState = confirmAutomatically ? CalendarLinkState::detached : CalendarLinkState::linked;
+        built.push_back(std::move(block));
+    }
+    const auto count = std::int64_t(built.size());
+    working.insert(working.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
+
+    // Written even when nothing changed; stored in the day order every other write keeps, so that
+    // an unchanged day compares equal and is not saved again.
+    storeDayBlocks(day, std::move(working));
+    if (!m_liveCalendarDates.contains(day)) {
+        m_liveCalendarDates.insert(day);
+        notify(Property::liveCalendarDates);
+    }
+
+    // A copy: observers told of a cleared selection may already change the log.
+    const std::vector<TimeBlock> merged = m_days[day];
+    if (m_selectedBlockID && !containsID(merged, *m_selectedBlockID))
+        setSelectedBlockID(std::nullopt);
+    if (m_editingBlockID && !containsID(merged, *m_editingBlockID))
+        setEditingBlockID(std::nullopt);
+    if (m_expandedBlockID && !containsID(merged, *m_expandedBlockID))
+        setExpandedBlockID(std::nullopt);
+
+    if (merged != earlier)
+        schedulePersistence();
+    return count;
+}
+
+void WorklogStore::removeLinkedCalendarBlocks(const QString& calendarIdentifier)
+{
+    bool removed = false;
+    std::set<Date> live = m_liveCalendarDates;
+    for (auto& [day, dayBlocks] : m_days) {
+        removed |= std::erase_if(dayBlocks, [&](const TimeBlock& block) {
+                       return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
+                   }) > 0;
+        if (std::none_of(dayBlocks.begin(), dayBlocks.end(),
+                         [](const TimeBlock& b) { return eventKey(b).has_value(); }))
+            live.erase(day);
+    }
+    if (removed) {
+        m_cachedSearch.reset();
+        notify(Property::days);
+    }
+    assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
+}
+
+} // namespace kavel

@@ -1,0 +1,130 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include <QSignalSpy>
+
+#include <limits>
+
+namespace kavel {
+namespace {
+
+using namespace test;
+
+int count(const QSignalSpy& spy, WorklogStore::Property property)
+{
+    int n = 0;
+    for (const QList<QVariant>& args : spy)
+        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
+    return n;
+}
+
+// The template strip's state after a debounced save has run: what the store wrote.
+std::vector<QuickTemplate> savedTemplates(StoreFixture& f)
+{
+    f.scheduler.advance(WorklogStore::saveDebounce);
+    return f.persistence->saved.empty() ? std::vector<QuickTemplate>{} : f.persistence->saved.back().quickTemplates;
+}
+
+TEST(WorklogStoreTemplates, AddingTrimsTheTitleNormalisesTheDurationAndAppends)
+{
+    const struct {
+        std::int64_t given;
+        std::int64_t stored;
+    } durations[] = {{0, 5}, {2, 5}, {-10, 5}, {7, 5}, {8, 10}, {30, 30}, {238, 240}, {242, 240}, {243, 240},
+                     {std::numeric_limits<std::int64_t>::min(), 5}, {std::numeric_limits<std::int64_t>::max(), 240}};
+    for (const auto& row : durations) {
+        SCOPED_TRACE(row.given);
+        StoreFixture f;
+        auto store = f.make();
+        store->setTemplateFormOpen(true);
+        const std::vector<QuickTemplate> before = store->quickTemplates();
+
+        store->addTemplate(QStringLiteral(" \n Review\t"), row.given);
+
+        const std::vector<QuickTemplate>& after = store->quickTemplates();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+        EXPECT_EQ(after.back().title, QStringLiteral("Review"));
+        EXPECT_EQ(after.back().duration, row.stored);
+        EXPECT_FALSE(after.back().id.isNull());
+        EXPECT_FALSE(store->templateFormOpen());
+        EXPECT_EQ(savedTemplates(f), after);
+    }
+}
+
+TEST(WorklogStoreTemplates, ABlankTitleAddsNothingAndKeepsTheFormOpen)
+{
+    StoreFixture f;
+    auto store = f.make();
+    store->setTemplateFormOpen(true);
+    const std::vector<QuickTemplate> before = store->quickTemplates();
+
+    store->addTemplate(QStringLiteral("  \u00A0\n"), 30);
+
+    EXPECT_EQ(store->quickTemplates(), before);
+    EXPECT_TRUE(store->templateFormOpen());
+    EXPECT_EQ(f.scheduler.pending(), 0u);
+}
+
+TEST(WorklogStoreTemplates, RemovingDropsEveryTemplateWithTheIdAndAlwaysNotifiesAndSaves)
+{
+    StoreFixture f;
+    auto store = f.make();
+    const QuickTemplate twin{numberedId(7), QStringLiteral("Twin"), 20};
+    std::vector<QuickTemplate> templates = store->quickTemplates();
+    templates.insert(templates.begin() + 1, twin);
+    templates.push_back(twin);
+    store->setQuickTemplates(templates);
+    const std::vector<QuickTemplate> defaults = WorklogStore::defaultTemplates();
+
+    store->removeTemplate(numberedId(7));
+    EXPECT_EQ(store->quickTemplates(), defaults);
+    EXPECT_EQ(savedTemplates(f), defaults);
+
+    // Nothing matched: observers still hear of it and a save is still planned.
+    QSignalSpy spy(store.get(), &WorklogStore::changed);
+    store->removeTemplate(numberedId(99));
+    EXPECT_EQ(store->quickTemplates(), defaults);
+    EXPECT_EQ(count(spy, WorklogStore::Property::quickTemplates), 1);
+    EXPECT_EQ(f.scheduler.pending(), 1u);
+}
+
+TEST(WorklogStoreTemplates, UpdatingChangesTheFirstTemplateWithTheId)
+{
+    StoreFixture f;
+    auto store = f.make();
+    const QuickTemplate first{numberedId(1), QStringLiteral("First"), 20};
+    const QuickTemplate second{numberedId(1), QStringLiteral("Second"), 45};
+    store->setQuickTemplates({first, second});
+
+    store->updateTemplate(numberedId(1), QStringLiteral("  Renamed "), 62);
+    EXPECT_EQ(store->quickTemplates(),
+              (std::vector<QuickTemplate>{{numberedId(1), QStringLiteral("Renamed"), 60}, second}));
+
+    store->updateTemplate(numberedId(1), std::nullopt, 3);
+    EXPECT_EQ(store->quickTemplates().front().duration, 5);
+    EXPECT_EQ(store->quickTemplates().front().title, QStringLiteral("Renamed"));
+    EXPECT_EQ(savedTemplates(f), store->quickTemplates());
+}
+
+TEST(WorklogStoreTemplates, UpdatingRefusesABlankTitleAndAnUnknownIdButSavesAnEmptyEdit)
+{
+    StoreFixture f;
+    auto store = f.make();
+    const QuickTemplate only{numberedId(1), QStringLiteral("Only"), 20};
+    store->setQuickTemplates({only});
+
+    // The duration of a call with a blank title is not applied either.
+    store->updateTemplate(numberedId(1), QStringLiteral(" \t"), 60);
+    store->updateTemplate(numberedId(2), QStringLiteral("Other"), 60);
+    EXPECT_EQ(store->quickTemplates(), std::vector<QuickTemplate>{only});
+    EXPECT_EQ(f.scheduler.pending(), 0u);
+
+    store->updateTemplate(numberedId(1), std::nullopt, std::nullopt);
+    EXPECT_EQ(store->quickTemplates(), std::vector<QuickTemplate>{only});
+    EXPECT_EQ(f.scheduler.pending(), 1u);
+}
+
+} // namespace
+} // namespace kavel
