@@ -452,6 +452,23 @@ private:
     bool mayReplaceEditingState();
 
 public:
+    // --- Block edits
+    // All of them work on the selected day; minutes snap to multiples of 5.
+    void moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange);
+    // The block with the dragged edge applied (only the given edge moves); none for an unknown id.
+    std::optional<TimeBlock> resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                           std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const;
+    void resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd,
+                     MinuteRange visibleRange);
+    // Removes the block as one undo step and saves at once; a removed calendar copy stays away.
+    void removeBlock(const QUuid& id);
+    // Takes a calendar copy or planned block into the log as work (or a pause), detached.
+    void acceptCalendarBlock(const QUuid& id, bool asPause);
+    // Picks up a copy of the block (as plain work, or a pause) to be placed by a click.
+    void prepareDuplicate(const TimeBlock& block);
+    // Opens the placed duplicate as a new pending change.
+    void placeDuplicate(std::int64_t minute);
+
     // --- Inline and expanded editors
     // Ends the inline text mode, writing a changed draft; false while the draft cannot be written.
     bool closeTextMode();
