@@ -10,6 +10,7 @@
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
+#include "domain/models/MinuteRange.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/ReportPreferences.h"
 #include "domain/models/TimeBlock.h"
@@ -340,6 +341,80 @@ public:
     // The day's missing time inside its window up to now and its calendar copies to review;
     // nothing for a future day.
     std::vector<OpenSlot> openSlots(Date date, Date now) const;
+
+    // --- Pending changes
+    // Every hand-made change of a block waits in `pendingChange` until it is confirmed here.
+    // Opens a new logged entry on the selected day for the entry editor, once open drafts are
+    // settled. The new candidate's id; none when the user chose to keep editing a draft.
+    std::optional<QUuid> beginEntry(const QString& title, std::int64_t start, std::int64_t end);
+    // New times for a block of the selected day from a drag: confirmed at once when nothing
+    // overlaps, otherwise left open with its overlaps. Refused while a change is open or a draft
+    // is kept; an unknown block, an unchanged one or an invalid range does nothing.
+    void requestTimeChange(const TimeBlock& block);
+    // The blocks of the open change's day (else the selected day) that the candidate overlaps,
+    // in stored order.
+    std::vector<MoveOverlap> conflicts(const TimeBlock& candidate) const;
+    // The candidate can be cut out of `original`: both rests and the candidate at least 10
+    // minutes, and no other block of the day overlapping the candidate.
+    bool splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const;
+    // Writes the open change as one undo step and saves at once: a new future entry becomes
+    // planned; with `adjustAll` the blocks it overlaps are trimmed, else a split original is cut
+    // in two. An invalid or unsplittable change stays open (the latter with a status message).
+    // `adjustPrevious` is unused: no editor offers to adjust the previous block alone.
+    void confirmPendingChange(bool adjustPrevious, bool adjustAll);
+    void cancelPendingChange();
+
+private:
+    // The checks and the hand-over of `requestTimeChange`, without settling drafts first.
+    void proposeTimeChange(const TimeBlock& block);
+    // Keeps the calendar merge from bringing a removed or covered copy back on that day.
+    void suppressCalendarEvent(Date dayKey, const TimeBlock& copy);
+    // Drags and duplicates replace the editing state: refused while a change is open, and only
+    // after open drafts are settled.
+    bool mayReplaceEditingState();
+
+public:
+    // --- Block edits
+    // All of them work on the selected day; minutes snap to multiples of 5.
+    void moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange);
+    // The block with the dragged edge applied (only the given edge moves); none for an unknown id.
+    std::optional<TimeBlock> resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                           std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const;
+    void resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd,
+                     MinuteRange visibleRange);
+    // Removes the block as one undo step and saves at once; a removed calendar copy stays away.
+    void removeBlock(const QUuid& id);
+    // Takes a calendar copy or planned block into the log as work (or a pause), detached.
+    void acceptCalendarBlock(const QUuid& id, bool asPause);
+    // Picks up a copy of the block (as plain work, or a pause) to be placed by a click.
+    void prepareDuplicate(const TimeBlock& block);
+    // Opens the placed duplicate as a new pending change.
+    void placeDuplicate(std::int64_t minute);
+
+    // --- Inline and expanded editors
+    // Ends the inline text mode, writing a changed draft; false while the draft cannot be written.
+    bool closeTextMode();
+    void cancelTextMode();
+    // Closes the expanded editor without writing and saves at once.
+    void closeExpandedBlock();
+    // Writes the expanded draft (a calendar or planned block may take `kind`); false while it
+    // cannot be written or when it waits in the entry editor for its overlaps.
+    bool saveExpandedDraft(std::optional<BlockKind> kind);
+
+    // --- Bulk fill-in
+    // Writes the modified rows as one undo step and closes the sheet; false with `bulkEntryError`
+    // set when nothing or something invalid was changed, or the day changed since opening.
+    bool applyBulkEntry();
+
+    // --- Week drafts
+    // Settles whatever is half edited (asking to keep editing, discard or save where typed text
+    // would be lost); true when the caller may go on.
+    bool resolveWeekDraft();
+    // Opens the week popover's draft for a block, an open slot, or a new entry in the day's window.
+    void beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot);
+    // Writes the week draft, or hands it to the entry editor when it overlaps; true when written
+    // or nothing had to be written.
+    bool saveWeekDraft(bool adoptCalendar);
 
     // --- Saving
     // The persisted work log as it stands, normalised.

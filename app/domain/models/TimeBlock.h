@@ -44,6 +44,14 @@ struct TimeBlock {
     bool hasMissingNote() const;
     // Both source identifiers present and the link state linked.
     bool isLinkedCalendarCopy() const;
+    // Both source identifiers present, whatever the link state: the block came from an event.
+    bool isCalendarCopy() const { return sourceCalendarIdentifier && sourceEventIdentifier; }
+    // A calendar copy no longer follows its event; other blocks stay as they are.
+    void detachCalendarCopy()
+    {
+        if (isCalendarCopy())
+            calendarLinkState = CalendarLinkState::detached;
+    }
 
     QJsonObject toJson() const;
     static TimeBlock fromJson(const QJsonValue& value); // throws json::JsonFormatError

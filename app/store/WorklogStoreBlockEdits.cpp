@@ -1,0 +1,200 @@
+// Direct manipulation of the selected day's blocks: moves and resizes go through the pending
+// change; removing and accepting write the day at once as one undoable step; a duplicate is
+// picked up and placed as a new pending change.
+#include "store/WorklogStore.h"
+
+#include "domain/timeline/MinuteArithmetic.h"
+#include "domain/timeline/TimelineLogic.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+std::optional<TimeBlock> findBlock(const std::vector<TimeBlock>& blocks, const QUuid& id)
+{
+    const auto found = std::find_if(blocks.begin(), blocks.end(), [&](const TimeBlock& b) { return b.id == id; });
+    return found == blocks.end() ? std::nullopt : std::optional<TimeBlock>(*found);
+}
+
+std::int64_t lengthOf(const TimeBlock& block)
+{
+    return saturating::subtract(block.endMinute, block.startMinute);
+}
+
+// The block at the start the drag asks for (snapped, kept inside the range, same length).
+std::optional<TimeBlock> movedBlock(const std::vector<TimeBlock>& day, const QUuid& id, std::int64_t requestedStart,
+                                    MinuteRange visibleRange)
+{
+    const std::optional<MovePreview> preview = TimelineLogic::movePreview(day, id, requestedStart, visibleRange);
+    std::optional<TimeBlock> moved = findBlock(day, id);
+    if (!preview || !moved)
+        return std::nullopt;
+    moved->startMinute = preview->proposedStart;
+    moved->endMinute = preview->proposedEnd;
+    return moved;
+}
+
+} // namespace
+
+void WorklogStore::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
+{
+    // A drop where the block already was changes nothing and must not cut a block around it.
+    std::optional<TimeBlock> moved = movedBlock(blocks(m_selectedDate), id, requestedStart, visibleRange);
+    if (!moved || findBlock(blocks(m_selectedDate), id) == moved)
+        return;
+    if (!mayReplaceEditingState())
+        return;
+    // Settling a draft may have written this very block.
+    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    moved = movedBlock(day, id, requestedStart, visibleRange);
+    const std::optional<TimeBlock> stored = findBlock(day, id);
+    if (!moved || !stored || *stored == *moved)
+        return;
+
+    std::vector<const TimeBlock*> hosts;
+    for (const TimeBlock& block : day) {
+        if (block.id != moved->id && block.startMinute < moved->startMinute && moved->endMinute < block.endMinute)
+            hosts.push_back(&block);
+    }
+    if (hosts.size() == 1 && splitIsValid(*moved, *hosts.front(), m_selectedDate)) {
+        // Landed inside one block: the entry editor proposes cutting that block in two.
+        setPendingChange(PendingChange{m_selectedDate, *stored, *moved, std::nullopt, *hosts.front()});
+        return;
+    }
+    proposeTimeChange(*moved);
+}
+
+std::optional<TimeBlock> WorklogStore::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                                     std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
+{
+    std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
+    if (!block)
+        return std::nullopt;
+    const std::int64_t length = lengthOf(*block);
+    // A reversed block counts as length 0 here, so that a resize never reverses a block further.
+    const std::int64_t minimum = std::clamp<std::int64_t>(length, 0, 10);
+    // A block under 10 minutes follows the pointer minute by minute, so that it can keep its length.
+    const auto snapped = [&](std::int64_t minute) { return length >= 10 ? saturating::snappedToFive(minute) : minute; };
+    if (newStart)
+        block->startMinute =
+            std::min(std::max(snapped(*newStart), visibleRange.lower), saturating::subtract(block->endMinute, minimum));
+    if (newEnd)
+        block->endMinute =
+            std::min(std::max(snapped(*newEnd), saturating::add(block->startMinute, minimum)), visibleRange.upper);
+    return block;
+}
+
+void WorklogStore::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
+                               std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+{
+    std::optional<TimeBlock> resized = resizePreview(id, newStart, newEnd, visibleRange);
+    if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
+        return;
+    if (!mayReplaceEditingState())
+        return;
+    resized = resizePreview(id, newStart, newEnd, visibleRange);
+    if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
+        return;
+    proposeTimeChange(*resized);
+}
+
+void WorklogStore::removeBlock(const QUuid& id)
+{
+    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    std::vector<TimeBlock> day = blocks(dayKey);
+    const std::optional<TimeBlock> removed = findBlock(day, id);
+    if (!removed)
+        return;
+
+    registerUndo();
+    // Whatever its kind or link state, a removed copy must not come back with the next import.
+    if (removed->isCalendarCopy())
+        suppressCalendarEvent(dayKey, *removed);
+    std::erase_if(day, [&](const TimeBlock& b) { return b.id == id; });
+    storeDayBlocks(dayKey, std::move(day));
+
+    if (m_selectedBlockID == id)
+        setSelectedBlockID(std::nullopt);
+    if (m_editingBlockID == id)
+        setEditingBlockID(std::nullopt);
+    // An inline draft of a removed block could never be written, and every later draft
+    // resolution would refuse because of it.
+    if (m_inlineDraft && m_inlineDraft->original() && m_inlineDraft->original()->id == id &&
+        m_calendar.startOfDay(m_inlineDraft->day()) == dayKey)
+        setInlineDraft(nullptr);
+    if (m_expandedBlockID == id) {
+        setExpandedBlockID(std::nullopt);
+        setExpandedDraft(nullptr);
+    }
+    if (m_titleFocusRequestID == id)
+        setTitleFocusRequestID(std::nullopt);
+
+    finishAction();
+    schedulePersistence();
+    flushPersistence();
+    showActionFeedback(WorklogActionFeedback::Kind::deleted);
+}
+
+void WorklogStore::acceptCalendarBlock(const QUuid& id, bool asPause)
+{
+    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    std::vector<TimeBlock> day = blocks(dayKey);
+    const std::optional<TimeBlock> accepted = findBlock(day, id);
+    if (!accepted || accepted->kind == BlockKind::logged || accepted->kind == BlockKind::pause)
+        return;
+
+    const Date now = completionNow();
+    const bool hadOpenItems = !openSlots(m_selectedDate, now).empty();
+    registerUndo();
+    for (TimeBlock& block : day) {
+        if (block.id != id)
+            continue;
+        block.kind = asPause ? BlockKind::pause : BlockKind::logged;
+        // Later imports leave an accepted copy alone.
+        block.detachCalendarCopy();
+    }
+    storeDayBlocks(dayKey, std::move(day));
+    finishAction();
+    schedulePersistence();
+    flushPersistence();
+    acknowledgeEntry(hadOpenItems, now);
+    showActionFeedback(WorklogActionFeedback::Kind::accepted);
+}
+
+void WorklogStore::prepareDuplicate(const TimeBlock& block)
+{
+    // Picking up a duplicate clears the editing state: nothing typed may go without the question.
+    if (!mayReplaceEditingState())
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    clearTransientState();
+
+    // A copy is the user's own work: a calendar copy or a plan becomes logged, a pause stays one.
+    TimeBlock copy;
+    copy.id = QUuid::createUuid();
+    copy.title = block.title;
+    copy.note = block.note;
+    copy.startMinute = block.startMinute;
+    copy.endMinute = block.endMinute;
+    copy.kind = block.kind == BlockKind::pause ? BlockKind::pause : BlockKind::logged;
+    setDuplicatePlacement(copy);
+}
+
+void WorklogStore::placeDuplicate(std::int64_t minute)
+{
+    // An open change would be replaced unasked.
+    if (!m_duplicatePlacement || m_pendingChange)
+        return;
+    TimeBlock placed = *m_duplicatePlacement;
+    const std::int64_t length = lengthOf(placed);
+    placed.startMinute =
+        std::min(std::max<std::int64_t>(0, saturating::snappedToFive(minute)), saturating::subtract(1440, length));
+    placed.endMinute = saturating::add(placed.startMinute, length);
+    setDuplicatePlacement(std::nullopt);
+    setPendingChange(PendingChange{m_selectedDate, std::nullopt, placed, std::nullopt, std::nullopt});
+}
+
+} // namespace kavel

@@ -1,0 +1,49 @@
+// Bulk fill-in: the rows of one day's sheet are written together as one undo step.
+#include "store/WorklogStore.h"
+
+#include "foundation/l10n/AppLocalization.h"
+
+namespace kavel {
+
+bool WorklogStore::applyBulkEntry()
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    if (!m_bulkEntryDraft)
+        return false;
+    const BulkEntryDraft draft = *m_bulkEntryDraft;
+    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    if (m_calendar.startOfDay(draft.day) != dayKey)
+        return false;
+    if (!draft.canApply()) {
+        setBulkEntryError(draft.modifiedCount() > 0
+                              ? l10n(u"Bitte die markierten Zeiten korrigieren. Es wurde noch nichts übernommen.")
+                              : l10n(u"Noch keine Zeile geändert."));
+        return false;
+    }
+    // Rows were filled in against the day as it was; anything changed since would be overwritten.
+    std::vector<TimeBlock> current = blocks(dayKey);
+    sortInBlockOrder(current);
+    if (current != draft.originalBlocks) {
+        setBulkEntryError(l10n(u"Der Tagesplan wurde inzwischen geändert. Bitte die Schnelleingabe neu öffnen; es "
+                               u"wurde nichts überschrieben."));
+        return false;
+    }
+
+    const Date now = completionNow();
+    const bool hadOpenItems = !openSlots(dayKey, now).empty();
+    registerUndo();
+    const std::vector<TimeBlock> candidates = draft.candidates();
+    storeDayBlocks(dayKey, draft.resultingBlocks(current));
+    setSelectedBlockID(candidates.empty() ? std::nullopt : std::optional<QUuid>(candidates.front().id));
+    setBulkEntryDraft(std::nullopt);
+    setBulkEntryError(std::nullopt);
+    finishAction();
+    schedulePersistence();
+    flushPersistence();
+    acknowledgeEntry(hadOpenItems, now);
+    showActionFeedback(WorklogActionFeedback::Kind::bulk);
+    return true;
+}
+
+} // namespace kavel

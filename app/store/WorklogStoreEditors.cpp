@@ -1,0 +1,87 @@
+// The inline and expanded editors: each edits a draft copy of a block and writes it only
+// through a pending change, so that validation, overlaps, undo and saving are shared.
+#include "store/WorklogStore.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+void WorklogStore::cancelTextMode()
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    setEditingBlockID(std::nullopt);
+    setInlineDraft(nullptr);
+}
+
+bool WorklogStore::closeTextMode()
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    if (!m_inlineDraft)
+        return false;
+    const std::shared_ptr<WeekEntryDraft> draft = m_inlineDraft;
+    if (!draft->valid() || !draft->original())
+        return false;
+    // A block changed or removed since the draft was opened is not overwritten.
+    const std::vector<TimeBlock> day = blocks(draft->day());
+    if (std::find(day.begin(), day.end(), *draft->original()) == day.end())
+        return false;
+
+    const TimeBlock candidate = draft->candidate();
+    if (!(candidate == draft->initial())) {
+        setPendingChange(PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
+        confirmPendingChange(false, false);
+        if (m_pendingChange)
+            return false;
+    }
+    setEditingBlockID(std::nullopt);
+    setInlineDraft(nullptr);
+    return true;
+}
+
+void WorklogStore::closeExpandedBlock()
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    setExpandedBlockID(std::nullopt);
+    setExpandedDraft(nullptr);
+    flushPersistence();
+}
+
+bool WorklogStore::saveExpandedDraft(std::optional<BlockKind> kind)
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    if (!m_expandedDraft || !m_expandedDraft->valid() || !m_expandedDraft->original())
+        return false;
+    const std::shared_ptr<WeekEntryDraft> draft = m_expandedDraft;
+    const TimeBlock& original = *draft->original();
+    const std::vector<TimeBlock> day = blocks(draft->day());
+    const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == original.id; });
+    if (stored == day.end() || !(*stored == original))
+        return false;
+
+    TimeBlock candidate = draft->candidate();
+    // Only a calendar copy or a planned block is taken into the log under another kind.
+    if (kind && (original.kind == BlockKind::calendar || original.kind == BlockKind::planned))
+        candidate.kind = *kind;
+    if (candidate == original) {
+        closeExpandedBlock();
+        return true;
+    }
+
+    setPendingChange(PendingChange{draft->day(), original, candidate, std::nullopt, std::nullopt});
+    const bool timesChanged =
+        candidate.startMinute != original.startMinute || candidate.endMinute != original.endMinute;
+    setExpandedBlockID(std::nullopt);
+    setExpandedDraft(nullptr);
+    if (!timesChanged || conflicts(candidate).empty()) {
+        confirmPendingChange(false, false);
+        return !m_pendingChange;
+    }
+    // The entry editor takes over with the overlaps.
+    return false;
+}
+
+} // namespace kavel

@@ -1,0 +1,235 @@
+// Pending changes: every change of a block made by hand is proposed first and enters the day
+// only through its confirmation, which validates it, trims or splits what it overlaps, records
+// one undo step and saves at once.
+#include "store/WorklogStore.h"
+
+#include "domain/features/OverlapAdjustment.h"
+#include "domain/timeline/MinuteArithmetic.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+constexpr std::int64_t minimumEntryMinutes = 10;
+
+std::int64_t lengthOf(const TimeBlock& block)
+{
+    return saturating::subtract(block.endMinute, block.startMinute);
+}
+
+// A new entry needs 10 minutes; an existing block already shorter may keep its own length. A
+// reversed original counts as length 0, so that a reversed candidate never passes.
+std::int64_t minimumLength(const std::optional<TimeBlock>& original)
+{
+    if (!original)
+        return minimumEntryMinutes;
+    return std::clamp<std::int64_t>(lengthOf(*original), 0, minimumEntryMinutes);
+}
+
+// Strict: blocks that only touch do not overlap.
+bool overlap(const TimeBlock& a, const TimeBlock& b)
+{
+    return a.startMinute < b.endMinute && b.startMinute < a.endMinute;
+}
+
+WorklogActionFeedback::Kind feedbackKind(const std::optional<TimeBlock>& original, const TimeBlock& written)
+{
+    if (!original)
+        return WorklogActionFeedback::Kind::added;
+    if (lengthOf(written) != lengthOf(*original))
+        return WorklogActionFeedback::Kind::resized;
+    if (written.startMinute != original->startMinute)
+        return WorklogActionFeedback::Kind::moved;
+    return WorklogActionFeedback::Kind::updated;
+}
+
+} // namespace
+
+std::optional<QUuid> WorklogStore::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
+{
+    if (!resolveWeekDraft())
+        return std::nullopt;
+    assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+    assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    setEditingBlockID(std::nullopt);
+    // Whatever draft is left after the resolution is unchanged; it closes with its editor.
+    setExpandedBlockID(std::nullopt);
+    setExpandedDraft(nullptr);
+
+    TimeBlock candidate;
+    candidate.id = QUuid::createUuid();
+    candidate.title = title;
+    candidate.startMinute = start;
+    candidate.endMinute = end;
+    candidate.kind = BlockKind::logged;
+    setPendingChange(PendingChange{m_selectedDate, std::nullopt, candidate, std::nullopt, std::nullopt});
+    setTitleFocusRequestID(candidate.id);
+    return candidate.id;
+}
+
+bool WorklogStore::mayReplaceEditingState()
+{
+    if (m_pendingChange)
+        return false;
+    return resolveWeekDraft();
+}
+
+void WorklogStore::requestTimeChange(const TimeBlock& block)
+{
+    if (!mayReplaceEditingState())
+        return;
+    proposeTimeChange(block);
+}
+
+void WorklogStore::proposeTimeChange(const TimeBlock& block)
+{
+    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == block.id; });
+    if (stored == day.end() || *stored == block)
+        return;
+    if (block.startMinute < 0 || block.endMinute > 1440 || lengthOf(block) < minimumLength(*stored))
+        return;
+    setPendingChange(PendingChange{m_selectedDate, *stored, block, std::nullopt, std::nullopt});
+    if (conflicts(block).empty())
+        confirmPendingChange(false, false);
+}
+
+std::vector<MoveOverlap> WorklogStore::conflicts(const TimeBlock& candidate) const
+{
+    const Date day = m_pendingChange ? m_pendingChange->day : m_selectedDate;
+    std::vector<MoveOverlap> result;
+    for (const TimeBlock& block : blocks(day)) {
+        if (block.id == candidate.id || !overlap(block, candidate))
+            continue;
+        const std::int64_t minutes = saturating::subtract(std::min(candidate.endMinute, block.endMinute),
+                                                          std::max(candidate.startMinute, block.startMinute));
+        result.push_back(MoveOverlap{block.id, block.title, block.startMinute, block.endMinute, minutes});
+    }
+    return result;
+}
+
+bool WorklogStore::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
+{
+    if (saturating::subtract(candidate.startMinute, original.startMinute) < minimumEntryMinutes ||
+        saturating::subtract(original.endMinute, candidate.endMinute) < minimumEntryMinutes ||
+        lengthOf(candidate) < minimumEntryMinutes)
+        return false;
+    const std::vector<TimeBlock> day = blocks(date);
+    return std::none_of(day.begin(), day.end(), [&](const TimeBlock& block) {
+        return block.id != original.id && block.id != candidate.id && overlap(block, candidate);
+    });
+}
+
+void WorklogStore::suppressCalendarEvent(Date dayKey, const TimeBlock& copy)
+{
+    m_calendarSuppressions[dayKey].insert(
+        CalendarEventReference{*copy.sourceCalendarIdentifier, *copy.sourceEventIdentifier});
+    notify(Property::calendarSuppressions);
+}
+
+void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
+{
+    if (!m_pendingChange)
+        return;
+    const PendingChange change = *m_pendingChange;
+    const TimeBlock& candidate = change.candidate;
+    // An invalid entry stays open without a message: the editor shows its own validation.
+    if (candidate.startMinute < 0 || candidate.endMinute > 1440 ||
+        lengthOf(candidate) < minimumLength(change.original) || unicode::isBlank(candidate.title))
+        return;
+
+    const Date dayKey = m_calendar.startOfDay(change.day);
+    const bool splits = !adjustAll && change.splitOriginal;
+    if (splits) {
+        // The host must still be stored as it was proposed; cutting a changed one could lose its edits.
+        const std::vector<TimeBlock> day = blocks(dayKey);
+        const bool hostUnchanged = std::find(day.begin(), day.end(), *change.splitOriginal) != day.end();
+        if (!hostUnchanged || !splitIsValid(candidate, *change.splitOriginal, dayKey)) {
+            setStatusMessage(l10n(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
+                                  u"neue Eintrag darf keinen weiteren Termin überschneiden."));
+            return;
+        }
+    }
+
+    const Date now = completionNow();
+    const bool hadOpenItems = !openSlots(dayKey, now).empty();
+    registerUndo(dayKey);
+
+    std::vector<TimeBlock> day = blocks(dayKey);
+    TimeBlock written = candidate;
+    written.title = unicode::trimmed(candidate.title);
+
+    // A new entry that has not begun yet is a plan; one starting in the current minute too.
+    if (change.isNew() && written.kind == BlockKind::logged) {
+        const Date today = m_calendar.startOfDay(now);
+        if (dayKey > today || (dayKey == today && written.startMinute >= TimelineLogic::minuteOfDay(now, m_calendar)))
+            written.kind = BlockKind::planned;
+    }
+
+    if (adjustAll) {
+        for (const OverlapAdjustment& adjustment : OverlapAdjustment::plan(day, written)) {
+            const TimeBlock& original = adjustment.original;
+            std::erase_if(day, [&](const TimeBlock& b) { return b.id == original.id; });
+            if (adjustment.remaining.empty()) {
+                if (original.isCalendarCopy())
+                    suppressCalendarEvent(dayKey, original);
+                continue;
+            }
+            for (std::size_t i = 0; i < adjustment.remaining.size(); ++i) {
+                TimeBlock piece = original;
+                if (i > 0)
+                    piece.id = QUuid::createUuid();
+                piece.startMinute = adjustment.remaining[i].lower;
+                piece.endMinute = adjustment.remaining[i].upper;
+                piece.detachCalendarCopy();
+                day.push_back(std::move(piece));
+            }
+        }
+    } else if (splits) {
+        const TimeBlock& host = *change.splitOriginal;
+        TimeBlock first = host;
+        first.endMinute = written.startMinute;
+        first.detachCalendarCopy();
+        TimeBlock second = host;
+        second.id = QUuid::createUuid();
+        second.startMinute = written.endMinute;
+        second.detachCalendarCopy();
+        std::erase_if(day, [&](const TimeBlock& b) { return b.id == host.id; });
+        day.push_back(std::move(first));
+        day.push_back(std::move(second));
+    }
+
+    // An edited calendar copy no longer follows its event.
+    if (change.original)
+        written.detachCalendarCopy();
+    std::erase_if(day, [&](const TimeBlock& b) { return b.id == written.id; });
+    day.push_back(written);
+    storeDayBlocks(dayKey, std::move(day));
+
+    setSelectedBlockID(written.id);
+    setPendingChange(std::nullopt);
+    setTitleFocusRequestID(std::nullopt);
+    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    finishAction();
+    schedulePersistence();
+    flushPersistence();
+    if (change.isNew() && dayKey == m_calendar.startOfDay(m_selectedDate))
+        acknowledgeEntry(hadOpenItems, now);
+    showActionFeedback(feedbackKind(change.original, written));
+}
+
+void WorklogStore::cancelPendingChange()
+{
+    setPendingChange(std::nullopt);
+    setTitleFocusRequestID(std::nullopt);
+    assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+}
+
+} // namespace kavel

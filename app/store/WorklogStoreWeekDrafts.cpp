@@ -1,0 +1,194 @@
+// Week entry drafts (the week timeline's popover) and the draft resolution that almost every
+// action runs first, so that nothing half edited is lost without the user's answer.
+#include "store/WorklogStore.h"
+
+#include "domain/timeline/MinuteArithmetic.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+bool isUnchanged(const WeekEntryDraft& draft)
+{
+    return draft.candidate() == draft.initial();
+}
+
+enum class Texts { entry, week };
+
+KeepChangesAnswer ask(const KeepChangesPrompt& prompt, Texts texts)
+{
+    // Without a way to ask, nothing typed may be dropped or written unasked.
+    if (!prompt)
+        return KeepChangesAnswer::keepEditing;
+    if (texts == Texts::week)
+        return prompt(
+            l10n(u"Änderungen am Wocheneintrag behalten?"),
+            l10n(u"Speichern übernimmt gültige Änderungen. Verwerfen lässt den bisherigen Eintrag unverändert."));
+    return prompt(l10n(u"Änderungen am Eintrag behalten?"),
+                  l10n(u"Speichern übernimmt alle Änderungen. Verwerfen lässt den Eintrag unverändert."));
+}
+
+} // namespace
+
+bool WorklogStore::resolveWeekDraft()
+{
+    if (m_resolveAIChanges && !m_resolveAIChanges())
+        return false;
+    // The open editor's text reaches its draft first, so that "unchanged" below is what the user sees.
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+
+    // Each kind of draft is settled in turn; an answer that lets the caller go on moves to the
+    // next kind, because the caller may clear whatever is left.
+    const bool bulkModified = m_bulkEntryDraft && m_bulkEntryDraft->modifiedCount() > 0;
+    if (!m_weekConfirmationDraft && (m_pendingChange || bulkModified)) {
+        switch (ask(askKeepChanges(), Texts::entry)) {
+        case KeepChangesAnswer::keepEditing:
+            return false;
+        case KeepChangesAnswer::discard:
+            setPendingChange(std::nullopt);
+            setTitleFocusRequestID(std::nullopt);
+            assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+            setBulkEntryDraft(std::nullopt);
+            setBulkEntryError(std::nullopt);
+            break;
+        case KeepChangesAnswer::save:
+            if (bulkModified && !applyBulkEntry())
+                return false;
+            if (m_pendingChange) {
+                // Saving from the question needs a full entry of 10 minutes, whatever the block was.
+                const TimeBlock& c = m_pendingChange->candidate;
+                if (unicode::isBlank(c.title) || c.startMinute < 0 || c.endMinute > 1440 ||
+                    saturating::subtract(c.endMinute, c.startMinute) < 10)
+                    return false;
+                confirmPendingChange(false, false);
+                if (m_pendingChange)
+                    return false;
+            }
+            break;
+        }
+    }
+
+    if (m_inlineDraft) {
+        if (isUnchanged(*m_inlineDraft)) {
+            if (!closeTextMode())
+                return false;
+        } else {
+            switch (ask(askKeepChanges(), Texts::entry)) {
+            case KeepChangesAnswer::keepEditing:
+                return false;
+            case KeepChangesAnswer::discard:
+                cancelTextMode();
+                break;
+            case KeepChangesAnswer::save:
+                if (!closeTextMode())
+                    return false;
+                break;
+            }
+        }
+    }
+
+    // An unchanged expanded draft stays open with its editor.
+    if (m_expandedDraft && !isUnchanged(*m_expandedDraft)) {
+        switch (ask(askKeepChanges(), Texts::entry)) {
+        case KeepChangesAnswer::keepEditing:
+            return false;
+        case KeepChangesAnswer::discard:
+            closeExpandedBlock();
+            break;
+        case KeepChangesAnswer::save:
+            if (!saveExpandedDraft(std::nullopt))
+                return false;
+            break;
+        }
+    }
+
+    const std::shared_ptr<WeekEntryDraft> week = m_weekDraft ? m_weekDraft : m_weekConfirmationDraft;
+    if (!week)
+        return true;
+    if (isUnchanged(*week)) {
+        setWeekDraft(nullptr);
+        return true;
+    }
+    switch (ask(askKeepChanges(), Texts::week)) {
+    case KeepChangesAnswer::keepEditing:
+        return false;
+    case KeepChangesAnswer::save:
+        // A draft that already waits in the entry editor is decided there, with its overlaps.
+        if (m_weekConfirmationDraft)
+            return false;
+        return saveWeekDraft(false);
+    case KeepChangesAnswer::discard:
+        setWeekDraft(nullptr);
+        if (m_weekConfirmationDraft) {
+            setPendingChange(std::nullopt);
+            setTitleFocusRequestID(std::nullopt);
+            assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+        }
+        return true;
+    }
+    return false;
+}
+
+void WorklogStore::beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot)
+{
+    if (m_dataOperationActive || m_pendingChange || !resolveWeekDraft())
+        return;
+
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    if (slot) {
+        start = slot->startMinute;
+        end = slot->endMinute;
+    } else {
+        start = workWindow(day).value_or(WorkWindow{m_coreStartMinute, m_coreStartMinute}).startMinute;
+        end = saturating::add(start, 30);
+    }
+
+    TimeBlock edited;
+    if (block) {
+        edited = *block;
+    } else {
+        edited.id = QUuid::createUuid();
+        edited.startMinute = start;
+        // At least 10 minutes, but never past the end of the day.
+        edited.endMinute = std::min<std::int64_t>(std::max(end, saturating::add(start, 10)), 1440);
+        edited.kind = BlockKind::logged;
+    }
+    setWeekDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(day), block, edited));
+}
+
+bool WorklogStore::saveWeekDraft(bool adoptCalendar)
+{
+    if (!m_weekDraft || m_dataOperationActive || !m_weekDraft->valid())
+        return false;
+    const std::shared_ptr<WeekEntryDraft> draft = m_weekDraft;
+    if (draft->original() && isUnchanged(*draft) && !adoptCalendar) {
+        setWeekDraft(nullptr);
+        return true;
+    }
+
+    TimeBlock candidate = draft->candidate();
+    if (adoptCalendar) {
+        candidate.detachCalendarCopy();
+        candidate.kind = BlockKind::logged;
+    }
+    setPendingChange(PendingChange{draft->day(), draft->original(), candidate, std::nullopt, std::nullopt});
+    setWeekDraft(nullptr);
+
+    // Only new times can create overlaps that the user has to decide on.
+    const bool sameTimes = draft->original() && draft->original()->startMinute == candidate.startMinute &&
+                           draft->original()->endMinute == candidate.endMinute;
+    if (sameTimes || conflicts(candidate).empty()) {
+        confirmPendingChange(false, false);
+        return !m_pendingChange;
+    }
+    assign(m_weekConfirmationDraft, draft, Property::weekConfirmationDraft);
+    return false;
+}
+
+} // namespace kavel

@@ -1,0 +1,342 @@
+#include "store/WorklogStore.h"
+
+#include "EditingTestSupport.h"
+
+namespace kavel {
+namespace {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+
+const MinuteRange wholeDay{0, 1440};
+
+TEST(WorklogStoreBlockEdits, AMoveSnapsToFiveMinutesInsideTheVisibleRange)
+{
+    struct Row {
+        const char* name;
+        std::int64_t requested;
+        MinuteRange range;
+        std::int64_t start;
+    };
+    const Row rows[] = {
+        {"snapped", 547, wholeDay, 545},
+        {"ending at the upper bound", 1170, {360, 1200}, 1140},
+        {"kept below the lower bound", 100, {360, 1200}, 360},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditingFixture f({block(1, 480, 540)});
+        f.store->moveBlock(numberedId(1), row.requested, row.range);
+        EXPECT_FALSE(f.store->pendingChange());
+        EXPECT_EQ(f.find(numberedId(1))->startMinute, row.start);
+        EXPECT_EQ(f.find(numberedId(1))->endMinute, row.start + 60);
+        EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::moved);
+    }
+}
+
+TEST(WorklogStoreBlockEdits, AMoveStrictlyInsideOneBlockProposesASplit)
+{
+    const TimeBlock host = block(1, 540, 720);
+    const TimeBlock moved = block(2, 800, 830);
+    struct Row {
+        const char* name;
+        std::vector<TimeBlock> others;
+        std::int64_t requested;
+        bool split;
+        std::size_t overlaps;
+    };
+    const Row rows[] = {
+        {"inside one block", {host}, 615, true, 1},
+        {"5 minutes after the host's start", {host}, 545, false, 1},
+        {"partly overlapping", {host}, 700, false, 1},
+        {"inside two nested blocks", {host, block(3, 600, 700)}, 615, false, 2},
+        {"inside one block beside another", {host, block(3, 540, 560)}, 615, true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<TimeBlock> blocks = row.others;
+        blocks.push_back(moved);
+        EditingFixture f(blocks);
+        const auto before = f.day();
+
+        f.store->moveBlock(moved.id, row.requested, wholeDay);
+
+        ASSERT_TRUE(f.store->pendingChange());
+        const PendingChange& change = *f.store->pendingChange();
+        EXPECT_EQ(change.original, moved);
+        EXPECT_EQ(change.candidate.startMinute, row.requested);
+        EXPECT_EQ(change.splitOriginal.has_value(), row.split);
+        if (row.split) {
+            EXPECT_EQ(change.splitOriginal, host);
+        }
+        EXPECT_EQ(f.store->conflicts(change.candidate).size(), row.overlaps);
+        EXPECT_EQ(f.day(), before) << "nothing is written before the confirmation";
+    }
+}
+
+TEST(WorklogStoreBlockEdits, AMoveBackToWhereTheBlockWasChangesNothing)
+{
+    // The block lies inside another one; dropping it where it is must not cut that one.
+    EditingFixture f({block(1, 540, 720), block(2, 600, 630)});
+    const auto before = f.day();
+    f.store->moveBlock(numberedId(2), 601, wholeDay);
+    EXPECT_FALSE(f.store->pendingChange());
+    EXPECT_EQ(f.day(), before);
+    EXPECT_EQ(f.undoSteps(), 0u);
+}
+
+TEST(WorklogStoreBlockEdits, DragsAreRefusedWhileAChangeIsOpenOrADraftIsKept)
+{
+    const TimeBlock dragged = block(1, 480, 540);
+    EditingFixture f({dragged});
+    const PendingChange open{dayKey(today), std::nullopt, block(9, 800, 830), std::nullopt, std::nullopt};
+    f.store->setPendingChange(open);
+    f.store->moveBlock(dragged.id, 600, wholeDay);
+    f.store->resizeBlock(dragged.id, std::nullopt, 600, wholeDay);
+    EXPECT_EQ(f.store->pendingChange(), open);
+    EXPECT_EQ(f.find(dragged.id), dragged);
+
+    f.store->cancelPendingChange();
+    auto draft = draftOf(dragged);
+    draft->setNote(u"typed"_s);
+    f.store->setExpandedBlockID(dragged.id);
+    f.store->setExpandedDraft(draft);
+    f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing};
+    f.store->moveBlock(dragged.id, 600, wholeDay);
+    f.store->resizeBlock(dragged.id, std::nullopt, 600, wholeDay);
+    EXPECT_EQ(f.find(dragged.id), dragged);
+    EXPECT_EQ(f.store->expandedDraft(), draft);
+    EXPECT_EQ(f.asked.messages.size(), 2u);
+}
+
+TEST(WorklogStoreBlockEdits, ASavedDraftIsNotUndoneByTheDragThatAskedForIt)
+{
+    const TimeBlock dragged = block(1, 480, 540);
+    EditingFixture f({dragged});
+    auto draft = draftOf(dragged);
+    draft->setTitle(u"Retitled"_s);
+    f.store->setEditingBlockID(dragged.id);
+    f.store->setInlineDraft(draft);
+    f.asked.answers = {KeepChangesAnswer::save};
+
+    f.store->moveBlock(dragged.id, 600, wholeDay);
+
+    EXPECT_EQ(f.find(dragged.id)->title, u"Retitled"_s);
+    EXPECT_EQ(f.find(dragged.id)->startMinute, 600);
+}
+
+TEST(WorklogStoreBlockEdits, AResizeMovesOnlyTheDraggedEdge)
+{
+    struct Row {
+        const char* name;
+        TimeBlock block;
+        std::optional<std::int64_t> start;
+        std::optional<std::int64_t> end;
+        MinuteRange range;
+        std::int64_t expectedStart;
+        std::int64_t expectedEnd;
+    };
+    const Row rows[] = {
+        {"bottom edge snapped", block(1, 540, 600), std::nullopt, 612, wholeDay, 540, 610},
+        {"top edge past the end", block(1, 540, 600), 700, std::nullopt, wholeDay, 590, 600},
+        {"bottom edge past the start", block(1, 540, 600), std::nullopt, 500, wholeDay, 540, 550},
+        {"top edge held by the range", block(1, 540, 600), 300, std::nullopt, {360, 1200}, 360, 600},
+        {"bottom edge held by the range", block(1, 540, 600), std::nullopt, 1300, {360, 1200}, 540, 1200},
+        {"a short block follows the minute", block(1, 590, 598), std::nullopt, 603, wholeDay, 590, 603},
+        {"a short block shrinks no further", block(1, 590, 598), std::nullopt, 592, wholeDay, 590, 598},
+        {"a reversed block is not reversed further", block(1, 600, 590), 620, std::nullopt, wholeDay, 590, 590},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditingFixture f({row.block});
+        const std::optional<TimeBlock> preview = f.store->resizePreview(row.block.id, row.start, row.end, row.range);
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->startMinute, row.expectedStart);
+        EXPECT_EQ(preview->endMinute, row.expectedEnd);
+        EXPECT_EQ(preview->title, row.block.title);
+    }
+
+    EditingFixture f({block(1, 540, 600)});
+    EXPECT_FALSE(f.store->resizePreview(numberedId(5), 500, std::nullopt, wholeDay));
+    f.store->resizeBlock(numberedId(1), std::nullopt, 612, wholeDay);
+    EXPECT_EQ(f.find(numberedId(1))->endMinute, 610);
+    EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::resized);
+    // An edge dropped where it was changes nothing.
+    f.store->resizeBlock(numberedId(1), std::nullopt, 611, wholeDay);
+    EXPECT_EQ(f.undoSteps(), 1u);
+}
+
+TEST(WorklogStoreBlockEdits, RemovingACalendarCopyKeepsItsEventAway)
+{
+    TimeBlock accepted = calendarCopy(2, 600, 660);
+    accepted.kind = BlockKind::logged;
+    accepted.calendarLinkState = CalendarLinkState::detached;
+    struct Row {
+        const char* name;
+        TimeBlock block;
+        std::set<CalendarEventReference> suppressed;
+    };
+    const Row rows[] = {
+        {"a linked copy", calendarCopy(1, 540, 600), {eventOf(1)}},
+        {"an accepted copy", accepted, {eventOf(2)}},
+        {"a plain entry", block(3, 700, 760), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditingFixture f({row.block, block(4, 800, 860)});
+        const auto before = f.day();
+        const std::size_t saves = f.saves();
+
+        f.store->removeBlock(row.block.id);
+
+        EXPECT_FALSE(f.find(row.block.id));
+        EXPECT_TRUE(f.find(numberedId(4)));
+        EXPECT_EQ(f.suppressed(), row.suppressed);
+        EXPECT_EQ(f.undoSteps(), 1u);
+        EXPECT_EQ(f.saves(), saves + 1);
+        EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::deleted);
+
+        f.store->undoLastTimeChange();
+        EXPECT_EQ(f.day(), before);
+        EXPECT_TRUE(f.suppressed().empty());
+    }
+
+    EditingFixture f({block(1, 540, 600)});
+    f.store->removeBlock(numberedId(5));
+    EXPECT_EQ(f.day().size(), 1u);
+    EXPECT_EQ(f.undoSteps(), 0u);
+}
+
+TEST(WorklogStoreBlockEdits, RemovingABlockClosesTheEditorsThatShowIt)
+{
+    const TimeBlock removed = block(1, 540, 600);
+    const TimeBlock other = block(2, 600, 660);
+    EditingFixture f({removed, other});
+    auto inline_ = draftOf(removed);
+    inline_->setTitle(u"typed"_s);
+    f.store->setSelectedBlockID(removed.id);
+    f.store->setEditingBlockID(removed.id);
+    f.store->setInlineDraft(inline_);
+    f.store->setExpandedBlockID(removed.id);
+    f.store->setExpandedDraft(draftOf(removed));
+    f.store->setTitleFocusRequestID(removed.id);
+
+    f.store->removeBlock(removed.id);
+
+    EXPECT_FALSE(f.store->selectedBlockID());
+    EXPECT_FALSE(f.store->editingBlockID());
+    EXPECT_FALSE(f.store->inlineDraft()) << "a draft of a removed block could never be written";
+    EXPECT_FALSE(f.store->expandedBlockID());
+    EXPECT_FALSE(f.store->expandedDraft());
+    EXPECT_FALSE(f.store->titleFocusRequestID());
+    EXPECT_TRUE(f.store->resolveWeekDraft());
+
+    // Editors of another block stay as they are.
+    auto otherDraft = draftOf(other);
+    f.store->setSelectedBlockID(other.id);
+    f.store->setExpandedBlockID(other.id);
+    f.store->setExpandedDraft(otherDraft);
+    f.store->setDays({{dayKey(today), {other, block(3, 700, 760)}}});
+    f.store->removeBlock(numberedId(3));
+    EXPECT_EQ(f.store->selectedBlockID(), other.id);
+    EXPECT_EQ(f.store->expandedDraft(), otherDraft);
+}
+
+TEST(WorklogStoreBlockEdits, AcceptingTakesACopyOrPlanIntoTheLogOnce)
+{
+    const TimeBlock copy = calendarCopy(1, 480, 540);
+    const TimeBlock plan = block(2, 900, 960, BlockKind::planned);
+    EditingFixture f({copy, plan});
+
+    f.store->acceptCalendarBlock(copy.id, true);
+    f.store->acceptCalendarBlock(plan.id, false);
+
+    TimeBlock expectedCopy = copy;
+    expectedCopy.kind = BlockKind::pause;
+    expectedCopy.calendarLinkState = CalendarLinkState::detached;
+    EXPECT_EQ(f.find(copy.id), expectedCopy);
+    EXPECT_EQ(f.find(plan.id)->kind, BlockKind::logged);
+    EXPECT_FALSE(f.find(plan.id)->calendarLinkState);
+    EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::accepted);
+    EXPECT_TRUE(f.store->entryCompletion());
+    EXPECT_EQ(f.undoSteps(), 2u);
+
+    const std::size_t saves = f.saves();
+    f.store->acceptCalendarBlock(copy.id, false);
+    EXPECT_EQ(f.find(copy.id), expectedCopy);
+    EXPECT_EQ(f.undoSteps(), 2u);
+    EXPECT_EQ(f.saves(), saves);
+}
+
+TEST(WorklogStoreBlockEdits, ADuplicateIsPlainWorkPlacedWhereItFits)
+{
+    struct Row {
+        const char* name;
+        TimeBlock source;
+        std::int64_t minute;
+        BlockKind kind;
+        std::int64_t start;
+    };
+    const Row rows[] = {
+        {"a calendar copy becomes work", calendarCopy(1, 540, 600), 722, BlockKind::logged, 720},
+        {"a plan becomes work", block(1, 540, 600, BlockKind::planned), 600, BlockKind::logged, 600},
+        {"a pause stays a pause", block(1, 540, 600, BlockKind::pause), 600, BlockKind::pause, 600},
+        {"held before the end of the day", block(1, 540, 630), 1390, BlockKind::logged, 1350},
+        {"held after its start", block(1, 540, 600), -20, BlockKind::logged, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditingFixture f({row.source});
+        f.store->setSelectedBlockID(row.source.id);
+        f.store->prepareDuplicate(row.source);
+        ASSERT_TRUE(f.store->duplicatePlacement());
+        EXPECT_FALSE(f.store->selectedBlockID());
+
+        f.store->placeDuplicate(row.minute);
+
+        EXPECT_FALSE(f.store->duplicatePlacement());
+        ASSERT_TRUE(f.store->pendingChange());
+        const PendingChange& change = *f.store->pendingChange();
+        EXPECT_TRUE(change.isNew());
+        EXPECT_NE(change.candidate.id, row.source.id);
+        EXPECT_EQ(change.candidate.title, row.source.title);
+        EXPECT_EQ(change.candidate.kind, row.kind);
+        EXPECT_FALSE(change.candidate.sourceCalendarIdentifier);
+        EXPECT_FALSE(change.candidate.sourceEventIdentifier);
+        EXPECT_FALSE(change.candidate.calendarLinkState);
+        EXPECT_EQ(change.candidate.startMinute, row.start);
+        EXPECT_EQ(change.candidate.endMinute - change.candidate.startMinute,
+                  row.source.endMinute - row.source.startMinute);
+        EXPECT_EQ(f.day().size(), 1u) << "written only when confirmed";
+    }
+}
+
+TEST(WorklogStoreBlockEdits, ADuplicateNeverDropsAnOpenChangeOrTypedText)
+{
+    const TimeBlock source = block(1, 540, 600);
+    EditingFixture f({source});
+    auto draft = draftOf(source);
+    draft->setTitle(u"typed"_s);
+    f.store->setEditingBlockID(source.id);
+    f.store->setInlineDraft(draft);
+    f.asked.answers = {KeepChangesAnswer::keepEditing};
+    f.store->prepareDuplicate(source);
+    EXPECT_FALSE(f.store->duplicatePlacement());
+    EXPECT_EQ(f.store->inlineDraft(), draft);
+
+    f.asked.answers = {KeepChangesAnswer::discard};
+    f.store->prepareDuplicate(source);
+    ASSERT_TRUE(f.store->duplicatePlacement());
+    EXPECT_FALSE(f.store->inlineDraft());
+
+    // A change opened while placing is not replaced by the click.
+    const PendingChange open{dayKey(today), std::nullopt, block(9, 800, 830), std::nullopt, std::nullopt};
+    f.store->setPendingChange(open);
+    f.store->placeDuplicate(700);
+    EXPECT_EQ(f.store->pendingChange(), open);
+    f.store->prepareDuplicate(source);
+    EXPECT_EQ(f.store->pendingChange(), open);
+}
+
+} // namespace
+} // namespace kavel
