@@ -5,7 +5,7 @@
 #include <QSet>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 #include "EditingTestSupport.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;
