@@ -1,5 +1,5 @@
-// The work-log store over the 5-year log in an SQLite store file: the save after one edit and the
-// start-up from the stored log to a ready store.
+// The work-log store over the 5-year log in an SQLite store file: the save after one edit, a moved
+// block confirmed and saved, and the start-up from the stored log to a ready store.
 #include "WorklogGenerator.h"
 
 #include "calendar/model/CalendarService.h"
@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace kavel {
 namespace {
@@ -94,6 +96,37 @@ void SaveAfterOneEdit(benchmark::State& state)
         state.SkipWithError("the save failed");
 }
 BENCHMARK(SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+
+// A block of the selected day is dragged to a free place: the move, its confirmation as one undo
+// step and the immediate save, as the timeline's drop runs them.
+void ConfirmMovedBlock(benchmark::State& state)
+{
+    StoredLog log;
+    auto store = log.open();
+    const Date day = store->selectedDate();
+    TimeBlock moved;
+    moved.id = QUuid::createUuid();
+    moved.title = QStringLiteral("Abendtermin");
+    moved.startMinute = 1380;
+    moved.endMinute = 1410;
+    WorklogDays days = store->days();
+    // The generated days are full up to midnight; the late evening is cleared for the drag.
+    std::erase_if(days[day], [](const TimeBlock& b) { return b.endMinute > 1275; });
+    days[day].push_back(moved);
+    sortInBlockOrder(days[day]);
+    store->setDays(std::move(days));
+    store->flushPersistence();
+    int round = 0;
+    for (auto _ : state)
+        store->moveBlock(moved.id, ++round % 2 ? 1410 : 1380, MinuteRange{0, 1440});
+    const std::vector<TimeBlock> after = store->blocks(day);
+    const bool placed = std::any_of(after.begin(), after.end(), [&](const TimeBlock& b) {
+        return b.id == moved.id && b.startMinute == (round % 2 ? 1410 : 1380);
+    });
+    if (!placed || store->pendingChange() || store->persistenceErrorMessage())
+        state.SkipWithError("the move was not confirmed and saved");
+}
+BENCHMARK(ConfirmMovedBlock)->Unit(benchmark::kMillisecond);
 
 // The two parts of every save that grow with the whole log, without the database.
 void SnapshotAndCompare(benchmark::State& state)

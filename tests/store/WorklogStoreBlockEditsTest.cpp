@@ -1,6 +1,7 @@
 #include "store/WorklogStore.h"
 
 #include "EditingTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -83,6 +84,16 @@ TEST(WorklogStoreBlockEdits, AMoveBackToWhereTheBlockWasChangesNothing)
     EXPECT_FALSE(f.store->pendingChange());
     EXPECT_EQ(f.day(), before);
     EXPECT_EQ(f.undoSteps(), 0u);
+
+    // Nor does it ask about a draft that is open meanwhile.
+    auto draft = draftOf(block(2, 600, 630));
+    draft->setNote(u"typed"_s);
+    f.store->setExpandedBlockID(numberedId(2));
+    f.store->setExpandedDraft(draft);
+    f.store->moveBlock(numberedId(2), 600, wholeDay);
+    f.store->resizeBlock(numberedId(2), std::nullopt, 630, wholeDay);
+    EXPECT_TRUE(f.asked.messages.empty());
+    EXPECT_EQ(f.store->expandedDraft(), draft);
 }
 
 TEST(WorklogStoreBlockEdits, DragsAreRefusedWhileAChangeIsOpenOrADraftIsKept)

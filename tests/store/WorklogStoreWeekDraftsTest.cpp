@@ -1,6 +1,7 @@
 #include "store/WorklogStore.h"
 
 #include "EditingTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
