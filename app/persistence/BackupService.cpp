@@ -12,6 +12,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace kavel {
 
@@ -143,14 +145,31 @@ void BackupService::saveBeforeReferenceChange(const BackupDocument& document)
 
 QStringList BackupService::available() const
 {
-    const QDir dir(m_directory);
-    if (!dir.exists())
+    // QDir lists an unreadable folder as an empty one; pruning would then silently keep every
+    // file. The file system's own answer tells a missing folder from one that cannot be read.
+    namespace fs = std::filesystem;
+    const fs::path folder(QFile::encodeName(m_directory).toStdString());
+    const auto failed = [this](const std::error_code& ec) {
+        return FileSystemError(m_directory + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+    };
+    std::error_code ec;
+    if (fs::status(folder, ec).type() == fs::file_type::not_found)
         return {};
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        throw failed(ec);
     QStringList names;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (info.suffix() == fileExtension)
-            names.append(info.fileName());
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
+        if (QFileInfo(name).suffix() == fileExtension)
+            names.append(name);
     }
+    if (ec)
+        throw failed(ec);
+    const QDir dir(m_directory);
     std::sort(names.begin(), names.end(), std::greater<>());
     QStringList paths;
     for (const QString& n : names)

@@ -2,6 +2,7 @@
 
 #include "persistence/BackupError.h"
 #include "persistence/DatabaseWorklogPersistence.h"
+#include "persistence/FileSync.h"
 #include "persistence/WorklogSnapshot.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -59,8 +60,21 @@ void copyFileIntoPlace(const QString& from, const QString& to)
         if (target.write(chunk) != chunk.size())
             throw FileSystemError(target.errorString());
     }
+    // The content reaches the disk before the name does.
+    FileSync::syncFile(target);
     if (!target.commit())
         throw FileSystemError(target.errorString());
+}
+
+// A rename that has happened stays visible to this run whatever the flush says, so a failure
+// here is not reported: the caller has already moved on to the new file, and undoing that
+// would leave it on the old one while later starts open the new one.
+void syncFolderAfterRename(const QString& folder)
+{
+    try {
+        FileSync::syncFolder(folder);
+    } catch (const FileSystemError&) {
+    }
 }
 
 } // namespace
@@ -90,7 +104,10 @@ QString prepare(const QString& directory)
         const QString copy =
             QDir(migrationFolder).filePath(QStringLiteral("Version-05-") + newUuidText() + QStringLiteral(".store"));
         copyDatabase(legacy, copy);
+        FileSync::syncFile(copy);
+        FileSync::syncFolder(migrationFolder);
         copyFileIntoPlace(copy, current);
+        syncFolderAfterRename(directory);
         return current;
     }
     return current;
@@ -138,12 +155,22 @@ std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, con
     if (!readBack || !(readBack->normalized() == snapshot.normalized()))
         throw BackupError::invalid();
 
+    // Once the pointer names the new store, no start opens the previous one again: the store
+    // file itself (not only its write-ahead log) and its name must be on the disk first.
+    persistence->checkpoint();
+    FileSync::syncFile(persistence->databasePath());
+    FileSync::syncFolder(directory);
+
     QSaveFile pointer(dir.filePath(pointerFileName));
     if (!pointer.open(QIODevice::WriteOnly))
         throw FileSystemError(pointer.errorString());
     const QByteArray bytes = name.toUtf8();
-    if (pointer.write(bytes) != bytes.size() || !pointer.commit())
+    if (pointer.write(bytes) != bytes.size())
         throw FileSystemError(pointer.errorString());
+    FileSync::syncFile(pointer);
+    if (!pointer.commit())
+        throw FileSystemError(pointer.errorString());
+    syncFolderAfterRename(directory);
     return persistence;
 }
 

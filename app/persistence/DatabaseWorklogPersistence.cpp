@@ -7,6 +7,7 @@
 #include "persistence/StoredSnapshotMetadata.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QDir>
 #include <QFile>
@@ -422,6 +423,17 @@ DatabaseWorklogPersistence::~DatabaseWorklogPersistence() = default;
 const QString& DatabaseWorklogPersistence::databasePath() const
 {
     return d->path;
+}
+
+void DatabaseWorklogPersistence::checkpoint()
+{
+    if (d->path.isEmpty())
+        return;
+    // TRUNCATE waits for the whole log to be copied and synced, then empties it; its first
+    // column says whether it had to give up on a reader or writer.
+    SQLite::Statement q(d->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    if (!q.executeStep() || q.getColumn(0).getInt() != 0)
+        throw BackupError::database(l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen."));
 }
 
 std::optional<WorklogSnapshot> DatabaseWorklogPersistence::load()

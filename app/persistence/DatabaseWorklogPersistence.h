@@ -29,6 +29,11 @@ public:
 
     const QString& databasePath() const;
 
+    // Copies every committed save out of the write-ahead log into the store file itself and
+    // flushes it, so that the file alone holds the work log. Throws BackupError::database when
+    // the log could not be copied completely, and what SQLite throws.
+    void checkpoint();
+
 private:
     struct Context;
     std::unique_ptr<Context> d;

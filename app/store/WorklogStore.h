@@ -58,6 +58,7 @@ struct CalendarEventSnapshot;
 class CalendarService;
 class Defaults;
 class OnboardingState;
+struct RecentActivity;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
@@ -470,6 +471,11 @@ public:
     void placeDuplicate(std::int64_t minute);
 
     // --- Inline and expanded editors
+    // Opens a block of the selected day for typing its title and note in its card, once open
+    // drafts are settled.
+    void openTextMode(const QUuid& id);
+    // Opens a block of the selected day in the expanded editor, once open drafts are settled.
+    void openExpandedBlock(const QUuid& id);
     // Ends the inline text mode, writing a changed draft; false while the draft cannot be written.
     bool closeTextMode();
     void cancelTextMode();
@@ -480,6 +486,13 @@ public:
     bool saveExpandedDraft(std::optional<BlockKind> kind);
 
     // --- Bulk fill-in
+    // Opens the sheet for the selected day's missing time and calendar copies to review at `now`,
+    // once open drafts are settled; nothing opens over a drag, an open change or an open sheet,
+    // nor when the day has nothing to fill.
+    void openBulkEntry(Date now);
+    // Takes the sheet's edits of one row (its texts and the confirm switch) into the open draft;
+    // a row of another draft, or one the draft does not have, changes nothing.
+    void updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID);
     // Writes the modified rows as one undo step and closes the sheet; false with `bulkEntryError`
     // set when nothing or something invalid was changed, or the day changed since opening.
     bool applyBulkEntry();
@@ -494,6 +507,35 @@ public:
     // or nothing had to be written.
     bool saveWeekDraft(bool adoptCalendar);
 
+    // --- Creation
+    // Each opens a new pending change on the selected day where the store finds room, and returns
+    // the new candidate's id; none when nothing opened (no gap, or the user kept editing).
+    // A template dropped onto the timeline (`anchorToGapStart`) stays where it was dropped when it
+    // lands on occupied time, cut out of a single host block that has room on both sides.
+    std::optional<QUuid> createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart,
+                                            MinuteRange visibleRange, bool anchorToGapStart, bool focusTitle);
+    // An untitled entry of `minutes`.
+    std::optional<QUuid> createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
+                                             MinuteRange visibleRange);
+    // The activity as suggested now (at least 10 minutes, with its note); none while busy or when
+    // it is no longer suggested.
+    std::optional<QUuid> createFromRecentActivity(const RecentActivity& activity, Date now);
+    // Missing time opens an untitled entry over the slot (at least 10 minutes, never past 24:00);
+    // calendar copies to review open the calendar review.
+    void createFromSlot(const OpenSlot& slot);
+    // Where new entries are wished on the selected day: now on today, else the day's work window
+    // start, else the core start.
+    std::int64_t defaultRequestedStart(Date now) const;
+    // The minutes the day timeline shows for the selected day: its work window (else the core
+    // hours) and its blocks widened to whole hours, now on today, and always 08:00 to 18:00.
+    MinuteRange visibleRange(Date now) const;
+
+private:
+    // `beginEntry` for the creating operations: the id only when that call opened the change that
+    // is now open.
+    std::optional<QUuid> beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end);
+
+public:
     // --- Search
     // The blocks of the scope's days whose title and note together contain every word of the
     // query, ignoring case and diacritics, narrowed to `kind` and to the reference filter; later

@@ -268,6 +268,17 @@ TEST_F(BackupServiceTest, ListsOnlyFilesWithTheExactExtensionNewestNameFirst)
     EXPECT_EQ(service.available(), expected);
 }
 
+// Pruning lists the folder; an empty list in place of the error would keep every old backup.
+TEST_F(BackupServiceTest, AFolderThatExistsButCannotBeListedIsAnError)
+{
+    const QString asFile = m_root.filePath(QStringLiteral("eine Datei"));
+    touch(QDir(m_root.path()), QStringLiteral("eine Datei"));
+    const QString loop = m_root.filePath(QStringLiteral("Schleife"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    for (const QString& path : {asFile, loop})
+        EXPECT_THROW(BackupService(path).available(), FileSystemError) << path.toStdString();
+}
+
 TEST(BackupServiceFile, EncodesPrettyPrintedWithSortedKeys)
 {
     const BackupDocument d = document();

@@ -224,6 +224,20 @@ TEST_F(DatabaseMigrationTest, RecoveryWritesReadsBackAndThenMovesThePointer)
     EXPECT_EQ(loadStore(file(secondName)), second);
 }
 
+// A power loss keeps what reached the disk; SQLite's log beside the file may be lost with it.
+TEST_F(DatabaseMigrationTest, TheRestoredStoreFileAloneHoldsTheSnapshotOnceThePointerNamesIt)
+{
+    const auto persistence = DatabaseMigration::recover(fullSnapshot(), folder());
+    const QString name = QString::fromUtf8(readAll(pointer()));
+    ASSERT_TRUE(QFileInfo::exists(file(name)));
+
+    // Taken while the persistence still holds the store open, as the running application does.
+    const QString alone = m_root.filePath(QStringLiteral("alone.store"));
+    ASSERT_TRUE(QFile::copy(file(name), alone));
+    ASSERT_FALSE(QFileInfo::exists(alone + QStringLiteral("-wal")));
+    EXPECT_EQ(loadStore(alone), fullSnapshot());
+}
+
 TEST_F(DatabaseMigrationTest, AReadBackThatFailsOrDiffersLeavesThePointerAlone)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));

@@ -1,9 +1,10 @@
 #include "store/WorklogStore.h"
 
 #include "EditingTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;

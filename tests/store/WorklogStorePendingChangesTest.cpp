@@ -1,11 +1,12 @@
 #include "store/WorklogStore.h"
 
 #include "EditingTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QSet>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;

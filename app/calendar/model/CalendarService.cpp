@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +36,6 @@ CalendarService::CalendarService(std::shared_ptr<CalendarEventStore> eventStore,
       m_allowsSystemAccess(allowsSystemAccess && m_eventStore != nullptr),
       m_usesSystemCalendarReader(!connectionReader.has_value()), m_environment(std::move(environment))
 {
-    m_calendarReadPool.setMaxThreadCount(1);
     if (connectionReader)
         m_connectionReader = std::move(*connectionReader);
     else if (m_eventStore)
@@ -191,9 +189,22 @@ void CalendarService::startBackgroundListing()
         const std::unique_ptr<CalendarEventStore> fresh = store->makeStore();
         return fresh ? CalendarConnectionReader::optionsOf(*fresh) : std::vector<CalendarOption>{};
     };
-    QFuture<std::vector<CalendarOption>> future =
-        m_environment.runListing ? m_environment.runListing(std::move(listing))
-                                 : QtConcurrent::run(&m_calendarReadPool, std::move(listing));
+    QFuture<std::vector<CalendarOption>> future;
+    if (m_environment.runListing) {
+        future = m_environment.runListing(std::move(listing));
+    } else {
+        auto promise = std::make_shared<QPromise<std::vector<CalendarOption>>>();
+        promise->start();
+        future = promise->future();
+        m_calendarReadQueue.async([promise, listing = std::move(listing)] {
+            // A listing that throws ends without a result, like one its runner dropped.
+            try {
+                promise->addResult(listing());
+            } catch (...) {
+            }
+            promise->finish();
+        });
+    }
 
     // The watcher is a child of the service: a service destroyed meanwhile takes the answer with it.
     auto* watcher = new QFutureWatcher<std::vector<CalendarOption>>(this);

@@ -5,13 +5,13 @@
 #include "calendar/model/CalendarEventSnapshot.h"
 #include "calendar/model/CalendarOption.h"
 #include "calendar/model/DelayedCall.h"
+#include "calendar/model/SerialQueue.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class CalendarEventStore;
 class Defaults;
 
 // What the service takes from its surroundings. Empty members mean the running application's:
-// the system clock, QTimer and a private worker thread for listings.
+// the system clock, QTimer and a private serial queue for listings.
 struct CalendarServiceEnvironment {
     // The wall clock; read only to throttle listings.
     std::function<Date()> now;
@@ -148,8 +148,9 @@ private:
     CalendarConnectionReader m_connectionReader;
     bool m_usesSystemCalendarReader = true;
     Environment m_environment;
-    // The private serial queue of listings (one worker thread).
-    QThreadPool m_calendarReadPool;
+    // The private serial queue of listings. A listing still running when the service goes
+    // away finishes on its own; nothing waits for it.
+    SerialQueue m_calendarReadQueue;
     bool m_isLoadingCalendars = false;
     std::uint64_t m_calendarReadGeneration = 0;
     std::optional<Date> m_lastCalendarRead;

@@ -4,9 +4,10 @@ namespace kavel {
 
 std::vector<OverlapAdjustment> OverlapAdjustment::plan(const std::vector<TimeBlock>& blocks, const TimeBlock& candidate)
 {
-    // A candidate without length covers no minute; trimming around a reversed one would hand
-    // back rests that overlap each other and duplicate minutes of the original.
-    if (candidate.endMinute <= candidate.startMinute)
+    // Trimming around a reversed candidate would hand back rests that overlap each other and
+    // duplicate minutes of the original. A candidate of no length still splits a block it
+    // lies inside.
+    if (candidate.endMinute < candidate.startMinute)
         return {};
 
     std::vector<TimeBlock> overlapped;

@@ -21,8 +21,10 @@ struct OverlapAdjustment {
 
     QUuid id() const { return original.id; }
 
-    // Every block of `blocks` (any order, any kind) other than the candidate itself that shares a
-    // minute with it, in block order. Blocks that only touch the candidate are left alone.
+    // Every block of `blocks` (any order, any kind) other than the candidate itself that
+    // overlaps it (each starts before the other ends), in block order. Blocks that only touch
+    // the candidate are left alone; a candidate of no length inside a block splits it in two.
+    // A reversed candidate plans nothing.
     static std::vector<OverlapAdjustment> plan(const std::vector<TimeBlock>& blocks, const TimeBlock& candidate);
 };
 

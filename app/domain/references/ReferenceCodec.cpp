@@ -8,6 +8,9 @@ namespace kavel::ReferenceCodec {
 
 namespace {
 
+// U+25CC DOTTED CIRCLE.
+constexpr QChar dottedCircle(0x25CC);
+
 bool isLineBreak(QStringView character)
 {
     return character == u"\n" || character == u"\r" || character == u"\r\n";
@@ -121,7 +124,17 @@ QString replacing(const WorklogReference& old, const WorklogReference& replaceme
 
 QString markup(const WorklogReference& reference)
 {
-    const QString name = WorklogReference::clean(reference.name);
+    QString name = WorklogReference::clean(reference.name);
+    // A first character that joins the "[" before it (a combining or spacing mark, a joiner) or
+    // a last one that joins the "]" after it (a prepended sign) would take the bracket into
+    // itself, and the markup would not read back: it would stay literal text, or run on to a
+    // later "]" and swallow the text between. A dotted circle, the usual bearer of such a
+    // character shown on its own, keeps it off the bracket.
+    const QList<qsizetype> framed = unicode::graphemeBoundaries(QString(QStringLiteral("[") + name + u']'));
+    if (!name.isEmpty() && !framed.contains(1))
+        name.prepend(dottedCircle);
+    if (!name.isEmpty() && !framed.contains(framed.back() - 1))
+        name.append(dottedCircle);
     QString out = toText(reference.kind) + u'[';
     out.reserve(name.size() + 4);
     // Only a backslash or bracket that is a character of its own is special to the reader; one

@@ -36,7 +36,9 @@ std::vector<WorklogReference> references(QStringView text);
 // every other piece keeps its exact source text.
 QString replacing(const WorklogReference& old, const WorklogReference& replacement, QStringView text);
 // The one form every writer produces: marker, "[", the cleaned name with backslashes doubled
-// and "]" escaped, "]".
+// and "]" escaped, "]". A name that begins with a character joining the "[" or ends with one
+// joining the "]" gets a dotted circle (U+25CC) at that end, so that the markup reads back as
+// one reference; it then reads back with that circle in its name.
 QString markup(const WorklogReference& reference);
 
 } // namespace kavel::ReferenceCodec

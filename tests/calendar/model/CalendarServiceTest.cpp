@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimeZone>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -339,6 +342,49 @@ TEST_F(CalendarServiceTest, RealWorkerListsOffTheGuiThread)
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_FALSE(service.isLoadingCalendars());
     EXPECT_EQ(ids(service.availableCalendars()), (QStringList{QStringLiteral("home"), QStringLiteral("work")}));
+}
+
+TEST_F(CalendarServiceTest, ReleasingTheServiceDoesNotWaitForItsListing)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool listing = false;
+    bool released = false;
+    data().onListing = [&] {
+        std::unique_lock lock(mutex);
+        listing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    auto service = std::make_unique<CalendarService>(store, &defaults, true);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return listing; }));
+    }
+    // Should the release wait for the listing, this lets it go after a while so that the test
+    // fails instead of hanging.
+    std::thread rescue([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(5), [&] { return released; })) {
+            released = true;
+            changed.notify_all();
+        }
+    });
+    service.reset();
+    bool waited = false;
+    {
+        const std::lock_guard lock(mutex);
+        waited = released;
+        released = true;
+        changed.notify_all();
+    }
+    rescue.join();
+    EXPECT_FALSE(waited) << "releasing the service waited for the listing";
+
+    // The listing ends on its own; its result finds no service (the sanitizer watches).
+    QThreadPool::globalInstance()->waitForDone();
+    deliver();
+    EXPECT_EQ(data().listings, 1);
 }
 
 TEST_F(CalendarServiceTest, GivenReaderListsSynchronouslyWithoutThrottle)

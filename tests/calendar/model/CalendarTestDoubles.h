@@ -34,6 +34,8 @@ struct CalendarStoreData {
     int freshStores = 0;
     std::vector<std::pair<Date, Date>> eventRanges;
     std::vector<CalendarEventStore::AccessAnswer> pendingAnswers;
+    // Runs at the start of every listing, on the listing's thread, outside the lock.
+    std::function<void()> onListing;
 };
 
 class FakeCalendarEventStore final : public CalendarEventStore {
@@ -58,6 +60,8 @@ public:
     }
     std::vector<CalendarStoreCalendar> calendars() const override
     {
+        if (m_data->onListing)
+            m_data->onListing();
         std::lock_guard lock(m_data->mutex);
         ++m_data->listings;
         return m_data->calendars;

@@ -73,12 +73,22 @@ TEST(OverlapAdjustment, PlansEveryOtherKindInBlockOrderButNeverTheEditedBlock)
     EXPECT_EQ(plan[2].remaining, (std::vector<MinuteRange>{{660, 700}}));
 }
 
-TEST(OverlapAdjustment, ACandidateWithoutLengthPlansNothing)
+TEST(OverlapAdjustment, ACandidateWithoutLengthSplitsOnlyABlockItLiesInside)
 {
-    const std::vector<TimeBlock> day{block(500, 700)};
-    EXPECT_TRUE(OverlapAdjustment::plan(day, block(600, 600)).empty());
-    // Reversed: trimming around it would hand back rests that overlap each other.
-    EXPECT_TRUE(OverlapAdjustment::plan(day, block(650, 550)).empty());
+    const TimeBlock around = block(500, 700);
+    const auto plan = OverlapAdjustment::plan({around}, block(600, 600));
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].original, around);
+    EXPECT_EQ(plan[0].remaining, (std::vector<MinuteRange>{{500, 600}, {600, 700}}));
+    // At either edge of a block it only touches it.
+    EXPECT_TRUE(OverlapAdjustment::plan({around}, block(500, 500)).empty());
+    EXPECT_TRUE(OverlapAdjustment::plan({around}, block(700, 700)).empty());
+}
+
+TEST(OverlapAdjustment, AReversedCandidateOrAnEmptyDayPlansNothing)
+{
+    // Trimming around it would hand back rests that overlap each other.
+    EXPECT_TRUE(OverlapAdjustment::plan({block(500, 700)}, block(650, 550)).empty());
     EXPECT_TRUE(OverlapAdjustment::plan({}, block(540, 600)).empty());
 }
 

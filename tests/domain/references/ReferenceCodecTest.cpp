@@ -118,6 +118,7 @@ TEST(ReferenceCodec, WritesCanonicalMarkupThatReadsBackAsTheCleanedName)
         const char* name;
         WorklogReference reference;
         QString markup;
+        std::optional<QString> readBack = std::nullopt; // none: the cleaned name
     };
     const std::vector<Case> cases = {
         {"escapes", {ReferenceKind::project, QStringLiteral("a]b\\c")}, QStringLiteral("#[a\\]b\\\\c]")},
@@ -126,6 +127,16 @@ TEST(ReferenceCodec, WritesCanonicalMarkupThatReadsBackAsTheCleanedName)
         // turn the reference into literal text.
         {"backslash with a mark", {ReferenceKind::project, QStringLiteral("a\\\u0301")}, QStringLiteral("#[a\\\u0301]")},
         {"bracket with a mark", {ReferenceKind::project, QStringLiteral("x]\u0301")}, QStringLiteral("#[x]\u0301]")},
+        // A character that would join a bracket written next to it gets a dotted circle to sit on.
+        {"combining mark first", {ReferenceKind::project, QStringLiteral("\u0301x")}, QStringLiteral("#[\u25CC\u0301x]"),
+         QStringLiteral("\u25CC\u0301x")},
+        {"spacing mark first", {ReferenceKind::person, QStringLiteral("\u0903a")}, QStringLiteral("@[\u25CC\u0903a]"),
+         QStringLiteral("\u25CC\u0903a")},
+        {"prepended sign last", {ReferenceKind::project, QStringLiteral("Konto \u0600")},
+         QStringLiteral("#[Konto \u0600\u25CC]"), QStringLiteral("Konto \u0600\u25CC")},
+        {"both at once", {ReferenceKind::project, QStringLiteral("\u0301\u0600")}, QStringLiteral("#[\u25CC\u0301\u0600\u25CC]"),
+         QStringLiteral("\u25CC\u0301\u0600\u25CC")},
+        {"prepended sign inside", {ReferenceKind::project, QStringLiteral("a\u0600b")}, QStringLiteral("#[a\u0600b]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +145,9 @@ TEST(ReferenceCodec, WritesCanonicalMarkupThatReadsBackAsTheCleanedName)
         ASSERT_EQ(parts.size(), 1u);
         ASSERT_TRUE(parts[0].reference);
         EXPECT_EQ(parts[0].reference->kind, c.reference.kind);
-        EXPECT_EQ(parts[0].reference->name, WorklogReference::clean(c.reference.name));
+        EXPECT_EQ(parts[0].reference->name, c.readBack.value_or(WorklogReference::clean(c.reference.name)));
+        // Writing what was read gives the same markup again.
+        EXPECT_EQ(ReferenceCodec::markup(*parts[0].reference), c.markup);
     }
 }
 
@@ -155,6 +168,13 @@ TEST(ReferenceCodec, RenamesOnlyTheMatchingReferenceAndKeepsEverythingElseByteFo
     EXPECT_EQ(ReferenceCodec::replacing(alpha, WorklogReference{ReferenceKind::person, QStringLiteral("Al]")}, u"#[alpha]"),
               QStringLiteral("@[Al\\]]"));
     EXPECT_EQ(ReferenceCodec::replacing(alpha, beta, u""), QString());
+    // A new name ending in a prepended sign neither stays literal nor runs on into the next reference.
+    const std::vector<WorklogReference> renamed = ReferenceCodec::references(
+        ReferenceCodec::replacing(alpha, WorklogReference{ReferenceKind::project, QStringLiteral("Konto\u0600")},
+                                  u"x #[alpha] y #[Beta]"));
+    ASSERT_EQ(renamed.size(), 2u);
+    EXPECT_EQ(renamed[0].name, QStringLiteral("Konto\u0600\u25CC"));
+    EXPECT_EQ(renamed[1].name, QStringLiteral("Beta"));
 }
 
 TEST(WorklogReference, CleansWhiteSpaceOfEveryKindBetweenVisibleCharacters)
