@@ -1,7 +1,7 @@
 #include "store/WorklogSearchCache.h"
 
-#include "foundation/core/Unicode.h"
 #include "domain/references/ReferenceCodec.h"
+#include "foundation/core/Unicode.h"
 
 namespace kavel {
 

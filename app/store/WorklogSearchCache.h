@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/core/Date.h"
 #include "domain/features/WorklogReport.h"
 #include "domain/models/TimeBlock.h"
 #include "domain/references/WorklogReference.h"
+#include "foundation/core/Date.h"
 #include "store/WorklogSearchScope.h"
 
 #include <QHash>

@@ -35,6 +35,8 @@
 #include "timeline/model/TimelineMode.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "foundation/appearance/AppAppearanceMode.h"
+#include "workflows/model/WeekReportContext.h"
+#include "workflows/model/WeekReview.h"
 #include "workflows/model/WeekReviewSession.h"
 
 #include <QObject>
@@ -560,6 +562,64 @@ public:
     WorklogReport report(Date from, Date through, const std::optional<WorklogReference>& project, bool includeNotes,
                          Date now) const;
 
+    // --- Navigation
+    // Each of these first settles half-edited work (and does nothing when the user keeps
+    // editing), commits the open editor, saves at once and clears the editing state.
+    // Selects the date's day, also when it is selected already, and reads its calendar events.
+    void selectDay(Date date);
+    void navigateDay(int days);
+    // The period arrows: a week in the week mode, one working day in the multi-day views, else
+    // a day.
+    void navigatePeriod(int steps);
+    // setTimelineMode and setDayPresentation (above) are navigation too: they forget the way
+    // back to an overview and do nothing while a change is open.
+    // Opens one day of the week or of a multi-day view, remembering the way back; then the
+    // block in the expanded editor, or a new entry for the slot.
+    void enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot);
+    // Back to the overview a day was entered from, or to the week review while one is open.
+    void returnToWeek();
+    // The back button's help text.
+    QString overviewReturnLabel() const;
+    // The minute range of the multi-day timeline: 08:00 to 18:00, widened to the visible days'
+    // working windows and to their blocks rounded to whole hours.
+    MinuteRange visibleTimelineRange() const;
+    // "yyyy-MM-dd" of the date's day.
+    QString dateID(Date date) const;
+    // The selected day's blocks; writing stores them in block order, without an undo step or a save.
+    std::vector<TimeBlock> blocks() const;
+    void setBlocks(std::vector<TimeBlock> blocks);
+
+private:
+    void leaveView();
+    MinuteRange timelineRange(const std::vector<Date>& dates) const;
+
+public:
+    // --- Week review navigation
+    // Starts the review of the selected day's week; only in the week mode and with nothing open.
+    void openWeekReview();
+    // Back to the week as it was when the review opened.
+    void closeWeekReview();
+    // The reviewed days up to today; none without a review.
+    std::optional<WeekReview> weekReview(Date now) const;
+    // The review's ways into one day; each only while the review itself is shown.
+    void openWeekReviewGap(const WeekReview::Gap& gap);
+    void openWeekReviewEntry(const WeekReview::Entry& entry);
+    void fillWeekReviewDay(Date date, Date now);
+    // Shows the review again once nothing it opened is shown any more.
+    void resumeWeekReviewIfReady();
+    void openWeekReviewReport();
+    // The week the report shows while the review opened it.
+    std::optional<WeekReportContext> weekReportContext() const;
+    // Something the review opened is shown: an editor, the fill-in sheet, the calendar review or the report.
+    bool weekReviewChildPresented() const;
+
+private:
+    // False when the day could not be entered (a guard, or the user keeps editing).
+    bool enterWeekReviewDay(Date date);
+    void setWeekReviewRoute(WeekReviewSession::Route route);
+    bool weekReviewShowsItself() const;
+
+public:
     // --- Saving
     // The persisted work log as it stands, normalised.
     WorklogSnapshot snapshot() const;

@@ -1,10 +1,10 @@
 // The activity report of a period, optionally narrowed to one project.
 #include "store/WorklogStore.h"
 
-#include "foundation/l10n/AppLocalization.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/references/ReferenceIndex.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 
@@ -14,13 +14,15 @@ namespace {
 
 bool mentions(const TimeBlock& block, const WorklogReference& project)
 {
-    const std::vector<WorklogReference> references = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
+    const std::vector<WorklogReference> references =
+        ReferenceCodec::references(QString(block.title + u'\n' + block.note));
     return std::find(references.begin(), references.end(), project) != references.end();
 }
 
 // The pauses taken during the project's logged work, merged where they meet or overlap, so that
 // a project report subtracts exactly the breaks inside its own time.
-std::vector<TimeBlock> pausesWithin(const std::vector<TimeBlock>& dayBlocks, const std::vector<TimeBlock>& projectBlocks)
+std::vector<TimeBlock> pausesWithin(const std::vector<TimeBlock>& dayBlocks,
+                                    const std::vector<TimeBlock>& projectBlocks)
 {
     std::vector<MinuteRange> pieces;
     for (const TimeBlock& pause : dayBlocks) {
@@ -35,7 +37,8 @@ std::vector<TimeBlock> pausesWithin(const std::vector<TimeBlock>& dayBlocks, con
                 pieces.push_back(piece);
         }
     }
-    std::sort(pieces.begin(), pieces.end(), [](const MinuteRange& a, const MinuteRange& b) { return a.lower < b.lower; });
+    std::sort(pieces.begin(), pieces.end(),
+              [](const MinuteRange& a, const MinuteRange& b) { return a.lower < b.lower; });
     std::vector<MinuteRange> merged;
     for (const MinuteRange& piece : pieces) {
         if (!merged.empty() && piece.lower <= merged.back().upper)
@@ -66,7 +69,8 @@ WorklogReport WorklogStore::report(const ReportPreferences& preferences, Date re
     Date last = relativeTo;
     const QDate day = m_calendar.localDate(relativeTo);
     switch (preferences.range) {
-    case ReportRange::day: break;
+    case ReportRange::day:
+        break;
     case ReportRange::week:
         if (day.isValid()) {
             const QDate monday = Calendar::startOfIsoWeek(day);
@@ -129,7 +133,7 @@ WorklogReport WorklogStore::report(Date from, Date through, const std::optional<
         }
         sortInBlockOrder(blocks);
 
-        const std::int64_t horizon = key > today                     ? 0
+        const std::int64_t horizon = key > today                      ? 0
                                      : m_calendar.isSameDay(key, now) ? TimelineLogic::minuteOfDay(now, m_calendar)
                                                                       : 1440;
         // A project has no working hours of its own, so a project report counts no missing time.

@@ -34,8 +34,8 @@ QStringList searchTerms(QStringView query)
 std::vector<WorklogSearchResult> WorklogStore::search(const QString& query, WorklogSearchScope scope,
                                                       std::optional<BlockKind> kind, Date now)
 {
-    WorklogSearchCache::Key key{unicode::trimmed(query), scope,       kind, m_calendar.startOfDay(now),
-                                m_referenceFilter,        QLocale().name()};
+    WorklogSearchCache::Key key{unicode::trimmed(query), scope,           kind, m_calendar.startOfDay(now),
+                                m_referenceFilter,       QLocale().name()};
     if (m_cachedSearch && m_cachedSearch->key == key)
         return m_cachedSearch->results;
 

@@ -5,7 +5,7 @@
 #include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
@@ -47,10 +47,13 @@ TEST(WorklogStoreReports, TheRangeChoosesTheDaysAroundTheReferenceDate)
     const Row rows[] = {
         {"day", ReportRange::day, at(today, 15), {}, {}, {dayKey(today)}},
         {"week, Monday to Sunday", ReportRange::week, at(today, 15), {}, {}, dayKeys(QDate(2026, 3, 2), 7)},
-        {"week with a short day", ReportRange::week, at(QDate(2026, 3, 29), 12), {}, {},
+        {"week with a short day",
+         ReportRange::week,
+         at(QDate(2026, 3, 29), 12),
+         {},
+         {},
          dayKeys(QDate(2026, 3, 23), 7)},
-        {"week across New Year", ReportRange::week, at(QDate(2027, 1, 1), 12), {}, {},
-         dayKeys(QDate(2026, 12, 28), 7)},
+        {"week across New Year", ReportRange::week, at(QDate(2027, 1, 1), 12), {}, {}, dayKeys(QDate(2026, 12, 28), 7)},
         {"leap February", ReportRange::month, at(QDate(2028, 2, 10), 0), {}, {}, dayKeys(QDate(2028, 2, 1), 29)},
         {"custom", ReportRange::custom, at(today, 9), today.addDays(-2), today, dayKeys(today.addDays(-2), 3)},
         {"custom, one day at any times", ReportRange::custom, at(today, 9), today, today, {dayKey(today)}},
@@ -77,9 +80,8 @@ TEST(WorklogStoreReports, DaysCountUpToNowWithinTheirWorkingWindow)
     days[dayKey(today.addDays(-1))].push_back(block(2, 500, 510)); // stored out of order
     store->setDays(days);
 
-    const WorklogReport report =
-        store->report(ReportPreferences{ReportRange::custom, {}, true}, f.clock, at(sunday, 12), at(today.addDays(1), 12),
-                      f.clock);
+    const WorklogReport report = store->report(ReportPreferences{ReportRange::custom, {}, true}, f.clock,
+                                               at(sunday, 12), at(today.addDays(1), 12), f.clock);
     ASSERT_EQ(report.days.size(), 5u);
     const auto summary = [&](int i) { return report.days[std::size_t(i)].summary; };
     // A free day misses nothing; past days count the whole day, today up to 10:00, the future nothing.
@@ -116,15 +118,15 @@ TEST(WorklogStoreReports, AProjectReportKeepsItsBlocksAndThePausesDuringItsWork)
                       titled(9, 1130, 1160, QStringLiteral("Pause"), BlockKind::pause),
                       titled(10, 1150, 1170, QStringLiteral("Kaffee #[Projekt Nord]"), BlockKind::pause)}}});
 
-    const WorklogReport report = store->report(ReportPreferences{ReportRange::day, QStringLiteral("#projekt nord"), false},
-                                               day, day, day, f.clock);
+    const WorklogReport report = store->report(
+        ReportPreferences{ReportRange::day, QStringLiteral("#projekt nord"), false}, day, day, day, f.clock);
     ASSERT_EQ(report.days.size(), 1u);
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     for (const TimeBlock& b : report.days[0].blocks)
         spans.push_back({b.startMinute, b.endMinute});
     // Project blocks of every kind but pause; the touching and overlapping pauses merge into one.
-    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{
-        {540, 720}, {630, 660}, {780, 840}, {900, 960}, {1080, 1200}, {1100, 1170}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected{{540, 720}, {630, 660},   {780, 840},
+                                                                      {900, 960}, {1080, 1200}, {1100, 1170}};
     EXPECT_EQ(spans, expected);
     for (const TimeBlock& b : report.days[0].blocks) {
         if (b.kind == BlockKind::pause) {
@@ -141,9 +143,8 @@ TEST(WorklogStoreReports, AProjectReportKeepsItsBlocksAndThePausesDuringItsWork)
     EXPECT_EQ(report.projectLabel, QStringLiteral("#Projekt Nord"));
 
     // A project the log does not use reports everything, without a label.
-    const WorklogReport unknown =
-        store->report(ReportPreferences{ReportRange::day, QStringLiteral("#gibt es nicht"), false}, day, day, day,
-                      f.clock);
+    const WorklogReport unknown = store->report(
+        ReportPreferences{ReportRange::day, QStringLiteral("#gibt es nicht"), false}, day, day, day, f.clock);
     const WorklogReport everything = store->report(ReportPreferences{}, day, day, day, f.clock);
     ASSERT_EQ(unknown.days.size(), 1u);
     EXPECT_EQ(unknown.days[0].blocks, everything.days[0].blocks);
@@ -158,11 +159,12 @@ TEST(WorklogStoreReports, TheTitleIsTheActivityRecordForEveryRange)
     StoreFixture f;
     auto store = f.make();
     for (ReportRange range : allReportRanges) {
-        const WorklogReport report = store->report(ReportPreferences{range, {}, false}, f.clock, f.clock, f.clock, f.clock);
+        const WorklogReport report =
+            store->report(ReportPreferences{range, {}, false}, f.clock, f.clock, f.clock, f.clock);
         EXPECT_EQ(report.title(), l10n(u"Tätigkeitsnachweis"));
         EXPECT_EQ(report.calendar, store->calendar());
     }
 }
 
-} // namespace
+} // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

@@ -5,7 +5,7 @@
 #include "store/WorklogSearchScope.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
@@ -37,12 +37,12 @@ TEST(WorklogStoreSearch, EveryWordMustBeContainedIgnoringCaseDiacriticsAndMarkup
 {
     StoreFixture f;
     auto store = f.make();
-    store->setDays({{dayKey(today),
-                     {titled(1, QStringLiteral("Angebot prüfen"), QStringLiteral("Für ALPHA")),
-                      titled(2, QStringLiteral("Angebot schreiben")),
-                      titled(3, QStringLiteral("#[Kunde Nord] Workshop")),
-                      titled(4, QStringLiteral("Café"), QStringLiteral("Straße")),
-                      titled(5, QStringLiteral("Review"), QStringLiteral("@[Ana] zugeschaltet"))}}});
+    store->setDays(
+        {{dayKey(today),
+          {titled(1, QStringLiteral("Angebot prüfen"), QStringLiteral("Für ALPHA")),
+           titled(2, QStringLiteral("Angebot schreiben")), titled(3, QStringLiteral("#[Kunde Nord] Workshop")),
+           titled(4, QStringLiteral("Café"), QStringLiteral("Straße")),
+           titled(5, QStringLiteral("Review"), QStringLiteral("@[Ana] zugeschaltet"))}}});
 
     struct Row {
         const char* query;
@@ -51,20 +51,19 @@ TEST(WorklogStoreSearch, EveryWordMustBeContainedIgnoringCaseDiacriticsAndMarkup
     const Row rows[] = {
         {"  alpha \t ANGEBOT  ", numbered({1})}, // title and note together, any order and case
         {"angebot", numbered({1, 2})},
-        {"angebot fehlt", {}},                   // one word missing is no hit
-        {"prufen", numbered({1})},               // diacritics ignored in the text ...
-        {"CAFÉ", numbered({4})},                 // ... and in the query
-        {"strasse", numbered({4})},              // full case folding
-        {"#kunde nord", numbered({3})},          // a reference reads as marker and name
-        {"[kunde", {}},                          // its brackets are not part of the text
+        {"angebot fehlt", {}},          // one word missing is no hit
+        {"prufen", numbered({1})},      // diacritics ignored in the text ...
+        {"CAFÉ", numbered({4})},        // ... and in the query
+        {"strasse", numbered({4})},     // full case folding
+        {"#kunde nord", numbered({3})}, // a reference reads as marker and name
+        {"[kunde", {}},                 // its brackets are not part of the text
         {"@ana", numbered({5})},
-        {"", numbered({1, 2, 3, 4, 5})},         // blank queries match everything
+        {"", numbered({1, 2, 3, 4, 5})}, // blank queries match everything
         {" \n ", numbered({1, 2, 3, 4, 5})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.query);
-        EXPECT_EQ(ids(store->search(QString::fromUtf8(row.query), WorklogSearchScope::allTime, std::nullopt,
-                                    f.clock)),
+        EXPECT_EQ(ids(store->search(QString::fromUtf8(row.query), WorklogSearchScope::allTime, std::nullopt, f.clock)),
                   row.expected);
     }
 }
@@ -95,8 +94,8 @@ TEST(WorklogStoreSearch, ScopesCoverTheDayOrTheMondayToSundayWeekOfNow)
     auto store = f.make();
     // 29 March 2026 is a Sunday, and the day Berlin loses an hour.
     const QDate sunday(2026, 3, 29);
-    store->setDays({{dayKey(sunday.addDays(-7)), {block(1, 540, 600)}},  // previous Sunday
-                    {dayKey(sunday.addDays(-6)), {block(2, 540, 600)}},  // Monday of the week
+    store->setDays({{dayKey(sunday.addDays(-7)), {block(1, 540, 600)}}, // previous Sunday
+                    {dayKey(sunday.addDays(-6)), {block(2, 540, 600)}}, // Monday of the week
                     {dayKey(sunday.addDays(-1)), {block(3, 540, 600)}},
                     {dayKey(sunday), {block(4, 0, 10), block(5, 1430, 1440)}},
                     {dayKey(sunday.addDays(1)), {block(6, 0, 10)}}}); // next Monday
@@ -106,8 +105,7 @@ TEST(WorklogStoreSearch, ScopesCoverTheDayOrTheMondayToSundayWeekOfNow)
     EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, now)), numbered({4, 5}));
     EXPECT_EQ(ids(store->search({}, WorklogSearchScope::allTime, std::nullopt, now)), numbered({6, 4, 5, 3, 2, 1}));
     // The same scope at another day is another question, not a cache hit.
-    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, at(sunday.addDays(1), 8))),
-              numbered({6}));
+    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, at(sunday.addDays(1), 8))), numbered({6}));
 }
 
 TEST(WorklogStoreSearch, KindAndReferenceFiltersNarrowTheResult)
@@ -116,10 +114,10 @@ TEST(WorklogStoreSearch, KindAndReferenceFiltersNarrowTheResult)
     auto store = f.make();
     TimeBlock copy = calendarCopy(3, 600, 660);
     copy.title = QStringLiteral("Termin #[Alpha]");
-    store->setDays({{dayKey(today),
-                     {titled(1, QStringLiteral("Planung"), QStringLiteral("für #[ alpha ]"), BlockKind::planned),
-                      titled(2, QStringLiteral("#[Beta] Arbeit")), copy,
-                      titled(4, QStringLiteral("Alpha ohne Verweis"))}}});
+    store->setDays(
+        {{dayKey(today),
+          {titled(1, QStringLiteral("Planung"), QStringLiteral("für #[ alpha ]"), BlockKind::planned),
+           titled(2, QStringLiteral("#[Beta] Arbeit")), copy, titled(4, QStringLiteral("Alpha ohne Verweis"))}}});
 
     const auto search = [&](std::optional<BlockKind> kind) {
         return ids(store->search({}, WorklogSearchScope::allTime, kind, f.clock));
@@ -149,9 +147,8 @@ TEST(WorklogStoreSearch, AChangeOfTheLogIsSeenByTheNextSearch)
               numbered({1}));
 
     // An added block, and a renamed one, are found by the same question.
-    editDay(*store, dayKey(today), [](std::vector<TimeBlock>& blocks) {
-        blocks.push_back(titled(2, QStringLiteral("Code review")));
-    });
+    editDay(*store, dayKey(today),
+            [](std::vector<TimeBlock>& blocks) { blocks.push_back(titled(2, QStringLiteral("Code review"))); });
     EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
               numbered({1, 2}));
     editDay(*store, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks[0].title = QStringLiteral("Pause"); });
@@ -175,5 +172,5 @@ TEST(WorklogStoreSearchScope, TextsAndTitles)
     EXPECT_EQ(title(WorklogSearchScope::thisWeek), QStringLiteral("Diese Woche"));
 }
 
-} // namespace
+} // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
