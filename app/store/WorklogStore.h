@@ -422,7 +422,6 @@ private:
     bool timelineShowsSeveralDays() const;
 
 public:
-
     // --- Pending changes
     // Every hand-made change of a block waits in `pendingChange` until it is confirmed here.
     // Opens a new logged entry on the selected day for the entry editor, once open drafts are
