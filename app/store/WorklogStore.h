@@ -369,8 +369,6 @@ public:
     // Returns the number of blocks built from events (not of changes); saves only on a change.
     std::int64_t applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
                                      const QString& calendarIdentifier);
-    // A copy with both source identifiers stops following its event; any other block is left as it is.
-    static void detachCalendarCopy(TimeBlock& block);
 
 private:
     // Drops that calendar's linked copies from every day; the caller saves.

@@ -17,16 +17,15 @@ namespace kavel {
 
 namespace {
 
-std::optional<CalendarEventReference> eventKey(const TimeBlock& block)
+// The event a calendar copy comes from; only for blocks with both source identifiers.
+CalendarEventReference eventKey(const TimeBlock& copy)
 {
-    if (!block.sourceCalendarIdentifier || !block.sourceEventIdentifier)
-        return std::nullopt;
-    return CalendarEventReference{*block.sourceCalendarIdentifier, *block.sourceEventIdentifier};
+    return CalendarEventReference{*copy.sourceCalendarIdentifier, *copy.sourceEventIdentifier};
 }
 
 bool isDetachedCopy(const TimeBlock& block)
 {
-    return eventKey(block) && block.calendarLinkState == CalendarLinkState::detached;
+    return block.isCalendarCopy() && block.calendarLinkState == CalendarLinkState::detached;
 }
 
 bool containsID(const std::vector<TimeBlock>& blocks, const QUuid& id)
@@ -35,12 +34,6 @@ bool containsID(const std::vector<TimeBlock>& blocks, const QUuid& id)
 }
 
 } // namespace
-
-void WorklogStore::detachCalendarCopy(TimeBlock& block)
-{
-    if (block.sourceCalendarIdentifier && block.sourceEventIdentifier)
-        block.calendarLinkState = CalendarLinkState::detached;
-}
 
 std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
                                                const QString& calendarIdentifier)
@@ -53,7 +46,7 @@ std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSn
     std::map<CalendarEventReference, QUuid> previousIDs;
     for (const TimeBlock& block : earlier) {
         if (block.isLinkedCalendarCopy())
-            previousIDs[*eventKey(block)] = block.id;
+            previousIDs[eventKey(block)] = block.id;
     }
 
     // The companion works on the copy it started from; the merge must not pull it away.
@@ -61,14 +54,14 @@ std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSn
     for (const CompanionSession& session : m_companionJournal.sessions) {
         if (session.calendarDay != day || !session.calendarBaseline)
             continue;
-        if (const auto key = eventKey(*session.calendarBaseline))
-            protectedKeys.insert(*key);
+        if (session.calendarBaseline->isCalendarCopy())
+            protectedKeys.insert(eventKey(*session.calendarBaseline));
     }
 
     std::vector<TimeBlock> working = earlier;
     std::erase_if(working, [&](const TimeBlock& block) {
         return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier &&
-               !protectedKeys.contains(*eventKey(block));
+               !protectedKeys.contains(eventKey(block));
     });
 
     // The first real calendar data replaces the sample day.
@@ -101,7 +94,7 @@ std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSn
     std::set<CalendarEventReference> detachedKeys;
     for (const TimeBlock& block : working) {
         if (isDetachedCopy(block))
-            detachedKeys.insert(*eventKey(block));
+            detachedKeys.insert(eventKey(block));
     }
     std::set<CalendarEventReference> suppressedKeys;
     if (const auto it = m_calendarSuppressions.find(day); it != m_calendarSuppressions.end())
@@ -173,7 +166,7 @@ void WorklogStore::removeLinkedCalendarBlocks(const QString& calendarIdentifier)
                        return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
                    }) > 0;
         if (std::none_of(dayBlocks.begin(), dayBlocks.end(),
-                         [](const TimeBlock& b) { return eventKey(b).has_value(); }))
+                         [](const TimeBlock& b) { return b.isCalendarCopy(); }))
             live.erase(day);
     }
     if (removed) {

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

@@ -6,7 +6,7 @@
 #include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
@@ -349,23 +349,6 @@ TEST(WorklogStoreCalendarMerge, TheFirstRealDataReplacesTheSampleDayOnlyOnce)
     store->applyCalendarEvents({event(1, 9, 0, 10, 0)}, at(today, 12), cal);
     merged = store->blocks(dayKey(today));
     EXPECT_NE(std::find(merged.begin(), merged.end(), sample), merged.end());
-}
-
-TEST(WorklogStoreCalendarMerge, DetachingTouchesOnlyBlocksWithBothSourceIdentifiers)
-{
-    TimeBlock copy = calendarCopy(1, 540, 600);
-    WorklogStore::detachCalendarCopy(copy);
-    EXPECT_EQ(copy.calendarLinkState, CalendarLinkState::detached);
-
-    TimeBlock halfCopy = calendarCopy(2, 540, 600);
-    halfCopy.sourceEventIdentifier.reset();
-    const TimeBlock halfBefore = halfCopy;
-    WorklogStore::detachCalendarCopy(halfCopy);
-    EXPECT_EQ(halfCopy, halfBefore);
-
-    TimeBlock entry = block(3, 540, 600);
-    WorklogStore::detachCalendarCopy(entry);
-    EXPECT_FALSE(entry.calendarLinkState.has_value());
 }
 
 } // namespace

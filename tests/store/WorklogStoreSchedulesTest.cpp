@@ -3,7 +3,7 @@
 #include "StoreTestSupport.h"
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 

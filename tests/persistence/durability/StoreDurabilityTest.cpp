@@ -4,6 +4,7 @@
 
 #include "SyncRecorder.h"
 #include "persistence/PersistenceTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,7 @@
 #include <iterator>
 
 namespace kavel {
-namespace {
+namespace KAVEL_TEST_SCOPE {
 
 namespace fs = std::filesystem;
 using test::SyncRecorder::Sync;
