@@ -5,29 +5,38 @@
 
 namespace kavel {
 
-WorklogSearchTexts::Entry& WorklogSearchTexts::entry(const TimeBlock& block)
+namespace {
+
+QString foldedText(const TimeBlock& block)
 {
-    auto it = m_entries.find(block.id);
+    const QString plain = ReferenceCodec::plainText(block.title) + u'\n' + ReferenceCodec::plainText(block.note);
+    return unicode::stripDiacriticsAndFold(plain);
+}
+
+} // namespace
+
+WorklogSearchTexts::Entry& WorklogSearchTexts::entry(Date day, const TimeBlock& block)
+{
+    const Key key{day.seconds, block.id};
+    auto it = m_entries.find(key);
     if (it == m_entries.end())
-        return *m_entries.insert(block.id, Entry{block.title, block.note, {}, {}});
+        return *m_entries.insert(key, Entry{block.title, block.note, {}, {}});
     if (it->title != block.title || it->note != block.note)
         *it = Entry{block.title, block.note, {}, {}};
     return *it;
 }
 
-const QString& WorklogSearchTexts::folded(const TimeBlock& block)
+const QString& WorklogSearchTexts::folded(Date day, const TimeBlock& block)
 {
-    Entry& e = entry(block);
-    if (!e.folded) {
-        const QString plain = ReferenceCodec::plainText(block.title) + u'\n' + ReferenceCodec::plainText(block.note);
-        e.folded = unicode::stripDiacriticsAndFold(plain);
-    }
+    Entry& e = entry(day, block);
+    if (!e.folded)
+        e.folded = foldedText(block);
     return *e.folded;
 }
 
-const std::vector<WorklogReference>& WorklogSearchTexts::references(const TimeBlock& block)
+const std::vector<WorklogReference>& WorklogSearchTexts::references(Date day, const TimeBlock& block)
 {
-    Entry& e = entry(block);
+    Entry& e = entry(day, block);
     if (!e.references)
         e.references = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
     return *e.references;

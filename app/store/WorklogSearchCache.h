@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kavel {
@@ -35,15 +36,15 @@ struct WorklogSearchCache {
 };
 
 // What a search compares of each block, kept across searches so that a keystroke does not parse
-// and fold the whole log again. An entry is reused only while the block's title and note are the
-// ones it was made from, so it never needs to be dropped for correctness; `trim` only bounds
-// its size.
+// and fold the whole log again. Blocks are known by day and id; an entry is reused only while the
+// block's title and note are the ones it was made from, so it never needs to be dropped for
+// correctness, and `trim` only bounds its size.
 class WorklogSearchTexts {
 public:
     // The title's and the note's plain text, joined by a line break, without case and diacritics.
-    const QString& folded(const TimeBlock& block);
+    const QString& folded(Date day, const TimeBlock& block);
     // The references of the title, a line break and the note.
-    const std::vector<WorklogReference>& references(const TimeBlock& block);
+    const std::vector<WorklogReference>& references(Date day, const TimeBlock& block);
     // Forgets everything once it holds far more entries than the log has blocks (blocks that
     // were removed or renamed meanwhile).
     void trim(qsizetype liveBlocks);
@@ -55,9 +56,10 @@ private:
         std::optional<QString> folded;
         std::optional<std::vector<WorklogReference>> references;
     };
-    Entry& entry(const TimeBlock& block);
+    using Key = std::pair<double, QUuid>;
+    Entry& entry(Date day, const TimeBlock& block);
 
-    QHash<QUuid, Entry> m_entries;
+    QHash<Key, Entry> m_entries;
 };
 
 } // namespace kavel

@@ -57,20 +57,21 @@ std::vector<WorklogSearchResult> WorklogStore::search(const QString& query, Work
         blockCount += qsizetype(blocks.size());
     m_searchTexts->trim(blockCount);
 
+    const auto inPeriod = [&](Date dayKey) { return !period || (period->first <= dayKey && dayKey < period->second); };
     std::vector<WorklogSearchResult> results;
     for (const auto& [dayKey, blocks] : m_days) {
-        if (period && (dayKey < period->first || !(dayKey < period->second)))
+        if (!inPeriod(dayKey))
             continue;
         for (const TimeBlock& block : blocks) {
             if (kind && block.kind != *kind)
                 continue;
             if (m_referenceFilter) {
-                const std::vector<WorklogReference>& references = m_searchTexts->references(block);
+                const std::vector<WorklogReference>& references = m_searchTexts->references(dayKey, block);
                 if (std::find(references.begin(), references.end(), *m_referenceFilter) == references.end())
                     continue;
             }
             if (!terms.isEmpty()) {
-                const QString& text = m_searchTexts->folded(block);
+                const QString& text = m_searchTexts->folded(dayKey, block);
                 if (!std::all_of(terms.begin(), terms.end(), [&](const QString& t) { return text.contains(t); }))
                     continue;
             }

@@ -161,6 +161,32 @@ TEST(WorklogStoreSearch, AChangeOfTheLogIsSeenByTheNextSearch)
               numbered({1, 2}));
 }
 
+TEST(WorklogStoreSearch, BlocksOfManyDaysWithTheSameIdsAreEachMatchedByTheirOwnText)
+{
+    StoreFixture f;
+    auto store = f.make();
+    WorklogDays days;
+    std::size_t expected = 0;
+    for (int d = 0; d < 400; ++d) {
+        std::vector<TimeBlock>& blocks = days[dayKey(today.addDays(-d))];
+        for (int n = 0; n < 4; ++n) {
+            const bool hit = (d + n) % 3 == 0;
+            expected += hit ? 1 : 0;
+            blocks.push_back(titled(n, hit ? QStringLiteral("Café #[Nord]") : QStringLiteral("Tee"),
+                                    QStringLiteral("Tag %1").arg(d)));
+        }
+    }
+    store->setDays(days);
+    EXPECT_EQ(store->search(QStringLiteral("CAFE nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
+              expected);
+    // A renamed block is matched by its new text, on its own day only.
+    editDay(*store, dayKey(today),
+            [](std::vector<TimeBlock>& blocks) { blocks[1].title = QStringLiteral("Café Nord"); });
+    EXPECT_EQ(store->search(QStringLiteral("cafe #nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
+              expected);
+    EXPECT_EQ(store->search(QStringLiteral("cafe nord"), WorklogSearchScope::today, std::nullopt, f.clock).size(), 3u);
+}
+
 TEST(WorklogStoreSearchScope, TextsAndTitles)
 {
     ScopedLanguage language(AppLanguage::de);
