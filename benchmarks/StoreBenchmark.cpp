@@ -141,6 +141,43 @@ void SnapshotAndCompare(benchmark::State& state)
 }
 BENCHMARK(SnapshotAndCompare)->Unit(benchmark::kMillisecond);
 
+// The search overlay while a query is typed: every keystroke asks a new question over all days.
+const QString typedQuery = QStringLiteral("abstimmung kundenportal anna");
+
+// The steady state: the searchable texts were folded by an earlier search.
+void SearchKeystroke(benchmark::State& state)
+{
+    StoredLog log;
+    auto store = log.open();
+    const Date now = log.calendar.dateAt(datagen::WorklogShape{}.lastDay, 17, 0);
+    store->search(typedQuery.left(1), WorklogSearchScope::allTime, std::nullopt, now);
+    qsizetype typed = 1;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        typed = typed % typedQuery.size() + 1;
+        hits = store->search(typedQuery.left(typed), WorklogSearchScope::allTime, std::nullopt, now).size();
+    }
+    state.counters["last hits"] = double(hits);
+}
+BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// The first keystroke after the store opened, which folds every block's text once.
+void SearchFirstKeystroke(benchmark::State& state)
+{
+    StoredLog log;
+    const Date now = log.calendar.dateAt(datagen::WorklogShape{}.lastDay, 17, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = log.open();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->search(typedQuery.left(1), WorklogSearchScope::allTime, std::nullopt, now));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SearchFirstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
 } // namespace kavel
 

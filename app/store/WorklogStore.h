@@ -11,6 +11,7 @@
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
 #include "domain/features/TimeSummary.h"
+#include "domain/features/WorklogReport.h"
 #include "domain/models/MinuteRange.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/ReportPreferences.h"
@@ -26,6 +27,7 @@
 #include "store/TimelineScrollOffsets.h"
 #include "store/WorklogActionFeedback.h"
 #include "store/WorklogInitialContent.h"
+#include "store/WorklogSearchScope.h"
 #include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogUndoAction.h"
 #include "store/WorklogUndoSnapshot.h"
@@ -33,6 +35,8 @@
 #include "timeline/model/TimelineMode.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "foundation/appearance/AppAppearanceMode.h"
+#include "workflows/model/WeekReportContext.h"
+#include "workflows/model/WeekReview.h"
 #include "workflows/model/WeekReviewSession.h"
 
 #include <QObject>
@@ -56,9 +60,11 @@ struct CalendarEventSnapshot;
 class CalendarService;
 class Defaults;
 class OnboardingState;
+struct RecentActivity;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
+class WorklogSearchTexts;
 
 // The observable model object of one work log: every day's blocks and the log's settings, the
 // state its windows share (selection, editors, drafts, feedback), and the persistence state.
@@ -464,6 +470,11 @@ public:
     void placeDuplicate(std::int64_t minute);
 
     // --- Inline and expanded editors
+    // Opens a block of the selected day for typing its title and note in its card, once open
+    // drafts are settled.
+    void openTextMode(const QUuid& id);
+    // Opens a block of the selected day in the expanded editor, once open drafts are settled.
+    void openExpandedBlock(const QUuid& id);
     // Ends the inline text mode, writing a changed draft; false while the draft cannot be written.
     bool closeTextMode();
     void cancelTextMode();
@@ -474,6 +485,13 @@ public:
     bool saveExpandedDraft(std::optional<BlockKind> kind);
 
     // --- Bulk fill-in
+    // Opens the sheet for the selected day's missing time and calendar copies to review at `now`,
+    // once open drafts are settled; nothing opens over a drag, an open change or an open sheet,
+    // nor when the day has nothing to fill.
+    void openBulkEntry(Date now);
+    // Takes the sheet's edits of one row (its texts and the confirm switch) into the open draft;
+    // a row of another draft, or one the draft does not have, changes nothing.
+    void updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID);
     // Writes the modified rows as one undo step and closes the sheet; false with `bulkEntryError`
     // set when nothing or something invalid was changed, or the day changed since opening.
     bool applyBulkEntry();
@@ -488,6 +506,117 @@ public:
     // or nothing had to be written.
     bool saveWeekDraft(bool adoptCalendar);
 
+    // --- Creation
+    // Each opens a new pending change on the selected day where the store finds room, and returns
+    // the new candidate's id; none when nothing opened (no gap, or the user kept editing).
+    // A template dropped onto the timeline (`anchorToGapStart`) stays where it was dropped when it
+    // lands on occupied time, cut out of a single host block that has room on both sides.
+    std::optional<QUuid> createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart,
+                                            MinuteRange visibleRange, bool anchorToGapStart, bool focusTitle);
+    // An untitled entry of `minutes`.
+    std::optional<QUuid> createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
+                                             MinuteRange visibleRange);
+    // The activity as suggested now (at least 10 minutes, with its note); none while busy or when
+    // it is no longer suggested.
+    std::optional<QUuid> createFromRecentActivity(const RecentActivity& activity, Date now);
+    // Missing time opens an untitled entry over the slot (at least 10 minutes, never past 24:00);
+    // calendar copies to review open the calendar review.
+    void createFromSlot(const OpenSlot& slot);
+    // Where new entries are wished on the selected day: now on today, else the day's work window
+    // start, else the core start.
+    std::int64_t defaultRequestedStart(Date now) const;
+    // The minutes the day timeline shows for the selected day: its work window (else the core
+    // hours) and its blocks widened to whole hours, now on today, and always 08:00 to 18:00.
+    MinuteRange visibleRange(Date now) const;
+
+private:
+    // `beginEntry` for the creating operations: the id only when that call opened the change that
+    // is now open.
+    std::optional<QUuid> beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end);
+
+public:
+    // --- Search
+    // The blocks of the scope's days whose title and note together contain every word of the
+    // query, ignoring case and diacritics, narrowed to `kind` and to the reference filter; later
+    // days first, each day in block order. A blank query matches every block that passes the
+    // filters. The same question again is answered from the cache until the log changes.
+    std::vector<WorklogSearchResult> search(const QString& query, WorklogSearchScope scope,
+                                            std::optional<BlockKind> kind, Date now);
+
+private:
+    std::shared_ptr<WorklogSearchTexts> m_searchTexts;
+
+public:
+    // --- Reports
+    // The report the preferences describe: the day, ISO week or month around `relativeTo`, or
+    // the custom dates; limited to the log's project whose identity is the preferences' project.
+    WorklogReport report(const ReportPreferences& preferences, Date relativeTo, Date customStart, Date customEnd,
+                         Date now) const;
+    // One report day per calendar day from `from` through `through` (none when reversed), each
+    // with its blocks in block order and its totals up to now. With a project: the blocks that
+    // mention it (pauses aside) and the pauses taken during its logged work, without a working
+    // window.
+    WorklogReport report(Date from, Date through, const std::optional<WorklogReference>& project, bool includeNotes,
+                         Date now) const;
+
+    // --- Navigation
+    // Each of these first settles half-edited work (and does nothing when the user keeps
+    // editing), commits the open editor, saves at once and clears the editing state.
+    // Selects the date's day, also when it is selected already, and reads its calendar events.
+    void selectDay(Date date);
+    void navigateDay(int days);
+    // The period arrows: a week in the week mode, one working day in the multi-day views, else
+    // a day.
+    void navigatePeriod(int steps);
+    // setTimelineMode and setDayPresentation (above) are navigation too: they forget the way
+    // back to an overview and do nothing while a change is open.
+    // Opens one day of the week or of a multi-day view, remembering the way back; then the
+    // block in the expanded editor, or a new entry for the slot.
+    void enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot);
+    // Back to the overview a day was entered from, or to the week review while one is open.
+    void returnToWeek();
+    // The back button's help text.
+    QString overviewReturnLabel() const;
+    // The minute range of the multi-day timeline: 08:00 to 18:00, widened to the visible days'
+    // working windows and to their blocks rounded to whole hours.
+    MinuteRange visibleTimelineRange() const;
+    // "yyyy-MM-dd" of the date's day.
+    QString dateID(Date date) const;
+    // The selected day's blocks; writing stores them in block order, without an undo step or a save.
+    std::vector<TimeBlock> blocks() const;
+    void setBlocks(std::vector<TimeBlock> blocks);
+
+private:
+    void leaveView();
+    MinuteRange timelineRange(const std::vector<Date>& dates) const;
+
+public:
+    // --- Week review navigation
+    // Starts the review of the selected day's week; only in the week mode and with nothing open.
+    void openWeekReview();
+    // Back to the week as it was when the review opened.
+    void closeWeekReview();
+    // The reviewed days up to today; none without a review.
+    std::optional<WeekReview> weekReview(Date now) const;
+    // The review's ways into one day; each only while the review itself is shown.
+    void openWeekReviewGap(const WeekReview::Gap& gap);
+    void openWeekReviewEntry(const WeekReview::Entry& entry);
+    void fillWeekReviewDay(Date date, Date now);
+    // Shows the review again once nothing it opened is shown any more.
+    void resumeWeekReviewIfReady();
+    void openWeekReviewReport();
+    // The week the report shows while the review opened it.
+    std::optional<WeekReportContext> weekReportContext() const;
+    // Something the review opened is shown: an editor, the fill-in sheet, the calendar review or the report.
+    bool weekReviewChildPresented() const;
+
+private:
+    // False when the day could not be entered (a guard, or the user keeps editing).
+    bool enterWeekReviewDay(Date date);
+    void setWeekReviewRoute(WeekReviewSession::Route route);
+    bool weekReviewShowsItself() const;
+
+public:
     // --- Saving
     // The persisted work log as it stands, normalised.
     WorklogSnapshot snapshot() const;

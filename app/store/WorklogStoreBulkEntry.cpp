@@ -3,7 +3,48 @@
 
 #include "foundation/l10n/AppLocalization.h"
 
+#include <algorithm>
+
 namespace kavel {
+
+void WorklogStore::openBulkEntry(Date now)
+{
+    if (m_isInteracting || m_pendingChange || m_bulkEntryDraft)
+        return;
+    // Opening clears every editor; typed text is settled first, with the user's answer.
+    if (!resolveWeekDraft())
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+
+    const Date dayKey = m_calendar.startOfDay(m_selectedDate);
+    BulkEntryDraft draft = BulkEntryDraft::make(dayKey, openSlots(dayKey, now), blocks(dayKey));
+    if (draft.rows.empty())
+        return;
+    clearTransientState();
+    setBulkEntryDraft(std::move(draft));
+}
+
+void WorklogStore::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
+{
+    if (!m_bulkEntryDraft || m_bulkEntryDraft->id != draftID)
+        return;
+    BulkEntryDraft draft = *m_bulkEntryDraft;
+    const auto stored =
+        std::find_if(draft.rows.begin(), draft.rows.end(), [&](const BulkEntryRow& r) { return r.id == row.id; });
+    if (stored == draft.rows.end())
+        return;
+    // Only what the sheet edits is taken: the row keeps the block it stands for and its initial
+    // minutes, so that applying can only ever write the blocks the sheet was opened on.
+    stored->title = row.title;
+    stored->note = row.note;
+    stored->start = row.start;
+    stored->end = row.end;
+    stored->confirmActual = row.confirmActual;
+    setBulkEntryDraft(std::move(draft));
+    setBulkEntryError(std::nullopt);
+}
 
 bool WorklogStore::applyBulkEntry()
 {

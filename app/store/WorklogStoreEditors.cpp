@@ -6,6 +6,35 @@
 
 namespace kavel {
 
+void WorklogStore::openTextMode(const QUuid& id)
+{
+    if (!resolveWeekDraft())
+        return;
+    // Looked up after the resolution: saving a draft there may have changed this very block.
+    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const auto found = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == id; });
+    if (found == day.end())
+        return;
+    setSelectedBlockID(id);
+    setEditingBlockID(id);
+    setInlineDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
+}
+
+void WorklogStore::openExpandedBlock(const QUuid& id)
+{
+    if (!resolveWeekDraft())
+        return;
+    const std::vector<TimeBlock> day = blocks(m_selectedDate);
+    const auto found = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == id; });
+    if (found == day.end())
+        return;
+    setSelectedBlockID(id);
+    setEditingBlockID(std::nullopt);
+    setTitleFocusRequestID(std::nullopt);
+    setExpandedBlockID(id);
+    setExpandedDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
+}
+
 void WorklogStore::cancelTextMode()
 {
     if (m_commitActiveEditor)

@@ -192,16 +192,6 @@ void WorklogStore::setSelectedDate(Date date)
     assign(m_selectedDate, date, Property::selectedDate);
 }
 
-void WorklogStore::setTimelineMode(TimelineMode mode)
-{
-    assign(m_timelineMode, mode, Property::timelineMode);
-}
-
-void WorklogStore::setDayPresentation(DayPresentation presentation)
-{
-    assign(m_dayPresentation, presentation, Property::dayPresentation);
-}
-
 void WorklogStore::setWeekReturnDate(std::optional<Date> date)
 {
     assign(m_weekReturnDate, date, Property::weekReturnDate);

@@ -293,5 +293,28 @@ TEST(WorklogStoreCalendarIntegration, AccessRequestsListTheCalendarsOnceGrantedB
     deliver();
 }
 
+
+TEST(WorklogStoreCalendarIntegration, SelectingADayReadsWhatTheTimelineThenShows)
+{
+    IntegrationFixture f;
+    f.store->prepareCalendarIntegration();
+    std::size_t reads = f.reads();
+
+    // The selected day again is read again; another day reads that day.
+    f.store->selectDay(at(today, 16));
+    EXPECT_EQ(f.reads(), reads + 1);
+    EXPECT_EQ(f.data().eventRanges.back().first, dayKey(today));
+    f.store->navigateDay(1);
+    EXPECT_EQ(f.reads(), reads + 2);
+    EXPECT_EQ(f.data().eventRanges.back().first, dayKey(today.addDays(1)));
+
+    // In the week every shown day is read.
+    f.store->setTimelineMode(TimelineMode::week);
+    reads = f.reads();
+    f.store->navigatePeriod(1);
+    EXPECT_EQ(f.reads(), reads + 7);
+    EXPECT_EQ(f.data().eventRanges.back().first, dayKey(today.addDays(11)));
+}
+
 } // namespace
 } // namespace kavel

@@ -1,0 +1,183 @@
+// Choosing the shown day and view: selecting and stepping days, the day and week timelines and
+// the day presentations, entering a day from an overview and going back to it.
+#include "store/WorklogStore.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "timeline/model/WorklogWeek.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+std::int64_t hourBelow(std::int64_t minute)
+{
+    return minute >= 0 ? minute / 60 * 60 : -((-minute + 59) / 60 * 60);
+}
+
+std::int64_t hourAbove(std::int64_t minute)
+{
+    return -hourBelow(-minute);
+}
+
+} // namespace
+
+void WorklogStore::leaveView()
+{
+    // Nothing half edited may carry over into another day or view.
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+    clearTransientState();
+}
+
+void WorklogStore::selectDay(Date date)
+{
+    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
+        return;
+    leaveView();
+    setSelectedDate(m_calendar.startOfDay(date));
+    if (!m_calendarIntegrationPrepared)
+        return;
+    if (timelineShowsSeveralDays())
+        importVisibleWeek();
+    else
+        importSelectedCalendarEvents();
+}
+
+void WorklogStore::navigateDay(int days)
+{
+    const Date target = m_calendar.startOfDay(m_selectedDate, days);
+    selectDay(target.isFinite() ? target : m_selectedDate);
+}
+
+void WorklogStore::navigatePeriod(int steps)
+{
+    const Date before = m_selectedDate;
+    if (m_timelineMode == TimelineMode::day && m_dayPresentation != DayPresentation::single && steps != 0) {
+        // Both multi-day views step by one working day, whatever the number of steps.
+        const std::vector<Date> around = dates(DayPresentation::surrounding, m_selectedDate, m_calendar,
+                                               [this](Date day) { return workWindow(day).has_value(); });
+        selectDay(steps < 0 ? around.front() : around.back());
+    } else {
+        navigateDay(m_timelineMode == TimelineMode::week ? steps * 7 : steps);
+    }
+    if (!(m_selectedDate == before) && timelineShowsSeveralDays())
+        setWeekScrollOffset(0);
+}
+
+void WorklogStore::setTimelineMode(TimelineMode mode)
+{
+    if (mode == m_timelineMode)
+        return;
+    if (m_dataOperationActive || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+        return;
+    leaveView();
+    assign(m_timelineMode, mode, Property::timelineMode);
+    setWeekReturnDate(std::nullopt);
+    if (timelineShowsSeveralDays())
+        importVisibleWeek();
+}
+
+void WorklogStore::setDayPresentation(DayPresentation presentation)
+{
+    if (presentation == m_dayPresentation)
+        return;
+    if (m_dataOperationActive || m_quickCapturePresented || m_isRestoring || m_pendingChange || !resolveWeekDraft())
+        return;
+    leaveView();
+    assign(m_dayPresentation, presentation, Property::dayPresentation);
+    setWeekReturnDate(std::nullopt);
+    setWeekScrollOffset(0);
+    if (timelineShowsSeveralDays())
+        importVisibleWeek();
+}
+
+void WorklogStore::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
+{
+    // A restore would refuse the day after the view had switched already.
+    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+        return;
+    const Date returnDay =
+        m_timelineMode == TimelineMode::week ? WorklogWeek(m_selectedDate, m_calendar).start : m_selectedDate;
+    assign(m_overviewReturnMode, m_timelineMode, Property::overviewReturnMode);
+    assign(m_overviewReturnPresentation, m_dayPresentation, Property::overviewReturnPresentation);
+    assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
+    assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
+    selectDay(date);
+    setWeekReturnDate(returnDay);
+    if (blockID)
+        openExpandedBlock(*blockID);
+    else if (slot)
+        createFromSlot(*slot);
+}
+
+void WorklogStore::returnToWeek()
+{
+    if (m_weekReviewSession) {
+        if (!resolveWeekDraft())
+            return;
+        clearTransientState();
+        resumeWeekReviewIfReady();
+        return;
+    }
+    if (!m_weekReturnDate || m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange ||
+        !resolveWeekDraft())
+        return;
+    const Date returnDay = *m_weekReturnDate;
+    assign(m_timelineMode, m_overviewReturnMode, Property::timelineMode);
+    assign(m_dayPresentation, m_overviewReturnPresentation, Property::dayPresentation);
+    selectDay(returnDay);
+    setWeekReturnDate(std::nullopt);
+}
+
+QString WorklogStore::overviewReturnLabel() const
+{
+    if (m_weekReviewSession)
+        return l10n(u"Zurück zur Wochenprüfung");
+    if (m_overviewReturnMode == TimelineMode::week)
+        return l10n(u"Zurück zur Woche");
+    return l10n(u"Zurück zur Dreitagesansicht");
+}
+
+MinuteRange WorklogStore::timelineRange(const std::vector<Date>& dates) const
+{
+    // Windows count as they are; blocks widen the range to whole hours.
+    std::int64_t lower = 480;
+    std::int64_t upper = 1080;
+    for (const Date& date : dates) {
+        if (const std::optional<WorkWindow> window = workWindow(date)) {
+            lower = std::min(lower, window->startMinute);
+            upper = std::max(upper, window->endMinute);
+        }
+        for (const TimeBlock& block : blocks(date)) {
+            lower = std::min(lower, hourBelow(block.startMinute));
+            upper = std::max(upper, hourAbove(block.endMinute));
+        }
+    }
+    return {std::max<std::int64_t>(0, lower), std::min<std::int64_t>(1440, upper)};
+}
+
+MinuteRange WorklogStore::visibleTimelineRange() const
+{
+    return timelineRange(visibleTimelineDates());
+}
+
+QString WorklogStore::dateID(Date date) const
+{
+    const QDate day = m_calendar.localDate(date);
+    return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+}
+
+std::vector<TimeBlock> WorklogStore::blocks() const
+{
+    return blocks(m_selectedDate);
+}
+
+void WorklogStore::setBlocks(std::vector<TimeBlock> blocks)
+{
+    storeDayBlocks(m_calendar.startOfDay(m_selectedDate), std::move(blocks));
+}
+
+} // namespace kavel

@@ -1,0 +1,138 @@
+// The week-close review: its session, its data, the ways from the review into one day and the
+// way back once whatever the review opened has closed.
+#include "store/WorklogStore.h"
+
+#include "workflows/model/WeekReportContext.h"
+
+namespace kavel {
+
+void WorklogStore::setWeekReviewRoute(WeekReviewSession::Route route)
+{
+    m_weekReviewSession->route = route;
+    notify(Property::weekReviewSession);
+}
+
+void WorklogStore::openWeekReview()
+{
+    if (m_timelineMode != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
+        m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+    importVisibleWeek();
+    clearTransientState();
+    setWeekReviewSession(WeekReviewSession{WorklogWeek(m_selectedDate, m_calendar), m_selectedDate, m_weekScrollOffset,
+                                           m_weekHorizontalOffset, WeekReviewSession::Route::review});
+}
+
+void WorklogStore::closeWeekReview()
+{
+    if (!m_weekReviewSession || !resolveWeekDraft())
+        return;
+    clearTransientState();
+    const WeekReviewSession session = *m_weekReviewSession;
+    assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
+    selectDay(session.originDate);
+    setWeekReturnDate(std::nullopt);
+    setWeekScrollOffset(session.verticalOffset);
+    setWeekHorizontalOffset(session.horizontalOffset);
+    setWeekReviewSession(std::nullopt);
+    if (m_appSection == AppSection::weeklyReview)
+        setAppSection(AppSection::timeline);
+}
+
+std::optional<WeekReview> WorklogStore::weekReview(Date now) const
+{
+    if (!m_weekReviewSession)
+        return std::nullopt;
+    return WeekReview::build(
+        m_weekReviewSession->week, now, m_calendar, [this](Date day) { return blocks(day); },
+        [this](Date day, Date at) { return openSlots(day, at); },
+        [this](Date day, Date at) { return summary(day, at); });
+}
+
+bool WorklogStore::enterWeekReviewDay(Date date)
+{
+    // Drafts are settled before the view changes, so that a kept draft keeps its view too.
+    if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_quickCapturePresented ||
+        !resolveWeekDraft())
+        return false;
+    setWeekReviewRoute(WeekReviewSession::Route::editor);
+    assign(m_timelineMode, TimelineMode::day, Property::timelineMode);
+    assign(m_dayPresentation, DayPresentation::single, Property::dayPresentation);
+    selectDay(date);
+    // The back button then leads to the review, not to a plain week.
+    setWeekReturnDate(m_weekReviewSession ? std::optional<Date>(m_weekReviewSession->week.start) : std::nullopt);
+    return true;
+}
+
+bool WorklogStore::weekReviewShowsItself() const
+{
+    return m_weekReviewSession && m_weekReviewSession->route == WeekReviewSession::Route::review;
+}
+
+void WorklogStore::openWeekReviewGap(const WeekReview::Gap& gap)
+{
+    if (!weekReviewShowsItself())
+        return;
+    if (enterWeekReviewDay(gap.date))
+        createFromSlot(gap.slot);
+}
+
+void WorklogStore::openWeekReviewEntry(const WeekReview::Entry& entry)
+{
+    if (!weekReviewShowsItself())
+        return;
+    if (!enterWeekReviewDay(entry.date))
+        return;
+    openExpandedBlock(entry.block.id);
+    resumeWeekReviewIfReady();
+}
+
+void WorklogStore::fillWeekReviewDay(Date date, Date now)
+{
+    if (!weekReviewShowsItself())
+        return;
+    if (!enterWeekReviewDay(date))
+        return;
+    openBulkEntry(now);
+    resumeWeekReviewIfReady();
+}
+
+void WorklogStore::resumeWeekReviewIfReady()
+{
+    if (!m_weekReviewSession || m_weekReviewSession->route == WeekReviewSession::Route::review ||
+        weekReviewChildPresented() || !resolveWeekDraft())
+        return;
+    const WeekReviewSession session = *m_weekReviewSession;
+    assign(m_timelineMode, TimelineMode::week, Property::timelineMode);
+    selectDay(session.originDate);
+    setWeekReturnDate(std::nullopt);
+    setWeekScrollOffset(session.verticalOffset);
+    setWeekHorizontalOffset(session.horizontalOffset);
+    if (m_weekReviewSession)
+        setWeekReviewRoute(WeekReviewSession::Route::review);
+}
+
+void WorklogStore::openWeekReviewReport()
+{
+    if (!weekReviewShowsItself())
+        return;
+    setWeekReviewRoute(WeekReviewSession::Route::report);
+    setReportPresented(true);
+}
+
+std::optional<WeekReportContext> WorklogStore::weekReportContext() const
+{
+    if (!m_weekReviewSession || m_weekReviewSession->route != WeekReviewSession::Route::report)
+        return std::nullopt;
+    return WeekReportContext{m_weekReviewSession->week, m_reportPreferences.includeNotes};
+}
+
+bool WorklogStore::weekReviewChildPresented() const
+{
+    return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_reportPresented;
+}
+
+} // namespace kavel

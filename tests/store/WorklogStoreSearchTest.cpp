@@ -1,0 +1,202 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include "store/WorklogSearchScope.h"
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+TimeBlock titled(int n, const QString& title, const QString& note = {}, BlockKind kind = BlockKind::logged)
+{
+    TimeBlock b = block(n, 540 + n, 600 + n, kind);
+    b.title = title;
+    b.note = note;
+    return b;
+}
+
+std::vector<QUuid> ids(const std::vector<WorklogSearchResult>& results)
+{
+    std::vector<QUuid> out;
+    for (const WorklogSearchResult& r : results)
+        out.push_back(r.block.id);
+    return out;
+}
+
+std::vector<QUuid> numbered(std::initializer_list<int> numbers)
+{
+    std::vector<QUuid> out;
+    for (int n : numbers)
+        out.push_back(numberedId(n));
+    return out;
+}
+
+TEST(WorklogStoreSearch, EveryWordMustBeContainedIgnoringCaseDiacriticsAndMarkup)
+{
+    StoreFixture f;
+    auto store = f.make();
+    store->setDays(
+        {{dayKey(today),
+          {titled(1, QStringLiteral("Angebot prüfen"), QStringLiteral("Für ALPHA")),
+           titled(2, QStringLiteral("Angebot schreiben")), titled(3, QStringLiteral("#[Kunde Nord] Workshop")),
+           titled(4, QStringLiteral("Café"), QStringLiteral("Straße")),
+           titled(5, QStringLiteral("Review"), QStringLiteral("@[Ana] zugeschaltet"))}}});
+
+    struct Row {
+        const char* query;
+        std::vector<QUuid> expected;
+    };
+    const Row rows[] = {
+        {"  alpha \t ANGEBOT  ", numbered({1})}, // title and note together, any order and case
+        {"angebot", numbered({1, 2})},
+        {"angebot fehlt", {}},          // one word missing is no hit
+        {"prufen", numbered({1})},      // diacritics ignored in the text ...
+        {"CAFÉ", numbered({4})},        // ... and in the query
+        {"strasse", numbered({4})},     // full case folding
+        {"#kunde nord", numbered({3})}, // a reference reads as marker and name
+        {"[kunde", {}},                 // its brackets are not part of the text
+        {"@ana", numbered({5})},
+        {"", numbered({1, 2, 3, 4, 5})}, // blank queries match everything
+        {" \n ", numbered({1, 2, 3, 4, 5})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.query);
+        EXPECT_EQ(ids(store->search(QString::fromUtf8(row.query), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+                  row.expected);
+    }
+}
+
+TEST(WorklogStoreSearch, ResultsRunFromTheLatestDayAndInBlockOrderWithinADay)
+{
+    StoreFixture f;
+    auto store = f.make();
+    // Stored out of order on purpose: the result's order must not depend on how a day was stored.
+    TimeBlock late = block(1, 600, 660);
+    TimeBlock sameTimesHigherId = block(3, 540, 600);
+    TimeBlock sameTimesLowerId = block(2, 540, 600);
+    TimeBlock shorter = block(4, 540, 570);
+    store->setDays({{dayKey(today.addDays(-1)), {block(5, 480, 490)}},
+                    {dayKey(today), {late, sameTimesHigherId, sameTimesLowerId, shorter}},
+                    {dayKey(today.addDays(-30)), {block(6, 0, 10)}}});
+
+    const auto results = store->search(QStringLiteral("block"), WorklogSearchScope::allTime, std::nullopt, f.clock);
+    EXPECT_EQ(ids(results), numbered({4, 2, 3, 1, 5, 6}));
+    ASSERT_EQ(results.size(), 6u);
+    EXPECT_EQ(results[0].day, dayKey(today));
+    EXPECT_EQ(results[4].day, dayKey(today.addDays(-1)));
+}
+
+TEST(WorklogStoreSearch, ScopesCoverTheDayOrTheMondayToSundayWeekOfNow)
+{
+    StoreFixture f;
+    auto store = f.make();
+    // 29 March 2026 is a Sunday, and the day Berlin loses an hour.
+    const QDate sunday(2026, 3, 29);
+    store->setDays({{dayKey(sunday.addDays(-7)), {block(1, 540, 600)}}, // previous Sunday
+                    {dayKey(sunday.addDays(-6)), {block(2, 540, 600)}}, // Monday of the week
+                    {dayKey(sunday.addDays(-1)), {block(3, 540, 600)}},
+                    {dayKey(sunday), {block(4, 0, 10), block(5, 1430, 1440)}},
+                    {dayKey(sunday.addDays(1)), {block(6, 0, 10)}}}); // next Monday
+
+    const Date now = at(sunday, 23, 30);
+    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::thisWeek, std::nullopt, now)), numbered({4, 5, 3, 2}));
+    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, now)), numbered({4, 5}));
+    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::allTime, std::nullopt, now)), numbered({6, 4, 5, 3, 2, 1}));
+    // The same scope at another day is another question, not a cache hit.
+    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, at(sunday.addDays(1), 8))), numbered({6}));
+}
+
+TEST(WorklogStoreSearch, KindAndReferenceFiltersNarrowTheResult)
+{
+    StoreFixture f;
+    auto store = f.make();
+    TimeBlock copy = calendarCopy(3, 600, 660);
+    copy.title = QStringLiteral("Termin #[Alpha]");
+    store->setDays(
+        {{dayKey(today),
+          {titled(1, QStringLiteral("Planung"), QStringLiteral("für #[ alpha ]"), BlockKind::planned),
+           titled(2, QStringLiteral("#[Beta] Arbeit")), copy, titled(4, QStringLiteral("Alpha ohne Verweis"))}}});
+
+    const auto search = [&](std::optional<BlockKind> kind) {
+        return ids(store->search({}, WorklogSearchScope::allTime, kind, f.clock));
+    };
+    EXPECT_EQ(search(BlockKind::planned), numbered({1}));
+    EXPECT_EQ(search(std::nullopt), numbered({1, 2, 4, 3}));
+
+    // The filter matches by identity (spacing and case aside), in the title or the note.
+    store->setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
+    EXPECT_EQ(search(std::nullopt), numbered({1, 3}));
+    EXPECT_EQ(search(BlockKind::calendar), numbered({3}));
+
+    store->setSearchPresented(true);
+    store->setSearchPresented(false);
+    EXPECT_FALSE(store->referenceFilter());
+    EXPECT_EQ(search(std::nullopt), numbered({1, 2, 4, 3}));
+}
+
+TEST(WorklogStoreSearch, AChangeOfTheLogIsSeenByTheNextSearch)
+{
+    StoreFixture f;
+    auto store = f.make();
+    store->setDays({{dayKey(today), {titled(1, QStringLiteral("Review"))}}});
+    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+              numbered({1}));
+    EXPECT_EQ(ids(store->search(QStringLiteral("review "), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+              numbered({1}));
+
+    // An added block, and a renamed one, are found by the same question.
+    editDay(*store, dayKey(today),
+            [](std::vector<TimeBlock>& blocks) { blocks.push_back(titled(2, QStringLiteral("Code review"))); });
+    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+              numbered({1, 2}));
+    editDay(*store, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks[0].title = QStringLiteral("Pause"); });
+    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+              numbered({2}));
+
+    // So is a change that undo brings back.
+    store->undoLastTimeChange();
+    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+              numbered({1, 2}));
+}
+
+TEST(WorklogStoreSearch, BlocksOfManyDaysWithTheSameIdsAreEachMatchedByTheirOwnText)
+{
+    StoreFixture f;
+    auto store = f.make();
+    WorklogDays days;
+    std::size_t expected = 0;
+    for (int d = 0; d < 400; ++d) {
+        std::vector<TimeBlock>& blocks = days[dayKey(today.addDays(-d))];
+        for (int n = 0; n < 4; ++n) {
+            const bool hit = (d + n) % 3 == 0;
+            expected += hit ? 1 : 0;
+            blocks.push_back(titled(n, hit ? QStringLiteral("Café #[Nord]") : QStringLiteral("Tee"),
+                                    QStringLiteral("Tag %1").arg(d)));
+        }
+    }
+    store->setDays(days);
+    EXPECT_EQ(store->search(QStringLiteral("CAFE nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
+              expected);
+    // A renamed block is matched by its new text, on its own day only.
+    editDay(*store, dayKey(today),
+            [](std::vector<TimeBlock>& blocks) { blocks[1].title = QStringLiteral("Café Nord"); });
+    EXPECT_EQ(store->search(QStringLiteral("cafe #nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
+              expected);
+    EXPECT_EQ(store->search(QStringLiteral("cafe nord"), WorklogSearchScope::today, std::nullopt, f.clock).size(), 3u);
+}
+
+TEST(WorklogStoreSearchScope, TextsAndTitles)
+{
+    ScopedLanguage language(AppLanguage::de);
+    for (WorklogSearchScope scope : allWorklogSearchScopes)
+        EXPECT_EQ(worklogSearchScopeFromText(toText(scope)), scope);
+    EXPECT_EQ(toText(WorklogSearchScope::thisWeek), QStringLiteral("thisWeek"));
+    EXPECT_FALSE(worklogSearchScopeFromText(u"ThisWeek"));
+    EXPECT_EQ(title(WorklogSearchScope::allTime), QStringLiteral("Alle Tage"));
+    EXPECT_EQ(title(WorklogSearchScope::thisWeek), QStringLiteral("Diese Woche"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
