@@ -69,7 +69,8 @@ TEST(WorklogStoreHandOffs, AMissingTimeReminderOpensWhatIsStillMissing)
 
     const TimeBlock& candidate = f.store->pendingChange()->candidate;
     EXPECT_EQ(candidate.title, QString());
-    EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}), (std::pair<std::int64_t, std::int64_t>{840, 880}));
+    EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}),
+              (std::pair<std::int64_t, std::int64_t>{840, 880}));
 }
 
 TEST(WorklogStoreHandOffs, QuickCaptureRefusesWithoutChangingAnything)
@@ -162,8 +163,7 @@ TEST(WorklogStoreHandOffs, AReminderThatCannotBeOpenedOpensNothing)
         bool noticeStays;
     };
     const Row rows[] = {
-        {"the store is busy", [](WorklogStore& s) { s.setSearchPresented(true); }, missingTime(today, 480, 540),
-         false},
+        {"the store is busy", [](WorklogStore& s) { s.setSearchPresented(true); }, missingTime(today, 480, 540), false},
         {"nothing is left of it", [](WorklogStore&) {}, missingTime(yesterday, 480, 540), false},
         // Its day cannot be shown: the slot's minutes must not land on the day that is.
         {"its day cannot be selected", [](WorklogStore& s) { s.setResolveAIChanges([] { return false; }); },
@@ -217,5 +217,5 @@ TEST(WorklogStoreHandOffs, TheAIEntryWindowOpensOnASavedLog)
     }
 }
 
-} // namespace
+} // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
