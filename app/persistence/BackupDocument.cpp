@@ -3,6 +3,7 @@
 #include "persistence/BackupError.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 
@@ -167,7 +168,7 @@ BackupDocument BackupDocument::validated(const std::optional<QString>& installed
         invalid();
     if (s.aiPromptTemplates)
         validatePromptTemplates(*s.aiPromptTemplates);
-    if (s.dayTimeZoneIdentifier && !QTimeZone::isTimeZoneIdAvailable(s.dayTimeZoneIdentifier->toUtf8()))
+    if (s.dayTimeZoneIdentifier && !timeZoneNamed(*s.dayTimeZoneIdentifier))
         invalid();
     if (s.workSchedules)
         validateSchedules(*s.workSchedules);
@@ -232,9 +233,8 @@ BackupPreview BackupPreview::make(const BackupDocument& document, const std::opt
     if (normalized.days.empty()) {
         p.period = l10n(u"Noch keine Einträge");
     } else {
-        const QTimeZone zone = p.document.snapshot.dayTimeZoneIdentifier
-                                   ? QTimeZone(p.document.snapshot.dayTimeZoneIdentifier->toUtf8())
-                                   : QTimeZone::systemTimeZone();
+        const std::optional<QString>& zoneId = p.document.snapshot.dayTimeZoneIdentifier;
+        const QTimeZone zone = zoneId ? timeZoneNamed(*zoneId).value_or(QTimeZone::utc()) : QTimeZone::systemTimeZone();
         const QString locale = toText(AppLocalization::shared().language());
         const auto format = [&](Date d) { return SkeletonDateFormat::mediumDate(d, locale, zone); };
         const Date first = normalized.days.begin()->first;

@@ -2,6 +2,7 @@
 #include "persistence/WorklogSnapshot.h"
 
 #include "persistence/BackupError.h"
+#include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QTimeZone>
@@ -16,10 +17,11 @@ Date rekey(Date day, const Calendar& source, const Calendar& target)
     const QDate date = source.localDate(day);
     if (!date.isValid())
         throw BackupError::invalid();
-    const QDateTime first = date.startOfDay(target.timeZone());
-    if (!first.isValid())
+    // A day the target zone skipped has no instant to carry the day's entries.
+    const std::optional<Date> first = target.firstInstant(date);
+    if (!first)
         throw BackupError::invalid();
-    return target.startOfDay(Date::fromDateTime(first));
+    return target.startOfDay(*first);
 }
 
 bool isMidnight(Date d, const Calendar& c)
@@ -54,10 +56,10 @@ WorklogSnapshot WorklogSnapshot::localizedDays(const Calendar& target) const
 {
     Calendar source = target;
     if (dayTimeZoneIdentifier) {
-        const QByteArray id = dayTimeZoneIdentifier->toUtf8();
-        if (!QTimeZone::isTimeZoneIdAvailable(id))
+        const std::optional<QTimeZone> zone = timeZoneNamed(*dayTimeZoneIdentifier);
+        if (!zone)
             throw BackupError::invalid();
-        source = Calendar(QTimeZone(id));
+        source = Calendar(*zone);
     } else {
         checkKeysAreLocalMidnights(*this, target);
     }

@@ -25,7 +25,7 @@ bool WorklogStore::refreshTimeZone(const Calendar& calendar)
     // The selected calendar day has to exist in the new zone too (a zone that crosses the date
     // line skips a whole day); otherwise the selection would land on no day at all.
     const QDate selectedDay = m_calendar.localDate(m_selectedDate);
-    if (!selectedDay.isValid() || !selectedDay.startOfDay(calendar.timeZone()).isValid())
+    if (!calendar.firstInstant(selectedDay))
         return false;
 
     // Once more in the old zone, so that the stored log and the day keys stay consistent.

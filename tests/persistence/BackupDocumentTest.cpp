@@ -192,6 +192,9 @@ const Case cases[] = {
      }, Outcome::invalid},
     // 10
     {"unknown time zone", [](BackupDocument& d) { d.snapshot.dayTimeZoneIdentifier = QStringLiteral("Mars/Base"); }, Outcome::invalid},
+    {"zone known only by a link", [](BackupDocument& d) { d.snapshot.dayTimeZoneIdentifier = QStringLiteral("Etc/UTC"); }, Outcome::passes},
+    {"zone under an old name", [](BackupDocument& d) { d.snapshot.dayTimeZoneIdentifier = QStringLiteral("Asia/Calcutta"); }, Outcome::passes},
+    {"zone as a path", [](BackupDocument& d) { d.snapshot.dayTimeZoneIdentifier = QStringLiteral("Europe/../Europe/Berlin"); }, Outcome::invalid},
     {"no time zone", [](BackupDocument& d) { d.snapshot.dayTimeZoneIdentifier.reset(); }, Outcome::passes},
     // 11
     {"two schedules from the same day", [](BackupDocument& d) {

@@ -17,8 +17,6 @@
 
 #include <sys/stat.h>
 
-#include <ctime>
-
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -64,28 +62,6 @@ QStringList names(const QDir& dir)
     QStringList out = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     return out;
 }
-
-// Makes the process's system time zone another one for the scope of a test.
-class ScopedSystemZone {
-public:
-    explicit ScopedSystemZone(const char* id) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", id);
-        ::tzset();
-    }
-    ~ScopedSystemZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 class BackupServiceTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 #include "support/TestBlocks.h"
+#include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -300,9 +301,5 @@ inline void PrintTo(const WorklogSnapshot& s, std::ostream* os)
 inline void PrintTo(const BackupDocument& d, std::ostream* os)
 {
     *os << json::compact(d.toJson()).toStdString();
-}
-inline void PrintTo(const Date& d, std::ostream* os)
-{
-    *os << "Date(" << d.toDateTime().toString(Qt::ISODateWithMs).toStdString() << " = " << d.seconds << ")";
 }
 } // namespace kavel

@@ -133,24 +133,62 @@ TEST(WorklogSnapshotRekeying, TwoSourceKeysOnOneTargetDayAreMerged)
     EXPECT_EQ(r.dayWorkOverrides->begin()->first, day);
 }
 
-TEST(WorklogSnapshotRekeying, ADayWhoseMidnightDoesNotExistGetsItsFirstInstant)
+TEST(WorklogSnapshotRekeying, ADayKeyBecomesTheFirstInstantOfItsDateInTheTargetZone)
 {
-    // On 2024-09-08 the clocks in Santiago jump from 00:00 to 01:00.
+    // Instants from `zdump -v` of the target zone.
+    struct Case {
+        const char* target;
+        QDate day;
+        const char* key;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"America/Santiago", QDate(2024, 9, 8), "2024-09-08T04:00:00Z", "00:00 jumps to 01:00"},
+        {"America/Havana", QDate(2024, 11, 3), "2024-11-03T04:00:00Z", "the first of two midnights"},
+        {"Atlantic/Azores", QDate(2024, 10, 27), "2024-10-27T00:00:00Z", "the first of two midnights"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + ": " + c.why);
+        WorklogSnapshot s;
+        s.dayTimeZoneIdentifier = QStringLiteral("UTC");
+        s.days[midnight("UTC", c.day.year(), c.day.month(), c.day.day())] = {makeBlock(1, 480, 540)};
+        const WorklogSnapshot r = s.localizedDays(Calendar(zone(c.target)));
+        ASSERT_EQ(r.days.size(), 1u);
+        EXPECT_EQ(r.days.begin()->first, test::utcInstant(c.key));
+    }
+}
+
+TEST(WorklogSnapshotRekeying, ADayTheTargetZoneSkippedIsInvalid)
+{
+    // Samoa went from 29 December 2011 straight to 31 December.
     WorklogSnapshot s;
     s.dayTimeZoneIdentifier = QStringLiteral("UTC");
-    s.days[midnight("UTC", 2024, 9, 8)] = {makeBlock(1, 480, 540)};
-    const QTimeZone santiago = zone("America/Santiago");
-    const WorklogSnapshot r = s.localizedDays(Calendar(santiago));
-    ASSERT_EQ(r.days.size(), 1u);
-    const QDateTime key = r.days.begin()->first.toDateTime().toTimeZone(santiago);
-    EXPECT_EQ(key.date(), QDate(2024, 9, 8));
-    EXPECT_EQ(key.time(), QTime(1, 0));
-    EXPECT_EQ(r.days.begin()->first, midnight("America/Santiago", 2024, 9, 8));
+    s.days[midnight("UTC", 2011, 12, 30)] = {makeBlock(1, 480, 540)};
+    try {
+        (void)s.localizedDays(Calendar(zone("Pacific/Apia")));
+        ADD_FAILURE() << "re-keyed onto a day that does not exist";
+    } catch (const BackupError& e) {
+        EXPECT_EQ(e.kase(), BackupError::Case::invalid);
+    }
+}
+
+TEST(WorklogSnapshotRekeying, ZonesKnownOnlyByALinkOrAnOldNameAreRecordedZones)
+{
+    for (const char* id : {"Etc/UTC", "GMT", "Etc/GMT+5", "Europe/Kiev", "Asia/Calcutta", "US/Eastern"}) {
+        SCOPED_TRACE(id);
+        const WorklogSnapshot r = keyedIn(id, 2025, 1, 15).localizedDays(Calendar(zone("Europe/Berlin")));
+        ASSERT_EQ(r.days.size(), 1u);
+        EXPECT_EQ(r.days.begin()->first, midnight("Europe/Berlin", 2025, 1, 15));
+        // Read back in its own zone, too.
+        const WorklogSnapshot same = keyedIn(id, 2025, 1, 15).localizedDays(Calendar(zone(id)));
+        EXPECT_EQ(same.days.begin()->first, midnight(id, 2025, 1, 15));
+        EXPECT_EQ(same.dayTimeZoneIdentifier, QString::fromLatin1(id));
+    }
 }
 
 TEST(WorklogSnapshotRekeying, ARecordedZoneThatNamesNoZoneIsInvalid)
 {
-    for (const char* id : {"Mars/Olympus_Mons", "", "europe/berlin "}) {
+    for (const char* id : {"Mars/Olympus_Mons", "", "europe/berlin ", "Europe/../Europe/Berlin"}) {
         WorklogSnapshot s = keyedIn("Europe/Berlin", 2025, 1, 15);
         s.dayTimeZoneIdentifier = QString::fromLatin1(id);
         try {

@@ -14,8 +14,10 @@ namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
-// A store whose backups go to a real backup folder, with one saved state.
+// A store whose backups go to a real backup folder, with one saved state. The backup service
+// names files after the day in the system's zone: that is Berlin here too, like the store's.
 struct ScheduledFixture : StoreFixture {
+    ScopedSystemZone systemZone{"Europe/Berlin"};
     QTemporaryDir dir;
     std::shared_ptr<BackupService> service = std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups")));
     MemoryDefaults settings;

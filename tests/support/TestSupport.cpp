@@ -2,6 +2,8 @@
 
 #include "foundation/l10n/AppLocalization.h"
 
+#include <ctime>
+
 namespace kavel::test {
 
 namespace KAVEL_TEST_SCOPE {
@@ -34,6 +36,29 @@ ScopedLanguage::ScopedLanguage(AppLanguage language)
 ScopedLanguage::~ScopedLanguage()
 {
     AppLocalization::shared().setLanguage(AppLanguage::en);
+}
+
+Date utcInstant(const char* iso)
+{
+    const QDateTime t = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+    if (!t.isValid() || t.timeSpec() != Qt::UTC)
+        qFatal("not a UTC instant: %s", iso);
+    return Date::fromDateTime(t);
+}
+
+ScopedSystemZone::ScopedSystemZone(const char* id) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+{
+    qputenv("TZ", id);
+    ::tzset();
+}
+
+ScopedSystemZone::~ScopedSystemZone()
+{
+    if (m_had)
+        qputenv("TZ", m_old);
+    else
+        qunsetenv("TZ");
+    ::tzset();
 }
 
 } // namespace kavel::test

@@ -7,8 +7,10 @@
 #define KAVEL_TEST_SCOPE
 #endif
 
+#include "foundation/core/Date.h"
 #include "foundation/l10n/AppLanguage.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
@@ -38,6 +40,23 @@ public:
     ~ScopedLanguage();
 };
 
+// An instant written as UTC text, e.g. "2024-09-08T04:00:00Z" (how the tz database's zdump reads
+// when its UT column is copied).
+Date utcInstant(const char* iso);
+
+// Makes the process's system time zone another one (through TZ) for the scope of a test.
+class ScopedSystemZone {
+public:
+    explicit ScopedSystemZone(const char* id);
+    ~ScopedSystemZone();
+    ScopedSystemZone(const ScopedSystemZone&) = delete;
+    ScopedSystemZone& operator=(const ScopedSystemZone&) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace kavel::test
 
 #include <QDate>
@@ -52,3 +71,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
 inline void PrintTo(const QDate& d, std::ostream* os) { *os << d.toString(Qt::ISODate).toStdString(); }
 inline void PrintTo(const QUuid& u, std::ostream* os) { *os << u.toString(QUuid::WithoutBraces).toStdString(); }
+
+namespace kavel {
+inline void PrintTo(const Date& d, std::ostream* os)
+{
+    *os << "Date(" << d.toDateTime().toString(Qt::ISODateWithMs).toStdString() << " = " << d.seconds << ")";
+}
+} // namespace kavel

@@ -362,18 +362,15 @@ std::optional<std::vector<CalendarEventSnapshot>> CalendarService::events(Date d
         return std::nullopt;
     }
 
-    // One calendar day: from its start to the same wall-clock time one day later (23 or 25
-    // hours across a daylight-saving change).
+    // One calendar day: from its start to the next day's start (23 or 25 hours across a
+    // daylight-saving change). Not the same clock time a day later: where the clocks skip
+    // midnight the day starts at 01:00, and that would reach an hour into the next day.
     const QDate date = calendar.localDate(day);
-    if (!date.isValid())
+    const QDate next = date.addDays(1);
+    if (!date.isValid() || !next.isValid())
         return std::vector<CalendarEventSnapshot>{};
     const Date start = calendar.startOfDay(date);
-    const QDateTime startLocal = calendar.localDateTime(start);
-    const QDate next = startLocal.date().addDays(1);
-    if (!startLocal.isValid() || !next.isValid())
-        return std::vector<CalendarEventSnapshot>{};
-    const QTime t = startLocal.time();
-    const Date end = calendar.dateAt(next, t.hour(), t.minute(), t.second());
+    const Date end = calendar.startOfDay(next);
     if (!end.isFinite() || !(end > start))
         return std::vector<CalendarEventSnapshot>{};
 

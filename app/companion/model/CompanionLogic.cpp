@@ -2,6 +2,7 @@
 
 #include "companion/model/CompanionError.h"
 #include "foundation/core/Calendar.h"
+#include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -82,7 +83,7 @@ std::vector<CompanionBooking> bookings(const CompanionSession& session)
     if (unicode::isBlank(session.title))
         fail(CompanionError::Case::title);
 
-    const QTimeZone zone(session.timeZoneIdentifier.toUtf8());
+    const QTimeZone zone = timeZoneNamed(session.timeZoneIdentifier).value_or(QTimeZone::utc());
     const Calendar calendar(zone);
     std::vector<CompanionBooking> result;
     bool hasWorkBooking = false;

@@ -1,6 +1,7 @@
 #include "companion/model/CompanionSession.h"
 
 #include "foundation/core/Json.h"
+#include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/core/Unicode.h"
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -103,7 +104,7 @@ QString CompanionSession::encodedNote() const
 
 bool CompanionSession::isValid() const
 {
-    if (!QTimeZone::isTimeZoneIdAvailable(timeZoneIdentifier.toUtf8()) || !checkpoint.isFinite())
+    if (!timeZoneNamed(timeZoneIdentifier) || !checkpoint.isFinite())
         return false;
     if (title.toUtf8().size() > maxTitleBytes || note.toUtf8().size() > maxNoteBytes ||
         references.toUtf8().size() > maxReferencesBytes)

@@ -1,5 +1,7 @@
 #include "foundation/core/Calendar.h"
 
+#include <algorithm>
+
 namespace kavel {
 
 Calendar::Calendar(QTimeZone zone) : m_zone(zone.isValid() ? std::move(zone) : QTimeZone::utc()) {}
@@ -14,36 +16,114 @@ QDate Calendar::localDate(Date instant) const
     return localDateTime(instant).date();
 }
 
-Date Calendar::startOfDay(QDate day) const
-{
-    return Date::fromDateTime(day.startOfDay(m_zone));
-}
-
 namespace {
 
-// Wall-clock seconds of `local` counted from the midnight of `day` (may exceed one day).
-qint64 wallSecondsFrom(QDate day, const QDateTime& local)
+// Farther than any UTC offset the tz database has used (about 15 hours either way): every
+// instant that shows a given wall-clock reading lies within this distance of the reading.
+constexpr qint64 offsetReach = 26 * 3600;
+// Days from 1970 whose wall-clock seconds stay exact in a double and within what QDateTime holds.
+constexpr qint64 dayReach = 100'000'000'000;
+constexpr qint64 unixEpochJulianDay = 2440588;
+
+QDateTime utcAt(qint64 unixSeconds)
 {
-    return qint64(local.time().msecsSinceStartOfDay() / 1000) + 86400 * day.daysTo(local.date());
+    return QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC);
+}
+
+// Where a wall-clock reading (seconds from 1970-01-01 00:00 on the zone's clock) first shows up
+// on the time line.
+struct WallClockHit {
+    // Unix seconds: the first instant that reads `wall`, or the end of the gap `wall` lies in,
+    // whichever comes first.
+    qint64 instant = 0;
+    qint64 reading = 0; // what the clock reads at `instant`
+    bool inGap = false;
+    qint64 offsetBeforeGap = 0; // the offset that held up to the gap, when inGap
+};
+
+WallClockHit firstAtOrAfter(const QTimeZone& zone, qint64 wall)
+{
+    // The time line around the reading, cut at each transition into stretches of one offset;
+    // walking them in order finds the earliest match.
+    qint64 stretchStart = wall - offsetReach;
+    qint64 offset = zone.offsetFromUtc(utcAt(stretchStart));
+    const QTimeZone::OffsetDataList transitions =
+        zone.hasTransitions() ? zone.transitions(utcAt(stretchStart + 1), utcAt(wall + offsetReach))
+                              : QTimeZone::OffsetDataList();
+    for (const QTimeZone::OffsetData& transition : transitions) {
+        const qint64 at = transition.atUtc.toSecsSinceEpoch();
+        const qint64 next = transition.offsetFromUtc;
+        if (at <= stretchStart) {
+            offset = next;
+            continue;
+        }
+        const qint64 candidate = wall - offset;
+        if (candidate >= stretchStart && candidate < at)
+            return {candidate, wall, false, 0};
+        if (next > offset && at + offset <= wall && wall < at + next)
+            return {at, at + next, true, offset};
+        stretchStart = at;
+        offset = next;
+    }
+    return {wall - offset, wall, false, 0};
+}
+
+// Wall-clock seconds of a day's midnight, or none for days out of reach.
+std::optional<qint64> wallMidnight(QDate day)
+{
+    if (!day.isValid())
+        return std::nullopt;
+    const qint64 days = day.toJulianDay() - unixEpochJulianDay;
+    if (days < -dayReach || days > dayReach)
+        return std::nullopt;
+    return days * 86400;
+}
+
+Date unixDate(qint64 seconds)
+{
+    return Date::fromUnixSeconds(double(seconds));
 }
 
 } // namespace
 
+std::optional<Date> Calendar::firstInstant(QDate day) const
+{
+    const std::optional<qint64> midnight = wallMidnight(day);
+    if (!midnight)
+        return std::nullopt;
+    const WallClockHit hit = firstAtOrAfter(m_zone, *midnight);
+    // A gap that runs past the whole day means the zone skipped it.
+    if (hit.reading >= *midnight + 86400)
+        return std::nullopt;
+    // Far enough out, Qt's conversions no longer agree on the day.
+    const Date first = unixDate(hit.instant);
+    if (localDate(first) != day)
+        return std::nullopt;
+    return first;
+}
+
+Date Calendar::startOfDay(QDate day) const
+{
+    if (const std::optional<qint64> midnight = wallMidnight(day))
+        return unixDate(firstAtOrAfter(m_zone, *midnight).instant);
+    // Out of reach: the day's midnight in UTC, far from any day a caller can form.
+    return Date::fromUnixSeconds((double(day.toJulianDay()) - double(unixEpochJulianDay)) * 86400.0);
+}
+
 Date Calendar::dateAt(QDate day, int hour, int minute, int second) const
 {
-    const Date start = startOfDay(day);
+    const std::optional<qint64> midnight = wallMidnight(day);
+    if (!midnight)
+        return startOfDay(day);
     const qint64 wanted = qint64(hour) * 3600 + qint64(minute) * 60 + second;
-    const qint64 startWall = wallSecondsFrom(day, localDateTime(start));
-    // First try the offset that holds at the start of the day: that finds the first occurrence
-    // of a repeated time. When the offset changed on the way, correct by the difference; when
-    // the corrected time still does not exist, the time lies in a gap and the first candidate
-    // (the wanted time moved forward by the gap's length) is the answer.
-    const Date first = start.addingSeconds(double(wanted - startWall));
-    const qint64 firstWall = wallSecondsFrom(day, localDateTime(first));
-    if (firstWall == wanted)
-        return first;
-    const Date corrected = first.addingSeconds(double(wanted - firstWall));
-    return wallSecondsFrom(day, localDateTime(corrected)) == wanted ? corrected : first;
+    const WallClockHit hit = firstAtOrAfter(m_zone, *midnight + wanted);
+    // A skipped reading keeps the offset from before the gap, which moves it forward by the gap.
+    Date result = unixDate(hit.inGap ? *midnight + wanted - hit.offsetBeforeGap : hit.instant);
+    if (wanted >= 0 && wanted < 86400) {
+        // A gap at the end of the day would carry the reading into the next day.
+        result = std::clamp(result, startOfDay(day), startOfDay(day.addDays(1)));
+    }
+    return result;
 }
 
 Date Calendar::date(QDate day, std::int64_t minuteOfDay) const

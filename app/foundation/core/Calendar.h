@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <cstdint>
+#include <optional>
 
 namespace kavel {
 
@@ -28,14 +29,19 @@ public:
     // The calendar day (in this zone) that contains the instant.
     QDate localDate(Date instant) const;
     QDateTime localDateTime(Date instant) const;
-    // The first instant of a calendar day; on a day whose midnight falls into a DST gap this is
-    // the first instant that exists on that day.
+    // The first instant of a calendar day. Where the clocks skip midnight this is the end of the
+    // gap; where they repeat it, the first of the two midnights. None for a day the zone skipped
+    // altogether (crossing the date line) and for days beyond what a date can hold.
+    std::optional<Date> firstInstant(QDate day) const;
+    // As firstInstant, but a skipped day starts where the next existing day does, so that every
+    // day has a start and no day lasts less than nothing.
     Date startOfDay(QDate day) const;
     Date startOfDay(Date instant) const { return startOfDay(localDate(instant)); }
     // Start of the day `days` calendar days after the day of `instant` (negative goes back).
     Date startOfDay(Date instant, int days) const { return startOfDay(localDate(instant).addDays(days)); }
     // The instant of a wall-clock minute of a day. A minute that a DST gap skips moves forward by
-    // the gap; a repeated minute takes its first occurrence. 1440 gives the next day's start.
+    // the gap; a repeated minute takes its first occurrence. The result never leaves the day: it
+    // lies between the day's start and the next day's start, and 1440 gives the next day's start.
     Date date(QDate day, std::int64_t minuteOfDay) const;
     Date dateAt(QDate day, int hour, int minute, int second = 0) const;
 
@@ -47,7 +53,7 @@ public:
     int minute(Date instant) const;
     // Hour x 60 + minute: seconds are dropped, midnight is 0 (never 1440).
     std::int64_t minuteOfDay(Date instant) const;
-    // Seconds the day lasts (86400 except on DST change days).
+    // Seconds the day lasts (86400 except on DST change days; 0 for a skipped day).
     double dayLength(QDate day) const;
 
     static IsoWeek isoWeek(QDate day);

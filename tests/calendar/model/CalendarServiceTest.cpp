@@ -646,6 +646,33 @@ TEST_F(CalendarServiceEventsTest, DayRangeFollowsTheCalendarAcrossDaylightSaving
     EXPECT_EQ(data().eventRanges[1].second, at(2025, 10, 27, 0));
 }
 
+TEST_F(CalendarServiceEventsTest, DaysWhoseMidnightMovesEndWhereTheNextDayStarts)
+{
+    // Instants from `zdump -v`. Santiago starts 8 September 2024 at 01:00; a day to 01:00 the
+    // next morning would list the next day's first hour twice. Havana has two midnights on
+    // 3 November 2024; the day begins at the first.
+    struct Case {
+        const char* zone;
+        QDate day;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"America/Santiago", QDate(2024, 9, 8), "2024-09-08T04:00:00Z", "2024-09-09T03:00:00Z"},
+        {"America/Havana", QDate(2024, 11, 3), "2024-11-03T04:00:00Z", "2024-11-04T05:00:00Z"},
+        {"America/Nuuk", QDate(2024, 3, 30), "2024-03-30T02:00:00Z", "2024-03-31T01:00:00Z"},
+    };
+    auto service = makeSelected();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        data().eventRanges.clear();
+        const Calendar calendar(QTimeZone{QByteArray(c.zone)});
+        ASSERT_TRUE(service->events(calendar.dateAt(c.day, 12, 0), calendar).has_value());
+        ASSERT_EQ(data().eventRanges.size(), 1u);
+        EXPECT_EQ(data().eventRanges[0], std::make_pair(test::utcInstant(c.start), test::utcInstant(c.end)));
+    }
+}
+
 TEST_F(CalendarServiceEventsTest, UnreadableCalendarGivesNoListAndAMessage)
 {
     struct Row {

@@ -213,6 +213,11 @@ TEST(CompanionSession, ValidityChecksStructureNotContent)
              s.timeZoneIdentifier = QStringLiteral("Mars/Olympus");
              return s;
          }(), false},
+        {"time zone known only by a link", [&] {
+             CompanionSession s = test::reviewSession({interval(1, nine, ten)});
+             s.timeZoneIdentifier = QStringLiteral("Etc/UTC");
+             return s;
+         }(), true},
         {"NaN checkpoint", [&] {
              CompanionSession s = test::reviewSession({interval(1, nine, ten)});
              s.checkpoint = Date{std::numeric_limits<double>::quiet_NaN()};

@@ -55,7 +55,8 @@ TEST(WorklogWeek, FollowsIsoNumberingAroundNewYear)
 TEST(WorklogWeek, DatesAreLocalDayStartsAcrossDaylightSavingChanges)
 {
     const QTimeZone tehran(QByteArrayLiteral("Asia/Tehran"));
-    ASSERT_TRUE(tehran.isValid());
+    const QTimeZone havana(QByteArrayLiteral("America/Havana"));
+    ASSERT_TRUE(tehran.isValid() && havana.isValid());
     struct Case {
         const char* name;
         QTimeZone zone;
@@ -71,6 +72,9 @@ TEST(WorklogWeek, DatesAreLocalDayStartsAcrossDaylightSavingChanges)
         // Tehran's summer time of 2021 began at Monday 00:00 and ended at Wednesday 00:00.
         {"monday midnight skipped", tehran, {2021, 3, 24}, {23, 24, 24, 24, 24, 24}, QTime(1, 0)},
         {"tuesday lasts 25 hours", tehran, {2021, 9, 24}, {24, 25, 24, 24, 24, 24}, QTime(0, 0)},
+        // Havana's clocks went back from 01:00 to 00:00 on Sunday 3 November 2024: Sunday starts at
+        // the first of its two midnights, a day after Saturday's.
+        {"sunday midnight repeated", havana, {2024, 11, 1}, even, QTime(0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
