@@ -535,6 +535,23 @@ private:
     std::optional<QUuid> beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end);
 
 public:
+    // --- Hand-offs
+    // The global hot key (optionally for a missing-time reminder): adopts the system's time zone,
+    // shows today and opens an entry for the panel. False, changing nothing, in a demo store,
+    // while busy, when a draft is kept, or when the reminder no longer applies.
+    bool beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder);
+    // The panel closed: an unconfirmed entry is dropped and `returningTo` is shown again.
+    void endQuickCapture(const std::optional<Date>& returningTo);
+    // A reminder acted on from its card or notification: opens what is left of it on its day.
+    // While busy, or when nothing is left of it, the notice only goes away.
+    void openReminder(const ReminderDecision& decision, Date now);
+    // Saves at once and raises `aiEntriesPresented`; nothing while busy or when a draft is kept.
+    void beginAIEntries();
+
+private:
+    std::optional<ReminderDecision> refreshedReminder(const ReminderDecision& decision, Date now) const;
+
+public:
     // --- Search
     // The blocks of the scope's days whose title and note together contain every word of the
     // query, ignoring case and diacritics, narrowed to `kind` and to the reference filter; later

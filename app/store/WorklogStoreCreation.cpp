@@ -73,12 +73,11 @@ std::optional<QUuid> WorklogStore::createFromTemplate(const QuickTemplate& quick
                      [&](const TimeBlock& b) { return b.startMinute < start && start < b.endMinute; });
         if (hosts.size() == 1) {
             const TimeBlock& host = hosts.front();
-            const bool fits = saturating::subtract(start, host.startMinute) >= minimumEntryMinutes &&
-                              saturating::subtract(host.endMinute, end) >= minimumEntryMinutes &&
-                              duration >= minimumEntryMinutes &&
-                              std::none_of(day.begin(), day.end(), [&](const TimeBlock& b) {
-                                  return b.id != host.id && overlaps(b, start, end);
-                              });
+            const bool fits =
+                saturating::subtract(start, host.startMinute) >= minimumEntryMinutes &&
+                saturating::subtract(host.endMinute, end) >= minimumEntryMinutes && duration >= minimumEntryMinutes &&
+                std::none_of(day.begin(), day.end(),
+                             [&](const TimeBlock& b) { return b.id != host.id && overlaps(b, start, end); });
             if (fits) {
                 const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, start, end);
                 if (id) {
@@ -99,7 +98,8 @@ std::optional<QUuid> WorklogStore::createFromTemplate(const QuickTemplate& quick
     const std::optional<PlacementPlan> plan =
         TimelineLogic::planPlacement(day, duration, requestedStart, visibleRange, std::nullopt, anchorToGapStart);
     if (!plan || saturating::subtract(plan->endMinute, plan->startMinute) < minimumEntryMinutes) {
-        setStatusMessage(l10n(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
+        setStatusMessage(
+            l10n(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
         return std::nullopt;
     }
     const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, plan->startMinute, plan->endMinute);

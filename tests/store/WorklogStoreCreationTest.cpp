@@ -48,7 +48,8 @@ TEST(WorklogStoreCreation, ATemplateDroppedOntoOccupiedTimeStaysWhereItWasDroppe
         SCOPED_TRACE(row.name);
         EditingFixture f(row.blocks);
 
-        const std::optional<QUuid> id = f.store->createFromTemplate(templateOf(30), row.dropped, workingHours, true, false);
+        const std::optional<QUuid> id =
+            f.store->createFromTemplate(templateOf(30), row.dropped, workingHours, true, false);
 
         ASSERT_TRUE(id);
         ASSERT_TRUE(f.store->pendingChange());
@@ -87,41 +88,52 @@ TEST(WorklogStoreCreation, ASplitDropConfirmedCutsTheHostAroundTheEntry)
 TEST(WorklogStoreCreation, TimeThatIsFreeIsFoundInTheNearestGap)
 {
     ScopedLanguage german(AppLanguage::de);
-    struct Row {
-        const char* name;
+    struct Request {
         std::vector<TimeBlock> blocks;
         std::int64_t duration;
-        std::int64_t requested;
+        std::int64_t start;
         bool anchored;
+    };
+    struct Placed {
         std::int64_t start;
         std::int64_t end;
         std::optional<QString> hint;
     };
+    struct Row {
+        const char* name;
+        Request request;
+        Placed placed;
+    };
     const Row rows[] = {
-        {"fits as asked", {}, 30, 602, false, 600, 630, std::nullopt},
-        {"shortened to the gap", {block(1, 540, 600), block(2, 630, 720)}, 45, 600, false, 600, 630,
-         u"Vorgeschlagen: 10:00–10:30 · 30 Min. (gewünscht: 45 Min.)"_s},
-        {"an hour into forty minutes", {block(1, 540, 600), block(2, 640, 720)}, 60, 600, false, 600, 640,
-         u"Vorgeschlagen: 10:00–10:40 · 40 Min. (gewünscht: 1 h)"_s},
-        {"shifted to fit before the next block", {block(1, 660, 720)}, 30, 645, false, 630, 660,
-         u"Vorgeschlagen: 10:30–11:00 · 30 Min. (gewünscht: 30 Min.)"_s},
-        {"dropped into free time goes to the gap's start", {block(1, 540, 600)}, 30, 660, true, 600, 630,
-         u"Vorgeschlagen: 10:00–10:30 · 30 Min. (gewünscht: 30 Min.)"_s},
+        {"fits as asked", {{}, 30, 602, false}, {600, 630, std::nullopt}},
+        {"shortened to the gap",
+         {{block(1, 540, 600), block(2, 630, 720)}, 45, 600, false},
+         {600, 630, u"Vorgeschlagen: 10:00–10:30 · 30 Min. (gewünscht: 45 Min.)"_s}},
+        {"an hour into forty minutes",
+         {{block(1, 540, 600), block(2, 640, 720)}, 60, 600, false},
+         {600, 640, u"Vorgeschlagen: 10:00–10:40 · 40 Min. (gewünscht: 1 h)"_s}},
+        {"shifted to fit before the next block",
+         {{block(1, 660, 720)}, 30, 645, false},
+         {630, 660, u"Vorgeschlagen: 10:30–11:00 · 30 Min. (gewünscht: 30 Min.)"_s}},
+        {"dropped into free time goes to the gap's start",
+         {{block(1, 540, 600)}, 30, 660, true},
+         {600, 630, u"Vorgeschlagen: 10:00–10:30 · 30 Min. (gewünscht: 30 Min.)"_s}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EditingFixture f(row.blocks);
+        EditingFixture f(row.request.blocks);
 
-        const std::optional<QUuid> id =
-            f.store->createFromTemplate(templateOf(row.duration), row.requested, workingHours, row.anchored, false);
+        const std::optional<QUuid> id = f.store->createFromTemplate(templateOf(row.request.duration), row.request.start,
+                                                                    workingHours, row.request.anchored, false);
 
         ASSERT_TRUE(id);
         ASSERT_TRUE(f.store->pendingChange());
-        EXPECT_EQ(f.store->pendingChange()->candidate.id, *id);
-        EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, row.start);
-        EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, row.end);
-        EXPECT_EQ(f.store->pendingChange()->placementHint, row.hint);
-        EXPECT_FALSE(f.store->pendingChange()->splitOriginal);
+        const PendingChange& change = *f.store->pendingChange();
+        EXPECT_EQ(change.candidate.id, *id);
+        EXPECT_EQ(change.candidate.startMinute, row.placed.start);
+        EXPECT_EQ(change.candidate.endMinute, row.placed.end);
+        EXPECT_EQ(change.placementHint, row.placed.hint);
+        EXPECT_FALSE(change.splitOriginal);
         EXPECT_FALSE(f.store->statusMessage());
     }
 }
@@ -156,11 +168,10 @@ TEST(WorklogStoreCreation, AnEntryTheUserDidNotLetGoIsLeftAsItWas)
     const TimeBlock host = block(1, 540, 720);
     const TimeBlock editing = block(2, 800, 860);
     EditingFixture f({host, editing});
-    f.store->setPendingChange(PendingChange{dayKey(today), editing, withTimes(editing, 800, 870), std::nullopt,
-                                            std::nullopt});
+    f.store->setPendingChange(
+        PendingChange{dayKey(today), editing, withTimes(editing, 800, 870), std::nullopt, std::nullopt});
     const PendingChange open = *f.store->pendingChange();
-    f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing,
-                       KeepChangesAnswer::keepEditing};
+    f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing};
 
     // Neither the split host nor a placement hint may land on the change the user is editing.
     EXPECT_FALSE(f.store->createFromTemplate(templateOf(30), 602, workingHours, true, false));
@@ -189,7 +200,8 @@ TEST(WorklogStoreCreation, AQuickDurationIsAnUntitledEntryWithTheTitleFocused)
     const TimeBlock& candidate = f.store->pendingChange()->candidate;
     EXPECT_EQ(candidate.title, QString());
     EXPECT_EQ(candidate.kind, BlockKind::logged);
-    EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}), (std::pair<std::int64_t, std::int64_t>{600, 615}));
+    EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}),
+              (std::pair<std::int64_t, std::int64_t>{600, 615}));
     EXPECT_EQ(f.store->titleFocusRequestID(), id);
 }
 
@@ -238,7 +250,8 @@ TEST(WorklogStoreCreation, ARecentActivityIsPlacedAgainWithItsNote)
     EditingFixture f;
     f.store->setDays({{dayKey(yesterday), {shortCall}}});
     const Date now = at(today, 10);
-    const std::vector<RecentActivity> suggested = RecentActivity::suggestions(f.store->days(), now, Calendar(berlin), 5);
+    const std::vector<RecentActivity> suggested =
+        RecentActivity::suggestions(f.store->days(), now, Calendar(berlin), 5);
     ASSERT_EQ(suggested.size(), 1u);
 
     const std::optional<QUuid> id = f.store->createFromRecentActivity(suggested.front(), now);
@@ -250,7 +263,8 @@ TEST(WorklogStoreCreation, ARecentActivityIsPlacedAgainWithItsNote)
     EXPECT_EQ(candidate.title, u"Call with support"_s);
     EXPECT_EQ(candidate.note, u"ticket 42"_s);
     // Today it is wished at the current minute and lasts at least 10 minutes.
-    EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}), (std::pair<std::int64_t, std::int64_t>{600, 610}));
+    EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}),
+              (std::pair<std::int64_t, std::int64_t>{600, 610}));
 }
 
 TEST(WorklogStoreCreation, ARecentActivityWaitsUntilTheStoreIsFreeAndMustStillBeSuggested)
@@ -334,5 +348,5 @@ TEST(WorklogStoreCreation, TheVisibleRangeCoversTheWindowTheBlocksAndNow)
     }
 }
 
-} // namespace
+} // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

@@ -133,5 +133,5 @@ TEST(WorklogStoreOpenBulkEntry, RowEditsReachOnlyTheOpenDraftAndItsOwnRows)
     EXPECT_EQ(day[1], reviewCopy);
 }
 
-} // namespace
+} // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

@@ -104,5 +104,5 @@ TEST(WorklogStoreOpenEditors, TypedTextIsSettledBeforeAnotherEditorOpens)
     EXPECT_EQ(f.find(second.id), second);
 }
 
-} // namespace
+} // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

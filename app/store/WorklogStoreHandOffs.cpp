@@ -1,0 +1,92 @@
+// The ways into the store that start outside the day timeline: the quick-capture panel, a
+// reminder opened from its card or notification, and the AI entry window.
+#include "store/WorklogStore.h"
+
+#include "capture/model/QuickCaptureLogic.h"
+#include "domain/timeline/TimelineLogic.h"
+
+namespace kavel {
+
+std::optional<ReminderDecision> WorklogStore::refreshedReminder(const ReminderDecision& decision, Date now) const
+{
+    return decision.refreshed(now, openSlots(decision.day, now), blocks(decision.day), m_calendar);
+}
+
+bool WorklogStore::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
+{
+    if (m_isDemoMode || busy() || !resolveWeekDraft())
+        return false;
+    if (!refreshTimeZone(m_environment.currentCalendar()))
+        return false;
+
+    std::optional<ReminderDecision> refreshed;
+    if (reminder) {
+        refreshed = refreshedReminder(*reminder, now);
+        // Quick capture records missing time only; calendar copies are reviewed in the main window.
+        if (!refreshed || refreshed->slot.kind.isCalendarReview())
+            return false;
+    }
+
+    selectDay(now);
+    // The entry belongs to today; a refused selection must not put it on another day.
+    if (!m_calendar.isSameDay(m_selectedDate, now))
+        return false;
+
+    MinuteRange range;
+    if (refreshed) {
+        range = MinuteRange{refreshed->slot.startMinute, refreshed->slot.endMinute};
+    } else {
+        const std::int64_t windowStart =
+            workWindow(m_selectedDate).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute}).startMinute;
+        range = QuickCaptureLogic::initialRange(blocks(m_selectedDate), TimelineLogic::minuteOfDay(now, m_calendar),
+                                                windowStart);
+    }
+    // The panel shows the store's pending change; without a new one there is nothing to show.
+    if (!beginCreatedEntry(QString(), range.lower, range.upper))
+        return false;
+    setQuickCapturePresented(true);
+    return true;
+}
+
+void WorklogStore::endQuickCapture(const std::optional<Date>& returningTo)
+{
+    // An entry not confirmed in the panel is dropped with it.
+    setPendingChange(std::nullopt);
+    setTitleFocusRequestID(std::nullopt);
+    assignAlways(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+    setQuickCapturePresented(false);
+    if (returningTo)
+        selectDay(*returningTo);
+}
+
+void WorklogStore::openReminder(const ReminderDecision& decision, Date now)
+{
+    if (busy()) {
+        setReminderNotice(std::nullopt);
+        return;
+    }
+    const std::optional<ReminderDecision> refreshed = refreshedReminder(decision, now);
+    if (!refreshed) {
+        setReminderNotice(std::nullopt);
+        return;
+    }
+    selectDay(refreshed->day);
+    // The slot's minutes belong to the reminder's day: when that day could not be selected, the
+    // reminder stays shown instead of opening an entry on another day.
+    if (!m_calendar.isSameDay(m_selectedDate, refreshed->day))
+        return;
+    setReminderNotice(std::nullopt);
+    createFromSlot(refreshed->slot);
+}
+
+void WorklogStore::beginAIEntries()
+{
+    if (busy() || !resolveWeekDraft())
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+    setAIEntriesPresented(true);
+}
+
+} // namespace kavel
