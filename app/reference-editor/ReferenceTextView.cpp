@@ -116,7 +116,6 @@ void ReferenceTextView::load(const QString& markup, bool keepHistory)
         document()->setUndoRedoEnabled(true);
     m_loading = false;
     keepTypingAttributes();
-    viewport()->update();
 }
 
 QString ReferenceTextView::encoded() const
@@ -145,15 +144,14 @@ void ReferenceTextView::replace(int from, int to, const std::vector<ReferenceCod
     setTextCursor(c);
     m_replacing = false;
     keepTypingAttributes();
-    viewport()->update();
     textDidChange();
 }
 
 void ReferenceTextView::contentsDidChange()
 {
+    // The text edit repaints what changed; the view's own edits report themselves.
     if (m_loading || m_replacing)
         return;
-    viewport()->update();
     textDidChange();
 }
 
