@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QTextBlock>
-#include <QTextFrame>
 
 #include <cmath>
 
@@ -26,14 +25,9 @@ ReferenceTextView::ReferenceTextView(QWidget* parent) : QTextEdit(parent), m_cel
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    // No inset at the sides, 2 above and below the text.
+    // No inset at the sides, 2 above and below the text; the placeholder shares the inset.
     document()->setDocumentMargin(0);
-    QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    frame.setTopMargin(2);
-    frame.setBottomMargin(2);
-    document()->rootFrame()->setFrameFormat(frame);
-    document()->setUndoRedoEnabled(false);
-    document()->setUndoRedoEnabled(true);
+    setViewportMargins(0, 2, 0, 2);
     setSingleLine(false);
     setTextColor(QColor::fromRgbF(0.08f, 0.10f, 0.09f));
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -79,7 +80,16 @@ TEST_F(ReferencePicturesTest, TheSuggestionPanel)
     QCoreApplication::processEvents();
     const QImage panel = view->suggestionPanel()->grab().toImage();
     ASSERT_TRUE(panel.save(out().filePath(QStringLiteral("suggestions.png"))));
-    ASSERT_TRUE(window.grab().save(out().filePath(QStringLiteral("suggestions-editor.png"))));
+    // The window with the panel where the screen shows it.
+    const QImage shot = window.grab().toImage();
+    QImage screen(shot.width(), shot.height() + panel.height(), QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::white);
+    {
+        QPainter p(&screen);
+        p.drawImage(0, 0, shot);
+        p.drawImage(view->suggestionPanel()->geometry().topLeft() - window.geometry().topLeft(), panel);
+    }
+    ASSERT_TRUE(screen.save(out().filePath(QStringLiteral("suggestions-editor.png"))));
     EXPECT_EQ(panel.size(), QSize(ReferenceSuggestionPanel::panelWidth, ReferenceSuggestionPanel::panelHeight(3)) *
                                 panel.devicePixelRatio());
     // The panel sits below the caret's line, at the marker's left or further left.
