@@ -1,7 +1,9 @@
 // Typing into a reference editor that holds 200 tokens, offscreen: one key press from the key
 // event until the owner has the new markup and the window has painted it.
+#include "WorklogGenerator.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 
@@ -39,6 +41,12 @@ WorklogDays logWithReferences()
     return days;
 }
 
+const WorklogDays& fiveYears()
+{
+    static const WorklogDays days = datagen::generateWorklog().days;
+    return days;
+}
+
 void TypeOneCharacter(benchmark::State& state)
 {
     QString model = noteWithTokens(200);
@@ -70,12 +78,12 @@ void TypeOneCharacter(benchmark::State& state)
 }
 BENCHMARK(TypeOneCharacter)->Unit(benchmark::kMillisecond);
 
-// The same key press while a reference is being typed: the suggestions are looked up and the
-// panel is rebuilt on every key.
+// The same key press while a reference is being typed: the suggestions are looked up in the
+// 5-year log and the panel is rebuilt on every key.
 void TypeIntoAQuery(benchmark::State& state)
 {
     QString model = noteWithTokens(200) + QStringLiteral(" #Pro");
-    const WorklogDays days = logWithReferences();
+    const WorklogDays& days = fiveYears();
     QWidget window;
     window.resize(640, 480);
     auto* layout = new QVBoxLayout(&window);

@@ -28,7 +28,7 @@ ReferenceTextView::ReferenceTextView(QWidget* parent) : QTextEdit(parent), m_cel
     // No inset at the sides, 2 above and below the text; the placeholder shares the inset.
     document()->setDocumentMargin(0);
     setViewportMargins(0, 2, 0, 2);
-    setSingleLine(false);
+    applyLineMode();
     setTextColor(QColor::fromRgbF(0.08f, 0.10f, 0.09f));
 
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { contentsDidChange(); });
@@ -47,7 +47,15 @@ ReferenceTextView::~ReferenceTextView()
 
 void ReferenceTextView::setSingleLine(bool on)
 {
+    if (m_singleLine == on)
+        return;
     m_singleLine = on;
+    applyLineMode();
+}
+
+void ReferenceTextView::applyLineMode()
+{
+    const bool on = m_singleLine;
     setLineWrapMode(on ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

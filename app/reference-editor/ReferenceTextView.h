@@ -113,6 +113,7 @@ protected:
 
 private:
     ReferenceDocument::TokenStyle tokenStyle() const;
+    void applyLineMode();
     // The one way the view changes its own content: one undo step, the caret after the new
     // content, then the owner hears the markup and the suggestions follow the caret.
     void replace(int from, int to, const std::vector<ReferenceCodec::Part>& content);
