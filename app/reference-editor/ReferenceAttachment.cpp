@@ -10,7 +10,6 @@ enum Property {
     kindProperty = QTextFormat::UserProperty + 1,
     nameProperty,
     encodedProperty,
-    darkProperty,
     colorProperty, // the token's index in allReferenceColorTokens; absent without a colour
     sizeProperty,
     descentProperty,
@@ -31,7 +30,6 @@ QTextCharFormat ReferenceAttachment::format() const
     f.setProperty(kindProperty, int(reference.kind));
     f.setProperty(nameProperty, reference.name);
     f.setProperty(encodedProperty, encoded);
-    f.setProperty(darkProperty, dark);
     if (color)
         f.setProperty(colorProperty, int(*color));
     const ReferenceCell::Metrics metrics = ReferenceCell::measure(label(), font);
@@ -50,7 +48,6 @@ std::optional<ReferenceAttachment> ReferenceAttachment::from(const QTextFormat& 
     a.reference.name = format.stringProperty(nameProperty);
     a.encoded = format.stringProperty(encodedProperty);
     a.font = format.toCharFormat().font();
-    a.dark = format.boolProperty(darkProperty);
     if (format.hasProperty(colorProperty)) {
         const int index = format.intProperty(colorProperty);
         if (index >= 0 && index < int(allReferenceColorTokens.size()))

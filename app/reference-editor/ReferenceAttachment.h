@@ -13,8 +13,8 @@ namespace kavel {
 
 // A token: the one object character that stands for a reference in an editor's document. Its
 // character format carries the reference and the markup exactly as it stood in the text, so the
-// document always writes back what it was loaded with; it also keeps the font, look and colour
-// the token was made with, until the text is loaded again.
+// document always writes back what it was loaded with; it also keeps the font and colour the
+// token was made with, until the text is loaded again. The look is the editor's (ReferenceCell).
 struct ReferenceAttachment {
     // The object type of a token's format; the editor's document draws it with ReferenceCell.
     static constexpr int objectType = QTextFormat::UserObject + 1;
@@ -22,7 +22,6 @@ struct ReferenceAttachment {
     WorklogReference reference;
     QString encoded;
     QFont font;
-    bool dark = false;
     std::optional<ReferenceColorToken> color;
 
     // The marker followed by the name, as the token shows it.

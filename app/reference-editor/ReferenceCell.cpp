@@ -76,7 +76,7 @@ void ReferenceCell::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
     // descent, inside the line, so that its label sits on the baseline of the text around it.
     const Metrics metrics{QSizeF(rect.width(), rect.height() + ReferenceAttachment::descent(format)),
                           ReferenceAttachment::descent(format)};
-    paint(*painter, rect.topLeft(), rect.bottom(), token->label(), token->font, metrics, token->dark, token->color);
+    paint(*painter, rect.topLeft(), rect.bottom(), token->label(), token->font, metrics, m_dark, token->color);
 }
 
 } // namespace kavel

@@ -15,12 +15,16 @@ class QPainter;
 namespace kavel {
 
 // Measures and draws the tokens of an editor's document: a small filled chip with the
-// reference's label, the label on the baseline of the text around it.
+// reference's label, the label on the baseline of the text around it. Tokens are drawn in the
+// editor's look of the moment, so that a token brought back by undo matches the ones around it.
 class ReferenceCell final : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
     using QObject::QObject;
+
+    bool dark() const { return m_dark; }
+    void setDark(bool on) { m_dark = on; }
 
     struct Metrics {
         QSizeF size;        // the whole chip: the label's size rounded up, plus 14 by 3
@@ -38,6 +42,9 @@ public:
     QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;
+
+private:
+    bool m_dark = false;
 };
 
 } // namespace kavel

@@ -110,7 +110,7 @@ void insert(QTextCursor& cursor, const std::vector<ReferenceCodec::Part>& parts,
             insertText(cursor, part.text, base);
             continue;
         }
-        ReferenceAttachment token{*part.reference, part.text, style.font, style.dark,
+        ReferenceAttachment token{*part.reference, part.text, style.font,
                                   style.color ? style.color(*part.reference) : std::nullopt};
         cursor.insertText(QString(QChar::ObjectReplacementCharacter), token.format());
     }

@@ -31,10 +31,9 @@ struct TextRange {
 // loading a text and writing it back gives the same characters.
 namespace ReferenceDocument {
 
-// How new tokens are made: the editor's font and look, and a reference's colour.
+// How new tokens are made: the editor's font and a reference's colour.
 struct TokenStyle {
     QFont font;
-    bool dark = false;
     std::function<std::optional<ReferenceColorToken>(const WorklogReference&)> color;
 };
 

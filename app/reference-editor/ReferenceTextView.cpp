@@ -63,6 +63,14 @@ void ReferenceTextView::applyLineMode()
     updateGeometry();
 }
 
+void ReferenceTextView::setDark(bool on)
+{
+    if (std::exchange(m_dark, on) == on)
+        return;
+    m_cell->setDark(on);
+    viewport()->update();
+}
+
 void ReferenceTextView::setTextColor(const QColor& color)
 {
     m_textColor = color;
@@ -99,7 +107,7 @@ QTextCharFormat ReferenceTextView::baseAttributes() const
 
 ReferenceDocument::TokenStyle ReferenceTextView::tokenStyle() const
 {
-    return {font(), m_dark, referenceColor};
+    return {font(), referenceColor};
 }
 
 void ReferenceTextView::load(const QString& markup, bool keepHistory)

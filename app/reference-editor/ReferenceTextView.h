@@ -36,7 +36,7 @@ public:
     bool singleLine() const { return m_singleLine; }
     void setSingleLine(bool on);
     bool dark() const { return m_dark; }
-    void setDark(bool on) { m_dark = on; }
+    void setDark(bool on);
     bool autofocus() const { return m_autofocus; }
     void setAutofocus(bool on) { m_autofocus = on; }
     bool submitOnReturn() const { return m_submitOnReturn; }

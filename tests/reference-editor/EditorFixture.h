@@ -35,6 +35,20 @@ inline WorklogDays sampleLog()
     return days;
 }
 
+inline bool near(const QColor& a, const QColor& b, int tolerance = 4)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A translucent colour drawn over an opaque one.
+inline QColor over(const QColor& color, const QColor& under)
+{
+    const double a = color.alphaF();
+    const auto mix = [a](int x, int y) { return int(std::lround(x * a + y * (1 - a))); };
+    return QColor(mix(color.red(), under.red()), mix(color.green(), under.green()), mix(color.blue(), under.blue()));
+}
+
 // The number of tokens in a view's document.
 inline int tokenCount(const QTextEdit& view)
 {
@@ -117,6 +131,17 @@ protected:
         c.setPosition(position + 1);
         const QRect after = view->cursorRect(c);
         return {(before.left() + after.left()) / 2, before.center().y()};
+    }
+
+    // The colour drawn inside the token at a document position, just below its top edge and clear
+    // of its label: the chip's fill over what lies behind the editor.
+    QColor tokenFill(int position) const
+    {
+        QTextCursor c(view->document());
+        c.setPosition(position + 1);
+        const QRect after = view->cursorRect(c);
+        const QPoint probe = view->viewport()->mapTo(view, QPoint(after.left() - 4, after.top() + 3));
+        return view->grab().toImage().pixelColor(probe);
     }
 
     QString model;

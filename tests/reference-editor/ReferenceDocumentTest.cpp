@@ -115,11 +115,11 @@ TEST(ReferenceDocument, RangesMapBetweenTheDocumentAndTheMarkup)
     EXPECT_TRUE(ReferenceDocument::displayRanges(document, {{20, 3}}).empty());
 }
 
-TEST(ReferenceDocument, ATokenKeepsItsReferenceAndLook)
+TEST(ReferenceDocument, ATokenKeepsItsReferenceAndColour)
 {
     QTextDocument document;
     QTextCursor c(&document);
-    ReferenceDocument::TokenStyle style{QFont(), true, [](const WorklogReference& r) {
+    ReferenceDocument::TokenStyle style{QFont(), [](const WorklogReference& r) {
                                             return r.kind == ReferenceKind::project
                                                        ? std::optional(ReferenceColorToken::ochre)
                                                        : std::nullopt;
@@ -129,7 +129,6 @@ TEST(ReferenceDocument, ATokenKeepsItsReferenceAndLook)
     ASSERT_TRUE(project.has_value());
     EXPECT_EQ(project->reference, (WorklogReference{ReferenceKind::project, QStringLiteral("beta")}));
     EXPECT_EQ(project->encoded, QStringLiteral("#[ Beta ]"));
-    EXPECT_TRUE(project->dark);
     EXPECT_EQ(project->color, ReferenceColorToken::ochre);
     EXPECT_EQ(tokenLabels(document), (QStringList{QStringLiteral("# Beta "), QStringLiteral("@Ann")}));
 }

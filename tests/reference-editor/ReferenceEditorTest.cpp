@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "reference-editor/ReferenceAttachment.h"
+#include "reference-editor/ReferenceCell.h"
 #include "ui/palette/Palette.h"
 
 #include <QAccessible>
@@ -14,6 +15,8 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using test::EditorFixture;
+using test::near;
+using test::over;
 using test::tokenCount;
 
 class ReferenceEditorTest : public EditorFixture {};
@@ -111,23 +114,32 @@ TEST_F(ReferenceEditorTest, TextsCompareByTheirCharactersNotTheirMeaning)
     EXPECT_EQ(view->encoded(), QStringLiteral("\u00E9"));
 }
 
-TEST_F(ReferenceEditorTest, SwitchingToTheDarkLookRebuildsTheTokensAndKeepsTheSelection)
+TEST_F(ReferenceEditorTest, SwitchingToTheDarkLookRedrawsTheTokensAndKeepsTheSelection)
 {
     ReferenceEditor e = spec();
     placeWith(QStringLiteral("a #[Alpha] b "), e);
     type(QStringLiteral("#[x]"));
     key(Qt::Key_Escape);
-    select(1, 4);
-    ASSERT_FALSE(firstToken(*view)->dark);
+    select(4, 6); // " b", clear of the token, whose fill is probed
+    const QColor behind = window.palette().color(QPalette::Window);
+    const QColor blue = ReferenceCell::fill(ReferenceColorToken::blue, false);
+    ASSERT_TRUE(near(tokenFill(2), over(blue, behind)));
 
     e.dark = true;
     e.updateView(*view);
-    EXPECT_TRUE(firstToken(*view)->dark);
+    const QColor darkBlue = ReferenceCell::fill(ReferenceColorToken::blue, true);
+    EXPECT_TRUE(near(tokenFill(2), over(darkBlue, behind)));
     EXPECT_EQ(view->textColor(), QColor(Qt::white));
-    EXPECT_EQ(view->textCursor().selectionStart(), 1);
-    EXPECT_EQ(view->textCursor().selectionEnd(), 4);
+    EXPECT_EQ(view->textCursor().selectionStart(), 4);
+    EXPECT_EQ(view->textCursor().selectionEnd(), 6);
     EXPECT_EQ(tokenCount(*view), 2) << "typed markup becomes a token when the text is loaded again";
     EXPECT_EQ(view->encoded(), QStringLiteral("a #[Alpha] b #[x]"));
+
+    // Undo takes back the loading; what it brings back is drawn in the look of now.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tokenCount(*view), 1);
+    EXPECT_EQ(view->encoded(), QStringLiteral("a #[Alpha] b #[x]"));
+    EXPECT_TRUE(near(tokenFill(2), over(darkBlue, behind)));
 
     // The look around the editor counts as well.
     e.dark = false;
@@ -136,7 +148,8 @@ TEST_F(ReferenceEditorTest, SwitchingToTheDarkLookRebuildsTheTokensAndKeepsTheSe
     EXPECT_TRUE(view->dark());
     window.setPalette(Palette::qtPalette(AppearanceLook::light));
     e.updateView(*view);
-    EXPECT_FALSE(firstToken(*view)->dark);
+    EXPECT_FALSE(view->dark());
+    EXPECT_TRUE(near(tokenFill(2), over(blue, Palette::desktop.resolve(AppearanceLook::light))));
 }
 
 TEST_F(ReferenceEditorTest, TheSelectionIsReportedInMarkupPositionsAfterTheEvent)

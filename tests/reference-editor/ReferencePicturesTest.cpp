@@ -15,6 +15,8 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using test::EditorFixture;
+using test::near;
+using test::over;
 
 class ReferencePicturesTest : public EditorFixture {
 protected:
@@ -25,19 +27,6 @@ protected:
         return dir;
     }
 };
-
-bool near(const QColor& a, const QColor& b, int tolerance = 4)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QColor over(const QColor& color, const QColor& under)
-{
-    const double a = color.alphaF();
-    const auto mix = [a](int x, int y) { return int(std::lround(x * a + y * (1 - a))); };
-    return QColor(mix(color.red(), under.red()), mix(color.green(), under.green()), mix(color.blue(), under.blue()));
-}
 
 TEST_F(ReferencePicturesTest, TokensInBothLooks)
 {
@@ -56,16 +45,12 @@ TEST_F(ReferencePicturesTest, TokensInBothLooks)
         const bool dark = look == AppearanceLook::dark;
         ASSERT_EQ(view->dark(), dark);
         const QColor background = Palette::desktop.resolve(look);
-        // Inside each token, just below its top edge and clear of the label: the chip's fill.
+        // Inside each token: the chip's fill in the look.
         for (const auto& [position, colour] : {std::pair{7, std::optional(ReferenceColorToken::blue)},
                                                std::pair{14, std::optional<ReferenceColorToken>()}}) {
             SCOPED_TRACE(position);
-            QTextCursor c(view->document());
-            c.setPosition(position + 1);
-            const QRect after = view->cursorRect(c);
-            const QPoint probe = view->viewport()->mapTo(view, QPoint(after.left() - 4, after.top() + 3));
-            EXPECT_TRUE(near(picture.pixelColor(probe), over(ReferenceCell::fill(colour, dark), background)))
-                << picture.pixelColor(probe).name().toStdString();
+            EXPECT_TRUE(near(tokenFill(position), over(ReferenceCell::fill(colour, dark), background)))
+                << tokenFill(position).name().toStdString();
         }
         delete std::exchange(view, nullptr);
     }
