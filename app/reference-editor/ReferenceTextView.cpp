@@ -173,7 +173,8 @@ void ReferenceTextView::textDidChange()
         return;
     }
     m_changedWhileComposing = false;
-    changed(encoded());
+    if (changed)
+        changed(encoded());
     updateSuggestions();
 }
 

@@ -89,11 +89,10 @@ bool ReferenceTextView::handleSubmitKey(const QKeyEvent& event)
         return false;
     dismissSuggestions();
     // The owner has the text as shown before it acts on it.
-    changed(encoded());
-    if (command)
-        onCommandSubmit();
-    else
-        onSubmit();
+    if (changed)
+        changed(encoded());
+    if (const std::function<void()>& submit = command ? onCommandSubmit : onSubmit)
+        submit();
     return true;
 }
 

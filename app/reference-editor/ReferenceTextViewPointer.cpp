@@ -124,7 +124,7 @@ void ReferenceTextView::mouseReleaseEvent(QMouseEvent* event)
     const WorklogReference reference = *std::exchange(m_pressedToken, std::nullopt);
     // A drag that selected more than the token is a selection, not a click.
     const QTextCursor c = textCursor();
-    if (c.selectionEnd() - c.selectionStart() <= 1)
+    if (c.selectionEnd() - c.selectionStart() <= 1 && openReference)
         openReference(reference);
 }
 
