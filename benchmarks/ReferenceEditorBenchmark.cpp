@@ -1,0 +1,128 @@
+// Typing into a reference editor that holds 200 tokens, offscreen: one key press from the key
+// event until the owner has the new markup and the window has painted it.
+#include "WorklogGenerator.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
+
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+namespace kavel {
+namespace {
+
+// A long note: 200 references of 40 projects and 20 people between short words.
+QString noteWithTokens(int tokens)
+{
+    QString markup;
+    for (int i = 0; i < tokens; ++i) {
+        markup += i % 3 == 2 ? QStringLiteral("@[Person %1]").arg(i % 20) : QStringLiteral("#[Project %1]").arg(i % 40);
+        markup += i % 10 == 9 ? QStringLiteral(" done.\n") : QStringLiteral(" and ");
+    }
+    return markup;
+}
+
+WorklogDays logWithReferences()
+{
+    WorklogDays days;
+    for (int d = 0; d < 60; ++d) {
+        TimeBlock block;
+        block.id = QUuid::createUuid();
+        block.title = QStringLiteral("#[Project %1] with @[Person %2]").arg(d % 40).arg(d % 20);
+        block.startMinute = 540;
+        block.endMinute = 600;
+        days[Date{86400.0 * d}] = {block};
+    }
+    return days;
+}
+
+const WorklogDays& fiveYears()
+{
+    static const WorklogDays days = datagen::generateWorklog().days;
+    return days;
+}
+
+void TypeOneCharacter(benchmark::State& state)
+{
+    QString model = noteWithTokens(200);
+    const WorklogDays days = logWithReferences();
+    QWidget window;
+    window.resize(640, 480);
+    auto* layout = new QVBoxLayout(&window);
+    ReferenceEditor editor;
+    editor.text = {[&model] { return model; }, [&model](const QString& t) { model = t; }};
+    editor.source.days = [&days]() -> const WorklogDays& { return days; };
+    ReferenceTextView* view = editor.makeView(&window);
+    layout->addWidget(view);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        QTest::keyClick(view, Qt::Key_A);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (model != noteWithTokens(200))
+        state.SkipWithError("the editor lost its markup");
+}
+BENCHMARK(TypeOneCharacter)->Unit(benchmark::kMillisecond);
+
+// The same key press while a reference is being typed: the suggestions are looked up in the
+// 5-year log and the panel is rebuilt on every key.
+void TypeIntoAQuery(benchmark::State& state)
+{
+    QString model = noteWithTokens(200) + QStringLiteral(" #Pro");
+    const WorklogDays& days = fiveYears();
+    QWidget window;
+    window.resize(640, 480);
+    auto* layout = new QVBoxLayout(&window);
+    ReferenceEditor editor;
+    editor.text = {[&model] { return model; }, [&model](const QString& t) { model = t; }};
+    editor.source.days = [&days]() -> const WorklogDays& { return days; };
+    ReferenceTextView* view = editor.makeView(&window);
+    layout->addWidget(view);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        QTest::keyClick(view, Qt::Key_J);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!view->suggestionPanel())
+        state.SkipWithError("the suggestions did not open");
+}
+BENCHMARK(TypeIntoAQuery)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace kavel
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kavel::Defaults::installStandard(std::make_unique<kavel::MemoryDefaults>());
+    kavel::AppLocalization::installShared(std::make_unique<kavel::AppLocalization>(nullptr, QStringList{}, true));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kavel::AppLocalization::installShared(nullptr);
+    return 0;
+}

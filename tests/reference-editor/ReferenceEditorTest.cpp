@@ -1,0 +1,348 @@
+// The editor as its owner meets it: markup in and out, outside changes, the look, the reported
+// selection and highlights, the submit keys, Tab, the owner's undo, bullet lists and what
+// assistive technology reads.
+#include "EditorFixture.h"
+
+#include "reference-editor/ReferenceAttachment.h"
+#include "reference-editor/ReferenceCell.h"
+#include "ui/palette/Palette.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::EditorFixture;
+using test::near;
+using test::over;
+using test::tokenCount;
+
+class ReferenceEditorTest : public EditorFixture {};
+
+std::optional<ReferenceAttachment> firstToken(const QTextEdit& view)
+{
+    for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (auto token = ReferenceAttachment::from(it.fragment().charFormat()))
+                return token;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(ReferenceEditorTest, MakesTheViewFromTheOwnersValues)
+{
+    ReferenceEditor e = spec();
+    e.singleLine = true;
+    e.fontSize = 15;
+    e.placeholder = QStringLiteral("Title");
+    model = QStringLiteral("Plan #[Alpha]");
+    place(e);
+    EXPECT_EQ(view->encoded(), model);
+    EXPECT_EQ(tokenCount(*view), 1);
+    EXPECT_EQ(firstToken(*view)->color, ReferenceColorToken::blue);
+    EXPECT_EQ(view->objectName(), QStringLiteral("noteEditor"));
+    EXPECT_EQ(view->placeholderText(), QStringLiteral("Title"));
+    EXPECT_EQ(view->font().pixelSize(), 15);
+    EXPECT_EQ(view->font().weight(), QFont::DemiBold);
+    EXPECT_TRUE(view->tabMovesFocus());
+    EXPECT_TRUE(view->submitOnReturn());
+    EXPECT_TRUE(writes.isEmpty()) << "making the editor writes nothing back";
+    EXPECT_FALSE(view->document()->isUndoAvailable());
+}
+
+TEST_F(ReferenceEditorTest, EveryEditReachesTheOwnerAsMarkup)
+{
+    placeWith(QStringLiteral("#[Alpha]"), spec());
+    type(QStringLiteral(" ok"));
+    EXPECT_EQ(writes,
+              (QStringList{QStringLiteral("#[Alpha] "), QStringLiteral("#[Alpha] o"), QStringLiteral("#[Alpha] ok")}));
+    caretTo(0);
+    type(QStringLiteral("x"));
+    EXPECT_EQ(model, QStringLiteral("x#[Alpha] ok"));
+    // Typed markup stays text while the editor is in use.
+    view->load(QString());
+    type(QStringLiteral("@[Ann"));
+    key(Qt::Key_Escape);
+    type(QStringLiteral("]"));
+    EXPECT_EQ(model, QStringLiteral("@[Ann]"));
+    EXPECT_EQ(tokenCount(*view), 0);
+}
+
+TEST_F(ReferenceEditorTest, AnOutsideChangeReplacesAFocusedEditorOnlyWithANewRevision)
+{
+    ReferenceEditor e = spec();
+    e.externalRevision = 1;
+    placeWith(QStringLiteral("typed"), e);
+    type(QStringLiteral("!"));
+    ASSERT_TRUE(view->document()->isUndoAvailable());
+
+    model = QStringLiteral("from outside #[Beta]");
+    e.updateView(*view);
+    EXPECT_EQ(view->encoded(), QStringLiteral("typed!")) << "the user is typing";
+
+    e.externalRevision = 2;
+    e.updateView(*view);
+    EXPECT_EQ(view->encoded(), model);
+    EXPECT_EQ(tokenCount(*view), 1);
+    EXPECT_EQ(view->appliedExternalRevision(), 2);
+    EXPECT_FALSE(view->document()->isUndoAvailable()) << "the history of the old text is gone";
+
+    type(QStringLiteral("?"));
+    e.externalRevision = 3;
+    model = view->encoded();
+    e.updateView(*view);
+    EXPECT_EQ(view->appliedExternalRevision(), 3);
+    EXPECT_TRUE(view->document()->isUndoAvailable()) << "an equal text is not loaded again";
+
+    // Without the focus the editor follows the bound text on every update.
+    view->clearFocus();
+    model = QStringLiteral("@[Ann]");
+    e.updateView(*view);
+    EXPECT_EQ(view->encoded(), model);
+}
+
+TEST_F(ReferenceEditorTest, TextsCompareByTheirCharactersNotTheirMeaning)
+{
+    ReferenceEditor e = spec();
+    placeWith(QStringLiteral("e\u0301"), e);
+    view->clearFocus();
+    model = QStringLiteral("\u00E9");
+    e.updateView(*view);
+    EXPECT_EQ(view->encoded(), QStringLiteral("\u00E9"));
+}
+
+TEST_F(ReferenceEditorTest, SwitchingToTheDarkLookRedrawsTheTokensAndKeepsTheSelection)
+{
+    ReferenceEditor e = spec();
+    placeWith(QStringLiteral("a #[Alpha] b "), e);
+    type(QStringLiteral("#[x]"));
+    key(Qt::Key_Escape);
+    select(4, 6); // " b", clear of the token, whose fill is probed
+    const QColor behind = window.palette().color(QPalette::Window);
+    const QColor blue = ReferenceCell::fill(ReferenceColorToken::blue, false);
+    ASSERT_TRUE(near(tokenFill(2), over(blue, behind)));
+
+    e.dark = true;
+    e.updateView(*view);
+    const QColor darkBlue = ReferenceCell::fill(ReferenceColorToken::blue, true);
+    EXPECT_TRUE(near(tokenFill(2), over(darkBlue, behind)));
+    EXPECT_EQ(view->textColor(), QColor(Qt::white));
+    EXPECT_EQ(view->textCursor().selectionStart(), 4);
+    EXPECT_EQ(view->textCursor().selectionEnd(), 6);
+    EXPECT_EQ(tokenCount(*view), 2) << "typed markup becomes a token when the text is loaded again";
+    EXPECT_EQ(view->encoded(), QStringLiteral("a #[Alpha] b #[x]"));
+
+    // Undo takes back the loading; what it brings back is drawn in the look of now.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(tokenCount(*view), 1);
+    EXPECT_EQ(view->encoded(), QStringLiteral("a #[Alpha] b #[x]"));
+    EXPECT_TRUE(near(tokenFill(2), over(darkBlue, behind)));
+
+    // The look around the editor counts as well.
+    e.dark = false;
+    window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    e.updateView(*view);
+    EXPECT_TRUE(view->dark());
+    window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    e.updateView(*view);
+    EXPECT_FALSE(view->dark());
+    EXPECT_TRUE(near(tokenFill(2), over(blue, Palette::desktop.resolve(AppearanceLook::light))));
+}
+
+TEST_F(ReferenceEditorTest, TheSelectionIsReportedInMarkupPositionsAfterTheEvent)
+{
+    ReferenceEditor e = spec();
+    std::vector<TextRange> reports;
+    e.selectionChanged = [&reports](TextRange range) { reports.push_back(range); };
+    placeWith(QStringLiteral("ab #[x] cd"), e);
+    QCoreApplication::processEvents();
+    reports.clear();
+
+    caretTo(5); // after "ab ", the token and the space
+    EXPECT_TRUE(reports.empty()) << "reported after the current event";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, (std::vector<TextRange>{{8, 0}}));
+
+    reports.clear();
+    select(3, 4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, (std::vector<TextRange>{{3, 4}})) << "a token selected is its markup's length";
+
+    // A text change before a report is delivered drops it; the change's own selection comes.
+    reports.clear();
+    caretTo(7);
+    type(QStringLiteral("!"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, (std::vector<TextRange>{{11, 0}}));
+}
+
+TEST_F(ReferenceEditorTest, HighlightsInMarkupPositionsCoverWholeTokens)
+{
+    ReferenceEditor e = spec();
+    e.highlightedRanges = {{5, 1}, {8, 2}};
+    placeWith(QStringLiteral("ab #[x] cd"), e);
+    QList<QPair<int, int>> shown;
+    for (const QTextEdit::ExtraSelection& s : view->extraSelections())
+        shown.append({s.cursor.selectionStart(), s.cursor.selectionEnd()});
+    EXPECT_EQ(shown, (QList<QPair<int, int>>{{3, 4}, {5, 7}}));
+    EXPECT_EQ(view->encoded(), QStringLiteral("ab #[x] cd")) << "a highlight is no change";
+
+    e.highlightedRanges.clear();
+    e.updateView(*view);
+    EXPECT_TRUE(view->extraSelections().isEmpty());
+}
+
+TEST_F(ReferenceEditorTest, ReturnSubmitsOrBreaksTheLineAsConfigured)
+{
+    const struct {
+        const char* name;
+        bool singleLine;
+        bool submitOnReturn;
+        bool withCommandSubmit;
+        Qt::KeyboardModifiers modifiers;
+        int submits;
+        int commandSubmits;
+        QString text;
+    } cases[] = {
+        {"single line", true, false, false, Qt::NoModifier, 1, 0, QStringLiteral("ab")},
+        {"single line with Shift", true, false, false, Qt::ShiftModifier, 1, 0, QStringLiteral("ab")},
+        {"multi-line", false, false, false, Qt::NoModifier, 0, 0, QStringLiteral("ab\n")},
+        {"multi-line submitting", false, true, false, Qt::NoModifier, 1, 0, QStringLiteral("ab")},
+        {"Shift breaks the line", false, true, false, Qt::ShiftModifier, 0, 0, QStringLiteral("ab\n")},
+        {"Ctrl with its own action", false, false, true, Qt::ControlModifier, 0, 1, QStringLiteral("ab")},
+        {"Ctrl without one", false, false, false, Qt::ControlModifier, 1, 0, QStringLiteral("ab")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReferenceEditor e = spec();
+        e.singleLine = c.singleLine;
+        e.submitOnReturn = c.submitOnReturn;
+        int commandSubmits = 0;
+        if (c.withCommandSubmit)
+            e.onCommandSubmit = [&commandSubmits] { ++commandSubmits; };
+        submitted.clear();
+        model.clear();
+        place(e);
+        // The owner hears the text before the submit, even when no change was reported yet.
+        QTextCursor(view->document()).insertText(QStringLiteral("ab"));
+        model.clear();
+        key(Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(submitted.size(), c.submits);
+        EXPECT_EQ(commandSubmits, c.commandSubmits);
+        if (c.submits) {
+            EXPECT_EQ(submitted.front(), QStringLiteral("ab"));
+        }
+        EXPECT_EQ(view->encoded(), c.text);
+        delete std::exchange(view, nullptr);
+    }
+}
+
+TEST_F(ReferenceEditorTest, TabMovesTheFocusWhereConfiguredAndIsTextElsewhere)
+{
+    ReferenceEditor e = spec();
+    e.tabMovesFocus = true;
+    place(e);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(next);
+    next->show();
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(next->hasFocus());
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_TRUE(view->encoded().isEmpty());
+
+    delete view;
+    place(spec());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(view->encoded(), QStringLiteral("\t"));
+}
+
+TEST_F(ReferenceEditorTest, CtrlZCallsTheOwnersUndoWhenGivenAndOtherwiseUndoesTyping)
+{
+    ReferenceEditor e = spec();
+    int undos = 0;
+    e.onCommandUndo = [&undos] { ++undos; };
+    place(e);
+    type(QStringLiteral("ab"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(view->encoded(), QStringLiteral("ab"));
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(undos, 1) << "redo is not the owner's";
+
+    e.onCommandUndo = nullptr;
+    e.updateView(*view);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->encoded(), QString());
+}
+
+TEST_F(ReferenceEditorTest, TheCompanionNoteContinuesAndEndsBulletLists)
+{
+    ReferenceEditor e = spec();
+    e.identifier = QStringLiteral("companionNote");
+    placeWith(QStringLiteral("• first"), e);
+    key(Qt::Key_Return);
+    EXPECT_EQ(model, QStringLiteral("• first\n• "));
+    key(Qt::Key_Return);
+    EXPECT_EQ(model, QStringLiteral("• first\n")) << "an empty bullet ends the list";
+    type(QStringLiteral("plain"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(model, QStringLiteral("• first\nplain\n"));
+
+    e.identifier = QStringLiteral("noteEditor");
+    e.updateView(*view);
+    view->load(QStringLiteral("• first"));
+    caretTo(7);
+    key(Qt::Key_Return);
+    EXPECT_EQ(view->encoded(), QStringLiteral("• first\n"));
+}
+
+TEST_F(ReferenceEditorTest, AssistiveTechnologyReadsReferencesAsMarkerAndName)
+{
+    placeWith(QStringLiteral("Met @[Ann] about #[Al\\]pha]"), spec());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("Met @Ann about #Al]pha"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("noteEditor"));
+    EXPECT_TRUE(accessible->state().multiLine);
+}
+
+TEST_F(ReferenceEditorTest, AutofocusTakesTheFocusOnceAndSelectsASingleLine)
+{
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    other->setFocus();
+    ReferenceEditor e = spec();
+    e.autofocus = true;
+    e.singleLine = true;
+    model = QStringLiteral("Plan #[Alpha]");
+    view = e.makeView(&window);
+    layout->addWidget(view);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(view->textCursor().selectedText().size(), 6);
+
+    other->setFocus();
+    view->hide();
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other->hasFocus()) << "asked once";
+}
+
+TEST_F(ReferenceEditorTest, ASingleLineGrowsWiderInsteadOfWrapping)
+{
+    ReferenceEditor e = spec();
+    e.singleLine = true;
+    placeWith(QString(200, u'x') + QStringLiteral(" #[Alpha]"), e);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_GT(view->document()->size().width(), view->viewport()->width());
+    EXPECT_GT(view->horizontalScrollBar()->value(), 0) << "the caret at the end is in view";
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
