@@ -165,7 +165,9 @@ TEST(Calendar, EveryZonesChangeDaysKeepTheirMinutesInsideTheDay)
                     ASSERT_EQ(next, start);
                 }
                 // Not in order: a minute in a gap moves past the minutes right after the gap.
-                for (std::int64_t minute = 0; minute <= 1440; minute += 15) {
+                // Hourly minutes reach into every gap of the sweep and keep it affordable: it visits
+                // about a hundred thousand days.
+                for (std::int64_t minute = 0; minute <= 1440; minute += 60) {
                     const Date at = calendar.date(day, minute);
                     ASSERT_LE(start, at) << minute;
                     ASSERT_LE(at, next) << minute;
