@@ -12,12 +12,6 @@ namespace kavel {
 
 namespace {
 
-std::optional<TimeBlock> findBlock(const std::vector<TimeBlock>& blocks, const QUuid& id)
-{
-    const auto found = std::find_if(blocks.begin(), blocks.end(), [&](const TimeBlock& b) { return b.id == id; });
-    return found == blocks.end() ? std::nullopt : std::optional<TimeBlock>(*found);
-}
-
 std::int64_t lengthOf(const TimeBlock& block)
 {
     return saturating::subtract(block.endMinute, block.startMinute);

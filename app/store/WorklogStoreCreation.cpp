@@ -22,17 +22,6 @@ bool overlaps(const TimeBlock& block, std::int64_t start, std::int64_t end)
     return block.startMinute < end && start < block.endMinute;
 }
 
-// Whole hours around a minute already kept inside the day, so nothing here can overflow.
-std::int64_t hourFloor(std::int64_t minute)
-{
-    return minute / 60 * 60;
-}
-
-std::int64_t hourCeiling(std::int64_t minute)
-{
-    return (minute + 59) / 60 * 60;
-}
-
 std::int64_t insideDay(std::int64_t minute)
 {
     return std::clamp<std::int64_t>(minute, 0, dayEnd);
@@ -170,8 +159,8 @@ MinuteRange WorklogStore::visibleRange(Date now) const
     std::int64_t earliest = dayEnd;
     std::int64_t latest = 0;
     for (const TimeBlock& block : day) {
-        earliest = std::min(earliest, hourFloor(insideDay(block.startMinute)));
-        latest = std::max(latest, hourCeiling(insideDay(block.endMinute)));
+        earliest = std::min(earliest, saturating::hourBelow(insideDay(block.startMinute)));
+        latest = std::max(latest, saturating::hourAbove(insideDay(block.endMinute)));
     }
     // The window's own bounds are not rounded; the range always covers 08:00 to 18:00.
     MinuteRange range;
@@ -179,7 +168,7 @@ MinuteRange WorklogStore::visibleRange(Date now) const
     range.upper = std::min<std::int64_t>(std::max({latest, window.endMinute, std::int64_t(1080)}), dayEnd);
 
     if (m_calendar.isSameDay(m_selectedDate, now)) {
-        const std::int64_t hour = hourFloor(TimelineLogic::minuteOfDay(now, m_calendar));
+        const std::int64_t hour = saturating::hourBelow(TimelineLogic::minuteOfDay(now, m_calendar));
         range.lower = std::min(range.lower, std::max<std::int64_t>(hour, 0));
         range.upper = std::max(range.upper, std::min(hour + 60, dayEnd));
     }

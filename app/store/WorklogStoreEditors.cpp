@@ -11,9 +11,8 @@ void WorklogStore::openTextMode(const QUuid& id)
     if (!resolveWeekDraft())
         return;
     // Looked up after the resolution: saving a draft there may have changed this very block.
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
-    const auto found = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == id; });
-    if (found == day.end())
+    const std::optional<TimeBlock> found = findBlock(blocks(m_selectedDate), id);
+    if (!found)
         return;
     setSelectedBlockID(id);
     setEditingBlockID(id);
@@ -24,9 +23,8 @@ void WorklogStore::openExpandedBlock(const QUuid& id)
 {
     if (!resolveWeekDraft())
         return;
-    const std::vector<TimeBlock> day = blocks(m_selectedDate);
-    const auto found = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == id; });
-    if (found == day.end())
+    const std::optional<TimeBlock> found = findBlock(blocks(m_selectedDate), id);
+    if (!found)
         return;
     setSelectedBlockID(id);
     setEditingBlockID(std::nullopt);

@@ -2,26 +2,13 @@
 // the day presentations, entering a day from an overview and going back to it.
 #include "store/WorklogStore.h"
 
+#include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "timeline/model/WorklogWeek.h"
 
 #include <algorithm>
 
 namespace kavel {
-
-namespace {
-
-std::int64_t hourBelow(std::int64_t minute)
-{
-    return minute >= 0 ? minute / 60 * 60 : -((-minute + 59) / 60 * 60);
-}
-
-std::int64_t hourAbove(std::int64_t minute)
-{
-    return -hourBelow(-minute);
-}
-
-} // namespace
 
 void WorklogStore::leaveView()
 {
@@ -152,8 +139,8 @@ MinuteRange WorklogStore::timelineRange(const std::vector<Date>& dates) const
             upper = std::max(upper, window->endMinute);
         }
         for (const TimeBlock& block : blocks(date)) {
-            lower = std::min(lower, hourBelow(block.startMinute));
-            upper = std::max(upper, hourAbove(block.endMinute));
+            lower = std::min(lower, saturating::hourBelow(block.startMinute));
+            upper = std::max(upper, saturating::hourAbove(block.endMinute));
         }
     }
     return {std::max<std::int64_t>(0, lower), std::min<std::int64_t>(1440, upper)};

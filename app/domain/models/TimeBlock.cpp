@@ -146,4 +146,10 @@ QuickTemplate QuickTemplate::fromJson(const QJsonValue& value)
             requireInteger(o, QLatin1StringView("duration"))};
 }
 
+std::optional<TimeBlock> findBlock(const std::vector<TimeBlock>& blocks, const QUuid& id)
+{
+    const auto found = std::find_if(blocks.begin(), blocks.end(), [&](const TimeBlock& b) { return b.id == id; });
+    return found == blocks.end() ? std::nullopt : std::optional<TimeBlock>(*found);
+}
+
 } // namespace kavel

@@ -62,6 +62,8 @@ struct TimeBlock {
 // The block order every rule shares: startMinute, then endMinute, then the id's upper-case text.
 bool blockOrderLess(const TimeBlock& a, const TimeBlock& b);
 void sortInBlockOrder(std::vector<TimeBlock>& blocks);
+// The block with that id among `blocks`, if there is one.
+std::optional<TimeBlock> findBlock(const std::vector<TimeBlock>& blocks, const QUuid& id);
 
 // Names one event of one system calendar.
 struct CalendarEventReference {

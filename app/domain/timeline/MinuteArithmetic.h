@@ -23,6 +23,29 @@ inline std::int64_t subtract(std::int64_t a, std::int64_t b)
     return r;
 }
 
+// The whole hour at or below `minute`, and the one at or above it (saturating at the limits).
+inline std::int64_t hourBelow(std::int64_t minute)
+{
+    std::int64_t quotient = minute / 60;
+    if (minute % 60 < 0)
+        --quotient;
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(quotient, std::int64_t(60), &r))
+        return std::numeric_limits<std::int64_t>::min();
+    return r;
+}
+
+inline std::int64_t hourAbove(std::int64_t minute)
+{
+    std::int64_t quotient = minute / 60;
+    if (minute % 60 > 0)
+        ++quotient;
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(quotient, std::int64_t(60), &r))
+        return std::numeric_limits<std::int64_t>::max();
+    return r;
+}
+
 // The multiple of 5 nearest to `minute`, halves away from zero (integers never fall on a half).
 inline std::int64_t snappedToFive(std::int64_t minute)
 {
