@@ -32,6 +32,43 @@ function(kavel_library name)
     kavel_strict(${name})
 endfunction()
 
+# Test files (*Test.cpp) compile in batches of eight: most of their time goes to the same gtest
+# and Qt headers. Each batch includes its files by paths relative to the build folder, so that a
+# clone elsewhere compiles the same text and hits the compiler cache; each file's helpers live in a
+# namespace of its own (KAVEL_TEST_SCOPE, see support/TestSupport.h). Other files compile alone.
+function(kavel_test_batches name sources_var)
+    set(tests ${${sources_var}})
+    list(FILTER tests INCLUDE REGEX "Test\\.cpp$")
+    list(SORT tests)
+    set(rest ${${sources_var}})
+    list(FILTER rest EXCLUDE REGEX "Test\\.cpp$")
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches)
+    set(batches "")
+    set(content "")
+    set(count 0)
+    set(index 0)
+    foreach(test IN LISTS tests)
+        file(RELATIVE_PATH included ${folder} ${test})
+        file(RELATIVE_PATH scope ${PROJECT_SOURCE_DIR} ${test})
+        string(MAKE_C_IDENTIFIER "scope_${scope}" scope)
+        string(APPEND content "#define KAVEL_TEST_SCOPE ${scope}\n#include \"${included}\"\n#undef KAVEL_TEST_SCOPE\n")
+        math(EXPR count "${count} + 1")
+        list(LENGTH tests total)
+        math(EXPR seen "${index} * 8 + ${count}")
+        if(count EQUAL 8 OR seen EQUAL total)
+            set(batch ${folder}/batch_${index}.cpp)
+            file(CONFIGURE OUTPUT ${batch} CONTENT "// Generated: one batch of test files.\n${content}" @ONLY)
+            list(APPEND batches ${batch})
+            set(content "")
+            set(count 0)
+            math(EXPR index "${index} + 1")
+        endif()
+    endforeach()
+    # The files themselves stay in the target for tools, but only their batch compiles them.
+    set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+    set(${sources_var} ${batches} ${tests} ${rest} PARENT_SCOPE)
+endfunction()
+
 # kavel_test(<name> DIR <dir> LIBS <libs>...): one gtest executable from every .cpp below DIR,
 # except in subfolders that declare a test executable of their own.
 function(kavel_test name)
@@ -42,11 +79,8 @@ function(kavel_test name)
         get_filename_component(sub ${list} DIRECTORY)
         list(FILTER sources EXCLUDE REGEX "^${sub}/")
     endforeach()
+    kavel_test_batches(${name} sources)
     add_executable(${name} ${sources})
-    # Test files compile in batches: most of their time goes to the same gtest and Qt headers.
-    # Each file's helpers live in a namespace of its own (see support/TestSupport.h).
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
-        UNITY_BUILD_UNIQUE_ID KAVEL_TEST_SCOPE)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} kavel_testsupport GTest::gtest GTest::gmock)
     if(ARG_PCH)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})
