@@ -88,6 +88,22 @@ bool bracketsStandAlone(const QString& markup)
     return b.contains(1) && b.contains(2) && b.contains(markup.size() - 1);
 }
 
+// The reference as its markup reads back: a name whose first character would join the "[" or
+// whose last would join the "]" is written with a dotted circle at that end.
+WorklogReference asWritten(const WorklogReference& reference)
+{
+    const QString cleaned = WorklogReference::clean(reference.name);
+    QString written = cleaned;
+    const QList<qsizetype> framed = unicode::graphemeBoundaries(QString(QStringLiteral("[") + cleaned + u']'));
+    if (!framed.contains(1))
+        written.prepend(QChar(0x25CC));
+    if (!framed.contains(framed.back() - 1))
+        written.append(QChar(0x25CC));
+    if (written == cleaned)
+        return {reference.kind, cleaned};
+    return {reference.kind, WorklogReference::clean(written)};
+}
+
 void checkCanonicalMarkup(const WorklogReference& reference)
 {
     const QString cleaned = WorklogReference::clean(reference.name);
@@ -97,10 +113,11 @@ void checkCanonicalMarkup(const WorklogReference& reference)
     const QString markup = ReferenceCodec::markup(reference);
     if (!bracketsStandAlone(markup))
         return;
+    const WorklogReference expected = asWritten(reference);
     const std::vector<Part> back = ReferenceCodec::parts(markup);
     check(back.size() == 1 && back[0].reference && back[0].text == markup);
-    check(back[0].reference->kind == reference.kind && back[0].reference->name == cleaned);
-    check(back[0].reference->id() == reference.id());
+    check(back[0].reference->kind == reference.kind && back[0].reference->name == expected.name);
+    check(back[0].reference->id() == expected.id());
 }
 
 } // namespace
@@ -162,7 +179,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else if (!renamedIDs.contains(part.reference->id()))
                 renamedIDs.append(part.reference->id());
         }
-        check(renamedIDs == ids && renamedLiterals == literals);
+        // Renaming a reference to itself keeps every other one; its own identity is that of the
+        // name as written.
+        QStringList expectedIDs = ids;
+        for (QString& id : expectedIDs) {
+            if (id == ref.id())
+                id = asWritten(ref).id();
+        }
+        expectedIDs.removeDuplicates();
+        check(renamedIDs == expectedIDs && renamedLiterals == literals);
     }
     return 0;
 }
