@@ -17,6 +17,7 @@
 #include "foundation/l10n/Defaults.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,15 @@ struct StoreFixture {
         return s.normalized();
     }
 };
+
+// How often a spy saw the property announced.
+inline int count(const QSignalSpy& spy, WorklogStore::Property property)
+{
+    int n = 0;
+    for (const QList<QVariant>& args : spy)
+        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
+    return n;
+}
 
 // One edit of a day as the editing operations record it: open the step, change, finish, save.
 inline void editDay(WorklogStore& store, Date day, const std::function<void(std::vector<TimeBlock>&)>& change)

@@ -15,15 +15,6 @@ namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
-// Counts the properties a spy saw announced.
-int count(const QSignalSpy& spy, WorklogStore::Property property)
-{
-    int n = 0;
-    for (const QList<QVariant>& args : spy)
-        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
-    return n;
-}
-
 // A calendar store that only answers the authorization; enough for the service to start.
 class IdleEventStore final : public CalendarEventStore {
 public:

@@ -11,14 +11,6 @@ namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
-int count(const QSignalSpy& spy, WorklogStore::Property property)
-{
-    int n = 0;
-    for (const QList<QVariant>& args : spy)
-        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
-    return n;
-}
-
 // The template strip's state after a debounced save has run: what the store wrote.
 std::vector<QuickTemplate> savedTemplates(StoreFixture& f)
 {
