@@ -678,6 +678,31 @@ public:
     // The block of the selected day open in the expanded editor.
     std::optional<TimeBlock> expandedBlock() const;
 
+    // --- AI prompt templates
+    // At most this many stored templates; beyond it only templates already stored can be replaced.
+    static constexpr std::size_t maxStoredAIPrompts = 100;
+    // The untouched built-ins in their order, then the stored templates, most recently saved last.
+    std::vector<AIPromptTemplate> availableAIPrompts() const;
+    // Inserts or replaces by id and saves at once; an invalid template, or a new one past the
+    // limit, is dropped silently.
+    void saveAIPrompt(const AIPromptTemplate& prompt);
+    // Drops the stored template with that id (a built-in is offered again) and saves at once.
+    void resetAIPrompt(const QString& id);
+    // Each open AI window keeps its own guard under its own key (registering again replaces it);
+    // resolveAIChanges() asks every registered guard, so one window closing leaves the others'.
+    void registerAIChangesGuard(const void* window, std::function<bool()> guard);
+    void unregisterAIChangesGuard(const void* window);
+
+private:
+    struct AIChangesGuard {
+        const void* window;
+        std::function<bool()> guard;
+    };
+    std::vector<AIChangesGuard> m_aiChangesGuards;
+    void installAIChangesGuards();
+
+public:
+
 Q_SIGNALS:
     void changed(kavel::WorklogStore::Property property);
 

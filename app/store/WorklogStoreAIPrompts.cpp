@@ -1,0 +1,93 @@
+// The AI prompt templates the user saved, and the guards through which open AI windows hold up
+// actions that would leave their state. Template edits are settings: no undo step, no message,
+// saved at once.
+#include "store/WorklogStore.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+std::vector<AIPromptTemplate> WorklogStore::availableAIPrompts() const
+{
+    const auto stored = [this](const QString& id) {
+        return std::any_of(m_aiPromptTemplates.begin(), m_aiPromptTemplates.end(),
+                           [&id](const AIPromptTemplate& t) { return t.id == id; });
+    };
+    std::vector<AIPromptTemplate> available;
+    for (AIPromptTemplate& builtin : AIPromptTemplate::defaults()) {
+        if (!stored(builtin.id))
+            available.push_back(std::move(builtin));
+    }
+    available.insert(available.end(), m_aiPromptTemplates.begin(), m_aiPromptTemplates.end());
+    return available;
+}
+
+void WorklogStore::saveAIPrompt(const AIPromptTemplate& prompt)
+{
+    if (!prompt.isValid())
+        return;
+    std::vector<AIPromptTemplate> templates = m_aiPromptTemplates;
+    const auto sameID = [&prompt](const AIPromptTemplate& t) { return t.id == prompt.id; };
+    const bool replaces = std::any_of(templates.begin(), templates.end(), sameID);
+    if (!replaces && templates.size() >= maxStoredAIPrompts)
+        return;
+    std::erase_if(templates, sameID);
+    templates.push_back(prompt);
+    setAIPromptTemplates(std::move(templates));
+    schedulePersistence();
+    flushPersistence();
+}
+
+void WorklogStore::resetAIPrompt(const QString& id)
+{
+    std::vector<AIPromptTemplate> templates = m_aiPromptTemplates;
+    std::erase_if(templates, [&id](const AIPromptTemplate& t) { return t.id == id; });
+    setAIPromptTemplates(std::move(templates));
+    schedulePersistence();
+    flushPersistence();
+}
+
+void WorklogStore::registerAIChangesGuard(const void* window, std::function<bool()> guard)
+{
+    if (!guard) {
+        unregisterAIChangesGuard(window);
+        return;
+    }
+    const auto found = std::find_if(m_aiChangesGuards.begin(), m_aiChangesGuards.end(),
+                                    [window](const AIChangesGuard& g) { return g.window == window; });
+    if (found != m_aiChangesGuards.end())
+        found->guard = std::move(guard);
+    else
+        m_aiChangesGuards.push_back({window, std::move(guard)});
+    installAIChangesGuards();
+}
+
+void WorklogStore::unregisterAIChangesGuard(const void* window)
+{
+    const auto removed = std::erase_if(m_aiChangesGuards, [window](const AIChangesGuard& g) { return g.window == window; });
+    // A window that registered nothing (or already left) must not clear what the others installed.
+    if (removed > 0)
+        installAIChangesGuards();
+}
+
+void WorklogStore::installAIChangesGuards()
+{
+    if (m_aiChangesGuards.empty()) {
+        setResolveAIChanges(nullptr);
+        return;
+    }
+    setResolveAIChanges([this] {
+        // A copy: a guard may close a window, which unregisters it while we iterate; a window
+        // that has left by then is not asked.
+        const std::vector<AIChangesGuard> guards = m_aiChangesGuards;
+        for (const AIChangesGuard& g : guards) {
+            const bool stillOpen = std::any_of(m_aiChangesGuards.begin(), m_aiChangesGuards.end(),
+                                               [&g](const AIChangesGuard& o) { return o.window == g.window; });
+            if (stillOpen && !g.guard())
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace kavel
