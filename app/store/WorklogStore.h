@@ -703,6 +703,23 @@ private:
 
 public:
 
+    // --- Statistics views and statistics entry
+    // Shows the sidebar section once half-edited work is settled, an open week review closed and
+    // the editor committed and saved; the week review section opens the review in the week mode.
+    // False, changing nothing, while busy with data, during quick capture or when a draft is kept.
+    bool navigateApp(AppSection section);
+    // Saves the current query under the trimmed name (1 to 100 characters), in place of the view
+    // with `replacing` when there is one, else as a new view at the end; false when the name is refused.
+    bool saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing);
+    void deleteStatisticsView(const QUuid& id);
+    // A refused name or an unknown id changes nothing; the query stays.
+    void renameStatisticsView(const QUuid& id, const QString& name);
+    // Opens a listed entry in the expanded editor on its day, over the statistics screen,
+    // remembering the selected day and the scroll offsets; nothing when it is no longer on that day.
+    void openStatisticsEntry(Date date, const TimeBlock& block);
+    // Puts the remembered day and offsets back once no editor, change or fill-in is open.
+    void finishStatisticsEntryIfReady();
+
 Q_SIGNALS:
     void changed(kavel::WorklogStore::Property property);
 

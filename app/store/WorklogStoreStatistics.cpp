@@ -1,0 +1,119 @@
+// The statistics side of the main window: switching the sidebar section, the saved views, and
+// editing an entry listed on a statistics screen over that screen and returning afterwards.
+#include "store/WorklogStore.h"
+
+#include "foundation/core/Unicode.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+// The name as stored: trimmed, and none when blank or longer than the sidebar allows.
+std::optional<QString> viewName(const QString& name)
+{
+    QString trimmed = unicode::trimmed(name);
+    if (trimmed.isEmpty() || unicode::graphemeCount(trimmed) > 100)
+        return std::nullopt;
+    return trimmed;
+}
+
+} // namespace
+
+bool WorklogStore::navigateApp(AppSection section)
+{
+    if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
+        return false;
+    if (m_weekReviewSession)
+        closeWeekReview();
+    finishStatisticsEntryIfReady();
+    leaveView();
+    setAppSection(section);
+    if (section == AppSection::weeklyReview) {
+        setTimelineMode(TimelineMode::week);
+        openWeekReview();
+    }
+    return true;
+}
+
+bool WorklogStore::saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing)
+{
+    const std::optional<QString> stored = viewName(name);
+    if (!stored)
+        return false;
+    StatisticsConfiguration configuration = m_statisticsConfiguration;
+    std::vector<SavedStatisticsView>& views = configuration.savedViews;
+    const auto found = replacing ? std::find_if(views.begin(), views.end(),
+                                                [&](const SavedStatisticsView& v) { return v.id == *replacing; })
+                                 : views.end();
+    if (found != views.end())
+        *found = SavedStatisticsView{*replacing, *stored, m_statisticsQuery};
+    else
+        views.push_back(SavedStatisticsView{QUuid::createUuid(), *stored, m_statisticsQuery});
+    setStatisticsConfiguration(std::move(configuration));
+    schedulePersistence();
+    return true;
+}
+
+void WorklogStore::deleteStatisticsView(const QUuid& id)
+{
+    StatisticsConfiguration configuration = m_statisticsConfiguration;
+    std::erase_if(configuration.savedViews, [&](const SavedStatisticsView& v) { return v.id == id; });
+    // The sidebar reloads its list whether or not the view was still there.
+    assignAlways(m_statisticsConfiguration, std::move(configuration), Property::statisticsConfiguration);
+    schedulePersistence();
+}
+
+void WorklogStore::renameStatisticsView(const QUuid& id, const QString& name)
+{
+    const std::optional<QString> stored = viewName(name);
+    if (!stored)
+        return;
+    StatisticsConfiguration configuration = m_statisticsConfiguration;
+    std::vector<SavedStatisticsView>& views = configuration.savedViews;
+    const auto found =
+        std::find_if(views.begin(), views.end(), [&](const SavedStatisticsView& v) { return v.id == id; });
+    if (found == views.end())
+        return;
+    found->name = *stored;
+    setStatisticsConfiguration(std::move(configuration));
+    schedulePersistence();
+}
+
+void WorklogStore::openStatisticsEntry(Date date, const TimeBlock& block)
+{
+    if (m_dataOperationActive || m_quickCapturePresented || !resolveWeekDraft())
+        return;
+    // The screen may list an entry that was deleted or moved to another day since.
+    const std::vector<TimeBlock> onDay = blocks(date);
+    if (std::none_of(onDay.begin(), onDay.end(), [&](const TimeBlock& b) { return b.id == block.id; }))
+        return;
+    setStatisticsEntryOrigin(m_selectedDate);
+    assignAlways(m_statisticsEntryOffsets,
+                 TimelineScrollOffsets{m_dayScrollOffset, m_dayHorizontalOffset, m_weekScrollOffset,
+                                       m_weekHorizontalOffset},
+                 Property::statisticsEntryOffsets);
+    leaveView();
+    setSelectedDate(m_calendar.startOfDay(date));
+    openExpandedBlock(block.id);
+}
+
+void WorklogStore::finishStatisticsEntryIfReady()
+{
+    if (!m_statisticsEntryOrigin || m_pendingChange || m_expandedBlockID || m_bulkEntryDraft)
+        return;
+    setSelectedDate(*m_statisticsEntryOrigin);
+    setStatisticsEntryOrigin(std::nullopt);
+    if (m_statisticsEntryOffsets) {
+        const TimelineScrollOffsets offsets = *m_statisticsEntryOffsets;
+        setDayScrollOffset(offsets.dayVertical);
+        setDayHorizontalOffset(offsets.dayHorizontal);
+        setWeekScrollOffset(offsets.weekVertical);
+        setWeekHorizontalOffset(offsets.weekHorizontal);
+        setTimelineScrollRestoreToken(QUuid::createUuid());
+    }
+    assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
+}
+
+} // namespace kavel
