@@ -47,32 +47,47 @@ const WorklogDays& fiveYears()
     return days;
 }
 
+// An editor over `model` in a shown window, with the caret at the end of the text.
+struct EditorWindow {
+    EditorWindow(QString& model, const WorklogDays& days)
+    {
+        window.resize(640, 480);
+        auto* layout = new QVBoxLayout(&window);
+        editor.text = {[&model] { return model; }, [&model](const QString& t) { model = t; }};
+        editor.source.days = [&days]() -> const WorklogDays& { return days; };
+        view = editor.makeView(&window);
+        layout->addWidget(view);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        view->setFocus();
+        view->moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+    }
+
+    // Times one key press; taking it back again with Backspace is not timed.
+    void pressEachRound(benchmark::State& state, Qt::Key key)
+    {
+        for (auto _ : state) {
+            QTest::keyClick(view, key);
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+            QTest::keyClick(view, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+
+    QWidget window;
+    ReferenceEditor editor;
+    ReferenceTextView* view = nullptr;
+};
+
 void TypeOneCharacter(benchmark::State& state)
 {
     QString model = noteWithTokens(200);
     const WorklogDays days = logWithReferences();
-    QWidget window;
-    window.resize(640, 480);
-    auto* layout = new QVBoxLayout(&window);
-    ReferenceEditor editor;
-    editor.text = {[&model] { return model; }, [&model](const QString& t) { model = t; }};
-    editor.source.days = [&days]() -> const WorklogDays& { return days; };
-    ReferenceTextView* view = editor.makeView(&window);
-    layout->addWidget(view);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    view->setFocus();
-    view->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-
-    for (auto _ : state) {
-        QTest::keyClick(view, Qt::Key_A);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        QTest::keyClick(view, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    EditorWindow editor(model, days);
+    editor.pressEachRound(state, Qt::Key_A);
     if (model != noteWithTokens(200))
         state.SkipWithError("the editor lost its markup");
 }
@@ -83,30 +98,9 @@ BENCHMARK(TypeOneCharacter)->Unit(benchmark::kMillisecond);
 void TypeIntoAQuery(benchmark::State& state)
 {
     QString model = noteWithTokens(200) + QStringLiteral(" #Pro");
-    const WorklogDays& days = fiveYears();
-    QWidget window;
-    window.resize(640, 480);
-    auto* layout = new QVBoxLayout(&window);
-    ReferenceEditor editor;
-    editor.text = {[&model] { return model; }, [&model](const QString& t) { model = t; }};
-    editor.source.days = [&days]() -> const WorklogDays& { return days; };
-    ReferenceTextView* view = editor.makeView(&window);
-    layout->addWidget(view);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    view->setFocus();
-    view->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-
-    for (auto _ : state) {
-        QTest::keyClick(view, Qt::Key_J);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        QTest::keyClick(view, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    if (!view->suggestionPanel())
+    EditorWindow editor(model, fiveYears());
+    editor.pressEachRound(state, Qt::Key_J);
+    if (!editor.view->suggestionPanel())
         state.SkipWithError("the suggestions did not open");
 }
 BENCHMARK(TypeIntoAQuery)->Unit(benchmark::kMillisecond);
