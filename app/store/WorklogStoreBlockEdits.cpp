@@ -12,11 +12,6 @@ namespace kavel {
 
 namespace {
 
-std::int64_t lengthOf(const TimeBlock& block)
-{
-    return saturating::subtract(block.endMinute, block.startMinute);
-}
-
 // The block at the start the drag asks for (snapped, kept inside the range, same length).
 std::optional<TimeBlock> movedBlock(const std::vector<TimeBlock>& day, const QUuid& id, std::int64_t requestedStart,
                                     MinuteRange visibleRange)
@@ -66,7 +61,7 @@ std::optional<TimeBlock> WorklogStore::resizePreview(const QUuid& id, std::optio
     std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
     if (!block)
         return std::nullopt;
-    const std::int64_t length = lengthOf(*block);
+    const std::int64_t length = block->lengthMinutes();
     // A reversed block counts as length 0 here, so that a resize never reverses a block further.
     const std::int64_t minimum = std::clamp<std::int64_t>(length, 0, 10);
     // A block under 10 minutes follows the pointer minute by minute, so that it can keep its length.
@@ -183,7 +178,7 @@ void WorklogStore::placeDuplicate(std::int64_t minute)
     if (!m_duplicatePlacement || m_pendingChange)
         return;
     TimeBlock placed = *m_duplicatePlacement;
-    const std::int64_t length = lengthOf(placed);
+    const std::int64_t length = placed.lengthMinutes();
     placed.startMinute =
         std::min(std::max<std::int64_t>(0, saturating::snappedToFive(minute)), saturating::subtract(1440, length));
     placed.endMinute = saturating::add(placed.startMinute, length);

@@ -17,18 +17,13 @@ namespace {
 
 constexpr std::int64_t minimumEntryMinutes = 10;
 
-std::int64_t lengthOf(const TimeBlock& block)
-{
-    return saturating::subtract(block.endMinute, block.startMinute);
-}
-
 // A new entry needs 10 minutes; an existing block already shorter may keep its own length. A
 // reversed original counts as length 0, so that a reversed candidate never passes.
 std::int64_t minimumLength(const std::optional<TimeBlock>& original)
 {
     if (!original)
         return minimumEntryMinutes;
-    return std::clamp<std::int64_t>(lengthOf(*original), 0, minimumEntryMinutes);
+    return std::clamp<std::int64_t>(original->lengthMinutes(), 0, minimumEntryMinutes);
 }
 
 // Strict: blocks that only touch do not overlap.
@@ -41,7 +36,7 @@ WorklogActionFeedback::Kind feedbackKind(const std::optional<TimeBlock>& origina
 {
     if (!original)
         return WorklogActionFeedback::Kind::added;
-    if (lengthOf(written) != lengthOf(*original))
+    if (written.lengthMinutes() != original->lengthMinutes())
         return WorklogActionFeedback::Kind::resized;
     if (written.startMinute != original->startMinute)
         return WorklogActionFeedback::Kind::moved;
@@ -94,7 +89,7 @@ void WorklogStore::proposeTimeChange(const TimeBlock& block)
     const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == block.id; });
     if (stored == day.end() || *stored == block)
         return;
-    if (block.startMinute < 0 || block.endMinute > 1440 || lengthOf(block) < minimumLength(*stored))
+    if (block.startMinute < 0 || block.endMinute > 1440 || block.lengthMinutes() < minimumLength(*stored))
         return;
     setPendingChange(PendingChange{m_selectedDate, *stored, block, std::nullopt, std::nullopt});
     if (conflicts(block).empty())
@@ -119,7 +114,7 @@ bool WorklogStore::splitIsValid(const TimeBlock& candidate, const TimeBlock& ori
 {
     if (saturating::subtract(candidate.startMinute, original.startMinute) < minimumEntryMinutes ||
         saturating::subtract(original.endMinute, candidate.endMinute) < minimumEntryMinutes ||
-        lengthOf(candidate) < minimumEntryMinutes)
+        candidate.lengthMinutes() < minimumEntryMinutes)
         return false;
     const std::vector<TimeBlock> day = blocks(date);
     return std::none_of(day.begin(), day.end(), [&](const TimeBlock& block) {
@@ -142,7 +137,7 @@ void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bo
     const TimeBlock& candidate = change.candidate;
     // An invalid entry stays open without a message: the editor shows its own validation.
     if (candidate.startMinute < 0 || candidate.endMinute > 1440 ||
-        lengthOf(candidate) < minimumLength(change.original) || unicode::isBlank(candidate.title))
+        candidate.lengthMinutes() < minimumLength(change.original) || unicode::isBlank(candidate.title))
         return;
 
     const Date dayKey = m_calendar.startOfDay(change.day);

@@ -63,7 +63,7 @@ bool WorklogStore::resolveWeekDraft()
                 // Saving from the question needs a full entry of 10 minutes, whatever the block was.
                 const TimeBlock& c = m_pendingChange->candidate;
                 if (unicode::isBlank(c.title) || c.startMinute < 0 || c.endMinute > 1440 ||
-                    saturating::subtract(c.endMinute, c.startMinute) < 10)
+                    c.lengthMinutes() < 10)
                     return false;
                 confirmPendingChange(false, false);
                 if (m_pendingChange)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/core/Date.h"
 
 #include <QHash>
@@ -45,6 +46,8 @@ struct TimeBlock {
     // Both source identifiers present and the link state linked.
     bool isLinkedCalendarCopy() const;
     // Both source identifiers present, whatever the link state: the block came from an event.
+    // End minus start, saturating: stored minutes are not range-checked.
+    std::int64_t lengthMinutes() const { return saturating::subtract(endMinute, startMinute); }
     bool isCalendarCopy() const { return sourceCalendarIdentifier && sourceEventIdentifier; }
     // A calendar copy no longer follows its event; other blocks stay as they are.
     void detachCalendarCopy()
