@@ -17,6 +17,8 @@
 #include "domain/models/ReportPreferences.h"
 #include "domain/models/TimeBlock.h"
 #include "domain/models/WorkSchedule.h"
+#include "domain/references/ReferenceColorToken.h"
+#include "domain/references/ReferenceKind.h"
 #include "domain/references/ReferenceStyle.h"
 #include "domain/references/WorklogReference.h"
 #include "persistence/WorklogSnapshot.h"
@@ -719,6 +721,24 @@ public:
     void openStatisticsEntry(Date date, const TimeBlock& block);
     // Puts the remembered day and offsets back once no editor, change or fill-in is open.
     void finishStatisticsEntryIfReady();
+
+    // --- Reference maintenance
+    // The log's references of that kind (calendar copies aside), by name as a file browser sorts.
+    std::vector<WorklogReference> references(ReferenceKind kind) const;
+    // A project's colour; none for a person or an uncoloured project.
+    std::optional<ReferenceColorToken> referenceColor(const WorklogReference& reference) const;
+    // Sets or (with none) removes the colour of a project the log uses; saves debounced.
+    void setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference);
+    // Adds the used project to or removes it from the project and meeting tags; an absent flag
+    // leaves that role alone. A role set by hand survives undoing an AI apply that added it.
+    void setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
+                           std::optional<bool> meeting);
+    // Gives the reference the cleaned name in every entry, the undo history, its colour, the
+    // statistics, the report choice and the search filter, after a safety backup; the result is
+    // in `referenceEditMessage`. False, changing nothing, while busy, for a blank name, or for a
+    // name another reference already has anywhere the rename would write: references are never
+    // merged. Records no undo step; saves debounced.
+    bool renameReference(const WorklogReference& reference, const QString& newName);
 
 Q_SIGNALS:
     void changed(kavel::WorklogStore::Property property);

@@ -151,7 +151,12 @@ public:
             throw PersistenceFailure::unavailable(*restoreFailure);
         beforeRestore.push_back(document);
     }
-    void saveBeforeReferenceChange(const BackupDocument&) override {}
+    void saveBeforeReferenceChange(const BackupDocument& document) override
+    {
+        if (referenceChangeFailure)
+            throw PersistenceFailure::unavailable(*referenceChangeFailure);
+        beforeReferenceChange.push_back(document);
+    }
     QStringList available() const override { return {}; }
 
     struct Daily {
@@ -160,8 +165,10 @@ public:
     };
     std::vector<Daily> daily;
     std::vector<BackupDocument> beforeRestore;
+    std::vector<BackupDocument> beforeReferenceChange;
     std::optional<QString> dailyFailure;
     std::optional<QString> restoreFailure;
+    std::optional<QString> referenceChangeFailure;
 };
 
 // Delayed calls that run only when the test advances the time past their due moment.

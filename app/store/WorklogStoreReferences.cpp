@@ -1,0 +1,255 @@
+// The log's references as things of their own: listing, project colours, statistics roles, and
+// renaming a reference everywhere at once after a safety backup.
+#include "store/WorklogStore.h"
+
+#include "domain/references/ReferenceCodec.h"
+#include "domain/references/ReferenceIndex.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "persistence/BackupDocument.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+// Calendar copies keep their event's text: neither counted, listed nor rewritten.
+bool mentions(const TimeBlock& block, const WorklogReference& reference)
+{
+    if (block.kind == BlockKind::calendar)
+        return false;
+    // Most entries carry no markup at all: skip the parse for them.
+    const QChar marker = toText(reference.kind).front();
+    if (!block.title.contains(marker) && !block.note.contains(marker))
+        return false;
+    const std::vector<WorklogReference> found = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
+    return std::find(found.begin(), found.end(), reference) != found.end();
+}
+
+// Rewrites the block's title and note when it mentions `old`; true when it did.
+bool rewrite(TimeBlock& block, const WorklogReference& old, const WorklogReference& renamed)
+{
+    if (!mentions(block, old))
+        return false;
+    block.title = ReferenceCodec::replacing(old, renamed, block.title);
+    block.note = ReferenceCodec::replacing(old, renamed, block.note);
+    return true;
+}
+
+void rewrite(std::vector<TimeBlock>& blocks, const WorklogReference& old, const WorklogReference& renamed)
+{
+    for (TimeBlock& block : blocks)
+        rewrite(block, old, renamed);
+}
+
+void rewrite(WorklogUndoAction& step, const WorklogReference& old, const WorklogReference& renamed)
+{
+    rewrite(step.before.blocks, old, renamed);
+    rewrite(step.after.blocks, old, renamed);
+    for (WorklogUndoSnapshot& s : step.additionalBefore)
+        rewrite(s.blocks, old, renamed);
+    for (WorklogUndoSnapshot& s : step.additionalAfter)
+        rewrite(s.blocks, old, renamed);
+    // The rename wrote over what an AI apply had tagged: its undo no longer owns those tags.
+    step.addedAIProjectIDs.clear();
+}
+
+bool anyMentions(const std::vector<TimeBlock>& blocks, const WorklogReference& reference)
+{
+    return std::any_of(blocks.begin(), blocks.end(), [&](const TimeBlock& b) { return mentions(b, reference); });
+}
+
+bool anyMentions(const std::vector<WorklogUndoAction>& steps, const WorklogReference& reference)
+{
+    return std::any_of(steps.begin(), steps.end(), [&](const WorklogUndoAction& step) {
+        if (anyMentions(step.before.blocks, reference) || anyMentions(step.after.blocks, reference))
+            return true;
+        for (const WorklogUndoSnapshot& s : step.additionalBefore)
+            if (anyMentions(s.blocks, reference))
+                return true;
+        for (const WorklogUndoSnapshot& s : step.additionalAfter)
+            if (anyMentions(s.blocks, reference))
+                return true;
+        return false;
+    });
+}
+
+} // namespace
+
+std::vector<WorklogReference> WorklogStore::references(ReferenceKind kind) const
+{
+    std::vector<WorklogReference> found;
+    for (WorklogReference& reference : ReferenceIndex(m_days).references) {
+        if (reference.kind == kind)
+            found.push_back(std::move(reference));
+    }
+    // The C locale compares code units and ignores the numeric mode: sort as English there.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(found.begin(), found.end(), [&](const WorklogReference& a, const WorklogReference& b) {
+        return collator.compare(a.name, b.name) < 0;
+    });
+    return found;
+}
+
+std::optional<ReferenceColorToken> WorklogStore::referenceColor(const WorklogReference& reference) const
+{
+    if (reference.kind != ReferenceKind::project)
+        return std::nullopt;
+    const auto style = m_referenceStyles.find(reference.id());
+    return style == m_referenceStyles.end() ? std::nullopt : style->second.color;
+}
+
+void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
+{
+    if (reference.kind != ReferenceKind::project)
+        return;
+    const std::vector<WorklogReference> used = ReferenceIndex(m_days).references;
+    if (std::find(used.begin(), used.end(), reference) == used.end())
+        return;
+    if (referenceColor(reference) == color)
+        return;
+    std::map<QString, ReferenceStyle> styles = m_referenceStyles;
+    if (color)
+        styles[reference.id()] = ReferenceStyle{color};
+    else
+        styles.erase(reference.id());
+    setReferenceStyles(std::move(styles));
+    setReferenceEditMessage(l10n(u"Farbe gespeichert."));
+    schedulePersistence();
+}
+
+void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
+                                     std::optional<bool> meeting)
+{
+    if (reference.kind != ReferenceKind::project || m_dataOperationActive)
+        return;
+    const std::vector<WorklogReference> used = ReferenceIndex(m_days).references;
+    if (std::find(used.begin(), used.end(), reference) == used.end())
+        return;
+    const QString id = reference.id();
+    StatisticsConfiguration configuration = m_statisticsConfiguration;
+    if (project) {
+        bool historyChanged = false;
+        for (std::vector<WorklogUndoAction>* stack : {&m_undoStack, &m_redoStack}) {
+            for (WorklogUndoAction& step : *stack)
+                historyChanged |= step.addedAIProjectIDs.erase(id) > 0;
+        }
+        if (historyChanged) {
+            notify(Property::undoStack);
+            notify(Property::redoStack);
+        }
+        if (*project)
+            configuration.projectTagIDs.insert(id);
+        else
+            configuration.projectTagIDs.erase(id);
+    }
+    if (meeting) {
+        if (*meeting)
+            configuration.meetingTagIDs.insert(id);
+        else
+            configuration.meetingTagIDs.erase(id);
+    }
+    setStatisticsConfiguration(std::move(configuration));
+    schedulePersistence();
+}
+
+bool WorklogStore::renameReference(const WorklogReference& reference, const QString& newName)
+{
+    const auto refuse = [this](QString message) {
+        setReferenceEditMessage(std::move(message));
+        return false;
+    };
+    // An open editor or drag holds blocks the rewrite would not see.
+    if (busy())
+        return refuse(l10n(u"Der Name kann gerade nicht geändert werden. Schließe zuerst die offene Bearbeitung."));
+
+    const WorklogReference renamed{reference.kind, WorklogReference::clean(newName)};
+    if (renamed.name.isEmpty())
+        return refuse(l10n(u"Der Name darf nicht leer sein."));
+    if (renamed == reference) {
+        setReferenceEditMessage(std::nullopt);
+        return true;
+    }
+    // The rewrite reaches every entry and every step of the history; the new name may be in use
+    // in none of them, or undoing a step would bring two references back under one name.
+    bool taken = false;
+    for (const auto& [day, blocks] : m_days)
+        taken = taken || anyMentions(blocks, renamed);
+    taken = taken || anyMentions(m_undoStack, renamed) || anyMentions(m_redoStack, renamed);
+    if (taken)
+        return refuse(l10n(u"Dieser Name wird bereits verwendet."));
+
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+
+    if (m_persistenceEnabled && !m_isDemoMode) {
+        if (m_persistenceErrorMessage || !m_backup)
+            return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist."));
+        try {
+            m_backup->saveBeforeReferenceChange(backupDocument(snapshot()));
+        } catch (const std::exception& error) {
+            return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist: ") +
+                          describe(error));
+        }
+    }
+
+    std::int64_t count = 0;
+    WorklogDays days = m_days;
+    for (auto& [day, blocks] : days) {
+        for (TimeBlock& block : blocks)
+            count += rewrite(block, reference, renamed) ? 1 : 0;
+    }
+    setDays(std::move(days));
+
+    for (WorklogUndoAction& step : m_undoStack)
+        rewrite(step, reference, renamed);
+    for (WorklogUndoAction& step : m_redoStack)
+        rewrite(step, reference, renamed);
+    notify(Property::undoStack);
+    notify(Property::redoStack);
+
+    const QString oldID = reference.id();
+    const QString newID = renamed.id();
+    if (reference.kind == ReferenceKind::project) {
+        std::map<QString, ReferenceStyle> styles = m_referenceStyles;
+        if (const auto style = styles.find(oldID); style != styles.end()) {
+            const ReferenceStyle kept = style->second;
+            styles.erase(style);
+            styles[newID] = kept;
+            setReferenceStyles(std::move(styles));
+        }
+    }
+
+    StatisticsConfiguration configuration = m_statisticsConfiguration;
+    configuration.renameReference(oldID, newID);
+    setStatisticsConfiguration(std::move(configuration));
+    StatisticsQuery query = m_statisticsQuery;
+    query.renameReference(oldID, newID);
+    setStatisticsQuery(std::move(query));
+
+    if (m_reportPreferences.projectID == oldID) {
+        ReportPreferences preferences = m_reportPreferences;
+        preferences.projectID = newID;
+        setReportPreferences(std::move(preferences));
+    }
+    if (m_referenceFilter && *m_referenceFilter == reference)
+        setReferenceFilter(renamed);
+
+    setReferenceEditMessage(count == 1 ? l10n(u"Name in 1 Eintrag geändert.")
+                                       : l10n(u"Name in %@ Einträgen geändert.", {QString::number(count)}));
+    schedulePersistence();
+    return true;
+}
+
+} // namespace kavel
