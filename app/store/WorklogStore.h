@@ -740,6 +740,30 @@ public:
     // merged. Records no undo step; saves debounced.
     bool renameReference(const WorklogReference& reference, const QString& newName);
 
+    // --- Demo data, practice mode and reset
+    // A demo store only: three months of generated days and templates around `now` (the same
+    // `now` and seed give the same log), settings back to their defaults, history cleared.
+    bool generateDemoData(Date now, std::uint64_t seed);
+    // A demo store's month buttons: the reference date `offset` months away (clamped to the
+    // month's last day).
+    void selectDemoMonth(int offset);
+    // A demo store starts over on `now`'s day: its sample blocks or nothing; settings, templates
+    // and the history stay. Never saves.
+    void reset(Date now);
+    // The offer of the generated demo: made once, and only while no day holds a block and no
+    // storage error is shown.
+    bool canOfferStartupDemo() const;
+    void openGeneratedDemo();
+    void dismissStartupDemoOffer();
+    // Refused in a demo store and while busy; otherwise settles the editor and saves first.
+    void showIntroduction();
+    // Carries the practice store's hours (from today on) and the chosen new templates over into
+    // this store and saves at once; when that save fails, puts everything back and answers false.
+    bool applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates);
+    // Empties the selected day's own entries and suppressions as one undo step, then reads its
+    // calendar again; saved debounced (the regular save keeps the day's backup first).
+    void resetSelectedDay();
+
 Q_SIGNALS:
     void changed(kavel::WorklogStore::Property property);
 

@@ -1,0 +1,173 @@
+// Demo stores (generated data, month stepping, starting over), the one-time demo offer, the
+// introduction, carrying the practice over into the real store, and resetting the selected day.
+#include "store/WorklogStore.h"
+
+#include "onboarding/model/DemoDataGenerator.h"
+#include "onboarding/model/OnboardingState.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace kavel {
+
+bool WorklogStore::generateDemoData(Date now, std::uint64_t seed)
+{
+    if (!m_isDemoMode)
+        return false;
+    DemoDataset demo = DemoDataGenerator::generate(now, m_calendar, seed);
+    clearTransientState();
+    setDays(std::move(demo.days));
+    setQuickTemplates(std::move(demo.templates));
+    setDemoPeriod(demo.period);
+    setDemoReferenceDate(now);
+    setSelectedDate(m_calendar.startOfDay(now));
+
+    setCoreStartMinute(480);
+    setCoreEndMinute(1020);
+    setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6});
+    setWorkSchedules({});
+    setDayWorkOverrides({});
+    assignAlways(m_undoStack, std::vector<WorklogUndoAction>{}, Property::undoStack);
+    assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
+    setCalendarSuppressions({});
+    assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
+    setReminderSettings(ReminderSettings{});
+    setReminderNotice(std::nullopt);
+    setReferenceStyles({});
+    setStatisticsConfiguration(StatisticsConfiguration{});
+    setReferenceEditMessage(std::nullopt);
+    setStatusMessage(std::nullopt);
+    return true;
+}
+
+void WorklogStore::selectDemoMonth(int offset)
+{
+    if (!m_isDemoMode || !m_demoReferenceDate)
+        return;
+    // Qt keeps the time and clamps the day to the target month's last day.
+    const QDateTime moved = m_calendar.localDateTime(*m_demoReferenceDate).addMonths(offset);
+    if (!moved.isValid())
+        return;
+    selectDay(Date::fromDateTime(moved));
+}
+
+void WorklogStore::reset(Date now)
+{
+    const Date day = m_calendar.startOfDay(now);
+    setSelectedDate(day);
+    WorklogDays days;
+    if (m_initialContent == WorklogInitialContent::sample)
+        days.emplace(day, sampleBlocks());
+    setDays(std::move(days));
+    setCalendarSuppressions({});
+    assign(m_liveCalendarDates, std::set<Date>{}, Property::liveCalendarDates);
+    clearTransientState();
+    assign(m_gapsCollapsed, false, Property::gapsCollapsed);
+    setTemplateFormOpen(false);
+}
+
+bool WorklogStore::canOfferStartupDemo() const
+{
+    return m_startupDemoOffered && !m_persistenceErrorMessage &&
+           std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
+}
+
+void WorklogStore::openGeneratedDemo()
+{
+    if (m_isDemoMode || m_isInteracting || m_dataOperationActive || m_isRestoring)
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+    dismissStartupDemoOffer();
+    if (requestGeneratedDemo)
+        requestGeneratedDemo();
+}
+
+void WorklogStore::dismissStartupDemoOffer()
+{
+    setStartupDemoOffered(false);
+    if (markStartupDemoHandled)
+        markStartupDemoHandled();
+}
+
+void WorklogStore::showIntroduction()
+{
+    if (m_isDemoMode || busy() || !m_introduction)
+        return;
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+    clearTransientState();
+    m_introduction->show();
+}
+
+bool WorklogStore::applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates)
+{
+    if (!practice.isPracticeMode() || m_dataOperationActive)
+        return false;
+    if (m_persistenceErrorMessage) {
+        retryPersistence();
+        if (m_persistenceErrorMessage)
+            return false;
+    }
+
+    const std::int64_t coreStart = m_coreStartMinute;
+    const std::int64_t coreEnd = m_coreEndMinute;
+    const std::set<std::int64_t> weekdays = m_workingWeekdays;
+    const std::vector<EffectiveWorkSchedule> schedules = m_workSchedules;
+    const std::vector<QuickTemplate> ownTemplates = m_quickTemplates;
+
+    if (hours) {
+        const Date today = currentDate();
+        setCoreHours(practice.coreStartMinute(), practice.coreEndMinute(), today);
+        setWorkingWeekdays(practice.workingWeekdays(), today);
+    }
+    std::vector<QuickTemplate> merged = m_quickTemplates;
+    for (const QuickTemplate& t : practice.quickTemplates()) {
+        const bool known = std::any_of(merged.begin(), merged.end(), [&](const QuickTemplate& m) { return m.id == t.id; });
+        if (templates.contains(t.id) && !known)
+            merged.push_back(t);
+    }
+    setQuickTemplates(std::move(merged));
+
+    flushPersistence();
+    if (!m_persistenceErrorMessage)
+        return true;
+
+    // No later save may write the carried-over settings after all.
+    cancelSaveTask();
+    setCoreStartMinute(coreStart);
+    setCoreEndMinute(coreEnd);
+    setWorkingWeekdays(weekdays);
+    setWorkSchedules(schedules);
+    setQuickTemplates(ownTemplates);
+    return false;
+}
+
+void WorklogStore::resetSelectedDay()
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    registerUndo(std::nullopt);
+    const Date key = m_calendar.startOfDay(m_selectedDate);
+    // The key stays with an empty list, so that the day reads as visited and emptied.
+    storeDayBlocks(key, {});
+    if (m_calendarSuppressions.contains(key)) {
+        CalendarSuppressions suppressions = m_calendarSuppressions;
+        suppressions.erase(key);
+        setCalendarSuppressions(std::move(suppressions));
+    }
+    std::set<Date> live = m_liveCalendarDates;
+    live.erase(key);
+    assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
+    clearTransientState();
+    schedulePersistence();
+    // With the suppressions gone, the day's events come back as calendar copies.
+    if (m_calendarIntegrationPrepared)
+        importSelectedCalendarEvents();
+    finishAction();
+}
+
+} // namespace kavel
