@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/model/AIEntryProposal.h"
 #include "ai/model/AIPromptTemplate.h"
 #include "calendar/model/DelayedCall.h"
 #include "capture/model/BulkEntryDraft.h"
@@ -764,6 +765,17 @@ public:
     // calendar again; saved debounced (the regular save keeps the day's backup first).
     void resetSelectedDay();
 
+    // --- Applying AI entry proposals
+    // Why the selected proposals cannot be booked, as sorted, distinct texts; empty when they
+    // can. `baseline` holds each consulted day's blocks as they were when the proposals were made.
+    std::vector<QString> aiProposalIssues(const std::vector<AIEntryProposal>& proposals,
+                                          const WorklogDays& baseline) const;
+    // Books the selected proposals as logged blocks: written to the storage first (after the
+    // day's backup), then taken into memory as one undo step over every affected day. Throws
+    // AIValidationError for issues or a storage error message, or the storage's own error, and
+    // then changes nothing. False only when no selected proposal yields a block.
+    bool applyAIProposals(const std::vector<AIEntryProposal>& proposals, const WorklogDays& baseline);
+
 Q_SIGNALS:
     void changed(kavel::WorklogStore::Property property);
 
@@ -805,6 +817,8 @@ private:
     // Saving
     void schedulePersistence();
     void persistNow();
+    // The last saved state as the day's backup, before a write replaces it; a failure only warns.
+    void saveDailyBackup();
     void cancelSaveTask();
     QString persistenceFailureMessage(const std::exception& error) const;
     BackupDocument backupDocument(const WorklogSnapshot& snapshot) const;

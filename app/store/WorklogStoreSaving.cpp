@@ -78,16 +78,7 @@ void WorklogStore::persistNow()
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
         return;
     }
-    // The state before this save becomes the day's backup; the service writes it only once a day.
-    if (m_lastSavedSnapshot && m_backup) {
-        try {
-            m_backup->saveDaily(backupDocument(*m_lastSavedSnapshot), currentDate());
-            assign(m_backupWarning, std::nullopt, Property::backupWarning);
-        } catch (const std::exception& error) {
-            assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
-                   Property::backupWarning);
-        }
-    }
+    saveDailyBackup();
     try {
         m_persistence->save(current);
     } catch (const std::exception& error) {
@@ -99,6 +90,20 @@ void WorklogStore::persistNow()
     }
     assign(m_lastSavedSnapshot, std::move(current), Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+}
+
+void WorklogStore::saveDailyBackup()
+{
+    // The state before this save becomes the day's backup; the service writes it only once a day.
+    if (!m_lastSavedSnapshot || !m_backup)
+        return;
+    try {
+        m_backup->saveDaily(backupDocument(*m_lastSavedSnapshot), currentDate());
+        assign(m_backupWarning, std::nullopt, Property::backupWarning);
+    } catch (const std::exception& error) {
+        assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
+               Property::backupWarning);
+    }
 }
 
 QString WorklogStore::persistenceFailureMessage(const std::exception& error) const

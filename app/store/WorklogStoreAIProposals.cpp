@@ -1,0 +1,209 @@
+// Checking and booking the AI entry assistant's proposals: every check and the storage write
+// come before the first change in memory, and the booking is one undo step over all its days.
+#include "store/WorklogStore.h"
+
+#include "ai/model/AIEntryTimeAnchor.h"
+#include "ai/model/AIValidationError.h"
+#include "domain/references/ReferenceCodec.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "persistence/BackupError.h"
+#include "persistence/WorklogPersistence.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+std::vector<const AIEntryProposal*> selectedProposals(const std::vector<AIEntryProposal>& proposals)
+{
+    std::vector<const AIEntryProposal*> selected;
+    for (const AIEntryProposal& proposal : proposals) {
+        if (proposal.selected)
+            selected.push_back(&proposal);
+    }
+    return selected;
+}
+
+// An edge given as an event boundary holds only while its chosen anchor still gives that clock.
+bool edgeHolds(const std::optional<AIEntryTimeReference>& reference, const QString& clock,
+               const std::vector<AIEntryTimeAnchor>& anchors)
+{
+    if (!reference)
+        return true;
+    if (!reference->chosenID)
+        return false;
+    return std::any_of(anchors.begin(), anchors.end(), [&](const AIEntryTimeAnchor& anchor) {
+        const QString& boundary = reference->edge == AIEntryTimeReference::Edge::start ? anchor.start : anchor.end;
+        return anchor.id == *reference->chosenID && boundary == clock;
+    });
+}
+
+bool overlaps(const TimeBlock& a, const TimeBlock& b)
+{
+    return a.startMinute < b.endMinute && b.startMinute < a.endMinute;
+}
+
+} // namespace
+
+std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryProposal>& proposals,
+                                                    const WorklogDays& baseline) const
+{
+    const std::vector<const AIEntryProposal*> selected = selectedProposals(proposals);
+    if (selected.empty())
+        return {l10n(u"Wähle mindestens einen Vorschlag aus.")};
+
+    std::vector<QString> issues;
+    // Resolved blocks by day, each day's in the order of the selection. The days are visited in
+    // ascending order, so that which day stops the checks never depends on an ordering of chance.
+    std::map<Date, std::vector<TimeBlock>> candidates;
+    std::size_t resolvedCount = 0;
+    for (const AIEntryProposal* proposal : selected) {
+        if (auto resolved = proposal->resolved(m_calendar)) {
+            candidates[resolved->first].push_back(std::move(resolved->second));
+            ++resolvedCount;
+        }
+    }
+    if (resolvedCount < selected.size())
+        issues.push_back(l10n(u"Ergänze gültige Daten, Zeiten und Tätigkeiten für alle ausgewählten Vorschläge."));
+
+    for (const AIEntryProposal* proposal : selected) {
+        std::vector<AIEntryTimeAnchor> anchors;
+        if (const std::optional<Date> day = proposal->day(m_calendar)) {
+            const auto consulted = baseline.find(*day);
+            anchors = AIEntryTimeAnchor::make(consulted == baseline.end() ? std::vector<TimeBlock>{}
+                                                                          : consulted->second,
+                                              proposal->date);
+        }
+        for (const bool holds : {edgeHolds(proposal->startReference, proposal->start, anchors),
+                                 edgeHolds(proposal->endReference, proposal->end, anchors)}) {
+            if (!holds)
+                issues.push_back(l10n(u"Klär den Zeitbezug oder trage die Uhrzeit selbst ein."));
+        }
+    }
+
+    QSet<QUuid> ids;
+    bool clash = false;
+    for (const AIEntryProposal* proposal : selected) {
+        if (ids.contains(proposal->id))
+            clash = true;
+        ids.insert(proposal->id);
+    }
+    for (const auto& [day, blocks] : m_days) {
+        for (const TimeBlock& block : blocks)
+            clash = clash || ids.contains(block.id);
+    }
+    const QString overlapText = l10n(u"Ein Vorschlag überschneidet sich mit einer bestehenden oder vorgeschlagenen Buchung.");
+    if (clash)
+        issues.push_back(overlapText);
+
+    for (const auto& [day, dayCandidates] : candidates) {
+        const std::vector<TimeBlock> current = blocks(day);
+        const auto consulted = baseline.find(day);
+        const std::vector<TimeBlock> before = consulted == baseline.end() ? std::vector<TimeBlock>{} : consulted->second;
+        if (current != before) {
+            issues.push_back(l10n(u"Die Einträge wurden inzwischen geändert. Erzeuge die Vorschläge bitte erneut."));
+            break;
+        }
+        std::vector<TimeBlock> others = current;
+        for (const TimeBlock& candidate : dayCandidates) {
+            const bool repeats = std::any_of(others.begin(), others.end(), [&](const TimeBlock& other) {
+                return other.startMinute == candidate.startMinute && other.endMinute == candidate.endMinute &&
+                       other.title == candidate.title;
+            });
+            if (repeats) {
+                issues.push_back(l10n(u"Diese Tätigkeit ist für dieselbe Zeit bereits vorhanden."));
+                break;
+            }
+            if (std::any_of(others.begin(), others.end(),
+                            [&](const TimeBlock& other) { return overlaps(other, candidate); })) {
+                issues.push_back(overlapText);
+                break;
+            }
+            others.push_back(candidate);
+        }
+    }
+
+    std::sort(issues.begin(), issues.end(),
+              [](const QString& a, const QString& b) { return unicode::codePointLess(a, b); });
+    issues.erase(std::unique(issues.begin(), issues.end()), issues.end());
+    return issues;
+}
+
+bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposals, const WorklogDays& baseline)
+{
+    if (m_commitActiveEditor)
+        m_commitActiveEditor();
+    flushPersistence();
+    if (m_persistenceErrorMessage)
+        throw AIValidationError::message(*m_persistenceErrorMessage);
+    const std::vector<QString> issues = aiProposalIssues(proposals, baseline);
+    if (!issues.empty())
+        throw AIValidationError::message(QStringList(issues.begin(), issues.end()).join(u'\n'));
+
+    const std::vector<const AIEntryProposal*> selected = selectedProposals(proposals);
+    std::vector<std::pair<Date, TimeBlock>> resolved;
+    std::set<Date> affected;
+    for (const AIEntryProposal* proposal : selected) {
+        if (auto r = proposal->resolved(m_calendar)) {
+            affected.insert(r->first);
+            resolved.push_back(std::move(*r));
+        }
+    }
+    if (resolved.empty())
+        return false;
+
+    std::vector<WorklogUndoSnapshot> before;
+    for (const Date day : affected)
+        before.push_back(undoSnapshot(day));
+
+    WorklogSnapshot next = snapshot();
+    for (const auto& [day, block] : resolved)
+        next.days[day].push_back(block);
+
+    std::set<QString> added;
+    for (const AIEntryProposal* proposal : selected) {
+        for (const WorklogReference& reference :
+             ReferenceCodec::references(QString(proposal->title + u'\n' + proposal->note))) {
+            const QString id = reference.id();
+            if (reference.kind == ReferenceKind::project && proposal->projectReferenceIDs.contains(id) &&
+                !m_statisticsConfiguration.projectTagIDs.contains(id))
+                added.insert(id);
+        }
+    }
+    if (!added.empty()) {
+        StatisticsConfiguration configuration = m_statisticsConfiguration;
+        configuration.projectTagIDs.insert(added.begin(), added.end());
+        next.statisticsConfiguration = std::move(configuration);
+    }
+    next = next.normalized();
+
+    if (m_persistenceEnabled && !m_isDemoMode) {
+        if (!m_persistenceWritable)
+            throw PersistenceFailure::unavailable(
+                l10n(u"Die Vorschläge wurden nicht übernommen, weil die Daten derzeit nicht gespeichert werden können."));
+        saveDailyBackup();
+        // A failing write throws here, before anything in memory has changed.
+        m_persistence->save(next);
+        assign(m_lastSavedSnapshot, next, Property::lastSavedSnapshot);
+    }
+
+    setDays(next.days);
+    setStatisticsConfiguration(next.statisticsConfiguration.value_or(StatisticsConfiguration{}));
+
+    std::vector<WorklogUndoSnapshot> after;
+    for (const Date day : affected)
+        after.push_back(undoSnapshot(day));
+    recordUndo(std::move(before), std::move(after), std::move(added));
+
+    setSelectedDate(*affected.begin());
+    setSelectedBlockID(resolved.front().second.id);
+    schedulePersistence();
+    flushPersistence();
+    return true;
+}
+
+} // namespace kavel
