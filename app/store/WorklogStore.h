@@ -776,6 +776,15 @@ public:
     // then changes nothing. False only when no selected proposal yields a block.
     bool applyAIProposals(const std::vector<AIEntryProposal>& proposals, const WorklogDays& baseline);
 
+    // --- Committing companion sessions
+    // Books the reviewed journal session as blocks (each on the day of its calendar date, a pause
+    // already on the day not twice), removes it from the journal and records one undo step over
+    // its days; written to the storage before memory changes. False when the journal has no such
+    // session. Throws CompanionError (busy, a conflict, a changed calendar copy, or the session's
+    // own problem), PersistenceFailure while session-only, or the storage's error, and then
+    // changes nothing.
+    bool commitCompanion(const QUuid& id);
+
 Q_SIGNALS:
     void changed(kavel::WorklogStore::Property property);
 
