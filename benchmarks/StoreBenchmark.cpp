@@ -31,7 +31,7 @@ class NoCall final : public DelayedCall {};
 struct StoredLog {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("bench.store"));
-    std::shared_ptr<BackupService> backup =
+    std::shared_ptr<WorklogBackup> backup =
         std::make_shared<BackupService>(dir.filePath(QStringLiteral("KavelWorklog-Sicherungen")));
     std::shared_ptr<CalendarService> calendarService = std::make_shared<CalendarService>(nullptr, nullptr, false);
     MemoryDefaults defaults;
@@ -127,6 +127,76 @@ void ConfirmMovedBlock(benchmark::State& state)
         state.SkipWithError("the move was not confirmed and saved");
 }
 BENCHMARK(ConfirmMovedBlock)->Unit(benchmark::kMillisecond);
+
+// The 5-year log with one project mentioned on every working day; the count of those days.
+std::size_t mentionEveryWorkingDay(WorklogSnapshot& log, const QString& markup)
+{
+    std::size_t mentioned = 0;
+    for (auto& [day, blocks] : log.days) {
+        const auto own = std::find_if(blocks.begin(), blocks.end(),
+                                      [](const TimeBlock& b) { return b.kind == BlockKind::logged; });
+        if (own == blocks.end())
+            continue;
+        own->note += u' ' + markup;
+        ++mentioned;
+    }
+    return mentioned;
+}
+
+// The safety backup's file stays unwritten, to show what the rest of a rename costs.
+class UnwrittenReferenceBackup final : public WorklogBackup {
+public:
+    explicit UnwrittenReferenceBackup(std::shared_ptr<WorklogBackup> inner) : m_inner(std::move(inner)) {}
+    QString directory() const override { return m_inner->directory(); }
+    void saveDaily(const BackupDocument& document, Date now) override { m_inner->saveDaily(document, now); }
+    void saveBeforeRestore(const BackupDocument& document) override { m_inner->saveBeforeRestore(document); }
+    void saveBeforeReferenceChange(const BackupDocument&) override {}
+    QStringList available() const override { return m_inner->available(); }
+
+private:
+    std::shared_ptr<WorklogBackup> m_inner;
+};
+
+// The project is renamed everywhere at once and back, each time with the store's save: the
+// check of the new name, the safety backup of the whole log, the rewrite of every day and the
+// save of the result.
+void renameEverywhere(benchmark::State& state, bool writeSafetyBackup)
+{
+    const WorklogReference first{ReferenceKind::project, QStringLiteral("Jahresprojekt")};
+    const WorklogReference second{ReferenceKind::project, QStringLiteral("Jahresprojekt Neu")};
+    WorklogSnapshot tagged = fiveYears();
+    const std::size_t mentioned = mentionEveryWorkingDay(tagged, QStringLiteral("#[Jahresprojekt]"));
+    StoredLog log;
+    DatabaseWorklogPersistence(QStringLiteral("Bench"), false, log.path).save(tagged);
+    if (!writeSafetyBackup)
+        log.backup = std::make_shared<UnwrittenReferenceBackup>(log.backup);
+    auto store = log.open();
+    bool forth = true;
+    for (auto _ : state) {
+        const bool renamed = forth ? store->renameReference(first, second.name)
+                                   : store->renameReference(second, first.name);
+        store->flushPersistence();
+        if (!renamed || store->persistenceErrorMessage()) {
+            state.SkipWithError("the rename was refused or not saved");
+            break;
+        }
+        forth = !forth;
+    }
+    state.counters["entries"] = double(mentioned);
+}
+
+// Every safety backup is a new file holding the whole log: a few rounds show the figure.
+void RenameReferenceEverywhere(benchmark::State& state)
+{
+    renameEverywhere(state, true);
+}
+BENCHMARK(RenameReferenceEverywhere)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+void RenameReferenceEverywhereWithoutBackupFile(benchmark::State& state)
+{
+    renameEverywhere(state, false);
+}
+BENCHMARK(RenameReferenceEverywhereWithoutBackupFile)->Unit(benchmark::kMillisecond)->Iterations(12);
 
 // The two parts of every save that grow with the whole log, without the database.
 void SnapshotAndCompare(benchmark::State& state)

@@ -10,6 +10,7 @@
 #include "persistence/BackupService.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -18,62 +19,121 @@ namespace kavel {
 
 namespace {
 
-// Calendar copies keep their event's text: neither counted, listed nor rewritten.
-bool mentions(const TimeBlock& block, const WorklogReference& reference)
-{
-    if (block.kind == BlockKind::calendar)
-        return false;
-    // Most entries carry no markup at all: skip the parse for them.
-    const QChar marker = toText(reference.kind).front();
-    if (!block.title.contains(marker) && !block.note.contains(marker))
-        return false;
-    const std::vector<WorklogReference> found = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
-    return std::find(found.begin(), found.end(), reference) != found.end();
-}
+// The identity keys of the names one rename meets; a log repeats the same few names, and a key
+// takes composition and case folding to compute.
+class KeyCache {
+public:
+    const QString& key(const QString& name)
+    {
+        auto found = m_keys.constFind(name);
+        if (found == m_keys.constEnd())
+            found = m_keys.insert(name, WorklogReference::keyName(name));
+        return *found;
+    }
 
-// Rewrites the block's title and note when it mentions `old`; true when it did.
-bool rewrite(TimeBlock& block, const WorklogReference& old, const WorklogReference& renamed)
+private:
+    QHash<QString, QString> m_keys;
+};
+
+// One rename's question to every text: does it mention the reference of that kind and key?
+// Titles and notes repeat across a log, so each distinct text is read once.
+class Target {
+public:
+    Target(const WorklogReference& reference, KeyCache& keys)
+        : m_kind(reference.kind), m_key(WorklogReference::keyName(reference.name)),
+          m_marker(toText(reference.kind).front()), m_keys(keys)
+    {
+    }
+
+    QChar marker() const { return m_marker; }
+    bool matches(const ReferenceCodec::Part& part) const
+    {
+        return part.reference && part.reference->kind == m_kind && m_keys.key(part.reference->name) == m_key;
+    }
+    bool mentionedIn(const QString& text)
+    {
+        // Most texts carry no markup of that kind at all: skip the parse for them.
+        if (!text.contains(m_marker))
+            return false;
+        auto found = m_answers.constFind(text);
+        if (found == m_answers.constEnd()) {
+            const std::vector<ReferenceCodec::Part> parts = ReferenceCodec::parts(text);
+            found = m_answers.insert(text, std::any_of(parts.begin(), parts.end(),
+                                                       [&](const ReferenceCodec::Part& p) { return matches(p); }));
+        }
+        return *found;
+    }
+    // Calendar copies keep their event's text: neither counted, listed nor rewritten.
+    bool mentionedIn(const TimeBlock& block)
+    {
+        return block.kind != BlockKind::calendar && (mentionedIn(block.title) || mentionedIn(block.note));
+    }
+
+private:
+    ReferenceKind m_kind;
+    QString m_key;
+    QChar m_marker;
+    KeyCache& m_keys;
+    QHash<QString, bool> m_answers;
+};
+
+// Writes every mention of `old` in the text as the markup of the new name; the rest keeps its
+// exact source. True when the text changed.
+bool rewrite(QString& text, Target& old, const QString& markup)
 {
-    if (!mentions(block, old))
+    if (!old.mentionedIn(text))
         return false;
-    block.title = ReferenceCodec::replacing(old, renamed, block.title);
-    block.note = ReferenceCodec::replacing(old, renamed, block.note);
+    QString written;
+    written.reserve(text.size() + markup.size());
+    for (const ReferenceCodec::Part& part : ReferenceCodec::parts(text))
+        written += old.matches(part) ? markup : part.text;
+    text = std::move(written);
     return true;
 }
 
-void rewrite(std::vector<TimeBlock>& blocks, const WorklogReference& old, const WorklogReference& renamed)
+// True when the block mentioned `old` (it then counts as an affected entry).
+bool rewrite(TimeBlock& block, Target& old, const QString& markup)
 {
-    for (TimeBlock& block : blocks)
-        rewrite(block, old, renamed);
+    if (block.kind == BlockKind::calendar)
+        return false;
+    const bool title = rewrite(block.title, old, markup);
+    const bool note = rewrite(block.note, old, markup);
+    return title || note;
 }
 
-void rewrite(WorklogUndoAction& step, const WorklogReference& old, const WorklogReference& renamed)
+void rewrite(std::vector<TimeBlock>& blocks, Target& old, const QString& markup)
 {
-    rewrite(step.before.blocks, old, renamed);
-    rewrite(step.after.blocks, old, renamed);
+    for (TimeBlock& block : blocks)
+        rewrite(block, old, markup);
+}
+
+void rewrite(WorklogUndoAction& step, Target& old, const QString& markup)
+{
+    rewrite(step.before.blocks, old, markup);
+    rewrite(step.after.blocks, old, markup);
     for (WorklogUndoSnapshot& s : step.additionalBefore)
-        rewrite(s.blocks, old, renamed);
+        rewrite(s.blocks, old, markup);
     for (WorklogUndoSnapshot& s : step.additionalAfter)
-        rewrite(s.blocks, old, renamed);
+        rewrite(s.blocks, old, markup);
     // The rename wrote over what an AI apply had tagged: its undo no longer owns those tags.
     step.addedAIProjectIDs.clear();
 }
 
-bool anyMentions(const std::vector<TimeBlock>& blocks, const WorklogReference& reference)
+bool anyMentions(const std::vector<TimeBlock>& blocks, Target& target)
 {
-    return std::any_of(blocks.begin(), blocks.end(), [&](const TimeBlock& b) { return mentions(b, reference); });
+    return std::any_of(blocks.begin(), blocks.end(), [&](const TimeBlock& b) { return target.mentionedIn(b); });
 }
 
-bool anyMentions(const std::vector<WorklogUndoAction>& steps, const WorklogReference& reference)
+bool anyMentions(const std::vector<WorklogUndoAction>& steps, Target& target)
 {
     return std::any_of(steps.begin(), steps.end(), [&](const WorklogUndoAction& step) {
-        if (anyMentions(step.before.blocks, reference) || anyMentions(step.after.blocks, reference))
+        if (anyMentions(step.before.blocks, target) || anyMentions(step.after.blocks, target))
             return true;
         for (const WorklogUndoSnapshot& s : step.additionalBefore)
-            if (anyMentions(s.blocks, reference))
+            if (anyMentions(s.blocks, target))
                 return true;
         for (const WorklogUndoSnapshot& s : step.additionalAfter)
-            if (anyMentions(s.blocks, reference))
+            if (anyMentions(s.blocks, target))
                 return true;
         return false;
     });
@@ -182,10 +242,12 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
     }
     // The rewrite reaches every entry and every step of the history; the new name may be in use
     // in none of them, or undoing a step would bring two references back under one name.
+    KeyCache keys;
+    Target newTarget(renamed, keys);
     bool taken = false;
     for (const auto& [day, blocks] : m_days)
-        taken = taken || anyMentions(blocks, renamed);
-    taken = taken || anyMentions(m_undoStack, renamed) || anyMentions(m_redoStack, renamed);
+        taken = taken || anyMentions(blocks, newTarget);
+    taken = taken || anyMentions(m_undoStack, newTarget) || anyMentions(m_redoStack, newTarget);
     if (taken)
         return refuse(l10n(u"Dieser Name wird bereits verwendet."));
 
@@ -204,18 +266,20 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
         }
     }
 
+    Target oldTarget(reference, keys);
+    const QString markup = ReferenceCodec::markup(renamed);
     std::int64_t count = 0;
     WorklogDays days = m_days;
     for (auto& [day, blocks] : days) {
         for (TimeBlock& block : blocks)
-            count += rewrite(block, reference, renamed) ? 1 : 0;
+            count += rewrite(block, oldTarget, markup) ? 1 : 0;
     }
     setDays(std::move(days));
 
     for (WorklogUndoAction& step : m_undoStack)
-        rewrite(step, reference, renamed);
+        rewrite(step, oldTarget, markup);
     for (WorklogUndoAction& step : m_redoStack)
-        rewrite(step, reference, renamed);
+        rewrite(step, oldTarget, markup);
     notify(Property::undoStack);
     notify(Property::redoStack);
 
