@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ai/model/AIEntryTimeReference.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+// The language model's answer to an entry request, as read: the activities it found and the
+// project tokens it used. Never written or stored; every text stays exactly as the model wrote it.
+struct AIEntryAnswer {
+    // One activity. The array form carries the date, title, note and the three phrases; the
+    // object form may give the clocks, references and quotes directly.
+    struct Row {
+        QString date;
+        QString title;
+        QString note;
+        std::optional<QString> start;
+        std::optional<QString> end;
+        std::optional<AIEntryTimeReference> startReference;
+        std::optional<AIEntryTimeReference> endReference;
+        std::optional<QString> startText;
+        std::optional<QString> endText;
+        std::optional<QString> startPhrase;
+        std::optional<QString> endPhrase;
+        std::optional<QString> startMatchedEvent;
+        std::optional<QString> endMatchedEvent;
+        std::optional<QString> durationPhrase;
+
+        // An array of exactly six columns (three strings, then three strings or nulls), or an
+        // object with "date", "title" and "note" and optional further members (null is
+        // absent). Throws json::JsonFormatError.
+        static Row fromJson(const QJsonValue& value);
+
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    std::vector<Row> entries;
+    std::vector<QString> projectReferences;
+
+    // {"entries": [...], "projectReferences": [...]} (the references optional), or a bare list
+    // of rows. Throws json::JsonFormatError.
+    static AIEntryAnswer fromJson(const QJsonValue& value);
+
+    friend bool operator==(const AIEntryAnswer&, const AIEntryAnswer&) = default;
+};
+
+} // namespace kavel
