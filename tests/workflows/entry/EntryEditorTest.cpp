@@ -9,6 +9,8 @@
 #include "workflows/entry/PendingChangeView.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -376,6 +378,9 @@ TEST_F(EntryEditorTest, Pictures)
     }());
     open(540, 660, q("Workshop #[Alpha]"));
     picture(q("entry-editor-new"));
+    QScrollBar* bar = editor->overlay()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    picture(q("entry-editor-overlaps"));
 }
 
 } // namespace KAVEL_TEST_SCOPE
