@@ -368,6 +368,49 @@ TEST_F(EntryEditorTest, HidingTheEditorKeepsWhatWasTyped)
     EXPECT_EQ(editor->editor().candidate().endMinute, 620);
 }
 
+TEST_F(EntryEditorTest, UntilTheNextEntryEndsAtTheFollowingBlock)
+{
+    setToday({block(1, 480, 540), block(2, 570, 600)});
+    open(540, 550, q("Gap"));
+    auto& next = get<QAbstractButton>(q("newEntryUntilNext"));
+    ASSERT_TRUE(next.isEnabled());
+    QTest::mouseClick(&next, Qt::LeftButton);
+    EXPECT_EQ(get<QLineEdit>(q("endTimeField")).text(), q("09:30"));
+    EXPECT_EQ(get<QLineEdit>(q("durationField")).text(), q("30m"));
+    // From the last block of the day on there is nothing to run up to.
+    retype(q("startTimeField"), q("09:30"));
+    EXPECT_FALSE(next.isEnabled());
+    EXPECT_EQ(next.toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));
+    retype(q("startTimeField"), q("09:00"));
+    click(q("newEntryUntilNext"));
+    click(q("confirmChange"));
+    EXPECT_EQ(stored(q("Gap"))->endMinute, 570);
+    EXPECT_EQ(todays().size(), 3u) << "nothing overlapped";
+}
+
+TEST_F(EntryEditorTest, TheNoteSavesOnReturnAndBreaksOnShiftReturn)
+{
+    open(540, 600, q("Notes"));
+    auto& note = get<ReferenceTextView>(q("newEntryNote"));
+    note.setFocus();
+    QTest::keyClicks(&note, q("one"));
+    QTest::keyClick(&note, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&note, q("two"));
+    EXPECT_TRUE(store->pendingChange());
+    QTest::keyClick(&note, Qt::Key_Return);
+    EXPECT_FALSE(store->pendingChange());
+    EXPECT_EQ(stored(q("Notes"))->note, q("one\ntwo"));
+}
+
+TEST_F(EntryEditorTest, ADataOperationDisablesTheEditor)
+{
+    open(540, 600, q("Busy"));
+    store->setDataOperationActive(true);
+    EXPECT_FALSE(get(q("confirmChange")).isEnabledTo(&window));
+    store->setDataOperationActive(false);
+    EXPECT_TRUE(get(q("confirmChange")).isEnabledTo(&window));
+}
+
 TEST_F(EntryEditorTest, Pictures)
 {
     setToday({block(1, 480, 570), block(2, 600, 630)});
