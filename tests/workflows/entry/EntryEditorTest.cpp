@@ -411,6 +411,19 @@ TEST_F(EntryEditorTest, ADataOperationDisablesTheEditor)
     EXPECT_TRUE(get(q("confirmChange")).isEnabledTo(&window));
 }
 
+TEST_F(EntryEditorTest, AnotherLanguageRendersEveryLabelAgain)
+{
+    setToday({block(1, 480, 570)});
+    open(540, 600, q("Lang"));
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    EXPECT_EQ(confirm().text(), render(u"Zeiten anpassen"));
+    EXPECT_NE(confirm().text(), q("Zeiten anpassen")) << "the English table has the key";
+    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape verwerfen"));
+    EXPECT_EQ(get<QAbstractButton>(q("newEntryDuration15")).text(), render(u"%@ Min.", {q("15")}));
+    EXPECT_EQ(get<QAbstractButton>(q("adjustPreviousToggle")).text(), render(u"Andere Einträge wie gezeigt anpassen?"));
+    EXPECT_EQ(get<QAbstractButton>(q("newEntryUntilNext")).toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));
+}
+
 TEST_F(EntryEditorTest, Pictures)
 {
     setToday({block(1, 480, 570), block(2, 600, 630)});
