@@ -3,6 +3,7 @@
 #include "EntryFixture.h"
 
 #include "reference-editor/ReferenceTextView.h"
+#include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/entry/OverlapReview.h"
@@ -422,6 +423,21 @@ TEST_F(EntryEditorTest, AnotherLanguageRendersEveryLabelAgain)
     EXPECT_EQ(get<QAbstractButton>(q("newEntryDuration15")).text(), render(u"%@ Min.", {q("15")}));
     EXPECT_EQ(get<QAbstractButton>(q("adjustPreviousToggle")).text(), render(u"Andere Einträge wie gezeigt anpassen?"));
     EXPECT_EQ(get<QAbstractButton>(q("newEntryUntilNext")).toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));
+}
+
+TEST_F(EntryEditorTest, APlacementHintAndTheCloseControl)
+{
+    open(540, 600, q("Moved"));
+    EXPECT_FALSE(shown(q("placementHint")));
+    delete editor;
+    PendingChange change = *store->pendingChange();
+    change.placementHint = q("Vorgeschlagen: 09:00–10:00");
+    store->setPendingChange(change);
+    show();
+    ASSERT_TRUE(shown(q("placementHint")));
+    EXPECT_TRUE(text(q("placementHint")).endsWith(q("Vorgeschlagen: 09:00–10:00")));
+    QTest::mouseClick(editor->overlay()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(store->pendingChange()) << "closing the panel cancels";
 }
 
 TEST_F(EntryEditorTest, Pictures)
