@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/PaletteColor.h"
 
 #include <QLabel>
@@ -10,7 +11,6 @@
 
 namespace kavel {
 
-class WorklogOverlay;
 
 // A filled rounded rectangle behind its children, as the overlays' cards and fields are drawn.
 class RoundedPanel final : public QWidget {
