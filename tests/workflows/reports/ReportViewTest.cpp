@@ -219,6 +219,8 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
     pictures.mkpath(QStringLiteral("."));
     EXPECT_TRUE(sheet->grab().save(pictures.filePath(QStringLiteral("saved-report-pdf.png"))));
+    QFile::remove(pictures.filePath(QStringLiteral("report-day.pdf")));
+    QFile::copy(f.dir.filePath(QStringLiteral("day.pdf")), pictures.filePath(QStringLiteral("report-day.pdf")));
 
     // Opening fails: the message stays, also after a later success.
     f.openSucceeds = false;
