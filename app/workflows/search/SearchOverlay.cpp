@@ -505,10 +505,11 @@ QWidget* SearchOverlay::resultRow(const WorklogSearchResult& hit, bool selected)
 void SearchOverlay::buildMoreRows(qsizetype atLeast)
 {
     const qsizetype wanted = std::min<qsizetype>(atLeast, qsizetype(m_shown.size()));
-    const std::optional<QUuid> selection = m_shown.empty() ? std::nullopt : std::optional(effectiveSelection().value_or(QUuid()));
+    // No block has the null id, so without hits nothing is selected.
+    const QUuid selection = wanted > builtRows() ? effectiveSelection().value_or(QUuid()) : QUuid();
     while (builtRows() < wanted) {
         const WorklogSearchResult& hit = m_shown[std::size_t(builtRows())];
-        QWidget* row = resultRow(hit, selection && hit.id() == *selection);
+        QWidget* row = resultRow(hit, !selection.isNull() && hit.id() == selection);
         m_rows->insertWidget(m_rows->count() - 1, row);
         m_rowWidgets.push_back(row);
     }

@@ -36,7 +36,7 @@ class SearchOverlay final : public OverlayHost {
 public:
     static constexpr std::chrono::milliseconds debounce{120};
     // Rows are built in pages as they are scrolled or moved into view.
-    static constexpr qsizetype rowPage = 60;
+    static constexpr qsizetype rowPage = 12;
 
     SearchOverlay(WorklogStore& store, Date now, QWidget* parent = nullptr);
     SearchOverlay(WorklogStore& store, Date now, DelayedCallScheduler scheduler, QWidget* parent = nullptr);
