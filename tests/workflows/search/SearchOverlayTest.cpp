@@ -148,6 +148,14 @@ TEST(SearchOverlayTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
     EXPECT_EQ(f.store->expandedBlockID(), numberedId(5));
 }
 
+TEST(SearchOverlayTest, EscapeInTheFieldClosesTheSearch)
+{
+    SearchFixture f(sampleLog());
+    f.key(Qt::Key_Escape);
+    EXPECT_FALSE(f.store->searchPresented());
+    EXPECT_FALSE(f.store->expandedBlockID());
+}
+
 TEST(SearchOverlayTest, AClickOpensItsRowUnlessTheStoreIsBusy)
 {
     SearchFixture f(sampleLog());
