@@ -116,7 +116,10 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
 
 ReportView::~ReportView()
 {
-    delete m_sheet;
+    if (QDialog* sheet = m_sheet) {
+        sheet->disconnect(this);
+        delete sheet;
+    }
 }
 
 SavedReportFileView* ReportView::savedFileView() const
@@ -194,7 +197,12 @@ void ReportView::exportReport(const WorklogReport& report, ReportFileFormat form
 
 void ReportView::showExportedFile()
 {
-    delete m_sheet;
+    if (QDialog* old = m_sheet) {
+        // The old sheet's end must not clear the file just saved.
+        old->disconnect(this);
+        m_sheet = nullptr;
+        delete old;
+    }
     m_sheet = new QDialog(window());
     m_sheet->setObjectName(QStringLiteral("savedReportSheet"));
     m_sheet->setWindowModality(Qt::WindowModal);

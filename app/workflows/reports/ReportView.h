@@ -10,13 +10,15 @@
 #include "foundation/core/Date.h"
 #include "workflows/model/WeekReportContext.h"
 
+#include <QDialog>
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDialog;
 class QVBoxLayout;
 
 namespace kavel {
@@ -89,7 +91,8 @@ private:
     QVBoxLayout* m_bodyLayout = nullptr;
     QLabel* m_errorLabel = nullptr;
     QList<QWidget*> m_actionButtons;
-    QDialog* m_sheet = nullptr;
+    // Belongs to the window; held weakly so that whichever goes first, nothing is deleted twice.
+    QPointer<QDialog> m_sheet;
     bool m_updating = false;
 };
 

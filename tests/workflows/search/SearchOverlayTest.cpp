@@ -148,6 +148,18 @@ TEST(SearchOverlayTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
     EXPECT_EQ(f.store->expandedBlockID(), numberedId(5));
 }
 
+TEST(SearchOverlayTest, ALanguageChangeKeepsTheQueryAndItsHits)
+{
+    SearchFixture f(sampleLog());
+    f.type(QStringLiteral("call"));
+    ScopedLanguage english(AppLanguage::en);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("searchOverlay"))->plainTitle(), l10n(u"In deinem Worklog suchen"));
+    EXPECT_EQ(f.field()->text(), QStringLiteral("call"));
+    EXPECT_EQ(f.rows(), QStringList{rowName(5)});
+    EXPECT_EQ(f.ui.text(QStringLiteral("searchResultCount")), l10n(u"1 Eintrag"));
+}
+
 TEST(SearchOverlayTest, EscapeInTheFieldClosesTheSearch)
 {
     SearchFixture f(sampleLog());
