@@ -72,12 +72,12 @@ QString ReportExporter::csvCell(const QString& text)
     QString cell = text;
     const QString trimmed = text.trimmed();
     // A spreadsheet runs such a cell as a formula; the apostrophe makes it text. The guard reads
-    // the trimmed text, but the prefix goes before the untrimmed one.
-    if (!trimmed.isEmpty()) {
-        const QChar first = trimmed.front();
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
-            cell.prepend(u'\'');
-    }
+    // the trimmed text, but the prefix goes before the untrimmed one. A leading tab or carriage
+    // return is guarded as well, since some spreadsheets drop it and read on.
+    const auto formulaStart = [](QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@'; };
+    if ((!trimmed.isEmpty() && formulaStart(trimmed.front())) ||
+        (!text.isEmpty() && (text.front() == u'\t' || text.front() == u'\r')))
+        cell.prepend(u'\'');
     cell.replace(u'"', QStringLiteral("\"\""));
     return u'"' + cell + u'"';
 }

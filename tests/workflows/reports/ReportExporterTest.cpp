@@ -66,6 +66,10 @@ TEST_F(ReportExporterTest, CsvEntryRows)
          reportBlock(QStringLiteral("Work #[Alpha]"), 600, 615, BlockKind::calendar, QStringLiteral("+@[Ann] said")),
          true,
          QStringLiteral("\"Eintrag\";\"2026-03-04\";\"10:00\";\"10:15\";\"15\";\"Work #Alpha\";\"'+@Ann said\";\"Kalender · ungeprüft\"")},
+        {"leading tab", reportBlock(QStringLiteral("\tplain"), 480, 540), false,
+         QStringLiteral("\"Eintrag\";\"2026-03-04\";\"08:00\";\"09:00\";\"60\";\"'\tplain\";\"\";\"Arbeit\"")},
+        {"text after inner blanks is no formula", reportBlock(QStringLiteral("a =b"), 480, 540), false,
+         QStringLiteral("\"Eintrag\";\"2026-03-04\";\"08:00\";\"09:00\";\"60\";\"a =b\";\"\";\"Arbeit\"")},
         {"end before start", reportBlock(QStringLiteral("Odd"), 600, 590), false,
          QStringLiteral("\"Eintrag\";\"2026-03-04\";\"10:00\";\"09:50\";\"'-10\";\"Odd\";\"\";\"Arbeit\"")},
     };
@@ -108,7 +112,8 @@ TEST_F(ReportExporterTest, CsvSummaryRowsOfADayWithoutBlocks)
 TEST_F(ReportExporterTest, CsvReadsBackWithARealReader)
 {
     const QStringList titles{QStringLiteral("a;b"), QStringLiteral("line\nbreak"), QStringLiteral("\"quoted\""),
-                             QStringLiteral("tab\tin"), QStringLiteral("\r=1"), QStringLiteral("Zażółć gęślą")};
+                             QStringLiteral("tab\tin"), QStringLiteral("\r=1"), QStringLiteral("Zażółć gęślą"),
+                             QStringLiteral("\tlead")};
     std::vector<TimeBlock> blocks;
     for (qsizetype i = 0; i < titles.size(); ++i)
         blocks.push_back(reportBlock(titles[i], 480 + i * 30, 500 + i * 30, BlockKind::logged, titles[i]));
@@ -131,7 +136,7 @@ TEST_F(ReportExporterTest, CsvReadsBackWithARealReader)
     for (const auto& row : rows)
         EXPECT_EQ(row.toArray().size(), 8);
     for (qsizetype i = 0; i < titles.size(); ++i) {
-        const QString expected = (i == 4 ? QStringLiteral("'") : QString()) + titles[i];
+        const QString expected = (i == 4 || i == 6 ? QStringLiteral("'") : QString()) + titles[i];
         EXPECT_EQ(rows[i + 1].toArray()[5].toString(), expected) << i;
         EXPECT_EQ(rows[i + 1].toArray()[6].toString(), expected) << i;
     }
