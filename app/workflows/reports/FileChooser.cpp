@@ -1,0 +1,49 @@
+#include "workflows/reports/FileChooser.h"
+
+#include "ui/palette/Palette.h"
+
+#include <QFileDialog>
+
+namespace kavel {
+
+namespace {
+
+void lightLook(QFileDialog& dialog)
+{
+    // The panels always come in the light look, whatever the application's.
+    dialog.setPalette(Palette::qtPalette(AppearanceLook::light));
+}
+
+} // namespace
+
+std::optional<QString> FileDialogChooser::chooseSaveFile(const QString& suggestedName, const QString& contentType)
+{
+    QFileDialog dialog(m_parent);
+    lightLook(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setMimeTypeFilters({contentType});
+    dialog.selectFile(suggestedName);
+    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> FileDialogChooser::chooseOpenFile(const QString& message, const QStringList& extensions)
+{
+    QFileDialog dialog(m_parent, message);
+    lightLook(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::LookIn, message);
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    dialog.setNameFilter(message + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace kavel

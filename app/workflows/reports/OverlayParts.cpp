@@ -1,0 +1,96 @@
+#include "workflows/reports/OverlayParts.h"
+
+#include "ui/controls/SystemFont.h"
+#include "ui/controls/WorklogOverlay.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavel {
+
+RoundedPanel::RoundedPanel(PaletteColor fill, std::optional<PaletteColor> outline, double radius, QWidget* parent,
+                           double outlineWidth, double fillOpacity)
+    : QWidget(parent), m_fill(fill), m_outline(outline), m_radius(radius), m_outlineWidth(outlineWidth),
+      m_fillOpacity(fillOpacity)
+{
+    // Cards take the width of the column they stand in.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void RoundedPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double inset = m_outline ? m_outlineWidth / 2 : 0;
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QColor fill = m_fill.resolve(*this);
+    fill.setAlphaF(float(fill.alphaF() * m_fillOpacity));
+    p.setBrush(fill);
+    p.setPen(m_outline ? QPen(m_outline->resolve(*this), m_outlineWidth) : QPen(Qt::NoPen));
+    p.drawRoundedRect(r, m_radius, m_radius);
+}
+
+QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std::optional<PaletteColor> color,
+                     QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(systemFont(size, weight));
+    label->setTextFormat(Qt::PlainText);
+    if (color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color->resolve(palette));
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent)
+{
+    if (parent)
+        parent->installEventFilter(this);
+    coverParent();
+}
+
+void OverlayHost::setOverlay(WorklogOverlay* overlay)
+{
+    if (m_overlay) {
+        WorklogOverlay* old = m_overlay;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    m_overlay = overlay;
+    if (overlay) {
+        overlay->setParent(this);
+        overlay->setGeometry(rect());
+        overlay->show();
+    }
+}
+
+bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        coverParent();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool OverlayHost::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange) {
+        if (parentWidget())
+            parentWidget()->installEventFilter(this);
+        coverParent();
+    }
+    return QWidget::event(event);
+}
+
+void OverlayHost::coverParent()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+}
+
+} // namespace kavel

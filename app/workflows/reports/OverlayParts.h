@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/PaletteColor.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace kavel {
+
+
+// A filled rounded rectangle behind its children, as the overlays' cards and fields are drawn.
+class RoundedPanel final : public QWidget {
+public:
+    RoundedPanel(PaletteColor fill, std::optional<PaletteColor> outline, double radius, QWidget* parent = nullptr,
+                 double outlineWidth = 1, double fillOpacity = 1);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PaletteColor m_fill;
+    std::optional<PaletteColor> m_outline;
+    double m_radius;
+    double m_outlineWidth;
+    double m_fillOpacity;
+};
+
+// A label in the system font at `size`, in a palette colour (the label's own text colour when none).
+QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight = QFont::Normal,
+                     std::optional<PaletteColor> color = std::nullopt, QWidget* parent = nullptr);
+
+// Holds the WorklogOverlay a view builds from the store and covers the host's own parent, as the
+// overlay covers the host. Replacing the overlay drops the old one at once from the widget tree
+// (deleted later, since it may be running the click that replaced it).
+class OverlayHost : public QWidget {
+public:
+    explicit OverlayHost(QWidget* parent = nullptr);
+
+    WorklogOverlay* overlay() const { return m_overlay; }
+
+protected:
+    // Null shows nothing.
+    void setOverlay(WorklogOverlay* overlay);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void coverParent();
+
+    QPointer<WorklogOverlay> m_overlay;
+};
+
+} // namespace kavel

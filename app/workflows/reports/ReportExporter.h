@@ -1,0 +1,28 @@
+#pragma once
+
+#include "workflows/reports/ReportExporting.h"
+
+#include "domain/features/TimeSummary.h"
+#include "domain/models/TimeBlock.h"
+
+namespace kavel {
+
+// Renders a report in the interface language current at the moment of the call. Holds no state.
+class ReportExporter final : public ReportExporting {
+public:
+    // Semicolon-separated, every cell quoted, CR LF between rows, UTF-8 with a byte-order mark;
+    // cells a spreadsheet would run as a formula start with "'".
+    QByteArray csv(const WorklogReport& report) const override;
+    // A4 pages of one flowing column, each with the accent bar and a numbered footer.
+    QByteArray pdf(const WorklogReport& report) const override;
+    QString text(const WorklogReport& report) const override;
+
+    // The totals block the text and the PDF share; several lines.
+    static QString totals(const TimeSummary& summary);
+    // One CSV cell, guarded and quoted.
+    static QString csvCell(const QString& text);
+    // The title line of a block: "08:00–09:30  Title  (1 h 30 Min.)".
+    static QString blockLine(const TimeBlock& block);
+};
+
+} // namespace kavel

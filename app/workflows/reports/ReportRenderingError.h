@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace kavel {
+
+// A report document could not be produced (no character of a paragraph fits its frame, or the
+// PDF writer could not start). Kept apart from the backup errors so the user reads about the report.
+class ReportRenderingError final : public std::exception {
+public:
+    QString description() const;
+    const char* what() const noexcept override { return "report rendering failed"; }
+};
+
+} // namespace kavel

@@ -1,0 +1,503 @@
+#include "workflows/reports/ReportView.h"
+
+#include "workflows/reports/FileChooser.h"
+#include "workflows/reports/ReportFileExport.h"
+#include "workflows/reports/ReportProjects.h"
+#include "workflows/reports/ReportRenderingError.h"
+#include "workflows/reports/SavedReportFileView.h"
+
+#include "domain/references/ReferenceCodec.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "persistence/BackupError.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/Palette.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+// The coloured bar at the leading edge of an entry card, as tall as the card.
+class EntryBar final : public QWidget {
+public:
+    explicit EntryBar(PaletteColor color) : m_color(color)
+    {
+        setFixedWidth(3);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color.resolve(*this));
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+
+private:
+    PaletteColor m_color;
+};
+
+QString describeError(const std::exception& error)
+{
+    if (const auto* rendering = dynamic_cast<const ReportRenderingError*>(&error))
+        return rendering->description();
+    return describe(error);
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, QWidget* parent)
+    : ReportView(store, now, std::move(weekContext), std::make_shared<FileDialogChooser>(parent), openWithXdgOpen,
+                 parent)
+{
+}
+
+ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext,
+                       std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, QWidget* parent)
+    : OverlayHost(parent), m_store(store), m_now(now), m_weekContext(std::move(weekContext)),
+      m_chooser(std::move(chooser)), m_opener(std::move(opener)), m_customStart(store.selectedDate()),
+      m_customEnd(store.selectedDate())
+{
+    setObjectName(QStringLiteral("reportHost"));
+    m_projectKeys = reportProjectKeys(store);
+    if (m_weekContext) {
+        m_preferences = ReportPreferences{ReportRange::week, QString(), m_weekContext->includeNotes};
+    } else {
+        m_preferences = store.reportPreferences();
+        // A project no entry names any more falls back to all projects.
+        if (!m_preferences.projectID.isEmpty() && !m_projectKeys.contains(m_preferences.projectID))
+            m_preferences.projectID.clear();
+        store.setReportPreferences(m_preferences);
+    }
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        using P = WorklogStore::Property;
+        if (property == P::days) {
+            projectsChanged();
+            refresh();
+        } else if (property == P::calendar || property == P::selectedDate || property == P::coreStartMinute ||
+                   property == P::coreEndMinute || property == P::workSchedules ||
+                   property == P::dayWorkOverrides || property == P::workingWeekdays) {
+            refresh();
+        }
+    });
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { build(); });
+    build();
+}
+
+ReportView::~ReportView()
+{
+    if (QDialog* sheet = m_sheet) {
+        sheet->disconnect(this);
+        delete sheet;
+    }
+}
+
+SavedReportFileView* ReportView::savedFileView() const
+{
+    return m_sheet ? m_sheet->findChild<SavedReportFileView*>() : nullptr;
+}
+
+WorklogReport ReportView::selectedReport() const
+{
+    const Date reference = m_weekContext ? m_weekContext->week.start : m_store.selectedDate();
+    return m_store.report(m_preferences, reference, m_customStart, m_customEnd, m_now);
+}
+
+bool ReportView::validRange() const
+{
+    return m_preferences.isValidRange(m_customStart, m_customEnd, m_store.calendar());
+}
+
+void ReportView::setPreferences(ReportPreferences preferences)
+{
+    if (preferences == m_preferences)
+        return;
+    const bool toCustom = preferences.range == ReportRange::custom && m_preferences.range != ReportRange::custom;
+    m_preferences = std::move(preferences);
+    if (toCustom) {
+        m_customStart = m_store.selectedDate();
+        m_customEnd = m_store.selectedDate();
+    }
+    // The week report never changes the stored choices.
+    if (!m_weekContext)
+        m_store.setReportPreferences(m_preferences);
+    refresh();
+}
+
+void ReportView::projectsChanged()
+{
+    const QStringList keys = reportProjectKeys(m_store);
+    if (keys == m_projectKeys)
+        return;
+    m_projectKeys = keys;
+    if (!m_preferences.projectID.isEmpty() && !keys.contains(m_preferences.projectID)) {
+        ReportPreferences changed = m_preferences;
+        changed.projectID.clear();
+        setPreferences(changed);
+    }
+}
+
+void ReportView::copyText()
+{
+    auto* mime = new QMimeData;
+    mime->setText(m_exporter.text(selectedReport()));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setMimeData(mime);
+    m_exportError.reset();
+    refresh();
+}
+
+void ReportView::exportReport(const WorklogReport& report, ReportFileFormat format)
+{
+    m_exportError.reset();
+    refresh();
+    try {
+        std::optional<SavedReportFile> saved =
+            ReportFileExport::save(report, format, m_store.isPracticeMode(), {}, *m_chooser, m_exporter);
+        if (saved) {
+            m_exportedFile = std::move(saved);
+            showExportedFile();
+        }
+    } catch (const std::exception& error) {
+        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeError(error);
+    }
+    refresh();
+}
+
+void ReportView::showExportedFile()
+{
+    if (QDialog* old = m_sheet) {
+        // The old sheet's end must not clear the file just saved.
+        old->disconnect(this);
+        m_sheet = nullptr;
+        delete old;
+    }
+    m_sheet = new QDialog(window());
+    m_sheet->setObjectName(QStringLiteral("savedReportSheet"));
+    m_sheet->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(m_sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new SavedReportFileView(*m_exportedFile, m_opener, m_sheet);
+    layout->addWidget(view);
+    QDialog* sheet = m_sheet;
+    view->setDismiss([sheet] { sheet->close(); });
+    connect(m_sheet, &QDialog::finished, this, [this] {
+        m_exportedFile.reset();
+        if (m_sheet) {
+            m_sheet->deleteLater();
+            m_sheet = nullptr;
+        }
+    });
+    m_sheet->resize(760, 620);
+    m_sheet->open();
+}
+
+QWidget* ReportView::header()
+{
+    auto* row = new QWidget;
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_period = overlayLabel(QString(), 21, QFont::DemiBold);
+    m_period->setObjectName(QStringLiteral("reportPeriod"));
+    layout->addWidget(m_period);
+    layout->addStretch(1);
+    m_range = nullptr;
+    if (!m_weekContext) {
+        m_range = new QComboBox;
+        m_range->setObjectName(QStringLiteral("reportRange"));
+        m_range->setAccessibleName(l10n(u"Zeitraum"));
+        m_range->setFixedWidth(190);
+        m_range->addItem(l10n(u"Tag"));
+        m_range->addItem(l10n(u"Woche"));
+        m_range->addItem(l10n(u"Monat"));
+        m_range->addItem(l10n(u"Eigener Zeitraum"));
+        connect(m_range, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (m_updating || index < 0)
+                return;
+            ReportPreferences changed = m_preferences;
+            changed.range = allReportRanges[std::size_t(index)];
+            setPreferences(changed);
+        });
+        layout->addWidget(m_range);
+    }
+    return row;
+}
+
+QWidget* ReportView::customRange()
+{
+    m_customRow = new QWidget;
+    m_customRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(m_customRow);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    const auto picker = [this, row](const QString& label, const QString& name) {
+        row->addWidget(overlayLabel(label, 12));
+        auto* edit = new QDateEdit;
+        edit->setObjectName(name);
+        edit->setCalendarPopup(true);
+        edit->setLocale(QLocale(toText(AppLocalization::shared().language())));
+        row->addWidget(edit);
+        return edit;
+    };
+    m_startPicker = picker(l10n(u"Von"), QStringLiteral("reportCustomStart"));
+    m_endPicker = picker(l10n(u"Bis einschließlich"), QStringLiteral("reportCustomEnd"));
+    row->addStretch(1);
+    column->addLayout(row);
+    const auto changed = [this] {
+        if (m_updating)
+            return;
+        m_customStart = m_store.calendar().startOfDay(m_startPicker->date());
+        m_customEnd = m_store.calendar().startOfDay(m_endPicker->date());
+        refresh();
+    };
+    connect(m_startPicker, &QDateEdit::dateChanged, this, changed);
+    connect(m_endPicker, &QDateEdit::dateChanged, this, changed);
+    m_rangeError = overlayLabel(l10n(u"Das Startdatum muss vor oder am Enddatum liegen."), 12, QFont::Normal,
+                                Palette::danger);
+    m_rangeError->setObjectName(QStringLiteral("reportRangeError"));
+    column->addWidget(m_rangeError);
+    return m_customRow;
+}
+
+QWidget* ReportView::filters()
+{
+    auto* row = new QWidget;
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(overlayLabel(l10n(u"Projekt"), 12));
+    m_project = new QComboBox;
+    m_project->setObjectName(QStringLiteral("reportProject"));
+    m_project->setMaximumWidth(300);
+    m_project->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_project, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_updating || index < 0)
+            return;
+        ReportPreferences changed = m_preferences;
+        changed.projectID = m_project->itemData(index).toString();
+        setPreferences(changed);
+    });
+    layout->addWidget(m_project);
+    layout->addSpacing(16);
+    m_notes = new QCheckBox(l10n(u"Notizen einschließen"));
+    m_notes->setObjectName(QStringLiteral("reportIncludeNotes"));
+    connect(m_notes, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_updating)
+            return;
+        ReportPreferences changed = m_preferences;
+        changed.includeNotes = on;
+        setPreferences(changed);
+    });
+    layout->addWidget(m_notes);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* ReportView::actions()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    if (m_weekContext) {
+        auto* back = new QPushButton(l10n(u"Zurück zur Wochenprüfung"));
+        back->setFlat(true);
+        back->setObjectName(QStringLiteral("weekReportBack"));
+        connect(back, &QAbstractButton::clicked, this, [this] { m_store.setReportPresented(false); });
+        layout->addWidget(back, 0, Qt::AlignLeft);
+    }
+    m_errorLabel = overlayLabel(QString(), 11);
+    m_errorLabel->setObjectName(QStringLiteral("reportExportError"));
+    m_errorLabel->setWordWrap(true);
+    layout->addWidget(m_errorLabel);
+    auto* row = new QHBoxLayout;
+    row->addWidget(overlayLabel(l10n(u"Auswertung · keine vollständige Sicherung"), 10, QFont::Normal, Palette::muted));
+    row->addStretch(1);
+    m_actionButtons.clear();
+    const auto button = [&](const QString& text, const QString& name, bool prominent, auto action) {
+        auto* b = new KavelButton(text, prominent);
+        b->setObjectName(name);
+        connect(b, &QAbstractButton::clicked, this, action);
+        row->addWidget(b);
+        m_actionButtons << b;
+    };
+    button(l10n(u"Text kopieren"), QStringLiteral("reportCopyText"), false, [this] { copyText(); });
+    button(l10n(u"CSV"), QStringLiteral("reportExportCSV"), false,
+           [this] { exportReport(selectedReport(), ReportFileFormat::csv); });
+    button(l10n(u"PDF"), QStringLiteral("reportExportPDF"), true,
+           [this] { exportReport(selectedReport(), ReportFileFormat::pdf); });
+    layout->addLayout(row);
+    return column;
+}
+
+QWidget* ReportView::entryCard(const TimeBlock& block)
+{
+    auto* card = new RoundedPanel(Palette::input, Palette::line, 12);
+    card->setObjectName(QStringLiteral("reportEntry-") + block.id.toString(QUuid::WithoutBraces).toUpper());
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(14);
+    row->addWidget(new EntryBar(block.kind == BlockKind::calendar ? Palette::calendarBorder : Palette::kavelDeep));
+    auto* column = new QVBoxLayout;
+    column->setSpacing(5);
+    column->addWidget(overlayLabel(ReferenceCodec::plainText(block.title), 14, QFont::DemiBold));
+    column->addWidget(overlayLabel(TimelineLogic::format(block.startMinute) + u'\u2013' +
+                                       TimelineLogic::format(block.endMinute),
+                                   11, QFont::Normal, Palette::muted));
+    const QString note = ReferenceCodec::plainText(block.note);
+    if (m_preferences.includeNotes && !note.isEmpty()) {
+        QLabel* noteLabel = overlayLabel(note, 12, QFont::Normal, Palette::muted);
+        noteLabel->setWordWrap(true);
+        noteLabel->setObjectName(QStringLiteral("reportEntryNote"));
+        column->addWidget(noteLabel);
+    }
+    if (block.kind == BlockKind::calendar || block.kind == BlockKind::planned)
+        column->addWidget(overlayLabel(l10n(u"Planned · not recorded yet"), 11, QFont::Normal, Palette::muted));
+    row->addLayout(column, 1);
+    row->addWidget(overlayLabel(TimelineLogic::durationLabel(block.lengthMinutes()), 14, QFont::DemiBold), 0,
+                   Qt::AlignTop);
+    for (QLabel* label : card->findChildren<QLabel*>())
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return card;
+}
+
+void ReportView::build()
+{
+    QWidget* head = header();
+    QWidget* custom = customRange();
+    QWidget* filter = filters();
+    m_body = new QWidget;
+    m_body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(14);
+    auto* overlay = new WorklogOverlay(m_weekContext ? l10n(u"Wochenbericht") : l10n(u"Tätigkeitsnachweis"), 740,
+                                       [this] { m_store.setReportPresented(false); }, actions(), 640,
+                                       QStringLiteral("worklogOverlayScroll"), {head, custom, filter, m_body}, this);
+    overlay->setObjectName(QStringLiteral("reportOverlay"));
+    setOverlay(overlay);
+    refresh();
+}
+
+void ReportView::refresh()
+{
+    if (!m_body)
+        return;
+    m_updating = true;
+    const WorklogReport report = selectedReport();
+    const bool valid = validRange();
+    m_period->setText(report.period());
+    if (m_range)
+        m_range->setCurrentIndex(int(std::find(allReportRanges.begin(), allReportRanges.end(), m_preferences.range) -
+                                     allReportRanges.begin()));
+    m_customRow->setVisible(m_preferences.range == ReportRange::custom);
+    m_startPicker->setDate(m_store.calendar().localDate(m_customStart));
+    m_endPicker->setDate(m_store.calendar().localDate(m_customEnd));
+    m_rangeError->setVisible(!valid);
+
+    m_project->clear();
+    m_project->addItem(l10n(u"Alle Projekte"), QString());
+    for (const WorklogReference& project : reportProjects(m_store))
+        m_project->addItem(ReferenceCodec::plainText(ReferenceCodec::markup(project)), project.id());
+    m_project->setCurrentIndex(std::max(0, m_project->findData(m_preferences.projectID)));
+    m_notes->setChecked(m_preferences.includeNotes);
+
+    clearLayout(m_bodyLayout);
+    const TimeSummary totals = report.summary();
+    auto* metrics = new QWidget;
+    auto* metricRow = new QHBoxLayout(metrics);
+    metricRow->setContentsMargins(0, 0, 0, 0);
+    metricRow->setSpacing(22);
+    const struct {
+        QString title;
+        std::int64_t minutes;
+        const char* identifier;
+    } figures[] = {{l10n(u"Geleistete Arbeit"), totals.worked, "reportWorked"},
+                   {l10n(u"Pause"), totals.paused, "reportPaused"},
+                   {l10n(u"Noch offen"), totals.missing, "reportMissing"}};
+    for (const auto& figure : figures) {
+        auto* card = new RoundedPanel(Palette::input, Palette::line, 12);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(14, 14, 14, 14);
+        column->setSpacing(5);
+        column->addWidget(overlayLabel(figure.title, 11, QFont::Normal, Palette::muted));
+        QLabel* value = overlayLabel(TimelineLogic::durationLabel(figure.minutes), 24, QFont::DemiBold);
+        value->setObjectName(QString::fromLatin1(figure.identifier));
+        column->addWidget(value);
+        metricRow->addWidget(card, 1);
+    }
+    m_bodyLayout->addWidget(metrics);
+    m_bodyLayout->addWidget(overlayLabel(l10n(u"Erfasste Dauer: %@ · Geplant: %@",
+                                              {TimelineLogic::durationLabel(totals.recorded),
+                                               TimelineLogic::durationLabel(totals.planned)}),
+                                         11, QFont::Normal, Palette::muted));
+    if (totals.missing != 0 || totals.unreviewed != 0)
+        m_bodyLayout->addWidget(overlayLabel(l10n(u"Noch unvollständig · %@ Einträge zu prüfen",
+                                                  {QString::number(totals.unreviewed)}),
+                                             11, QFont::Normal, Palette::muted));
+    if (totals.parallel >= 1)
+        m_bodyLayout->addWidget(overlayLabel(l10n(u"%@ Min. parallel · Jede Minute zählt einmal.",
+                                                  {QString::number(totals.parallel)}),
+                                             11, QFont::Normal, Palette::muted));
+    if (totals.pauseConflict >= 1)
+        m_bodyLayout->addWidget(overlayLabel(l10n(u"%@ Min. überschneiden sich mit Pausen und wurden abgezogen.",
+                                                  {QString::number(totals.pauseConflict)}),
+                                             11, QFont::Normal, Palette::danger));
+    const bool anyBlock =
+        std::any_of(report.days.begin(), report.days.end(), [](const ReportDay& d) { return !d.blocks.empty(); });
+    if (!anyBlock)
+        m_bodyLayout->addWidget(overlayLabel(l10n(u"Keine Einträge im gewählten Zeitraum."), 13, QFont::Normal,
+                                             Palette::muted));
+    for (const ReportDay& day : report.days) {
+        if (day.blocks.empty())
+            continue;
+        m_bodyLayout->addWidget(overlayLabel(report.dayLabel(day.date), 12, QFont::DemiBold, Palette::muted));
+        for (const TimeBlock& block : day.blocks)
+            m_bodyLayout->addWidget(entryCard(block));
+    }
+
+    m_errorLabel->setVisible(m_exportError.has_value());
+    m_errorLabel->setText(m_exportError.value_or(QString()));
+    QPalette palette = m_errorLabel->palette();
+    palette.setColor(QPalette::WindowText,
+                     (m_store.isPracticeMode() ? Palette::muted : Palette::danger).resolve(palette));
+    m_errorLabel->setPalette(palette);
+    for (QWidget* button : m_actionButtons)
+        button->setEnabled(valid);
+    m_updating = false;
+}
+
+} // namespace kavel

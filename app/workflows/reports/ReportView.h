@@ -1,0 +1,99 @@
+#pragma once
+
+#include "workflows/reports/DefaultAppOpener.h"
+#include "workflows/reports/OverlayParts.h"
+#include "workflows/reports/ReportExporter.h"
+#include "workflows/reports/ReportFileFormat.h"
+#include "workflows/reports/SavedReportFile.h"
+
+#include "domain/models/ReportPreferences.h"
+#include "foundation/core/Date.h"
+#include "workflows/model/WeekReportContext.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QVBoxLayout;
+
+namespace kavel {
+
+class FileChooser;
+class SavedReportFileView;
+class WorklogStore;
+
+// The report overlay: a period (day, week, month or custom days), optionally one project and the
+// notes, shown as totals and a list of entries per day, and handed out as clipboard text or a
+// saved CSV or PDF file that is then previewed. Opened from a week review it is the week report:
+// fixed to that week, with a way back, and it never writes the stored report choices.
+class ReportView final : public OverlayHost {
+public:
+    ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, QWidget* parent = nullptr);
+    // With the file panels and the default-application opener the tests answer.
+    ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext,
+               std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, QWidget* parent = nullptr);
+    ~ReportView() override;
+
+    const ReportPreferences& preferences() const { return m_preferences; }
+    Date customStart() const { return m_customStart; }
+    Date customEnd() const { return m_customEnd; }
+    const std::optional<QString>& exportError() const { return m_exportError; }
+    const std::optional<SavedReportFile>& exportedFile() const { return m_exportedFile; }
+    // The preview sheet while a saved file is shown.
+    SavedReportFileView* savedFileView() const;
+
+    WorklogReport selectedReport() const;
+    bool validRange() const;
+
+    void copyText();
+    void exportReport(const WorklogReport& report, ReportFileFormat format);
+
+private:
+    void setPreferences(ReportPreferences preferences);
+    void projectsChanged();
+    void build();
+    void refresh();
+    QWidget* header();
+    QWidget* customRange();
+    QWidget* filters();
+    QWidget* actions();
+    QWidget* entryCard(const TimeBlock& block);
+    void showExportedFile();
+
+    WorklogStore& m_store;
+    Date m_now;
+    std::optional<WeekReportContext> m_weekContext;
+    std::shared_ptr<FileChooser> m_chooser;
+    DefaultAppOpener m_opener;
+    ReportExporter m_exporter;
+
+    ReportPreferences m_preferences;
+    Date m_customStart;
+    Date m_customEnd;
+    std::optional<QString> m_exportError;
+    std::optional<SavedReportFile> m_exportedFile;
+    QStringList m_projectKeys;
+
+    QLabel* m_period = nullptr;
+    QComboBox* m_range = nullptr;
+    QWidget* m_customRow = nullptr;
+    QDateEdit* m_startPicker = nullptr;
+    QDateEdit* m_endPicker = nullptr;
+    QLabel* m_rangeError = nullptr;
+    QComboBox* m_project = nullptr;
+    QCheckBox* m_notes = nullptr;
+    QWidget* m_body = nullptr; // metrics, lines and the day list
+    QVBoxLayout* m_bodyLayout = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QList<QWidget*> m_actionButtons;
+    // Belongs to the window; held weakly so that whichever goes first, nothing is deleted twice.
+    QPointer<QDialog> m_sheet;
+    bool m_updating = false;
+};
+
+} // namespace kavel

@@ -1,0 +1,279 @@
+#include "workflows/reports/ReportView.h"
+#include "workflows/reports/SavedReportFileView.h"
+
+#include "FakeFileChooser.h"
+#include "store/EditingTestSupport.h"
+#include "support/TestSupport.h"
+#include "workflows/support/OverlayTestSupport.h"
+
+#include "domain/timeline/TimelineLogic.h"
+#include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/Palette.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+TimeBlock entry(int n, std::int64_t start, std::int64_t end, const char* title, BlockKind kind = BlockKind::logged,
+                const char* note = "")
+{
+    TimeBlock b = block(n, start, end, kind);
+    b.title = QString::fromUtf8(title);
+    b.note = QString::fromUtf8(note);
+    return b;
+}
+
+struct ReportFixture : EditingFixture {
+    ScopedLanguage german{AppLanguage::de};
+    std::shared_ptr<FakeFileChooser> chooser = std::make_shared<FakeFileChooser>();
+    std::vector<QUrl> opened;
+    bool openSucceeds = false;
+    OverlayWindow ui{900, 800};
+    ReportView* view = nullptr;
+    QTemporaryDir dir;
+
+    explicit ReportFixture(std::vector<TimeBlock> blocks = {}) : EditingFixture(std::move(blocks)) {}
+
+    ReportView& open(std::optional<WeekReportContext> context = std::nullopt)
+    {
+        delete view;
+        view = new ReportView(*store, clock, std::move(context), chooser,
+                              [this](const QUrl& url, std::function<void(bool)> done) {
+                                  opened.push_back(url);
+                                  done(openSucceeds);
+                              },
+                              &ui.window);
+        view->show();
+        QCoreApplication::processEvents();
+        return *view;
+    }
+    template <typename T = QWidget>
+    T* sheetChild(const QString& name) const
+    {
+        SavedReportFileView* sheet = view->savedFileView();
+        return sheet ? sheet->findChild<T*>(name) : nullptr;
+    }
+    QString sheetText(const QString& name) const
+    {
+        QLabel* label = sheetChild<QLabel>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+};
+
+std::vector<TimeBlock> sampleDay()
+{
+    return {entry(1, 480, 570, "Build #[Alpha]", BlockKind::logged, "with @[Ann]"),
+            entry(2, 600, 630, "Plan #[Beta]", BlockKind::planned), entry(3, 660, 690, "Sync", BlockKind::calendar)};
+}
+
+TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
+{
+    struct Case {
+        const char* name;
+        ReportPreferences stored;
+        ReportPreferences expected;
+    };
+    const std::vector<Case> cases{
+        {"project gone", {ReportRange::month, QStringLiteral("#gamma"), true}, {ReportRange::month, QString(), true}},
+        {"project by identity", {ReportRange::week, QStringLiteral("#alpha"), false},
+         {ReportRange::week, QStringLiteral("#alpha"), false}},
+        {"custom", {ReportRange::custom, QString(), false}, {ReportRange::custom, QString(), false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportFixture f(sampleDay());
+        f.store->setSelectedDate(dayKey(today.addDays(-1)));
+        f.store->setReportPreferences(c.stored);
+        ReportView& view = f.open();
+        EXPECT_EQ(view.preferences(), c.expected);
+        EXPECT_EQ(view.customStart(), dayKey(today.addDays(-1)));
+        EXPECT_EQ(view.customEnd(), dayKey(today.addDays(-1)));
+        EXPECT_EQ(f.store->reportPreferences(), c.expected) << "the view writes its choices back";
+        EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(), QStringLiteral("Tätigkeitsnachweis"));
+    }
+}
+
+TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)
+{
+    ReportFixture f(sampleDay());
+    const ReportPreferences stored{ReportRange::day, QStringLiteral("#alpha"), false};
+    f.store->setReportPreferences(stored);
+    ReportView& view = f.open(WeekReportContext{WorklogWeek(f.clock, f.store->calendar()), true});
+    EXPECT_EQ(view.preferences(), (ReportPreferences{ReportRange::week, QString(), true}));
+    EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(), QStringLiteral("Wochenbericht"));
+    EXPECT_FALSE(f.ui.find(QStringLiteral("reportRange")));
+    EXPECT_EQ(view.selectedReport().days.size(), 7u);
+    f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.preferences().includeNotes);
+    EXPECT_EQ(f.store->reportPreferences(), stored);
+    f.store->setReportPresented(true);
+    f.ui.click(QStringLiteral("weekReportBack"));
+    EXPECT_FALSE(f.store->reportPresented());
+    EXPECT_EQ(f.store->reportPreferences(), stored);
+}
+
+TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
+{
+    ReportFixture f(sampleDay());
+    f.store->setReportPreferences({ReportRange::day, QString(), false});
+    ReportView& view = f.open();
+    const TimeSummary totals = view.selectedReport().summary();
+    EXPECT_EQ(f.ui.text(QStringLiteral("reportWorked")), TimelineLogic::durationLabel(totals.worked));
+    EXPECT_EQ(f.ui.text(QStringLiteral("reportPeriod")), view.selectedReport().period());
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Build #Alpha")));
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("08:00–09:30")));
+    EXPECT_EQ(f.ui.labels().count(l10n(u"Planned · not recorded yet")), 2);
+    EXPECT_FALSE(f.ui.labels().contains(QStringLiteral("with @Ann")));
+    EXPECT_TRUE(f.ui.labels().contains(
+        QStringLiteral("Noch unvollständig · %1 Einträge zu prüfen").arg(totals.unreviewed)));
+    f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("with @Ann")));
+    EXPECT_TRUE(f.store->reportPreferences().includeNotes);
+
+    // A project narrows the list.
+    QComboBox* project = f.ui.find<QComboBox>(QStringLiteral("reportProject"));
+    ASSERT_EQ(project->count(), 3);
+    project->setCurrentIndex(project->findData(QStringLiteral("#beta")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.preferences().projectID, QStringLiteral("#beta"));
+    EXPECT_FALSE(f.ui.labels().contains(QStringLiteral("Build #Alpha")));
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Plan #Beta")));
+    f.ui.picture(QStringLiteral("report"));
+
+    // The last entry naming it goes: all projects again.
+    editDay(*f.store, dayKey(today), [](auto& blocks) { std::erase_if(blocks, [](const TimeBlock& b) { return b.id == numberedId(2); }); });
+    EXPECT_EQ(view.preferences().projectID, QString());
+    EXPECT_EQ(f.store->reportPreferences().projectID, QString());
+}
+
+TEST(ReportViewTest, ACustomRangeStartsOnTheSelectedDayAndARevertedOneExportsNothing)
+{
+    ReportFixture f;
+    f.store->setReportPreferences({ReportRange::day, QString(), false});
+    ReportView& view = f.open();
+    QComboBox* range = f.ui.find<QComboBox>(QStringLiteral("reportRange"));
+    range->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.preferences().range, ReportRange::custom);
+    EXPECT_EQ(view.customStart(), f.store->selectedDate());
+    EXPECT_TRUE(view.validRange());
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Keine Einträge im gewählten Zeitraum.")));
+    EXPECT_EQ(f.ui.text(QStringLiteral("reportWorked")), QStringLiteral("0 Min."));
+
+    f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today.addDays(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.validRange());
+    EXPECT_TRUE(f.ui.find(QStringLiteral("reportRangeError"))->isVisibleTo(&f.ui.window));
+    for (const char* name : {"reportCopyText", "reportExportCSV", "reportExportPDF"})
+        EXPECT_FALSE(f.ui.find(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(f.ui.text(QStringLiteral("reportPeriod")), QString());
+}
+
+TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
+{
+    ReportFixture f(sampleDay());
+    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    ReportView& view = f.open();
+    f.chooser->answer = f.dir.filePath(QStringLiteral("day.csv"));
+    f.ui.click(QStringLiteral("reportExportCSV"));
+    ASSERT_TRUE(view.exportedFile());
+    EXPECT_EQ(f.chooser->saves.back().text, QStringLiteral("KavelWorklog.csv"));
+    auto* csv = f.sheetChild<QPlainTextEdit>(QStringLiteral("savedCSVContents"));
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->toPlainText().toUtf8(), QByteArray(view.exportedFile()->data).mid(3).replace("\r\n", "\n"));
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportName")), QStringLiteral("day.csv"));
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportPath")), f.dir.filePath(QStringLiteral("day.csv")));
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportLocation")), l10n(u"Saved on your Mac."));
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportSize")),
+              SavedReportFileView::sizeLine(view.exportedFile()->data.size()));
+    QTest::mouseClick(f.sheetChild<QAbstractButton>(QStringLiteral("reportFilePreviewClose")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.exportedFile());
+    EXPECT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("day.csv")))) << "Done leaves the file";
+
+    f.store->setIsPracticeMode(true);
+    f.chooser->answer = f.dir.filePath(QStringLiteral("day.pdf"));
+    f.ui.click(QStringLiteral("reportExportPDF"));
+    ASSERT_TRUE(view.exportedFile());
+    EXPECT_EQ(f.chooser->saves.back().text, QStringLiteral("KavelWorklog-Practice.pdf"));
+    EXPECT_TRUE(view.exportedFile()->practice);
+    ASSERT_TRUE(f.sheetChild(QStringLiteral("savedPDFDocument")));
+    EXPECT_EQ(f.view->savedFileView()->previewPageCount(), 1);
+    EXPECT_TRUE(f.view->savedFileView()->previewIsContinuous());
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportLocation")), l10n(u"This exported file remains after onboarding."));
+    QDialog* sheet = f.ui.window.findChild<QDialog*>(QStringLiteral("savedReportSheet"));
+    ASSERT_TRUE(sheet);
+    QCoreApplication::processEvents();
+    QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    pictures.mkpath(QStringLiteral("."));
+    EXPECT_TRUE(sheet->grab().save(pictures.filePath(QStringLiteral("saved-report-pdf.png"))));
+    QFile::remove(pictures.filePath(QStringLiteral("report-day.pdf")));
+    QFile::copy(f.dir.filePath(QStringLiteral("day.pdf")), pictures.filePath(QStringLiteral("report-day.pdf")));
+
+    // Opening fails: the message stays, also after a later success.
+    f.openSucceeds = false;
+    QTest::mouseClick(f.sheetChild<QAbstractButton>(QStringLiteral("savedReportOpen")), Qt::LeftButton);
+    ASSERT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.opened[0], view.exportedFile()->url);
+    const QString message = l10n(u"No app could open this file. You can find it at the path above.");
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportOpenError")), message);
+    f.openSucceeds = true;
+    QTest::mouseClick(f.sheetChild<QAbstractButton>(QStringLiteral("savedReportOpen")), Qt::LeftButton);
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportOpenError")), message);
+    EXPECT_TRUE(f.sheetChild(QStringLiteral("savedReportOpenError"))->isVisibleTo(f.view->savedFileView()));
+}
+
+TEST(ReportViewTest, AFailedExportSaysWhyAndTheNextCopyClearsIt)
+{
+    ReportFixture f(sampleDay());
+    ReportView& view = f.open();
+    f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
+    f.ui.click(QStringLiteral("reportExportCSV"));
+    ASSERT_TRUE(view.exportError());
+    EXPECT_TRUE(view.exportError()->startsWith(l10n(u"The report could not be saved or displayed: ")));
+    EXPECT_FALSE(view.exportedFile());
+    QLabel* error = f.ui.find<QLabel>(QStringLiteral("reportExportError"));
+    EXPECT_TRUE(error->isVisibleTo(&f.ui.window));
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), Palette::danger.resolve(*error));
+
+    // Cancelled: no message, no sheet.
+    f.chooser->answer.reset();
+    f.ui.click(QStringLiteral("reportExportPDF"));
+    EXPECT_FALSE(view.exportError());
+    EXPECT_FALSE(view.exportedFile());
+
+    f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
+    f.ui.click(QStringLiteral("reportExportCSV"));
+    ASSERT_TRUE(view.exportError());
+    f.ui.click(QStringLiteral("reportCopyText"));
+    EXPECT_FALSE(view.exportError());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ReportExporter().text(view.selectedReport()));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+}
+
+TEST(ReportViewTest, APracticeExportErrorIsMuted)
+{
+    ReportFixture f(sampleDay());
+    f.store->setIsPracticeMode(true);
+    ReportView& view = f.open();
+    f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
+    f.ui.click(QStringLiteral("reportExportCSV"));
+    ASSERT_TRUE(view.exportError());
+    QLabel* error = f.ui.find<QLabel>(QStringLiteral("reportExportError"));
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), Palette::muted.resolve(*error));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

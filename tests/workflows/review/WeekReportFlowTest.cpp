@@ -1,0 +1,51 @@
+// From the week-close review to its report and back, as the main window wires the two overlays.
+#include "workflows/reports/ReportView.h"
+#include "workflows/review/WeekReviewOverlay.h"
+
+#include "workflows/reports/FakeFileChooser.h"
+#include "store/EditingTestSupport.h"
+#include "support/TestSupport.h"
+#include "workflows/support/OverlayTestSupport.h"
+
+#include "ui/controls/WorklogOverlay.h"
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+TEST(WeekReportFlowTest, TheReviewOpensItsWeekReportAndComesBackWhenItCloses)
+{
+    ScopedLanguage german(AppLanguage::de);
+    EditingFixture f({block(1, 480, 600)});
+    f.store->setReportPreferences({ReportRange::month, QString(), true});
+    f.store->setTimelineMode(TimelineMode::week);
+    f.store->openWeekReview();
+    OverlayWindow ui;
+    auto* review = new WeekReviewOverlay(*f.store, f.clock, &ui.window);
+    review->show();
+    QCoreApplication::processEvents();
+
+    ui.click(QStringLiteral("weekReviewReport"));
+    ASSERT_TRUE(f.store->reportPresented());
+    const std::optional<WeekReportContext> context = f.store->weekReportContext();
+    ASSERT_TRUE(context);
+    auto* report = new ReportView(*f.store, f.clock, context, std::make_shared<FakeFileChooser>(),
+                                  [](const QUrl&, std::function<void(bool)> done) { done(true); }, &ui.window);
+    report->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(report->preferences(), (ReportPreferences{ReportRange::week, QString(), true}));
+    EXPECT_EQ(report->selectedReport().days.front().date, context->week.start);
+
+    ui.click(QStringLiteral("weekReportBack"));
+    EXPECT_FALSE(f.store->reportPresented());
+    // The main window resumes the review once the report is gone.
+    delete report;
+    f.store->resumeWeekReviewIfReady();
+    EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::review);
+    EXPECT_EQ(f.store->reportPreferences(), (ReportPreferences{ReportRange::month, QString(), true}));
+    EXPECT_TRUE(ui.find(QStringLiteral("weekReviewOverlay")));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
