@@ -17,6 +17,7 @@
 
 #include <QCalendarWidget>
 #include <QFrame>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -233,21 +234,46 @@ void TimelineHeader::resizeEvent(QResizeEvent* event)
     applyCompact();
 }
 
+// The width the bar needs with every text shown, from the controls' own minimum sizes (the
+// layout's caches lag behind a text change).
+static int neededWidth(const QLayout* layout, const QWidget* bar)
+{
+    int width = layout->contentsMargins().left() + layout->contentsMargins().right();
+    int items = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (const QLayout* inner = item->layout()) {
+            width += neededWidth(inner, bar);
+            ++items;
+        } else if (const QWidget* widget = item->widget()) {
+            if (!widget->isVisibleTo(bar))
+                continue;
+            width += std::max(widget->minimumWidth(), widget->minimumSizeHint().width());
+            ++items;
+        } else if (item->spacerItem()) {
+            width += item->minimumSize().width();
+        }
+    }
+    const auto* box = qobject_cast<const QBoxLayout*>(layout);
+    return width + (box ? std::max(0, items - 1) * box->spacing() : 0);
+}
+
 void TimelineHeader::applyCompact()
 {
     // A narrow window keeps every control: the two text buttons show only their symbols.
-    m_ai->setText(l10n(u"KI-Eingabe"));
-    m_newEntry->setText(l10n(u"Neuer Eintrag"));
     m_ai->setIcon(symbolIcon(QStringLiteral("sparkles"), Palette::ink, *this));
     m_newEntry->setIcon(symbolIcon(QStringLiteral("plus"), Palette::current, *this));
-    const int needed = layout()->minimumSize().width();
-    m_compact = width() > 0 && needed > width();
+    const QString ai = l10n(u"KI-Eingabe");
+    const QString entry = l10n(u"Neuer Eintrag");
+    m_ai->setText(ai);
+    m_newEntry->setText(entry);
+    m_compact = width() > 0 && neededWidth(layout(), this) > width();
     if (m_compact) {
         m_ai->setText(QString());
         m_newEntry->setText(QString());
-        m_newEntry->setAccessibleName(l10n(u"Neuer Eintrag"));
-        m_ai->setAccessibleName(l10n(u"KI-Eingabe"));
     }
+    m_ai->setAccessibleName(ai);
+    m_newEntry->setAccessibleName(entry);
 }
 
 void TimelineHeader::showDatePicker(bool shown)

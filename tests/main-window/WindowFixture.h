@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 #include "ui/support/AppearanceFakes.h"
 
+#include <QAbstractButton>
+#include <QLayout>
 #include <QApplication>
 #include <QTest>
 
