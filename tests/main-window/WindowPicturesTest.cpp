@@ -39,6 +39,7 @@ protected:
 TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
 {
     fixture.clock = at(today, 15, 20);
+    view.reset();
     store = fixture.make();
     loadDemo();
     const struct {
@@ -78,6 +79,7 @@ TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
 TEST_F(WindowPicturesTest, TheStatusBannerTheReminderAndTheToastTogether)
 {
     fixture.clock = at(today, 15, 20);
+    view.reset();
     store = fixture.make();
     loadDemo();
     store->selectDay(fixture.clock);
