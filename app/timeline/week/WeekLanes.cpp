@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QToolTip>
 
 #include <chrono>
@@ -127,21 +128,11 @@ void WeekLanes::paintEvent(QPaintEvent* event)
 void WeekLanes::paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const
 {
     const auto text = G::slotCardText(frame.width(), frame.height());
-    const QRectF shape = frame.adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(faded(Palette::paper.resolve(*this), 0.75));
-    p.drawRoundedRect(shape, 6, 6);
-    QPen dashed(Palette::calendarBorder.resolve(*this), 1);
-    dashed.setDashPattern({3, 3});
-    p.setPen(dashed);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(shape, 6, 6);
+    p.drawPixmap(frame.topLeft(), cardPixmap(frame.size(), Palette::paper.resolve(*this), std::nullopt, true));
     if (!text.firstLine)
         return;
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 6, 6);
-    p.setClipPath(clip, Qt::IntersectClip);
+    p.setClipRect(frame, Qt::IntersectClip);
     p.setPen(Palette::muted.resolve(*this));
     const QRectF content = frame.adjusted(5, text.verticalPadding, -5, -text.verticalPadding);
     const QFont first = digits(text.firstLineSize, QFont::Medium);
@@ -169,14 +160,13 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
     const PaletteColor fill = block.kind == BlockKind::logged ? Palette::logged
                               : block.kind == BlockKind::pause ? Palette::pause
                                                                : Palette::calendar;
+    p.drawPixmap(frame.topLeft(),
+                 cardPixmap(frame.size(), fill.resolve(*this),
+                            block.kind == BlockKind::logged ? Palette::kavelDeep.resolve(*this)
+                                                            : Palette::calendarBorder.resolve(*this),
+                            false));
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 5, 5);
-    p.setClipPath(clip, Qt::IntersectClip);
-    p.fillRect(frame, fill.resolve(*this));
-    p.fillRect(QRectF(frame.left(), frame.top(), 2, frame.height()),
-               block.kind == BlockKind::logged ? Palette::kavelDeep.resolve(*this)
-                                               : Palette::calendarBorder.resolve(*this));
+    p.setClipRect(frame, Qt::IntersectClip);
     const QRectF content =
         frame.adjusted(text.horizontalPadding, text.verticalPadding, -text.horizontalPadding, -text.verticalPadding);
 
@@ -241,6 +231,49 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
         }
     }
     p.restore();
+}
+
+QPixmap WeekLanes::cardPixmap(QSizeF size, const QColor& fill, std::optional<QColor> bar, bool dashed) const
+{
+    // A card's ground, cached by size and colours: the rounded clip and the dashes are the costly part.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("kavel-week-%1x%2@%3-%4-%5-%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(fill.rgba())
+                            .arg(bar ? bar->rgba() : 0)
+                            .arg(dashed ? Palette::calendarBorder.resolve(*this).rgba() : 0);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((size * ratio).toSize().expandedTo(QSize(1, 1)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(QPointF(0, 0), size);
+    if (dashed) {
+        const QRectF shape = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(faded(fill, 0.75));
+        p.drawRoundedRect(shape, 6, 6);
+        QPen pen(Palette::calendarBorder.resolve(*this), 1);
+        pen.setDashPattern({3, 3});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(shape, 6, 6);
+    } else {
+        QPainterPath clip;
+        clip.addRoundedRect(frame, 5, 5);
+        p.setClipPath(clip);
+        p.fillRect(frame, fill);
+        if (bar)
+            p.fillRect(QRectF(0, 0, 2, size.height()), *bar);
+    }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 void WeekLanes::mouseMoveEvent(QMouseEvent* event)

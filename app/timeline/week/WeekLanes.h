@@ -36,6 +36,7 @@ private:
     void paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const;
     void paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) const;
     void singleClick(const WeekLayout::Hit& hit);
+    QPixmap cardPixmap(QSizeF size, const QColor& fill, std::optional<QColor> bar, bool dashed) const;
 
     WorklogStore& m_store;
     const WeekLayout* m_layout = nullptr;
