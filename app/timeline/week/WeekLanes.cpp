@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +70,7 @@ WeekLanes::WeekLanes(WorklogStore& store, QWidget* parent)
 {
     setObjectName(QStringLiteral("weekLanes"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -117,6 +119,13 @@ void WeekLanes::paintEvent(QPaintEvent* event)
         }
         if (raised)
             paintBlock(p, *raised, l.blockFrame(i, *raised));
+        if (hasFocus()) {
+            if (const auto focused = focusedCard(); focused && focused->day == i) {
+                p.setPen(QPen(Palette::kavelDeep.resolve(*this), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(frameOf(*focused).adjusted(1, 1, -1, -1), 5, 5);
+            }
+        }
         if (d.today && l.nowMinute)
             p.fillRect(QRectF(d.x, l.minuteHeight * double(*l.nowMinute - l.range.lower), d.width, 2),
                        Palette::kavelDeep.resolve(*this));
@@ -327,11 +336,124 @@ void WeekLanes::mouseDoubleClickEvent(QMouseEvent* event)
     const auto hit = m_layout->hit(event->position(), m_hovered);
     if (!hit)
         return;
-    const Date day = m_layout->days[hit->day].date;
-    if (hit->block)
-        m_store.enterWeekDay(day, hit->block->id, std::nullopt);
+    enterDay(*hit);
+}
+
+void WeekLanes::enterDay(const WeekLayout::Hit& hit)
+{
+    const Date day = m_layout->days[hit.day].date;
+    if (hit.block)
+        m_store.enterWeekDay(day, hit.block->id, std::nullopt);
     else
-        m_store.enterWeekDay(day, std::nullopt, hit->slot);
+        m_store.enterWeekDay(day, std::nullopt, hit.slot);
+}
+
+std::vector<WeekLayout::Hit> WeekLanes::cardsOf(std::size_t day) const
+{
+    std::vector<WeekLayout::Hit> cards;
+    if (!m_layout || day >= m_layout->days.size())
+        return cards;
+    for (const OpenSlot& slot : m_layout->days[day].slots)
+        cards.push_back({day, std::nullopt, slot});
+    for (const TimeBlock& block : m_layout->days[day].blocks)
+        cards.push_back({day, block, std::nullopt});
+    const auto start = [](const WeekLayout::Hit& h) { return h.block ? h.block->startMinute : h.slot->startMinute; };
+    std::stable_sort(cards.begin(), cards.end(), [&](const auto& a, const auto& b) { return start(a) < start(b); });
+    return cards;
+}
+
+QRectF WeekLanes::frameOf(const WeekLayout::Hit& hit) const
+{
+    return hit.block ? m_layout->blockFrame(hit.day, *hit.block) : m_layout->slotFrame(hit.day, *hit.slot);
+}
+
+std::optional<WeekLayout::Hit> WeekLanes::focusedCard() const
+{
+    if (!m_focus)
+        return std::nullopt;
+    const auto cards = cardsOf(m_focus->first);
+    for (const auto& card : cards) {
+        const std::int64_t start = card.block ? card.block->startMinute : card.slot->startMinute;
+        if (start >= m_focus->second)
+            return card;
+    }
+    if (!cards.empty())
+        return cards.back();
+    return std::nullopt;
+}
+
+void WeekLanes::moveFocus(int dayStep, int cardStep)
+{
+    if (!m_layout || m_layout->days.empty())
+        return;
+    const auto startOf = [](const WeekLayout::Hit& h) { return h.block ? h.block->startMinute : h.slot->startMinute; };
+    std::size_t day = m_focus ? m_focus->first : 0;
+    std::int64_t minute = m_focus ? m_focus->second : m_layout->range.lower;
+    if (dayStep != 0) {
+        // The nearest day with cards in that direction, at about the same time.
+        for (std::size_t tries = 0; tries < m_layout->days.size(); ++tries) {
+            const long next = long(day) + dayStep;
+            if (next < 0 || next >= long(m_layout->days.size()))
+                return;
+            day = std::size_t(next);
+            if (!cardsOf(day).empty())
+                break;
+        }
+    }
+    const auto cards = cardsOf(day);
+    if (cards.empty())
+        return;
+    std::size_t index = 0;
+    while (index + 1 < cards.size() && startOf(cards[index]) < minute)
+        ++index;
+    if (cardStep != 0 && m_focus && m_focus->first == day)
+        index = std::size_t(std::clamp(long(index) + cardStep, 0L, long(cards.size()) - 1));
+    m_focus = {day, startOf(cards[index])};
+    update();
+}
+
+void WeekLanes::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveFocus(0, -1);
+        return;
+    case Qt::Key_Down:
+        moveFocus(0, 1);
+        return;
+    case Qt::Key_Left:
+        moveFocus(-1, 0);
+        return;
+    case Qt::Key_Right:
+        moveFocus(1, 0);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (const auto card = focusedCard()) {
+            if (event->modifiers().testFlag(Qt::ShiftModifier))
+                enterDay(*card);
+            else
+                singleClick(*card);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WeekLanes::focusInEvent(QFocusEvent*)
+{
+    if (!m_focus)
+        moveFocus(0, 0);
+    update();
+}
+
+void WeekLanes::focusOutEvent(QFocusEvent*)
+{
+    update();
 }
 
 void WeekLanes::singleClick(const WeekLayout::Hit& hit)
