@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kavel {
+
+class WorklogOverlay;
+class WorklogStore;
+
+// The frame of one of the window's overlays: covers its parent (following its size), holds the
+// WorklogOverlay panel, and is disabled while the store runs a data operation.
+class CoveringOverlayHost : public QWidget {
+    Q_OBJECT
+public:
+    CoveringOverlayHost(WorklogStore& store, QWidget* parent);
+
+    WorklogOverlay* overlay() const { return m_overlay; }
+
+protected:
+    // Called once by the subclass's constructor with the built panel.
+    void setOverlay(WorklogOverlay* overlay);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+    WorklogStore& m_store;
+
+private:
+    void cover();
+
+    WorklogOverlay* m_overlay = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/palette/PaletteColor.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kavel {
+
+// A plain-text label of the entry views in the application font, drawn in a palette token that
+// follows the look of the widget it lands in.
+QLabel* entryLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color,
+                   const QString& objectName = {});
+// Another token for a label made by entryLabel.
+void setLabelColor(QLabel& label, PaletteColor color);
+
+} // namespace kavel

@@ -1,0 +1,466 @@
+#include "workflows/entry/PendingChangeView.h"
+
+#include "domain/features/TimeInput.h"
+#include "domain/models/RecentActivity.h"
+#include "domain/references/ReferenceCodec.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/UuidText.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+#include "workflows/entry/EntryLabel.h"
+#include "workflows/entry/EntryReferenceSource.h"
+#include "workflows/entry/OverlapReview.h"
+#include "workflows/entry/RoundedBox.h"
+#include "workflows/entry/TimeFields.h"
+#include "workflows/entry/UntilNextEntryButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+constexpr std::int64_t quickDurations[] = {15, 30, 45, 60};
+
+// A row of buttons that scrolls sideways without indicators, as tall as its buttons.
+QScrollArea* sidewaysRow(QWidget* parent, QHBoxLayout*& row)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroll->setFixedHeight(KavelButton(QStringLiteral("X")).sizeHint().height() + 2);
+    auto* strip = new QWidget;
+    row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addStretch(1);
+    scroll->setWidget(strip);
+    // The panel shows through (setWidget made the strip paint its own background).
+    strip->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
+}
+
+// Text put into a field from code: whoever holds the focus lets go first, so that the field
+// takes the new text instead of keeping what it shows.
+void resignFocus()
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+}
+
+} // namespace
+
+PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, bool quickCapture, QWidget* host)
+    : QObject(host), m_store(store), m_change(std::move(change)), m_quickCapture(quickCapture)
+{
+    const TimeBlock& seed = m_change.candidate;
+    m_title = seed.title;
+    m_note = seed.note;
+    m_start = TimelineLogic::format(seed.startMinute);
+    m_end = TimelineLogic::format(seed.endMinute);
+    m_pause = seed.kind == BlockKind::pause;
+
+    m_content = new QWidget(host);
+    m_content->setObjectName(m_change.isNew() ? QStringLiteral("newEntryEditor") : QStringLiteral("moveConfirmation"));
+    m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* stack = new QVBoxLayout(m_content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    if (m_change.isNew())
+        buildNewEntry(stack);
+    else
+        buildChange(stack);
+    m_placementHint = entryLabel(m_content, 11, QFont::Normal, Palette::muted, QStringLiteral("placementHint"));
+    m_placementHint->setWordWrap(true);
+    stack->addWidget(m_placementHint);
+    m_review = new OverlapReview(m_store, [this](bool on) {
+        m_adjustPrevious = on;
+        refresh();
+    }, m_content);
+    stack->addWidget(m_review);
+    buildActions();
+
+    applyTexts();
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::days)
+            rebuildRecentActivities();
+        refresh();
+    });
+}
+
+void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
+{
+    if (m_quickCapture)
+        stack->addWidget(buildTemplateChips());
+
+    auto* titleBox = new RoundedBox(Palette::paper, 10, Palette::calendarBorder, 1.5, m_content);
+    titleBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* titleLines = new QVBoxLayout(titleBox);
+    titleLines->setContentsMargins(12, 10, 12, 10);
+    titleLines->setSpacing(6);
+    m_titleCaption = entryLabel(titleBox, 11, QFont::Normal, Palette::muted);
+    titleLines->addWidget(m_titleCaption);
+    m_titleView = titleEditor().makeView(titleBox);
+    m_titleView->setFixedHeight(34);
+    titleLines->addWidget(m_titleView);
+    stack->addWidget(titleBox);
+
+    m_titleRequired = entryLabel(m_content, 11, QFont::Normal, Palette::danger, QStringLiteral("newEntryTitleRequired"));
+    stack->addWidget(m_titleRequired);
+
+    m_recent = new QWidget(m_content);
+    m_recent->setObjectName(QStringLiteral("recentActivities"));
+    auto* recentLines = new QVBoxLayout(m_recent);
+    recentLines->setContentsMargins(0, 0, 0, 0);
+    recentLines->setSpacing(6);
+    m_recentCaption = entryLabel(m_recent, 11, QFont::Normal, Palette::muted);
+    recentLines->addWidget(m_recentCaption);
+    recentLines->addWidget(sidewaysRow(m_recent, m_recentRow));
+    stack->addWidget(m_recent);
+    rebuildRecentActivities();
+
+    m_timeFields = new TimeFields(startBinding(), endBinding(), 10, m_content);
+    connect(m_timeFields, &TimeFields::edited, this, [this] { fieldsEdited(); });
+    stack->addWidget(m_timeFields);
+
+    m_untilNext = new UntilNextEntryButton([this] { return m_store.blocks(m_change.day); }, m_change.candidate.id,
+                                           [this] { return m_start; }, endBinding(), 10,
+                                           QStringLiteral("newEntryUntilNext"), m_content);
+    connect(m_untilNext, &UntilNextEntryButton::applied, this, [this] {
+        m_timeFields->sync();
+        fieldsEdited();
+    });
+    stack->addWidget(m_untilNext);
+
+    if (m_quickCapture) {
+        m_rangeBarSlot = new QVBoxLayout;
+        m_rangeBarSlot->setContentsMargins(0, 0, 0, 0);
+        stack->addLayout(m_rangeBarSlot);
+    }
+
+    auto* durations = new QHBoxLayout;
+    durations->setSpacing(7);
+    for (const std::int64_t minutes : quickDurations) {
+        auto* button = new KavelButton(QString(), false, m_content);
+        button->setObjectName(QStringLiteral("newEntryDuration%1").arg(minutes));
+        connect(button, &QAbstractButton::clicked, this, [this, minutes] { applyQuickDuration(minutes); });
+        durations->addWidget(button);
+        m_durationButtons.emplace_back(button, minutes);
+    }
+    durations->addStretch(1);
+    m_pauseBox = new QCheckBox(m_content);
+    m_pauseBox->setObjectName(QStringLiteral("newEntryPause"));
+    m_pauseBox->setChecked(m_pause);
+    connect(m_pauseBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_pause = on;
+        fieldsEdited();
+    });
+    durations->addWidget(m_pauseBox);
+    stack->addLayout(durations);
+
+    m_noteCaption = entryLabel(m_content, 11, QFont::Normal, Palette::muted);
+    stack->addWidget(m_noteCaption);
+    auto* noteBox = new RoundedBox(Palette::paper, 9, std::nullopt, 1, m_content);
+    noteBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    noteBox->setFixedHeight(85);
+    auto* noteLines = new QVBoxLayout(noteBox);
+    noteLines->setContentsMargins(8, 8, 8, 8);
+    ReferenceEditor note;
+    note.text = {[this] { return m_note; }, [this](const QString& text) {
+                     if (text == m_note)
+                         return;
+                     m_note = text;
+                     fieldsEdited();
+                 }};
+    note.source = entryReferenceSource(m_store);
+    note.fontSize = 13;
+    note.submitOnReturn = true;
+    note.identifier = QStringLiteral("newEntryNote");
+    note.onSubmit = [this] { save(); };
+    m_noteView = note.makeView(noteBox);
+    noteLines->addWidget(m_noteView);
+    stack->addWidget(noteBox);
+}
+
+QWidget* PendingChangeView::buildTemplateChips()
+{
+    QHBoxLayout* row = nullptr;
+    QScrollArea* chips = sidewaysRow(m_content, row);
+    chips->setObjectName(QStringLiteral("quickCaptureTemplates"));
+    int index = 0;
+    for (const QuickTemplate& chip : m_store.quickTemplates()) {
+        auto* button = new KavelButton(chip.title, false, chips->widget());
+        // Two templates of the same title share the name, as they share the label.
+        button->setObjectName(QStringLiteral("quickCaptureTemplate-") + chip.title);
+        connect(button, &QAbstractButton::clicked, this, [this, chip] {
+            setTitleFromButton(chip.title);
+            if (const auto s = TimeInput::parse(m_start)) {
+                endBinding().set(TimelineLogic::format(std::min<std::int64_t>(*s + chip.duration, 1440)));
+                m_timeFields->sync();
+            }
+            fieldsEdited();
+        });
+        row->insertWidget(index++, button);
+    }
+    return chips;
+}
+
+void PendingChangeView::rebuildRecentActivities()
+{
+    if (!m_recentRow)
+        return;
+    while (m_recentRow->count() > 1) {
+        QLayoutItem* item = m_recentRow->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    const Date now = m_store.completionNow ? m_store.completionNow() : Date{};
+    const std::vector<RecentActivity> recent = RecentActivity::suggestions(m_store.days(), now, m_store.calendar(), 5);
+    int index = 0;
+    for (const RecentActivity& activity : recent) {
+        const QString plain = ReferenceCodec::plainText(activity.title);
+        auto* button = new KavelButton(QString(), false, m_recentRow->parentWidget());
+        button->setObjectName(QStringLiteral("recentActivity-") + uuidText(activity.id));
+        button->setMaximumWidth(190);
+        const int room = 190 - (button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString()));
+        button->setText(button->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(40, room)));
+        button->setToolTip(plain);
+        button->setAccessibleName(plain);
+        connect(button, &QAbstractButton::clicked, this, [this, title = activity.title] {
+            setTitleFromButton(title);
+            fieldsEdited();
+        });
+        m_recentRow->insertWidget(index++, button);
+    }
+    m_recent->setVisible(!recent.empty());
+}
+
+void PendingChangeView::buildChange(QVBoxLayout* stack)
+{
+    // The title as stored: a confirmation shows the markup as it is.
+    m_heading = entryLabel(m_content, 23, QFont::DemiBold, Palette::ink, QStringLiteral("moveConfirmationTitle"));
+    m_heading->setWordWrap(true);
+    stack->addWidget(m_heading);
+    m_newTimes = entryLabel(m_content, 18, QFont::Normal, Palette::ink, QStringLiteral("moveConfirmationTimes"));
+    stack->addWidget(m_newTimes);
+    m_previousTimes = entryLabel(m_content, 13, QFont::Normal, Palette::muted,
+                                 QStringLiteral("moveConfirmationPrevious"));
+    stack->addWidget(m_previousTimes);
+}
+
+void PendingChangeView::buildActions()
+{
+    m_actions = new QWidget(m_content->parentWidget());
+    m_actions->setObjectName(QStringLiteral("entryActions"));
+    auto* row = new QHBoxLayout(m_actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_keyHint = entryLabel(m_actions, 10, QFont::Normal, Palette::muted, QStringLiteral("entryKeyHint"));
+    row->addWidget(m_keyHint);
+    row->addStretch(1);
+    m_cancelButton = new KavelButton(QString(), false, m_actions);
+    m_cancelButton->setObjectName(QStringLiteral("cancelChange"));
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { cancel(); });
+    row->addWidget(m_cancelButton);
+    m_confirmButton = new KavelButton(QString(), true, m_actions);
+    m_confirmButton->setObjectName(QStringLiteral("confirmChange"));
+    connect(m_confirmButton, &QAbstractButton::clicked, this, [this] { save(); });
+    row->addWidget(m_confirmButton);
+}
+
+PendingChangeView::TextBinding PendingChangeView::startBinding()
+{
+    return {[this] { return m_start; }, [this](const QString& text) {
+                if (text == m_start)
+                    return;
+                m_start = text;
+                Q_EMIT timesChanged();
+            }};
+}
+
+PendingChangeView::TextBinding PendingChangeView::endBinding()
+{
+    return {[this] { return m_end; }, [this](const QString& text) {
+                if (text == m_end)
+                    return;
+                m_end = text;
+                Q_EMIT timesChanged();
+            }};
+}
+
+TimeBlock PendingChangeView::candidate() const
+{
+    TimeBlock block = m_change.candidate;
+    block.title = m_title;
+    block.note = m_note;
+    block.startMinute = TimeInput::parse(m_start).value_or(-1);
+    block.endMinute = TimeInput::parse(m_end).value_or(-1);
+    if (m_change.isNew())
+        block.kind = m_pause ? BlockKind::pause : BlockKind::logged;
+    return block;
+}
+
+std::int64_t PendingChangeView::minimumLength() const
+{
+    if (m_change.original)
+        return std::min<std::int64_t>(m_change.original->endMinute - m_change.original->startMinute, 10);
+    return 10;
+}
+
+bool PendingChangeView::valid() const
+{
+    if (m_title.trimmed().isEmpty())
+        return false;
+    const TimeBlock block = candidate();
+    if (block.startMinute < 0 || block.endMinute > 1440 || block.endMinute - block.startMinute < minimumLength())
+        return false;
+    if (!m_change.splitOriginal)
+        return true;
+    return m_store.splitIsValid(block, *m_change.splitOriginal, m_change.day);
+}
+
+QString PendingChangeView::confirmLabel() const
+{
+    if (m_adjustPrevious && !m_store.conflicts(candidate()).empty())
+        return l10n(u"Zeiten anpassen");
+    return m_change.isNew() ? l10n(u"Eintragen") : l10n(u"So übernehmen");
+}
+
+bool PendingChangeView::stillOpen() const
+{
+    const auto& pending = m_store.pendingChange();
+    return pending && pending->candidate.id == m_change.candidate.id;
+}
+
+void PendingChangeView::save()
+{
+    if (!valid() || !stillOpen())
+        return;
+    PendingChange pending = *m_store.pendingChange();
+    pending.candidate = candidate();
+    m_store.setPendingChange(pending);
+    const bool adjustAll = m_adjustPrevious && !m_change.splitOriginal;
+    m_store.confirmPendingChange(false, adjustAll);
+}
+
+void PendingChangeView::cancel()
+{
+    // Another change opened since: it is not this editor's to drop.
+    if (m_store.pendingChange() && !stillOpen())
+        return;
+    m_store.cancelPendingChange();
+}
+
+void PendingChangeView::fieldsEdited()
+{
+    // Only times that parse reach the store: a half-typed time never becomes minute -1 there.
+    if (m_store.weekReviewSession() && stillOpen() && TimeInput::parse(m_start) && TimeInput::parse(m_end)) {
+        PendingChange pending = *m_store.pendingChange();
+        const TimeBlock block = candidate();
+        if (!(pending.candidate == block)) {
+            pending.candidate = block;
+            m_store.setPendingChange(pending); // refreshes through the store's signal
+            return;
+        }
+    }
+    refresh();
+}
+
+ReferenceEditor PendingChangeView::titleEditor()
+{
+    ReferenceEditor title;
+    title.text = {[this] { return m_title; }, [this](const QString& text) {
+                      if (text == m_title)
+                          return;
+                      m_title = text;
+                      fieldsEdited();
+                  }};
+    title.source = entryReferenceSource(m_store);
+    title.placeholder = l10n(u"Was hast du gemacht?");
+    title.fontSize = 24;
+    title.singleLine = true;
+    title.autofocus = true;
+    title.identifier = QStringLiteral("newEntryTitle");
+    title.onSubmit = [this] { save(); };
+    return title;
+}
+
+void PendingChangeView::setTitleFromButton(const QString& title)
+{
+    resignFocus();
+    m_title = title;
+    if (m_titleView)
+        titleEditor().updateView(*m_titleView);
+}
+
+void PendingChangeView::applyQuickDuration(std::int64_t minutes)
+{
+    const auto s = TimeInput::parse(m_start);
+    if (!s)
+        return;
+    endBinding().set(TimelineLogic::format(std::min<std::int64_t>(*s + minutes, 1440)));
+    m_timeFields->sync();
+    fieldsEdited();
+}
+
+void PendingChangeView::refresh()
+{
+    const TimeBlock block = candidate();
+    const bool isValid = valid();
+    if (m_change.isNew()) {
+        m_titleRequired->setVisible(m_title.trimmed().isEmpty());
+        m_untilNext->refresh();
+    } else {
+        m_heading->setText(m_title);
+        m_newTimes->setText(m_start + QStringLiteral("–") + m_end + QStringLiteral(" · ") +
+                            TimelineLogic::durationLabel(block.endMinute - block.startMinute));
+    }
+    m_placementHint->setVisible(m_change.placementHint.has_value());
+    m_review->refresh({m_change.day, m_change.splitOriginal, block, isValid, m_start, m_end, m_title,
+                       m_adjustPrevious});
+    m_confirmButton->setText(confirmLabel());
+    m_confirmButton->setEnabled(isValid);
+}
+
+void PendingChangeView::applyTexts()
+{
+    if (m_change.isNew()) {
+        m_titleCaption->setText(l10n(u"Aktivität"));
+        titleEditor().updateView(*m_titleView);
+        m_titleRequired->setText(l10n(u"Zum Speichern eine Aktivität eingeben."));
+        m_recentCaption->setText(l10n(u"Zuletzt verwendet"));
+        for (const auto& [button, minutes] : m_durationButtons)
+            button->setText(l10n(u"%@ Min.", {QString::number(minutes)}));
+        m_pauseBox->setText(l10n(u"Pause"));
+        m_noteCaption->setText(l10n(u"Notiz · optional"));
+        m_keyHint->setText(l10n(u"Enter speichern · Escape verwerfen"));
+    } else {
+        m_previousTimes->setText(l10n(u"Vorher: %@–%@", {TimelineLogic::format(m_change.original->startMinute),
+                                                          TimelineLogic::format(m_change.original->endMinute)}));
+        m_keyHint->setText(l10n(u"Enter bestätigen · Escape abbrechen"));
+    }
+    if (m_change.placementHint)
+        m_placementHint->setText(QStringLiteral("↔ ") + *m_change.placementHint);
+    m_cancelButton->setText(l10n(u"Abbrechen"));
+    refresh();
+}
+
+} // namespace kavel

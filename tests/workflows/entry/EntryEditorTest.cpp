@@ -1,0 +1,382 @@
+// The entry editor over the main window, driven through its real fields: a new entry's form, a
+// changed block's confirmation, the overlap and split review, and what reaches the store.
+#include "EntryFixture.h"
+
+#include "reference-editor/ReferenceTextView.h"
+#include "ui/controls/WorklogOverlay.h"
+#include "workflows/entry/EntryEditorOverlay.h"
+#include "workflows/entry/OverlapReview.h"
+#include "workflows/entry/PendingChangeView.h"
+
+#include <QCheckBox>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::block;
+using test::q;
+
+class EntryEditorTest : public test::EntryFixture {
+protected:
+    EntryEditorOverlay& open(std::int64_t start, std::int64_t end, const QString& title = {})
+    {
+        EXPECT_TRUE(store->beginEntry(title, start, end));
+        return show();
+    }
+    EntryEditorOverlay& show()
+    {
+        editor = new EntryEditorOverlay(*store, &window);
+        editor->show();
+        QCoreApplication::processEvents();
+        return *editor;
+    }
+    ReferenceTextView& titleView() const { return get<ReferenceTextView>(q("newEntryTitle")); }
+    QAbstractButton& confirm() const { return get<QAbstractButton>(q("confirmChange")); }
+    std::vector<TimeBlock> todays() const { return store->blocks(today()); }
+    void typeTitle(const QString& text)
+    {
+        titleView().setFocus();
+        // The title selects its text when it takes the focus; these tests type after it.
+        QTextCursor end = titleView().textCursor();
+        end.movePosition(QTextCursor::End);
+        titleView().setTextCursor(end);
+        QTest::keyClicks(&titleView(), text);
+    }
+    void key(Qt::Key k, QWidget* to = nullptr, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(to ? to : QApplication::focusWidget(), k, mods);
+    }
+    std::optional<TimeBlock> stored(const QString& title) const
+    {
+        for (const TimeBlock& b : todays()) {
+            if (b.title == title)
+                return b;
+        }
+        return std::nullopt;
+    }
+
+
+    EntryEditorOverlay* editor = nullptr;
+};
+
+TEST_F(EntryEditorTest, ANewEntryNeedsATitleAndSavesWithReturn)
+{
+    open(540, 600);
+    EXPECT_EQ(editor->overlay()->plainTitle(), render(u"Neue Tätigkeit"));
+    EXPECT_TRUE(titleView().hasFocus()) << "the title takes the focus";
+    ASSERT_TRUE(shown(q("newEntryTitleRequired")));
+    EXPECT_FALSE(confirm().isEnabled());
+    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape verwerfen"));
+    // Blanks are no title: Return in the title and in a time field both do nothing.
+    typeTitle(q("   "));
+    key(Qt::Key_Return);
+    QTest::keyClick(&get(q("startTimeField")), Qt::Key_Return);
+    EXPECT_TRUE(store->pendingChange());
+    EXPECT_TRUE(todays().empty());
+
+    typeTitle(q("Focus"));
+    EXPECT_FALSE(shown(q("newEntryTitleRequired")));
+    EXPECT_TRUE(confirm().isEnabled());
+    EXPECT_EQ(confirm().text(), render(u"Eintragen"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(store->pendingChange());
+    const auto saved = stored(q("Focus"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->startMinute, 540);
+    EXPECT_EQ(saved->endMinute, 600);
+    EXPECT_EQ(saved->kind, BlockKind::logged);
+    EXPECT_FALSE(fixture.persistence->saved.empty()) << "confirming saves at once";
+}
+
+TEST_F(EntryEditorTest, TypedTimesDecideValidity)
+{
+    open(480, 540, q("Plan"));
+    struct Case {
+        const char* start;
+        const char* end;
+        bool valid;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"08:00", "08:09", false},
+                                                     {"08:00", "08:10", true},
+                                                     {"23:00", "24:00", true},
+                                                     {"8.00", "09:00", false},
+                                                     {"08:00", "24:30", false}}) {
+        SCOPED_TRACE(std::string(c.start) + "–" + c.end);
+        retype(q("startTimeField"), q(c.start));
+        retype(q("endTimeField"), q(c.end));
+        EXPECT_EQ(editor->editor().valid(), c.valid);
+        EXPECT_EQ(confirm().isEnabled(), c.valid);
+    }
+    // Saving an invalid editor does nothing; an unparsable start counts as minute -1.
+    EXPECT_EQ(editor->editor().candidate().endMinute, -1);
+    editor->editor().save();
+    EXPECT_TRUE(store->pendingChange());
+    retype(q("startTimeField"), q("13:00"));
+    retype(q("durationField"), q("45m"));
+    // Return in a time field confirms.
+    QTest::keyClick(&get(q("durationField")), Qt::Key_Return);
+    const auto saved = stored(q("Plan"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->startMinute, 780);
+    EXPECT_EQ(saved->endMinute, 825);
+    // Later today than the clock (10:00): the store keeps it as planned.
+    EXPECT_EQ(saved->kind, BlockKind::planned);
+}
+
+TEST_F(EntryEditorTest, QuickDurationsAndThePauseFlag)
+{
+    open(1410, 1425, q("Late"));
+    click(q("newEntryDuration60"));
+    EXPECT_EQ(editor->editor().end(), q("24:00"));
+    EXPECT_EQ(get<QLineEdit>(q("endTimeField")).text(), q("24:00"));
+    EXPECT_EQ(get<QLineEdit>(q("durationField")).text(), q("30m"));
+    click(q("newEntryDuration15"));
+    EXPECT_EQ(editor->editor().end(), q("23:45"));
+    retype(q("startTimeField"), q("x"));
+    click(q("newEntryDuration30"));
+    EXPECT_EQ(editor->editor().end(), q("23:45")) << "no start, no duration";
+
+    retype(q("startTimeField"), q("08:00"));
+    click(q("newEntryDuration45"));
+    get<QCheckBox>(q("newEntryPause")).click();
+    EXPECT_EQ(editor->editor().candidate().kind, BlockKind::pause);
+    click(q("confirmChange"));
+    const auto saved = stored(q("Late"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->kind, BlockKind::pause);
+    EXPECT_EQ(saved->endMinute, 525);
+}
+
+TEST_F(EntryEditorTest, RecentActivitiesOfferUpToFiveTitles)
+{
+    // Nothing logged yet: no section.
+    open(540, 600);
+    EXPECT_FALSE(shown(q("recentActivities")));
+    store->cancelPendingChange();
+    delete editor;
+
+    WorklogDays days;
+    std::vector<TimeBlock> yesterday;
+    for (int n = 1; n <= 7; ++n) {
+        TimeBlock b = block(n, 400 + 40 * n, 430 + 40 * n);
+        b.title = QStringLiteral("#[P%1] task").arg(n);
+        b.note = q("kept");
+        yesterday.push_back(b);
+    }
+    days[test::dayKey(test::today.addDays(-1))] = yesterday;
+    store->setDays(days);
+    open(540, 600);
+    ASSERT_TRUE(shown(q("recentActivities")));
+    const auto buttons = get(q("recentActivities")).findChildren<QAbstractButton*>();
+    EXPECT_EQ(buttons.size(), 5);
+    // Newest first: the latest ending block of the day.
+    QAbstractButton& newest = get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(7)));
+    EXPECT_EQ(newest.toolTip(), q("#P7 task"));
+    retype(q("endTimeField"), q("10:30"));
+    QTest::mouseClick(&newest, Qt::LeftButton);
+    EXPECT_EQ(editor->editor().title(), q("#[P7] task"));
+    EXPECT_EQ(titleView().encoded(), q("#[P7] task"));
+    const TimeBlock candidate = editor->editor().candidate();
+    EXPECT_EQ(candidate.endMinute, 630) << "times stay";
+    EXPECT_TRUE(candidate.note.isEmpty()) << "the note stays";
+}
+
+TEST_F(EntryEditorTest, OverlapsAreTrimmedOrKeptAsTheSwitchSays)
+{
+    TimeBlock late = block(3, 1380, 1440);
+    setToday({block(1, 480, 570), block(2, 600, 630), late});
+    open(540, 660, q("Workshop"));
+    EXPECT_TRUE(shown(q("overlapReview")));
+    EXPECT_FALSE(shown(q("quickAddSplitPreview")));
+    EXPECT_EQ(text(q("overlapRow-") + uuidText(test::numberedId(1))), q("Block 1 · 08:00–09:30 → 08:00–09:00"));
+    EXPECT_EQ(text(q("overlapRow-") + uuidText(test::numberedId(2))),
+              q("Block 2 · 10:00–10:30 → ") + render(u"Entfernen"));
+    EXPECT_FALSE(find(q("overlapRow-") + uuidText(test::numberedId(3))));
+    EXPECT_EQ(confirm().text(), render(u"Zeiten anpassen"));
+
+    // Unticked: the label is the plain one and saving leaves the others as they were.
+    QTest::mouseClick(&get<QCheckBox>(q("adjustPreviousToggle")), Qt::LeftButton,
+                      {}, QPoint(8, get<QCheckBox>(q("adjustPreviousToggle")).height() / 2));
+    EXPECT_FALSE(editor->editor().adjustPrevious());
+    EXPECT_EQ(confirm().text(), render(u"Eintragen"));
+    // An entry reaching midnight, inside the late block: two pieces, the end as 24:00.
+    retype(q("startTimeField"), q("23:10"));
+    retype(q("endTimeField"), q("23:30"));
+    EXPECT_EQ(text(q("overlapRow-") + uuidText(test::numberedId(3))),
+              q("Block 3 · 23:00–24:00 → 23:00–23:10 / 23:30–24:00"));
+    retype(q("startTimeField"), q("09:00"));
+    retype(q("endTimeField"), q("11:00"));
+    click(q("confirmChange"));
+    EXPECT_EQ(todays().size(), 4u);
+    EXPECT_EQ(store->blocks(today())[0], block(1, 480, 570));
+}
+
+TEST_F(EntryEditorTest, TickedOverlapsAreTrimmedAsListed)
+{
+    setToday({block(1, 480, 570), block(2, 600, 630), block(3, 630, 720)});
+    open(540, 660, q("Workshop"));
+    click(q("confirmChange"));
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const TimeBlock& b : todays())
+        ranges.emplace_back(b.startMinute, b.endMinute);
+    EXPECT_EQ(ranges, (std::vector<std::pair<std::int64_t, std::int64_t>>{{480, 540}, {540, 660}, {660, 720}}));
+    EXPECT_FALSE(stored(q("Block 2")));
+}
+
+TEST_F(EntryEditorTest, AnInvalidEditorHidesTheOverlaps)
+{
+    setToday({block(1, 480, 570)});
+    open(540, 600, q("Workshop"));
+    ASSERT_TRUE(shown(q("overlapReview")));
+    retype(q("newEntryTitle"), QString());
+    EXPECT_FALSE(shown(q("overlapReview")));
+    EXPECT_TRUE(shown(q("newEntryTitleRequired")));
+}
+
+TEST_F(EntryEditorTest, ASplitPreviewCutsTheHostBlock)
+{
+    TimeBlock host = block(1, 480, 600);
+    host.title = q("#[Client] work");
+    setToday({host});
+    ASSERT_TRUE(store->beginEntry(q("Call"), 520, 550));
+    PendingChange change = *store->pendingChange();
+    change.splitOriginal = host;
+    store->setPendingChange(change);
+    show();
+    EXPECT_TRUE(shown(q("quickAddSplitPreview")));
+    EXPECT_FALSE(shown(q("overlapReview")));
+    EXPECT_EQ(text(q("splitFirstRest")), q("08:00–08:40 · #Client work"));
+    EXPECT_EQ(text(q("splitNewEntry")), q("08:40–09:10 · Call · ") + render(u"%@ Min.", {q("30")}));
+    EXPECT_EQ(text(q("splitSecondRest")), q("09:10–10:00 · #Client work"));
+    EXPECT_FALSE(shown(q("splitInvalid")));
+    // The split original overlaps the entry, so the label speaks of adjusting.
+    EXPECT_EQ(confirm().text(), render(u"Zeiten anpassen"));
+
+    // A rest below ten minutes: invalid, the danger caption shows the typed text as it is.
+    retype(q("startTimeField"), q("8:05"));
+    EXPECT_TRUE(shown(q("splitInvalid")));
+    EXPECT_EQ(text(q("splitFirstRest")), q("08:00–8:05 · #Client work"));
+    EXPECT_FALSE(confirm().isEnabled());
+    retype(q("startTimeField"), q("08:20"));
+    click(q("confirmChange"));
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const TimeBlock& b : todays())
+        ranges.emplace_back(b.startMinute, b.endMinute);
+    EXPECT_EQ(ranges, (std::vector<std::pair<std::int64_t, std::int64_t>>{{480, 500}, {500, 550}, {550, 600}}));
+}
+
+TEST_F(EntryEditorTest, AChangedBlockIsConfirmedAsShown)
+{
+    TimeBlock moved = block(1, 480, 540);
+    moved.title = q("#[Alpha] sync");
+    setToday({moved, block(2, 600, 660)});
+    TimeBlock candidate = moved;
+    candidate.startMinute = 570;
+    candidate.endMinute = 630;
+    store->setPendingChange(PendingChange{today(), moved, candidate, std::nullopt, std::nullopt});
+    show();
+    EXPECT_EQ(editor->overlay()->plainTitle(), render(u"Zeiten prüfen"));
+    EXPECT_TRUE(find(q("moveConfirmation")));
+    EXPECT_FALSE(find(q("startTimeField"))) << "a change shows no fields";
+    EXPECT_EQ(text(q("moveConfirmationTitle")), q("#[Alpha] sync"));
+    EXPECT_EQ(text(q("moveConfirmationTimes")), q("09:30–10:30 · ") + render(u"%@ h", {q("1")}));
+    EXPECT_EQ(text(q("moveConfirmationPrevious")), render(u"Vorher: %@–%@", {q("08:00"), q("09:00")}));
+    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter bestätigen · Escape abbrechen"));
+    EXPECT_EQ(confirm().text(), render(u"Zeiten anpassen"));
+    QTest::mouseClick(&get<QCheckBox>(q("adjustPreviousToggle")), Qt::LeftButton, {},
+                      QPoint(8, get<QCheckBox>(q("adjustPreviousToggle")).height() / 2));
+    EXPECT_EQ(confirm().text(), render(u"So übernehmen"));
+    QTest::keyClick(editor->overlay(), Qt::Key_Return);
+    EXPECT_FALSE(store->pendingChange());
+    const auto saved = stored(q("#[Alpha] sync"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->startMinute, 570);
+    EXPECT_EQ(stored(q("Block 2"))->startMinute, 600) << "unticked: the overlap stays";
+}
+
+TEST_F(EntryEditorTest, AShortBlockKeepsItsOwnLength)
+{
+    TimeBlock shortOne = block(1, 480, 485);
+    setToday({shortOne});
+    TimeBlock candidate = shortOne;
+    candidate.startMinute = 490;
+    candidate.endMinute = 495;
+    store->setPendingChange(PendingChange{today(), shortOne, candidate, std::nullopt, std::nullopt});
+    show();
+    EXPECT_EQ(editor->editor().minimumLength(), 5);
+    EXPECT_TRUE(editor->editor().valid());
+}
+
+TEST_F(EntryEditorTest, EscapeCancelsAndSavesNothing)
+{
+    open(540, 600, q("Draft"));
+    store->setTitleFocusRequestID(store->pendingChange()->candidate.id);
+    const std::size_t saves = fixture.persistence->saved.size();
+    typeTitle(q(" more"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(store->titleFocusRequestID());
+    EXPECT_TRUE(todays().empty());
+    EXPECT_EQ(fixture.persistence->saved.size(), saves);
+}
+
+TEST_F(EntryEditorTest, TheEditorNeverWritesIntoAnotherChange)
+{
+    open(540, 600, q("Mine"));
+    PendingChangeView& mine = editor->editor();
+    const PendingChange other{today(), std::nullopt, block(9, 700, 760), std::nullopt, std::nullopt};
+    store->setPendingChange(other);
+    mine.save();
+    mine.cancel();
+    EXPECT_EQ(store->pendingChange(), other) << "neither saving nor cancelling touches the other change";
+    EXPECT_TRUE(todays().empty());
+    EXPECT_FALSE(EntryEditorOverlay::shows(*store) && editor->candidateID() == other.candidate.id);
+}
+
+TEST_F(EntryEditorTest, DuringAWeekReviewTheStoreSeesTheCandidateAtOnce)
+{
+    open(540, 600, q("Week"));
+    const TimeBlock before = store->pendingChange()->candidate;
+    typeTitle(q(" two"));
+    EXPECT_EQ(store->pendingChange()->candidate, before) << "outside a review edits wait for saving";
+
+    store->setWeekReviewSession(WeekReviewSession{WorklogWeek(today(), store->calendar()), today(), 0, 0,
+                                                  WeekReviewSession::Route::editor});
+    typeTitle(q("!"));
+    EXPECT_EQ(store->pendingChange()->candidate.title, q("Week two!"));
+    retype(q("endTimeField"), q("10:15"));
+    EXPECT_EQ(store->pendingChange()->candidate.endMinute, 615);
+    // A half-typed time never reaches the store.
+    retype(q("endTimeField"), q("10:"));
+    EXPECT_EQ(store->pendingChange()->candidate.endMinute, 615);
+    EXPECT_TRUE(shown(q("timeValidation")));
+}
+
+TEST_F(EntryEditorTest, HidingTheEditorKeepsWhatWasTyped)
+{
+    open(540, 600);
+    typeTitle(q("Typed"));
+    retype(q("endTimeField"), q("10:20"));
+    editor->hide();
+    store->setStatusMessage(q("something else"));
+    editor->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titleView().encoded(), q("Typed"));
+    EXPECT_EQ(get<QLineEdit>(q("endTimeField")).text(), q("10:20"));
+    EXPECT_EQ(editor->editor().candidate().endMinute, 620);
+}
+
+TEST_F(EntryEditorTest, Pictures)
+{
+    setToday({block(1, 480, 570), block(2, 600, 630)});
+    store->setDays([&] {
+        WorklogDays days = store->days();
+        days[test::dayKey(test::today.addDays(-1))] = {block(5, 500, 560)};
+        return days;
+    }());
+    open(540, 660, q("Workshop #[Alpha]"));
+    picture(q("entry-editor-new"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
