@@ -1,6 +1,7 @@
 #include "capture/quick/QuickCaptureController.h"
 
 #include "capture/quick/QuickCapturePanel.h"
+#include "capture/quick/QuickCapturePanelContent.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
@@ -42,6 +43,13 @@ QuickCaptureController::~QuickCaptureController()
         m_panel->shouldClose = nullptr;
         delete m_panel.data();
     }
+}
+
+QuickCaptureController::ContentFactory QuickCaptureController::standardContent(QuickCaptureAI ai)
+{
+    return [ai](WorklogStore& store, const PendingChange& change, std::function<void()> finished) -> QWidget* {
+        return new QuickCapturePanelContent(store, ai, change, std::move(finished));
+    };
 }
 
 void QuickCaptureController::setEnabled(bool enabled)
@@ -102,12 +110,11 @@ void QuickCaptureController::show(const std::optional<ReminderDecision>& reminde
     m_initialChange = m_store.pendingChange();
 
     QPointer<QuickCaptureController> self(this);
-    QWidget* content = m_content ? m_content(m_store, *m_initialChange,
-                                             [self] {
-                                                 if (self && self->m_panel)
-                                                     self->m_panel->closeDirectly();
-                                             })
-                                 : new QWidget;
+    const ContentFactory& factory = m_content ? m_content : standardContent({});
+    QWidget* content = factory(m_store, *m_initialChange, [self] {
+        if (self && self->m_panel)
+            self->m_panel->closeDirectly();
+    });
     m_panel = new QuickCapturePanel(content);
     m_panel->shouldClose = [this] { return shouldClose(); };
     m_panel->willClose = [this] { panelWillClose(); };
@@ -169,9 +176,14 @@ bool QuickCaptureController::settleTypedEntry()
     const std::optional<PendingChange>& change = m_store.pendingChange();
     if (!change || !m_initialChange)
         return true;
+    // The editor keeps what is typed in its own fields until it saves.
+    auto* content = m_panel ? m_panel->findChild<QuickCapturePanelContent*>() : nullptr;
     const TimeBlock& typed = change->candidate;
     const TimeBlock& initial = m_initialChange->candidate;
-    if (typed.title.trimmed() == initial.title.trimmed() && typed.note.trimmed() == initial.note.trimmed())
+    const bool holdsInput = content ? content->holdsInput()
+                                    : typed.title.trimmed() != initial.title.trimmed() ||
+                                          typed.note.trimmed() != initial.note.trimmed();
+    if (!holdsInput)
         return true;
     const KeepChangesPrompt& ask = m_store.askKeepChanges();
     if (!ask)
@@ -183,6 +195,8 @@ bool QuickCaptureController::settleTypedEntry()
     case KeepChangesAnswer::discard:
         return true;
     case KeepChangesAnswer::save:
+        if (content)
+            return content->save();
         m_store.confirmPendingChange(false, true);
         // An entry the store refuses (no title, too short) stays open in the panel.
         return !m_store.pendingChange();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/hotkey/GlobalHotKey.h"
+#include "capture/quick/QuickCaptureAI.h"
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "foundation/core/Date.h"
@@ -34,6 +35,8 @@ public:
     // Builds the panel's content for the store's new entry; `finished` closes the panel.
     using ContentFactory =
         std::function<QWidget*(WorklogStore& store, const PendingChange& change, std::function<void()> finished)>;
+    // The panel's own content: the AI button over the quick-capture entry editor.
+    static ContentFactory standardContent(QuickCaptureAI ai);
 
     // Without `defaults` the switch is on and nothing is written; with `registrationAllowed`
     // false the key is never grabbed. `openMain` brings the main window to the front.
