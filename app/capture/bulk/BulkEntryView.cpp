@@ -54,6 +54,7 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setMaximumHeight(rowListHeight(offered));
     auto* rows = new QWidget;
     auto* rowColumn = new QVBoxLayout(rows);
@@ -76,8 +77,10 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
     m_count = label(QString(), this, 12, Palette::ink.resolve(*this));
     m_count->setObjectName(QStringLiteral("bulkEntryCount"));
     counts->addWidget(m_count);
-    counts->addWidget(label(l10n(u"Tab weiter \u00b7 \u2318\u21b5 \u00fcbernehmen \u00b7 Esc verwerfen"), this, 11,
-                            Palette::muted.resolve(*this)));
+    QLabel* keys = label(l10n(u"Tab weiter \u00b7 \u2318\u21b5 \u00fcbernehmen \u00b7 Esc verwerfen"), this, 11,
+                         Palette::muted.resolve(*this));
+    keys->setWordWrap(false);
+    counts->addWidget(keys);
     footer->addLayout(counts);
     footer->addStretch();
     auto* cancel = new KavelButton(l10n(u"Abbrechen"), false, this);

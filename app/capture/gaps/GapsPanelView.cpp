@@ -58,7 +58,8 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
     m_badge = new QLabel(header);
     m_badge->setObjectName(QStringLiteral("gapsBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setMinimumSize(20, 20);
+    m_badge->setMinimumWidth(20);
+    m_badge->setFixedHeight(20);
     m_badge->setFont(systemFont(11, QFont::DemiBold));
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 0 5px; }")
                                .arg(Palette::kavel.resolve(*this).name(), Palette::current.resolve(*this).name()));

@@ -38,10 +38,12 @@ QuickCaptureController::~QuickCaptureController()
     if (m_hotKey)
         m_hotKey->release();
     qApp->removeEventFilter(this);
-    if (m_panel) {
-        m_panel->willClose = nullptr;
-        m_panel->shouldClose = nullptr;
-        delete m_panel.data();
+    for (QuickCapturePanel* panel : {m_panel.data(), m_closedPanel.data()}) {
+        if (panel) {
+            panel->willClose = nullptr;
+            panel->shouldClose = nullptr;
+            delete panel;
+        }
     }
 }
 
@@ -216,8 +218,11 @@ void QuickCaptureController::panelWillClose()
     qApp->removeEventFilter(this);
     QuickCapturePanel* panel = m_panel.data();
     m_panel.clear();
-    if (panel)
+    if (panel) {
+        delete m_closedPanel.data();
+        m_closedPanel = panel;
         panel->deleteLater();
+    }
     m_initialChange.reset();
     m_store.endQuickCapture(m_previousDay);
     m_previousDay.reset();

@@ -81,6 +81,8 @@ private:
     std::function<void()> m_openMain;
     ContentFactory m_content;
     QPointer<QuickCapturePanel> m_panel;
+    // A closed panel waits for its deletion; it must not outlive the controller (or the store).
+    QPointer<QuickCapturePanel> m_closedPanel;
     std::optional<PendingChange> m_initialChange;
     std::optional<Date> m_previousDay;
     std::optional<QString> m_registrationError;

@@ -79,6 +79,8 @@ QuickCaptureRangeView::QuickCaptureRangeView(TextBinding start, TextBinding end,
     column->addWidget(m_hint);
     for (const Edge edge : allQuickCaptureEdges)
         m_parts[std::size_t(edge)] = new Part(edge, *this);
+    // The hour labels sit below the track; a layout must not squeeze them into the hint.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     refresh();
 }
 
@@ -129,6 +131,7 @@ void QuickCaptureRangeView::refresh()
     const bool shown = range().has_value();
     m_area->setVisible(shown);
     m_hint->setVisible(shown);
+    setFixedHeight(shown ? areaHeight + 8 + m_hint->fontMetrics().height() * 2 : 0);
     placeParts();
     update();
     m_area->update();

@@ -1,6 +1,7 @@
 #include "capture/strip/QuickStripView.h"
 
 #include "capture/common/CapturePopover.h"
+#include "capture/strip/QuickDurationButton.h"
 #include "capture/strip/QuickTemplateEditor.h"
 #include "capture/strip/TemplateChip.h"
 #include "capture/strip/TemplateForm.h"
@@ -87,12 +88,11 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     durationRow->setSpacing(4);
     for (const std::int64_t minutes : quickDurations) {
         const QString count = QString::number(minutes);
-        auto* button = new KavelButton(count + u'm', false, durations);
+        auto* button = new QuickDurationButton(count + u'm', durations);
         button->setObjectName(QStringLiteral("quickDuration") + count);
         button->setToolTip(l10n(u"%@ Minuten einf\u00fcgen", {count}));
         button->setAccessibleName(l10n(u"Neue T\u00e4tigkeit mit %@ Minuten anlegen", {count}));
-        button->setFixedSize(32, 28);
-        connect(button, &QPushButton::clicked, this, [this, minutes] {
+        connect(button, &QAbstractButton::clicked, this, [this, minutes] {
             m_store.createQuickDuration(minutes, m_store.defaultRequestedStart(m_now), m_store.visibleRange(m_now));
         });
         durationRow->addWidget(button);
@@ -220,7 +220,7 @@ void QuickStripView::refreshEnablement()
     const bool busy = m_store.busy();
     m_addButton->setEnabled(!busy || m_store.templateFormOpen());
     m_recentButton->setEnabled(!busy && !m_store.dataOperationActive());
-    for (KavelButton* button : m_durationButtons)
+    for (QAbstractButton* button : m_durationButtons)
         button->setEnabled(!busy);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QMenu;
 class QScrollArea;
@@ -75,7 +76,7 @@ private:
     QWidget* m_recentSeparator = nullptr;
     QToolButton* m_recentButton = nullptr;
     QMenu* m_recentMenu = nullptr;
-    std::vector<KavelButton*> m_durationButtons;
+    std::vector<QAbstractButton*> m_durationButtons;
     QPointer<CapturePopover> m_formPopover;
     QPointer<TemplateForm> m_form;
     QPointer<CapturePopover> m_editorPopover;

@@ -27,6 +27,8 @@ public:
             return false;
         m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                  // Without it the server resets whenever its last client leaves.
+                                                  QStringLiteral("-noreset"),
                                                   QStringLiteral("-screen"), QStringLiteral("0"),
                                                   QStringLiteral("640x480x24")});
         if (!m_process.waitForStarted(10000))

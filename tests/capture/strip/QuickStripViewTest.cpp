@@ -70,13 +70,13 @@ TEST_F(QuickStripViewTest, ChipStartsAnEntryAtNowOnTodayElseAtTheWorkWindowStart
 
     // Thursday before: the core start, not the current minute.
     f.store->setSelectedDate(dayKey(today.addDays(-6)));
-    QTest::mouseClick(find(QStringLiteral("quickDuration30")), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("quickDuration30")), Qt::LeftButton);
     ASSERT_TRUE(f.store->pendingChange());
     EXPECT_TRUE(f.store->pendingChange()->candidate.title.isEmpty());
     EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
     EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 510);
     // An open change makes the store busy: no quick duration and no new template then.
-    EXPECT_FALSE(find(QStringLiteral("quickDuration15"))->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("quickDuration15"))->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("quickTemplateAdd"))->isEnabled());
     EXPECT_TRUE(find(QStringLiteral("quick-Mails"))->isEnabled());
 }
@@ -101,7 +101,7 @@ TEST_F(QuickStripViewTest, NewTemplateFormAppendsAndKeepsCancelledInput)
     ASSERT_NE(form, nullptr);
     // While the form is open only the form's button stays usable.
     EXPECT_TRUE(find(QStringLiteral("quickTemplateAdd"))->isEnabled());
-    EXPECT_FALSE(find(QStringLiteral("quickDuration45"))->isEnabled());
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("quickDuration45"))->isEnabled());
     auto* duration = child<QComboBox>(*form, QStringLiteral("quickTemplateDuration"));
     ASSERT_EQ(duration->count(), 48);
     EXPECT_EQ(duration->itemData(0).toInt(), 5);
