@@ -69,6 +69,11 @@ void OpenSlotCard::paintEvent(QPaintEvent*)
     p.drawText(content, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u21b5"));
 }
 
+QString OpenSlotCard::dragPayload() const
+{
+    return CaptureDragPayload::forSlot(m_slot.startMinute, m_slot.endMinute);
+}
+
 void OpenSlotCard::mousePressEvent(QMouseEvent* event)
 {
     m_pressPosition = event->position().toPoint();
@@ -81,8 +86,7 @@ void OpenSlotCard::mouseMoveEvent(QMouseEvent* event)
         (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
         setDown(false);
         auto* drag = new QDrag(this);
-        drag->setMimeData(
-            CaptureDragPayload::mimeData(CaptureDragPayload::forSlot(m_slot.startMinute, m_slot.endMinute)));
+        drag->setMimeData(CaptureDragPayload::mimeData(dragPayload()));
         drag->setPixmap(grab());
         drag->exec(Qt::CopyAction);
         return;

@@ -14,6 +14,8 @@ public:
     explicit OpenSlotCard(const OpenSlot& slot, QWidget* parent = nullptr);
 
     const OpenSlot& slot() const { return m_slot; }
+    // The text a drag of the card carries.
+    QString dragPayload() const;
     QSize sizeHint() const override;
 
 protected:

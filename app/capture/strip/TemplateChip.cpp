@@ -163,11 +163,16 @@ void TemplateChip::updateIcons()
     setShown(*m_remove, iconsShown());
 }
 
+QString TemplateChip::dragPayload() const
+{
+    return CaptureDragPayload::forTemplate(m_template.id);
+}
+
 void TemplateChip::startDrag()
 {
     m_main->setDown(false);
     auto* drag = new QDrag(this);
-    drag->setMimeData(CaptureDragPayload::mimeData(CaptureDragPayload::forTemplate(m_template.id)));
+    drag->setMimeData(CaptureDragPayload::mimeData(dragPayload()));
     drag->setPixmap(m_main->grab());
     drag->exec(Qt::CopyAction);
 }

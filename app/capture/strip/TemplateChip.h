@@ -25,6 +25,8 @@ public:
     QPushButton* editButton() const { return m_edit; }
     KavelIconButton* removeButton() const { return m_remove; }
     bool iconsShown() const { return m_hovered || m_focused; }
+    // The text a drag of the chip carries.
+    QString dragPayload() const;
 
     std::function<void()> onUse;
     std::function<void()> onEdit;

@@ -106,6 +106,7 @@ TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
     f.store->setSelectedDate(dayKey(today.addDays(-1)));
     fill(dayKey(today.addDays(-1)), {block(2, 480, 1020), calendarCopy(3, 1380, 1440)});
     EXPECT_EQ(cards(), std::vector<QString>{QStringLiteral("openSlot-1380-1440")});
+    EXPECT_EQ(window.findChild<OpenSlotCard*>()->dragPayload(), QStringLiteral("slot:1380:1440"));
 }
 
 TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)

@@ -88,8 +88,10 @@ TEST_F(QuickStripViewTest, ChipsOfOneTitleShareTheirNamesAndDragTheirIds)
     EXPECT_EQ(window.findChildren<QPushButton*>(QStringLiteral("quickTemplateEdit-Call")).size(), 2);
     EXPECT_EQ(strip->chips()[0]->mainButton()->text(), QStringLiteral("Call  15m"));
 
-    EXPECT_EQ(CaptureDragPayload::forTemplate(numberedId(101)), QStringLiteral("template:") + uuidText(numberedId(101)));
-    EXPECT_EQ(CaptureDragPayload::forTemplate(numberedId(101)).size(), 9 + 36);
+    const QString payload = strip->chips()[1]->dragPayload();
+    EXPECT_EQ(payload, QStringLiteral("template:") + uuidText(numberedId(102)));
+    EXPECT_EQ(payload.size(), 9 + 36);
+    EXPECT_EQ(payload, payload.toUpper().replace(QStringLiteral("TEMPLATE:"), QStringLiteral("template:")));
     EXPECT_EQ(CaptureDragPayload::forSlot(540, 1440), QStringLiteral("slot:540:1440"));
 }
 
