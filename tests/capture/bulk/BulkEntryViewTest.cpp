@@ -104,9 +104,9 @@ TEST_F(BulkEntryViewTest, InvalidTimesAndRefusalsShowUntilTheNextChange)
     ASSERT_TRUE(f.store->bulkEntryDraft()) << "everything typed survives";
     EXPECT_EQ(f.store->bulkEntryDraft()->rows[1].start, QStringLiteral("9:75"));
 
-    // Cancel discards without asking; the log is as it was.
+    // Escape discards without asking; the log is as it was.
     const std::vector<TimeBlock> before = f.store->blocks(yesterday);
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("bulkEntryCancel")), Qt::LeftButton);
+    QTest::keyClick(start, Qt::Key_Escape);
     EXPECT_FALSE(f.store->bulkEntryDraft());
     EXPECT_FALSE(f.store->bulkEntryError());
     EXPECT_EQ(f.store->blocks(yesterday), before);

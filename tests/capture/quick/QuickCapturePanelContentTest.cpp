@@ -80,6 +80,22 @@ TEST_F(QuickCapturePanelContentTest, EscapeAsksBeforeDroppingATypedTitle)
     EXPECT_TRUE(f.store->blocks(dayKey(today)).empty());
 }
 
+TEST_F(QuickCapturePanelContentTest, EscapeInOpenSuggestionsClosesOnlyThem)
+{
+    auto c = controller();
+    c->show();
+    QApplication::setActiveWindow(c->panel());
+    auto* title = find<ReferenceTextView>(*c, QStringLiteral("newEntryTitle"));
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("#an"));
+    ASSERT_NE(title->suggestionPanel(), nullptr);
+    QTest::keyClick(title, Qt::Key_Escape);
+    EXPECT_EQ(title->suggestionPanel(), nullptr);
+    ASSERT_NE(c->panel(), nullptr);
+    EXPECT_TRUE(f.questions.isEmpty());
+    c->cancel();
+}
+
 TEST_F(QuickCapturePanelContentTest, AIButtonFollowsTheControllerAndRangeBarTheFields)
 {
     auto c = controller();

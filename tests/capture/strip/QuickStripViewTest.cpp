@@ -10,6 +10,7 @@
 #include "ui/controls/KavelIconButton.h"
 
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +94,26 @@ TEST_F(QuickStripViewTest, ChipsOfOneTitleShareTheirNamesAndDragTheirIds)
     EXPECT_EQ(payload.size(), 9 + 36);
     EXPECT_EQ(payload, payload.toUpper().replace(QStringLiteral("TEMPLATE:"), QStringLiteral("template:")));
     EXPECT_EQ(CaptureDragPayload::forSlot(540, 1440), QStringLiteral("slot:540:1440"));
+}
+
+TEST_F(QuickStripViewTest, ChipIconsShowOnlyWhileTheChipIsPointedAtOrFocused)
+{
+    TemplateChip* chip = strip->chips()[0];
+    EXPECT_FALSE(chip->iconsShown());
+    const QRect iconPlace = chip->removeButton()->geometry();
+    chip->mainButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(chip->iconsShown());
+    EXPECT_FALSE(strip->chips()[1]->iconsShown());
+    chip->mainButton()->clearFocus();
+    EXPECT_FALSE(chip->iconsShown());
+    EXPECT_EQ(chip->removeButton()->geometry(), iconPlace) << "hidden icons keep their place";
+    // The pointer's way in and out, as the window system reports it (QTest sends no leave).
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), chip->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(chip, &enter);
+    EXPECT_TRUE(chip->iconsShown());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(chip, &leave);
+    EXPECT_FALSE(chip->iconsShown());
 }
 
 TEST_F(QuickStripViewTest, NewTemplateFormAppendsAndKeepsCancelledInput)
