@@ -114,6 +114,11 @@ void XcbGlobalHotKey::readEvents()
 {
     if (!m_connection)
         return;
+    // A server that went away leaves the socket readable for ever: stop listening to it.
+    if (xcb_connection_has_error(m_connection->connection)) {
+        m_notifier->setEnabled(false);
+        return;
+    }
     bool pressed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->connection)) {
         if ((event->response_type & 0x7f) == XCB_KEY_PRESS &&

@@ -277,8 +277,16 @@ void QuickStripView::setEditingTemplate(const std::optional<QuickTemplate>& quic
     m_editor = new QuickTemplateEditor(m_store, *quickTemplate, [this] { setEditingTemplate(std::nullopt); });
     m_editorPopover = new CapturePopover(m_editor, this);
     m_editorPopover->setObjectName(QStringLiteral("quickTemplateEditorPopover"));
-    m_editorPopover->onHidden = [this] {
-        QMetaObject::invokeMethod(this, [this] { setEditingTemplate(std::nullopt); }, Qt::QueuedConnection);
+    // A click outside hides the popover; the editor closes once that click is over, unless
+    // another editor has opened meanwhile.
+    m_editorPopover->onHidden = [this, popover = QPointer<CapturePopover>(m_editorPopover)] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, popover] {
+                if (popover && popover == m_editorPopover)
+                    setEditingTemplate(std::nullopt);
+            },
+            Qt::QueuedConnection);
     };
     m_editorPopover->showBelow(*this);
     m_editor->form()->focusTitle();

@@ -109,6 +109,28 @@ TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
     EXPECT_EQ(window.findChild<OpenSlotCard*>()->dragPayload(), QStringLiteral("slot:1380:1440"));
 }
 
+TEST_F(GapsPanelViewTest, GuidanceButtonsOpenTheBlockOrAddAnEntry)
+{
+    // A past day with a planned block to check and nothing missing.
+    const Date yesterday = dayKey(today.addDays(-1));
+    fill(yesterday, {block(1, 480, 1020, BlockKind::planned)});
+    f.store->setSelectedDate(yesterday);
+    show(at(today, 10));
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dayGuidanceReport")), nullptr) << "nothing recorded";
+    EXPECT_TRUE(child<KavelButton>(window, QStringLiteral("dayGuidanceAdd"))->isProminent());
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceReview")), Qt::LeftButton);
+    EXPECT_EQ(f.store->expandedBlockID(), numberedId(1));
+    f.store->closeExpandedBlock();
+
+    // "Add" on another day asks for the working window's start; the store finds room after it.
+    fill(yesterday, {});
+    f.store->setSelectedDate(dayKey(today.addDays(1)));
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceAdd")), Qt::LeftButton);
+    ASSERT_TRUE(f.store->pendingChange());
+    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 510);
+}
+
 TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)
 {
     ScopedLanguage de(AppLanguage::de);
