@@ -39,6 +39,10 @@ public:
         const int content = widget() ? widget()->sizeHint().height() : 0;
         return {QScrollArea::sizeHint().width(), std::min(content + 2, 160)};
     }
+    QSize minimumSizeHint() const override
+    {
+        return {QScrollArea::minimumSizeHint().width(), sizeHint().height()};
+    }
 };
 
 } // namespace
@@ -94,6 +98,7 @@ void OverlapReview::buildOverlaps()
     m_rowLayout = new QVBoxLayout(m_rows);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(5);
+    m_rowLayout->setAlignment(Qt::AlignTop);
     scroll->setWidget(m_rows);
     m_rows->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
@@ -174,11 +179,13 @@ void OverlapReview::fillOverlaps(const Editor& editor)
         QLabel* row = entryLabel(m_rows, 12, QFont::Normal,
                                  adjustment.remaining.empty() ? Palette::danger : Palette::ink,
                                  QStringLiteral("overlapRow-") + uuidText(block.id));
-        row->setWordWrap(true);
         row->setText(ReferenceCodec::plainText(block.title) + separator + span(block.startMinute, block.endMinute) +
                      QStringLiteral(" → ") + rest);
         m_rowLayout->addWidget(row);
     }
+    // The scroll area's height follows its rows.
+    if (QWidget* scroll = m_rows->parentWidget() ? m_rows->parentWidget()->parentWidget() : nullptr)
+        scroll->updateGeometry();
 }
 
 } // namespace kavel

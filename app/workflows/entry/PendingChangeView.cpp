@@ -13,6 +13,7 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryLabel.h"
+#include "workflows/entry/RetiredWidget.h"
 #include "workflows/entry/EntryReferenceSource.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/RoundedBox.h"
@@ -229,7 +230,7 @@ void PendingChangeView::rebuildRecentActivities()
         return;
     while (m_recentRow->count() > 1) {
         QLayoutItem* item = m_recentRow->takeAt(0);
-        delete item->widget();
+        retire(item->widget());
         delete item;
     }
     const Date now = m_store.completionNow ? m_store.completionNow() : Date{};

@@ -62,7 +62,7 @@ TimeFields::TimeFields(TextBinding start, TextBinding end, std::int64_t minimum,
     m_message->setWordWrap(true);
     column->addWidget(m_message);
 
-    // Only the user's own typing arrives here (textEdited); the views's own writes do not.
+    // Only the user's own typing arrives here (textEdited); the view's own writes do not.
     connect(m_startField, &QLineEdit::textEdited, this, &TimeFields::startEdited);
     connect(m_endField, &QLineEdit::textEdited, this, &TimeFields::endEdited);
     connect(m_durationField, &QLineEdit::textEdited, this, &TimeFields::durationEdited);

@@ -3,12 +3,15 @@
 #include "EntryFixture.h"
 
 #include "reference-editor/ReferenceTextView.h"
+#include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/PendingChangeView.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -366,6 +369,77 @@ TEST_F(EntryEditorTest, HidingTheEditorKeepsWhatWasTyped)
     EXPECT_EQ(editor->editor().candidate().endMinute, 620);
 }
 
+TEST_F(EntryEditorTest, UntilTheNextEntryEndsAtTheFollowingBlock)
+{
+    setToday({block(1, 480, 540), block(2, 570, 600)});
+    open(540, 550, q("Gap"));
+    auto& next = get<QAbstractButton>(q("newEntryUntilNext"));
+    ASSERT_TRUE(next.isEnabled());
+    QTest::mouseClick(&next, Qt::LeftButton);
+    EXPECT_EQ(get<QLineEdit>(q("endTimeField")).text(), q("09:30"));
+    EXPECT_EQ(get<QLineEdit>(q("durationField")).text(), q("30m"));
+    // From the last block of the day on there is nothing to run up to.
+    retype(q("startTimeField"), q("09:30"));
+    EXPECT_FALSE(next.isEnabled());
+    EXPECT_EQ(next.toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));
+    retype(q("startTimeField"), q("09:00"));
+    click(q("newEntryUntilNext"));
+    click(q("confirmChange"));
+    EXPECT_EQ(stored(q("Gap"))->endMinute, 570);
+    EXPECT_EQ(todays().size(), 3u) << "nothing overlapped";
+}
+
+TEST_F(EntryEditorTest, TheNoteSavesOnReturnAndBreaksOnShiftReturn)
+{
+    open(540, 600, q("Notes"));
+    auto& note = get<ReferenceTextView>(q("newEntryNote"));
+    note.setFocus();
+    QTest::keyClicks(&note, q("one"));
+    QTest::keyClick(&note, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&note, q("two"));
+    EXPECT_TRUE(store->pendingChange());
+    QTest::keyClick(&note, Qt::Key_Return);
+    EXPECT_FALSE(store->pendingChange());
+    EXPECT_EQ(stored(q("Notes"))->note, q("one\ntwo"));
+}
+
+TEST_F(EntryEditorTest, ADataOperationDisablesTheEditor)
+{
+    open(540, 600, q("Busy"));
+    store->setDataOperationActive(true);
+    EXPECT_FALSE(get(q("confirmChange")).isEnabledTo(&window));
+    store->setDataOperationActive(false);
+    EXPECT_TRUE(get(q("confirmChange")).isEnabledTo(&window));
+}
+
+TEST_F(EntryEditorTest, AnotherLanguageRendersEveryLabelAgain)
+{
+    setToday({block(1, 480, 570)});
+    open(540, 600, q("Lang"));
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    EXPECT_EQ(confirm().text(), render(u"Zeiten anpassen"));
+    EXPECT_NE(confirm().text(), q("Zeiten anpassen")) << "the English table has the key";
+    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape verwerfen"));
+    EXPECT_EQ(get<QAbstractButton>(q("newEntryDuration15")).text(), render(u"%@ Min.", {q("15")}));
+    EXPECT_EQ(get<QAbstractButton>(q("adjustPreviousToggle")).text(), render(u"Andere Einträge wie gezeigt anpassen?"));
+    EXPECT_EQ(get<QAbstractButton>(q("newEntryUntilNext")).toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));
+}
+
+TEST_F(EntryEditorTest, APlacementHintAndTheCloseControl)
+{
+    open(540, 600, q("Moved"));
+    EXPECT_FALSE(shown(q("placementHint")));
+    delete editor;
+    PendingChange change = *store->pendingChange();
+    change.placementHint = q("Vorgeschlagen: 09:00–10:00");
+    store->setPendingChange(change);
+    show();
+    ASSERT_TRUE(shown(q("placementHint")));
+    EXPECT_TRUE(text(q("placementHint")).endsWith(q("Vorgeschlagen: 09:00–10:00")));
+    QTest::mouseClick(editor->overlay()->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(store->pendingChange()) << "closing the panel cancels";
+}
+
 TEST_F(EntryEditorTest, Pictures)
 {
     setToday({block(1, 480, 570), block(2, 600, 630)});
@@ -376,6 +450,9 @@ TEST_F(EntryEditorTest, Pictures)
     }());
     open(540, 660, q("Workshop #[Alpha]"));
     picture(q("entry-editor-new"));
+    QScrollBar* bar = editor->overlay()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    picture(q("entry-editor-overlaps"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -36,6 +36,19 @@ protected:
 
     Date today() const { return dayKey(test::today); }
 
+    // A store whose question to keep changes is answered by `answer`, counting the questions.
+    void withPrompt(KeepChangesAnswer answer)
+    {
+        WorklogStoreEnvironment environment = fixture.environment();
+        environment.askKeepChanges = [this, answer](const QString&, const QString&) {
+            ++questions;
+            return answer;
+        };
+        store = std::make_unique<WorklogStore>(at(test::today, 10), Calendar(berlin), fixture.calendarService,
+                                               fixture.persistence, WorklogInitialContent::empty, false, true,
+                                               fixture.backup, &fixture.defaults, environment);
+    }
+
     void setToday(std::vector<TimeBlock> blocks)
     {
         WorklogDays days = store->days();
@@ -58,10 +71,12 @@ protected:
         return *widget;
     }
     QString text(const QString& labelName) const { return get<QLabel>(labelName).text(); }
+    // Visible and given room: a widget squeezed to nothing is not shown either.
     bool shown(const QString& name) const
     {
+        QCoreApplication::processEvents();
         QWidget* widget = find(name);
-        return widget && widget->isVisibleTo(&window);
+        return widget && widget->isVisibleTo(&window) && widget->height() > 0 && widget->width() > 0;
     }
 
     // Replaces a field's text as a user would: select everything and type over it.
@@ -96,6 +111,7 @@ protected:
     StoreFixture fixture;
     std::unique_ptr<WorklogStore> store;
     QWidget window;
+    int questions = 0;
 };
 
 } // namespace kavel::test
