@@ -105,7 +105,11 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
         using P = WorklogStore::Property;
         if (p == P::bulkEntryDraft || p == P::bulkEntryError || p == P::days || p == P::selectedDate)
             refresh();
+        else if (p == P::dataOperationActive)
+            setEnabled(!m_store.dataOperationActive());
     });
+    // An export, import or restore may replace the day under the sheet: no edits meanwhile.
+    setEnabled(!m_store.dataOperationActive());
     refresh();
 }
 

@@ -104,6 +104,12 @@ TEST_F(BulkEntryViewTest, InvalidTimesAndRefusalsShowUntilTheNextChange)
     ASSERT_TRUE(f.store->bulkEntryDraft()) << "everything typed survives";
     EXPECT_EQ(f.store->bulkEntryDraft()->rows[1].start, QStringLiteral("9:75"));
 
+    // A data operation holds the sheet still.
+    f.store->setDataOperationActive(true);
+    EXPECT_FALSE(find(QStringLiteral("bulkEntryWindow"))->isEnabled());
+    f.store->setDataOperationActive(false);
+    EXPECT_TRUE(find(QStringLiteral("bulkEntryWindow"))->isEnabled());
+
     // Escape discards without asking; the log is as it was.
     const std::vector<TimeBlock> before = f.store->blocks(yesterday);
     QTest::keyClick(start, Qt::Key_Escape);
