@@ -1,0 +1,80 @@
+#include "capture/gaps/EmptyDayGuidanceView.h"
+
+#include "capture/gaps/EmptyDayState.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/SymbolImage.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("dayEmptyGuidance"));
+    const EmptyDayGuidanceContent content = EmptyDayGuidanceContent::make(store, now);
+    setProperty("guidanceState", int(content.state));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+
+    if (SymbolImage::isKnown(content.symbol)) {
+        auto* symbol = new QLabel(this);
+        symbol->setPixmap(
+            SymbolImage::pixmap(content.symbol, QSize(23, 23), Palette::muted.resolve(*this), devicePixelRatioF()));
+        column->addWidget(symbol);
+    }
+    auto* title = new QLabel(l10n(content.title), this);
+    title->setObjectName(QStringLiteral("dayGuidanceTitle"));
+    title->setFont(systemFont(13, QFont::DemiBold));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* message = new QLabel(l10n(content.message), this);
+    message->setObjectName(QStringLiteral("dayGuidanceMessage"));
+    message->setWordWrap(true);
+    QPalette muted = message->palette();
+    muted.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
+    message->setPalette(muted);
+    column->addWidget(message);
+
+    WorklogStore* s = &store;
+    if (content.reviewBlock) {
+        auto* review = new KavelButton(l10n(u"Eintrag pr\u00fcfen"), true, this);
+        review->setObjectName(QStringLiteral("dayGuidanceReview"));
+        connect(review, &QPushButton::clicked, this, [s, id = *content.reviewBlock] { s->openExpandedBlock(id); });
+        column->addWidget(review);
+    }
+    if (content.hasRecorded) {
+        auto* report = new KavelButton(l10n(u"T\u00e4tigkeitsnachweis"), false, this);
+        report->setObjectName(QStringLiteral("dayGuidanceReport"));
+        connect(report, &QPushButton::clicked, this, [s] {
+            if (s->resolveWeekDraft())
+                s->setReportPresented(true);
+        });
+        column->addWidget(report);
+    }
+    auto* add = new KavelButton(QStringLiteral("+ ") + l10n(u"T\u00e4tigkeit hinzuf\u00fcgen"), !content.hasRecorded, this);
+    add->setObjectName(QStringLiteral("dayGuidanceAdd"));
+    connect(add, &QPushButton::clicked, this,
+            [s, now] { s->createQuickDuration(30, s->defaultRequestedStart(now), s->visibleRange(now)); });
+    column->addWidget(add);
+}
+
+void EmptyDayGuidanceView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+    p.fillPath(shape, Palette::paper.resolve(*this));
+    p.setPen(Palette::line.resolve(*this));
+    p.drawPath(shape);
+}
+
+} // namespace kavel

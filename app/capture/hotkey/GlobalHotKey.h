@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace kavel {
+
+// A key combination held for this process across the whole desktop. One real implementation
+// grabs it on the X server; tests hand in a fake.
+class GlobalHotKey {
+public:
+    enum class Status {
+        registered,
+        // Another client holds the combination.
+        taken,
+        // The session lets no client grab keys (Wayland), or there is no display.
+        unsupported,
+    };
+
+    virtual ~GlobalHotKey() = default;
+    // Grabs the combination exclusively; `pressed` then runs on the GUI thread for each press.
+    // A failed grab holds nothing.
+    virtual Status grab(std::function<void()> pressed) = 0;
+    // Lets the combination go; nothing when nothing is held.
+    virtual void release() = 0;
+};
+
+// The session's own: the X grab on an X11 session; on a Wayland session, or without a display,
+// a hot key that always reports `unsupported`.
+std::unique_ptr<GlobalHotKey> makeSystemHotKey();
+
+} // namespace kavel

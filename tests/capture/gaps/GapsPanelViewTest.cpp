@@ -1,0 +1,213 @@
+#include "capture/gaps/GapsPanelView.h"
+
+#include "capture/CaptureTestSupport.h"
+#include "capture/gaps/EmptyDayState.h"
+#include "capture/gaps/OpenSlotCard.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "support/TestSupport.h"
+#include "ui/controls/KavelButton.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+class GapsPanelViewTest : public ::testing::Test {
+protected:
+    CaptureFixture f;
+    QWidget window;
+    GapsPanelView* panel = nullptr;
+
+    void show(Date now)
+    {
+        delete panel;
+        if (!window.layout())
+            new QVBoxLayout(&window);
+        window.resize(260, 700);
+        panel = new GapsPanelView(*f.store, now, &window);
+        window.layout()->addWidget(panel);
+        showActive(window);
+    }
+
+    void fill(Date day, std::vector<TimeBlock> blocks)
+    {
+        editDay(*f.store, day, [&](std::vector<TimeBlock>& b) { b = std::move(blocks); });
+    }
+
+    QString text(const QString& name) { return child<QLabel>(window, name)->text(); }
+    std::vector<QString> cards() const
+    {
+        std::vector<QString> names;
+        for (OpenSlotCard* card : window.findChildren<OpenSlotCard*>())
+            names.push_back(card->objectName());
+        return names;
+    }
+};
+
+TEST_F(GapsPanelViewTest, CardsFillSlotsAndReviewCopies)
+{
+    ScopedLanguage de(AppLanguage::de);
+    fill(dayKey(today), {calendarCopy(1, 540, 570)});
+    show(at(today, 10));
+    // 08:00-09:00 missing, the copy 09:00-09:30 to review, 09:30-10:00 missing.
+    EXPECT_EQ(cards(), (std::vector<QString>{QStringLiteral("openSlot-480-540"), QStringLiteral("openSlot-570-600"),
+                                             QStringLiteral("openSlot-540-570")}));
+    EXPECT_EQ(text(QStringLiteral("gapsBadge")), QStringLiteral("3"));
+    EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("bulkEntryButton")), nullptr);
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dayEmptyGuidance")), nullptr);
+    EXPECT_EQ(text(QStringLiteral("gapsWorkWindow")), QStringLiteral("08:00\u201317:00"));
+
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("openSlot-540-570")), Qt::LeftButton);
+    ASSERT_TRUE(f.store->reviewIDs());
+    EXPECT_EQ(*f.store->reviewIDs(), std::vector<QUuid>{numberedId(1)});
+    EXPECT_FALSE(f.store->pendingChange());
+    f.store->setReviewIDs(std::nullopt);
+
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("openSlot-480-540")), Qt::LeftButton);
+    ASSERT_TRUE(f.store->pendingChange());
+    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 540);
+    f.store->cancelPendingChange();
+
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("bulkEntryButton")), Qt::LeftButton);
+    ASSERT_TRUE(f.store->bulkEntryDraft());
+    EXPECT_EQ(f.store->bulkEntryDraft()->rows.size(), 3u);
+}
+
+TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
+{
+    ScopedLanguage de(AppLanguage::de);
+    fill(dayKey(today), {block(1, 480, 600)});
+    show(at(today, 10));
+    EXPECT_TRUE(cards().empty());
+    EXPECT_EQ(text(QStringLiteral("gapsBadge")), QStringLiteral("0"));
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("bulkEntryButton")), nullptr);
+    EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("dayEmptyGuidance")), nullptr);
+    EXPECT_EQ(text(QStringLiteral("gapsTotals")),
+              QStringLiteral("Geleistete Arbeit 2 h \u00b7 Noch offen 0 Min."));
+    EXPECT_EQ(text(QStringLiteral("dayGuidanceTitle")), QStringLiteral("F\u00fcr jetzt ist alles erfasst"));
+    // Recorded time: the report is offered, adding is no longer the main action.
+    auto* add = child<KavelButton>(window, QStringLiteral("dayGuidanceAdd"));
+    EXPECT_FALSE(add->isProminent());
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceReport")), Qt::LeftButton);
+    EXPECT_TRUE(f.store->reportPresented());
+    f.store->setReportPresented(false);
+
+    // The next hour the 10:00-11:00 stretch is open again.
+    panel->setNow(at(today, 11));
+    EXPECT_EQ(cards(), std::vector<QString>{QStringLiteral("openSlot-600-660")});
+    // A slot ending at midnight carries 1440.
+    f.store->setSelectedDate(dayKey(today.addDays(-1)));
+    fill(dayKey(today.addDays(-1)), {block(2, 480, 1020), calendarCopy(3, 1380, 1440)});
+    EXPECT_EQ(cards(), std::vector<QString>{QStringLiteral("openSlot-1380-1440")});
+    EXPECT_EQ(window.findChild<OpenSlotCard*>()->dragPayload(), QStringLiteral("slot:1380:1440"));
+}
+
+TEST_F(GapsPanelViewTest, GuidanceButtonsOpenTheBlockOrAddAnEntry)
+{
+    // A past day with a planned block to check and nothing missing.
+    const Date yesterday = dayKey(today.addDays(-1));
+    fill(yesterday, {block(1, 480, 1020, BlockKind::planned)});
+    f.store->setSelectedDate(yesterday);
+    show(at(today, 10));
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dayGuidanceReport")), nullptr) << "nothing recorded";
+    EXPECT_TRUE(child<KavelButton>(window, QStringLiteral("dayGuidanceAdd"))->isProminent());
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceReview")), Qt::LeftButton);
+    EXPECT_EQ(f.store->expandedBlockID(), numberedId(1));
+    f.store->closeExpandedBlock();
+
+    // "Add" on another day asks for the working window's start; the store finds room after it.
+    fill(yesterday, {});
+    f.store->setSelectedDate(dayKey(today.addDays(1)));
+    QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceAdd")), Qt::LeftButton);
+    ASSERT_TRUE(f.store->pendingChange());
+    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 510);
+}
+
+TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)
+{
+    ScopedLanguage de(AppLanguage::de);
+    show(at(today, 10));
+    EXPECT_EQ(panel->width(), 224);
+    auto* toggle = child<QPushButton>(window, QStringLiteral("gapsToggleButton"));
+    EXPECT_EQ(toggle->toolTip(), l10n(u"Offene Zeiten ausblenden"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(f.store->gapsCollapsed());
+    EXPECT_EQ(panel->width(), 38);
+    EXPECT_EQ(toggle->toolTip(), l10n(u"Offene Zeiten einblenden"));
+    EXPECT_TRUE(cards().empty());
+    EXPECT_FALSE(child<QLabel>(window, QStringLiteral("gapsBadge"))->isVisible());
+}
+
+// The guidance's reason for a day with nothing open, at 10:00 on a Wednesday unless stated.
+TEST(EmptyDayStateTest, FirstReasonThatHolds)
+{
+    struct Case {
+        const char* name;
+        int dayOffset;
+        int hour, minute;
+        std::vector<TimeBlock> blocks;
+        EmptyDayState expected;
+    };
+    const std::vector<Case> cases{
+        {"future day, whatever it holds", 1, 10, 0, {block(1, 480, 600, BlockKind::planned)}, EmptyDayState::futureDay},
+        {"past day with a planned block", -1, 10, 0, {block(1, 480, 1020), block(2, 1100, 1130, BlockKind::planned)},
+         EmptyDayState::plannedToCheck},
+        {"Sunday without working hours", -3, 10, 0, {}, EmptyDayState::noWorkingHours},
+        {"past working day fully covered", -1, 10, 0, {block(1, 480, 1020)}, EmptyDayState::complete},
+        {"today at the window's start", 0, 8, 0, {}, EmptyDayState::notBegun},
+        {"today inside the window, covered", 0, 10, 0, {block(1, 480, 600)}, EmptyDayState::upToDate},
+        {"today from the window's end on", 0, 17, 0, {block(1, 480, 1020)}, EmptyDayState::complete},
+    };
+    for (const Case& c : cases) {
+        CaptureFixture f;
+        const Date day = dayKey(today.addDays(c.dayOffset));
+        editDay(*f.store, day, [&](std::vector<TimeBlock>& b) { b = c.blocks; });
+        f.store->setSelectedDate(day);
+        const Date now = at(today, c.hour, c.minute);
+        ASSERT_TRUE(f.store->openSlots(day, now).empty() || c.expected == EmptyDayState::plannedToCheck) << c.name;
+        EXPECT_EQ(EmptyDayGuidanceContent::make(*f.store, now).state, c.expected) << c.name;
+    }
+}
+
+TEST(EmptyDayStateTest, ReviewButtonTakesTheFirstCheckableBlockAlreadyBegun)
+{
+    CaptureFixture f;
+    // Today: the planned block starts after now, so there is no button.
+    editDay(*f.store, dayKey(today), [&](std::vector<TimeBlock>& b) {
+        b = {block(1, 480, 600), block(2, 660, 690, BlockKind::planned)};
+    });
+    EXPECT_FALSE(EmptyDayGuidanceContent::make(*f.store, at(today, 10)).reviewBlock);
+    EXPECT_EQ(EmptyDayGuidanceContent::make(*f.store, at(today, 11, 30)).reviewBlock, numberedId(2));
+
+    // A past day: the first calendar or planned block in the day's order, wherever it lies.
+    const Date yesterday = dayKey(today.addDays(-1));
+    editDay(*f.store, yesterday, [&](std::vector<TimeBlock>& b) {
+        b = {block(3, 480, 1020), block(4, 1100, 1130, BlockKind::planned), calendarCopy(5, 1200, 1230)};
+    });
+    f.store->setSelectedDate(yesterday);
+    const EmptyDayGuidanceContent past = EmptyDayGuidanceContent::make(*f.store, at(today, 10));
+    EXPECT_EQ(past.reviewBlock, numberedId(4));
+    EXPECT_TRUE(past.hasRecorded);
+}
+
+TEST(EmptyDayStateTest, ASaveFailureWinsOnEveryDay)
+{
+    CaptureFixture f;
+    f.base.persistence->saveFailure = QStringLiteral("disk full");
+    editDay(*f.store, dayKey(today.addDays(1)), [&](std::vector<TimeBlock>& b) { b = {block(1, 480, 600)}; });
+    f.store->flushPersistence();
+    ASSERT_TRUE(f.store->persistenceErrorMessage());
+    f.store->setSelectedDate(dayKey(today.addDays(1)));
+    EXPECT_EQ(EmptyDayGuidanceContent::make(*f.store, at(today, 10)).state, EmptyDayState::unsaved);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
