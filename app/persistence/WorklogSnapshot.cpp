@@ -127,15 +127,21 @@ WorklogSnapshot WorklogSnapshot::normalized() const
     return out;
 }
 
-QJsonObject WorklogSnapshot::toJson() const
+QJsonObject SnapshotJson::writeSettingsMembers(const WorklogSnapshot& s)
 {
     QJsonObject o;
+    o.insert(QStringLiteral("quickTemplates"), writeList(s.quickTemplates, [](const QuickTemplate& t) { return t.toJson(); }));
+    o.insert(QStringLiteral("coreStartMinute"), fromInteger(s.coreStartMinute));
+    o.insert(QStringLiteral("coreEndMinute"), fromInteger(s.coreEndMinute));
+    writeSharedFields(o, s);
+    return o;
+}
+
+QJsonObject WorklogSnapshot::toJson() const
+{
+    QJsonObject o = writeSettingsMembers(*this);
     o.insert(QStringLiteral("days"), writeDays(days));
-    o.insert(QStringLiteral("quickTemplates"), writeList(quickTemplates, [](const QuickTemplate& t) { return t.toJson(); }));
-    o.insert(QStringLiteral("coreStartMinute"), fromInteger(coreStartMinute));
-    o.insert(QStringLiteral("coreEndMinute"), fromInteger(coreEndMinute));
     o.insert(QStringLiteral("calendarSuppressions"), writeSuppressions(calendarSuppressions));
-    writeSharedFields(o, *this);
     return o;
 }
 

@@ -52,6 +52,9 @@ struct WorklogSnapshot {
 
 // JSON pieces shared by the snapshot and the database's metadata record.
 namespace SnapshotJson {
+// Every member of the snapshot's JSON object but the two that grow with the log, "days" and
+// "calendarSuppressions".
+QJsonObject writeSettingsMembers(const WorklogSnapshot& s);
 QJsonArray writeDays(const WorklogDays& days);
 WorklogDays readDays(const QJsonValue& v);
 QJsonArray writeSuppressions(const CalendarSuppressions& s);
