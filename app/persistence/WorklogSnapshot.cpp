@@ -112,9 +112,14 @@ std::map<Date, DayWorkOverride> readOverrides(const QJsonValue& v)
 
 using namespace SnapshotJson;
 
-WorklogSnapshot WorklogSnapshot::normalized() const
+WorklogSnapshot WorklogSnapshot::normalized() const&
 {
-    WorklogSnapshot out = *this;
+    return WorklogSnapshot(*this).normalized();
+}
+
+WorklogSnapshot WorklogSnapshot::normalized() &&
+{
+    WorklogSnapshot out = std::move(*this);
     for (auto it = out.days.begin(); it != out.days.end();) {
         if (it->second.empty()) {
             it = out.days.erase(it);

@@ -37,7 +37,7 @@ WorklogSnapshot WorklogStore::snapshot() const
         s.workSchedules = m_workSchedules;
     if (!m_dayWorkOverrides.empty())
         s.dayWorkOverrides = m_dayWorkOverrides;
-    return s.normalized();
+    return std::move(s).normalized();
 }
 
 void WorklogStore::schedulePersistence()
