@@ -265,10 +265,10 @@ void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& d
             const bool firstOfItsId = kept.size() != keptBefore;
             const auto it = firstOfItsId ? blockRows.find(b.id) : blockRows.end();
             if (it != blockRows.end()) {
-                StoredTimeBlock row = *it;
-                row.update(day, b);
                 // Only a changed row is written.
-                if (!row.sameAttributes(*it)) {
+                if (!it->holds(day, b)) {
+                    StoredTimeBlock row = *it;
+                    row.update(day, b);
                     update.reset();
                     update.bind(1, int64_t(row.rowID));
                     bindAttributes(update, row);
