@@ -15,6 +15,7 @@
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
 #include "shell/TerminationSignals.h"
+#include "shell/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
@@ -198,8 +199,7 @@ void KavelWorklogApp::startUp()
         QMetaObject::invokeMethod(self, [self, token] {
             if (!self)
                 return;
-            if (!token.isEmpty())
-                qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+            setPendingActivationToken(token);
             WindowRegistry::shared().openMain();
         }, Qt::QueuedConnection);
     });

@@ -1,5 +1,7 @@
 #include "shell/WindowRegistry.h"
 
+#include "shell/WindowActivation.h"
+
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
 
@@ -72,6 +74,7 @@ void raiseWindow(QWidget* window)
         window->show();
     window->raise();
     window->activateWindow();
+    requestWindowActivation(window, takePendingActivationToken());
     // Where the window manager refuses focus stealing, at least mark the window as wanting attention.
     if (QApplication::activeWindow() != window)
         QApplication::alert(window);

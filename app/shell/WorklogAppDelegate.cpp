@@ -75,8 +75,11 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
 bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
 {
     for (;;) {
+        // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
+        const std::optional<WorklogSnapshot>& baseline =
+            store.lastSavedSnapshot() ? store.lastSavedSnapshot() : store.failedLoadBaseline();
         if (!store.persistenceEnabled() || !store.persistenceErrorMessage()
-            || store.lastSavedSnapshot() == std::optional<WorklogSnapshot>(store.snapshot()))
+            || (baseline && *baseline == store.snapshot()))
             return true;
         const UnsavedExitChoice choice =
             m_presenter.askUnsavedChanges ? m_presenter.askUnsavedChanges() : UnsavedExitChoice::returnToApp;

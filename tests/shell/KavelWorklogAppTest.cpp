@@ -129,6 +129,9 @@ TEST_F(AppFixture, AnUnreadableStoreFileRunsSessionOnlyAndIsLeftByteForByteAsItW
     EXPECT_FALSE(defaults.contains(KavelWorklogApp::startupDemoOfferKey));
     EXPECT_EQ(store.introduction()->status(), std::nullopt);
 
+    // Nothing entered yet: nothing to lose, no alert.
+    app->requestQuit();
+    EXPECT_TRUE(alerts.isEmpty());
     // An edit and a quit that discards it: nothing is written over the user's file.
     addBlock(store);
     scheduler.advance(std::chrono::seconds(1));
