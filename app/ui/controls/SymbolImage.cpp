@@ -21,12 +21,34 @@ struct SymbolRow {
 
 // Symbol name to the freedesktop symbolic icon drawn in its place; the bundled drawing of each
 // lives in the ":/symbols" resource under the symbol's own name.
-constexpr std::array<SymbolRow, 4> symbolTable{{
+constexpr SymbolRow symbolTable[] = {
     {u"xmark", u"window-close-symbolic"},
     {u"calendar", u"x-office-calendar-symbolic"},
     {u"clock", u"alarm-symbolic"},
     {u"note.text", u"accessories-text-editor-symbolic"},
-}};
+    {u"sidebar.left", u"sidebar-show-symbolic"},
+    {u"chevron.left", u"go-previous-symbolic"},
+    {u"chevron.right", u"go-next-symbolic"},
+    {u"arrow.left", u"go-previous-symbolic"},
+    {u"magnifyingglass", u"edit-find-symbolic"},
+    {u"doc.text", u"x-office-document-symbolic"},
+    {u"plus", u"list-add-symbolic"},
+    {u"gearshape", u"preferences-system-symbolic"},
+    {u"sparkles", u"starred-symbolic"},
+    {u"checkmark", u"object-select-symbolic"},
+    {u"checkmark.circle", u"emblem-ok-symbolic"},
+    {u"checkmark.circle.fill", u"emblem-ok-symbolic"},
+    {u"questionmark.circle", u"help-about-symbolic"},
+    {u"leaf", u"emblem-favorite-symbolic"},
+    {u"externaldrive.badge.exclamationmark", u"drive-harddisk-symbolic"},
+    {u"checkmark.rectangle", u"checkbox-checked-symbolic"},
+    {u"chart.bar.xaxis", u"x-office-spreadsheet-symbolic"},
+    {u"folder", u"folder-symbolic"},
+    {u"tag", u"tag-symbolic"},
+    {u"person.2", u"system-users-symbolic"},
+    {u"bookmark", u"bookmark-new-symbolic"},
+    {u"sun.max.fill", u"weather-clear-symbolic"},
+};
 
 const SymbolRow* rowOf(QStringView symbol)
 {

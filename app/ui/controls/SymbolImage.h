@@ -9,7 +9,7 @@ class QPainter;
 
 namespace kavel {
 
-// The named symbols the views draw ("xmark", "calendar", "clock", "note.text"): the desktop
+// The named symbols the views draw ("xmark", "calendar", "chevron.left"...): the desktop
 // theme's symbolic icon where the theme has one, else our bundled drawing; always in one colour.
 class SymbolImage {
 public:

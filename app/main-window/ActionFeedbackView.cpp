@@ -1,0 +1,150 @@
+#include "main-window/ActionFeedbackView.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/PlainButton.h"
+#include "main-window/ToneLabel.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/ShadowImage.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavel {
+
+namespace {
+
+constexpr double cornerRadius = 12;
+constexpr int shadowRadius = 12;
+constexpr int shadowOffset = 3;
+
+} // namespace
+
+ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedback feedback,
+                                       DelayedCallScheduler scheduler, QWidget* parent)
+    : QWidget(parent), m_store(store), m_feedback(feedback), m_scheduler(std::move(scheduler))
+{
+    setObjectName(QStringLiteral("actionFeedback"));
+    setAttribute(Qt::WA_Hover);
+    auto* row = new QHBoxLayout(this);
+    // Room for the shadow around the card.
+    row->setContentsMargins(16 + shadowRadius, 12 + shadowRadius, 16 + shadowRadius, 12 + shadowRadius + shadowOffset);
+    row->setSpacing(12);
+
+    auto* mark = new PlainButton(QString(), QStringLiteral("checkmark.circle.fill"), this);
+    mark->setForeground(Palette::kavelDeep);
+    mark->setFocusPolicy(Qt::NoFocus);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(mark);
+    auto* label = new ToneLabel(m_feedback.label(), this);
+    label->setObjectName(QStringLiteral("actionFeedbackLabel"));
+    label->setTextFont(systemFont(12, QFont::Medium));
+    row->addWidget(label);
+    m_undo = new PlainButton(l10n(u"Rückgängig"), QString(), this);
+    m_undo->setObjectName(QStringLiteral("actionFeedbackUndo"));
+    m_undo->setForeground(Palette::kavelDeep);
+    m_undo->setTextFont(systemFont(12, QFont::DemiBold));
+    m_undo->setPadding(QMargins(4, 2, 4, 2));
+    m_undo->installEventFilter(this);
+    connect(m_undo, &PlainButton::clicked, this, [this] { m_store.undoFeedback(m_feedback.id); });
+    row->addWidget(m_undo);
+    auto* close = new PlainButton(QString(), QStringLiteral("xmark"), this);
+    close->setObjectName(QStringLiteral("actionFeedbackDismiss"));
+    close->setAccessibleName(l10n(u"Dismiss notification"));
+    close->setForeground(Palette::muted);
+    close->setSymbolSide(11);
+    close->setPadding(QMargins(3, 3, 3, 3));
+    connect(close, &PlainButton::clicked, this, [this] { m_store.dismissActionFeedback(m_feedback.id); });
+    row->addWidget(close);
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refreshUndo(); });
+    refreshUndo();
+    m_announcement = m_feedback.label() + QStringLiteral(". ") + l10n(u"Rückgängig");
+    setAccessibleName(m_feedback.label());
+}
+
+ActionFeedbackView::~ActionFeedbackView() = default;
+
+QSize ActionFeedbackView::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void ActionFeedbackView::refreshUndo()
+{
+    m_undo->setEnabled(m_store.canUndoFeedback());
+}
+
+void ActionFeedbackView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_announced)
+        return;
+    m_announced = true;
+    QAccessibleEvent announce(this, QAccessible::Alert);
+    setAccessibleDescription(m_announcement);
+    QAccessible::updateAccessibility(&announce);
+    restartCountdown();
+}
+
+void ActionFeedbackView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setPaused(true, m_focused);
+}
+
+void ActionFeedbackView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setPaused(false, m_focused);
+}
+
+bool ActionFeedbackView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_undo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        setPaused(m_hovering, event->type() == QEvent::FocusIn);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ActionFeedbackView::setPaused(bool hovering, bool focused)
+{
+    const bool before = paused();
+    m_hovering = hovering;
+    m_focused = focused;
+    if (paused() != before)
+        restartCountdown();
+}
+
+void ActionFeedbackView::restartCountdown()
+{
+    m_task.reset();
+    if (paused() || !m_scheduler)
+        return;
+    m_task = m_scheduler(countdown, [this] {
+        // The store may answer by removing this toast; nothing of it is used afterwards.
+        const QUuid id = m_feedback.id;
+        WorklogStore& store = m_store;
+        store.dismissActionFeedback(id);
+    });
+}
+
+void ActionFeedbackView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppearanceLook look = lookOf(*this);
+    const QRectF card = QRectF(rect()).adjusted(shadowRadius, shadowRadius, -shadowRadius, -shadowRadius - shadowOffset);
+    const QImage shadow = shadowImage(card.size(), cornerRadius, shadowRadius, QColor(0, 0, 0, 38), devicePixelRatioF());
+    p.drawImage(QPointF(card.left() - shadowRadius, card.top() - shadowRadius + shadowOffset), shadow);
+    QPainterPath path;
+    path.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    p.fillPath(path, Palette::panel.resolve(look));
+    p.setPen(QPen(Palette::line.resolve(look), 1));
+    p.drawPath(path);
+}
+
+} // namespace kavel

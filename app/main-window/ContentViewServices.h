@@ -1,0 +1,70 @@
+#pragma once
+
+#include "calendar/model/DelayedCall.h"
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kavel {
+
+class AIEntryAvailability;
+class Defaults;
+class ReminderActions;
+class TimerScheduler;
+class WorklogStore;
+
+// Everything a ContentView takes from its window and the running application. Empty members
+// mean the running application's own (system clock, QTimer, the system's calendar, platform
+// dialogs); tests replace them so that nothing waits, reads the clock or opens a dialog.
+struct ContentViewServices {
+    // The window's title and whether the shell registers a window session for it.
+    QString windowTitle;
+    bool registersWindow = true;
+
+    // The user defaults holding the sidebar choice and the statistics filters; null: none kept.
+    Defaults* defaults = nullptr;
+    // The wall clock; `now` starts from it and each tick of the 15-second clock reads it.
+    std::function<Date()> now;
+    // Plans the 15-second clock; null: QTimer.
+    TimerScheduler* timers = nullptr;
+    // The toast's and the badge's countdowns.
+    DelayedCallScheduler delayedCalls;
+    // The system's current calendar: the day change of the clock and the new entry's minute.
+    std::function<Calendar()> currentCalendar;
+    // The system's reduce-motion setting: confirmations keep their timing, drop their animation.
+    std::function<bool()> reduceMotion;
+
+    // The main window's reminder service and the AI controller; null where there is none.
+    ReminderActions* reminders = nullptr;
+    AIEntryAvailability* ai = nullptr;
+
+    // Opens the Settings window.
+    std::function<void()> openSettings;
+    // Asks before the selected day is reset; empty: a platform dialog.
+    std::function<bool()> confirmResetDay;
+    // Empties the selected day through the store; while empty the reset button stays disabled.
+    std::function<void()> resetSelectedDay;
+    // Asks for a saved view's new name starting from its current one; none: cancelled.
+    std::function<std::optional<QString>(const QString& current)> askRename;
+    // Called whenever the content appears, outside demo stores (the shell installs its reopen
+    // action for the main window there).
+    std::function<void()> contentAppeared;
+
+    // Views of neighbouring folders; each factory builds its view for the store into `parent`.
+    // Without one the place stays a named empty area.
+    using ViewFactory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
+    ViewFactory statisticsView;
+    ViewFactory quickStrip;
+    ViewFactory gapsPanel;
+    ViewFactory aiEntryView;
+    ViewFactory dayTimeline;
+    ViewFactory weekTimeline;
+};
+
+} // namespace kavel

@@ -1,0 +1,119 @@
+#include "main-window/DemoOfferBar.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/PlainButton.h"
+#include "main-window/ToneLabel.h"
+#include "main-window/WindowDates.h"
+#include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStore.h"
+#include "store/WorklogStoreStartupDemo.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+DemoOfferBar::DemoOfferBar(WorklogStore& store, QWidget* parent) : QWidget(parent), m_store(store)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_navigation = buildDemoNavigation();
+    m_offer = buildStartupOffer();
+    column->addWidget(m_navigation);
+    column->addWidget(m_offer);
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    if (m_store.introduction())
+        connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &DemoOfferBar::refresh);
+    refresh();
+}
+
+QWidget* DemoOfferBar::buildDemoNavigation()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("demoNavigation"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 8, 20, 8);
+    row->setSpacing(12);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto* title = new ToneLabel(l10n(u"English demo data · not saved"), bar);
+    title->setTextFont(systemFont(11, QFont::DemiBold));
+    lines->addWidget(title);
+    m_period = new ToneLabel(QString(), bar);
+    m_period->setObjectName(QStringLiteral("demoPeriodLabel"));
+    m_period->setTextFont(systemFont(10));
+    m_period->setTone(Palette::muted);
+    lines->addWidget(m_period);
+    row->addLayout(lines);
+    row->addStretch(1);
+    const struct {
+        QString title;
+        const char* id;
+        int months;
+    } buttons[] = {{l10n(u"Vormonat"), "demoPreviousMonth", -1},
+                   {l10n(u"Dieser Monat"), "demoCurrentMonth", 0},
+                   {l10n(u"Folgemonat"), "demoNextMonth", 1}};
+    for (const auto& b : buttons) {
+        auto* button = new KavelButton(b.title, false, bar);
+        button->setObjectName(QString::fromLatin1(b.id));
+        const int months = b.months;
+        connect(button, &KavelButton::clicked, this, [this, months] { StartupDemo::selectMonth(m_store, months); });
+        row->addWidget(button);
+    }
+    return bar;
+}
+
+QWidget* DemoOfferBar::buildStartupOffer()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("startupDemoOffer"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 8, 20, 8);
+    row->setSpacing(12);
+    auto* title = new ToneLabel(l10n(u"In Ruhe ausprobieren?"), bar);
+    title->setTextFont(systemFont(12, QFont::Medium));
+    row->addWidget(title);
+    auto* detail = new ToneLabel(l10n(u"Drei Monate englische Beispieldaten, getrennt von deiner Arbeit."), bar);
+    detail->setTextFont(systemFont(11));
+    detail->setTone(Palette::muted);
+    detail->setElides(true);
+    row->addWidget(detail, 1);
+    auto* open = new KavelButton(l10n(u"Demo-Daten öffnen"), false, bar);
+    open->setObjectName(QStringLiteral("startupDemoButton"));
+    connect(open, &KavelButton::clicked, this, [this] { StartupDemo::open(m_store); });
+    row->addWidget(open);
+    auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), bar);
+    dismiss->setObjectName(QStringLiteral("startupDemoDismiss"));
+    dismiss->setToolTip(l10n(u"Ohne Demo weiterarbeiten"));
+    dismiss->setAccessibleName(l10n(u"Ohne Demo weiterarbeiten"));
+    dismiss->setSymbolSide(11);
+    dismiss->setPadding(QMargins(4, 4, 4, 4));
+    connect(dismiss, &PlainButton::clicked, this, [this] { StartupDemo::dismiss(m_store); });
+    row->addWidget(dismiss);
+    return bar;
+}
+
+void DemoOfferBar::refresh()
+{
+    const bool demo = m_store.demoPeriod().has_value();
+    const bool onboarding = m_store.introduction() && m_store.introduction()->isPresented();
+    const bool offer = !demo && StartupDemo::canOffer(m_store) && !onboarding;
+    m_navigation->setVisible(demo);
+    if (demo)
+        m_period->setText(WindowDates::demoPeriod(m_store));
+    m_offer->setVisible(offer);
+    setVisible(demo || offer);
+}
+
+void DemoOfferBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Palette::logged.resolve(lookOf(*this), 0.45));
+}
+
+} // namespace kavel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kavel {
+
+class ReminderActions;
+class WorklogStore;
+
+// The store's current reminder as a card at the bottom of the section content, with its actions
+// on the window's reminder service. Shown while a notice is set, the store is not busy, and the
+// reminder does not already show as the desktop card.
+class ReminderBanner final : public QWidget {
+    Q_OBJECT
+public:
+    ReminderBanner(WorklogStore& store, ReminderActions* reminders, QWidget* parent = nullptr);
+
+    static bool shown(const WorklogStore& store);
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    WorklogStore& m_store;
+    ReminderActions* m_reminders = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,63 @@
+#include "main-window/SectionContent.h"
+
+#include "main-window/OverlayStack.h"
+#include "main-window/ReminderBanner.h"
+#include "main-window/TimelineContent.h"
+#include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStore.h"
+
+#include <QStackedLayout>
+
+namespace kavel {
+
+SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, const ContentViewServices& services,
+                               std::vector<OverlayRow> rows, TimelineHeader::Hooks headerHooks, QWidget* parent)
+    : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("sectionContent"));
+    m_layers = new QWidget(this);
+    m_layers->setObjectName(QStringLiteral("sectionLayers"));
+    auto* stack = new QStackedLayout(m_layers);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_timeline = new TimelineContent(store, state, services, std::move(headerHooks), m_layers);
+    stack->addWidget(m_timeline);
+    QWidget* statistics = services.statisticsView ? services.statisticsView(store, m_layers) : nullptr;
+    if (!statistics)
+        statistics = new QWidget(m_layers);
+    m_statistics = statistics;
+    m_statistics->setObjectName(QStringLiteral("statisticsLayer"));
+    stack->addWidget(m_statistics);
+
+    m_banner = new ReminderBanner(store, services.reminders, this);
+    m_overlays = new OverlayStack(std::move(rows), OverlayContext{store, state, services.reminders}, this);
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    if (m_store.introduction())
+        connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &SectionContent::refresh);
+    refresh();
+}
+
+void SectionContent::refresh()
+{
+    const AppSection section = m_store.appSection();
+    const bool timeline = section == AppSection::timeline || section == AppSection::weeklyReview;
+    // The inactive layer is hidden, not destroyed, so both keep their state.
+    m_timeline->setVisible(timeline);
+    m_statistics->setVisible(!timeline);
+    m_layers->setEnabled(!m_store.dataOperationActive());
+    // Above the layers, below every overlay.
+    m_banner->refresh();
+    m_banner->raise();
+    m_overlays->refresh();
+}
+
+void SectionContent::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_layers->setGeometry(rect());
+    m_banner->refresh();
+    m_banner->raise();
+    m_overlays->layout();
+}
+
+} // namespace kavel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "main-window/ContentViewServices.h"
+#include "main-window/OverlayRow.h"
+#include "main-window/TimelineHeader.h"
+
+#include <QWidget>
+
+namespace kavel {
+
+class ContentViewState;
+class OverlayStack;
+class ReminderBanner;
+class TimelineContent;
+class WorklogStore;
+
+// What the window shows for the selected section, and what covers it: the timeline and the
+// statistics layers (both kept built so each keeps its state), the overlays of the row table
+// and the reminder banner.
+class SectionContent final : public QWidget {
+    Q_OBJECT
+public:
+    SectionContent(WorklogStore& store, ContentViewState& state, const ContentViewServices& services,
+                   std::vector<OverlayRow> rows, TimelineHeader::Hooks headerHooks, QWidget* parent = nullptr);
+
+    void refresh();
+    TimelineContent* timelineLayer() const { return m_timeline; }
+    QWidget* statisticsLayer() const { return m_statistics; }
+    OverlayStack* overlays() const { return m_overlays; }
+    ReminderBanner* reminderBanner() const { return m_banner; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    WorklogStore& m_store;
+    TimelineContent* m_timeline = nullptr;
+    QWidget* m_statistics = nullptr;
+    QWidget* m_layers = nullptr;
+    OverlayStack* m_overlays = nullptr;
+    ReminderBanner* m_banner = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,94 @@
+#include "main-window/StatusBanners.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/Band.h"
+#include "main-window/PlainButton.h"
+#include "main-window/ToneLabel.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/SymbolImage.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSettings, QWidget* parent)
+    : QWidget(parent), m_store(store), m_openSettings(std::move(openSettings))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_storage = new Band(Palette::warningBackground, this);
+    m_storage->setObjectName(QStringLiteral("persistenceErrorBanner"));
+    auto* storageRow = new QHBoxLayout(m_storage);
+    storageRow->setContentsMargins(12, 12, 12, 12);
+    auto* storageIcon = new PlainButton(QString(), QStringLiteral("externaldrive.badge.exclamationmark"), m_storage);
+    storageIcon->setEnabled(true);
+    storageIcon->setFocusPolicy(Qt::NoFocus);
+    storageIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    storageRow->addWidget(storageIcon);
+    m_storageText = new QLabel(m_storage);
+    m_storageText->setFont(systemFont(11));
+    m_storageText->setWordWrap(true);
+    m_storageText->setTextFormat(Qt::PlainText);
+    m_storageText->setObjectName(QStringLiteral("persistenceErrorText"));
+    storageRow->addWidget(m_storageText, 1);
+    auto* retry = new QPushButton(l10n(u"Erneut versuchen"), m_storage);
+    retry->setObjectName(QStringLiteral("persistenceRetry"));
+    connect(retry, &QPushButton::clicked, this, [this] { m_store.retryPersistence(); });
+    storageRow->addWidget(retry);
+    auto* backup = new PlainButton(l10n(u"Daten sichern"), QString(), m_storage);
+    backup->setObjectName(QStringLiteral("persistenceBackup"));
+    backup->setForeground(Palette::kavelDeep);
+    backup->setPadding(QMargins(6, 4, 6, 4));
+    connect(backup, &PlainButton::clicked, this, [this] {
+        m_store.setRequestDataSettings(true);
+        if (m_openSettings)
+            m_openSettings();
+    });
+    storageRow->addWidget(backup);
+    column->addWidget(m_storage);
+
+    m_status = new Band(Palette::logged, this);
+    m_status->setObjectName(QStringLiteral("statusBanner"));
+    auto* statusRow = new QHBoxLayout(m_status);
+    statusRow->setContentsMargins(10, 10, 10, 10);
+    m_statusText = new QLabel(m_status);
+    m_statusText->setFont(systemFont(11));
+    m_statusText->setWordWrap(true);
+    m_statusText->setTextFormat(Qt::PlainText);
+    m_statusText->setObjectName(QStringLiteral("statusMessageText"));
+    statusRow->addWidget(m_statusText, 1);
+    auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), m_status);
+    dismiss->setObjectName(QStringLiteral("statusMessageDismiss"));
+    dismiss->setSymbolSide(11);
+    dismiss->setPadding(QMargins(4, 4, 4, 4));
+    connect(dismiss, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
+    statusRow->addWidget(dismiss);
+    column->addWidget(m_status);
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::persistenceErrorMessage ||
+            property == WorklogStore::Property::statusMessage)
+            refresh();
+    });
+    refresh();
+}
+
+void StatusBanners::refresh()
+{
+    const std::optional<QString>& error = m_store.persistenceErrorMessage();
+    m_storageText->setText(error.value_or(QString()));
+    m_storage->setVisible(error.has_value());
+    const std::optional<QString>& status = m_store.statusMessage();
+    m_statusText->setText(status.value_or(QString()));
+    m_status->setVisible(status.has_value());
+    setVisible(error || status);
+}
+
+} // namespace kavel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace kavel {
+
+class Band;
+class PlainButton;
+class WorklogStore;
+
+// The storage failure (with retry and the way to the data settings) and the store's status
+// message, stacked at the top of the main column; each shows while its text is set.
+class StatusBanners final : public QWidget {
+    Q_OBJECT
+public:
+    StatusBanners(WorklogStore& store, std::function<void()> openSettings, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    WorklogStore& m_store;
+    std::function<void()> m_openSettings;
+    Band* m_storage = nullptr;
+    QLabel* m_storageText = nullptr;
+    Band* m_status = nullptr;
+    QLabel* m_statusText = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,142 @@
+#include "main-window/TimelineContent.h"
+
+#include "main-window/Band.h"
+#include "main-window/ContentViewState.h"
+#include "main-window/DayPresentationBar.h"
+#include "main-window/DemoOfferBar.h"
+#include "main-window/WindowFooter.h"
+#include "store/WorklogStore.h"
+#include "ui/palette/Palette.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+// Holds one child as wide as it may be, centred; the frame itself spans the width.
+class CapFrame final : public Band {
+public:
+    CapFrame(QWidget* content, bool band) : Band(band ? std::optional(Palette::panel) : std::nullopt), m_content(content)
+    {
+        setEdges(false, band);
+        m_bottom = band ? 1 : 0;
+        content->setParent(this);
+        setSizePolicy(content->sizePolicy());
+    }
+    QSize sizeHint() const override { return m_content->sizeHint() + QSize(0, m_bottom); }
+    QSize minimumSizeHint() const override { return QSize(0, m_content->minimumSizeHint().height() + m_bottom); }
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int w = std::min(width(), m_content->maximumWidth());
+        m_content->setGeometry((width() - w) / 2, 0, w, height() - m_bottom);
+    }
+
+private:
+    QWidget* m_content;
+    int m_bottom = 0;
+};
+
+} // namespace
+
+TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, const ContentViewServices& services,
+                                 TimelineHeader::Hooks headerHooks, QWidget* parent)
+    : QWidget(parent), m_store(store), m_state(state), m_services(services)
+{
+    setObjectName(QStringLiteral("timelineContent"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new TimelineHeader(store, state, std::move(headerHooks));
+    column->addWidget(capped(m_header, true));
+    m_demo = new DemoOfferBar(store, this);
+    column->addWidget(m_demo);
+    m_bar = new DayPresentationBar(store, state);
+    column->addWidget(capped(m_bar, true));
+
+    // The day area: the strip over one day or several days, the open slots beside them.
+    m_dayArea = new QWidget;
+    auto* dayRow = new QHBoxLayout(m_dayArea);
+    dayRow->setContentsMargins(0, 0, 0, 0);
+    dayRow->setSpacing(0);
+    auto* dayColumn = new QVBoxLayout;
+    dayColumn->setSpacing(0);
+    m_quickStrip = viewOrPlaceholder(m_services.quickStrip, QStringLiteral("quickStripArea"));
+    dayColumn->addWidget(m_quickStrip);
+    m_dayTimeline = viewOrPlaceholder(m_services.dayTimeline, QStringLiteral("dayTimelineArea"));
+    dayColumn->addWidget(m_dayTimeline, 1);
+    m_multiDayTimeline = viewOrPlaceholder(m_services.weekTimeline, QStringLiteral("multiDayTimelineArea"));
+    dayColumn->addWidget(m_multiDayTimeline, 1);
+    dayRow->addLayout(dayColumn, 1);
+    m_gapsPanel = viewOrPlaceholder(m_services.gapsPanel, QStringLiteral("gapsPanelArea"));
+    dayRow->addWidget(m_gapsPanel);
+    QWidget* dayCapped = capped(m_dayArea, false);
+    column->addWidget(dayCapped, 1);
+    m_weekTimeline = viewOrPlaceholder(m_services.weekTimeline, QStringLiteral("weekTimelineArea"));
+    column->addWidget(m_weekTimeline, 1);
+
+    m_footer = new WindowFooter(store, state, m_services.delayedCalls, m_services.reduceMotion, this);
+    column->addWidget(m_footer);
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        using P = WorklogStore::Property;
+        if (property == P::timelineMode || property == P::dayPresentation || property == P::weekDraft)
+            refresh();
+    });
+    refresh();
+}
+
+QWidget* TimelineContent::placeholder(const QString& name)
+{
+    auto* area = new QWidget;
+    area->setObjectName(name);
+    return area;
+}
+
+QWidget* TimelineContent::viewOrPlaceholder(const ContentViewServices::ViewFactory& factory, const QString& name)
+{
+    if (factory) {
+        if (QWidget* view = factory(m_store, this))
+            return view;
+    }
+    QWidget* area = placeholder(name);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (name == QStringLiteral("quickStripArea") || name == QStringLiteral("gapsPanelArea"))
+        area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    return area;
+}
+
+QWidget* TimelineContent::capped(QWidget* content, bool band)
+{
+    auto* frame = new CapFrame(content, band);
+    frame->setParent(this);
+    m_capped.push_back(content);
+    return frame;
+}
+
+void TimelineContent::refresh()
+{
+    const bool week = m_store.timelineMode() == TimelineMode::week;
+    const bool single = !week && m_store.dayPresentation() == DayPresentation::single;
+    for (QWidget* content : m_capped) {
+        content->setMaximumWidth(single ? singleDayMaximumWidth : QWIDGETSIZE_MAX);
+        QResizeEvent relayout(content->parentWidget()->size(), content->parentWidget()->size());
+        QCoreApplication::sendEvent(content->parentWidget(), &relayout);
+    }
+    m_dayArea->parentWidget()->setVisible(!week);
+    m_weekTimeline->setVisible(week);
+    m_dayTimeline->setVisible(single);
+    m_multiDayTimeline->setVisible(!week && !single);
+    const bool draft = m_store.weekDraft() != nullptr;
+    m_quickStrip->setEnabled(!draft);
+    m_gapsPanel->setEnabled(!draft);
+}
+
+} // namespace kavel

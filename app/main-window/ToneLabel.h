@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/palette/PaletteColor.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace kavel {
+
+// One line of text in a palette colour that follows the look in force; a text longer than the
+// room it gets is elided instead of pushing its neighbours out of the window.
+class ToneLabel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToneLabel(const QString& text = {}, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    void setTextFont(const QFont& font);
+    void setTone(PaletteColor tone, double opacity = 1);
+    PaletteColor tone() const { return m_tone; }
+    void setAlignment(Qt::Alignment alignment);
+    // Whether the label may shrink below its text (elided); fixed by default.
+    void setElides(bool elides);
+    // Fully transparent while hidden this way, still keeping its place.
+    void setTransparent(bool transparent);
+    bool isTransparent() const { return m_transparent; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    PaletteColor m_tone;
+    double m_opacity = 1;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_elides = false;
+    bool m_transparent = false;
+};
+
+} // namespace kavel

@@ -1,0 +1,253 @@
+#include "main-window/WindowFooter.h"
+
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/ContentViewState.h"
+#include "main-window/EntryCompletionBadge.h"
+#include "main-window/PlainButton.h"
+#include "main-window/ToneLabel.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/Divider.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+// The panel closes itself like a popover: the footer's state follows its hiding.
+class ShortcutPanel final : public QFrame {
+public:
+    ShortcutPanel(std::function<void()> hidden, QWidget* parent)
+        : QFrame(parent, Qt::Popup), m_hidden(std::move(hidden))
+    {
+        setObjectName(QStringLiteral("shortcutPanel"));
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Palette::panel.resolve(lookOf(*parent)));
+        palette.setColor(QPalette::WindowText, Palette::ink.resolve(lookOf(*parent)));
+        setPalette(palette);
+        setFrameShape(QFrame::Box);
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        QFrame::hideEvent(event);
+        if (m_hidden)
+            m_hidden();
+    }
+
+private:
+    std::function<void()> m_hidden;
+};
+
+QWidget* shortcutRow(const QString& title, const QString& keys, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* name = new ToneLabel(title, row);
+    layout->addWidget(name);
+    layout->addStretch(1);
+    auto* key = new ToneLabel(keys, row);
+    QFont mono = systemFont(12);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    key->setTextFont(mono);
+    key->setTone(Palette::muted);
+    layout->addWidget(key);
+    return row;
+}
+
+} // namespace
+
+WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, DelayedCallScheduler scheduler,
+                           std::function<bool()> reduceMotion, QWidget* parent)
+    : QWidget(parent), m_store(store), m_state(state), m_scheduler(std::move(scheduler)),
+      m_reduceMotion(std::move(reduceMotion))
+{
+    setObjectName(QStringLiteral("footer"));
+    setFixedHeight(44);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(20);
+    const QFont font = systemFont(11, QFont::Medium);
+
+    auto* check = new PlainButton(QString(), QStringLiteral("checkmark.circle"), this);
+    check->setFocusPolicy(Qt::NoFocus);
+    check->setAttribute(Qt::WA_TransparentForMouseEvents);
+    check->setSymbolSide(13);
+    auto* workedItem = new QHBoxLayout;
+    workedItem->setSpacing(5);
+    workedItem->addWidget(check);
+    m_worked = new ToneLabel(QString(), this);
+    m_worked->setObjectName(QStringLiteral("footerWorked"));
+    workedItem->addWidget(m_worked);
+    row->addLayout(workedItem);
+    m_paused = new ToneLabel(QString(), this);
+    m_paused->setObjectName(QStringLiteral("footerPaused"));
+    row->addWidget(m_paused);
+    m_missing = new ToneLabel(QString(), this);
+    m_missing->setObjectName(QStringLiteral("footerMissing"));
+    row->addWidget(m_missing);
+    row->addStretch(1);
+    m_parallel = new ToneLabel(QString(), this);
+    m_parallel->setObjectName(QStringLiteral("footerParallel"));
+    m_parallel->setTone(Palette::muted);
+    row->addWidget(m_parallel);
+    for (ToneLabel* label : {m_worked, m_paused, m_missing, m_parallel})
+        label->setTextFont(font);
+
+    m_status = new QWidget(this);
+    m_status->setFixedWidth(160);
+    auto* statusLayout = new QHBoxLayout(m_status);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    statusLayout->addStretch(1);
+    m_storage = new ToneLabel(QString(), m_status);
+    m_storage->setObjectName(QStringLiteral("footerStorage"));
+    m_storage->setTextFont(font);
+    m_storage->setTone(Palette::muted);
+    m_storage->setElides(true);
+    m_storage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusLayout->addWidget(m_storage);
+    row->addWidget(m_status);
+
+    m_help = new PlainButton(l10n(u"Kurzbefehle"), QStringLiteral("questionmark.circle"), this);
+    m_help->setObjectName(QStringLiteral("keyboardHelp"));
+    m_help->setTextFont(font);
+    m_help->setForeground(Palette::muted);
+    m_help->setSymbolSide(13);
+    m_help->setPadding(QMargins(2, 4, 2, 4));
+    connect(m_help, &PlainButton::clicked, this,
+            [this] { m_state.setShortcutsPresented(!m_state.shortcutsPresented()); });
+    row->addWidget(m_help);
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::entryCompletion)
+            refreshBadge();
+        refresh();
+    });
+    connect(&m_state, &ContentViewState::nowChanged, this, &WindowFooter::refresh);
+    connect(&m_state, &ContentViewState::shortcutsPresentedChanged, this,
+            [this] { showPanel(m_state.shortcutsPresented()); });
+    refresh();
+    refreshBadge();
+}
+
+WindowFooter::~WindowFooter()
+{
+    delete m_panel.data();
+}
+
+TimeSummary WindowFooter::totals(const WorklogStore& store, Date now)
+{
+    TimeSummary sum;
+    for (Date date : store.visibleTimelineDates()) {
+        const TimeSummary day = store.summary(date, now);
+        sum.worked += day.worked;
+        sum.recorded += day.recorded;
+        sum.planned += day.planned;
+        sum.paused += day.paused;
+        sum.parallel += day.parallel;
+        sum.pauseConflict += day.pauseConflict;
+        sum.missing += day.missing;
+        sum.unreviewed += day.unreviewed;
+    }
+    return sum;
+}
+
+QString WindowFooter::storageText(const WorklogStore& store)
+{
+    if (store.isDemoMode())
+        return l10n(u"Demo · nicht gespeichert");
+    if (store.persistenceErrorMessage())
+        return l10n(u"Nur in dieser Sitzung");
+    return l10n(u"Lokal auf diesem Mac");
+}
+
+void WindowFooter::refresh()
+{
+    const TimeSummary sum = totals(m_store, m_state.now());
+    m_worked->setText(l10n(u"Geleistete Arbeit ") + TimelineLogic::durationLabel(sum.worked));
+    m_paused->setText(l10n(u"Pause ") + TimelineLogic::durationLabel(sum.paused));
+    m_missing->setText(l10n(u"Offen ") + TimelineLogic::durationLabel(sum.missing));
+    m_parallel->setText(l10n(u"%@ Min. parallel", {QString::number(sum.parallel)}));
+    m_parallel->setVisible(sum.parallel >= 1);
+    m_storage->setText(storageText(m_store));
+}
+
+void WindowFooter::refreshBadge()
+{
+    const std::optional<EntryCompletion>& completion = m_store.entryCompletion();
+    if (m_badge && (!completion || m_badge->completion().id != completion->id)) {
+        m_badge->hide();
+        m_badge->deleteLater();
+        m_badge.clear();
+    }
+    if (completion && !m_badge) {
+        const QUuid id = completion->id;
+        m_badge = new EntryCompletionBadge(*completion, [this, id] { m_store.dismissEntryCompletion(id); }, m_scheduler,
+                                           m_reduceMotion && m_reduceMotion(), m_status);
+        m_status->layout()->addWidget(m_badge);
+        m_badge->show();
+    }
+    // The storage text keeps its place while the badge stands over it.
+    m_storage->setTransparent(completion.has_value());
+    m_storage->setVisible(!m_badge);
+}
+
+void WindowFooter::showPanel(bool shown)
+{
+    if (!shown) {
+        if (m_panel)
+            m_panel->hide();
+        return;
+    }
+    if (!m_panel)
+        m_panel = buildPanel();
+    m_panel->adjustSize();
+    const QPoint anchor = m_help->mapToGlobal(QPoint(m_help->width(), 0));
+    m_panel->move(anchor.x() - m_panel->width(), anchor.y() - m_panel->height() - 6);
+    m_panel->show();
+}
+
+QWidget* WindowFooter::buildPanel()
+{
+    auto* panel = new ShortcutPanel([this] { m_state.setShortcutsPresented(false); }, this);
+    panel->setFixedWidth(340);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    auto* heading = new ToneLabel(l10n(u"Kurzbefehle"), panel);
+    heading->setTextFont(systemFont(13, QFont::DemiBold));
+    column->addWidget(heading);
+    // Key texts are the same in every language.
+    column->addWidget(shortcutRow(l10n(u"Neuer Eintrag"), QStringLiteral("Ctrl+N"), panel));
+    column->addWidget(shortcutRow(l10n(u"Suchen"), QStringLiteral("Ctrl+F"), panel));
+    column->addWidget(shortcutRow(l10n(u"Rückgängig"), QStringLiteral("Ctrl+Z"), panel));
+    column->addWidget(shortcutRow(l10n(u"Wiederholen"), QStringLiteral("Shift+Ctrl+Z"), panel));
+    column->addWidget(new Divider(panel));
+    for (const QString& hint : {l10n(u"Doppelklick: Eintrag öffnen oder anlegen"), l10n(u"Kanten ziehen: Zeit ändern"),
+                                l10n(u"Enter: Notizen öffnen · Strg+Enter: schließen")}) {
+        auto* line = new ToneLabel(hint, panel);
+        column->addWidget(line);
+    }
+    return panel;
+}
+
+void WindowFooter::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const AppearanceLook look = lookOf(*this);
+    p.fillRect(rect(), Palette::panel.resolve(look));
+    p.fillRect(QRect(0, 0, width(), 1), Palette::line.resolve(look));
+}
+
+} // namespace kavel

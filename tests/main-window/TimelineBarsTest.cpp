@@ -1,0 +1,178 @@
+// The header and the day presentation bar over the real store.
+#include "WindowFixture.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/SectionContent.h"
+#include "main-window/TimelineContent.h"
+#include "main-window/ToneLabel.h"
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::at;
+using test::block;
+using test::today;
+
+class TimelineBarsTest : public test::WindowFixture {
+protected:
+    TimelineHeader& header() { return *view->sectionContent()->timelineLayer()->header(); }
+    QString text(const QString& name) { return find<ToneLabel>(name)->text(); }
+};
+
+TEST_F(TimelineBarsTest, TheWeekTitleNamesTheIsoWeekAndItsYear)
+{
+    test::ScopedLanguage german(AppLanguage::de);
+    const struct {
+        QDate day;
+        int week;
+        int year;
+        const char* range;
+    } cases[] = {{QDate(2027, 1, 1), 53, 2026, "28. Dez. – 3. Jan."},
+                 {QDate(2024, 12, 30), 1, 2025, "30. Dez. – 5. Jan."},
+                 {QDate(2026, 3, 4), 10, 2026, "2. März – 8. März"}};
+    open();
+    store->setTimelineMode(TimelineMode::week);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        store->selectDay(at(c.day, 12));
+        EXPECT_EQ(text(QStringLiteral("headerTitle")),
+                  l10n(u"KW %@ · %@", {QString::number(c.week), QString::number(c.year)}));
+        EXPECT_EQ(text(QStringLiteral("headerSubtitle")), QString::fromUtf8(c.range));
+    }
+}
+
+TEST_F(TimelineBarsTest, TheDayTitleIsTodayOrTheWeekdayAndFollowsTheClock)
+{
+    test::ScopedLanguage german(AppLanguage::de);
+    open();
+    EXPECT_EQ(text(QStringLiteral("headerTitle")), l10n(u"Heute"));
+    EXPECT_EQ(text(QStringLiteral("headerSubtitle")), QStringLiteral("4. März"));
+    store->selectDay(at(today.addDays(1), 9));
+    EXPECT_EQ(text(QStringLiteral("headerTitle")), QStringLiteral("Donnerstag"));
+    // After midnight the window on the new day calls it today.
+    fixture.clock = at(today.addDays(1), 0, 0, 10);
+    timers.last()->action();
+    EXPECT_EQ(text(QStringLiteral("headerTitle")), l10n(u"Heute"));
+}
+
+TEST_F(TimelineBarsTest, ANewEntryAsksForNowOnTodayElseTheDaysWindowStart)
+{
+    fixture.clock = at(today, 10, 7, 40);
+    open();
+    EXPECT_EQ(header().newEntryStart(), 607);
+    // A Thursday with a window from 08:30, a Saturday without one.
+    store->setDayWorkOverride(DayWorkOverride{WorkWindow{510, 1020}}, test::dayKey(today.addDays(1)));
+    store->selectDay(at(today.addDays(1), 12));
+    EXPECT_EQ(header().newEntryStart(), 510);
+    store->selectDay(at(today.addDays(3), 12));
+    EXPECT_EQ(header().newEntryStart(), store->coreStartMinute());
+
+    // The button and Ctrl+N open a 30-minute draft; both are refused while the store is busy.
+    store->selectDay(fixture.clock);
+    click(QStringLiteral("newEntryButton"));
+    ASSERT_TRUE(store->pendingChange().has_value());
+    EXPECT_EQ(store->pendingChange()->candidate.endMinute - store->pendingChange()->candidate.startMinute, 30);
+    const QUuid first = store->pendingChange()->candidate.id;
+    EXPECT_FALSE(find(QStringLiteral("newEntryButton"))->isEnabled());
+    header().newEntry();
+    EXPECT_EQ(store->pendingChange()->candidate.id, first);
+}
+
+TEST_F(TimelineBarsTest, PracticeAndDemoStoresKeepOnlyTheirActions)
+{
+    const auto shownActions = [this] {
+        QStringList shown;
+        for (const char* name : {"searchButton", "aiInputOpen", "reportButton", "newEntryButton", "settingsButton"}) {
+            if (showing(QString::fromLatin1(name)))
+                shown << QString::fromLatin1(name);
+        }
+        return shown;
+    };
+    open();
+    EXPECT_EQ(shownActions().size(), 5);
+    // Without an AI controller ready the AI entry cannot open.
+    EXPECT_FALSE(find(QStringLiteral("aiInputOpen"))->isEnabled());
+    store->setIsPracticeMode(true);
+    EXPECT_EQ(shownActions(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("newEntryButton")}));
+    store = fixture.make(WorklogInitialContent::empty, true);
+    open();
+    EXPECT_EQ(shownActions(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("aiInputOpen"),
+                                           QStringLiteral("reportButton"), QStringLiteral("newEntryButton")}));
+}
+
+TEST_F(TimelineBarsTest, SearchAndReportOpenTheirOverlaysAndTheBackButtonFollowsTheReturnDate)
+{
+    open();
+    click(QStringLiteral("searchButton"));
+    EXPECT_TRUE(store->searchPresented());
+    store->setSearchPresented(false);
+    click(QStringLiteral("reportButton"));
+    EXPECT_TRUE(store->reportPresented());
+    store->setReportPresented(false);
+
+    EXPECT_FALSE(showing(QStringLiteral("backToWeek")));
+    store->setWeekReturnDate(test::dayKey(today));
+    ASSERT_TRUE(showing(QStringLiteral("backToWeek")));
+    EXPECT_EQ(find(QStringLiteral("backToWeek"))->toolTip(), store->overviewReturnLabel());
+}
+
+TEST_F(TimelineBarsTest, ThePresentationButtonsSwitchModeAndPresentationInOneClick)
+{
+    open();
+    click(QStringLiteral("dayViewWeek"));
+    EXPECT_EQ(store->timelineMode(), TimelineMode::week);
+    EXPECT_TRUE(showing(QStringLiteral("weekReviewButton")));
+    EXPECT_FALSE(showing(QStringLiteral("dayViewRange")));
+    click(QStringLiteral("dayViewSurrounding"));
+    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
+    EXPECT_EQ(store->dayPresentation(), DayPresentation::surrounding);
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("dayViewSurrounding"))->isChecked());
+    EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("dayViewSingle"))->isChecked());
+    ASSERT_TRUE(showing(QStringLiteral("dayViewRange")));
+    EXPECT_EQ(text(QStringLiteral("dayViewRange")), QStringLiteral("Mar 3 – Mar 5"));
+
+    // With an entry editor open none of them changes the view.
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    click(QStringLiteral("dayViewSingle"));
+    EXPECT_EQ(store->dayPresentation(), DayPresentation::surrounding);
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("dayViewSurrounding"))->isChecked());
+    store->cancelPendingChange();
+
+    // In a practice store the week shows no review entry.
+    store->setIsPracticeMode(true);
+    click(QStringLiteral("dayViewWeek"));
+    EXPECT_FALSE(showing(QStringLiteral("weekReviewButton")));
+    store->selectDay(at(today.addDays(20), 12));
+    click(QStringLiteral("dayViewToday"));
+    EXPECT_EQ(store->selectedDate(), test::dayKey(today));
+}
+
+TEST_F(TimelineBarsTest, ASingleDayIsCappedAtSixteenHundredAndCentred)
+{
+    open(QSize(2400, 900));
+    QWidget* bar = find(QStringLiteral("dayPresentationBar"));
+    EXPECT_EQ(bar->width(), TimelineContent::singleDayMaximumWidth);
+    EXPECT_EQ(bar->geometry().left(), (bar->parentWidget()->width() - bar->width()) / 2);
+    EXPECT_EQ(find(QStringLiteral("header"))->width(), TimelineContent::singleDayMaximumWidth);
+    store->setTimelineMode(TimelineMode::week);
+    settle();
+    EXPECT_EQ(bar->width(), bar->parentWidget()->width());
+}
+
+TEST_F(TimelineBarsTest, ANarrowWindowKeepsEveryHeaderControlInside)
+{
+    open(QSize(600, 700));
+    EXPECT_TRUE(header().isCompact()) << header().layout()->minimumSize().width();
+    for (const char* name : {"searchButton", "aiInputOpen", "reportButton", "newEntryButton", "settingsButton"}) {
+        SCOPED_TRACE(name);
+        QWidget* button = find(QString::fromLatin1(name));
+        const QRect inHeader(button->mapTo(&header(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(header().rect().contains(inHeader));
+    }
+    view->resize(1280, 800);
+    settle();
+    EXPECT_FALSE(header().isCompact());
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
