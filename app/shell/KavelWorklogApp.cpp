@@ -1,6 +1,8 @@
 #include "shell/KavelWorklogApp.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "main-window/ContentView.h"
+#include "main-window/ContentViewServices.h"
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/ApplicationPaths.h"
@@ -18,6 +20,7 @@
 #include "shell/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreStartupDemo.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/TimerScheduler.h"
@@ -75,7 +78,16 @@ Date KavelWorklogApp::now() const
 
 QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const
 {
-    return m_options.content ? m_options.content(store, title) : makePlaceholderContent(store, title);
+    if (m_options.content)
+        return m_options.content(store, title);
+    ContentViewServices services;
+    services.windowTitle = title;
+    services.registersWindow = true;
+    services.defaults = &defaults();
+    services.now = m_options.now;
+    services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    // The content holds the store by reference; the application keeps every store for its lifetime.
+    return new ContentView(*store, services);
 }
 
 void KavelWorklogApp::startUp()
@@ -243,8 +255,8 @@ void KavelWorklogApp::openMainWindow()
             self->requestQuit();
     };
     commands.openGeneratedDemo = [self] {
-        if (self && self->m_store->requestGeneratedDemo)
-            self->m_store->requestGeneratedDemo();
+        if (self)
+            StartupDemo::open(*self->m_store);
     };
     commands.openDemoDay = [self] {
         if (self)
