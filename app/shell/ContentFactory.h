@@ -13,8 +13,4 @@ class WorklogStore;
 // Builds the content of a main or demo window over its store.
 using ContentFactory = std::function<QWidget*(const std::shared_ptr<WorklogStore>& store, const QString& windowTitle)>;
 
-// The content until the main window's views take its place: the store's persistence message
-// on an empty page.
-QWidget* makePlaceholderContent(const std::shared_ptr<WorklogStore>& store, const QString& windowTitle);
-
 } // namespace kavel

@@ -32,7 +32,7 @@ DemoWindowController::DemoWindowController(std::shared_ptr<WorklogStore> store, 
                                            std::function<std::uint64_t()> seed)
     : m_store(std::move(store))
     , m_generatedMonths(generatedMonths)
-    , m_content(content ? std::move(content) : ContentFactory(makePlaceholderContent))
+    , m_content(std::move(content))
     , m_now(now ? std::move(now) : std::function<Date()>(systemNow))
     , m_seed(seed ? std::move(seed) : std::function<std::uint64_t()>(systemSeed))
 {

@@ -21,7 +21,8 @@ public:
     static inline const QString sampleTitle = QStringLiteral("KavelWorklog Demo");
     static inline const QString generatedTitle = QStringLiteral("KavelWorklog · English Demo");
 
-    // `seed` gives the generated months their seed; the system's random source by default.
+    // `content` builds the window's content; `seed` gives the generated months their seed, the
+    // system's random source by default.
     DemoWindowController(std::shared_ptr<WorklogStore> store, bool generatedMonths, ContentFactory content,
                          std::function<Date()> now = {}, std::function<std::uint64_t()> seed = {});
     ~DemoWindowController();
