@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <vector>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -30,16 +30,19 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
         return;
     m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    std::vector<int> numbers(signalNumbers);
-    if (numbers.empty())
-        numbers = {SIGTERM, SIGINT, SIGHUP};
-    for (int number : numbers) {
+    const auto install = [](int number) {
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         ::sigaction(number, &action, nullptr);
+    };
+    if (signalNumbers.size() == 0) {
+        for (int number : {SIGTERM, SIGINT, SIGHUP})
+            install(number);
     }
+    for (int number : signalNumbers)
+        install(number);
 }
 
 TerminationSignals::~TerminationSignals() = default;
