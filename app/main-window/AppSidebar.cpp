@@ -152,6 +152,9 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     blocks->addWidget(m_savedBlock);
     blocks->addStretch(1);
     scroll->setWidget(list);
+    // The list stands on the sidebar's own ground (setWidget gives it a fill of its own).
+    list->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     column->addWidget(new Divider(this));
 

@@ -63,7 +63,7 @@ struct ContentViewServices {
     ViewFactory quickStrip;
     ViewFactory gapsPanel;
     ViewFactory aiEntryView;
-    ViewFactory dayTimeline;
+    // The week and several-day timeline, until its own view is here.
     ViewFactory weekTimeline;
 };
 

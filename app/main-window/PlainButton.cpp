@@ -110,8 +110,12 @@ void PlainButton::paintEvent(QPaintEvent*)
         p.setFont(m_font);
         p.setPen(color);
         const QRect textRect(x, inner.top(), inner.right() - x + 1, inner.height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(m_font).elidedText(text(), Qt::ElideRight, textRect.width()));
+        const QFontMetrics metrics(m_font);
+        // Elided only when the button really got less room than its text.
+        const QString shown = metrics.horizontalAdvance(text()) <= textRect.width()
+                                  ? text()
+                                  : metrics.elidedText(text(), Qt::ElideRight, textRect.width());
+        p.drawText(textRect.adjusted(0, 0, 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, shown);
     }
     if (hasFocus()) {
         p.setOpacity(1);

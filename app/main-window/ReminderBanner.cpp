@@ -23,14 +23,6 @@ namespace {
 constexpr int shadowRadius = 14;
 constexpr int shadowOffset = 4;
 
-// A button may be rebuilt from inside its own click: it goes once the click is over.
-void discard(QWidget* widget)
-{
-    if (!widget)
-        return;
-    widget->hide();
-    widget->deleteLater();
-}
 
 } // namespace
 
@@ -40,7 +32,7 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
     setObjectName(QStringLiteral("reminderBanner"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius + shadowOffset);
-    row->setSpacing(14);
+    row->setSpacing(0);
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
         using P = WorklogStore::Property;
         if (property == P::reminderNotice || property == P::reminderSettings || property == P::busy)
@@ -62,7 +54,7 @@ void ReminderBanner::refresh()
         rebuild();
     setVisible(visible);
     if (visible && parentWidget()) {
-        adjustSize();
+        layout()->activate();
         const QSize size = sizeHint().boundedTo(parentWidget()->size());
         // At the bottom centre, 55 above the edge (the shadow's margin included).
         move((parentWidget()->width() - size.width()) / 2,
@@ -73,41 +65,43 @@ void ReminderBanner::refresh()
 
 void ReminderBanner::rebuild()
 {
-    QLayout* row = layout();
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QLayout* sub = item->layout()) {
-            while (QLayoutItem* inner = sub->takeAt(0)) {
-                discard(inner->widget());
-                delete inner;
-            }
-        }
-        discard(item->widget());
-        delete item;
-    }
-    auto* box = static_cast<QHBoxLayout*>(row);
     const ReminderDecision& notice = *m_store.reminderNotice();
     const bool enabled = m_store.reminderSettings().enabled;
+    if (m_card && m_builtFor == std::pair(notice, enabled))
+        return;
+    m_builtFor = std::pair(notice, enabled);
+    // A button may be rebuilt from inside its own click: the old card goes once the click is over.
+    if (m_card) {
+        m_card->hide();
+        m_card->deleteLater();
+    }
+    m_card = new QWidget(this);
+    layout()->addWidget(m_card);
+    auto* box = new QHBoxLayout(m_card);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(14);
+    QWidget* card = m_card;
 
-    auto* leaf = new PlainButton(QString(), QStringLiteral("leaf"), this);
+    auto* leaf = new PlainButton(QString(), QStringLiteral("leaf"), card);
     leaf->setForeground(Palette::muted);
     leaf->setFocusPolicy(Qt::NoFocus);
     leaf->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->addWidget(leaf);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);
-    auto* title = new ToneLabel(notice.title(), this);
+    auto* title = new ToneLabel(notice.title(), card);
     title->setObjectName(QStringLiteral("reminderTitle"));
     title->setTextFont(systemFont(13, QFont::DemiBold));
     lines->addWidget(title);
     auto* span = new ToneLabel(TimelineLogic::format(notice.slot.startMinute) + u'–' +
                                    TimelineLogic::format(notice.slot.endMinute),
-                               this);
+                               card);
     span->setObjectName(QStringLiteral("reminderSpan"));
     span->setTextFont(systemFont(11));
     span->setTone(Palette::muted);
     lines->addWidget(span);
     if (!enabled) {
-        auto* off = new ToneLabel(l10n(u"Regelmäßige Erinnerungen sind ausgeschaltet."), this);
+        auto* off = new ToneLabel(l10n(u"Regelmäßige Erinnerungen sind ausgeschaltet."), card);
         off->setObjectName(QStringLiteral("reminderOff"));
         off->setTextFont(systemFont(11));
         off->setTone(Palette::muted);
@@ -115,15 +109,15 @@ void ReminderBanner::rebuild()
     }
     box->addLayout(lines);
 
-    auto* action = new KavelButton(notice.actionTitle(), true, this);
+    auto* action = new KavelButton(notice.actionTitle(), true, card);
     action->setObjectName(QStringLiteral("reminderAction"));
     connect(action, &KavelButton::clicked, this, [this] {
         if (m_reminders)
             m_reminders->open();
     });
     box->addWidget(action);
-    auto plain = [this, box](const QString& text, const QString& id, std::function<void(ReminderActions&)> call) {
-        auto* button = new PlainButton(text, QString(), this);
+    auto plain = [this, box, card](const QString& text, const QString& id, std::function<void(ReminderActions&)> call) {
+        auto* button = new PlainButton(text, QString(), card);
         button->setObjectName(id);
         button->setPadding(QMargins(4, 4, 4, 4));
         connect(button, &PlainButton::clicked, this, [this, call] {
@@ -140,6 +134,7 @@ void ReminderBanner::rebuild()
     if (enabled)
         plain(l10n(u"Heute pausieren"), QStringLiteral("reminderPauseToday"),
               [](ReminderActions& r) { r.pauseToday(); });
+    m_card->show();
 }
 
 void ReminderBanner::paintEvent(QPaintEvent*)

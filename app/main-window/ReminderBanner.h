@@ -1,6 +1,12 @@
 #pragma once
 
+#include "domain/features/ReminderDecision.h"
+
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
 
 namespace kavel {
 
@@ -26,6 +32,8 @@ private:
 
     WorklogStore& m_store;
     ReminderActions* m_reminders = nullptr;
+    QPointer<QWidget> m_card;
+    std::optional<std::pair<ReminderDecision, bool>> m_builtFor;
 };
 
 } // namespace kavel

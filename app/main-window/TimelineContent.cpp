@@ -6,6 +6,7 @@
 #include "main-window/DemoOfferBar.h"
 #include "main-window/WindowFooter.h"
 #include "store/WorklogStore.h"
+#include "timeline/day/DayTimelineView.h"
 #include "ui/palette/Palette.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,13 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     dayColumn->setSpacing(0);
     m_quickStrip = viewOrPlaceholder(m_services.quickStrip, QStringLiteral("quickStripArea"));
     dayColumn->addWidget(m_quickStrip);
-    m_dayTimeline = viewOrPlaceholder(m_services.dayTimeline, QStringLiteral("dayTimelineArea"));
+    auto* day = new DayTimelineView(store, this);
+    day->setMinuteHeight(1.3);
+    day->setNow(state.now());
+    day->setDelayedCallScheduler(m_services.delayedCalls);
+    day->setOpenSettings(m_services.openSettings);
+    connect(&state, &ContentViewState::nowChanged, day, [day, &state] { day->setNow(state.now()); });
+    m_dayTimeline = day;
     dayColumn->addWidget(m_dayTimeline, 1);
     m_multiDayTimeline = viewOrPlaceholder(m_services.weekTimeline, QStringLiteral("multiDayTimelineArea"));
     dayColumn->addWidget(m_multiDayTimeline, 1);

@@ -98,10 +98,10 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     m_dateButton->setSymbolSide(15);
     m_dateButton->setLeading(true);
     m_dateButton->setMinimumWidth(160);
-    m_dateButton->setFixedHeight(44);
-    m_dateButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_dateButton->setFixedHeight(50);
+    m_dateButton->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto* dateLines = new QVBoxLayout(m_dateButton);
-    dateLines->setContentsMargins(22, 2, 4, 2);
+    dateLines->setContentsMargins(22, 0, 4, 0);
     dateLines->setSpacing(3);
     m_title = new ToneLabel(QString(), m_dateButton);
     m_title->setObjectName(QStringLiteral("headerTitle"));
@@ -117,13 +117,15 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     dateLines->addWidget(m_title);
     dateLines->addWidget(m_subtitle);
     connect(m_dateButton, &PlainButton::clicked, this, [this] { m_state.setDatePicker(!m_state.datePicker()); });
-    navigation->addWidget(m_dateButton, 1);
+    navigation->addWidget(m_dateButton);
 
     m_next = icon(QStringLiteral("chevron.right"), QString(), QString(), this);
     connect(m_next, &KavelIconButton::clicked, this, [this] { m_store.navigatePeriod(1); });
     navigation->addWidget(m_next);
-    row->addLayout(navigation, 1);
+    row->addLayout(navigation);
+    // The gap before the actions gives way first.
     row->addSpacing(8);
+    row->addStretch(1);
 
     // The actions keep their size; the gap before them gives way first.
     auto* actions = new QHBoxLayout;

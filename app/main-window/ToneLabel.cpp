@@ -79,7 +79,11 @@ void ToneLabel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setFont(m_font);
     p.setPen(m_tone.resolve(lookOf(*this), m_opacity));
-    p.drawText(rect(), int(m_alignment), QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width()));
+    const QFontMetrics metrics(m_font);
+    const QString shown = metrics.horizontalAdvance(m_text) < width()
+                              ? m_text
+                              : metrics.elidedText(m_text, Qt::ElideRight, width());
+    p.drawText(rect(), int(m_alignment) | Qt::TextDontClip, shown);
 }
 
 } // namespace kavel

@@ -145,6 +145,8 @@ void BlockStatusView::rebuild()
                                    : l10n(u"Planned — not yet recorded"));
         badge->setAccessibleName(calendar ? l10n(u"Calendar import") : l10n(u"Planned"));
         m_row->addWidget(badge, 0, Qt::AlignVCenter);
+        // Built again while on screen (a new look, a new language): shown at once, not a turn later.
+        badge->show();
     }
     if (m_block.hasMissingNote()) {
         auto* badge = new StatusSymbol(QStringLiteral("note.text"), Palette::noteHint, true, this);
@@ -152,6 +154,7 @@ void BlockStatusView::rebuild()
         badge->setToolTip(l10n(u"No note yet"));
         badge->setAccessibleName(l10n(u"No note yet"));
         m_row->addWidget(badge, 0, Qt::AlignVCenter);
+        badge->show();
     }
     updateGeometry();
 }

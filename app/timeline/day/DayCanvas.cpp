@@ -1,0 +1,334 @@
+#include "timeline/day/DayCanvas.h"
+
+#include "domain/timeline/MinuteArithmetic.h"
+#include "foundation/core/UuidText.h"
+#include "store/WorklogStore.h"
+#include "timeline/day/DayGuidanceCard.h"
+#include "timeline/day/DuplicatePlacementOverlay.h"
+#include "timeline/day/TimeBlockView.h"
+#include "timeline/geometry/DayTimelineGeometry.h"
+#include "ui/palette/Palette.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace G = DayTimelineGeometry;
+
+DayCanvas::DayCanvas(WorklogStore& store, DayTimelineState& state, QWidget* parent)
+    : QWidget(parent), m_store(store), m_state(state)
+{
+    setObjectName(QStringLiteral("timelineCanvas"));
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_builtInGuidance = new DayGuidanceCard(store, this);
+    m_guidance = m_builtInGuidance;
+    m_overlay = new DuplicatePlacementOverlay(store, state, this);
+    m_overlay->hide();
+}
+
+DayCanvas::~DayCanvas()
+{
+    m_tearingDown = true;
+    for (TimeBlockView* card : std::as_const(m_cards))
+        delete card;
+    m_cards.clear();
+}
+
+bool DayCanvas::isToday() const
+{
+    return m_store.calendar().isSameDay(m_store.selectedDate(), m_now);
+}
+
+std::optional<std::int64_t> DayCanvas::currentMinute() const
+{
+    // The store's calendar decides both which day is today and where its "now" lies.
+    if (!isToday())
+        return std::nullopt;
+    return m_store.calendar().minuteOfDay(m_now);
+}
+
+void DayCanvas::layoutDay(MinuteRange range, double width, const QHash<QUuid, TimelineColumn>& columns, Date now,
+                          double minuteHeight)
+{
+    m_range = range;
+    m_width = width;
+    m_now = now;
+    m_minuteHeight = minuteHeight;
+    const int h = int(std::ceil(minuteHeight * double(range.upper - range.lower)));
+    setFixedSize(int(std::ceil(width)), std::max(h, 1));
+    syncCards(columns);
+    placeGuidance();
+    syncOverlay();
+    QWidget::update();
+}
+
+void DayCanvas::refreshCards()
+{
+    for (TimeBlockView* card : std::as_const(m_cards))
+        card->refresh();
+    restack();
+    syncOverlay();
+}
+
+void DayCanvas::retire(TimeBlockView* card)
+{
+    // Deleted later: the card may be the one whose store call removed its block.
+    card->cancelDrag();
+    card->hide();
+    card->deleteLater();
+}
+
+void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
+{
+    const std::vector<TimeBlock> blocks = m_store.blocks();
+    QHash<QUuid, TimeBlockView*> kept;
+    m_order.clear();
+    for (const TimeBlock& block : blocks) {
+        if (kept.contains(block.id))
+            continue; // one card per id
+        TimeBlockView* card = m_cards.take(block.id);
+        if (!card) {
+            card = new TimeBlockView(
+                m_store, block, m_range, m_minuteHeight,
+                [this](std::optional<std::int64_t> start, std::optional<std::int64_t> end) {
+                    if (m_tearingDown)
+                        return;
+                    m_state.interactionStart = start;
+                    m_state.interactionEnd = end;
+                    m_store.setIsInteracting(start.has_value());
+                    if (interactionChanged)
+                        interactionChanged(start, end);
+                },
+                this);
+            const QUuid id = block.id;
+            connect(card, &TimeBlockView::hoverChanged, this, [this, id](bool hovered) {
+                if (hovered)
+                    m_state.hoveredBlockID = id;
+                else if (m_state.hoveredBlockID == id)
+                    m_state.hoveredBlockID.reset();
+                restack();
+            });
+            card->show();
+        } else if (!(card->block() == block)) {
+            card->setBlock(block);
+        }
+        card->setVisibleRange(m_range);
+        card->setMinuteHeight(m_minuteHeight);
+        const auto column = columns.find(block.id);
+        const G::CardSpan span =
+            G::cardSpan(m_width, column == columns.end() ? std::nullopt : std::optional(*column));
+        card->place(span.x, G::yOf(block.startMinute, m_range.lower, m_minuteHeight), span.width);
+        card->refresh();
+        kept.insert(block.id, card);
+        m_order.push_back(block.id);
+    }
+    for (TimeBlockView* gone : std::as_const(m_cards))
+        retire(gone);
+    m_cards = std::move(kept);
+    restack();
+}
+
+void DayCanvas::restack()
+{
+    // Depth: hovered 50, in text mode 40, selected 20, the rest 5; equal depths keep block order.
+    const auto depth = [this](const QUuid& id) {
+        if (m_state.hoveredBlockID == id)
+            return 50;
+        if (m_store.editingBlockID() == id)
+            return 40;
+        if (m_store.selectedBlockID() == id)
+            return 20;
+        return 5;
+    };
+    std::vector<QUuid> order = m_order;
+    std::stable_sort(order.begin(), order.end(), [&](const QUuid& a, const QUuid& b) { return depth(a) < depth(b); });
+    for (const QUuid& id : order)
+        m_cards.value(id)->raise();
+    for (TimeBlockView* card : std::as_const(m_cards))
+        if (QWidget* drag = card->dragCard())
+            drag->raise();
+    if (m_overlay->isVisible())
+        m_overlay->raise();
+}
+
+void DayCanvas::placeGuidance()
+{
+    QWidget* guidance = m_guidance ? m_guidance.data() : m_builtInGuidance;
+    if (guidance != m_builtInGuidance)
+        m_builtInGuidance->hide();
+    const bool empty = m_store.blocks().empty();
+    guidance->setVisible(empty);
+    if (!empty)
+        return;
+    m_builtInGuidance->setNow(m_now);
+    const std::int64_t anchor = currentMinute().value_or(m_range.lower);
+    const QSize hint = guidance->sizeHint();
+    const int w = std::min({hint.width() > 0 ? std::max(hint.width(), 300) : 480, 480, std::max(width() - 40, 200)});
+    const int h = guidance->hasHeightForWidth() ? guidance->heightForWidth(w) : hint.height();
+    guidance->setGeometry(28, int(G::guidanceTop(anchor, m_range.lower, m_minuteHeight)), w, h);
+}
+
+void DayCanvas::setGuidance(QWidget* guidance)
+{
+    if (guidance) {
+        guidance->setParent(this);
+        m_guidance = guidance;
+    } else {
+        m_guidance = m_builtInGuidance;
+    }
+    placeGuidance();
+}
+
+QWidget* DayCanvas::guidance() const
+{
+    return m_guidance ? m_guidance.data() : m_builtInGuidance;
+}
+
+void DayCanvas::syncOverlay()
+{
+    const bool placing = m_store.duplicatePlacement().has_value();
+    m_overlay->setGeometry(rect());
+    m_overlay->setGeometryRules(m_range, m_minuteHeight);
+    m_overlay->setVisible(placing);
+    if (placing)
+        m_overlay->raise();
+}
+
+TimeBlockView* DayCanvas::card(const QUuid& id) const
+{
+    return m_cards.value(id);
+}
+
+std::vector<TimeBlockView*> DayCanvas::cards() const
+{
+    std::vector<TimeBlockView*> out;
+    for (const QUuid& id : m_order)
+        out.push_back(m_cards.value(id));
+    return out;
+}
+
+void DayCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, Palette::panel.resolve(*this));
+
+    const auto window = m_store.workWindow(m_store.selectedDate());
+    if (window) {
+        QColor tint = Palette::kavel.resolve(*this);
+        tint.setAlphaF(0.04);
+        const double top = G::yOf(window->startMinute, m_range.lower, m_minuteHeight);
+        p.fillRect(QRectF(0, top, width(), m_minuteHeight * double(window->endMinute - window->startMinute)), tint);
+    }
+
+    const QColor line = Palette::line.resolve(*this);
+    QColor faint = line;
+    faint.setAlphaF(0.45);
+    for (std::int64_t m : G::gridMinutes(m_range)) {
+        const double y = G::yOf(m, m_range.lower, m_minuteHeight);
+        if (y < dirty.top() - 2 || y > dirty.bottom() + 2)
+            continue;
+        if (m % 60 == 0)
+            p.fillRect(QRectF(0, y, width(), 1), line);
+        else
+            p.fillRect(QRectF(0, y, width(), 0.5), faint);
+    }
+
+    if (const auto minute = currentMinute()) {
+        QColor now = Palette::current.resolve(*this);
+        now.setAlphaF(0.7);
+        p.fillRect(QRectF(0, G::yOf(*minute, m_range.lower, m_minuteHeight), width(), 1), now);
+    }
+}
+
+void DayCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_store.duplicatePlacement())
+        return;
+    const std::int64_t minute =
+        saturating::snappedToFive(G::minuteAt(event->position().y(), m_range.lower, m_minuteHeight));
+    const auto [start, end] = G::doubleClickEntry(minute);
+    m_store.beginEntry(QString(), start, end);
+}
+
+namespace {
+
+std::optional<std::int64_t> decimal(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return std::int64_t(value);
+}
+
+} // namespace
+
+bool DayCanvas::dropText(const QMimeData& mime, QPointF point)
+{
+    if (!mime.hasText())
+        return false;
+    // Only the first of several dragged strings counts.
+    const QString text = mime.text().split(u'\n').front().trimmed();
+    if (text.isEmpty())
+        return false;
+    const double y = point.y();
+    if (text.startsWith(u"template:")) {
+        const QUuid id = QUuid::fromString(QStringView(text).mid(9));
+        if (id.isNull() || text.size() - 9 != 36)
+            return false;
+        const auto& templates = m_store.quickTemplates();
+        const auto found =
+            std::find_if(templates.begin(), templates.end(), [&](const QuickTemplate& t) { return t.id == id; });
+        if (found == templates.end())
+            return false;
+        m_store.createFromTemplate(*found, G::minuteAt(y, m_range.lower, m_minuteHeight), m_range, true, false);
+        return true;
+    }
+    if (text.startsWith(u"slot:")) {
+        const QStringList pieces = text.split(u':', Qt::SkipEmptyParts);
+        if (pieces.size() != 3)
+            return false;
+        const auto start = decimal(pieces[1]);
+        const auto end = decimal(pieces[2]);
+        if (!start || !end)
+            return false;
+        const auto slots = m_store.openSlots(m_store.selectedDate(), m_now);
+        const auto found = std::find_if(slots.begin(), slots.end(), [&](const OpenSlot& s) {
+            return s.startMinute == *start && s.endMinute == *end;
+        });
+        if (found == slots.end())
+            return false;
+        m_store.createFromSlot(*found);
+        return true;
+    }
+    return false;
+}
+
+void DayCanvas::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DayCanvas::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DayCanvas::dropEvent(QDropEvent* event)
+{
+    if (dropText(*event->mimeData(), event->position()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+} // namespace kavel

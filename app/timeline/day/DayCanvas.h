@@ -1,0 +1,88 @@
+#pragma once
+
+#include "domain/models/MinuteRange.h"
+#include "domain/timeline/TimelineColumn.h"
+#include "foundation/core/Date.h"
+#include "timeline/day/DayTimelineState.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QMimeData;
+
+namespace kavel {
+
+class DayGuidanceCard;
+class DuplicatePlacementOverlay;
+class TimeBlockView;
+class WorklogStore;
+
+// The drawing surface of the day: background, the work window's tint, the 15-minute grid, the
+// line of the current time and one card per block; the duplicate placement and, on an empty
+// day, the guidance card lie above. A double click on empty space starts an entry; dropped
+// template and open-slot texts become entries.
+class DayCanvas final : public QWidget {
+    Q_OBJECT
+public:
+    DayCanvas(WorklogStore& store, DayTimelineState& state, QWidget* parent = nullptr);
+    ~DayCanvas() override;
+
+    // Lays the canvas out for the range, width and columns the view computed; cards are kept by
+    // block id, so a card in the middle of a drag lives on.
+    void layoutDay(MinuteRange range, double width, const QHash<QUuid, TimelineColumn>& columns, Date now,
+                double minuteHeight);
+    // The store's selection or editing changed: cards follow without a new layout.
+    void refreshCards();
+
+    // Handles a dropped text at a point of the canvas; false when the drop is refused.
+    bool dropText(const QMimeData& mime, QPointF point);
+
+    // Places another widget where the empty day's guidance goes; null restores the built-in card.
+    void setGuidance(QWidget* guidance);
+    QWidget* guidance() const;
+
+    TimeBlockView* card(const QUuid& id) const;
+    std::vector<TimeBlockView*> cards() const;
+    DuplicatePlacementOverlay* duplicateOverlay() const { return m_overlay; }
+    MinuteRange range() const { return m_range; }
+    double minuteHeight() const { return m_minuteHeight; }
+    bool isToday() const;
+    // The minute of the current-time line, in the store's calendar; none on another day.
+    std::optional<std::int64_t> currentMinute() const;
+
+    std::function<void(std::optional<std::int64_t>, std::optional<std::int64_t>)> interactionChanged;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void syncCards(const QHash<QUuid, TimelineColumn>& columns);
+    void restack();
+    void placeGuidance();
+    void syncOverlay();
+    void retire(TimeBlockView* card);
+
+    WorklogStore& m_store;
+    DayTimelineState& m_state;
+    MinuteRange m_range{480, 1080};
+    double m_width = 200;
+    double m_minuteHeight = 1.3;
+    Date m_now;
+    bool m_tearingDown = false;
+    QHash<QUuid, TimeBlockView*> m_cards;
+    std::vector<QUuid> m_order;
+    DuplicatePlacementOverlay* m_overlay = nullptr;
+    DayGuidanceCard* m_builtInGuidance = nullptr;
+    QPointer<QWidget> m_guidance;
+};
+
+} // namespace kavel

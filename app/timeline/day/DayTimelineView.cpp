@@ -1,0 +1,371 @@
+#include "timeline/day/DayTimelineView.h"
+
+#include "domain/timeline/TimelineLayout.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "timeline/day/DayCanvas.h"
+#include "timeline/day/DayGuidanceCard.h"
+#include "timeline/day/DayHourRail.h"
+#include "timeline/day/TimeBlockView.h"
+#include "timeline/geometry/DayTimelineGeometry.h"
+#include "timeline/scroll/TimelineScrollMemory.h"
+#include "ui/appearance/TimerScheduler.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace kavel {
+
+namespace G = DayTimelineGeometry;
+using namespace std::chrono_literals;
+
+DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
+    : QWidget(parent), m_store(store), m_now(systemNow()), m_schedule(scheduleOnQtTimer),
+      m_shownDate(store.selectedDate())
+{
+    setObjectName(QStringLiteral("dayTimeline"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("timelineHeader"));
+    header->setFixedHeight(int(G::headerHeight));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(0);
+    const QFont headerFont = systemFont(11, QFont::Medium);
+    QPalette muted = palette();
+    muted.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
+    m_rangeLabel = new QLabel(header);
+    m_rangeLabel->setObjectName(QStringLiteral("timelineRange"));
+    m_rangeLabel->setFont(headerFont);
+    m_rangeLabel->setPalette(muted);
+    m_nowButton = new QPushButton(header);
+    m_nowButton->setObjectName(QStringLiteral("timelineJumpToNow"));
+    m_nowButton->setFlat(true);
+    m_nowButton->setFont(headerFont);
+    m_nowButton->setCursor(Qt::PointingHandCursor);
+    QPalette deep = m_nowButton->palette();
+    deep.setColor(QPalette::ButtonText, Palette::kavelDeep.resolve(*this));
+    m_nowButton->setPalette(deep);
+    connect(m_nowButton, &QPushButton::clicked, this, [this] { m_store.setDayTimelineNowRequest(QUuid::createUuid()); });
+    m_hint = new QLabel(header);
+    m_hint->setFont(headerFont);
+    m_hint->setPalette(muted);
+    row->addWidget(m_rangeLabel);
+    row->addStretch(1);
+    row->addWidget(m_nowButton);
+    row->addSpacing(10);
+    row->addWidget(m_hint);
+    column->addWidget(header);
+
+    m_vertical = new QScrollArea(this);
+    m_vertical->setObjectName(QStringLiteral("timelineScrollView"));
+    m_vertical->setFrameShape(QFrame::NoFrame);
+    m_vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_vertical->setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("timelineTop"));
+    m_rail = new DayHourRail(m_content);
+    m_horizontal = new QScrollArea(m_content);
+    m_horizontal->setObjectName(QStringLiteral("timelineHorizontalScroll"));
+    m_horizontal->setFrameShape(QFrame::NoFrame);
+    m_horizontal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_horizontal->setWidgetResizable(false);
+    m_canvas = new DayCanvas(store, m_state);
+    m_horizontal->setWidget(m_canvas);
+    m_vertical->setWidget(m_content);
+    column->addWidget(m_vertical, 1);
+
+    m_canvas->interactionChanged = [this](auto, auto) { updateRail(); };
+
+    m_verticalMemory = new TimelineScrollMemory(
+        m_vertical->verticalScrollBar(),
+        {[this] { return m_store.dayScrollOffset(); }, [this](double v) { m_store.setDayScrollOffset(v); }}, false,
+        store.timelineScrollRestoreToken(), this);
+    m_horizontalMemory = new TimelineScrollMemory(
+        m_horizontal->horizontalScrollBar(),
+        {[this] { return m_store.dayHorizontalOffset(); }, [this](double v) { m_store.setDayHorizontalOffset(v); }},
+        true, store.timelineScrollRestoreToken(), this);
+
+    if (const auto& feedback = store.actionFeedback())
+        m_feedbackKey = feedback->id;
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(p); });
+    retranslate();
+    relayout();
+}
+
+DayTimelineView::~DayTimelineView()
+{
+    // The canvas' cards report to the store as they go; they go first, while the view is whole.
+    delete m_vertical;
+    m_vertical = nullptr;
+}
+
+void DayTimelineView::setNow(Date now)
+{
+    if (m_now == now)
+        return;
+    m_now = now;
+    relayout();
+}
+
+void DayTimelineView::setMinuteHeight(double minuteHeight)
+{
+    if (!(minuteHeight > 0) || m_minuteHeight == minuteHeight)
+        return;
+    m_minuteHeight = minuteHeight;
+    relayout();
+}
+
+void DayTimelineView::setDelayedCallScheduler(DelayedCallScheduler scheduler)
+{
+    m_schedule = scheduler ? std::move(scheduler) : DelayedCallScheduler(scheduleOnQtTimer);
+}
+
+void DayTimelineView::setEmptyDayGuidance(QWidget* guidance)
+{
+    m_canvas->setGuidance(guidance);
+}
+
+QWidget* DayTimelineView::emptyDayGuidance() const
+{
+    return m_canvas->guidance();
+}
+
+void DayTimelineView::setOpenSettings(std::function<void()> open)
+{
+    if (auto* card = m_canvas->findChild<DayGuidanceCard*>())
+        card->openSettings = std::move(open);
+}
+
+TimeBlockView* DayTimelineView::card(const QUuid& id) const
+{
+    return m_canvas->card(id);
+}
+
+bool DayTimelineView::isToday() const
+{
+    return m_store.calendar().isSameDay(m_store.selectedDate(), m_now);
+}
+
+double DayTimelineView::canvasWidth() const
+{
+    return m_canvas->width();
+}
+
+std::optional<std::int64_t> DayTimelineView::nowAnchorMinute() const
+{
+    if (!isToday())
+        return std::nullopt;
+    return m_store.calendar().minuteOfDay(m_now);
+}
+
+std::optional<std::int64_t> DayTimelineView::dayFocusAnchorMinute() const
+{
+    if (!isToday())
+        return std::nullopt;
+    const Date day = m_store.selectedDate();
+    return TimelineLogic::initialFocusMinute(m_now, day, m_store.blocks(), m_store.workWindow(day), m_store.calendar())
+        .value_or(m_range.lower);
+}
+
+std::optional<std::int64_t> DayTimelineView::entryFocusAnchorMinute() const
+{
+    const auto& id = m_store.selectedBlockID();
+    if (!id)
+        return std::nullopt;
+    const auto block = findBlock(m_store.blocks(), *id);
+    if (!block)
+        return std::nullopt;
+    return G::entryFocusMinute(*block);
+}
+
+void DayTimelineView::retranslate()
+{
+    m_nowButton->setText(l10n(u"Jetzt"));
+    m_hint->setText(l10n(u"Doppelklick zum Eintragen · Kanten ziehen"));
+}
+
+void DayTimelineView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void DayTimelineView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void DayTimelineView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    relayout();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        scheduleInitialPosition();
+    }
+}
+
+void DayTimelineView::relayout()
+{
+    if (m_inLayout || !m_vertical)
+        return;
+    m_inLayout = true;
+    m_range = m_store.visibleRange(m_now);
+    const std::vector<TimeBlock> blocks = m_store.blocks();
+    const auto columns = TimelineLayout::columns(blocks);
+    const double canvasW = G::canvasWidth(width(), G::widestCluster(columns));
+    const int laneHeight = int(std::ceil(m_minuteHeight * double(m_range.upper - m_range.lower)));
+    const int viewportWidth = std::max(m_vertical->viewport()->width(), 1);
+    const int available = std::max(viewportWidth - int(G::railWidth), 1);
+    const bool sideways = canvasW > available;
+    const int barHeight = sideways ? m_horizontal->horizontalScrollBar()->sizeHint().height() : 0;
+    // The last hour's label hangs below the lane; the content keeps room for it.
+    constexpr int labelRoom = 8;
+    m_content->setFixedSize(viewportWidth, std::max(laneHeight + barHeight, laneHeight + labelRoom));
+    m_rail->setGeometry(0, 0, int(G::railWidth), laneHeight + labelRoom);
+    m_horizontal->setGeometry(int(G::railWidth), 0, available, laneHeight + barHeight);
+    m_canvas->layoutDay(m_range, canvasW, columns, m_now, m_minuteHeight);
+    m_rangeLabel->setText(TimelineLogic::format(m_range.lower) + QChar(0x2013) + TimelineLogic::format(m_range.upper));
+    m_nowButton->setVisible(isToday());
+    updateRail();
+    m_inLayout = false;
+}
+
+void DayTimelineView::updateRail()
+{
+    m_rail->setRail(m_range, m_minuteHeight, m_canvas->currentMinute(), m_state.interactionStart,
+                    m_state.interactionEnd);
+}
+
+void DayTimelineView::storeChanged(WorklogStore::Property property)
+{
+    using P = WorklogStore::Property;
+    switch (property) {
+    case P::days:
+    case P::calendar:
+    case P::coreStartMinute:
+    case P::coreEndMinute:
+    case P::workingWeekdays:
+    case P::workSchedules:
+    case P::dayWorkOverrides:
+    case P::duplicatePlacement:
+        relayout();
+        break;
+    case P::selectedDate:
+        relayout();
+        if (m_store.selectedDate() != m_shownDate) {
+            m_shownDate = m_store.selectedDate();
+            if (m_shownOnce)
+                scheduleInitialPosition();
+        }
+        break;
+    case P::selectedBlockID:
+    case P::editingBlockID:
+    case P::inlineDraft:
+        m_canvas->refreshCards();
+        break;
+    case P::dayTimelineNowRequest:
+        jumpToNow();
+        break;
+    case P::timelineScrollRestoreToken:
+        m_verticalMemory->update(m_store.timelineScrollRestoreToken());
+        m_horizontalMemory->update(m_store.timelineScrollRestoreToken());
+        break;
+    case P::actionFeedback: {
+        std::optional<QUuid> key;
+        if (const auto& feedback = m_store.actionFeedback())
+            key = feedback->id;
+        if (key != m_feedbackKey) {
+            m_feedbackKey = key;
+            bringNewEntryIntoView();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool DayTimelineView::showsTimelineSection() const
+{
+    return m_store.appSection() == AppSection::timeline || m_store.appSection() == AppSection::weeklyReview;
+}
+
+void DayTimelineView::scheduleInitialPosition()
+{
+    m_initialTask.reset();
+    if (!showsTimelineSection())
+        return;
+    const Date day = m_store.selectedDate();
+    if (m_store.dayTimelineInitializedDate() == day)
+        return;
+    m_initialTask = m_schedule(150ms, [this, day] {
+        if (m_store.selectedDate() != day)
+            return;
+        m_store.setDayTimelineInitializedDate(day);
+        if (const auto focus = dayFocusAnchorMinute(); focus && isToday())
+            centerOn(*focus);
+        else
+            scrollToTop();
+    });
+}
+
+void DayTimelineView::jumpToNow()
+{
+    if (const auto minute = nowAnchorMinute())
+        centerOn(*minute);
+}
+
+void DayTimelineView::bringNewEntryIntoView()
+{
+    m_entryTask.reset();
+    const auto& feedback = m_store.actionFeedback();
+    if (!feedback || feedback->kind != WorklogActionFeedback::Kind::added || !showsTimelineSection())
+        return;
+    const auto& id = m_store.selectedBlockID();
+    const auto block = id ? findBlock(m_store.blocks(), *id) : std::nullopt;
+    if (!block)
+        return;
+    const double top = G::yOf(block->startMinute, m_range.lower, m_minuteHeight);
+    const double bottom = G::yOf(block->endMinute, m_range.lower, m_minuteHeight);
+    const double bandTop = m_store.dayScrollOffset();
+    const double bandBottom = bandTop + height() - G::headerHeight;
+    if (top >= bandTop && bottom <= bandBottom)
+        return;
+    m_entryTask = m_schedule(100ms, [this] {
+        if (const auto minute = entryFocusAnchorMinute())
+            centerOn(*minute);
+    });
+}
+
+void DayTimelineView::centerOn(std::int64_t minute)
+{
+    relayout();
+    const double y = std::max(0.0, G::yOf(minute, m_range.lower, m_minuteHeight));
+    m_verticalMemory->release();
+    QScrollBar* bar = m_vertical->verticalScrollBar();
+    bar->setValue(int(std::lround(y - m_vertical->viewport()->height() / 2.0)));
+}
+
+void DayTimelineView::scrollToTop()
+{
+    m_verticalMemory->release();
+    m_vertical->verticalScrollBar()->setValue(0);
+}
+
+} // namespace kavel

@@ -1,0 +1,775 @@
+#include "timeline/day/TimeBlockView.h"
+
+#include "domain/references/ReferenceCodec.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/BlockReferencesView.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStore.h"
+#include "timeline/day/DragFeedbackCards.h"
+#include "timeline/day/InlineNoteEditor.h"
+#include "timeline/day/SmallBlockButton.h"
+#include "timeline/day/StoreReferenceSource.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/BlockStatusView.h"
+#include "ui/palette/Palette.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavel {
+
+namespace {
+
+namespace G = DayTimelineGeometry;
+
+constexpr double horizontalPadding = 9;
+constexpr double handleWidth = 22;
+constexpr double rowSpacing = 6;
+constexpr double contentLeft = horizontalPadding + handleWidth + rowSpacing;
+constexpr double dragThresholdMove = 5;
+constexpr double dragThresholdResize = 1;
+
+QColor withOpacity(QColor c, double opacity)
+{
+    c.setAlphaF(c.alphaF() * opacity);
+    return c;
+}
+
+QString timeSpan(std::int64_t start, std::int64_t end)
+{
+    return TimelineLogic::format(start) + QChar(0x2013) + TimelineLogic::format(end);
+}
+
+QFont timeFont()
+{
+    QFont f = systemFont(11, QFont::Medium);
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+} // namespace
+
+TimeBlockView::TimeBlockView(WorklogStore& store, TimeBlock block, MinuteRange visibleRange, double minuteHeight,
+                             InteractionChange onInteractionChange, QWidget* parent)
+    : QWidget(parent), m_store(store), m_block(std::move(block)), m_visibleRange(visibleRange),
+      m_minuteHeight(minuteHeight), m_onInteractionChange(std::move(onInteractionChange))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    m_status = new BlockStatusView(m_block, false, this);
+    m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_textModeButton = new SmallBlockButton(QStringLiteral("text.alignleft"), l10n(u"Textmodus"),
+                                            [this] { openTextModeFocused(); }, this);
+    m_textModeButton->setObjectName(QStringLiteral("blockActionTextMode"));
+    m_acceptButton = new SmallBlockButton(QStringLiteral("arrow.turn.down.left"), l10n(u"Ins Worklog übernehmen"),
+                                          [this] { m_store.acceptCalendarBlock(m_block.id, false); }, this);
+    m_acceptButton->setObjectName(QStringLiteral("blockActionAccept"));
+    m_removeButton = new SmallBlockButton(QStringLiteral("xmark"), l10n(u"Entfernen"),
+                                          [this] { m_store.removeBlock(m_block.id); }, this);
+    m_removeButton->setObjectName(QStringLiteral("blockActionRemove"));
+    setBlock(m_block);
+}
+
+TimeBlockView::~TimeBlockView()
+{
+    // A card taken away mid-drag leaves no drag behind.
+    if (isInteracting())
+        m_store.setIsInteracting(false);
+    delete m_moveCard.data();
+    delete m_resizeCard.data();
+}
+
+void TimeBlockView::setBlock(const TimeBlock& block)
+{
+    m_block = block;
+    setObjectName(QStringLiteral("timeBlock-") + block.title);
+    setAccessibleName(QStringLiteral("timeBlock-") + block.title);
+    setToolTip(tooltipText());
+    m_status->setBlock(block);
+    const auto refs = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
+    if (refs.empty()) {
+        delete m_references;
+        m_references = nullptr;
+    } else if (!m_references) {
+        m_references = new BlockReferencesView(
+            refs, rows().compactReferences, [this](const WorklogReference& r) { return storeReferenceColor(m_store, r); },
+            [this](const WorklogReference& r) { openReferenceInSearch(m_store, r); }, this);
+    } else {
+        m_references->setReferences(refs);
+    }
+    relayout();
+}
+
+void TimeBlockView::setVisibleRange(MinuteRange range)
+{
+    m_visibleRange = range;
+}
+
+void TimeBlockView::setMinuteHeight(double minuteHeight)
+{
+    m_minuteHeight = minuteHeight;
+    relayout();
+}
+
+void TimeBlockView::place(double x, double y, double width)
+{
+    m_x = x;
+    m_y = y;
+    m_width = width;
+    relayout();
+}
+
+void TimeBlockView::refresh()
+{
+    syncNoteEditor();
+    relayout();
+    update();
+}
+
+bool TimeBlockView::selected() const
+{
+    return m_store.selectedBlockID() && *m_store.selectedBlockID() == m_block.id;
+}
+
+double TimeBlockView::cardHeight() const
+{
+    const TimeBlock& shown = shownBlock();
+    return G::cardHeight(shown.startMinute, shown.endMinute, m_minuteHeight);
+}
+
+bool TimeBlockView::noteEditorShown() const
+{
+    return m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id && !m_resizing && !m_activeResizeEdge;
+}
+
+DayTimelineGeometry::CardRows TimeBlockView::rows() const
+{
+    return G::cardRows(cardHeight(), m_width, m_block.kind);
+}
+
+QColor TimeBlockView::accent() const
+{
+    switch (m_block.kind) {
+    case BlockKind::calendar:
+    case BlockKind::planned:
+        return QColor(91, 129, 109);
+    case BlockKind::logged:
+        return Palette::kavelDeep.resolve(*this);
+    case BlockKind::pause:
+        break;
+    }
+    return QColor(174, 150, 96);
+}
+
+QString TimeBlockView::titleText() const
+{
+    if (m_block.title.trimmed().isEmpty())
+        return l10n(u"Ohne Titel");
+    return ReferenceCodec::plainText(m_block.title);
+}
+
+QString TimeBlockView::timeText() const
+{
+    return timeSpan(shownBlock().startMinute, shownBlock().endMinute);
+}
+
+QString TimeBlockView::tooltipText() const
+{
+    return ReferenceCodec::plainText(m_block.title) + QStringLiteral(" · ") +
+           timeSpan(m_block.startMinute, m_block.endMinute) + QStringLiteral(" · ") + m_block.statusDescription();
+}
+
+QRectF TimeBlockView::moveHandleRect() const
+{
+    const double reference = isInteracting() && (m_resizing || m_activeResizeEdge)
+                                 ? G::cardHeight(m_block.startMinute, m_block.endMinute, m_minuteHeight)
+                                 : cardHeight();
+    const double h = std::clamp(reference, 18.0, 30.0);
+    const double top = rows().topAligned ? rows().topPadding : (cardHeight() - h) / 2;
+    return {horizontalPadding, top, handleWidth, h};
+}
+
+QRectF TimeBlockView::resizeHandleRect(ResizeEdge edge) const
+{
+    // 84 x 14 centred across the card; the top one reaches 5 points above the card and is cut there.
+    const double x = (width() - 84) / 2;
+    if (edge == ResizeEdge::top)
+        return QRectF(x, -5, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
+    return QRectF(x, cardHeight() - 9, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
+}
+
+bool TimeBlockView::actionsShown() const
+{
+    return !m_resizing && !m_activeResizeEdge && rows().actions &&
+           (m_hovered || hasFocus() || selected() || m_moving);
+}
+
+void TimeBlockView::relayout()
+{
+    const double shift = m_moveOffset + m_minuteHeight * double(shownBlock().startMinute - m_block.startMinute);
+    const double h = cardHeight() + (noteEditorShown() ? G::noteEditorExtra : 0);
+    setGeometry(int(std::lround(m_x)), int(std::lround(m_y + shift)), std::max(1, int(std::lround(m_width))),
+                std::max(1, int(std::ceil(h))));
+    layoutChildren();
+    updateDragCard();
+}
+
+void TimeBlockView::resizeEvent(QResizeEvent*)
+{
+    layoutChildren();
+}
+
+void TimeBlockView::layoutChildren()
+{
+    const auto r = rows();
+    const double h = cardHeight();
+    const QFont title = systemFont(r.titleSize, QFont::DemiBold);
+    const double titleLine = QFontMetricsF(title).height();
+    const double titleTop = r.topAligned ? r.topPadding : (h - titleLine) / 2;
+
+    // The status marks follow the title's text, so they are placed where the title ends.
+    const QSize statusSize = m_status->sizeHint();
+    const double available = titleRowWidth();
+    const double titleWidth = std::min(QFontMetricsF(title).horizontalAdvance(titleText()),
+                                       std::max(0.0, available - (statusSize.width() > 0 ? statusSize.width() + 6 : 0)));
+    m_status->setGeometry(int(contentLeft + titleWidth + 6), int(titleTop + (titleLine - statusSize.height()) / 2),
+                          statusSize.width(), statusSize.height());
+    m_status->setVisible(statusSize.width() > 0 && h >= 14);
+
+    if (m_references) {
+        const bool show = r.references;
+        m_references->setVisible(show);
+        if (show) {
+            m_references->setCompact(r.compactReferences);
+            const double y = titleTop + titleLine + 2 + QFontMetricsF(timeFont()).height() + 2;
+            const QSize s = m_references->sizeHint();
+            m_references->setGeometry(int(contentLeft), int(y), std::min(s.width(), int(width() - contentLeft - 9)),
+                                      s.height());
+        }
+    }
+
+    const bool actions = actionsShown();
+    const bool accepts = m_block.kind == BlockKind::calendar || m_block.kind == BlockKind::planned;
+    std::vector<SmallBlockButton*> buttons{m_textModeButton};
+    if (accepts)
+        buttons.push_back(m_acceptButton);
+    buttons.push_back(m_removeButton);
+    m_acceptButton->setVisible(actions && accepts);
+    m_textModeButton->setVisible(actions);
+    m_removeButton->setVisible(actions);
+    double x = width() - 6;
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        x -= 24;
+        (*it)->move(int(x), int(h - 6 - 24));
+        x -= 2;
+    }
+
+    if (m_noteEditor)
+        m_noteEditor->setGeometry(0, int(std::lround(h + 4)), width(), InlineNoteEditor::panelHeight);
+}
+
+double TimeBlockView::titleRowWidth() const
+{
+    const auto r = rows();
+    double w = width() - contentLeft - horizontalPadding;
+    if (r.timeBeside)
+        w -= QFontMetricsF(timeFont()).horizontalAdvance(timeText()) + rowSpacing;
+    return std::max(0.0, w);
+}
+
+void TimeBlockView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double h = cardHeight();
+    const auto r = rows();
+    const bool interacting = isInteracting();
+    p.setOpacity(interacting ? 0.58 : 1.0);
+
+    // Body.
+    const PaletteColor fill = m_block.kind == BlockKind::logged ? Palette::logged
+                              : m_block.kind == BlockKind::pause ? Palette::pause
+                                                                 : Palette::calendar;
+    const bool isSelected = selected();
+    const double outline = isSelected || interacting ? 1.8 : 1.0;
+    const QRectF body = QRectF(0, 0, width(), h).adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
+    p.setPen(QPen(isSelected ? Palette::kavelDeep.resolve(*this) : Palette::calendarBorder.resolve(*this), outline));
+    p.setBrush(fill.resolve(*this));
+    p.drawRoundedRect(body, 8, 8);
+    if (m_keyboardFocus && hasFocus()) {
+        // Keyboard focus is shown as a second ring inside the outline.
+        p.setPen(QPen(withOpacity(Palette::ink.resolve(*this), 0.55), 1.2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(body.adjusted(2.5, 2.5, -2.5, -2.5), 6, 6);
+    }
+
+    // Accent bar.
+    const QColor accentColor = accent();
+    if (h > 12) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(accentColor);
+        p.drawRoundedRect(QRectF(3, 5, 4, h - 10), 2, 2);
+    }
+
+    // Move grip: a 2 x 2 grid of dots, shown while the card is in use.
+    const bool gripShown = m_hovered || hasFocus() || isSelected || interacting;
+    if (gripShown) {
+        const QRectF handle = moveHandleRect();
+        if (m_moveHandleHovered || m_moving) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(accentColor, 0.12));
+            p.drawRoundedRect(handle, handle.width() / 2, handle.width() / 2);
+        }
+        const double dot = handle.height() < 26 ? 2.6 : 3.2;
+        const double gap = dot + 1.6;
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(accentColor, m_moveHandleHovered || isSelected || m_moving ? 0.95 : 0.48));
+        const QPointF c = handle.center();
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                p.drawEllipse(QRectF(c.x() - gap / 2 + i * gap - dot / 2, c.y() - gap / 2 + j * gap - dot / 2, dot, dot));
+    }
+
+    // Title.
+    const QFont title = systemFont(r.titleSize, QFont::DemiBold);
+    const QFontMetricsF titleMetrics(title);
+    const double titleLine = titleMetrics.height();
+    const double titleTop = r.topAligned ? r.topPadding : (h - titleLine) / 2;
+    const double statusRoom = m_status->isVisible() ? m_status->width() + 6 : 0;
+    const double titleWidth = std::max(0.0, titleRowWidth() - statusRoom);
+    p.setFont(title);
+    p.setPen(Palette::ink.resolve(*this));
+    const QRectF titleRect(contentLeft, titleTop, titleWidth, titleLine);
+    p.setClipRect(QRectF(0, 0, width(), h));
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(titleText(), Qt::ElideRight, titleWidth));
+
+    // Time, below the title or beside it on a low wide card.
+    const QFont time = timeFont();
+    const QFontMetricsF timeMetrics(time);
+    p.setFont(time);
+    p.setPen(Palette::muted.resolve(*this));
+    if (r.timeRow) {
+        const double y = titleTop + titleLine + 2;
+        const QString text = timeText();
+        p.drawText(QRectF(contentLeft, y, width(), timeMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (r.calendarWord) {
+            p.setFont(systemFont(11));
+            p.drawText(QRectF(contentLeft + timeMetrics.horizontalAdvance(text) + 8, y, width(), timeMetrics.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, l10n(u"Calendar"));
+        }
+    } else if (r.timeBeside) {
+        const QString text = timeText();
+        const double w = timeMetrics.horizontalAdvance(text);
+        p.drawText(QRectF(width() - horizontalPadding - w, (h - timeMetrics.height()) / 2, w + 1, timeMetrics.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    p.setClipping(false);
+
+    // Resize grips.
+    if (gripShown) {
+        for (ResizeEdge edge : {ResizeEdge::top, ResizeEdge::bottom}) {
+            const double centerY = edge == ResizeEdge::top ? 2 : h - 2;
+            const bool hot = m_hoveredResizeEdge == edge;
+            const QPointF c(width() / 2.0, centerY);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(accentColor, hot ? 0.13 : 0.045));
+            p.drawRoundedRect(QRectF(c.x() - 32, c.y() - 6, 64, 12), 6, 6);
+            const double w = hot ? 46 : 38;
+            const double t = hot ? 4 : 3;
+            const double opacity = hot || m_activeResizeEdge == edge ? 1.0 : (m_hovered || isSelected ? 0.72 : 0.38);
+            p.setBrush(withOpacity(accentColor, opacity));
+            p.drawRoundedRect(QRectF(c.x() - w / 2, c.y() - t / 2, w, t), t / 2, t / 2);
+        }
+    }
+}
+
+TimeBlockView::Grip TimeBlockView::gripAt(QPointF point) const
+{
+    if (point.y() > cardHeight())
+        return Grip::none;
+    if (resizeHandleRect(ResizeEdge::top).contains(point))
+        return Grip::top;
+    if (resizeHandleRect(ResizeEdge::bottom).contains(point))
+        return Grip::bottom;
+    if (moveHandleRect().contains(point))
+        return Grip::move;
+    return Grip::body;
+}
+
+void TimeBlockView::updateHoverGrip(QPointF point)
+{
+    const Grip grip = gripAt(point);
+    const bool onMove = grip == Grip::move;
+    std::optional<ResizeEdge> edge;
+    if (grip == Grip::top)
+        edge = ResizeEdge::top;
+    else if (grip == Grip::bottom)
+        edge = ResizeEdge::bottom;
+    if (onMove == m_moveHandleHovered && edge == m_hoveredResizeEdge)
+        return;
+    m_moveHandleHovered = onMove;
+    m_hoveredResizeEdge = edge;
+    if (!isInteracting())
+        setCursor(edge ? Qt::SizeVerCursor : onMove ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void TimeBlockView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressGrip = gripAt(event->position());
+    m_pressGlobal = event->globalPosition();
+    m_dragStarted = false;
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void TimeBlockView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || m_pressGrip == Grip::none) {
+        updateHoverGrip(event->position());
+        return;
+    }
+    // Distances from global positions: the card itself moves under the pointer.
+    const QPointF delta = event->globalPosition() - m_pressGlobal;
+    const double distance = std::hypot(delta.x(), delta.y());
+    if (m_pressGrip == Grip::move) {
+        if (!m_dragStarted && distance < dragThresholdMove)
+            return;
+        m_dragStarted = true;
+        moveChanged(delta.y());
+    } else if (m_pressGrip == Grip::top || m_pressGrip == Grip::bottom) {
+        if (!m_dragStarted && distance < dragThresholdResize)
+            return;
+        m_dragStarted = true;
+        resizeChanged(m_pressGrip == Grip::top ? ResizeEdge::top : ResizeEdge::bottom, delta.y());
+    }
+}
+
+void TimeBlockView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Grip grip = std::exchange(m_pressGrip, Grip::none);
+    const bool dragged = std::exchange(m_dragStarted, false);
+    const double dy = event->globalPosition().y() - m_pressGlobal.y();
+    if (dragged && grip == Grip::move) {
+        moveEnded(dy);
+    } else if (dragged && (grip == Grip::top || grip == Grip::bottom)) {
+        resizeEnded(grip == Grip::top ? ResizeEdge::top : ResizeEdge::bottom);
+    } else if (grip != Grip::none) {
+        m_store.setSelectedBlockID(m_block.id);
+    }
+    updateHoverGrip(event->position());
+}
+
+void TimeBlockView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Accepted in any case: a double click on a card never reaches the canvas behind it.
+    event->accept();
+    if (event->button() == Qt::LeftButton && gripAt(event->position()) != Grip::none)
+        m_store.openExpandedBlock(m_block.id);
+}
+
+void TimeBlockView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && isInteracting()) {
+        cancelDrag();
+        m_pressGrip = Grip::none;
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_store.pendingChange())
+            m_store.confirmPendingChange(false, false);
+        else
+            openTextModeFocused();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (m_store.pendingChange()) {
+            m_store.cancelPendingChange();
+            return;
+        }
+        if (m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id) {
+            m_store.cancelTextMode();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TimeBlockView::openTextModeFocused()
+{
+    m_store.openTextMode(m_block.id);
+    syncNoteEditor();
+    if (m_noteEditor)
+        m_noteEditor->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void TimeBlockView::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    updateHoverGrip(event->position());
+    layoutChildren();
+    update();
+    Q_EMIT hoverChanged(true);
+}
+
+void TimeBlockView::leaveEvent(QEvent*)
+{
+    m_hovered = false;
+    m_moveHandleHovered = false;
+    m_hoveredResizeEdge.reset();
+    if (!isInteracting())
+        unsetCursor();
+    layoutChildren();
+    update();
+    Q_EMIT hoverChanged(false);
+}
+
+void TimeBlockView::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    layoutChildren();
+    update();
+}
+
+void TimeBlockView::focusOutEvent(QFocusEvent*)
+{
+    m_keyboardFocus = false;
+    layoutChildren();
+    update();
+}
+
+QMenu* TimeBlockView::buildContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("timeBlockMenu"));
+    const QUuid id = m_block.id;
+    WorklogStore& store = m_store;
+    const TimeBlock block = m_block;
+    menu->addAction(l10n(u"Großansicht"), menu, [&store, id] { store.openExpandedBlock(id); });
+    menu->addAction(l10n(u"Notiz bearbeiten"), menu, [&store, id] { store.openTextMode(id); });
+    menu->addAction(l10n(u"Duplizieren und platzieren"), menu, [&store, block] { store.prepareDuplicate(block); });
+    if (block.kind == BlockKind::calendar || block.kind == BlockKind::planned) {
+        menu->addAction(l10n(u"Ins Worklog übernehmen"), menu, [&store, id] { store.acceptCalendarBlock(id, false); });
+        menu->addAction(l10n(u"Als Pause übernehmen"), menu, [&store, id] { store.acceptCalendarBlock(id, true); });
+    }
+    menu->addSeparator();
+    QAction* remove = menu->addAction(l10n(u"Eintrag löschen"), menu, [&store, id] { store.removeBlock(id); });
+    remove->setObjectName(QStringLiteral("destructive"));
+    return menu;
+}
+
+void TimeBlockView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = buildContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+QWidget* TimeBlockView::dragCard() const
+{
+    if (m_moveCard && m_moveCard->isVisible())
+        return m_moveCard;
+    if (m_resizeCard && m_resizeCard->isVisible())
+        return m_resizeCard;
+    return nullptr;
+}
+
+void TimeBlockView::updateDragCard()
+{
+    QWidget* canvas = parentWidget();
+    if (!canvas)
+        return;
+    const double right = m_x + m_width - 10;
+    const double h = cardHeight();
+    if (m_moving && m_movePreview) {
+        if (!m_moveCard)
+            m_moveCard = new MoveDragCard(canvas);
+        m_moveCard->setPreview(*m_movePreview);
+        const QSize s = m_moveCard->sizeHint();
+        m_moveCard->resize(s);
+        // Measured from the card's unshifted top; the card card's own room is kept for the shadow.
+        const double y = m_y + m_moveOffset + G::moveCardOffset(m_movePreview->proposedStart, m_visibleRange.lower, h);
+        m_moveCard->move(int(std::lround(right - MoveDragCard::cardWidth - 10)), int(std::lround(y - 10)));
+        m_moveCard->show();
+        m_moveCard->raise();
+    } else if (m_moveCard) {
+        m_moveCard->hide();
+    }
+    if (!m_moving && (m_resizing || m_activeResizeEdge)) {
+        if (!m_resizeCard)
+            m_resizeCard = new ResizeDragCard(canvas);
+        const TimeBlock& shown = shownBlock();
+        m_resizeCard->setSpan(shown.startMinute, shown.endMinute, std::int64_t(m_store.conflicts(shown).size()));
+        const QSize s = m_resizeCard->sizeHint();
+        m_resizeCard->resize(s);
+        const double y = m_y + m_minuteHeight * double(shown.startMinute - m_block.startMinute) +
+                         G::resizeCardOffset(shown.startMinute, m_visibleRange.lower, h);
+        m_resizeCard->move(int(std::lround(right - (s.width() - 20) - 10)), int(std::lround(y - 10)));
+        m_resizeCard->show();
+        m_resizeCard->raise();
+    } else if (m_resizeCard) {
+        m_resizeCard->hide();
+    }
+}
+
+void TimeBlockView::syncNoteEditor()
+{
+    const bool shown = noteEditorShown();
+    if (shown && !m_noteEditor) {
+        m_noteEditor = new InlineNoteEditor(m_store, m_block.id, this);
+        m_noteEditor->show();
+    } else if (!shown && m_noteEditor) {
+        InlineNoteEditor* editor = m_noteEditor;
+        m_noteEditor = nullptr;
+        const bool hadFocus = editor->isAncestorOf(QApplication::focusWidget());
+        editor->hide();
+        editor->deleteLater();
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TimeBlockView::report(std::optional<std::int64_t> start, std::optional<std::int64_t> end)
+{
+    if (m_onInteractionChange)
+        m_onInteractionChange(start, end);
+}
+
+void TimeBlockView::setInteractingState(bool moving, bool resizing, std::optional<ResizeEdge> edge)
+{
+    m_moving = moving;
+    m_resizing = resizing;
+    m_activeResizeEdge = edge;
+    const bool now = isInteracting();
+    if (now != m_wasInteracting) {
+        m_wasInteracting = now;
+        m_store.setIsInteracting(now);
+    }
+}
+
+void TimeBlockView::moveChanged(double dy)
+{
+    // The note editor pins its block; an edge drag already owns the card.
+    if (m_resizing || m_activeResizeEdge || noteEditorShown() ||
+        (m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id))
+        return;
+    setInteractingState(true, false, std::nullopt);
+    const std::int64_t requested = m_block.startMinute + G::dragDelta(dy, m_minuteHeight);
+    const auto blocks = m_store.blocks();
+    m_movePreview = TimelineLogic::movePreview(blocks, m_block.id, requested, m_visibleRange);
+    // The store snaps the start it receives once more; taking that second answer here makes the
+    // preview show exactly where the block will be stored.
+    if (m_movePreview && m_movePreview->proposedStart % 5 != 0)
+        m_movePreview = TimelineLogic::movePreview(blocks, m_block.id, m_movePreview->proposedStart, m_visibleRange);
+    const std::int64_t p = m_movePreview ? m_movePreview->proposedStart : m_block.startMinute;
+    m_moveOffset = m_minuteHeight * double(p - m_block.startMinute);
+    report(p, p + m_block.lengthMinutes());
+    m_store.setSelectedBlockID(m_block.id);
+    setCursor(Qt::ClosedHandCursor);
+    relayout();
+    update();
+}
+
+void TimeBlockView::moveEnded(double dy)
+{
+    if (!m_moving) {
+        returnToRest();
+        return;
+    }
+    const std::int64_t target =
+        m_movePreview ? m_movePreview->proposedStart : m_block.startMinute + G::dragDelta(dy, m_minuteHeight);
+    const QUuid id = m_block.id;
+    const MinuteRange range = m_visibleRange;
+    returnToRest();
+    m_store.moveBlock(id, target, range);
+}
+
+void TimeBlockView::resizeChanged(ResizeEdge edge, double dy)
+{
+    // While the note editor is open its draft holds the block as it was; a resize now would make
+    // the later commit fail and lose the typed note.
+    if (m_moving || (m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id))
+        return;
+    const bool first = !m_resizing;
+    setInteractingState(false, true, edge);
+    if (first)
+        m_store.setSelectedBlockID(m_block.id);
+    const std::int64_t delta = G::dragDelta(dy, m_minuteHeight);
+    std::optional<std::int64_t> newStart;
+    std::optional<std::int64_t> newEnd;
+    if (edge == ResizeEdge::top)
+        newStart = m_block.startMinute + delta;
+    else
+        newEnd = m_block.endMinute + delta;
+    auto preview = m_store.resizePreview(m_block.id, newStart, newEnd, m_visibleRange);
+    // The store applies the rule again to what it receives; its second answer is what is stored.
+    if (preview)
+        preview = m_store.resizePreview(m_block.id, edge == ResizeEdge::top ? std::optional(preview->startMinute) : std::nullopt,
+                                        edge == ResizeEdge::bottom ? std::optional(preview->endMinute) : std::nullopt,
+                                        m_visibleRange);
+    if (preview != m_resizePreviewBlock)
+        m_resizePreviewBlock = preview;
+    report(shownBlock().startMinute, shownBlock().endMinute);
+    setCursor(Qt::SizeVerCursor);
+    relayout();
+    update();
+}
+
+void TimeBlockView::resizeEnded(ResizeEdge edge)
+{
+    if (!m_resizing) {
+        returnToRest();
+        return;
+    }
+    const TimeBlock shown = shownBlock();
+    const QUuid id = m_block.id;
+    const MinuteRange range = m_visibleRange;
+    returnToRest();
+    if (edge == ResizeEdge::top)
+        m_store.resizeBlock(id, shown.startMinute, std::nullopt, range);
+    else
+        m_store.resizeBlock(id, std::nullopt, shown.endMinute, range);
+}
+
+void TimeBlockView::returnToRest()
+{
+    const bool was = isInteracting();
+    m_moveOffset = 0;
+    m_movePreview.reset();
+    m_resizePreviewBlock.reset();
+    setInteractingState(false, false, std::nullopt);
+    if (was)
+        report(std::nullopt, std::nullopt);
+    setCursor(m_hoveredResizeEdge ? Qt::SizeVerCursor : m_moveHandleHovered ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    syncNoteEditor();
+    relayout();
+    update();
+}
+
+void TimeBlockView::cancelDrag()
+{
+    m_dragStarted = false;
+    returnToRest();
+}
+
+} // namespace kavel

@@ -1,0 +1,244 @@
+// The status banners, the reminder banner, the action toast and the completion badge.
+#include "WindowFixture.h"
+
+#include "main-window/ActionFeedbackView.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/EntryCompletionBadge.h"
+#include "main-window/PlainButton.h"
+#include "main-window/ReminderBanner.h"
+#include "main-window/SectionContent.h"
+#include "main-window/TimelineContent.h"
+#include "main-window/ToneLabel.h"
+#include "main-window/WindowFooter.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace std::chrono_literals;
+using test::at;
+using test::block;
+using test::today;
+
+class FeedbackTest : public test::WindowFixture {
+protected:
+    // An undoable action: a block of today removed.
+    void removeABlock()
+    {
+        putBlocks(today, {block(1, 540, 600), block(2, 600, 660)});
+        store->removeBlock(store->blocks().front().id);
+        settle();
+    }
+    void enter(QWidget* widget)
+    {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    void leave(QWidget* widget)
+    {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+};
+
+TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCallTheStore)
+{
+    fixture.persistence->saveFailure = QStringLiteral("disk full");
+    open();
+    EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
+    EXPECT_FALSE(showing(QStringLiteral("statusBanner")));
+    putBlocks(today, {block(1, 540, 600)});
+    store->flushPersistence();
+    store->setStatusMessage(QStringLiteral("No gap fits."));
+    settle();
+    ASSERT_TRUE(showing(QStringLiteral("persistenceErrorBanner")));
+    ASSERT_TRUE(showing(QStringLiteral("statusBanner")));
+    EXPECT_LT(find(QStringLiteral("persistenceErrorBanner"))->y(), find(QStringLiteral("statusBanner"))->y());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("persistenceErrorText"))->text(), *store->persistenceErrorMessage());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("No gap fits."));
+
+    click(QStringLiteral("statusMessageDismiss"));
+    EXPECT_FALSE(store->statusMessage().has_value());
+    EXPECT_FALSE(showing(QStringLiteral("statusBanner")));
+
+    click(QStringLiteral("persistenceBackup"));
+    EXPECT_TRUE(store->requestDataSettings());
+    EXPECT_EQ(settingsOpened, 1);
+
+    // A retry that still fails keeps the banner; one that saves removes it.
+    click(QStringLiteral("persistenceRetry"));
+    EXPECT_TRUE(showing(QStringLiteral("persistenceErrorBanner")));
+    fixture.persistence->saveFailure.reset();
+    click(QStringLiteral("persistenceRetry"));
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
+}
+
+TEST_F(FeedbackTest, TheReminderBannerFollowsTheSettingsAndCallsTheService)
+{
+    OpenSlot slot;
+    slot.startMinute = 540;
+    slot.endMinute = 600;
+    const struct {
+        bool enabled;
+        bool desktopCard;
+        bool shown;
+        std::vector<const char*> buttons;
+        std::vector<QString> calls;
+    } cases[] = {
+        {true, true, false, {}, {}},
+        {true, false, true, {"reminderAction", "reminderSnooze", "reminderPauseToday"},
+         {QStringLiteral("open"), QStringLiteral("snooze"), QStringLiteral("pauseToday")}},
+        {false, true, true, {"reminderAction", "reminderEnable", "reminderSnooze"},
+         {QStringLiteral("open"), QStringLiteral("enabled:1"), QStringLiteral("snooze")}},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enabled << c.desktopCard);
+        reminders.calls.clear();
+        ReminderSettings settings = store->reminderSettings();
+        settings.enabled = c.enabled;
+        settings.showsDesktopCard = c.desktopCard;
+        store->setReminderSettings(settings);
+        store->setReminderNotice(ReminderDecision{test::dayKey(today), slot});
+        settle();
+        EXPECT_EQ(showing(QStringLiteral("reminderBanner")), c.shown);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(find<ToneLabel>(QStringLiteral("reminderSpan"))->text(), QStringLiteral("09:00–10:00"));
+        EXPECT_EQ(showing(QStringLiteral("reminderOff")), !c.enabled);
+        for (const char* name : {"reminderEnable", "reminderPauseToday"}) {
+            const bool expected = std::find_if(c.buttons.begin(), c.buttons.end(), [&](const char* b) {
+                                      return QLatin1String(b) == QLatin1String(name);
+                                  }) != c.buttons.end();
+            EXPECT_EQ(showing(QString::fromLatin1(name)), expected) << name;
+        }
+        for (const char* name : c.buttons)
+            click(QString::fromLatin1(name));
+        EXPECT_EQ(reminders.calls, c.calls);
+    }
+    // Any busy state hides it.
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("reminderBanner")));
+}
+
+TEST_F(FeedbackTest, TheToastDisappearsSixSecondsAfterItWasLastLeftAlone)
+{
+    open();
+    removeABlock();
+    ASSERT_NE(view->toast(), nullptr);
+    EXPECT_TRUE(view->toast()->isVisible());
+    EXPECT_EQ(view->toast()->announcement(),
+              WorklogActionFeedback::label(WorklogActionFeedback::Kind::deleted) + QStringLiteral(". ") +
+                  l10n(u"Rückgängig"));
+    countdowns.advance(5999ms);
+    settle();
+    ASSERT_NE(view->toast(), nullptr);
+
+    // The pointer over it pauses the countdown; leaving starts the full six seconds again.
+    enter(view->toast());
+    countdowns.advance(20s);
+    settle();
+    ASSERT_NE(view->toast(), nullptr);
+    leave(view->toast());
+    countdowns.advance(5s);
+    settle();
+    ASSERT_NE(view->toast(), nullptr);
+    countdowns.advance(1s);
+    settle();
+    EXPECT_EQ(view->toast(), nullptr);
+    EXPECT_FALSE(store->actionFeedback().has_value());
+}
+
+TEST_F(FeedbackTest, TheUndoButtonsFocusPausesAndANewActionStartsAFreshToast)
+{
+    open();
+    removeABlock();
+    ASSERT_NE(view->toast(), nullptr);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(view->toast()->undoButton(), &in);
+    EXPECT_TRUE(view->toast()->paused());
+    countdowns.advance(30s);
+    settle();
+    ASSERT_NE(view->toast(), nullptr);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(view->toast()->undoButton(), &out);
+
+    countdowns.advance(4s);
+    const QUuid first = store->actionFeedback()->id;
+    store->removeBlock(store->blocks().front().id);
+    settle();
+    ASSERT_NE(view->toast(), nullptr);
+    EXPECT_NE(view->toast()->feedback().id, first);
+    countdowns.advance(5s);
+    settle();
+    EXPECT_NE(view->toast(), nullptr);
+    countdowns.advance(1s);
+    settle();
+    EXPECT_EQ(view->toast(), nullptr);
+}
+
+TEST_F(FeedbackTest, UndoAndCloseEndTheToastAtOnceAndAnOverlayKeepsItAway)
+{
+    open();
+    removeABlock();
+    click(QStringLiteral("actionFeedbackUndo"));
+    EXPECT_EQ(store->blocks().size(), 2U);
+    EXPECT_EQ(view->toast(), nullptr);
+
+    store->removeBlock(store->blocks().front().id);
+    settle();
+    click(QStringLiteral("actionFeedbackDismiss"));
+    EXPECT_EQ(view->toast(), nullptr);
+    EXPECT_FALSE(store->actionFeedback().has_value());
+
+    store->removeBlock(store->blocks().front().id);
+    store->setReportPresented(true);
+    settle();
+    EXPECT_EQ(view->toast(), nullptr);
+    store->setReportPresented(false);
+    settle();
+    EXPECT_NE(view->toast(), nullptr);
+}
+
+TEST_F(FeedbackTest, TheBadgeStandsOverTheStorageTextAndDismissesItselfAfterItsTimes)
+{
+    open();
+    WindowFooter& footer = *view->sectionContent()->timelineLayer()->footer();
+    WorklogStoreProbe::acknowledgeEntry(*store, true, fixture.clock);
+    settle();
+    ASSERT_NE(footer.badge(), nullptr);
+    EXPECT_TRUE(footer.badge()->isShown());
+    EXPECT_TRUE(find<ToneLabel>(QStringLiteral("footerStorage"))->isTransparent());
+    countdowns.advance(EntryCompletionBadge::shownFor);
+    settle();
+    ASSERT_NE(footer.badge(), nullptr);
+    EXPECT_FALSE(footer.badge()->isShown());
+    EXPECT_TRUE(store->entryCompletion().has_value());
+    countdowns.advance(EntryCompletionBadge::fadeOut);
+    settle();
+    EXPECT_FALSE(store->entryCompletion().has_value());
+    EXPECT_EQ(footer.badge(), nullptr);
+    EXPECT_FALSE(find<ToneLabel>(QStringLiteral("footerStorage"))->isTransparent());
+
+    // A second completion replaces the badge, and the old one's countdown never dismisses it.
+    WorklogStoreProbe::acknowledgeEntry(*store, false, fixture.clock);
+    settle();
+    const QUuid first = store->entryCompletion()->id;
+    countdowns.advance(1s);
+    WorklogStoreProbe::acknowledgeEntry(*store, false, fixture.clock);
+    settle();
+    const QUuid second = store->entryCompletion()->id;
+    ASSERT_NE(first, second);
+    EXPECT_EQ(footer.badge()->completion().id, second);
+    EXPECT_DOUBLE_EQ(footer.badge()->fillOpacity(), 0.16);
+    countdowns.advance(600ms);
+    settle();
+    EXPECT_EQ(store->entryCompletion()->id, second);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

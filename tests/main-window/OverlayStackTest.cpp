@@ -1,0 +1,153 @@
+// The overlay table: one chain overlay by precedence, the search beside it, identities, focus.
+#include "WindowFixture.h"
+
+#include "main-window/OverlayStack.h"
+#include "main-window/SectionContent.h"
+#include "onboarding/model/OnboardingState.h"
+
+#include <QLineEdit>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::at;
+using test::block;
+using test::today;
+
+class OverlayStackTest : public test::WindowFixture {
+protected:
+    // The application's rows, each given a plain view that takes the focus.
+    std::vector<OverlayRow> rowsWithViews()
+    {
+        std::vector<OverlayRow> rows = overlayRows();
+        for (OverlayRow& row : rows) {
+            row.view = [this](const OverlayContext&, QWidget* parent) {
+                ++built;
+                auto* overlay = new QWidget(parent);
+                auto* field = new QLineEdit(overlay);
+                field->setObjectName(QStringLiteral("overlayField"));
+                field->setFocus();
+                return overlay;
+            };
+        }
+        return rows;
+    }
+    // The shown overlays, bottom to top.
+    QStringList shown() const
+    {
+        QStringList names;
+        for (QObject* child : view->sectionContent()->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget && widget->objectName().endsWith(QStringLiteral("Overlay")) && widget->isVisible())
+                names << widget->objectName();
+        }
+        return names;
+    }
+    int built = 0;
+};
+
+TEST_F(OverlayStackTest, TheHighestRowOfTheChainIsTheOnlyOneShown)
+{
+    open(QSize(1280, 800), rowsWithViews());
+    putBlocks(today, {block(1, 540, 600)});
+    store->setReportPresented(true);
+    settle();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("reportOverlay")});
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    store->setReviewIDs(std::vector<QUuid>{});
+    settle();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("entryEditorOverlay")});
+    // While quick capture edits the change the chain goes on to the next row that holds.
+    store->setQuickCapturePresented(true);
+    settle();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("calendarReviewOverlay")});
+    EXPECT_TRUE(mainOverlayPresented(*store));
+    store->setQuickCapturePresented(false);
+    store->cancelPendingChange();
+    store->setReviewIDs(std::nullopt);
+    settle();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("reportOverlay")});
+}
+
+TEST_F(OverlayStackTest, TheSearchStandsBesideTheChainAboveAllButTheOnboarding)
+{
+    open(QSize(1280, 800), rowsWithViews());
+    store->setReportPresented(true);
+    store->setSearchPresented(true);
+    settle();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("reportOverlay"), QStringLiteral("searchOverlay")}));
+    ASSERT_NE(store->introduction(), nullptr);
+    store->introduction()->setIsPresented(true);
+    settle();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("searchOverlay"), QStringLiteral("onboardingOverlay")}));
+}
+
+TEST_F(OverlayStackTest, AnotherCandidateBuildsTheEditorAnewAndTheSameKeepsIt)
+{
+    open(QSize(1280, 800), rowsWithViews());
+    putBlocks(today, {block(1, 540, 600)});
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    settle();
+    QWidget* editor = view->sectionContent()->overlays()->viewOf(QStringLiteral("entryEditorOverlay"));
+    ASSERT_NE(editor, nullptr);
+    PendingChange same = *store->pendingChange();
+    same.candidate.title = QStringLiteral("Draft, typed on");
+    store->setPendingChange(same);
+    settle();
+    EXPECT_EQ(view->sectionContent()->overlays()->viewOf(QStringLiteral("entryEditorOverlay")), editor);
+    const int before = built;
+    store->cancelPendingChange();
+    store->beginEntry(QStringLiteral("Other"), 700, 760);
+    settle();
+    EXPECT_EQ(built, before + 1);
+    // Disabled while a data operation runs; the report would stay enabled.
+    store->setDataOperationActive(true);
+    settle();
+    EXPECT_FALSE(view->sectionContent()->overlays()->viewOf(QStringLiteral("entryEditorOverlay"))->isEnabled());
+    EXPECT_FALSE(view->sectionContent()->timelineLayer()->isEnabled());
+}
+
+TEST_F(OverlayStackTest, ClosingTheLastOverlayGivesTheFocusBack)
+{
+    open(QSize(1280, 800), rowsWithViews());
+    QWidget* search = find(QStringLiteral("searchButton"));
+    view->activateWindow();
+    search->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    store->setReportPresented(true);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), search);
+    store->setReportPresented(false);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), search);
+}
+
+TEST_F(OverlayStackTest, TheApplicationsRowsFollowTheStoreStates)
+{
+    const std::vector<OverlayRow>& rows = overlayRows();
+    const auto chain = [&]() -> QString {
+        const std::optional<std::size_t> row = chainRowShown(rows, *store);
+        return row ? rows[*row].name : QString();
+    };
+    EXPECT_EQ(chain(), QString());
+    EXPECT_FALSE(mainOverlayPresented(*store));
+    // An expanded block without its draft shows nothing but still counts as covered.
+    putBlocks(today, {block(1, 540, 600)});
+    store->setExpandedBlockID(block(1, 540, 600).id);
+    EXPECT_EQ(chain(), QString());
+    EXPECT_TRUE(mainOverlayPresented(*store));
+    store->setExpandedBlockID(std::nullopt);
+    // A week review off its own route is neither shown nor counted.
+    store->setTimelineMode(TimelineMode::week);
+    store->openWeekReview();
+    ASSERT_TRUE(store->weekReviewSession().has_value());
+    EXPECT_EQ(chain(), QStringLiteral("weekReviewOverlay"));
+    WeekReviewSession session = *store->weekReviewSession();
+    session.route = WeekReviewSession::Route::editor;
+    store->setWeekReviewSession(session);
+    EXPECT_EQ(chain(), QString());
+    EXPECT_FALSE(mainOverlayPresented(*store));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

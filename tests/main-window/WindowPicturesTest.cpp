@@ -1,0 +1,74 @@
+// Renders the window with a realistic log (the demo generator's) at 1280 x 800 with the inline
+// sidebar and at 1000 x 700 with the overlay sidebar, in both looks, into pictures/ beside the
+// test executable, and checks the bands are drawn in the look's colours.
+#include "WindowFixture.h"
+
+#include "main-window/AppSidebar.h"
+#include "onboarding/model/DemoDataGenerator.h"
+#include "ui/palette/Palette.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::at;
+using test::today;
+
+class WindowPicturesTest : public test::WindowFixture {
+protected:
+    QDir out() const
+    {
+        QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+        EXPECT_TRUE(dir.mkpath(QStringLiteral(".")));
+        return dir;
+    }
+    void loadDemo()
+    {
+        const DemoDataset demo = DemoDataGenerator::generate(fixture.clock, Calendar(test::berlin), 7);
+        store->setDays(demo.days);
+        store->setQuickTemplates(demo.templates);
+        store->setStartupDemoOffered(false);
+        // The day before, complete, so the footer has totals to show.
+        store->selectDay(at(today.addDays(-1), 12));
+    }
+};
+
+TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
+{
+    fixture.clock = at(today, 15, 20);
+    store = fixture.make();
+    loadDemo();
+    const struct {
+        QSize size;
+        bool overlay;
+        const char* name;
+    } shots[] = {{QSize(1280, 800), false, "window-1280"}, {QSize(1000, 700), true, "window-1000-overlay"}};
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        for (const auto& shot : shots) {
+            SCOPED_TRACE(shot.name);
+            defaults.remove(ContentView::sidebarExpandedKey);
+            open(shot.size);
+            view->setPalette(Palette::qtPalette(look));
+            if (shot.overlay)
+                click(QStringLiteral("sidebarToggle"));
+            settle();
+            ASSERT_EQ(view->overlaySidebar() != nullptr, shot.overlay);
+            const QImage picture = view->grab().toImage();
+            ASSERT_TRUE(picture.save(out().filePath(QString::fromLatin1(shot.name) + u'-' + toText(look) +
+                                                    QStringLiteral(".png"))));
+            // The footer band in the panel colour, under the dimming when the overlay is open.
+            const QPoint footer(picture.width() - 5, picture.height() - 3);
+            const QColor panel = Palette::panel.resolve(look);
+            const QColor drawn = picture.pixelColor(footer * picture.devicePixelRatio());
+            if (!shot.overlay)
+                EXPECT_EQ(drawn.name(), panel.name());
+            else
+                EXPECT_LT(drawn.lightness(), panel.lightness());
+        }
+    }
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,95 @@
+// Renders the day timeline of a generated work log in both looks at 1x and 2x into pictures/
+// beside the test executable, and checks the colours the rules are about.
+#include "timeline/day/DayTimelineFixture.h"
+
+#include "onboarding/model/DemoDataGenerator.h"
+#include "ui/palette/Palette.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace kavel::test {
+namespace KAVEL_TEST_SCOPE {
+
+class TimelinePicturesTest : public DayTimelineFixture {
+protected:
+    static QDir out()
+    {
+        QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+        EXPECT_TRUE(dir.mkpath(QStringLiteral(".")));
+        return dir;
+    }
+
+    static QImage render(QWidget& widget, qreal ratio)
+    {
+        QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        widget.render(&p);
+        return image;
+    }
+
+    // The demo log's busiest day of the fixture's week, selected.
+    void selectDemoDay()
+    {
+        const DemoDataset demo = DemoDataGenerator::generate(at(today, 10), Calendar(berlin), 7);
+        store->setDays(demo.days);
+        store->setQuickTemplates(demo.templates);
+        store->selectDay(at(today, 10));
+    }
+};
+
+bool near(const QColor& a, const QColor& b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST_F(TimelinePicturesTest, DayInBothLooks)
+{
+    selectDemoDay();
+    std::vector<TimeBlock> blocks = store->blocks();
+    ASSERT_FALSE(blocks.empty());
+    // Two parallel entries, so the picture shows side-by-side columns.
+    TimeBlock parallel = block(90, blocks.front().startMinute, blocks.front().startMinute + 45);
+    parallel.title = QStringLiteral("#[Kavel] Parallel review with @[Ann]");
+    blocks.push_back(parallel);
+    store->setBlocks(blocks);
+    store->setSelectedBlockID(blocks.front().id);
+    const auto copy = std::find_if(blocks.begin(), blocks.end(), [](const TimeBlock& b) { return b.kind == BlockKind::calendar; });
+    ASSERT_NE(copy, blocks.end());
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        SCOPED_TRACE(toText(look).toStdString());
+        show(1100, 900);
+        view->setPalette(Palette::qtPalette(look));
+        view->setAutoFillBackground(true);
+        fixture.scheduler.advance(std::chrono::seconds(1));
+        QCoreApplication::processEvents();
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage picture = render(*view, ratio);
+            const QString name = QStringLiteral("day-%1-%2x.png").arg(toText(look)).arg(int(ratio));
+            ASSERT_TRUE(picture.save(out().filePath(name)));
+        }
+        // A calendar copy's card carries its status mark beside the title.
+        QWidget* mark = view->card(copy->id)->findChild<QWidget*>(QStringLiteral("calendarIcon-") + copy->title);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->isVisible());
+        // The canvas: panel colour in a free minute outside the window, the current-time line
+        // in the dark accent at 70 %.
+        const QImage canvas = view->canvas()->grab().toImage();
+        const int nowY = int(1.3 * double(600 - view->range().lower));
+        const QColor line = canvas.pixelColor(2, nowY);
+        QColor expected = Palette::current.resolve(look);
+        // The line lies on the 10:00 hour rule; another hour rule shows what is under it.
+        const QColor ground = canvas.pixelColor(2, int(1.3 * double(540 - view->range().lower)));
+        const auto mix = [](int a, int b) { return int(std::lround(a * 0.7 + b * 0.3)); };
+        EXPECT_TRUE(near(line, QColor(mix(expected.red(), ground.red()), mix(expected.green(), ground.green()),
+                                      mix(expected.blue(), ground.blue()))))
+            << line.name().toStdString();
+    }
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel::test

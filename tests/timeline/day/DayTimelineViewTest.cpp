@@ -1,0 +1,152 @@
+#include "timeline/day/DayTimelineFixture.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "timeline/day/DayHourRail.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace kavel::test {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace std::chrono_literals;
+using DayTimelineViewTest = DayTimelineFixture;
+
+QScrollBar* verticalBar(DayTimelineView& v)
+{
+    return v.verticalArea()->verticalScrollBar();
+}
+
+TEST_F(DayTimelineViewTest, HeaderShowsTheRangeAndTheNowButtonOnlyToday)
+{
+    show();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("timelineRange"))->text(), QStringLiteral("08:00–18:00"));
+    auto* now = view->findChild<QPushButton*>(QStringLiteral("timelineJumpToNow"));
+    EXPECT_TRUE(now->isVisible());
+    EXPECT_EQ(now->text(), l10n(u"Jetzt"));
+    EXPECT_EQ(view->rail()->currentMinute(), 600);
+    EXPECT_EQ(view->canvas()->currentMinute(), 600);
+
+    view->setNow(at(today.addDays(1), 10));
+    EXPECT_FALSE(now->isVisible());
+    EXPECT_EQ(view->rail()->currentMinute(), std::nullopt);
+    EXPECT_EQ(view->nowAnchorMinute(), std::nullopt);
+    EXPECT_EQ(view->dayFocusAnchorMinute(), std::nullopt);
+}
+
+TEST_F(DayTimelineViewTest, NowIsTakenInTheStoresCalendar)
+{
+    // The machine runs in New York, the log in Berlin: 10:00 in Berlin is 04:00 there.
+    ScopedSystemZone zone("America/New_York");
+    show();
+    EXPECT_EQ(view->canvas()->currentMinute(), 600);
+    EXPECT_EQ(view->nowAnchorMinute(), 600);
+}
+
+TEST_F(DayTimelineViewTest, TheCanvasWidensForParallelBlocks)
+{
+    store->setBlocks({block(1, 540, 600), block(2, 540, 600), block(3, 540, 600)});
+    show(600, 700);
+    EXPECT_DOUBLE_EQ(view->canvasWidth(), 576);
+    EXPECT_GT(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DayTimelineViewTest, ANewDayScrollsOnceAfterItsWait)
+{
+    store->setBlocks({block(1, 900, 960)});
+    show(1000, 300);
+    EXPECT_EQ(store->dayTimelineInitializedDate(), std::nullopt);
+    fixture.scheduler.advance(149ms);
+    EXPECT_EQ(store->dayTimelineInitializedDate(), std::nullopt);
+    fixture.scheduler.advance(1ms);
+    EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
+    // Today at 10:00 inside the window: the focus is now, centred.
+    const int viewport = view->verticalArea()->viewport()->height();
+    EXPECT_EQ(verticalBar(*view)->value(), int(std::lround(1.3 * 120 - viewport / 2.0)));
+
+    // The same day shown again keeps its place; another day starts at the top.
+    verticalBar(*view)->setValue(200);
+    show(1000, 300);
+    fixture.scheduler.advance(1s);
+    EXPECT_EQ(verticalBar(*view)->value(), 200);
+    store->selectDay(at(today.addDays(-1), 12));
+    fixture.scheduler.advance(150ms);
+    EXPECT_EQ(verticalBar(*view)->value(), 0);
+    EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
+}
+
+TEST_F(DayTimelineViewTest, TwoDaysInQuickSuccessionInitialiseOnlyTheSecond)
+{
+    show(1000, 300);
+    store->selectDay(at(today.addDays(-1), 12));
+    fixture.scheduler.advance(100ms);
+    store->selectDay(at(today.addDays(-2), 12));
+    fixture.scheduler.advance(100ms);
+    EXPECT_EQ(store->dayTimelineInitializedDate(), std::nullopt);
+    fixture.scheduler.advance(50ms);
+    EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
+}
+
+TEST_F(DayTimelineViewTest, TheNowButtonCentresTheCurrentTime)
+{
+    show(1000, 300);
+    fixture.scheduler.advance(1s);
+    verticalBar(*view)->setValue(0);
+    const QUuid before = store->dayTimelineNowRequest();
+    QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("timelineJumpToNow")), Qt::LeftButton);
+    EXPECT_NE(store->dayTimelineNowRequest(), before);
+    const int viewport = view->verticalArea()->viewport()->height();
+    EXPECT_EQ(verticalBar(*view)->value(), int(std::lround(1.3 * 120 - viewport / 2.0)));
+    EXPECT_EQ(store->dayScrollOffset(), verticalBar(*view)->value());
+}
+
+TEST_F(DayTimelineViewTest, RememberedOffsetsSurviveTheFirstLayout)
+{
+    // Set before the view exists: the empty first layout must not record 0 over it.
+    store->setDayScrollOffset(300);
+    store->setDayTimelineInitializedDate(store->selectedDate());
+    show(1000, 300);
+    EXPECT_EQ(verticalBar(*view)->value(), 300);
+    EXPECT_EQ(store->dayScrollOffset(), 300);
+    verticalBar(*view)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(store->dayScrollOffset(), verticalBar(*view)->value());
+
+    // A new restore token puts the remembered offset back.
+    store->setDayScrollOffset(120);
+    EXPECT_NE(verticalBar(*view)->value(), 120);
+    store->setTimelineScrollRestoreToken(QUuid::createUuid());
+    EXPECT_EQ(verticalBar(*view)->value(), 120);
+}
+
+TEST_F(DayTimelineViewTest, ANewEntryOutOfSightIsBroughtIntoView)
+{
+    show(1000, 300);
+    fixture.scheduler.advance(1s);
+    verticalBar(*view)->setValue(0);
+    ASSERT_EQ(store->dayScrollOffset(), 0);
+    // A new entry at 16:00, well below the visible band.
+    store->beginEntry(QStringLiteral("Late"), 960, 1020);
+    store->confirmPendingChange(false, false);
+    ASSERT_TRUE(store->actionFeedback());
+    ASSERT_EQ(store->actionFeedback()->kind, WorklogActionFeedback::Kind::added);
+    EXPECT_EQ(verticalBar(*view)->value(), 0);
+    fixture.scheduler.advance(100ms);
+    const int viewport = view->verticalArea()->viewport()->height();
+    // Centred a little after its start: 16:30.
+    EXPECT_EQ(verticalBar(*view)->value(),
+              std::min(verticalBar(*view)->maximum(), int(std::lround(1.3 * 510 - viewport / 2.0))));
+    EXPECT_GT(verticalBar(*view)->value(), 0);
+}
+
+TEST_F(DayTimelineViewTest, RailTicksFollowTheRange)
+{
+    show();
+    EXPECT_DOUBLE_EQ(view->rail()->tickTop(480), 0);
+    EXPECT_DOUBLE_EQ(view->rail()->tickTop(540), 78 - 6);
+    EXPECT_DOUBLE_EQ(view->rail()->markerRect(600).top(), 156 - 10);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel::test
