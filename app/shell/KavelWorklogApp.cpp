@@ -14,6 +14,7 @@
 #include "shell/DemoWindowController.h"
 #include "shell/LaunchAtLoginController.h"
 #include "shell/MainWindow.h"
+#include "shell/PromptSafeTimers.h"
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
 #include "shell/TerminationSignals.h"
@@ -86,6 +87,7 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     services.defaults = &defaults();
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    services.timers = m_windowTimers.get();
     // The content holds the store by reference; the application keeps every store for its lifetime.
     return new ContentView(*store, services);
 }
@@ -104,6 +106,9 @@ void KavelWorklogApp::startUp()
         m_options.failureAlert ? m_options.failureAlert : SingleInstanceGate::FailureAlert(showStartFailureAlert));
     if (m_exitStatus)
         return;
+
+    m_windowTimers = std::make_unique<PromptSafeTimers>(m_options.runtimeEnvironment.timers,
+                                                        m_options.runtimeEnvironment.promptOpen);
 
     // 3. Language, then appearance.
     AppLocalization::shared();

@@ -19,6 +19,7 @@ namespace kavel {
 class DemoWindowController;
 class LaunchAtLoginController;
 class MainWindow;
+class PromptSafeTimers;
 class ReopenChannel;
 class SystemEvents;
 class TerminationSignals;
@@ -90,6 +91,8 @@ private:
     std::optional<int> m_exitStatus;
     std::unique_ptr<ReopenChannel> m_ownChannel;
     std::unique_ptr<SystemEvents> m_ownEvents;
+    // The window clocks' timers; they outlive every window.
+    std::unique_ptr<PromptSafeTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
     std::shared_ptr<WorklogStore> m_store;
     std::unique_ptr<DemoWindowController> m_demoWindowController;
