@@ -63,8 +63,6 @@ struct ContentViewServices {
     ViewFactory quickStrip;
     ViewFactory gapsPanel;
     ViewFactory aiEntryView;
-    // The week and several-day timeline, until its own view is here.
-    ViewFactory weekTimeline;
 };
 
 } // namespace kavel

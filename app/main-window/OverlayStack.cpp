@@ -8,6 +8,19 @@
 
 namespace kavel {
 
+namespace {
+
+// Overlays close themselves through the store, so a view often goes from inside its own click.
+void discard(QWidget* view)
+{
+    if (!view)
+        return;
+    view->hide();
+    view->deleteLater();
+}
+
+} // namespace
+
 OverlayStack::OverlayStack(std::vector<OverlayRow> rows, OverlayContext context, QWidget* host)
     : QObject(host), m_rows(std::move(rows)), m_context(context), m_host(host), m_standalone(m_rows.size())
 {
@@ -22,8 +35,8 @@ void OverlayStack::show(std::size_t row, std::optional<Shown>& slot)
             slot->view->setEnabled(!(r.disabled && r.disabled(m_context.store)));
         return;
     }
-    if (slot && slot->view)
-        delete slot->view.data();
+    if (slot)
+        discard(slot->view);
     slot = Shown{row, identity, nullptr};
     if (!r.view)
         return;
@@ -49,8 +62,7 @@ void OverlayStack::refresh()
     if (chain) {
         show(*chain, m_chain);
     } else if (m_chain) {
-        if (m_chain->view)
-            delete m_chain->view.data();
+        discard(m_chain->view);
         m_chain.reset();
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -59,8 +71,7 @@ void OverlayStack::refresh()
         if (m_rows[i].condition(m_context.store)) {
             show(i, m_standalone[i]);
         } else if (m_standalone[i]) {
-            if (m_standalone[i]->view)
-                delete m_standalone[i]->view.data();
+            discard(m_standalone[i]->view);
             m_standalone[i].reset();
         }
     }

@@ -7,6 +7,7 @@
 #include "main-window/WindowFooter.h"
 #include "store/WorklogStore.h"
 #include "timeline/day/DayTimelineView.h"
+#include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
 
 #include <QCoreApplication>
@@ -79,14 +80,14 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     connect(&state, &ContentViewState::nowChanged, day, [day, &state] { day->setNow(state.now()); });
     m_dayTimeline = day;
     dayColumn->addWidget(m_dayTimeline, 1);
-    m_multiDayTimeline = viewOrPlaceholder(m_services.weekTimeline, QStringLiteral("multiDayTimelineArea"));
+    m_multiDayTimeline = weekTimeline(QStringLiteral("multiDayTimeline"));
     dayColumn->addWidget(m_multiDayTimeline, 1);
     dayRow->addLayout(dayColumn, 1);
     m_gapsPanel = viewOrPlaceholder(m_services.gapsPanel, QStringLiteral("gapsPanelArea"));
     dayRow->addWidget(m_gapsPanel);
     QWidget* dayCapped = capped(m_dayArea, false);
     column->addWidget(dayCapped, 1);
-    m_weekTimeline = viewOrPlaceholder(m_services.weekTimeline, QStringLiteral("weekTimelineArea"));
+    m_weekTimeline = weekTimeline(QStringLiteral("weekTimeline"));
     column->addWidget(m_weekTimeline, 1);
 
     m_footer = new WindowFooter(store, state, m_services.delayedCalls, m_services.reduceMotion, this);
@@ -98,6 +99,20 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
             refresh();
     });
     refresh();
+}
+
+QWidget* TimelineContent::weekTimeline(const QString& name)
+{
+    // The same scales for the week and for several days of the day mode.
+    auto* week = new WeekTimelineView(m_store, this);
+    week->setObjectName(name);
+    week->setMinuteHeight(1.15);
+    week->setRailWidth(62);
+    week->setHeadingHeight(82);
+    week->setNow(m_state.now());
+    week->setDelayedCallScheduler(m_services.delayedCalls);
+    connect(&m_state, &ContentViewState::nowChanged, week, [this, week] { week->setNow(m_state.now()); });
+    return week;
 }
 
 QWidget* TimelineContent::placeholder(const QString& name)

@@ -35,6 +35,7 @@ public:
 private:
     // `content` centred in a band that spans the width, capped while one day shows.
     QWidget* capped(QWidget* content, bool band);
+    QWidget* weekTimeline(const QString& name);
     QWidget* placeholder(const QString& name);
     QWidget* viewOrPlaceholder(const ContentViewServices::ViewFactory& factory, const QString& name);
 

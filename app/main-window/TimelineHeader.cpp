@@ -200,6 +200,9 @@ void TimelineHeader::refresh()
     m_title->setText(week ? WindowDates::weekTitle(m_store) : WindowDates::dayTitle(m_store, m_state.now()));
     m_subtitle->setText(week ? WindowDates::weekRange(m_store) : WindowDates::daySubtitle(m_store));
     m_dateButton->setAccessibleName(m_title->text() + QStringLiteral(", ") + m_subtitle->text());
+    // At least 160 wide, and as wide as its two lines.
+    m_dateButton->setMinimumWidth(
+        std::max(160, 22 + 4 + std::max(m_title->sizeHint().width(), m_subtitle->sizeHint().width())));
 
     m_ai->setVisible(!practice);
     m_report->setVisible(!practice);

@@ -43,8 +43,11 @@ TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
     const struct {
         QSize size;
         bool overlay;
+        bool week;
         const char* name;
-    } shots[] = {{QSize(1280, 800), false, "window-1280"}, {QSize(1000, 700), true, "window-1000-overlay"}};
+    } shots[] = {{QSize(1280, 800), false, false, "window-1280"},
+                 {QSize(1000, 700), true, false, "window-1000-overlay"},
+                 {QSize(1280, 800), false, true, "window-1280-week"}};
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         for (const auto& shot : shots) {
             SCOPED_TRACE(shot.name);
@@ -53,6 +56,7 @@ TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
             view->setPalette(Palette::qtPalette(look));
             if (shot.overlay)
                 click(QStringLiteral("sidebarToggle"));
+            store->setTimelineMode(shot.week ? TimelineMode::week : TimelineMode::day);
             settle();
             ASSERT_EQ(view->overlaySidebar() != nullptr, shot.overlay);
             const QImage picture = view->grab().toImage();

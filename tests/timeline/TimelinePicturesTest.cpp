@@ -3,6 +3,8 @@
 #include "timeline/day/DayTimelineFixture.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
+#include "timeline/week/WeekLanes.h"
+#include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
 
 #include <QDir>
@@ -88,6 +90,42 @@ TEST_F(TimelinePicturesTest, DayInBothLooks)
         EXPECT_TRUE(near(line, QColor(mix(expected.red(), ground.red()), mix(expected.green(), ground.green()),
                                       mix(expected.blue(), ground.blue()))))
             << line.name().toStdString();
+    }
+}
+
+TEST_F(TimelinePicturesTest, WeekInBothLooks)
+{
+    selectDemoDay();
+    store->setTimelineMode(TimelineMode::week);
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        SCOPED_TRACE(toText(look).toStdString());
+        WeekTimelineView week(*store);
+        week.setDelayedCallScheduler(fixture.scheduler.scheduler());
+        week.setNow(at(today, 10));
+        week.resize(1400, 900);
+        week.setPalette(Palette::qtPalette(look));
+        week.show();
+        QCoreApplication::processEvents();
+        for (qreal ratio : {1.0, 2.0}) {
+            const QImage picture = render(week, ratio);
+            ASSERT_TRUE(picture.save(out().filePath(QStringLiteral("week-%1-%2x.png").arg(toText(look)).arg(int(ratio)))));
+        }
+        // Wednesday's now line in the dark accent, over its lane.
+        const WeekLayout& layout = week.weekLayout();
+        ASSERT_EQ(layout.nowMinute, 600);
+        const QImage lanes = week.lanes()->grab().toImage();
+        const int y = int(1.15 * double(600 - layout.range.lower)) + 1;
+        EXPECT_TRUE(near(lanes.pixelColor(int(layout.days[2].x + 2), y), Palette::kavelDeep.resolve(look)))
+            << lanes.pixelColor(int(layout.days[2].x + 2), y).name().toStdString();
+        // A free Saturday is tinted with the line colour, not the panel.
+        const QColor line = Palette::line.resolve(look);
+        const QColor paper = Palette::paper.resolve(look);
+        const auto mix = [](int a, int b) { return int(std::lround(a * 0.2 + b * 0.8)); };
+        EXPECT_TRUE(near(lanes.pixelColor(int(layout.days[5].x + 10), 3),
+                         QColor(mix(line.red(), paper.red()), mix(line.green(), paper.green()),
+                                mix(line.blue(), paper.blue())),
+                         3))
+            << lanes.pixelColor(int(layout.days[5].x + 10), 3).name().toStdString();
     }
 }
 

@@ -1,0 +1,217 @@
+#include "timeline/week/WeekEntryPopover.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStore.h"
+#include "timeline/day/StoreReferenceSource.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/KavelIconButton.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/controls/WorklogTextField.h"
+#include "ui/palette/Palette.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+QLabel* mutedLabel(const QString& text, double size, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(systemFont(size));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Palette::muted.resolve(*parent));
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntryDraft> draft, QWidget* parent)
+    : QWidget(parent), m_store(store), m_draft(std::move(draft))
+{
+    setObjectName(QStringLiteral("weekEntryPopover"));
+    setFixedWidth(popoverWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(13);
+
+    auto* header = new QHBoxLayout;
+    QLabel* day = mutedLabel(dayText(), 11, this);
+    day->setFont(systemFont(11, QFont::Medium));
+    header->addWidget(day);
+    header->addStretch(1);
+    auto* close = new KavelIconButton(QStringLiteral("xmark"), this);
+    close->setObjectName(QStringLiteral("weekEntryClose"));
+    close->setFixedSize(22, 22);
+    close->setToolTip(l10n(u"Schließen"));
+    close->setAccessibleName(l10n(u"Schließen"));
+    connect(close, &QAbstractButton::clicked, this, [this] { m_store.resolveWeekDraft(); });
+    header->addWidget(close);
+    column->addLayout(header);
+
+    QLabel* kind = mutedLabel(kindText(), 10, this);
+    kind->setObjectName(QStringLiteral("weekEntryKind"));
+    column->addWidget(kind);
+
+    WeekEntryDraft* d = m_draft.get();
+    ReferenceEditor title;
+    title.text = {[d] { return d->title(); }, [d](const QString& t) { d->setTitle(t); }};
+    title.source = storeReferenceSource(store);
+    title.placeholder = l10n(u"Was hast du gemacht?");
+    title.fontSize = 21;
+    title.singleLine = true;
+    title.autofocus = true;
+    title.identifier = QStringLiteral("weekEntryTitle");
+    title.onSubmit = [this] { save(false); };
+    title.onCommandSubmit = [this] { save(false); };
+    m_title = title.makeView(this);
+    m_title->setFixedHeight(32);
+    column->addWidget(m_title);
+
+    // The start and end as clock texts, written into the draft as typed.
+    auto* times = new QHBoxLayout;
+    times->setSpacing(8);
+    for (bool start : {true, false}) {
+        WorklogTextField field;
+        field.text = start ? WorklogTextField::TextBinding{[d] { return d->start(); },
+                                                           [d](const QString& t) { d->setStart(t); }}
+                           : WorklogTextField::TextBinding{[d] { return d->end(); },
+                                                           [d](const QString& t) { d->setEnd(t); }};
+        field.identifier = start ? QStringLiteral("weekEntryStart") : QStringLiteral("weekEntryEnd");
+        field.placeholder = QStringLiteral("HH:MM");
+        field.onSubmit = [this] { save(false); };
+        auto* view = field.makeView(this);
+        view->setFixedWidth(80);
+        times->addWidget(view);
+        if (start)
+            times->addWidget(mutedLabel(QStringLiteral("–"), 13, this));
+    }
+    times->addStretch(1);
+    column->addLayout(times);
+
+    column->addWidget(mutedLabel(l10n(u"Notiz · optional"), 11, this));
+    ReferenceEditor note;
+    note.text = {[d] { return d->note(); }, [d](const QString& t) { d->setNote(t); }};
+    note.source = storeReferenceSource(store);
+    note.fontSize = 13;
+    note.identifier = QStringLiteral("weekEntryNote");
+    note.onSubmit = [] {};
+    note.onCommandSubmit = [this] { save(false); };
+    m_note = note.makeView(this);
+    m_note->setFixedHeight(100);
+    column->addWidget(m_note);
+
+    auto* actions = new QHBoxLayout;
+    auto* openDay = new QPushButton(l10n(u"Tag öffnen"), this);
+    openDay->setObjectName(QStringLiteral("weekEntryOpenDay"));
+    openDay->setFlat(true);
+    connect(openDay, &QPushButton::clicked, this, [this] {
+        const auto& original = m_draft->original();
+        m_store.enterWeekDay(m_draft->day(), original ? std::optional(original->id) : std::nullopt, std::nullopt);
+    });
+    actions->addWidget(openDay);
+    actions->addStretch(1);
+    if (offersAdoption()) {
+        m_adopt = new KavelButton(l10n(u"Ins Worklog übernehmen"), false, this);
+        m_adopt->setObjectName(QStringLiteral("weekEntryAdopt"));
+        connect(m_adopt, &QPushButton::clicked, this, [this] { save(true); });
+        actions->addWidget(m_adopt);
+    }
+    m_save = new KavelButton(QStringLiteral("✓"), true, this);
+    m_save->setObjectName(QStringLiteral("weekEntrySave"));
+    m_save->setToolTip(l10n(u"Speichern · ⌘↵"));
+    m_save->setAccessibleName(l10n(u"Speichern"));
+    connect(m_save, &QPushButton::clicked, this, [this] { save(false); });
+    actions->addWidget(m_save);
+    column->addLayout(actions);
+
+    for (auto signal : {&WeekEntryDraft::titleChanged, &WeekEntryDraft::startChanged, &WeekEntryDraft::endChanged})
+        connect(d, signal, this, [this] { refreshButtons(); });
+    refreshButtons();
+    m_title->setFocus(Qt::OtherFocusReason);
+}
+
+WeekEntryPopover::~WeekEntryPopover()
+{
+    ReferenceEditor::dismantleView(*m_title);
+    ReferenceEditor::dismantleView(*m_note);
+}
+
+QString WeekEntryPopover::dayText() const
+{
+    const QLocale locale(toText(AppLocalization::shared().language()));
+    return locale.toString(m_store.calendar().localDate(m_draft->day()), QStringLiteral("dddd, d MMMM"));
+}
+
+QString WeekEntryPopover::kindText() const
+{
+    const auto& original = m_draft->original();
+    if (!original)
+        return l10n(u"Tätigkeit fehlt");
+    switch (original->kind) {
+    case BlockKind::calendar:
+        return l10n(u"Kalendertermin prüfen");
+    case BlockKind::planned:
+        return l10n(u"Geplante Tätigkeit");
+    case BlockKind::logged:
+    case BlockKind::pause:
+        break;
+    }
+    return l10n(u"Erfasst");
+}
+
+bool WeekEntryPopover::offersAdoption() const
+{
+    const auto& original = m_draft->original();
+    return original && (original->kind == BlockKind::calendar || original->kind == BlockKind::planned);
+}
+
+void WeekEntryPopover::refreshButtons()
+{
+    const bool valid = m_draft->valid();
+    m_save->setEnabled(valid);
+    if (m_adopt)
+        m_adopt->setEnabled(valid);
+}
+
+void WeekEntryPopover::save(bool adoptCalendar)
+{
+    // The store refuses an invalid draft itself; the check spares it the call.
+    if (!m_draft->valid())
+        return;
+    m_store.saveWeekDraft(adoptCalendar);
+}
+
+void WeekEntryPopover::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_store.setWeekDraft(nullptr);
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers().testFlag(Qt::ControlModifier)) {
+        save(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WeekEntryPopover::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Palette::calendarBorder.resolve(*this), 1));
+    p.setBrush(Palette::panel.resolve(*this));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace kavel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace kavel {
+
+class KavelButton;
+class ReferenceTextView;
+class WeekEntryDraft;
+class WorklogStore;
+
+// The small editor over the week timeline for the store's week draft: title, times and note,
+// saving, taking a calendar copy or planned block into the log, opening the day, closing. Every
+// field edits the draft in place; every action is a store call. Escape drops the draft.
+class WeekEntryPopover final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int popoverWidth = 390;
+
+    WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntryDraft> draft, QWidget* parent = nullptr);
+    ~WeekEntryPopover() override;
+
+    const std::shared_ptr<WeekEntryDraft>& draft() const { return m_draft; }
+    // The kind line: what is being edited.
+    QString kindText() const;
+    QString dayText() const;
+    bool offersAdoption() const;
+
+    ReferenceTextView* titleField() const { return m_title; }
+    ReferenceTextView* noteField() const { return m_note; }
+
+    void save(bool adoptCalendar);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refreshButtons();
+
+    WorklogStore& m_store;
+    std::shared_ptr<WeekEntryDraft> m_draft;
+    ReferenceTextView* m_title = nullptr;
+    ReferenceTextView* m_note = nullptr;
+    KavelButton* m_save = nullptr;
+    KavelButton* m_adopt = nullptr;
+};
+
+} // namespace kavel

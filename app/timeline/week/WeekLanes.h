@@ -1,0 +1,86 @@
+#pragma once
+
+#include "calendar/model/DelayedCall.h"
+#include "timeline/week/WeekLayout.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace kavel {
+
+class WorklogStore;
+
+// The row of day lanes, painted: background, work-window band, half-hour grid, open-slot cards,
+// block cards and the now line. A click on a card opens its week entry once the double-click
+// interval has passed without a second click; a double click opens the day.
+class WeekLanes final : public QWidget {
+    Q_OBJECT
+public:
+    WeekLanes(WorklogStore& store, QWidget* parent = nullptr);
+
+    void setWeekLayout(const WeekLayout* layout);
+    void setDelayedCallScheduler(DelayedCallScheduler scheduler) { m_schedule = std::move(scheduler); }
+    const std::optional<QUuid>& hoveredBlockID() const { return m_hovered; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const;
+    void paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) const;
+    void singleClick(const WeekLayout::Hit& hit);
+
+    WorklogStore& m_store;
+    const WeekLayout* m_layout = nullptr;
+    std::optional<QUuid> m_hovered;
+    DelayedCallScheduler m_schedule;
+    std::unique_ptr<DelayedCall> m_pendingClick;
+    bool m_pressOnCard = false;
+};
+
+// The hour labels left of the lanes.
+class WeekTimeRail final : public QWidget {
+    Q_OBJECT
+public:
+    explicit WeekTimeRail(QWidget* parent = nullptr);
+    void setWeekLayout(const WeekLayout* layout);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const WeekLayout* m_layout = nullptr;
+};
+
+// The day headers above the lanes: weekday, date, the day's totals; a click opens the day.
+class WeekDayHeaders final : public QWidget {
+    Q_OBJECT
+public:
+    WeekDayHeaders(WorklogStore& store, QWidget* parent = nullptr);
+    void setWeekLayout(const WeekLayout* layout);
+    // The column under a point; none outside the cells.
+    std::optional<std::size_t> dayAt(QPointF point) const;
+    // "weekDay-" and the day's identifier.
+    QString identifier(std::size_t day) const;
+    QString helpText(std::size_t day) const;
+    QString accessibleValue(std::size_t day) const;
+    QStringList figures(std::size_t day) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    WorklogStore& m_store;
+    const WeekLayout* m_layout = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,187 @@
+// The sidebar's rows and saved views, the demo bar and the startup demo offer, the AI sheet.
+#include "WindowFixture.h"
+
+#include "foundation/core/UuidText.h"
+#include "main-window/AppSidebar.h"
+#include "main-window/ToneLabel.h"
+#include "onboarding/model/OnboardingState.h"
+
+#include <QMenu>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::at;
+using test::today;
+
+class SidebarAndDemoTest : public test::WindowFixture {
+protected:
+    AppSidebar& sidebar() { return *view->inlineSidebar(); }
+    QUuid saveView(const QString& name)
+    {
+        EXPECT_TRUE(store->saveStatisticsView(name, std::nullopt));
+        settle();
+        return store->statisticsConfiguration().savedViews.back().id;
+    }
+    QString savedName(const QUuid& id) const
+    {
+        for (const SavedStatisticsView& v : store->statisticsConfiguration().savedViews) {
+            if (v.id == id)
+                return v.name;
+        }
+        return {};
+    }
+};
+
+TEST_F(SidebarAndDemoTest, OnlyTheSelectedSectionIsMarkedAndTheSidebarIsOffWhileTheStoreIsTaken)
+{
+    open();
+    for (AppSection section : allAppSections) {
+        const auto* row = find<QAbstractButton>(QStringLiteral("sidebar-") + toText(section));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->isChecked(), section == AppSection::timeline);
+    }
+    store->setQuickCapturePresented(true);
+    EXPECT_FALSE(sidebar().isEnabled());
+    store->setQuickCapturePresented(false);
+    EXPECT_TRUE(sidebar().isEnabled());
+    store->introduction()->setIsPresented(true);
+    EXPECT_FALSE(sidebar().isEnabled());
+}
+
+TEST_F(SidebarAndDemoTest, SavedViewsAppearOpenRenameUpdateAndGo)
+{
+    open();
+    EXPECT_FALSE(showing(QStringLiteral("sidebarSavedViews")));
+    StatisticsQuery query = store->statisticsQuery();
+    query.search = QStringLiteral("Alpha");
+    store->setStatisticsQuery(query);
+    const QUuid id = saveView(QStringLiteral("Alpha work"));
+    EXPECT_TRUE(showing(QStringLiteral("sidebarSavedViews")));
+    const QString row = QStringLiteral("sidebarSavedView-") + uuidText(id);
+    ASSERT_TRUE(showing(row));
+
+    // Opening navigates to the statistics and takes the view's filters.
+    StatisticsQuery other = query;
+    other.search = QStringLiteral("Beta");
+    store->setStatisticsQuery(other);
+    click(row);
+    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_EQ(store->statisticsQuery(), query);
+
+    {
+        std::unique_ptr<QMenu> menu(sidebar().contextMenu(store->statisticsConfiguration().savedViews.front(), nullptr));
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << action->text();
+        EXPECT_EQ(items, (QStringList{l10n(u"Rename…"), l10n(u"Update with current filters"), l10n(u"Delete view")}));
+    }
+
+    // Renaming trims; a blank name keeps the old one.
+    std::optional<QString> typed = QStringLiteral("  Alpha only  ");
+    ContentViewServices s = services();
+    s.askRename = [&](const QString&) { return typed; };
+    view = std::make_unique<ContentView>(*store, s);
+    view->resize(1280, 800);
+    view->show();
+    settle();
+    sidebar().renameSavedView(id);
+    EXPECT_EQ(savedName(id), QStringLiteral("Alpha only"));
+    typed = QStringLiteral("   ");
+    sidebar().renameSavedView(id);
+    EXPECT_EQ(savedName(id), QStringLiteral("Alpha only"));
+
+    store->setStatisticsQuery(other);
+    sidebar().updateSavedView(id);
+    EXPECT_EQ(store->statisticsConfiguration().savedViews.front().query, other);
+    sidebar().deleteSavedView(id);
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("sidebarSavedViews")));
+    EXPECT_EQ(store->statisticsQuery(), other);
+}
+
+TEST_F(SidebarAndDemoTest, DemoAndPracticeStoresShowTheNoticeAndTheCompanionOnlyWhereAttached)
+{
+    open();
+    EXPECT_TRUE(showing(QStringLiteral("sidebarSettings")));
+    EXPECT_FALSE(showing(QStringLiteral("sidebarDemoNotice")));
+    EXPECT_FALSE(showing(QStringLiteral("sidebarCompanion")));
+    int companions = 0;
+    store->openCompanion = [&] { ++companions; };
+    sidebar().refresh();
+    click(QStringLiteral("sidebarCompanion"));
+    EXPECT_EQ(companions, 1);
+    store->setIsPracticeMode(true);
+    EXPECT_FALSE(showing(QStringLiteral("sidebarSettings")));
+    EXPECT_TRUE(showing(QStringLiteral("sidebarDemoNotice")));
+}
+
+TEST_F(SidebarAndDemoTest, TheDemoBarNamesItsPeriodInEnglishAndPagesByMonth)
+{
+    test::ScopedLanguage german(AppLanguage::de);
+    store = fixture.make(WorklogInitialContent::empty, true);
+    store->setDemoPeriod(DateInterval{test::dayKey(QDate(2026, 3, 1)), test::dayKey(QDate(2026, 6, 1))});
+    store->setDemoReferenceDate(at(QDate(2026, 4, 15), 12));
+    open();
+    ASSERT_TRUE(showing(QStringLiteral("demoNavigation")));
+    EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
+    EXPECT_EQ(find<ToneLabel>(QStringLiteral("demoPeriodLabel"))->text(),
+              QStringLiteral("Mar 1, 2026 – May 31, 2026"));
+    click(QStringLiteral("demoPreviousMonth"));
+    EXPECT_EQ(store->selectedDate(), test::dayKey(QDate(2026, 3, 15)));
+    click(QStringLiteral("demoNextMonth"));
+    EXPECT_EQ(store->selectedDate(), test::dayKey(QDate(2026, 5, 15)));
+    click(QStringLiteral("demoCurrentMonth"));
+    EXPECT_EQ(store->selectedDate(), test::dayKey(QDate(2026, 4, 15)));
+}
+
+TEST_F(SidebarAndDemoTest, TheStartupOfferOpensOrGoesAndHidesDuringTheOnboarding)
+{
+    store->setStartupDemoOffered(true);
+    int requested = 0;
+    int handled = 0;
+    store->requestGeneratedDemo = [&] { ++requested; };
+    store->markStartupDemoHandled = [&] { ++handled; };
+    open();
+    ASSERT_TRUE(showing(QStringLiteral("startupDemoOffer")));
+    store->introduction()->setIsPresented(true);
+    EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
+    store->introduction()->setIsPresented(false);
+    ASSERT_TRUE(showing(QStringLiteral("startupDemoOffer")));
+    // Not during a drag.
+    store->setIsInteracting(true);
+    click(QStringLiteral("startupDemoButton"));
+    EXPECT_EQ(requested, 0);
+    store->setIsInteracting(false);
+    click(QStringLiteral("startupDemoButton"));
+    EXPECT_EQ(requested, 1);
+    EXPECT_EQ(handled, 1);
+    EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
+
+    store->setStartupDemoOffered(true);
+    click(QStringLiteral("startupDemoDismiss"));
+    EXPECT_FALSE(store->startupDemoOffered());
+    EXPECT_EQ(requested, 1);
+    EXPECT_EQ(handled, 2);
+}
+
+TEST_F(SidebarAndDemoTest, TheAISheetFollowsTheStoreAndGivesWayToQuickCapture)
+{
+    open();
+    store->setAIEntriesPresented(true);
+    settle();
+    ASSERT_NE(view->aiEntrySheet(), nullptr);
+    EXPECT_TRUE(view->aiEntrySheet()->isVisible());
+    store->setQuickCapturePresented(true);
+    settle();
+    EXPECT_EQ(view->aiEntrySheet(), nullptr);
+    store->setQuickCapturePresented(false);
+    settle();
+    ASSERT_NE(view->aiEntrySheet(), nullptr);
+    view->aiEntrySheet()->reject();
+    settle();
+    EXPECT_FALSE(store->aiEntriesPresented());
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,222 @@
+#include "store/StoreTestSupport.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "timeline/week/WeekEntryPopover.h"
+#include "timeline/week/WeekLanes.h"
+#include "timeline/week/WeekTimelineView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace kavel::test {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace std::chrono_literals;
+
+// The week of Wednesday 2026-03-04, Monday to Friday working, seen at 10:00 that Wednesday.
+class WeekTimelineViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = fixture.make();
+        store->setTimelineMode(TimelineMode::week);
+    }
+
+    WeekTimelineView& show(int width = 1400, int height = 900)
+    {
+        view = std::make_unique<WeekTimelineView>(*store);
+        view->setDelayedCallScheduler(fixture.scheduler.scheduler());
+        view->setNow(at(today, 10));
+        view->resize(width, height);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        return *view;
+    }
+
+    void setDay(int dayOffset, std::vector<TimeBlock> blocks)
+    {
+        WorklogDays days = store->days();
+        days[dayKey(today.addDays(dayOffset))] = std::move(blocks);
+        store->setDays(days);
+    }
+
+    // A point inside a card, in the lanes' coordinates.
+    QPoint inside(QRectF frame) const { return frame.center().toPoint(); }
+    QRectF frameOf(std::size_t day, const QUuid& id) const
+    {
+        const auto& d = view->weekLayout().days.at(day);
+        const auto b = findBlock(d.blocks, id);
+        EXPECT_TRUE(b);
+        return view->weekLayout().blockFrame(day, *b);
+    }
+    std::chrono::milliseconds doubleClick() const { return std::chrono::milliseconds(QApplication::doubleClickInterval()); }
+
+    StoreFixture fixture;
+    std::unique_ptr<WorklogStore> store;
+    std::unique_ptr<WeekTimelineView> view;
+};
+
+TEST_F(WeekTimelineViewTest, SevenLanesWithFreeDaysNarrow)
+{
+    show(1200, 900);
+    const WeekLayout& layout = view->weekLayout();
+    ASSERT_EQ(layout.days.size(), 7u);
+    EXPECT_EQ(view->objectName(), QStringLiteral("weekTimeline"));
+    EXPECT_DOUBLE_EQ(layout.days[0].width, 220);
+    EXPECT_DOUBLE_EQ(layout.days[6].width, 48);
+    EXPECT_FALSE(layout.days[5].active);
+    // 1196 points of lanes in 1138 beside the rail: they scroll sideways, the headers follow.
+    QScrollBar* bar = view->horizontalArea()->horizontalScrollBar();
+    EXPECT_EQ(bar->maximum(), 1196 - 1138);
+    bar->setValue(40);
+    EXPECT_EQ(view->headers()->x(), -40);
+    EXPECT_EQ(store->weekHorizontalOffset(), -40);
+    // The now line on Wednesday at 10:00.
+    EXPECT_EQ(layout.nowMinute, 600);
+    EXPECT_TRUE(layout.days[2].today);
+}
+
+TEST_F(WeekTimelineViewTest, ThreeDaysShareTheWidth)
+{
+    store->setTimelineMode(TimelineMode::day);
+    store->setDayPresentation(DayPresentation::upcoming);
+    show(1000, 800);
+    EXPECT_EQ(view->objectName(), QStringLiteral("threeDayTimeline"));
+    ASSERT_EQ(view->weekLayout().days.size(), 3u);
+    for (const auto& d : view->weekLayout().days)
+        EXPECT_NEAR(d.width, 926.0 / 3, 1e-9);
+    EXPECT_EQ(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(WeekTimelineViewTest, AClickWaitsForASecondOneThenOpensTheEntry)
+{
+    setDay(0, {block(1, 600, 660)});
+    show();
+    const QPoint point = inside(frameOf(2, numberedId(1)));
+    QTest::mouseClick(view->lanes(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_FALSE(store->weekDraft());
+    fixture.scheduler.advance(doubleClick());
+    ASSERT_TRUE(store->weekDraft());
+    ASSERT_TRUE(store->weekDraft()->original());
+    EXPECT_EQ(store->weekDraft()->original()->id, numberedId(1));
+    ASSERT_NE(view->popover(), nullptr);
+    EXPECT_TRUE(view->popover()->isVisible());
+    EXPECT_TRUE(view->backdrop()->isVisible());
+    EXPECT_EQ(view->popover()->kindText(), l10n(u"Erfasst"));
+    EXPECT_FALSE(view->popover()->offersAdoption());
+}
+
+TEST_F(WeekTimelineViewTest, ADoubleClickOpensTheDayInstead)
+{
+    setDay(1, {block(1, 600, 660)});
+    show();
+    QTest::mouseDClick(view->lanes(), Qt::LeftButton, Qt::NoModifier, inside(frameOf(3, numberedId(1))));
+    fixture.scheduler.advance(doubleClick());
+    EXPECT_FALSE(store->weekDraft());
+    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
+    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(1)));
+    EXPECT_EQ(store->expandedBlockID(), numberedId(1));
+}
+
+TEST_F(WeekTimelineViewTest, OpenSlotsAndHeadersStartTheirOperations)
+{
+    show();
+    // Wednesday at 10:00: 08:00 to 10:00 is open.
+    const auto& wednesday = view->weekLayout().days[2];
+    ASSERT_FALSE(wednesday.slots.empty());
+    const OpenSlot slot = wednesday.slots.front();
+    EXPECT_TRUE(view->weekLayout().days[3].slots.empty()); // the future has none
+    QTest::mouseClick(view->lanes(), Qt::LeftButton, Qt::NoModifier, inside(view->weekLayout().slotFrame(2, slot)));
+    fixture.scheduler.advance(doubleClick());
+    ASSERT_TRUE(store->weekDraft());
+    EXPECT_FALSE(store->weekDraft()->original());
+    EXPECT_EQ(store->weekDraft()->initial().startMinute, slot.startMinute);
+    EXPECT_EQ(view->popover()->kindText(), l10n(u"Tätigkeit fehlt"));
+
+    // Escape drops the draft without asking.
+    view->popover()->titleField()->setFocus();
+    QTest::keyClicks(view->popover()->titleField(), QStringLiteral("Typed"));
+    QTest::keyClick(view->popover()->titleField(), Qt::Key_Escape);
+    EXPECT_FALSE(store->weekDraft());
+    EXPECT_EQ(view->popover(), nullptr);
+
+    // A header click opens that day.
+    const auto& friday = view->weekLayout().days[4];
+    EXPECT_EQ(view->headers()->identifier(4), QStringLiteral("weekDay-2026-03-06"));
+    EXPECT_EQ(view->headers()->helpText(5), l10n(u"Arbeitsfrei") + QStringLiteral(" · ") + l10n(u"Tag öffnen"));
+    EXPECT_EQ(view->headers()->accessibleValue(4), l10n(u"Arbeitstag"));
+    QTest::mouseClick(view->headers(), Qt::LeftButton, Qt::NoModifier,
+                      QPointF(friday.x + friday.width / 2, 40).toPoint());
+    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
+    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(2)));
+}
+
+TEST_F(WeekTimelineViewTest, ThePopoverSavesAndAdopts)
+{
+    setDay(0, {block(1, 600, 660), calendarCopy(2, 720, 780)});
+    show();
+    store->beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
+    WeekEntryPopover* popover = view->popover();
+    ASSERT_NE(popover, nullptr);
+    auto* save = popover->findChild<QPushButton*>(QStringLiteral("weekEntrySave"));
+    EXPECT_TRUE(save->isEnabled());
+    // An empty title disables saving.
+    store->weekDraft()->setTitle(QString());
+    EXPECT_FALSE(save->isEnabled());
+    store->weekDraft()->setTitle(QStringLiteral("Renamed"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(store->weekDraft());
+    EXPECT_EQ(findBlock(store->blocks(dayKey(today)), numberedId(1))->title, QStringLiteral("Renamed"));
+
+    store->beginWeekEntry(dayKey(today), calendarCopy(2, 720, 780), std::nullopt);
+    popover = view->popover();
+    ASSERT_TRUE(popover->offersAdoption());
+    EXPECT_EQ(popover->kindText(), l10n(u"Kalendertermin prüfen"));
+    QTest::mouseClick(popover->findChild<QPushButton*>(QStringLiteral("weekEntryAdopt")), Qt::LeftButton);
+    EXPECT_EQ(findBlock(store->blocks(dayKey(today)), numberedId(2))->kind, BlockKind::logged);
+}
+
+TEST_F(WeekTimelineViewTest, TheBackdropClosesAnUnchangedDraft)
+{
+    setDay(0, {block(1, 600, 660)});
+    show();
+    store->beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
+    ASSERT_TRUE(view->backdrop()->isVisible());
+    QTest::mouseClick(view->backdrop(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(store->weekDraft());
+    EXPECT_FALSE(view->backdrop()->isVisible());
+}
+
+TEST_F(WeekTimelineViewTest, ScrollOffsetsAreRememberedAndRestored)
+{
+    store->setWeekScrollOffset(200);
+    show(1400, 400);
+    EXPECT_EQ(view->verticalArea()->verticalScrollBar()->value(), 200);
+    EXPECT_EQ(store->weekScrollOffset(), 200);
+    view->verticalArea()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(store->weekScrollOffset(), view->verticalArea()->verticalScrollBar()->value());
+    store->setWeekScrollOffset(50);
+    store->setTimelineScrollRestoreToken(QUuid::createUuid());
+    EXPECT_EQ(view->verticalArea()->verticalScrollBar()->value(), 50);
+}
+
+TEST_F(WeekTimelineViewTest, HoveringRaisesACard)
+{
+    setDay(0, {block(1, 600, 660), block(2, 630, 690)});
+    show();
+    const QRectF second = frameOf(2, numberedId(2));
+    QMouseEvent move(QEvent::MouseMove, second.center(), view->lanes()->mapToGlobal(second.center()), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->lanes(), &move);
+    EXPECT_EQ(view->lanes()->hoveredBlockID(), numberedId(2));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->lanes(), &leave);
+    EXPECT_EQ(view->lanes()->hoveredBlockID(), std::nullopt);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel::test
