@@ -128,6 +128,7 @@ void ActionFeedbackView::restartCountdown()
         // The store may answer by removing this toast; nothing of it is used afterwards.
         const QUuid id = m_feedback.id;
         WorklogStore& store = m_store;
+        m_timedOut = true;
         store.dismissActionFeedback(id);
     });
 }

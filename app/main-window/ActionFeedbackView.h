@@ -30,6 +30,8 @@ public:
     // What the toast announced to assistive technology when it came on screen.
     const QString& announcement() const { return m_announcement; }
     PlainButton* undoButton() const { return m_undo; }
+    // The countdown ran out: the toast leaves with a short fade (the close button's does not).
+    bool timedOut() const { return m_timedOut; }
 
     QSize sizeHint() const override;
 
@@ -53,6 +55,7 @@ private:
     bool m_hovering = false;
     bool m_focused = false;
     bool m_announced = false;
+    bool m_timedOut = false;
     QString m_announcement;
 };
 

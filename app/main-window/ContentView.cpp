@@ -18,6 +18,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -350,10 +352,26 @@ void ContentView::refreshToast()
     const bool shown = feedback && m_store.canUndoFeedback() && !mainOverlayPresented(m_store) &&
                        !m_store.quickCapturePresented();
     if (m_toast && (!shown || m_toast->feedback().id != feedback->id)) {
-        // The toast may be the one asking: it goes once its event is over.
-        m_toast->hide();
-        m_toast->deleteLater();
+        ActionFeedbackView* leaving = m_toast;
         m_toast.clear();
+        const bool reduceMotion = m_services.reduceMotion && m_services.reduceMotion();
+        if (leaving->timedOut() && !reduceMotion && shown == false) {
+            // A toast that timed out fades for 0.15 seconds; its actions are already gone.
+            leaving->setEnabled(false);
+            auto* effect = new QGraphicsOpacityEffect(leaving);
+            leaving->setGraphicsEffect(effect);
+            auto* fade = new QPropertyAnimation(effect, "opacity", leaving);
+            fade->setDuration(150);
+            fade->setStartValue(1.0);
+            fade->setEndValue(0.0);
+            fade->setEasingCurve(QEasingCurve::OutCubic);
+            connect(fade, &QPropertyAnimation::finished, leaving, &QObject::deleteLater);
+            fade->start();
+        } else {
+            // The toast may be the one asking: it goes once its event is over.
+            leaving->hide();
+            leaving->deleteLater();
+        }
     }
     if (shown && !m_toast) {
         m_toast = new ActionFeedbackView(m_store, *feedback, m_services.delayedCalls, this);

@@ -113,12 +113,14 @@ TEST_F(ContentViewTest, TheStatisticsQueryIsRestoredAndWrittenButNotForADemoStor
 
     // Undecodable data leaves the store's query alone.
     defaults.setData(ContentView::statisticsQueryKey, QByteArrayLiteral("{\"broken\":"));
+    view.reset();
     store = fixture.make();
     const StatisticsQuery before = store->statisticsQuery();
     open();
     EXPECT_EQ(store->statisticsQuery(), before);
 
     defaults.remove(ContentView::statisticsQueryKey);
+    view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
     open();
     store->setStatisticsQuery(changed);
@@ -128,6 +130,7 @@ TEST_F(ContentViewTest, TheStatisticsQueryIsRestoredAndWrittenButNotForADemoStor
 TEST_F(ContentViewTest, TheClockMovesAWindowOnTodayToTheNewDayOnly)
 {
     fixture.clock = at(today, 23, 59, 50);
+    view.reset();
     store = fixture.make();
     store->selectDay(fixture.clock);
     open();

@@ -13,6 +13,7 @@
 
 #include <QEnterEvent>
 #include <QLabel>
+#include <QPointer>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -151,6 +152,46 @@ TEST_F(FeedbackTest, TheToastDisappearsSixSecondsAfterItWasLastLeftAlone)
     settle();
     EXPECT_EQ(view->toast(), nullptr);
     EXPECT_FALSE(store->actionFeedback().has_value());
+}
+
+TEST_F(FeedbackTest, ATimedOutToastFadesUnlessMotionIsReducedAndACloseNeverFades)
+{
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        ContentViewServices s = services();
+        s.reduceMotion = [reduce] { return reduce; };
+        view.reset();
+        store = fixture.make();
+        view = std::make_unique<ContentView>(*store, s);
+        view->resize(1280, 800);
+        view->show();
+        removeABlock();
+        QPointer<ActionFeedbackView> toast = view->toast();
+        ASSERT_NE(toast, nullptr);
+        countdowns.advance(ActionFeedbackView::countdown);
+        EXPECT_EQ(view->toast(), nullptr);
+        EXPECT_FALSE(store->actionFeedback().has_value());
+        if (reduce) {
+            settle();
+            EXPECT_EQ(toast, nullptr);
+        } else {
+            ASSERT_NE(toast, nullptr);
+            EXPECT_NE(toast->graphicsEffect(), nullptr);
+            EXPECT_FALSE(toast->isEnabled());
+        }
+    }
+    // The close button takes it away at once.
+    ContentViewServices s = services();
+    s.reduceMotion = [] { return false; };
+    view = std::make_unique<ContentView>(*store, s);
+    view->resize(1280, 800);
+    view->show();
+    store->removeBlock(store->blocks().front().id);
+    settle();
+    QPointer<ActionFeedbackView> toast = view->toast();
+    ASSERT_NE(toast, nullptr);
+    click(QStringLiteral("actionFeedbackDismiss"));
+    EXPECT_EQ(toast, nullptr);
 }
 
 TEST_F(FeedbackTest, TheUndoButtonsFocusPausesAndANewActionStartsAFreshToast)

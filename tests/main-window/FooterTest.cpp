@@ -68,6 +68,7 @@ TEST_F(FooterTest, TheStorageTextNamesWhereTheDataLives)
     putBlocks(today, {block(1, 540, 600)});
     store->flushPersistence();
     EXPECT_EQ(text("footerStorage"), l10n(u"Nur in dieser Sitzung"));
+    view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
     open();
     EXPECT_EQ(text("footerStorage"), l10n(u"Demo · nicht gespeichert"));

@@ -119,6 +119,7 @@ TEST_F(SidebarAndDemoTest, DemoAndPracticeStoresShowTheNoticeAndTheCompanionOnly
 TEST_F(SidebarAndDemoTest, TheDemoBarNamesItsPeriodInEnglishAndPagesByMonth)
 {
     test::ScopedLanguage german(AppLanguage::de);
+    view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
     store->setDemoPeriod(DateInterval{test::dayKey(QDate(2026, 3, 1)), test::dayKey(QDate(2026, 6, 1))});
     store->setDemoReferenceDate(at(QDate(2026, 4, 15), 12));

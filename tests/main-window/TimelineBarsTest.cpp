@@ -94,6 +94,7 @@ TEST_F(TimelineBarsTest, PracticeAndDemoStoresKeepOnlyTheirActions)
     EXPECT_FALSE(find(QStringLiteral("aiInputOpen"))->isEnabled());
     store->setIsPracticeMode(true);
     EXPECT_EQ(shownActions(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("newEntryButton")}));
+    view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
     open();
     EXPECT_EQ(shownActions(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("aiInputOpen"),

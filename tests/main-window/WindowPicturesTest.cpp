@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "main-window/AppSidebar.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/DemoDataGenerator.h"
 #include "ui/palette/Palette.h"
 
@@ -38,6 +39,7 @@ protected:
 TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
 {
     fixture.clock = at(today, 15, 20);
+    view.reset();
     store = fixture.make();
     loadDemo();
     const struct {
@@ -72,6 +74,29 @@ TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
                 EXPECT_LT(drawn.lightness(), panel.lightness());
         }
     }
+}
+
+TEST_F(WindowPicturesTest, TheStatusBannerTheReminderAndTheToastTogether)
+{
+    fixture.clock = at(today, 15, 20);
+    view.reset();
+    store = fixture.make();
+    loadDemo();
+    store->selectDay(fixture.clock);
+    open(QSize(1280, 800));
+    store->removeBlock(store->blocks().front().id);
+    store->setStatusMessage(l10n(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
+    OpenSlot slot;
+    slot.startMinute = 645;
+    slot.endMinute = 690;
+    store->setReminderNotice(ReminderDecision{test::dayKey(today), slot});
+    settle();
+    ASSERT_NE(view->toast(), nullptr);
+    ASSERT_TRUE(showing(QStringLiteral("reminderBanner")));
+    const QImage picture = view->grab().toImage();
+    ASSERT_TRUE(picture.save(out().filePath(QStringLiteral("window-feedback-light.png"))));
+    // The toast stands fully inside the window, above the reminder card.
+    EXPECT_TRUE(view->rect().contains(view->toast()->geometry()));
 }
 
 } // namespace KAVEL_TEST_SCOPE
