@@ -30,12 +30,14 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
         return;
     m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    const auto install = [](int number) {
+    const auto install = [this](int number) {
         struct sigaction action = {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(number, &action, nullptr);
+        Previous previous{number, {}};
+        if (::sigaction(number, &action, &previous.action) == 0)
+            m_previous.push_back(previous);
     };
     if (signalNumbers.size() == 0) {
         for (int number : {SIGTERM, SIGINT, SIGHUP})
@@ -45,7 +47,11 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
         install(number);
 }
 
-TerminationSignals::~TerminationSignals() = default;
+TerminationSignals::~TerminationSignals()
+{
+    for (const Previous& previous : m_previous)
+        ::sigaction(previous.number, &previous.action, nullptr);
+}
 
 void TerminationSignals::readPipe()
 {

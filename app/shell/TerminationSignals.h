@@ -2,14 +2,17 @@
 
 #include <QObject>
 
+#include <csignal>
 #include <initializer_list>
+#include <vector>
 
 class QSocketNotifier;
 
 namespace kavel {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread. The handler only writes
-// the signal number into a pipe; everything else happens when the event loop reads it.
+// the signal number into a pipe; everything else happens when the event loop reads it. The
+// previous handlers come back when the object goes.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +25,11 @@ Q_SIGNALS:
 private:
     void readPipe();
     QSocketNotifier* m_notifier = nullptr;
+    struct Previous {
+        int number;
+        struct sigaction action;
+    };
+    std::vector<Previous> m_previous;
 };
 
 } // namespace kavel

@@ -12,9 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
@@ -194,6 +197,35 @@ TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
     EXPECT_FALSE(app->demoWindowController().store()->blocks(app->demoWindowController().store()->selectedDate()).empty());
     // Quitting saves no demo store.
     EXPECT_EQ(WindowRegistry::shared().persistentStores(), std::vector<std::shared_ptr<WorklogStore>>{app->store()});
+}
+
+} // namespace KAVEL_TEST_SCOPE
+
+namespace KAVEL_TEST_SCOPE {
+
+TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
+{
+    KavelWorklogAppOptions options;
+    options.dataDirectory = dir.path();
+    options.defaults = &defaults;
+    options.reopenChannel = &channel;
+    options.systemEvents = &events;
+    options.runtimeEnvironment.timers = &timers;
+    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+    options.handleSignals = true;
+    auto app = std::make_unique<KavelWorklogApp>(std::move(options));
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    addBlock(*app->store());
+    WorklogStoreProbe::schedulePersistence(*app->store());
+    // The debounced save is still pending when the signal comes.
+    ASSERT_EQ(scheduler.pending(), 1u);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+
+    app = start();
+    EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
 }
 
 } // namespace KAVEL_TEST_SCOPE
