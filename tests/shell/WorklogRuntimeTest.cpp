@@ -108,3 +108,32 @@ TEST_F(RuntimeFixture, ActivationOnlyMarksTheCalendarForRefreshAndWakingTicksAtO
 }
 
 } // namespace KAVEL_TEST_SCOPE
+
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace KAVEL_TEST_SCOPE {
+
+std::string icuDefaultZone()
+{
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    zone->getID(id);
+    std::string text;
+    id.toUTF8String(text);
+    return text;
+}
+
+TEST_F(RuntimeFixture, AZoneChangeRefreshesTheCachesOfTheCLibraryAndIcu)
+{
+    {
+        test::ScopedSystemZone zone("Pacific/Auckland");
+        Q_EMIT events.timeZoneChanged();
+        EXPECT_EQ(icuDefaultZone(), "Pacific/Auckland");
+        EXPECT_STREQ(::tzname[0], "NZST");
+    }
+    // The rest of the process goes on in its own zone.
+    refreshProcessTimeZone();
+}
+
+} // namespace KAVEL_TEST_SCOPE
