@@ -44,7 +44,8 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     storageRow->addWidget(retry);
     auto* backup = new PlainButton(l10n(u"Daten sichern"), QString(), m_storage);
     backup->setObjectName(QStringLiteral("persistenceBackup"));
-    backup->setForeground(Palette::kavelDeep);
+    backup->setForeground(Palette::ink);
+    backup->setTextFont(systemFont(11, QFont::DemiBold));
     backup->setPadding(QMargins(6, 4, 6, 4));
     connect(backup, &PlainButton::clicked, this, [this] {
         m_store.setRequestDataSettings(true);

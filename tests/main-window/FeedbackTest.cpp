@@ -12,6 +12,7 @@
 #include "main-window/WindowFooter.h"
 
 #include <QEnterEvent>
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 
@@ -59,6 +60,9 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     EXPECT_LT(find(QStringLiteral("persistenceErrorBanner"))->y(), find(QStringLiteral("statusBanner"))->y());
     EXPECT_EQ(find<QLabel>(QStringLiteral("persistenceErrorText"))->text(), *store->persistenceErrorMessage());
     EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("No gap fits."));
+    QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    ASSERT_TRUE(view->grab(QRect(0, 0, 1280, 200)).save(pictures.filePath(QStringLiteral("banners.png"))));
 
     click(QStringLiteral("statusMessageDismiss"));
     EXPECT_FALSE(store->statusMessage().has_value());

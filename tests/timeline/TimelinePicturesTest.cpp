@@ -93,6 +93,28 @@ TEST_F(TimelinePicturesTest, DayInBothLooks)
     }
 }
 
+TEST_F(TimelinePicturesTest, DragFeedback)
+{
+    store->setBlocks({block(1, 600, 660), block(2, 720, 780), block(3, 800, 840)});
+    show(900, 700);
+    TimeBlockView& card = cardOf(1);
+    // Moved onto block 2: the card reports the conflict.
+    drag(card, card.moveHandleRect().center(), {10, 1.3 * 110}, false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card.dragCard());
+    ASSERT_TRUE(view->grab().toImage().save(out().filePath(QStringLiteral("day-move.png"))));
+    send(&card, QEvent::MouseButtonRelease, card.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton);
+    store->cancelPendingChange();
+    TimeBlockView& second = cardOf(2);
+    drag(second, second.resizeHandleRect(TimeBlockView::ResizeEdge::bottom).center(), {1, 1.3 * 40}, false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(second.dragCard());
+    ASSERT_TRUE(view->grab().toImage().save(out().filePath(QStringLiteral("day-resize.png"))));
+    // The feedback card floats above the dragged card, right-aligned 10 points inside it.
+    EXPECT_LT(second.dragCard()->geometry().bottom(), second.geometry().top() + 20);
+    send(&second, QEvent::MouseButtonRelease, second.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton);
+}
+
 TEST_F(TimelinePicturesTest, WeekInBothLooks)
 {
     selectDemoDay();

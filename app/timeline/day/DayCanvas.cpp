@@ -219,25 +219,33 @@ void DayCanvas::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     p.fillRect(dirty, Palette::panel.resolve(*this));
 
+    // Translucent layers are mixed here once, so that the large areas are plain opaque fills.
+    const QColor panel = Palette::panel.resolve(*this);
+    const QColor kavel = Palette::kavel.resolve(*this);
+    const auto over = [](const QColor& top, double opacity, const QColor& under) {
+        const auto mix = [opacity](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
+        return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()), mix(top.blue(), under.blue()));
+    };
     const auto window = m_store.workWindow(m_store.selectedDate());
+    const QColor tinted = over(kavel, 0.04, panel);
+    double windowTop = 0;
+    double windowBottom = 0;
     if (window) {
-        QColor tint = Palette::kavel.resolve(*this);
-        tint.setAlphaF(0.04);
-        const double top = G::yOf(window->startMinute, m_range.lower, m_minuteHeight);
-        p.fillRect(QRectF(0, top, width(), m_minuteHeight * double(window->endMinute - window->startMinute)), tint);
+        windowTop = G::yOf(window->startMinute, m_range.lower, m_minuteHeight);
+        windowBottom = windowTop + m_minuteHeight * double(window->endMinute - window->startMinute);
+        p.fillRect(QRectF(0, windowTop, width(), windowBottom - windowTop).intersected(QRectF(dirty)), tinted);
     }
 
     const QColor line = Palette::line.resolve(*this);
-    QColor faint = line;
-    faint.setAlphaF(0.45);
     for (std::int64_t m : G::gridMinutes(m_range)) {
         const double y = G::yOf(m, m_range.lower, m_minuteHeight);
         if (y < dirty.top() - 2 || y > dirty.bottom() + 2)
             continue;
+        const QColor ground = window && y >= windowTop && y < windowBottom ? tinted : panel;
         if (m % 60 == 0)
             p.fillRect(QRectF(0, y, width(), 1), line);
         else
-            p.fillRect(QRectF(0, y, width(), 0.5), faint);
+            p.fillRect(QRectF(0, y, width(), 0.5), over(line, 0.45, ground));
     }
 
     if (const auto minute = currentMinute()) {

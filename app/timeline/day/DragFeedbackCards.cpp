@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace kavel {
 
@@ -42,6 +43,40 @@ void dropShadow(QPainter& p, const QRectF& card, double radius, double opacity, 
 }
 
 constexpr double shadowRoom = 10;
+
+// The card's shadow, ground and outline, cached by size and colour: the card is drawn again on
+// every step of a drag.
+QPixmap cardFrame(const QWidget& widget, double radius, double shadowOpacity, double down, const QColor& border)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    const QString key = QStringLiteral("kavel-dragcard-%1x%2@%3-%4-%5")
+                            .arg(widget.width())
+                            .arg(widget.height())
+                            .arg(ratio)
+                            .arg(radius)
+                            .arg(border.rgba());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(widget.size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(widget.rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+    dropShadow(p, card, radius, shadowOpacity, down);
+    QColor ground = Palette::current.resolve(widget);
+    ground.setAlphaF(0.96);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    p.drawRoundedRect(card, radius, radius);
+    p.setPen(QPen(border, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
 
 } // namespace
 
@@ -103,17 +138,9 @@ void MoveDragCard::paintEvent(QPaintEvent*)
     const QRectF card = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
     const bool conflict = !m_preview.overlaps.empty();
     const QColor accent = conflict ? Palette::danger.resolve(*this) : Palette::kavel.resolve(*this);
-    dropShadow(p, card, 12, 0.28, 8);
-    QColor ground = Palette::current.resolve(*this);
-    ground.setAlphaF(0.96);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ground);
-    p.drawRoundedRect(card, 12, 12);
     QColor border = accent;
     border.setAlphaF(0.45);
-    p.setPen(QPen(border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.drawPixmap(0, 0, cardFrame(*this, 12, 0.28, 8, border));
 
     const QRectF content = card.adjusted(11, 11, -11, -11);
     double y = content.top();
@@ -247,17 +274,9 @@ void ResizeDragCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
-    dropShadow(p, card, 10, 0.24, 7);
-    QColor ground = Palette::current.resolve(*this);
-    ground.setAlphaF(0.96);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ground);
-    p.drawRoundedRect(card, 10, 10);
     QColor border = Palette::kavel.resolve(*this);
     border.setAlphaF(0.4);
-    p.setPen(QPen(border, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawPixmap(0, 0, cardFrame(*this, 10, 0.24, 7, border));
 
     double x = card.left() + 11;
     const double mid = card.center().y();

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -297,30 +298,16 @@ void TimeBlockView::paintEvent(QPaintEvent*)
     const bool interacting = isInteracting();
     p.setOpacity(interacting ? 0.58 : 1.0);
 
-    // Body.
-    const PaletteColor fill = m_block.kind == BlockKind::logged ? Palette::logged
-                              : m_block.kind == BlockKind::pause ? Palette::pause
-                                                                 : Palette::calendar;
+    // Body and accent bar come from a cached picture: a day of cards repaints on every drag step.
     const bool isSelected = selected();
-    const double outline = isSelected || interacting ? 1.8 : 1.0;
-    const QRectF body = QRectF(0, 0, width(), h).adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
-    p.setPen(QPen(isSelected ? Palette::kavelDeep.resolve(*this) : Palette::calendarBorder.resolve(*this), outline));
-    p.setBrush(fill.resolve(*this));
-    p.drawRoundedRect(body, 8, 8);
+    p.drawPixmap(QPointF(0, 0), bodyPixmap(isSelected, interacting));
     if (m_keyboardFocus && hasFocus()) {
         // Keyboard focus is shown as a second ring inside the outline.
         p.setPen(QPen(withOpacity(Palette::ink.resolve(*this), 0.55), 1.2, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(body.adjusted(2.5, 2.5, -2.5, -2.5), 6, 6);
+        p.drawRoundedRect(QRectF(0, 0, width(), h).adjusted(3, 3, -3, -3), 6, 6);
     }
-
-    // Accent bar.
     const QColor accentColor = accent();
-    if (h > 12) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(accentColor);
-        p.drawRoundedRect(QRectF(3, 5, 4, h - 10), 2, 2);
-    }
 
     // Move grip: a 2 x 2 grid of dots, shown while the card is in use.
     const bool gripShown = m_hovered || hasFocus() || isSelected || interacting;
@@ -393,6 +380,50 @@ void TimeBlockView::paintEvent(QPaintEvent*)
             p.drawRoundedRect(QRectF(c.x() - w / 2, c.y() - t / 2, w, t), t / 2, t / 2);
         }
     }
+}
+
+QPixmap TimeBlockView::bodyPixmap(bool isSelected, bool interacting) const
+{
+    const double h = cardHeight();
+    const PaletteColor fill = m_block.kind == BlockKind::logged ? Palette::logged
+                              : m_block.kind == BlockKind::pause ? Palette::pause
+                                                                 : Palette::calendar;
+    const QColor fillColor = fill.resolve(*this);
+    const QColor outlineColor =
+        isSelected ? Palette::kavelDeep.resolve(*this) : Palette::calendarBorder.resolve(*this);
+    const QColor accentColor = accent();
+    const double outline = isSelected || interacting ? 1.8 : 1.0;
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("kavel-card-%1x%2@%3-%4-%5-%6-%7")
+                            .arg(width())
+                            .arg(h)
+                            .arg(ratio)
+                            .arg(fillColor.rgba())
+                            .arg(outlineColor.rgba())
+                            .arg(accentColor.rgba())
+                            .arg(outline);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(QSize(width(), int(std::ceil(h))) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The outline as the outer shape and the fill inset by its width: two fills, no stroking.
+    const QRectF outer(0, 0, width(), h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(outlineColor);
+    p.drawRoundedRect(outer, 8, 8);
+    p.setBrush(fillColor);
+    p.drawRoundedRect(outer.adjusted(outline, outline, -outline, -outline), 8 - outline, 8 - outline);
+    if (h > 12) {
+        p.setBrush(accentColor);
+        p.drawRoundedRect(QRectF(3, 5, 4, h - 10), 2, 2);
+    }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 TimeBlockView::Grip TimeBlockView::gripAt(QPointF point) const

@@ -122,6 +122,7 @@ private:
     void syncNoteEditor();
     bool actionsShown() const;
     double titleRowWidth() const;
+    QPixmap bodyPixmap(bool selected, bool interacting) const;
 
     WorklogStore& m_store;
     TimeBlock m_block;

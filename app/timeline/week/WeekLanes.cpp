@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QToolTip>
 
 #include <chrono>
@@ -68,6 +70,7 @@ WeekLanes::WeekLanes(WorklogStore& store, QWidget* parent)
 {
     setObjectName(QStringLiteral("weekLanes"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -116,6 +119,13 @@ void WeekLanes::paintEvent(QPaintEvent* event)
         }
         if (raised)
             paintBlock(p, *raised, l.blockFrame(i, *raised));
+        if (hasFocus()) {
+            if (const auto focused = focusedCard(); focused && focused->day == i) {
+                p.setPen(QPen(Palette::kavelDeep.resolve(*this), 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(frameOf(*focused).adjusted(1, 1, -1, -1), 5, 5);
+            }
+        }
         if (d.today && l.nowMinute)
             p.fillRect(QRectF(d.x, l.minuteHeight * double(*l.nowMinute - l.range.lower), d.width, 2),
                        Palette::kavelDeep.resolve(*this));
@@ -127,21 +137,11 @@ void WeekLanes::paintEvent(QPaintEvent* event)
 void WeekLanes::paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const
 {
     const auto text = G::slotCardText(frame.width(), frame.height());
-    const QRectF shape = frame.adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(faded(Palette::paper.resolve(*this), 0.75));
-    p.drawRoundedRect(shape, 6, 6);
-    QPen dashed(Palette::calendarBorder.resolve(*this), 1);
-    dashed.setDashPattern({3, 3});
-    p.setPen(dashed);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(shape, 6, 6);
+    p.drawPixmap(frame.topLeft(), cardPixmap(frame.size(), Palette::paper.resolve(*this), std::nullopt, true));
     if (!text.firstLine)
         return;
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 6, 6);
-    p.setClipPath(clip, Qt::IntersectClip);
+    p.setClipRect(frame, Qt::IntersectClip);
     p.setPen(Palette::muted.resolve(*this));
     const QRectF content = frame.adjusted(5, text.verticalPadding, -5, -text.verticalPadding);
     const QFont first = digits(text.firstLineSize, QFont::Medium);
@@ -169,14 +169,13 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
     const PaletteColor fill = block.kind == BlockKind::logged ? Palette::logged
                               : block.kind == BlockKind::pause ? Palette::pause
                                                                : Palette::calendar;
+    p.drawPixmap(frame.topLeft(),
+                 cardPixmap(frame.size(), fill.resolve(*this),
+                            block.kind == BlockKind::logged ? Palette::kavelDeep.resolve(*this)
+                                                            : Palette::calendarBorder.resolve(*this),
+                            false));
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 5, 5);
-    p.setClipPath(clip, Qt::IntersectClip);
-    p.fillRect(frame, fill.resolve(*this));
-    p.fillRect(QRectF(frame.left(), frame.top(), 2, frame.height()),
-               block.kind == BlockKind::logged ? Palette::kavelDeep.resolve(*this)
-                                               : Palette::calendarBorder.resolve(*this));
+    p.setClipRect(frame, Qt::IntersectClip);
     const QRectF content =
         frame.adjusted(text.horizontalPadding, text.verticalPadding, -text.horizontalPadding, -text.verticalPadding);
 
@@ -243,6 +242,49 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
     p.restore();
 }
 
+QPixmap WeekLanes::cardPixmap(QSizeF size, const QColor& fill, std::optional<QColor> bar, bool dashed) const
+{
+    // A card's ground, cached by size and colours: the rounded clip and the dashes are the costly part.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("kavel-week-%1x%2@%3-%4-%5-%6")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(fill.rgba())
+                            .arg(bar ? bar->rgba() : 0)
+                            .arg(dashed ? Palette::calendarBorder.resolve(*this).rgba() : 0);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap((size * ratio).toSize().expandedTo(QSize(1, 1)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(QPointF(0, 0), size);
+    if (dashed) {
+        const QRectF shape = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(faded(fill, 0.75));
+        p.drawRoundedRect(shape, 6, 6);
+        QPen pen(Palette::calendarBorder.resolve(*this), 1);
+        pen.setDashPattern({3, 3});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(shape, 6, 6);
+    } else {
+        QPainterPath clip;
+        clip.addRoundedRect(frame, 5, 5);
+        p.setClipPath(clip);
+        p.fillRect(frame, fill);
+        if (bar)
+            p.fillRect(QRectF(0, 0, 2, size.height()), *bar);
+    }
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void WeekLanes::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_layout)
@@ -294,11 +336,124 @@ void WeekLanes::mouseDoubleClickEvent(QMouseEvent* event)
     const auto hit = m_layout->hit(event->position(), m_hovered);
     if (!hit)
         return;
-    const Date day = m_layout->days[hit->day].date;
-    if (hit->block)
-        m_store.enterWeekDay(day, hit->block->id, std::nullopt);
+    enterDay(*hit);
+}
+
+void WeekLanes::enterDay(const WeekLayout::Hit& hit)
+{
+    const Date day = m_layout->days[hit.day].date;
+    if (hit.block)
+        m_store.enterWeekDay(day, hit.block->id, std::nullopt);
     else
-        m_store.enterWeekDay(day, std::nullopt, hit->slot);
+        m_store.enterWeekDay(day, std::nullopt, hit.slot);
+}
+
+std::vector<WeekLayout::Hit> WeekLanes::cardsOf(std::size_t day) const
+{
+    std::vector<WeekLayout::Hit> cards;
+    if (!m_layout || day >= m_layout->days.size())
+        return cards;
+    for (const OpenSlot& slot : m_layout->days[day].slots)
+        cards.push_back({day, std::nullopt, slot});
+    for (const TimeBlock& block : m_layout->days[day].blocks)
+        cards.push_back({day, block, std::nullopt});
+    const auto start = [](const WeekLayout::Hit& h) { return h.block ? h.block->startMinute : h.slot->startMinute; };
+    std::stable_sort(cards.begin(), cards.end(), [&](const auto& a, const auto& b) { return start(a) < start(b); });
+    return cards;
+}
+
+QRectF WeekLanes::frameOf(const WeekLayout::Hit& hit) const
+{
+    return hit.block ? m_layout->blockFrame(hit.day, *hit.block) : m_layout->slotFrame(hit.day, *hit.slot);
+}
+
+std::optional<WeekLayout::Hit> WeekLanes::focusedCard() const
+{
+    if (!m_focus)
+        return std::nullopt;
+    const auto cards = cardsOf(m_focus->first);
+    for (const auto& card : cards) {
+        const std::int64_t start = card.block ? card.block->startMinute : card.slot->startMinute;
+        if (start >= m_focus->second)
+            return card;
+    }
+    if (!cards.empty())
+        return cards.back();
+    return std::nullopt;
+}
+
+void WeekLanes::moveFocus(int dayStep, int cardStep)
+{
+    if (!m_layout || m_layout->days.empty())
+        return;
+    const auto startOf = [](const WeekLayout::Hit& h) { return h.block ? h.block->startMinute : h.slot->startMinute; };
+    std::size_t day = m_focus ? m_focus->first : 0;
+    std::int64_t minute = m_focus ? m_focus->second : m_layout->range.lower;
+    if (dayStep != 0) {
+        // The nearest day with cards in that direction, at about the same time.
+        for (std::size_t tries = 0; tries < m_layout->days.size(); ++tries) {
+            const long next = long(day) + dayStep;
+            if (next < 0 || next >= long(m_layout->days.size()))
+                return;
+            day = std::size_t(next);
+            if (!cardsOf(day).empty())
+                break;
+        }
+    }
+    const auto cards = cardsOf(day);
+    if (cards.empty())
+        return;
+    std::size_t index = 0;
+    while (index + 1 < cards.size() && startOf(cards[index]) < minute)
+        ++index;
+    if (cardStep != 0 && m_focus && m_focus->first == day)
+        index = std::size_t(std::clamp(long(index) + cardStep, 0L, long(cards.size()) - 1));
+    m_focus = {day, startOf(cards[index])};
+    update();
+}
+
+void WeekLanes::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveFocus(0, -1);
+        return;
+    case Qt::Key_Down:
+        moveFocus(0, 1);
+        return;
+    case Qt::Key_Left:
+        moveFocus(-1, 0);
+        return;
+    case Qt::Key_Right:
+        moveFocus(1, 0);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (const auto card = focusedCard()) {
+            if (event->modifiers().testFlag(Qt::ShiftModifier))
+                enterDay(*card);
+            else
+                singleClick(*card);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WeekLanes::focusInEvent(QFocusEvent*)
+{
+    if (!m_focus)
+        moveFocus(0, 0);
+    update();
+}
+
+void WeekLanes::focusOutEvent(QFocusEvent*)
+{
+    update();
 }
 
 void WeekLanes::singleClick(const WeekLayout::Hit& hit)

@@ -22,6 +22,8 @@ public:
     void setWeekLayout(const WeekLayout* layout);
     void setDelayedCallScheduler(DelayedCallScheduler scheduler) { m_schedule = std::move(scheduler); }
     const std::optional<QUuid>& hoveredBlockID() const { return m_hovered; }
+    // The card the keyboard is on: arrows move between cards, Return opens its entry, Shift+Return its day.
+    std::optional<WeekLayout::Hit> focusedCard() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,11 +33,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The cards of a day in time order, slots and blocks together.
+    std::vector<WeekLayout::Hit> cardsOf(std::size_t day) const;
+    void moveFocus(int dayStep, int cardStep);
+    void enterDay(const WeekLayout::Hit& hit);
+    QRectF frameOf(const WeekLayout::Hit& hit) const;
     void paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const;
     void paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) const;
     void singleClick(const WeekLayout::Hit& hit);
+    QPixmap cardPixmap(QSizeF size, const QColor& fill, std::optional<QColor> bar, bool dashed) const;
 
     WorklogStore& m_store;
     const WeekLayout* m_layout = nullptr;
@@ -43,6 +54,8 @@ private:
     DelayedCallScheduler m_schedule;
     std::unique_ptr<DelayedCall> m_pendingClick;
     bool m_pressOnCard = false;
+    // The focused card by day and start, so that it survives a new layout.
+    std::optional<std::pair<std::size_t, std::int64_t>> m_focus;
 };
 
 // The hour labels left of the lanes.

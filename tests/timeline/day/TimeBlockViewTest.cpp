@@ -1,6 +1,7 @@
 #include "timeline/day/DayTimelineFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/day/DayHourRail.h"
 #include "timeline/day/DragFeedbackCards.h"
@@ -283,6 +284,19 @@ TEST_F(TimeBlockViewTest, TitlesAndTimes)
     EXPECT_EQ(cardOf(2).timeText(), QStringLiteral("11:40–12:40"));
     // A logged block with a note has no status words: the tooltip ends with the separator.
     EXPECT_EQ(cardOf(2).toolTip(), QStringLiteral("#Alpha review · 11:40–12:40 · "));
+
+    // A card of 64 points or more shows its references; a chip opens the search filtered by it.
+    auto* references = cardOf(2).findChild<BlockReferencesView*>();
+    ASSERT_NE(references, nullptr);
+    EXPECT_TRUE(references->isVisible());
+    ASSERT_EQ(references->references().size(), 1u);
+    EXPECT_FALSE(references->compact());
+    auto* chip = references->findChild<ReferenceChip*>();
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_TRUE(store->searchPresented());
+    ASSERT_TRUE(store->referenceFilter());
+    EXPECT_EQ(store->referenceFilter()->name, QStringLiteral("Alpha"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -204,6 +204,43 @@ TEST_F(WeekTimelineViewTest, ScrollOffsetsAreRememberedAndRestored)
     EXPECT_EQ(view->verticalArea()->verticalScrollBar()->value(), 50);
 }
 
+TEST_F(WeekTimelineViewTest, TheKeyboardReachesEveryCard)
+{
+    setDay(-2, {block(1, 600, 660)});
+    setDay(0, {block(2, 540, 600)});
+    setDay(1, {block(3, 900, 960)});
+    show();
+    WeekLanes* lanes = view->lanes();
+    lanes->setFocus(Qt::TabFocusReason);
+    // Monday's first card is the first focused; Right goes to Wednesday at about the same time.
+    ASSERT_TRUE(lanes->focusedCard());
+    EXPECT_EQ(lanes->focusedCard()->day, 0u);
+    QTest::keyClick(lanes, Qt::Key_Down);
+    ASSERT_TRUE(lanes->focusedCard()->block);
+    EXPECT_EQ(lanes->focusedCard()->block->id, numberedId(1));
+    // Tuesday (past, all of it open) and then Wednesday.
+    QTest::keyClick(lanes, Qt::Key_Right);
+    EXPECT_EQ(lanes->focusedCard()->day, 1u);
+    EXPECT_TRUE(lanes->focusedCard()->slot);
+    QTest::keyClick(lanes, Qt::Key_Right);
+    ASSERT_EQ(lanes->focusedCard()->day, 2u);
+    // Return opens the entry at once; Shift+Return opens the day.
+    for (int i = 0; i < 3 && !lanes->focusedCard()->block; ++i)
+        QTest::keyClick(lanes, Qt::Key_Down);
+    ASSERT_TRUE(lanes->focusedCard()->block);
+    const QUuid id = lanes->focusedCard()->block->id;
+    QTest::keyClick(lanes, Qt::Key_Return);
+    ASSERT_TRUE(store->weekDraft());
+    EXPECT_EQ(store->weekDraft()->original()->id, id);
+    store->setWeekDraft(nullptr);
+    lanes->setFocus();
+    QTest::keyClick(lanes, Qt::Key_Right);
+    QTest::keyClick(lanes, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
+    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(1)));
+    EXPECT_EQ(store->expandedBlockID(), numberedId(3));
+}
+
 TEST_F(WeekTimelineViewTest, HoveringRaisesACard)
 {
     setDay(0, {block(1, 600, 660), block(2, 630, 690)});
