@@ -99,6 +99,27 @@ void ListAfterThePause(benchmark::State& state)
 }
 BENCHMARK(ListAfterThePause)->Unit(benchmark::kMillisecond);
 
+// What the list update may cost at most: the store's own search for the same keystrokes.
+void StoreSearchAlone(benchmark::State& state)
+{
+    SearchWindow w;
+    w.open();
+    qsizetype typed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (typed == typedQuery.size()) {
+            w.field()->clear();
+            typed = 0;
+        }
+        QTest::keyClick(w.field(), typedQuery.at(typed++).toLatin1());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            w.store->search(w.overlay->query(), WorklogSearchScope::allTime, std::nullopt, w.now).size());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(StoreSearchAlone)->Unit(benchmark::kMillisecond);
+
 // The overlay appears with an empty query: every entry of five years is a hit.
 void OpenOnEverything(benchmark::State& state)
 {

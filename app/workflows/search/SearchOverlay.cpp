@@ -103,7 +103,11 @@ std::vector<WorklogSearchResult> SearchOverlay::hits() const
 
 std::optional<QUuid> SearchOverlay::effectiveSelection() const
 {
-    const std::vector<WorklogSearchResult> current = hits();
+    return selectionAmong(hits());
+}
+
+std::optional<QUuid> SearchOverlay::selectionAmong(const std::vector<WorklogSearchResult>& current) const
+{
     if (current.empty())
         return std::nullopt;
     if (m_selectedResultID) {
@@ -112,11 +116,6 @@ std::optional<QUuid> SearchOverlay::effectiveSelection() const
                 return hit.id();
     }
     return current.front().id();
-}
-
-qsizetype SearchOverlay::builtRows() const
-{
-    return qsizetype(m_rowWidgets.size());
 }
 
 bool SearchOverlay::hasFilters() const
@@ -183,7 +182,8 @@ void SearchOverlay::clearQuery()
     if (m_fieldHolder && m_field) {
         WorklogTextField::FocusTextField* old = m_field;
         m_field = fieldSpec().makeView(m_fieldHolder);
-        m_fieldHolder->layout()->replaceWidget(old, m_field);
+        // The layout hands back the old field's item, which is ours to delete.
+        delete m_fieldHolder->layout()->replaceWidget(old, m_field);
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
@@ -374,7 +374,9 @@ void SearchOverlay::build()
     areaLayout->addWidget(m_resultScroll);
     m_empty = emptyState();
     areaLayout->addWidget(m_empty);
+    // The old rows went with the old overlay.
     m_rowWidgets.clear();
+    m_builtRows = 0;
 
     QWidget* search = searchRow();
     QWidget* filters = filterRow();
@@ -461,57 +463,41 @@ QString SearchOverlay::statusLabel(BlockKind kind)
     return {};
 }
 
-QWidget* SearchOverlay::resultRow(const WorklogSearchResult& hit, bool selected)
+SearchResultRow::Texts SearchOverlay::rowTexts(const WorklogSearchResult& hit) const
 {
-    auto* row = new SearchResultRow;
-    row->setObjectName(QStringLiteral("searchResult-") + idText(hit.id()));
-    row->setAccessibleDescription(l10n(u"Eintrag öffnen und bearbeiten"));
-    row->setSelected(selected);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(6);
-    auto* first = new QHBoxLayout;
-    QLabel* title = overlayLabel(ReferenceCodec::plainText(hit.block.title), 14, QFont::DemiBold);
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    first->addWidget(title, 1, Qt::AlignTop);
-    first->addSpacing(12);
-    QLabel* duration = overlayLabel(TimelineLogic::durationLabel(hit.block.lengthMinutes()), 11, QFont::Medium, Palette::muted);
-    first->addWidget(duration, 0, Qt::AlignTop);
-    column->addLayout(first);
-    column->addWidget(overlayLabel(hit.dateLabel(m_store.calendar()) + QStringLiteral(" · ") +
-                                       TimelineLogic::format(hit.block.startMinute) + u'\u2013' +
-                                       TimelineLogic::format(hit.block.endMinute),
-                                   11, QFont::Normal, Palette::muted));
-    if (!hit.block.note.isEmpty()) {
-        QLabel* note = overlayLabel(ReferenceCodec::plainText(hit.block.note), 12, QFont::Normal, Palette::muted);
-        note->setWordWrap(true);
-        note->setMaximumHeight(note->fontMetrics().lineSpacing() * 2 + 2);
-        column->addWidget(note);
-    }
-    if (hit.block.kind != BlockKind::logged) {
-        QLabel* status = overlayLabel(statusLabel(hit.block.kind), 10, QFont::Medium, Palette::muted);
-        status->setObjectName(QStringLiteral("searchResultStatus"));
-        column->addWidget(status);
-    }
-    for (QLabel* label : row->findChildren<QLabel*>())
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const WorklogSearchResult target = hit;
-    connect(row, &QAbstractButton::clicked, this, [this, target] { open(target); });
-    return row;
+    SearchResultRow::Texts texts;
+    texts.title = ReferenceCodec::plainText(hit.block.title);
+    texts.duration = TimelineLogic::durationLabel(hit.block.lengthMinutes());
+    texts.dateLine = hit.dateLabel(m_store.calendar()) + QStringLiteral(" · ") + TimelineLogic::format(hit.block.startMinute) +
+                     u'\u2013' + TimelineLogic::format(hit.block.endMinute);
+    if (!hit.block.note.isEmpty())
+        texts.note = ReferenceCodec::plainText(hit.block.note);
+    if (hit.block.kind != BlockKind::logged)
+        texts.status = statusLabel(hit.block.kind);
+    return texts;
 }
 
 void SearchOverlay::buildMoreRows(qsizetype atLeast)
 {
     const qsizetype wanted = std::min<qsizetype>(atLeast, qsizetype(m_shown.size()));
     // No block has the null id, so without hits nothing is selected.
-    const QUuid selection = wanted > builtRows() ? effectiveSelection().value_or(QUuid()) : QUuid();
-    while (builtRows() < wanted) {
-        const WorklogSearchResult& hit = m_shown[std::size_t(builtRows())];
-        QWidget* row = resultRow(hit, !selection.isNull() && hit.id() == selection);
-        m_rows->insertWidget(m_rows->count() - 1, row);
-        m_rowWidgets.push_back(row);
+    const QUuid selection = wanted > m_builtRows ? selectionAmong(m_shown).value_or(QUuid()) : QUuid();
+    while (m_builtRows < wanted) {
+        const WorklogSearchResult& hit = m_shown[std::size_t(m_builtRows)];
+        if (m_builtRows == qsizetype(m_rowWidgets.size())) {
+            auto* row = new SearchResultRow;
+            const qsizetype index = m_builtRows;
+            // The row shows whichever hit has its place in the list.
+            connect(row, &QAbstractButton::clicked, this, [this, index] {
+                if (index < m_builtRows)
+                    open(m_shown[std::size_t(index)]);
+            });
+            m_rows->insertWidget(m_rows->count() - 1, row);
+            m_rowWidgets.push_back(row);
+        }
+        m_rowWidgets[std::size_t(m_builtRows)]->fill(QStringLiteral("searchResult-") + idText(hit.id()), rowTexts(hit),
+                                                     !selection.isNull() && hit.id() == selection);
+        ++m_builtRows;
     }
 }
 
@@ -521,12 +507,11 @@ void SearchOverlay::refreshResults()
     if (!m_rows)
         return;
     m_shown = hits();
-    for (QWidget* row : m_rowWidgets) {
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
-    m_rowWidgets.clear();
+    // The rows stay for the next list; those it does not fill leave it.
+    const qsizetype keep = std::min<qsizetype>(rowPage, qsizetype(m_shown.size()));
+    for (qsizetype i = keep; i < m_builtRows; ++i)
+        m_rowWidgets[std::size_t(i)]->release();
+    m_builtRows = 0;
     const bool any = !m_shown.empty();
     m_count->setText(m_shown.size() == 1 ? l10n(u"1 Eintrag")
                                          : l10n(u"%@ Einträge", {QString::number(qulonglong(m_shown.size()))}));
@@ -550,7 +535,7 @@ void SearchOverlay::refreshResults()
 
 void SearchOverlay::refreshSelection()
 {
-    const std::optional<QUuid> selection = effectiveSelection();
+    const std::optional<QUuid> selection = selectionAmong(m_shown);
     if (!selection)
         return;
     qsizetype index = -1;
@@ -561,8 +546,8 @@ void SearchOverlay::refreshSelection()
         buildMoreRows(index + rowPage);
     QWidget* selected = nullptr;
     const QString name = QStringLiteral("searchResult-") + idText(*selection);
-    for (QWidget* w : m_rowWidgets) {
-        auto* row = static_cast<SearchResultRow*>(w);
+    for (qsizetype i = 0; i < m_builtRows; ++i) {
+        SearchResultRow* row = m_rowWidgets[std::size_t(i)];
         row->setSelected(row->objectName() == name);
         if (row->isSelected())
             selected = row;

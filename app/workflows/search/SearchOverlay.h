@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workflows/reports/OverlayParts.h"
+#include "workflows/search/SearchResultRow.h"
 
 #include "calendar/model/DelayedCall.h"
 #include "domain/features/WorklogReport.h"
@@ -51,10 +52,11 @@ public:
     // The hit highlighted and opened by Return: the chosen one while it is a hit, else the first.
     std::optional<QUuid> effectiveSelection() const;
     // The rows built so far (the hits they show are the list's first ones).
-    qsizetype builtRows() const;
+    qsizetype builtRows() const { return m_builtRows; }
 
 private:
     std::vector<WorklogSearchResult> hits() const;
+    std::optional<QUuid> selectionAmong(const std::vector<WorklogSearchResult>& current) const;
     bool hasFilters() const;
     void openSelected();
     void moveSelection(int step);
@@ -72,7 +74,7 @@ private:
     void refreshResults();
     void refreshSelection();
     void buildMoreRows(qsizetype atLeast);
-    QWidget* resultRow(const WorklogSearchResult& hit, bool selected);
+    SearchResultRow::Texts rowTexts(const WorklogSearchResult& hit) const;
     QWidget* emptyState();
     static QString statusLabel(BlockKind kind);
     WorklogTextField fieldSpec();
@@ -103,7 +105,9 @@ private:
     QVBoxLayout* m_rows = nullptr;
     QWidget* m_empty = nullptr;
     KavelButton* m_statusReset = nullptr;
-    std::vector<QWidget*> m_rowWidgets;
+    // Every row made so far, in list order; the first m_builtRows show m_shown's first hits.
+    std::vector<SearchResultRow*> m_rowWidgets;
+    qsizetype m_builtRows = 0;
 };
 
 } // namespace kavel

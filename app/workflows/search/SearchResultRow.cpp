@@ -1,18 +1,77 @@
 #include "workflows/search/SearchResultRow.h"
 
+#include "workflows/reports/OverlayParts.h"
+
+#include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"
 
-#include <QAccessible>
-#include <QLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace kavel {
+
+namespace {
+
+void setShown(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+} // namespace
 
 SearchResultRow::SearchResultRow(QWidget* parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleDescription(l10n(u"Eintrag öffnen und bearbeiten"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    auto* first = new QHBoxLayout;
+    m_title = overlayLabel(QString(), 14, QFont::DemiBold);
+    m_title->setWordWrap(true);
+    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
+    first->addWidget(m_title, 1, Qt::AlignTop);
+    first->addSpacing(12);
+    m_duration = overlayLabel(QString(), 11, QFont::Medium, Palette::muted);
+    first->addWidget(m_duration, 0, Qt::AlignTop);
+    column->addLayout(first);
+    m_dateLine = overlayLabel(QString(), 11, QFont::Normal, Palette::muted);
+    column->addWidget(m_dateLine);
+    m_note = overlayLabel(QString(), 12, QFont::Normal, Palette::muted);
+    m_note->setWordWrap(true);
+    m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 2 + 2);
+    column->addWidget(m_note);
+    m_status = overlayLabel(QString(), 10, QFont::Medium, Palette::muted);
+    column->addWidget(m_status);
+    for (QLabel* label : {m_title, m_duration, m_dateLine, m_note, m_status})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SearchResultRow::fill(const QString& identifier, const Texts& texts, bool selected)
+{
+    setObjectName(identifier);
+    m_title->setText(texts.title);
+    m_duration->setText(texts.duration);
+    m_dateLine->setText(texts.dateLine);
+    setShown(m_note, texts.note);
+    setShown(m_status, texts.status);
+    // Only a row with a status line has the status label by name.
+    m_status->setObjectName(texts.status.isEmpty() ? QString() : QStringLiteral("searchResultStatus"));
+    setSelected(selected);
+    show();
+}
+
+void SearchResultRow::release()
+{
+    hide();
+    setObjectName(QString());
+    m_status->setObjectName(QString());
 }
 
 void SearchResultRow::setSelected(bool selected)

@@ -243,6 +243,44 @@ TEST(SearchOverlayTest, TheReferenceFilterShowsAsAChip)
     EXPECT_FALSE(f.ui.find(QStringLiteral("referenceFilterColor")));
 }
 
+QStringList shownTexts(const QWidget* row)
+{
+    QStringList out;
+    for (const QLabel* label : row->findChildren<QLabel*>())
+        if (label->isVisibleTo(row))
+            out << label->text();
+    return out;
+}
+
+// Rows are filled again by later lists: nothing of the hit a row showed before may stay on it.
+TEST(SearchOverlayTest, ARowShowsAndOpensOnlyItsCurrentHit)
+{
+    SearchFixture f(sampleLog());
+    f.type(QStringLiteral("ann"));
+    ASSERT_EQ(f.rows(), QStringList{rowName(1)});
+    EXPECT_TRUE(shownTexts(f.ui.find(rowName(1))).contains(QStringLiteral("with @Ann")));
+
+    f.ui.click(QStringLiteral("clearSearchQuery"));
+    f.type(QStringLiteral("call"));
+    ASSERT_EQ(f.rows(), QStringList{rowName(5)});
+    const QStringList texts = shownTexts(f.ui.find(rowName(5)));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Call")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("with @Ann")));
+    EXPECT_TRUE(f.ui.withPrefix(QStringLiteral("searchResultStatus")).isEmpty()) << "no status line on a logged hit";
+
+    // Back to every entry: each row carries its own hit's status line again.
+    f.ui.click(QStringLiteral("clearSearchQuery"));
+    f.debounce.advance(SearchOverlay::debounce);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.rows(), (QStringList{rowName(4), rowName(5), rowName(2), rowName(3), rowName(1)}));
+    EXPECT_EQ(f.ui.find(rowName(3))->findChild<QLabel*>(QStringLiteral("searchResultStatus"))->text(),
+              QStringLiteral("Pause"));
+    EXPECT_FALSE(f.ui.find(rowName(2))->findChild<QLabel*>(QStringLiteral("searchResultStatus")));
+    EXPECT_FALSE(f.ui.find(rowName(5))->findChild<QLabel*>(QStringLiteral("searchResultStatus")));
+    f.ui.click(rowName(2));
+    EXPECT_EQ(f.store->expandedBlockID(), numberedId(2));
+}
+
 // A long log builds its rows as they come into view, not all at once.
 TEST(SearchOverlayTest, RowsAreBuiltAsTheyAreReached)
 {
