@@ -1,8 +1,11 @@
 // Typing into a reference editor that holds 200 tokens, offscreen: one key press from the key
 // event until the owner has the new markup and the window has painted it.
 #include "WorklogGenerator.h"
+#include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogStore.h"
+#include "timeline/day/StoreReferenceSource.h"
 
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -47,14 +50,24 @@ const WorklogDays& fiveYears()
     return days;
 }
 
+// A source with nothing but the days: the editor indexes them on every change of the query.
+ReferenceSource daysSource(const WorklogDays& days)
+{
+    ReferenceSource source;
+    source.days = [&days]() -> const WorklogDays& { return days; };
+    return source;
+}
+
 // An editor over `model` in a shown window, with the caret at the end of the text.
 struct EditorWindow {
-    EditorWindow(QString& model, const WorklogDays& days)
+    EditorWindow(QString& model, const WorklogDays& days) : EditorWindow(model, daysSource(days)) {}
+
+    EditorWindow(QString& model, ReferenceSource source)
     {
         window.resize(640, 480);
         auto* layout = new QVBoxLayout(&window);
         editor.text = {[&model] { return model; }, [&model](const QString& t) { model = t; }};
-        editor.source.days = [&days]() -> const WorklogDays& { return days; };
+        editor.source = std::move(source);
         view = editor.makeView(&window);
         layout->addWidget(view);
         window.show();
@@ -94,7 +107,7 @@ void TypeOneCharacter(benchmark::State& state)
 BENCHMARK(TypeOneCharacter)->Unit(benchmark::kMillisecond);
 
 // The same key press while a reference is being typed: the suggestions are looked up in the
-// 5-year log and the panel is rebuilt on every key.
+// 5-year log and the panel is rebuilt on every key; the editor is given only the days.
 void TypeIntoAQuery(benchmark::State& state)
 {
     QString model = noteWithTokens(200) + QStringLiteral(" #Pro");
@@ -104,6 +117,24 @@ void TypeIntoAQuery(benchmark::State& state)
         state.SkipWithError("the suggestions did not open");
 }
 BENCHMARK(TypeIntoAQuery)->Unit(benchmark::kMillisecond);
+
+// The same key press in an editor over a store that holds the 5-year log, as the timeline's
+// editors are: the store keeps the index of its days between key presses.
+void TypeIntoAQueryOverTheStore(benchmark::State& state)
+{
+    const datagen::WorklogShape shape;
+    const Calendar calendar(shape.zone);
+    WorklogStore store(calendar.dateAt(shape.lastDay, 17, 0), calendar,
+                       std::make_shared<CalendarService>(nullptr, nullptr, false), nullptr,
+                       WorklogInitialContent::empty, false, false, nullptr, nullptr);
+    store.setDays(fiveYears());
+    QString model = noteWithTokens(200) + QStringLiteral(" #Pro");
+    EditorWindow editor(model, storeReferenceSource(store));
+    editor.pressEachRound(state, Qt::Key_J);
+    if (!editor.view->suggestionPanel())
+        state.SkipWithError("the suggestions did not open");
+}
+BENCHMARK(TypeIntoAQueryOverTheStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kavel

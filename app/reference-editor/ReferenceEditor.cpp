@@ -87,8 +87,10 @@ void ReferenceEditor::configure(ReferenceTextView& view) const
             binding.set(markup);
     };
     view.selectionChanged = selectionChanged;
-    view.suggestions = [days = source.days](ReferenceKind kind, const QString& query) {
-        // Built afresh from the work log on every change of the query.
+    view.suggestions = [index = source.index, days = source.days](ReferenceKind kind, const QString& query) {
+        if (index)
+            return index()->suggestions(kind, query);
+        // Without a kept index it is built afresh from the work log on every change of the query.
         return days ? ReferenceIndex(days()).suggestions(kind, query) : std::vector<WorklogReference>{};
     };
     view.referenceColor = [color = source.color](const WorklogReference& reference) {

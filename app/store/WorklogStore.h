@@ -64,6 +64,7 @@ class CalendarService;
 class Defaults;
 class OnboardingState;
 struct RecentActivity;
+struct ReferenceIndex;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
@@ -727,6 +728,11 @@ public:
     // Puts the remembered day and offsets back once no editor, change or fill-in is open.
     void finishStatisticsEntryIfReady();
 
+    // --- The reference index
+    // The distinct references of `days()`, built on first use after the days last changed and
+    // shared until they change again; holders keep the index they were given.
+    std::shared_ptr<const ReferenceIndex> referenceIndex() const;
+
     // --- Reference maintenance
     // The log's references of that kind (calendar copies aside), by name as a file browser sorts.
     std::vector<WorklogReference> references(ReferenceKind kind) const;
@@ -957,6 +963,7 @@ private:
     bool m_dataOperationActive = false;
     std::set<Date> m_liveCalendarDates;
     std::shared_ptr<const WorklogSearchCache> m_cachedSearch;
+    mutable std::shared_ptr<const ReferenceIndex> m_referenceIndex;
 
     // Undo, newest last
     std::vector<WorklogUndoAction> m_undoStack;

@@ -163,9 +163,10 @@ bool anyMentions(const std::vector<WorklogUndoAction>& steps, Target& target)
 std::vector<WorklogReference> WorklogStore::references(ReferenceKind kind) const
 {
     std::vector<WorklogReference> found;
-    for (WorklogReference& reference : ReferenceIndex(m_days).references) {
+    const auto index = referenceIndex();
+    for (const WorklogReference& reference : index->references) {
         if (reference.kind == kind)
-            found.push_back(std::move(reference));
+            found.push_back(reference);
     }
     // The C locale compares code units and ignores the numeric mode: sort as English there.
     QLocale locale;
@@ -192,7 +193,8 @@ void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, c
 {
     if (reference.kind != ReferenceKind::project)
         return;
-    const std::vector<WorklogReference> used = ReferenceIndex(m_days).references;
+    const auto index = referenceIndex();
+    const std::vector<WorklogReference>& used = index->references;
     if (std::find(used.begin(), used.end(), reference) == used.end())
         return;
     if (referenceColor(reference) == color)
@@ -212,7 +214,8 @@ void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::opt
 {
     if (reference.kind != ReferenceKind::project || m_dataOperationActive)
         return;
-    const std::vector<WorklogReference> used = ReferenceIndex(m_days).references;
+    const auto index = referenceIndex();
+    const std::vector<WorklogReference>& used = index->references;
     if (std::find(used.begin(), used.end(), reference) == used.end())
         return;
     const QString id = reference.id();

@@ -93,7 +93,8 @@ WorklogReport WorklogStore::report(const ReportPreferences& preferences, Date re
 
     std::optional<WorklogReference> project;
     if (!preferences.projectID.isEmpty()) {
-        for (const WorklogReference& reference : ReferenceIndex(m_days).references) {
+        const auto index = referenceIndex();
+        for (const WorklogReference& reference : index->references) {
             if (reference.kind == ReferenceKind::project && reference.id() == preferences.projectID) {
                 project = reference;
                 break;

@@ -81,6 +81,9 @@ WorklogStore::~WorklogStore() = default;
 
 void WorklogStore::notify(Property property)
 {
+    // Every change of the days is announced here, whichever path wrote them.
+    if (property == Property::days)
+        m_referenceIndex.reset();
     Q_EMIT changed(property);
     announceBusyChange();
 }

@@ -96,6 +96,33 @@ TEST_F(ReferenceSuggestionsTest, OffersMatchingReferencesOfTheKindAndACreateRow)
         << "an empty query offers the most recent of the kind, no create row";
 }
 
+TEST_F(ReferenceSuggestionsTest, AKeptIndexIsAskedOnEveryKeyInPlaceOfIndexingTheDays)
+{
+    test::ScopedLanguage english(AppLanguage::en);
+    auto kept = std::make_shared<const ReferenceIndex>(log);
+    ReferenceEditor e = spec();
+    e.source.days = [this]() -> const WorklogDays& {
+        ADD_FAILURE() << "the days were indexed although the owner keeps an index";
+        return log;
+    };
+    e.source.index = [&kept] { return kept; };
+    place(e);
+    type(QStringLiteral("#al"));
+    EXPECT_EQ(rowLabels(), (QStringList{QStringLiteral("#Alpha"), QStringLiteral("#Alpine"),
+                                        l10n(u"Neu anlegen: ") + QStringLiteral("#al")}));
+
+    // The owner's log changed: the next key offers what the refreshed index holds.
+    TimeBlock walk;
+    walk.id = test::numberedId(4);
+    walk.title = QStringLiteral("#[Alster] walk");
+    walk.startMinute = 570;
+    walk.endMinute = 600;
+    log[Date{3 * 86400}] = {walk};
+    kept = std::make_shared<const ReferenceIndex>(log);
+    type(QStringLiteral("s"));
+    EXPECT_EQ(rowLabels(), (QStringList{QStringLiteral("#Alster"), l10n(u"Neu anlegen: ") + QStringLiteral("#als")}));
+}
+
 TEST_F(ReferenceSuggestionsTest, EachAcceptKeyPutsTheHighlightedReferenceAndASpaceInPlaceOfTheQuery)
 {
     place(spec());

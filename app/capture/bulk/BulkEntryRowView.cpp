@@ -164,6 +164,7 @@ ReferenceEditor BulkEntryRowView::titleEditor(bool autofocus) const
               }};
     WorklogStore* store = &m_store;
     e.source.days = [store]() -> const WorklogDays& { return store->days(); };
+    e.source.index = [store] { return store->referenceIndex(); };
     e.placeholder = l10n(u"Was hast du gemacht?");
     e.fontSize = 14;
     e.singleLine = true;
@@ -187,6 +188,7 @@ ReferenceEditor BulkEntryRowView::noteEditor() const
               }};
     WorklogStore* store = &m_store;
     e.source.days = [store]() -> const WorklogDays& { return store->days(); };
+    e.source.index = [store] { return store->referenceIndex(); };
     e.placeholder = l10n(u"Notiz \u00b7 optional");
     e.fontSize = 12;
     e.tabMovesFocus = true;

@@ -9,8 +9,8 @@
 
 namespace kavel {
 
-// The distinct references a work log uses, most recently used first. Rebuilt from the work log
-// wherever it is needed; never cached.
+// The distinct references a work log uses, most recently used first. A value of the days it was
+// built from; whoever keeps one rebuilds it when those days change.
 struct ReferenceIndex {
     static constexpr std::size_t suggestionLimit = 6;
 

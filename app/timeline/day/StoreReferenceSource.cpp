@@ -24,6 +24,7 @@ ReferenceSource storeReferenceSource(WorklogStore& store)
 {
     ReferenceSource source;
     source.days = [&store]() -> const WorklogDays& { return store.days(); };
+    source.index = [&store] { return store.referenceIndex(); };
     source.color = [&store](const WorklogReference& r) { return storeReferenceColor(store, r); };
     source.open = [&store](const WorklogReference& r) { openReferenceInSearch(store, r); };
     return source;

@@ -8,7 +8,8 @@ namespace kavel {
 std::vector<WorklogReference> reportProjects(const WorklogStore& store)
 {
     std::vector<WorklogReference> projects;
-    for (const WorklogReference& reference : ReferenceIndex(store.days()).references)
+    const auto index = store.referenceIndex();
+    for (const WorklogReference& reference : index->references)
         if (reference.kind == ReferenceKind::project)
             projects.push_back(reference);
     return projects;
