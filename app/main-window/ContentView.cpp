@@ -72,6 +72,8 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
         m_services.delayedCalls = scheduleOnQtTimer;
     if (!m_services.currentCalendar)
         m_services.currentCalendar = [] { return Calendar(); };
+    if (!m_services.resetSelectedDay)
+        m_services.resetSelectedDay = [&store] { store.resetSelectedDay(); };
     if (!m_services.timers) {
         m_ownTimers = std::make_unique<QtTimerScheduler>(m_services.now);
         m_services.timers = m_ownTimers.get();

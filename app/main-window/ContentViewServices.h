@@ -48,7 +48,7 @@ struct ContentViewServices {
     std::function<void()> openSettings;
     // Asks before the selected day is reset; empty: a platform dialog.
     std::function<bool()> confirmResetDay;
-    // Empties the selected day through the store; while empty the reset button stays disabled.
+    // Empties the selected day; empty: the store's own reset.
     std::function<void()> resetSelectedDay;
     // Asks for a saved view's new name starting from its current one; none: cancelled.
     std::function<std::optional<QString>(const QString& current)> askRename;
