@@ -14,6 +14,7 @@ class QWidget;
 namespace kavel {
 
 class AIEntryAvailability;
+class ContentViewState;
 class Defaults;
 class ReminderActions;
 class TimerScheduler;
@@ -60,9 +61,13 @@ struct ContentViewServices {
     // Without one the place stays a named empty area.
     using ViewFactory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
     ViewFactory statisticsView;
-    ViewFactory quickStrip;
-    ViewFactory gapsPanel;
     ViewFactory aiEntryView;
+    // Views that read the window's clock: built at the state's `now`, they follow it themselves.
+    // Empty: the standard views (addStandardViews).
+    using ClockedViewFactory =
+        std::function<QWidget*(WorklogStore& store, const ContentViewState& state, QWidget* parent)>;
+    ClockedViewFactory quickStrip;
+    ClockedViewFactory gapsPanel;
 };
 
 } // namespace kavel
