@@ -150,6 +150,12 @@ void validateQuickTemplates(const std::vector<QuickTemplate>& templates)
 
 BackupDocument BackupDocument::validated(const std::optional<QString>& installedBuild) const
 {
+    validate(installedBuild);
+    return *this;
+}
+
+void BackupDocument::validate(const std::optional<QString>& installedBuild) const
+{
     const WorklogSnapshot& s = snapshot;
     if (version != 1 || !created.isFinite())
         invalid();
@@ -180,7 +186,6 @@ BackupDocument BackupDocument::validated(const std::optional<QString>& installed
     }
     validateDays(s.days);
     validateQuickTemplates(s.quickTemplates);
-    return *this;
 }
 
 BackupDocument BackupDocument::validated() const
@@ -188,14 +193,24 @@ BackupDocument BackupDocument::validated() const
     return validated(AppInfo::buildNumber());
 }
 
-QJsonObject BackupDocument::toJson() const
+void BackupDocument::validate() const
 {
-    QJsonObject o{{QStringLiteral("version"), fromInteger(version)},
-                  {QStringLiteral("created"), fromDate(created)},
-                  {QStringLiteral("snapshot"), snapshot.toJson()}};
+    validate(AppInfo::buildNumber());
+}
+
+QJsonObject BackupDocument::headerJson() const
+{
+    QJsonObject o{{QStringLiteral("version"), fromInteger(version)}, {QStringLiteral("created"), fromDate(created)}};
     putOptional(o, QLatin1StringView("calendarIdentifier"), calendarIdentifier);
     putOptional(o, QLatin1StringView("appVersion"), appVersion);
     putOptional(o, QLatin1StringView("buildNumber"), buildNumber);
+    return o;
+}
+
+QJsonObject BackupDocument::toJson() const
+{
+    QJsonObject o = headerJson();
+    o.insert(QStringLiteral("snapshot"), snapshot.toJson());
     return o;
 }
 

@@ -24,8 +24,16 @@ struct BackupDocument {
     // BackupError::invalid / BackupError::newerBuild. `installedBuild` is the running build.
     BackupDocument validated(const std::optional<QString>& installedBuild) const;
     BackupDocument validated() const;
+    // The same checks without the copy.
+    void validate(const std::optional<QString>& installedBuild) const;
+    void validate() const;
 
     QJsonObject toJson() const;
+    // Every member of toJson() but "snapshot".
+    QJsonObject headerJson() const;
+    // Exactly the bytes of json::pretty(toJson()), streamed without building the snapshot's
+    // QJsonObject: the file form of a backup.
+    QByteArray prettyJson() const;
     static BackupDocument fromJson(const QJsonValue& value); // throws json::JsonFormatError
 
     friend bool operator==(const BackupDocument&, const BackupDocument&) = default;

@@ -70,7 +70,8 @@ bool BackupService::scheduledOrderLess(const QString& a, const QString& b)
 
 QByteArray BackupService::encode(const BackupDocument& document)
 {
-    const QByteArray data = json::pretty(document.validated().toJson());
+    document.validate();
+    const QByteArray data = document.prettyJson();
     if (data.size() > maximumFileSize)
         throw BackupError::tooLarge();
     return data;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -110,7 +111,7 @@ struct DatabaseWorklogPersistence::Context {
     std::vector<StoredReminderPreferences> fetchReminderPreferences();
     void cacheRows();
 
-    void synchronizeBlocks(const WorklogDays& days, QHash<QUuid, StoredTimeBlock>& committed);
+    void synchronizeBlocks(const WorklogDays& days);
     void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
     void synchronizePreferences(const WorklogSnapshot& snapshot);
     void synchronizeSuppressions(const CalendarSuppressions& suppressions);
@@ -234,10 +235,12 @@ void DatabaseWorklogPersistence::Context::cacheRows()
     rowsCached = true;
 }
 
-void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& days,
-                                                            QHash<QUuid, StoredTimeBlock>& committed)
+void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& days)
 {
-    QHash<QUuid, StoredTimeBlock> remaining = blockRows;
+    // The cached rows are brought up to date in place, so that a save of a large log copies none
+    // of them. A failed save drops the whole cache and the next one fetches the stored rows again.
+    QSet<QUuid> kept;
+    kept.reserve(blockRows.size());
     SQLite::Statement insert(db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
                                  "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
                                  "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
@@ -257,20 +260,21 @@ void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& d
     };
     for (const auto& [day, blocks] : days) {
         for (const TimeBlock& b : blocks) {
-            const auto it = remaining.find(b.id);
-            if (it != remaining.end()) {
-                const StoredTimeBlock before = *it;
-                remaining.erase(it);
-                StoredTimeBlock row = before;
-                row.update(day, b);
-                // The row is taken out of the pool either way; only a changed row is written.
-                if (!row.sameAttributes(before)) {
+            const qsizetype keptBefore = kept.size();
+            kept.insert(b.id);
+            const bool firstOfItsId = kept.size() != keptBefore;
+            const auto it = firstOfItsId ? blockRows.find(b.id) : blockRows.end();
+            if (it != blockRows.end()) {
+                // Only a changed row is written.
+                if (!it->holds(day, b)) {
+                    StoredTimeBlock row = *it;
+                    row.update(day, b);
                     update.reset();
                     update.bind(1, int64_t(row.rowID));
                     bindAttributes(update, row);
                     update.exec();
+                    *it = std::move(row);
                 }
-                committed.insert(b.id, std::move(row));
             } else {
                 // A second block with an id already used in this snapshot lands here too: the
                 // unique id makes the insert fail, and with it the whole save.
@@ -280,15 +284,22 @@ void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& d
                 bindAttributes(insert, row);
                 insert.exec();
                 row.rowID = db.getLastInsertRowid();
-                committed.insert(b.id, std::move(row));
+                blockRows.insert(b.id, std::move(row));
             }
         }
     }
+    if (kept.size() == blockRows.size())
+        return;
     SQLite::Statement remove(db, "DELETE FROM StoredTimeBlock WHERE rowid = ?1");
-    for (const StoredTimeBlock& row : std::as_const(remaining)) {
+    for (auto it = blockRows.begin(); it != blockRows.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+            continue;
+        }
         remove.reset();
-        remove.bind(1, int64_t(row.rowID));
+        remove.bind(1, int64_t(it->rowID));
         remove.exec();
+        it = blockRows.erase(it);
     }
 }
 
@@ -491,16 +502,14 @@ void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)
 {
     try {
         d->cacheRows();
-        QHash<QUuid, StoredTimeBlock> blocks;
         QHash<QUuid, StoredQuickTemplate> templates;
         SQLite::Transaction tx(d->db);
-        d->synchronizeBlocks(snapshot.days, blocks);
+        d->synchronizeBlocks(snapshot.days);
         d->synchronizeTemplates(snapshot.quickTemplates, templates);
         d->synchronizePreferences(snapshot);
         d->synchronizeSuppressions(snapshot.calendarSuppressions);
         d->writeMetadata(snapshot);
         tx.commit();
-        d->blockRows = std::move(blocks);
         d->templateRows = std::move(templates);
     } catch (...) {
         // The transaction has rolled back; the next save starts again from the stored rows.

@@ -36,12 +36,12 @@ TimeBlock StoredTimeBlock::block() const
     return b;
 }
 
-bool StoredTimeBlock::sameAttributes(const StoredTimeBlock& o) const
+bool StoredTimeBlock::holds(Date dayKey, const TimeBlock& b) const
 {
-    return id == o.id && day == o.day && title == o.title && note == o.note && startMinute == o.startMinute &&
-           endMinute == o.endMinute && kindRawValue == o.kindRawValue &&
-           sourceCalendarIdentifier == o.sourceCalendarIdentifier && sourceEventIdentifier == o.sourceEventIdentifier &&
-           calendarLinkStateRawValue == o.calendarLinkStateRawValue;
+    return day == dayKey && title == b.title && note == b.note && startMinute == b.startMinute &&
+           endMinute == b.endMinute && kindRawValue == toText(b.kind) &&
+           sourceCalendarIdentifier == b.sourceCalendarIdentifier && sourceEventIdentifier == b.sourceEventIdentifier &&
+           calendarLinkStateRawValue == (b.calendarLinkState ? std::optional(toText(*b.calendarLinkState)) : std::nullopt);
 }
 
 } // namespace kavel

@@ -31,7 +31,8 @@ struct StoredTimeBlock {
     // An unknown kind text reads as logged, an unknown link-state text as none.
     TimeBlock block() const;
 
-    bool sameAttributes(const StoredTimeBlock& other) const;
+    // Whether update(dayKey, block) would leave every attribute as it is.
+    bool holds(Date dayKey, const TimeBlock& block) const;
 };
 
 struct StoredQuickTemplate {

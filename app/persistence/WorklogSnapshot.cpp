@@ -112,9 +112,14 @@ std::map<Date, DayWorkOverride> readOverrides(const QJsonValue& v)
 
 using namespace SnapshotJson;
 
-WorklogSnapshot WorklogSnapshot::normalized() const
+WorklogSnapshot WorklogSnapshot::normalized() const&
 {
-    WorklogSnapshot out = *this;
+    return WorklogSnapshot(*this).normalized();
+}
+
+WorklogSnapshot WorklogSnapshot::normalized() &&
+{
+    WorklogSnapshot out = std::move(*this);
     for (auto it = out.days.begin(); it != out.days.end();) {
         if (it->second.empty()) {
             it = out.days.erase(it);
@@ -127,15 +132,21 @@ WorklogSnapshot WorklogSnapshot::normalized() const
     return out;
 }
 
-QJsonObject WorklogSnapshot::toJson() const
+QJsonObject SnapshotJson::writeSettingsMembers(const WorklogSnapshot& s)
 {
     QJsonObject o;
+    o.insert(QStringLiteral("quickTemplates"), writeList(s.quickTemplates, [](const QuickTemplate& t) { return t.toJson(); }));
+    o.insert(QStringLiteral("coreStartMinute"), fromInteger(s.coreStartMinute));
+    o.insert(QStringLiteral("coreEndMinute"), fromInteger(s.coreEndMinute));
+    writeSharedFields(o, s);
+    return o;
+}
+
+QJsonObject WorklogSnapshot::toJson() const
+{
+    QJsonObject o = writeSettingsMembers(*this);
     o.insert(QStringLiteral("days"), writeDays(days));
-    o.insert(QStringLiteral("quickTemplates"), writeList(quickTemplates, [](const QuickTemplate& t) { return t.toJson(); }));
-    o.insert(QStringLiteral("coreStartMinute"), fromInteger(coreStartMinute));
-    o.insert(QStringLiteral("coreEndMinute"), fromInteger(coreEndMinute));
     o.insert(QStringLiteral("calendarSuppressions"), writeSuppressions(calendarSuppressions));
-    writeSharedFields(o, *this);
     return o;
 }
 

@@ -39,7 +39,9 @@ struct WorklogSnapshot {
     std::optional<std::map<Date, DayWorkOverride>> dayWorkOverrides;
 
     // Empty days and empty suppression sets dropped, each day's blocks in block order.
-    WorklogSnapshot normalized() const;
+    WorklogSnapshot normalized() const&;
+    // The same, reusing this snapshot's storage.
+    WorklogSnapshot normalized() &&;
     // Re-keys every day key to the midnight of the same calendar day in `target`'s zone and
     // returns the normalised result. Throws BackupError::invalid or PersistenceFailure.
     WorklogSnapshot localizedDays(const Calendar& target) const;
@@ -52,6 +54,9 @@ struct WorklogSnapshot {
 
 // JSON pieces shared by the snapshot and the database's metadata record.
 namespace SnapshotJson {
+// Every member of the snapshot's JSON object but the two that grow with the log, "days" and
+// "calendarSuppressions".
+QJsonObject writeSettingsMembers(const WorklogSnapshot& s);
 QJsonArray writeDays(const WorklogDays& days);
 WorklogDays readDays(const QJsonValue& v);
 QJsonArray writeSuppressions(const CalendarSuppressions& s);

@@ -830,7 +830,7 @@ private:
     void saveDailyBackup();
     void cancelSaveTask();
     QString persistenceFailureMessage(const std::exception& error) const;
-    BackupDocument backupDocument(const WorklogSnapshot& snapshot) const;
+    BackupDocument backupDocument(WorklogSnapshot snapshot) const;
     Date currentDate() const;
 
     // Undo

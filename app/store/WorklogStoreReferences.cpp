@@ -35,15 +35,33 @@ private:
     QHash<QString, QString> m_keys;
 };
 
+// The pieces of each distinct text one rename reads: the check of the new name, the search for
+// the old one and the rewrite all read the same texts.
+class PartsCache {
+public:
+    const std::vector<ReferenceCodec::Part>& parts(const QString& text)
+    {
+        auto found = m_parts.constFind(text);
+        if (found == m_parts.constEnd())
+            found = m_parts.insert(text, ReferenceCodec::parts(text));
+        return *found;
+    }
+
+private:
+    QHash<QString, std::vector<ReferenceCodec::Part>> m_parts;
+};
+
 // One rename's question to every text: does it mention the reference of that kind and key?
 // Titles and notes repeat across a log, so each distinct text is read once.
 class Target {
 public:
-    Target(const WorklogReference& reference, KeyCache& keys)
+    Target(const WorklogReference& reference, KeyCache& keys, PartsCache& parts)
         : m_kind(reference.kind), m_key(WorklogReference::keyName(reference.name)),
-          m_marker(toText(reference.kind).front()), m_keys(keys)
+          m_marker(toText(reference.kind).front()), m_keys(keys), m_parts(parts)
     {
     }
+
+    const std::vector<ReferenceCodec::Part>& parts(const QString& text) { return m_parts.parts(text); }
 
     QChar marker() const { return m_marker; }
     bool matches(const ReferenceCodec::Part& part) const
@@ -57,8 +75,8 @@ public:
             return false;
         auto found = m_answers.constFind(text);
         if (found == m_answers.constEnd()) {
-            const std::vector<ReferenceCodec::Part> parts = ReferenceCodec::parts(text);
-            found = m_answers.insert(text, std::any_of(parts.begin(), parts.end(),
+            const std::vector<ReferenceCodec::Part>& pieces = parts(text);
+            found = m_answers.insert(text, std::any_of(pieces.begin(), pieces.end(),
                                                        [&](const ReferenceCodec::Part& p) { return matches(p); }));
         }
         return *found;
@@ -74,6 +92,7 @@ private:
     QString m_key;
     QChar m_marker;
     KeyCache& m_keys;
+    PartsCache& m_parts;
     QHash<QString, bool> m_answers;
 };
 
@@ -85,7 +104,7 @@ bool rewrite(QString& text, Target& old, const QString& markup)
         return false;
     QString written;
     written.reserve(text.size() + markup.size());
-    for (const ReferenceCodec::Part& part : ReferenceCodec::parts(text))
+    for (const ReferenceCodec::Part& part : old.parts(text))
         written += old.matches(part) ? markup : part.text;
     text = std::move(written);
     return true;
@@ -243,7 +262,8 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
     // The rewrite reaches every entry and every step of the history; the new name may be in use
     // in none of them, or undoing a step would bring two references back under one name.
     KeyCache keys;
-    Target newTarget(renamed, keys);
+    PartsCache parts;
+    Target newTarget(renamed, keys, parts);
     bool taken = false;
     for (const auto& [day, blocks] : m_days)
         taken = taken || anyMentions(blocks, newTarget);
@@ -266,7 +286,7 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
         }
     }
 
-    Target oldTarget(reference, keys);
+    Target oldTarget(reference, keys, parts);
     const QString markup = ReferenceCodec::markup(renamed);
     std::int64_t count = 0;
     WorklogDays days = m_days;

@@ -37,7 +37,7 @@ WorklogSnapshot WorklogStore::snapshot() const
         s.workSchedules = m_workSchedules;
     if (!m_dayWorkOverrides.empty())
         s.dayWorkOverrides = m_dayWorkOverrides;
-    return s.normalized();
+    return std::move(s).normalized();
 }
 
 void WorklogStore::schedulePersistence()
@@ -112,12 +112,12 @@ QString WorklogStore::persistenceFailureMessage(const std::exception& error) con
                 {describe(error)});
 }
 
-BackupDocument WorklogStore::backupDocument(const WorklogSnapshot& snapshot) const
+BackupDocument WorklogStore::backupDocument(WorklogSnapshot snapshot) const
 {
     std::optional<QString> calendarIdentifier;
     if (m_calendarService)
         calendarIdentifier = m_calendarService->selectedCalendarIdentifier();
-    return BackupDocument::make(snapshot, std::move(calendarIdentifier), currentDate());
+    return BackupDocument::make(std::move(snapshot), std::move(calendarIdentifier), currentDate());
 }
 
 void WorklogStore::retryPersistence()

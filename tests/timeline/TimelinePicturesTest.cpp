@@ -132,6 +132,13 @@ TEST_F(TimelinePicturesTest, WeekInBothLooks)
             const QImage picture = render(week, ratio);
             ASSERT_TRUE(picture.save(out().filePath(QStringLiteral("week-%1-%2x.png").arg(toText(look)).arg(int(ratio)))));
         }
+        // With an entry open: the popover over Wednesday's column.
+        store->beginWeekEntry(dayKey(today), store->blocks(dayKey(today)).front(), std::nullopt);
+        QCoreApplication::processEvents();
+        ASSERT_NE(week.popover(), nullptr);
+        ASSERT_TRUE(render(week, 1).save(out().filePath(QStringLiteral("week-popover-%1.png").arg(toText(look)))));
+        EXPECT_NEAR(week.popover()->geometry().center().x(), week.popoverCentre().x(), 1);
+        store->setWeekDraft(nullptr);
         // Wednesday's now line in the dark accent, over its lane.
         const WeekLayout& layout = week.weekLayout();
         ASSERT_EQ(layout.nowMinute, 600);

@@ -33,6 +33,21 @@ QLabel* mutedLabel(const QString& text, double size, QWidget* parent)
     return label;
 }
 
+class NoteInset final : public QWidget {
+public:
+    explicit NoteInset(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Palette::paper.resolve(*this));
+        p.drawRoundedRect(QRectF(rect()), 9, 9);
+    }
+};
+
 } // namespace
 
 WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntryDraft> draft, QWidget* parent)
@@ -106,9 +121,15 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     note.identifier = QStringLiteral("weekEntryNote");
     note.onSubmit = [] {};
     note.onCommandSubmit = [this] { save(false); };
-    m_note = note.makeView(this);
-    m_note->setFixedHeight(100);
-    column->addWidget(m_note);
+    // The note sits inset on the paper colour, set apart from the popover's panel.
+    auto* inset = new NoteInset(this);
+    auto* insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(8, 8, 8, 8);
+    m_note = note.makeView(inset);
+    m_note->setFrameShape(QFrame::NoFrame);
+    insetLayout->addWidget(m_note);
+    inset->setFixedHeight(100);
+    column->addWidget(inset);
 
     auto* actions = new QHBoxLayout;
     auto* openDay = new QPushButton(l10n(u"Tag öffnen"), this);

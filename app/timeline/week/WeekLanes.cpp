@@ -35,6 +35,12 @@ QColor faded(QColor c, double opacity)
     return c;
 }
 
+QColor over(const QColor& top, double opacity, const QColor& under)
+{
+    const auto mix = [opacity](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
+    return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()), mix(top.blue(), under.blue()));
+}
+
 QFont digits(double size, QFont::Weight weight)
 {
     QFont f = systemFont(size, weight);
@@ -77,7 +83,27 @@ WeekLanes::WeekLanes(WorklogStore& store, QWidget* parent)
 void WeekLanes::setWeekLayout(const WeekLayout* layout)
 {
     m_layout = layout;
+    m_plainTitles.clear();
     update();
+}
+
+const WeekLanes::CardFonts& WeekLanes::fonts() const
+{
+    if (!m_fonts) {
+        const auto make = [](QFont f) { return CardFont{f, QFontMetricsF(f)}; };
+        m_fonts = CardFonts{make(digits(8, QFont::Medium)), make(digits(9, QFont::Medium)), make(systemFont(9)),
+                            make(systemFont(11, QFont::DemiBold)), make(systemFont(12, QFont::DemiBold)),
+                            make(digits(11, QFont::Normal)), make(systemFont(11))};
+    }
+    return *m_fonts;
+}
+
+const QString& WeekLanes::plainTitle(const TimeBlock& block) const
+{
+    auto found = m_plainTitles.find(block.title);
+    if (found == m_plainTitles.end())
+        found = m_plainTitles.insert(block.title, ReferenceCodec::plainText(block.title));
+    return *found;
 }
 
 void WeekLanes::paintEvent(QPaintEvent* event)
@@ -90,6 +116,9 @@ void WeekLanes::paintEvent(QPaintEvent* event)
     const WeekLayout& l = *m_layout;
     const double height = l.laneHeight();
     const QColor line = Palette::line.resolve(*this);
+    const QColor panel = Palette::panel.resolve(*this);
+    const QColor paper = Palette::paper.resolve(*this);
+    const QColor band = over(Palette::kavel.resolve(*this), 0.045, panel);
     const QRectF dirty = event->rect();
     for (std::size_t i = 0; i < l.days.size(); ++i) {
         const WeekLayout::Day& d = l.days[i];
@@ -98,15 +127,21 @@ void WeekLanes::paintEvent(QPaintEvent* event)
             continue;
         p.save();
         p.setClipRect(lane);
-        p.fillRect(lane, d.window ? Palette::panel.resolve(*this) : faded(line, 0.2));
+        // Translucent layers mixed once, so that the large areas are opaque fills.
+        const QColor ground = d.window ? panel : over(line, 0.2, paper);
+        p.fillRect(lane, ground);
+        double bandTop = 0;
+        double bandBottom = 0;
         if (d.window) {
-            const double top = l.minuteHeight * double(d.window->startMinute - l.range.lower);
-            p.fillRect(QRectF(d.x, top, d.width, l.minuteHeight * double(d.window->endMinute - d.window->startMinute)),
-                       faded(Palette::kavel.resolve(*this), 0.045));
+            bandTop = l.minuteHeight * double(d.window->startMinute - l.range.lower);
+            bandBottom = bandTop + l.minuteHeight * double(d.window->endMinute - d.window->startMinute);
+            p.fillRect(QRectF(d.x, bandTop, d.width, bandBottom - bandTop), band);
         }
-        for (std::int64_t m : G::gridMinutes(l.range))
-            p.fillRect(QRectF(d.x, l.minuteHeight * double(m - l.range.lower), d.width, 1),
-                       m % 60 == 0 ? line : faded(line, 0.45));
+        for (std::int64_t m : G::gridMinutes(l.range)) {
+            const double y = l.minuteHeight * double(m - l.range.lower);
+            const QColor under = d.window && y >= bandTop && y < bandBottom ? band : ground;
+            p.fillRect(QRectF(d.x, y, d.width, 1), m % 60 == 0 ? line : over(line, 0.45, under));
+        }
         for (const OpenSlot& slot : d.slots)
             paintSlot(p, slot, l.slotFrame(i, slot));
         const TimeBlock* raised = nullptr;
@@ -144,21 +179,21 @@ void WeekLanes::paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const
     p.setClipRect(frame, Qt::IntersectClip);
     p.setPen(Palette::muted.resolve(*this));
     const QRectF content = frame.adjusted(5, text.verticalPadding, -5, -text.verticalPadding);
-    const QFont first = digits(text.firstLineSize, QFont::Medium);
-    const double firstHeight = QFontMetricsF(first).height();
-    const QFont title = systemFont(9);
-    const double total = firstHeight + (text.title ? 3 + QFontMetricsF(title).height() : 0);
+    const CardFont& first = text.firstLineSize < 9 ? fonts().slotSmall : fonts().slotLarge;
+    const double firstHeight = first.metrics.height();
+    const CardFont& title = fonts().slotTitle;
+    const double total = firstHeight + (text.title ? 3 + title.metrics.height() : 0);
     double y = text.topAligned ? content.top() : content.center().y() - total / 2;
     const QString line = WeekCardTexts::slotFirstLine(slot, frame.width());
-    p.setFont(first);
+    p.setFont(first.font);
     p.drawText(QRectF(content.left(), y, content.width(), firstHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(first).elidedText(line, Qt::ElideRight, content.width()));
+               first.metrics.elidedText(line, Qt::ElideRight, content.width()));
     if (text.title) {
         y += firstHeight + 3;
-        p.setFont(title);
-        p.drawText(QRectF(content.left(), y, content.width(), QFontMetricsF(title).height()),
+        p.setFont(title.font);
+        p.drawText(QRectF(content.left(), y, content.width(), title.metrics.height()),
                    Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(title).elidedText(l10n(u"Tätigkeit fehlt"), Qt::ElideRight, content.width()));
+                   title.metrics.elidedText(l10n(u"Tätigkeit fehlt"), Qt::ElideRight, content.width()));
     }
     p.restore();
 }
@@ -190,9 +225,10 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
         marks << QStringLiteral("note.text");
     marksWidth = marks.isEmpty() ? 0 : double(marks.size()) * side + double(marks.size() - 1) * 3;
 
-    const QFont titleFont = systemFont(text.titleSize, QFont::DemiBold);
-    const QFontMetricsF titleMetrics(titleFont);
-    const QString title = ReferenceCodec::plainText(block.title);
+    const CardFont& titleCard = text.titleSize < 12 ? fonts().title11 : fonts().title12;
+    const QFont& titleFont = titleCard.font;
+    const QFontMetricsF& titleMetrics = titleCard.metrics;
+    const QString& title = plainTitle(block);
     // Up to two lines where there is room, but only as many as the title needs.
     int lines = 1;
     if (text.titleLines > 1) {
@@ -203,8 +239,8 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
         lines = wrapped > titleMetrics.height() * 1.5 ? 2 : 1;
     }
     const double titleHeight = titleMetrics.height() * lines;
-    const QFont timeFont = digits(11, QFont::Normal);
-    const double timeHeight = text.time ? QFontMetricsF(timeFont).height() : 0;
+    const QFont& timeFont = fonts().time.font;
+    const double timeHeight = text.time ? fonts().time.metrics.height() : 0;
     const double total = titleHeight + (text.time ? text.spacing + timeHeight : 0);
     double y = text.topAligned ? content.top() : content.center().y() - std::min(total, content.height()) / 2;
     const double rowHeight = text.title ? titleMetrics.height() : side;
@@ -234,7 +270,7 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
                    WeekCardTexts::blockTime(block, frame.width()));
         if (text.calendarWord) {
             y += timeHeight;
-            p.setFont(systemFont(11));
+            p.setFont(fonts().word.font);
             p.drawText(QRectF(content.left(), y, content.width(), timeHeight), Qt::AlignLeft | Qt::AlignVCenter,
                        l10n(u"Calendar"));
         }
@@ -465,6 +501,8 @@ void WeekLanes::singleClick(const WeekLayout::Hit& hit)
 
 bool WeekLanes::event(QEvent* event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+        m_fonts.reset();
     if (event->type() == QEvent::ToolTip && m_layout) {
         auto* help = static_cast<QHelpEvent*>(event);
         const auto hit = m_layout->hit(help->pos(), m_hovered);

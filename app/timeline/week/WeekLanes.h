@@ -3,6 +3,8 @@
 #include "calendar/model/DelayedCall.h"
 #include "timeline/week/WeekLayout.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -47,6 +49,19 @@ private:
     void paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) const;
     void singleClick(const WeekLayout::Hit& hit);
     QPixmap cardPixmap(QSizeF size, const QColor& fill, std::optional<QColor> bar, bool dashed) const;
+
+    // The fonts and metrics the cards use, made once: a week repaints up to a few hundred cards.
+    struct CardFont {
+        QFont font;
+        QFontMetricsF metrics{QFont()};
+    };
+    struct CardFonts {
+        CardFont slotSmall, slotLarge, slotTitle, title11, title12, time, word;
+    };
+    const CardFonts& fonts() const;
+    const QString& plainTitle(const TimeBlock& block) const;
+    mutable std::optional<CardFonts> m_fonts;
+    mutable QHash<QString, QString> m_plainTitles;
 
     WorklogStore& m_store;
     const WeekLayout* m_layout = nullptr;

@@ -78,7 +78,12 @@ WeekTimelineView::WeekTimelineView(WorklogStore& store, QWidget* parent)
         {[this] { return m_store.weekHorizontalOffset(); }, [this](double v) { m_store.setWeekHorizontalOffset(v); }},
         true, store.timelineScrollRestoreToken(), this);
     // The headers follow the lanes sideways at once, not only through the store.
-    connect(m_horizontal->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeaders(); });
+    connect(m_horizontal->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        placeHeaders();
+        placePopover();
+    });
+    // The popover stays over the entry's place while the lanes scroll.
+    connect(m_vertical->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placePopover(); });
 
     m_backdrop = new Backdrop(store, this);
     m_backdrop->hide();
@@ -155,14 +160,19 @@ void WeekTimelineView::relayout()
     m_lanes->setWeekLayout(&m_layout);
     placeHeaders();
     m_backdrop->setGeometry(rect());
-    if (m_popover) {
-        const QPointF c = popoverCentre();
-        const QSize s = m_popover->sizeHint();
-        m_popover->setGeometry(int(c.x() - WeekEntryPopover::popoverWidth / 2.0), int(c.y() - s.height() / 2.0),
-                               WeekEntryPopover::popoverWidth, s.height());
-    }
+    placePopover();
     update();
     m_inLayout = false;
+}
+
+void WeekTimelineView::placePopover()
+{
+    if (!m_popover)
+        return;
+    const QPointF c = popoverCentre();
+    const QSize s = m_popover->sizeHint();
+    m_popover->setGeometry(int(c.x() - WeekEntryPopover::popoverWidth / 2.0), int(c.y() - s.height() / 2.0),
+                           WeekEntryPopover::popoverWidth, s.height());
 }
 
 void WeekTimelineView::placeHeaders()

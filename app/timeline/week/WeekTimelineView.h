@@ -54,6 +54,7 @@ private:
     void storeChanged(WorklogStore::Property property);
     void relayout();
     void placeHeaders();
+    void placePopover();
     void syncPopover();
 
     WorklogStore& m_store;

@@ -180,6 +180,18 @@ TEST_F(WeekTimelineViewTest, ThePopoverSavesAndAdopts)
     EXPECT_EQ(findBlock(store->blocks(dayKey(today)), numberedId(2))->kind, BlockKind::logged);
 }
 
+TEST_F(WeekTimelineViewTest, ThePopoverFollowsItsEntryWhenTheLanesScroll)
+{
+    setDay(0, {block(1, 600, 660)});
+    show(1400, 600);
+    store->beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
+    ASSERT_NE(view->popover(), nullptr);
+    // 160 points below where the entry starts on screen: 1.15 x 120 + 82 + 160.
+    EXPECT_NEAR(view->popover()->geometry().center().y(), 380, 1);
+    view->verticalArea()->verticalScrollBar()->setValue(100);
+    EXPECT_NEAR(view->popover()->geometry().center().y(), 280, 1);
+}
+
 TEST_F(WeekTimelineViewTest, TheBackdropClosesAnUnchangedDraft)
 {
     setDay(0, {block(1, 600, 660)});

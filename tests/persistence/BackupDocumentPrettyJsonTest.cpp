@@ -1,0 +1,89 @@
+#include "persistence/BackupDocument.h"
+
+#include "foundation/core/Json.h"
+#include "onboarding/model/DemoDataGenerator.h"
+#include "persistence/BackupService.h"
+
+#include "PersistenceTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+// The text a backup file held before it was streamed: the document built as one JSON tree.
+QByteArray builtForm(const BackupDocument& d)
+{
+    return json::pretty(d.toJson());
+}
+
+// Every member the snapshot and its blocks can carry, texts that need escaping or are not ASCII,
+// day keys that are fractional or beyond 2^53, an empty day and an empty suppression set.
+BackupDocument richDocument()
+{
+    BackupDocument d;
+    d.created = Date{788918400.123456789};
+    d.snapshot = fullSnapshot();
+    d.calendarIdentifier = QString::fromUtf8("Kalender \"Büro\"\t\\ 😀");
+    d.appVersion = QStringLiteral("1.2.3");
+    d.buildNumber = QStringLiteral("0042");
+
+    TimeBlock awkward = makeBlock(7, 0, 1440);
+    awkward.title = QString::fromUtf8("\"Zitat\" \\ Pfad / Grüße 😀 #[Projekt Ω]") + QChar(0x01) + QChar(0x1f) +
+                    QChar(0x7f) + QChar(0x2028);
+    awkward.note = QStringLiteral("Zeile 1\nZeile 2\r\n\tEinzug\b\f") + QChar(0xD800) + QStringLiteral(" Ende");
+    TimeBlock detached = asCalendarCopy(makeBlock(8, 60, 90, BlockKind::calendar), 8);
+    detached.calendarLinkState = CalendarLinkState::detached;
+    detached.sourceEventIdentifier = QStringLiteral("ev\"ent\\8");
+    TimeBlock empty = makeBlock(9, 100, 101, BlockKind::pause);
+    empty.title.clear();
+    empty.note.clear();
+    d.snapshot.days[Date{762739200.75}] = {awkward, detached, empty};
+    d.snapshot.days[Date{1e17}] = {makeBlock(10, 5, 10)};
+    d.snapshot.days[Date{-978307200.0}] = {};
+    d.snapshot.calendarSuppressions[Date{762739200.75}] = {};
+    d.snapshot.calendarSuppressions[Date{1e16}] = {{QString::fromUtf8("kalender-ü"), QStringLiteral("a\"b")}};
+    d.snapshot.referenceStyles->emplace(QString::fromUtf8("#Ärger"), ReferenceStyle{});
+    return d;
+}
+
+BackupDocument bareDocument()
+{
+    BackupDocument d;
+    d.created = Date{0.0};
+    d.snapshot.reminders.weekdays.clear();
+    return d;
+}
+
+TEST(BackupDocumentPrettyJson, StreamsTheBytesOfTheBuiltDocument)
+{
+    for (const BackupDocument& d : {richDocument(), bareDocument()}) {
+        const QByteArray streamed = d.prettyJson();
+        EXPECT_EQ(streamed.toStdString(), builtForm(d).toStdString());
+        EXPECT_EQ(BackupDocument::fromJson(json::parse(streamed)), d);
+    }
+}
+
+TEST(BackupDocumentPrettyJson, StreamsTheBytesOfTheDemoLog)
+{
+    const Calendar berlin(zone("Europe/Berlin"));
+    const DemoDataset demo =
+        DemoDataGenerator::generate(wallClock("Europe/Berlin", 2025, 11, 12, 9, 30), berlin, 42);
+    WorklogSnapshot snapshot;
+    snapshot.days = demo.days;
+    snapshot.quickTemplates = demo.templates;
+    snapshot.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
+    snapshot.workingWeekdays = std::set<std::int64_t>{2, 3, 4, 5, 6};
+    const BackupDocument d = BackupDocument::make(snapshot.normalized(), DemoDataGenerator::calendarIdentifier,
+                                                  wallClock("Europe/Berlin", 2025, 11, 12, 9, 31));
+    ASSERT_GT(d.snapshot.days.size(), 60u);
+    const QByteArray streamed = BackupService::encode(d);
+    EXPECT_EQ(streamed, builtForm(d));
+    EXPECT_EQ(BackupService::decode(streamed), d);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
