@@ -300,6 +300,10 @@ public:
     // --- Persistence state
     bool persistenceEnabled() const { return m_persistenceEnabled; }
     bool loadedExistingData() const { return m_loadedExistingData; }
+    // The log as last written or read; none before the first of either.
+    const std::optional<WorklogSnapshot>& lastSavedSnapshot() const { return m_lastSavedSnapshot; }
+    // The log as seeded after a failed load, until the store saves or reloads.
+    const std::optional<WorklogSnapshot>& failedLoadBaseline() const { return m_failedLoadBaseline; }
     const Recovery& recovery() const { return m_recovery; }
     const std::shared_ptr<WorklogBackup>& backup() const { return m_backup; }
     bool isRestoring() const { return m_isRestoring; }

@@ -1,0 +1,300 @@
+#include "shell/KavelWorklogApp.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/ContentView.h"
+#include "main-window/ContentViewServices.h"
+#include "foundation/l10n/Defaults.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/ApplicationPaths.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+#include "persistence/DatabaseMigration.h"
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "persistence/WorklogPersistence.h"
+#include "shell/DemoWindowController.h"
+#include "shell/LaunchAtLoginController.h"
+#include "shell/MainWindow.h"
+#include "shell/PromptSafeTimers.h"
+#include "shell/QuitGuardDialogs.h"
+#include "shell/ReopenChannel.h"
+#include "shell/TerminationSignals.h"
+#include "shell/WindowActivation.h"
+#include "shell/WindowRegistry.h"
+#include "store/WorklogStore.h"
+#include "store/WorklogStoreStartupDemo.h"
+#include "ui/appearance/AppAppearance.h"
+#include "ui/appearance/LinuxSystemEvents.h"
+#include "ui/appearance/TimerScheduler.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace kavel {
+
+namespace {
+QString failureText(const std::exception& error)
+{
+    if (const auto* backup = dynamic_cast<const BackupError*>(&error))
+        return backup->description();
+    if (const auto* persistence = dynamic_cast<const PersistenceFailure*>(&error))
+        return persistence->description();
+    return QString::fromUtf8(error.what());
+}
+
+std::shared_ptr<WorklogPersistence> openDatabase(const QString& directory)
+{
+    try {
+        return std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, std::nullopt,
+                                                            directory);
+    } catch (const std::exception& error) {
+        return std::make_shared<UnavailableWorklogPersistence>(failureText(error));
+    }
+}
+} // namespace
+
+KavelWorklogApp::KavelWorklogApp(KavelWorklogAppOptions options) : m_options(std::move(options))
+{
+    if (m_options.dataDirectory.isEmpty())
+        m_options.dataDirectory = ApplicationPaths::applicationSupportDirectory();
+    startUp();
+}
+
+KavelWorklogApp::~KavelWorklogApp()
+{
+    delete m_mainWindow;
+}
+
+Defaults& KavelWorklogApp::defaults() const
+{
+    return m_options.defaults ? *m_options.defaults : Defaults::standard();
+}
+
+Date KavelWorklogApp::now() const
+{
+    return m_options.now ? m_options.now() : systemNow();
+}
+
+QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const
+{
+    if (m_options.content)
+        return m_options.content(store, title);
+    ContentViewServices services;
+    services.windowTitle = title;
+    services.registersWindow = true;
+    services.defaults = &defaults();
+    services.now = m_options.now;
+    services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    services.timers = m_windowTimers.get();
+    // The content holds the store by reference; the application keeps every store for its lifetime.
+    return new ContentView(*store, services);
+}
+
+void KavelWorklogApp::startUp()
+{
+    // 1. The delegate's factory; the lazy members come on first use.
+    // 2. One instance per user.
+    ReopenChannel* channel = m_options.reopenChannel;
+    if (!channel) {
+        m_ownChannel = std::make_unique<DBusReopenChannel>();
+        channel = m_ownChannel.get();
+    }
+    m_exitStatus = SingleInstanceGate::enforce(
+        m_options.dataDirectory, *channel,
+        m_options.failureAlert ? m_options.failureAlert : SingleInstanceGate::FailureAlert(showStartFailureAlert));
+    if (m_exitStatus)
+        return;
+
+    m_windowTimers = std::make_unique<PromptSafeTimers>(m_options.runtimeEnvironment.timers,
+                                                        m_options.runtimeEnvironment.promptOpen);
+
+    // 3. Language, then appearance.
+    AppLocalization::shared();
+    AppAppearance::shared();
+
+    // 4., 5. The database and the backup folder.
+    const QString directory = m_options.dataDirectory;
+    std::shared_ptr<WorklogPersistence> persistence = openDatabase(directory);
+    auto backup = std::make_shared<BackupService>(QDir(directory).filePath(QStringLiteral("KavelWorklog-Sicherungen")));
+
+    // 6. The main store; it loads during construction.
+    WorklogStoreEnvironment environment = m_options.storeEnvironment;
+    if (!environment.standardDefaults)
+        environment.standardDefaults = &defaults();
+    m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
+                                             false, true, backup, &defaults(), environment);
+    WorklogStore& store = *m_store;
+
+    // 7. A restore after a failed load goes to a fresh store file.
+    store.setRecovery([directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
+        return DatabaseMigration::recover(snapshot, directory);
+    });
+
+    // 8., 9. The introduction on the standard defaults, and whether it is shown.
+    auto introduction = std::make_shared<OnboardingState>(&defaults());
+    store.setIntroduction(introduction);
+    if (!store.persistenceErrorMessage() && !introduction->status()) {
+        if (store.loadedExistingData())
+            introduction->complete();
+        else if (m_options.guidedOnboardingAvailable)
+            introduction->show();
+    }
+
+    // 10. The registry saves the main store also when no window shows it.
+    WindowRegistry& registry = WindowRegistry::shared();
+    const std::weak_ptr<WorklogStore> weakStore = m_store;
+    registry.flushBackgroundStore = [weakStore] {
+        if (auto s = weakStore.lock())
+            s->flushPersistence();
+    };
+    registry.setBackgroundStore(m_store);
+
+    // 11.-15. Reminders, quick capture, the meeting agenda and the companion join here.
+
+    // 16. The heartbeat.
+    WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
+    if (!runtime.events) {
+        if (!m_options.systemEvents) {
+            m_ownEvents = std::make_unique<LinuxSystemEvents>(QDBusConnection::systemBus());
+            m_options.systemEvents = m_ownEvents.get();
+        }
+        runtime.events = m_options.systemEvents;
+    }
+    if (!runtime.defaults)
+        runtime.defaults = &defaults();
+    if (!runtime.now)
+        runtime.now = m_options.now;
+    m_runtime = std::make_unique<WorklogRuntime>(m_store, true, runtime);
+
+    // 17., 18. The two demo stores: in memory, never saved.
+    const auto demoStore = [this, environment](WorklogInitialContent content) {
+        WorklogStoreEnvironment demoEnvironment = environment;
+        return std::make_shared<WorklogStore>(now(), Calendar(), nullptr, nullptr, content, true, false, nullptr,
+                                              nullptr, demoEnvironment);
+    };
+    const ContentFactory content = [this](const std::shared_ptr<WorklogStore>& s, const QString& title) {
+        return makeContent(s, title);
+    };
+    const std::function<Date()> clock = [this] { return now(); };
+    m_demoWindowController = std::make_unique<DemoWindowController>(demoStore(WorklogInitialContent::sample), false,
+                                                                    content, clock);
+    m_generatedDemoWindowController =
+        std::make_unique<DemoWindowController>(demoStore(WorklogInitialContent::empty), true, content, clock);
+
+    // 19.
+    QPointer<KavelWorklogApp> self = this;
+    store.requestGeneratedDemo = [self] {
+        if (self)
+            self->m_generatedDemoWindowController->show();
+    };
+
+    // 20. The one-time demo offer.
+    if (defaults().boolValue(startupDemoOfferKey).value_or(false) || store.loadedExistingData())
+        store.setStartupDemoOffered(false);
+    else
+        store.setStartupDemoOffered(!store.persistenceErrorMessage());
+    if (store.startupDemoOffered())
+        defaults().setBool(startupDemoOfferKey, true);
+    Defaults* offerDefaults = &defaults();
+    store.markStartupDemoHandled = [offerDefaults] { offerDefaults->setBool(startupDemoOfferKey, true); };
+
+    // The delegate: the quit guard, reopen requests, and the process outliving its windows.
+    m_appDelegate = std::make_unique<WorklogAppDelegate>(
+        registry, m_options.quitPresenter.askUnsavedChanges ? m_options.quitPresenter : widgetQuitGuardPresenter(),
+        QuitInferenceGate{}, m_options.quitScheduler, clock);
+    m_appDelegate->replyTerminate = [self] {
+        if (self)
+            Q_EMIT self->quitRequested();
+    };
+    installQuitPaths();
+    SingleInstanceGate::listenForReopen(*channel, [self](const QString& token) {
+        if (!self)
+            return;
+        // Answer the caller first; the window comes up on the next turn.
+        QMetaObject::invokeMethod(self, [self, token] {
+            if (!self)
+                return;
+            setPendingActivationToken(token);
+            WindowRegistry::shared().openMain();
+        }, Qt::QueuedConnection);
+    });
+
+    // No tray icon may exist: the main window opens at launch, through the registry's opener.
+    registry.connectMainOpener([self] {
+        if (self)
+            self->openMainWindow();
+    });
+}
+
+void KavelWorklogApp::installQuitPaths()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QPointer<KavelWorklogApp> self = this;
+    if (m_options.handleSignals) {
+        m_signals = std::make_unique<TerminationSignals>();
+        connect(m_signals.get(), &TerminationSignals::received, this, [this](int) {
+            m_appDelegate->flushForExit();
+            Q_EMIT quitRequested();
+        });
+    }
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // A logout may end the process without asking: everything is on disk before it answers.
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            m_appDelegate->flushForExit();
+        });
+    }
+}
+
+void KavelWorklogApp::openMainWindow()
+{
+    if (m_mainWindow) {
+        raiseWindow(m_mainWindow);
+        return;
+    }
+    QPointer<KavelWorklogApp> self = this;
+    MainWindowCommands commands;
+    commands.quit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+    commands.openGeneratedDemo = [self] {
+        if (self)
+            StartupDemo::open(*self->m_store);
+    };
+    commands.openDemoDay = [self] {
+        if (self)
+            self->m_demoWindowController->show();
+    };
+    commands.guidedOnboarding = [self] {
+        if (!self)
+            return;
+        if (self->m_options.guidedOnboardingAvailable && !self->m_store->busy() && self->m_store->introduction())
+            self->m_store->introduction()->show();
+        WindowRegistry::shared().openMain();
+    };
+    m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
+    raiseWindow(m_mainWindow);
+}
+
+void KavelWorklogApp::requestQuit()
+{
+    switch (m_appDelegate->applicationShouldTerminate()) {
+    case TerminateReply::now:
+        Q_EMIT quitRequested();
+        break;
+    case TerminateReply::later:
+    case TerminateReply::cancel:
+        break;
+    }
+}
+
+LaunchAtLoginController& KavelWorklogApp::launchAtLogin()
+{
+    if (!m_launchAtLogin)
+        m_launchAtLogin = std::make_unique<LaunchAtLoginController>(QString(), QString(), m_options.systemEvents);
+    return *m_launchAtLogin;
+}
+
+} // namespace kavel

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "shell/ContentFactory.h"
+#include "shell/SingleInstanceGate.h"
+#include "shell/WorklogAppDelegate.h"
+#include "shell/WorklogRuntime.h"
+#include "store/WorklogStoreEnvironment.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavel {
+
+class DemoWindowController;
+class LaunchAtLoginController;
+class MainWindow;
+class PromptSafeTimers;
+class ReopenChannel;
+class SystemEvents;
+class TerminationSignals;
+class WorklogStore;
+
+// What the application takes from the system. Empty members mean the real ones.
+struct KavelWorklogAppOptions {
+    // The data folder; the persistence's own rules by default ($KAVELWORKLOG_DATA_DIR, else
+    // ~/.local/share/KavelWorklog).
+    QString dataDirectory;
+    // The standard defaults unless given.
+    Defaults* defaults = nullptr;
+    ReopenChannel* reopenChannel = nullptr;
+    SingleInstanceGate::FailureAlert failureAlert;
+    ContentFactory content;
+    WorklogStoreEnvironment storeEnvironment;
+    WorklogRuntimeEnvironment runtimeEnvironment;
+    // Session events; the running session's (logind, timedate1, the zone file) unless given.
+    SystemEvents* systemEvents = nullptr;
+    QuitGuardPresenter quitPresenter;
+    DelayedCallScheduler quitScheduler;
+    std::function<Date()> now;
+    // SIGTERM, SIGINT and SIGHUP end the process through the quit path (off in tests).
+    bool handleSignals = true;
+    // The guided introduction has no view yet: until it has, start-up never presents it.
+    bool guidedOnboardingAvailable = false;
+};
+
+// The application: refuses a second instance, wires the store and its services in a fixed
+// order and owns them for the life of the process, and opens the main window.
+class KavelWorklogApp final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString startupDemoOfferKey = QStringLiteral("KavelWorklog.startupDemoOffer.v1");
+
+    explicit KavelWorklogApp(KavelWorklogAppOptions options = {});
+    ~KavelWorklogApp() override;
+
+    // Set when the process must end at once with this status (another instance runs, or the
+    // lock failed); nothing else was started then.
+    const std::optional<int>& exitStatus() const { return m_exitStatus; }
+
+    const std::shared_ptr<WorklogStore>& store() const { return m_store; }
+    DemoWindowController& demoWindowController() const { return *m_demoWindowController; }
+    DemoWindowController& generatedDemoWindowController() const { return *m_generatedDemoWindowController; }
+    WorklogRuntime& runtime() const { return *m_runtime; }
+    WorklogAppDelegate& appDelegate() const { return *m_appDelegate; }
+    // Created on first use.
+    LaunchAtLoginController& launchAtLogin();
+    QWidget* mainWindow() const { return m_mainWindow; }
+
+    // Opens the main window, or brings it forward.
+    void openMainWindow();
+    // Ctrl+Q and every other quit request: through the quit guard.
+    void requestQuit();
+
+Q_SIGNALS:
+    // The process should end now (the caller's event loop stops).
+    void quitRequested();
+
+private:
+    Defaults& defaults() const;
+    Date now() const;
+    void startUp();
+    void installQuitPaths();
+    QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
+
+    KavelWorklogAppOptions m_options;
+    std::optional<int> m_exitStatus;
+    std::unique_ptr<ReopenChannel> m_ownChannel;
+    std::unique_ptr<SystemEvents> m_ownEvents;
+    // The window clocks' timers; they outlive every window.
+    std::unique_ptr<PromptSafeTimers> m_windowTimers;
+    std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
+    std::shared_ptr<WorklogStore> m_store;
+    std::unique_ptr<DemoWindowController> m_demoWindowController;
+    std::unique_ptr<DemoWindowController> m_generatedDemoWindowController;
+    std::unique_ptr<WorklogRuntime> m_runtime;
+    std::unique_ptr<WorklogAppDelegate> m_appDelegate;
+    std::unique_ptr<TerminationSignals> m_signals;
+    QPointer<QWidget> m_mainWindow;
+};
+
+} // namespace kavel

@@ -1,0 +1,124 @@
+#include "shell/MainWindow.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "onboarding/model/OnboardingState.h"
+#include "shell/WindowRegistry.h"
+#include "shell/WindowSession.h"
+#include "store/WorklogStore.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace kavel {
+
+struct MainWindow::Actions {
+    QMenu* file = nullptr;
+    QMenu* edit = nullptr;
+    QMenu* demo = nullptr;
+    QMenu* help = nullptr;
+    QAction* quit = nullptr;
+    QAction* undo = nullptr;
+    QAction* redo = nullptr;
+    QAction* search = nullptr;
+    QAction* generatedDemo = nullptr;
+    QAction* demoDay = nullptr;
+    QAction* onboarding = nullptr;
+};
+
+namespace {
+bool onboardingPresented(const WorklogStore& store)
+{
+    return store.introduction() && store.introduction()->isPresented();
+}
+} // namespace
+
+MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, MainWindowCommands commands,
+                       QWidget* parent)
+    : QMainWindow(parent), m_store(std::move(store)), m_commands(std::move(commands)), m_actions(new Actions)
+{
+    setObjectName(QStringLiteral("main"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(920, 680);
+    resize(1440, 900);
+    setCentralWidget(content);
+    buildMenus();
+    m_session = new WindowSession(m_store, title);
+    m_session->setParent(this);
+    m_session->attach(this);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindow::retranslate);
+    connect(m_store.get(), &WorklogStore::changed, this, [this](WorklogStore::Property p) {
+        using P = WorklogStore::Property;
+        if (p == P::busy || p == P::dataOperationActive || p == P::isInteracting || p == P::introduction)
+            updateEnabled();
+    });
+    if (m_store->introduction())
+        connect(m_store->introduction().get(), &OnboardingState::isPresentedChanged, this, &MainWindow::updateEnabled);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    Actions& a = *m_actions;
+    const auto command = [this](QMenu* menu, const QString& name, const std::function<void()>& action,
+                                const QKeySequence& keys = {}) {
+        auto* item = menu->addAction(QString());
+        item->setObjectName(name);
+        item->setShortcut(keys);
+        connect(item, &QAction::triggered, this, [action] {
+            if (action)
+                action();
+        });
+        return item;
+    };
+    a.file = menuBar()->addMenu(QString());
+    a.quit = command(a.file, QStringLiteral("quitCommand"), m_commands.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    a.edit = menuBar()->addMenu(QString());
+    a.undo = command(a.edit, QStringLiteral("undoCommand"), [] { WindowRegistry::shared().undo(false); },
+                     QKeySequence(Qt::CTRL | Qt::Key_Z));
+    a.redo = command(a.edit, QStringLiteral("redoCommand"), [] { WindowRegistry::shared().undo(true); },
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    a.edit->addSeparator();
+    a.search = command(a.edit, QStringLiteral("searchCommand"), [] {
+        const std::shared_ptr<WorklogStore> store = WindowRegistry::shared().focusedStore();
+        if (!store || store->bulkEntryDraft() || onboardingPresented(*store) || store->dataOperationActive())
+            return;
+        store->setSearchPresented(true);
+    }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    // "Demo" is the menu's fixed name in every language.
+    a.demo = menuBar()->addMenu(QStringLiteral("Demo"));
+    a.generatedDemo = command(a.demo, QStringLiteral("generatedDemoCommand"), m_commands.openGeneratedDemo);
+    a.demoDay = command(a.demo, QStringLiteral("demoDayCommand"), m_commands.openDemoDay,
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    a.help = menuBar()->addMenu(QString());
+    a.onboarding = command(a.help, QStringLiteral("guidedOnboardingCommand"), m_commands.guidedOnboarding);
+    retranslate();
+    updateEnabled();
+}
+
+void MainWindow::retranslate()
+{
+    Actions& a = *m_actions;
+    a.file->setTitle(l10n(u"Ablage"));
+    a.quit->setText(l10n(u"KavelWorklog beenden"));
+    a.edit->setTitle(l10n(u"Bearbeiten"));
+    a.undo->setText(l10n(u"Rückgängig"));
+    a.redo->setText(l10n(u"Wiederholen"));
+    a.search->setText(l10n(u"Worklog durchsuchen"));
+    a.generatedDemo->setText(l10n(u"Demo-Daten für drei Monate"));
+    a.demoDay->setText(l10n(u"Demo-Tag öffnen"));
+    a.help->setTitle(l10n(u"Hilfe"));
+    a.onboarding->setText(l10n(u"Guided onboarding"));
+}
+
+void MainWindow::updateEnabled()
+{
+    const WorklogStore& s = *m_store;
+    const bool onboarding = onboardingPresented(s);
+    m_actions->generatedDemo->setEnabled(!s.dataOperationActive() && !s.isInteracting() && !onboarding);
+    m_actions->demoDay->setEnabled(!onboarding);
+    m_actions->onboarding->setEnabled(!s.busy() || onboarding);
+}
+
+} // namespace kavel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace kavel {
+
+class WorklogStore;
+class WindowSession;
+
+// What the main window's commands act on; each is set by the application.
+struct MainWindowCommands {
+    std::function<void()> quit;
+    std::function<void()> openGeneratedDemo;
+    std::function<void()> openDemoDay;
+    std::function<void()> guidedOnboarding;
+};
+
+// The window "main": the application's store in its content, the menus and their shortcuts.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    static inline const QString title = QStringLiteral("KavelWorklog");
+
+    MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, MainWindowCommands commands,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    WindowSession* session() const { return m_session; }
+
+private:
+    void buildMenus();
+    void retranslate();
+    void updateEnabled();
+
+    std::shared_ptr<WorklogStore> m_store;
+    MainWindowCommands m_commands;
+    WindowSession* m_session = nullptr;
+    struct Actions;
+    std::unique_ptr<Actions> m_actions;
+};
+
+} // namespace kavel

@@ -1,0 +1,77 @@
+#include "shell/SingleInstanceGate.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "shell/InstanceFileLock.h"
+#include "shell/ReopenChannel.h"
+
+#include <QDir>
+
+#include <system_error>
+
+namespace kavel {
+
+namespace {
+std::unique_ptr<InstanceFileLock>& lifetimeLock()
+{
+    static std::unique_ptr<InstanceFileLock> lock;
+    return lock;
+}
+bool& reopenListening()
+{
+    static bool listening = false;
+    return listening;
+}
+
+int fail(const SingleInstanceGate::FailureAlert& alert)
+{
+    if (alert)
+        alert(l10n(u"KavelWorklog kann nicht sicher gestartet werden"),
+              l10n(u"Die Startsperre konnte nicht geöffnet werden. Bitte starte die App erneut."));
+    return 1;
+}
+} // namespace
+
+std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert)
+{
+    if (!QDir().mkpath(folder))
+        return fail(alert);
+    std::unique_ptr<InstanceFileLock> lock;
+    try {
+        lock = InstanceFileLock::acquire(QDir(folder).filePath(lockFileName));
+    } catch (const std::system_error&) {
+        return fail(alert);
+    }
+    const QString token = launchActivationToken();
+    if (!lock) {
+        // Bringing the running instance forward is best effort; this launch ends either way.
+        channel.requestReopen(token);
+        return 0;
+    }
+    lifetimeLock() = std::move(lock);
+    // A copy that answers on the bus without holding the lock never takes it: defer to it.
+    if (channel.peerRunning()) {
+        channel.requestReopen(token);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void SingleInstanceGate::listenForReopen(ReopenChannel& channel, std::function<void(const QString&)> onReopen)
+{
+    if (reopenListening())
+        return;
+    reopenListening() = channel.listen(std::move(onReopen));
+}
+
+bool SingleInstanceGate::holdsLock()
+{
+    return lifetimeLock() != nullptr;
+}
+
+void SingleInstanceGate::releaseForTesting()
+{
+    lifetimeLock().reset();
+    reopenListening() = false;
+}
+
+} // namespace kavel

@@ -1,0 +1,91 @@
+#include "shell/WindowActivation.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace kavel {
+
+namespace {
+QString& pendingToken()
+{
+    static QString token;
+    return token;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+// An X startup id ends in "_TIME<server time of the user's action>".
+xcb_timestamp_t startupTime(const QString& token)
+{
+    static const QRegularExpression time(QStringLiteral("_TIME(\\d+)$"));
+    const QRegularExpressionMatch match = time.match(token);
+    return match.hasMatch() ? match.captured(1).toUInt() : xcb_timestamp_t(XCB_CURRENT_TIME);
+}
+
+bool activateOnX11(QWidget* window, const QString& token)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_timestamp_t time = startupTime(token);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+
+    // A window manager takes the request; source 1 is an application acting for its user.
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = time;
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    // Without a window manager nobody answers that message: take the focus directly.
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom(connection, "WM_S0")), nullptr);
+    const bool managed = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    if (!managed)
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, time);
+    xcb_flush(connection);
+    return true;
+}
+} // namespace
+
+bool requestWindowActivation(QWidget* window, const QString& token)
+{
+    if (QGuiApplication::platformName() == u"xcb")
+        return activateOnX11(window, token);
+    // Wayland: the platform plugin hands this token to the compositor's activation protocol.
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    window->activateWindow();
+    return true;
+}
+
+void setPendingActivationToken(const QString& token)
+{
+    pendingToken() = token;
+}
+
+QString takePendingActivationToken()
+{
+    return std::exchange(pendingToken(), QString());
+}
+
+} // namespace kavel

@@ -1,0 +1,231 @@
+#include "shell/WindowRegistry.h"
+
+#include "shell/WindowActivation.h"
+
+#include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStore.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace kavel {
+
+namespace {
+bool onboardingPresented(const WorklogStore& store)
+{
+    return store.introduction() && store.introduction()->isPresented();
+}
+
+bool editorOpen(const WorklogStore& s)
+{
+    return s.weekDraft() || s.pendingChange() || s.bulkEntryDraft() || s.expandedBlockID() || s.editingBlockID()
+        || s.searchPresented() || s.templateFormOpen();
+}
+
+bool timelineSection(const WorklogStore& s)
+{
+    return s.appSection() == AppSection::timeline || s.appSection() == AppSection::weeklyReview;
+}
+
+void storeUndo(WorklogStore& s, bool redo)
+{
+    if (redo)
+        s.redoLastChange();
+    else
+        s.undoLastTimeChange();
+}
+
+// The focused text editor of the window, when there is one: it has its own undo history.
+bool textUndo(QWidget* window, bool redo)
+{
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus || focus->window() != window)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        redo ? line->redo() : line->undo();
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        redo ? text->redo() : text->undo();
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        redo ? plain->redo() : plain->undo();
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool isPanelWindow(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Tool || type == Qt::Popup || type == Qt::Drawer || window->property("kavelPanel").toBool();
+}
+
+void raiseWindow(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    requestWindowActivation(window, takePendingActivationToken());
+    // Where the window manager refuses focus stealing, at least mark the window as wanting attention.
+    if (QApplication::activeWindow() != window)
+        QApplication::alert(window);
+}
+
+WindowRegistry& WindowRegistry::shared()
+{
+    static WindowRegistry registry;
+    return registry;
+}
+
+WindowRegistry::WindowRegistry()
+{
+    resetForTesting();
+}
+
+void WindowRegistry::resetForTesting()
+{
+    reopenMain = nullptr;
+    flushBackgroundStore = nullptr;
+    commitSettingsEditor = nullptr;
+    cancelQuickCapture = nullptr;
+    keyWindow = [] { return QApplication::activeWindow(); };
+    bringForward = raiseWindow;
+    m_initialWindowRequested = false;
+    m_backgroundStore.reset();
+    m_sessions.clear();
+}
+
+void WindowRegistry::registerWindow(QWidget* window, std::shared_ptr<WorklogStore> store, const QUuid& id)
+{
+    m_sessions[id] = Session{window, std::move(store)};
+}
+
+void WindowRegistry::remove(const QUuid& id)
+{
+    m_sessions.erase(id);
+}
+
+std::shared_ptr<WorklogStore> WindowRegistry::focusedStore() const
+{
+    QWidget* key = keyWindow ? keyWindow() : nullptr;
+    if (!key)
+        return nullptr;
+    for (const auto& [id, session] : m_sessions)
+        if (session.window == key)
+            return session.store;
+    return nullptr;
+}
+
+void WindowRegistry::openMain()
+{
+    for (const auto& [id, session] : m_sessions) {
+        if (!session.window || session.store->isDemoMode() || isPanelWindow(session.window))
+            continue;
+        if (bringForward)
+            bringForward(session.window);
+        return;
+    }
+    if (reopenMain)
+        reopenMain();
+}
+
+void WindowRegistry::connectMainOpener(std::function<void()> opener)
+{
+    reopenMain = std::move(opener);
+    if (m_initialWindowRequested)
+        return;
+    m_initialWindowRequested = true;
+    QTimer::singleShot(0, qApp, [this] {
+        if (reopenMain)
+            reopenMain();
+    });
+}
+
+void WindowRegistry::undo(bool redo)
+{
+    const std::shared_ptr<WorklogStore> store = focusedStore();
+    QWidget* key = keyWindow ? keyWindow() : nullptr;
+    if (store && (onboardingPresented(*store) || store->dataOperationActive() || store->quickCapturePresented()))
+        return;
+    const bool companionWindow = key && key->objectName() == QStringLiteral("companionWindow");
+    if (!companionWindow && store && timelineSection(*store) && !editorOpen(*store)) {
+        storeUndo(*store, redo);
+        return;
+    }
+    if (textUndo(key, redo))
+        return;
+    if (store)
+        storeUndo(*store, redo);
+}
+
+std::vector<std::shared_ptr<WorklogStore>> WindowRegistry::persistentStores() const
+{
+    std::vector<std::shared_ptr<WorklogStore>> candidates;
+    for (const auto& [id, session] : m_sessions)
+        candidates.push_back(session.store);
+    if (auto background = m_backgroundStore.lock())
+        candidates.push_back(background);
+    std::vector<std::shared_ptr<WorklogStore>> stores;
+    for (const auto& store : candidates) {
+        if (store->isDemoMode() || store->isPracticeMode())
+            continue;
+        if (std::find(stores.begin(), stores.end(), store) == stores.end())
+            stores.push_back(store);
+    }
+    return stores;
+}
+
+std::shared_ptr<WorklogStore> WindowRegistry::orphanedBackgroundStore() const
+{
+    auto background = m_backgroundStore.lock();
+    if (!background)
+        return nullptr;
+    for (const auto& [id, session] : m_sessions)
+        if (session.store == background)
+            return nullptr;
+    return background;
+}
+
+void WindowRegistry::flushAll()
+{
+    // The companion's session is suspended here once its controller is connected to the store.
+    if (commitSettingsEditor)
+        commitSettingsEditor();
+    if (cancelQuickCapture)
+        cancelQuickCapture();
+    // Copies: a store's clean-up may close a window, which removes its session.
+    const std::map<QUuid, Session> sessions = m_sessions;
+    for (const auto& [id, session] : sessions) {
+        if (session.window) {
+            if (QWidget* focus = session.window->focusWidget())
+                focus->clearFocus();
+        }
+        session.store->windowWillClose();
+    }
+    if (flushBackgroundStore)
+        flushBackgroundStore();
+}
+
+bool WindowRegistry::resolveWeekEditors()
+{
+    const std::map<QUuid, Session> sessions = m_sessions;
+    for (const auto& [id, session] : sessions)
+        if (!session.store->resolveWeekDraft())
+            return false;
+    // With no window on the main store (say only the quick-capture panel is open), its drafts
+    // would otherwise be dropped unasked.
+    if (auto orphan = orphanedBackgroundStore())
+        return orphan->resolveWeekDraft();
+    return true;
+}
+
+} // namespace kavel

@@ -1,0 +1,153 @@
+#include "shell/WorklogAppDelegate.h"
+
+#include "calendar/model/CalendarService.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupDocument.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+#include "shell/WindowRegistry.h"
+#include "store/WorklogStore.h"
+#include "ui/appearance/TimerScheduler.h"
+
+#include <QSaveFile>
+
+namespace kavel {
+
+WorklogAppDelegate::WorklogAppDelegate(WindowRegistry& registry, QuitGuardPresenter presenter, QuitInferenceGate gate,
+                                       DelayedCallScheduler schedule, std::function<Date()> now, QObject* parent)
+    : QObject(parent)
+    , m_registry(registry)
+    , m_presenter(std::move(presenter))
+    , m_gate(std::move(gate))
+    , m_schedule(schedule ? std::move(schedule) : DelayedCallScheduler(scheduleOnQtTimer))
+    , m_now(now ? std::move(now) : std::function<Date()>(systemNow))
+{
+}
+
+WorklogAppDelegate::~WorklogAppDelegate() = default;
+
+void WorklogAppDelegate::applicationShouldHandleReopen()
+{
+    m_registry.openMain();
+}
+
+TerminateReply WorklogAppDelegate::applicationShouldTerminate()
+{
+    if (m_waitingForInference)
+        return TerminateReply::later;
+    const std::shared_ptr<WorklogStore> background = m_registry.backgroundStore().lock();
+    if (background && background->introduction() && background->introduction()->isPresented()
+        && background->introduction()->practice()) {
+        background->introduction()->setExitRequested(true);
+        m_registry.openMain();
+        return TerminateReply::cancel;
+    }
+    if (!m_registry.resolveWeekEditors())
+        return TerminateReply::cancel;
+    m_registry.flushAll();
+
+    const std::vector<std::shared_ptr<WorklogStore>> stores = m_registry.persistentStores();
+    for (const auto& store : stores)
+        store->setDataOperationActive(true);
+    const auto release = [&stores] {
+        for (const auto& store : stores)
+            store->setDataOperationActive(false);
+    };
+    for (const auto& store : stores) {
+        if (!settleUnsaved(*store)) {
+            release();
+            return TerminateReply::cancel;
+        }
+    }
+    if (m_gate.shutDown)
+        m_gate.shutDown();
+    if (!m_gate.held || !m_gate.held()) {
+        finishAndFlush();
+        release();
+        return TerminateReply::now;
+    }
+    m_waitingForInference = true;
+    m_poll = m_schedule(inferencePoll, [this] { pollInference(); });
+    release();
+    return TerminateReply::later;
+}
+
+bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
+{
+    for (;;) {
+        // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
+        const std::optional<WorklogSnapshot>& baseline =
+            store.lastSavedSnapshot() ? store.lastSavedSnapshot() : store.failedLoadBaseline();
+        if (!store.persistenceEnabled() || !store.persistenceErrorMessage()
+            || (baseline && *baseline == store.snapshot()))
+            return true;
+        const UnsavedExitChoice choice =
+            m_presenter.askUnsavedChanges ? m_presenter.askUnsavedChanges() : UnsavedExitChoice::returnToApp;
+        switch (choice) {
+        case UnsavedExitChoice::returnToApp:
+            return false;
+        case UnsavedExitChoice::retrySave:
+            store.retryPersistence();
+            continue;
+        case UnsavedExitChoice::exportBackup:
+            try {
+                return exportSessionBackup(store);
+            } catch (const BackupError& error) {
+                if (m_presenter.showError)
+                    m_presenter.showError(error.description());
+                return false;
+            } catch (const std::exception& error) {
+                if (m_presenter.showError)
+                    m_presenter.showError(QString::fromUtf8(error.what()));
+                return false;
+            }
+        case UnsavedExitChoice::discard:
+            return true;
+        }
+    }
+}
+
+bool WorklogAppDelegate::exportSessionBackup(WorklogStore& store)
+{
+    const std::optional<QString> calendar =
+        store.calendarService() ? store.calendarService()->selectedCalendarIdentifier() : std::nullopt;
+    const QByteArray data = BackupService::encode(BackupDocument::make(store.snapshot(), calendar, m_now()));
+    const std::optional<QString> path =
+        m_presenter.chooseBackupFile ? m_presenter.chooseBackupFile(sessionBackupName) : std::nullopt;
+    if (!path)
+        return false;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw std::runtime_error(file.errorString().toStdString());
+    return true;
+}
+
+void WorklogAppDelegate::pollInference()
+{
+    if (m_gate.held && m_gate.held()) {
+        m_poll = m_schedule(inferencePoll, [this] { pollInference(); });
+        return;
+    }
+    finishAndFlush();
+    if (replyTerminate)
+        replyTerminate();
+}
+
+void WorklogAppDelegate::finishAndFlush()
+{
+    if (finish)
+        finish();
+    // An edit made while the guard waited plans a debounced save that would die with the process.
+    for (const auto& store : m_registry.persistentStores())
+        store->flushPersistence();
+}
+
+void WorklogAppDelegate::flushForExit()
+{
+    m_registry.flushAll();
+    if (m_gate.shutDown)
+        m_gate.shutDown();
+    finishAndFlush();
+}
+
+} // namespace kavel

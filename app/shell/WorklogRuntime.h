@@ -1,0 +1,65 @@
+#pragma once
+
+#include "foundation/core/Calendar.h"
+#include "foundation/core/Date.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace kavel {
+
+class Defaults;
+class RepeatingTimer;
+class SystemEvents;
+class TimerScheduler;
+class WorklogStore;
+
+// What the heartbeat takes from the running system. Empty members mean the real ones.
+struct WorklogRuntimeEnvironment {
+    std::function<Date()> now;
+    // The system's current calendar, read afresh at each use.
+    std::function<Calendar()> currentCalendar;
+    TimerScheduler* timers = nullptr;
+    // Session events (activation, wake, clock and zone changes); may be null.
+    SystemEvents* events = nullptr;
+    Defaults* defaults = nullptr;
+    // A modal prompt is open: a tick must not raise another one from inside it.
+    std::function<bool()> promptOpen;
+};
+
+// The application's heartbeat: every 15 seconds the store adopts a changed system time zone,
+// the selected day follows midnight, and the scheduled backup and requested calendar imports run.
+class WorklogRuntime final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double tickInterval = 15.0;
+
+    // Disabled, nothing is planned or observed.
+    WorklogRuntime(std::shared_ptr<WorklogStore> store, bool enabled, WorklogRuntimeEnvironment environment = {},
+                   QObject* parent = nullptr);
+    ~WorklogRuntime() override;
+
+    Date lastNow() const { return m_lastNow; }
+
+private:
+    void tick();
+    void markRefresh();
+    void wake();
+    Date now() const;
+    Calendar currentCalendar() const;
+
+    std::shared_ptr<WorklogStore> m_store;
+    WorklogRuntimeEnvironment m_environment;
+    std::unique_ptr<TimerScheduler> m_ownTimers;
+    std::unique_ptr<RepeatingTimer> m_timer;
+    Date m_lastNow;
+    // A tick that waits in a prompt must not be entered again by the next timer fire.
+    bool m_ticking = false;
+};
+
+// After the system changed its zone: the C library and ICU cache theirs until told.
+void refreshProcessTimeZone();
+
+} // namespace kavel

@@ -1,0 +1,231 @@
+#include "shell/KavelWorklogApp.h"
+#include "shell/DemoWindowController.h"
+#include "shell/InstanceFileLock.h"
+#include "shell/ShellTestSupport.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/DatabaseMigration.h"
+#include "store/StoreTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/appearance/SystemEvents.h"
+#include "ui/support/AppearanceFakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace KAVEL_TEST_SCOPE {
+using namespace kavel;
+using namespace kavel::test;
+
+// Start-ups on one data folder and one set of defaults, with hand-driven timers.
+struct AppFixture : ::testing::Test {
+    ShellReset reset;
+    QTemporaryDir dir;
+    MemoryDefaults defaults;
+    FakeReopenChannel channel;
+    SystemEvents events;
+    FakeTimers timers;
+    ManualScheduler scheduler;
+    QStringList alerts;
+    std::optional<UnsavedExitChoice> answer;
+
+    QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
+
+    std::unique_ptr<KavelWorklogApp> start(bool onboardingView = false)
+    {
+        KavelWorklogAppOptions options;
+        options.dataDirectory = dir.path();
+        options.defaults = &defaults;
+        options.reopenChannel = &channel;
+        options.failureAlert = [this](const QString& m, const QString&) { alerts << m; };
+        options.systemEvents = &events;
+        options.runtimeEnvironment.timers = &timers;
+        options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+        options.quitScheduler = scheduler.scheduler();
+        options.quitPresenter.askUnsavedChanges = [this] {
+            alerts << QStringLiteral("unsaved");
+            return answer.value_or(UnsavedExitChoice::returnToApp);
+        };
+        options.handleSignals = false;
+        options.guidedOnboardingAvailable = onboardingView;
+        return std::make_unique<KavelWorklogApp>(std::move(options));
+    }
+
+    // The app goes as the process would: the lock and the registry with it.
+    void end(std::unique_ptr<KavelWorklogApp>& app)
+    {
+        app.reset();
+        WindowRegistry::shared().resetForTesting();
+        SingleInstanceGate::releaseForTesting();
+    }
+
+    static void addBlock(WorklogStore& store)
+    {
+        editDay(store, store.selectedDate(), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
+    }
+};
+
+TEST_F(AppFixture, TheFirstLaunchOffersTheDemoOnceShowsTheIntroductionAndOpensTheMainWindow)
+{
+    auto app = start(true);
+    ASSERT_EQ(app->exitStatus(), std::nullopt);
+    WorklogStore& store = *app->store();
+    EXPECT_FALSE(store.loadedExistingData());
+    EXPECT_TRUE(store.startupDemoOffered());
+    EXPECT_EQ(defaults.boolValue(KavelWorklogApp::startupDemoOfferKey), true);
+    EXPECT_EQ(store.introduction()->status(), OnboardingState::startedStatus);
+    EXPECT_EQ(WindowRegistry::shared().backgroundStore().lock(), app->store());
+
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_EQ(app->mainWindow()->objectName(), QStringLiteral("main"));
+    EXPECT_EQ(app->mainWindow()->windowTitle(), QStringLiteral("KavelWorklog"));
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    end(app);
+
+    // Nothing was saved, but the offer is not made again.
+    app = start(true);
+    EXPECT_FALSE(app->store()->startupDemoOffered());
+    end(app);
+}
+
+TEST_F(AppFixture, AStoredLogCompletesTheIntroductionUnseenAndMakesNoOffer)
+{
+    auto app = start();
+    addBlock(*app->store());
+    app->requestQuit();
+    end(app);
+
+    MemoryDefaults fresh;
+    defaults = fresh;
+    app = start(true);
+    WorklogStore& store = *app->store();
+    EXPECT_TRUE(store.loadedExistingData());
+    EXPECT_EQ(store.blocks(store.selectedDate()).size(), 1u);
+    EXPECT_EQ(store.introduction()->status(), OnboardingState::completeStatus);
+    EXPECT_FALSE(store.introduction()->isPresented());
+    EXPECT_FALSE(store.startupDemoOffered());
+    EXPECT_FALSE(defaults.contains(KavelWorklogApp::startupDemoOfferKey));
+}
+
+TEST_F(AppFixture, AnUnreadableStoreFileRunsSessionOnlyAndIsLeftByteForByteAsItWas)
+{
+    QByteArray garbage(64 * 1024, '\0');
+    for (char& c : garbage)
+        c = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    {
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    auto app = start(true);
+    WorklogStore& store = *app->store();
+    EXPECT_TRUE(store.persistenceErrorMessage().has_value());
+    EXPECT_FALSE(store.startupDemoOffered());
+    EXPECT_FALSE(defaults.contains(KavelWorklogApp::startupDemoOfferKey));
+    EXPECT_EQ(store.introduction()->status(), std::nullopt);
+
+    // Nothing entered yet: nothing to lose, no alert.
+    app->requestQuit();
+    EXPECT_TRUE(alerts.isEmpty());
+    // An edit and a quit that discards it: nothing is written over the user's file.
+    addBlock(store);
+    scheduler.advance(std::chrono::seconds(1));
+    answer = UnsavedExitChoice::discard;
+    app->requestQuit();
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("unsaved")});
+    end(app);
+    QFile file(storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == garbage);
+}
+
+TEST_F(AppFixture, ALaunchWhileAnotherInstanceHoldsTheLockStartsNothingAndEndsWithZero)
+{
+    auto held = InstanceFileLock::acquire(dir.filePath(SingleInstanceGate::lockFileName));
+    ASSERT_NE(held, nullptr);
+    auto app = start();
+    EXPECT_EQ(app->exitStatus(), 0);
+    EXPECT_EQ(app->store(), nullptr);
+    EXPECT_EQ(channel.requests.size(), 1);
+    EXPECT_FALSE(QFile::exists(storePath()));
+    EXPECT_TRUE(timers.planned.empty());
+}
+
+TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    app->mainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    EXPECT_EQ(WindowRegistry::shared().sessionCount(), 0u);
+    ASSERT_TRUE(channel.onReopen);
+    channel.onReopen(QString());
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+}
+
+TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
+{
+    auto app = start();
+    DemoWindowController& generated = app->generatedDemoWindowController();
+    EXPECT_TRUE(generated.store()->isDemoMode());
+    EXPECT_NE(generated.store(), app->store());
+    EXPECT_TRUE(app->store()->requestGeneratedDemo);
+    app->store()->requestGeneratedDemo();
+    ASSERT_NE(generated.window(), nullptr);
+    EXPECT_EQ(generated.window()->windowTitle(), QStringLiteral("KavelWorklog · English Demo"));
+    const WorklogDays days = generated.store()->days();
+    EXPECT_GT(days.size(), 80u);
+    generated.window()->close();
+    app->store()->requestGeneratedDemo();
+    EXPECT_EQ(generated.store()->days(), days);
+    EXPECT_TRUE(generated.window()->isVisible());
+
+    app->demoWindowController().show();
+    EXPECT_EQ(app->demoWindowController().window()->windowTitle(), QStringLiteral("KavelWorklog Demo"));
+    EXPECT_FALSE(app->demoWindowController().store()->blocks(app->demoWindowController().store()->selectedDate()).empty());
+    // Quitting saves no demo store.
+    EXPECT_EQ(WindowRegistry::shared().persistentStores(), std::vector<std::shared_ptr<WorklogStore>>{app->store()});
+}
+
+} // namespace KAVEL_TEST_SCOPE
+
+namespace KAVEL_TEST_SCOPE {
+
+TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
+{
+    KavelWorklogAppOptions options;
+    options.dataDirectory = dir.path();
+    options.defaults = &defaults;
+    options.reopenChannel = &channel;
+    options.systemEvents = &events;
+    options.runtimeEnvironment.timers = &timers;
+    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+    options.handleSignals = true;
+    auto app = std::make_unique<KavelWorklogApp>(std::move(options));
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    addBlock(*app->store());
+    WorklogStoreProbe::schedulePersistence(*app->store());
+    // The debounced save is still pending when the signal comes.
+    ASSERT_EQ(scheduler.pending(), 1u);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+
+    app = start();
+    EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+} // namespace KAVEL_TEST_SCOPE

@@ -1,0 +1,35 @@
+#include "shell/PromptSafeTimers.h"
+#include "support/TestSupport.h"
+#include "ui/support/AppearanceFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace KAVEL_TEST_SCOPE {
+using namespace kavel;
+
+TEST(PromptSafeTimers, ATickIsLeftOutInsideAPromptAndInsideItsOwnPreviousTick)
+{
+    test::FakeTimers inner;
+    bool prompt = false;
+    PromptSafeTimers timers(&inner, [&] { return prompt; });
+    int ticks = 0;
+    std::unique_ptr<RepeatingTimer> timer = timers.schedule(Date{100}, 15, [&] {
+        ++ticks;
+        // A tick that waits in a dialog lets the event loop fire the timer again.
+        inner.last()->action();
+    });
+    ASSERT_EQ(inner.planned.size(), 1u);
+    EXPECT_EQ(inner.last()->interval, 15.0);
+    inner.last()->action();
+    EXPECT_EQ(ticks, 1);
+    prompt = true;
+    inner.last()->action();
+    EXPECT_EQ(ticks, 1);
+    prompt = false;
+    inner.last()->action();
+    EXPECT_EQ(ticks, 2);
+    timer.reset();
+    EXPECT_EQ(inner.aliveCount(), 0);
+}
+
+} // namespace KAVEL_TEST_SCOPE

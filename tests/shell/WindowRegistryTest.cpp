@@ -1,0 +1,166 @@
+#include "shell/WindowRegistry.h"
+#include "shell/ShellTestSupport.h"
+#include "store/StoreTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QTest>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace KAVEL_TEST_SCOPE {
+using namespace kavel;
+using namespace kavel::test;
+
+struct RegistryFixture : ::testing::Test {
+    ShellReset reset;
+    StoreFixture main;
+    StoreFixture demo;
+    std::shared_ptr<WorklogStore> store = std::shared_ptr<WorklogStore>(main.make());
+    std::shared_ptr<WorklogStore> demoStore = std::shared_ptr<WorklogStore>(demo.make(WorklogInitialContent::sample, true));
+    WindowRegistry& registry = WindowRegistry::shared();
+    QWidget* key = nullptr;
+    std::vector<QWidget*> raised;
+
+    RegistryFixture()
+    {
+        registry.keyWindow = [this] { return key; };
+        registry.bringForward = [this](QWidget* w) { raised.push_back(w); };
+    }
+
+    Date day() const { return store->selectedDate(); }
+    // One undoable change of the selected day.
+    void addBlock(int n) { editDay(*store, day(), [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); }); }
+};
+
+TEST_F(RegistryFixture, OpenMainRaisesTheFirstMainWindowAndSkipsDemoWindowsAndPanels)
+{
+    int opened = 0;
+    registry.reopenMain = [&] { ++opened; };
+    QWidget demoWindow;
+    QWidget panel(nullptr, Qt::Tool);
+    registry.registerWindow(&demoWindow, demoStore, QUuid::createUuid());
+    registry.registerWindow(&panel, store, QUuid::createUuid());
+    registry.openMain();
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(raised.empty());
+
+    QWidget mainWindow;
+    registry.registerWindow(&mainWindow, store, QUuid::createUuid());
+    registry.openMain();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(raised, std::vector<QWidget*>{&mainWindow});
+
+    // Without an opener nothing happens.
+    registry.resetForTesting();
+    registry.bringForward = [this](QWidget* w) { raised.push_back(w); };
+    registry.openMain();
+    EXPECT_EQ(raised.size(), 1u);
+}
+
+TEST_F(RegistryFixture, TheFirstOpenerIsCalledOnceOnALaterTurnAndLaterOnesOnlyReplaceIt)
+{
+    int first = 0;
+    int second = 0;
+    registry.connectMainOpener([&] { ++first; });
+    EXPECT_EQ(first, 0);
+    registry.connectMainOpener([&] { ++second; });
+    QCoreApplication::processEvents();
+    // The scheduled call goes to the opener installed by then.
+    EXPECT_EQ(first + second, 1);
+    registry.connectMainOpener([&] { ++first; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first + second, 1);
+}
+
+TEST_F(RegistryFixture, PersistentStoresLeaveOutDemoStoresAndListTheMainStoreOnce)
+{
+    QWidget a, b;
+    registry.registerWindow(&a, store, QUuid::createUuid());
+    registry.registerWindow(&b, demoStore, QUuid::createUuid());
+    registry.setBackgroundStore(store);
+    EXPECT_EQ(registry.persistentStores(), std::vector<std::shared_ptr<WorklogStore>>{store});
+    key = &b;
+    EXPECT_EQ(registry.focusedStore(), demoStore);
+    key = nullptr;
+    EXPECT_EQ(registry.focusedStore(), nullptr);
+}
+
+TEST_F(RegistryFixture, UndoOnTheTimelineUndoesTheStoreEvenWithAFocusedTextFieldButTypingWhileAnEditorIsOpen)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.show();
+    registry.registerWindow(&window, store, QUuid::createUuid());
+    key = &window;
+    field->setFocus();
+    ASSERT_EQ(window.focusWidget(), field);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+
+    addBlock(1);
+    ASSERT_EQ(store->blocks(day()).size(), 1u);
+    registry.undo(false);
+    EXPECT_TRUE(store->blocks(day()).empty());
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    registry.undo(true);
+    EXPECT_EQ(store->blocks(day()).size(), 1u);
+
+    // With the entry editor open the typing is undone and the store left alone.
+    ASSERT_TRUE(store->beginEntry(QStringLiteral("Entry"), 700, 760));
+    registry.undo(false);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(store->pendingChange().has_value());
+
+    // A data operation blocks undo altogether.
+    store->cancelPendingChange();
+    store->setDataOperationActive(true);
+    registry.undo(false);
+    EXPECT_EQ(store->blocks(day()).size(), 1u);
+}
+
+TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBackgroundStore)
+{
+    std::vector<QString> calls;
+    registry.commitSettingsEditor = [&] { calls.push_back(QStringLiteral("settings")); };
+    registry.cancelQuickCapture = [&] { calls.push_back(QStringLiteral("capture")); };
+    registry.flushBackgroundStore = [&] {
+        calls.push_back(QStringLiteral("flush"));
+        store->flushPersistence();
+    };
+    registry.setBackgroundStore(store);
+    addBlock(2);
+    const std::size_t saves = main.persistence->saved.size();
+    registry.flushAll();
+    EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("settings"), QStringLiteral("capture"), QStringLiteral("flush")}));
+    EXPECT_GT(main.persistence->saved.size(), saves);
+    ASSERT_TRUE(main.persistence->stored.has_value());
+    EXPECT_EQ(main.persistence->stored->days.at(day()).size(), 1u);
+}
+
+TEST_F(RegistryFixture, ResolvingEditorsStopsAtTheFirstKeptDraftAndAsksAboutABackgroundStoreNoWindowShows)
+{
+    int asked = 0;
+    StoreFixture other;
+    WorklogStoreEnvironment asking = other.environment();
+    asking.askKeepChanges = [&](const QString&, const QString&) {
+        ++asked;
+        return KeepChangesAnswer::keepEditing;
+    };
+    auto editing = std::make_shared<WorklogStore>(at(today, 10), Calendar(berlin), other.calendarService,
+                                                  other.persistence, WorklogInitialContent::empty, false, true,
+                                                  other.backup, &other.defaults, asking);
+    ASSERT_TRUE(editing->beginEntry(QStringLiteral("Typed"), 600, 660));
+    EXPECT_TRUE(registry.resolveWeekEditors());
+
+    // The main store with its typed entry, but no window on it (only a panel would be open).
+    registry.setBackgroundStore(editing);
+    EXPECT_FALSE(registry.resolveWeekEditors());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(editing->pendingChange().has_value());
+}
+
+} // namespace KAVEL_TEST_SCOPE

@@ -1,0 +1,202 @@
+#include "shell/WorklogAppDelegate.h"
+#include "shell/ShellTestSupport.h"
+#include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupService.h"
+#include "store/StoreTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace KAVEL_TEST_SCOPE {
+using namespace kavel;
+using namespace kavel::test;
+
+// The main store as the background store of the registry, shown in one window, and a quit
+// guard whose dialogs answer from a script.
+struct QuitFixture : ::testing::Test {
+    ShellReset reset;
+    StoreFixture fixture;
+    std::shared_ptr<WorklogStore> store = std::shared_ptr<WorklogStore>(fixture.make());
+    WindowRegistry& registry = WindowRegistry::shared();
+    QWidget window;
+    std::deque<UnsavedExitChoice> choices;
+    int alerts = 0;
+    std::optional<QString> backupFile;
+    QStringList errors;
+    bool inference = false;
+    bool gateClosed = false;
+    int finished = 0;
+    int replies = 0;
+    std::unique_ptr<WorklogAppDelegate> delegate;
+
+    QuitFixture()
+    {
+        registry.setBackgroundStore(store);
+        registry.flushBackgroundStore = [this] { store->flushPersistence(); };
+        registry.registerWindow(&window, store, QUuid::createUuid());
+        QuitGuardPresenter presenter;
+        presenter.askUnsavedChanges = [this] {
+            ++alerts;
+            const UnsavedExitChoice c = choices.empty() ? UnsavedExitChoice::returnToApp : choices.front();
+            if (!choices.empty())
+                choices.pop_front();
+            return c;
+        };
+        presenter.chooseBackupFile = [this](const QString& proposed) {
+            EXPECT_EQ(proposed, QStringLiteral("KavelWorklog-Session-Backup.kavelworklog"));
+            return backupFile;
+        };
+        presenter.showError = [this](const QString& message) { errors << message; };
+        QuitInferenceGate gate{[this] { return inference; }, [this] { gateClosed = true; }};
+        delegate = std::make_unique<WorklogAppDelegate>(registry, presenter, gate, fixture.scheduler.scheduler(),
+                                                        [this] { return fixture.clock; });
+        delegate->finish = [this] { ++finished; };
+        delegate->replyTerminate = [this] { ++replies; };
+    }
+
+    void addBlock(int n)
+    {
+        editDay(*store, store->selectedDate(), [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); });
+    }
+    std::size_t storedBlocks() const
+    {
+        const auto& s = fixture.persistence->stored;
+        return s && s->days.count(store->selectedDate()) ? s->days.at(store->selectedDate()).size() : 0;
+    }
+    // The save fails from now on: the store runs in session-only mode with unsaved changes.
+    void breakSaving()
+    {
+        fixture.persistence->saveFailure = QStringLiteral("disk full");
+        addBlock(9);
+        store->flushPersistence();
+        ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+    }
+};
+
+TEST_F(QuitFixture, AHealthyStoreIsSavedAndQuitsWithoutAnAlert)
+{
+    addBlock(1);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(storedBlocks(), 1u);
+    EXPECT_TRUE(gateClosed);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(store->dataOperationActive());
+}
+
+TEST_F(QuitFixture, KeepingADraftCancelsTheQuitBeforeAnythingIsSaved)
+{
+    WorklogStoreEnvironment environment = fixture.environment();
+    environment.askKeepChanges = [](const QString&, const QString&) { return KeepChangesAnswer::keepEditing; };
+    auto editing = std::make_shared<WorklogStore>(at(today, 10), Calendar(berlin), fixture.calendarService,
+                                                  fixture.persistence, WorklogInitialContent::empty, false, true,
+                                                  fixture.backup, &fixture.defaults, environment);
+    registry.registerWindow(&window, editing, QUuid::createUuid());
+    ASSERT_TRUE(editing->beginEntry(QStringLiteral("Typed"), 600, 660));
+    const std::size_t saves = fixture.persistence->saved.size();
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
+    EXPECT_EQ(fixture.persistence->saved.size(), saves);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(QuitFixture, QuittingDuringThePracticeAsksTheOnboardingToExitInstead)
+{
+    auto introduction = std::make_shared<OnboardingState>(nullptr);
+    store->setIntroduction(introduction);
+    introduction->show();
+    StoreFixture practiceFixture;
+    introduction->setPractice(std::shared_ptr<WorklogStore>(practiceFixture.make()));
+    int reopened = 0;
+    registry.resetForTesting();
+    registry.setBackgroundStore(store);
+    registry.reopenMain = [&] { ++reopened; };
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
+    EXPECT_TRUE(introduction->exitRequested());
+    EXPECT_EQ(reopened, 1);
+    // Shown without a practice, the onboarding does not hold the quit.
+    introduction->setPractice(nullptr);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+}
+
+TEST_F(QuitFixture, UnsavedSessionChangesAskUntilSavedExportedOrDiscarded)
+{
+    breakSaving();
+    // Back to the app, and a failing retry that brings the alert back.
+    choices = {UnsavedExitChoice::returnToApp};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(store->dataOperationActive());
+
+    choices = {UnsavedExitChoice::retrySave, UnsavedExitChoice::discard};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+    EXPECT_EQ(alerts, 3);
+
+    // A retry that succeeds goes on without another alert.
+    alerts = 0;
+    addBlock(10);
+    store->flushPersistence();
+    fixture.persistence->saveFailure.reset();
+    choices = {UnsavedExitChoice::retrySave};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(storedBlocks(), 2u);
+}
+
+TEST_F(QuitFixture, ExportingTheSessionWritesABackupAndACancelledPanelCancelsTheQuit)
+{
+    breakSaving();
+    choices = {UnsavedExitChoice::exportBackup};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
+
+    QTemporaryDir dir;
+    backupFile = dir.filePath(QStringLiteral("session.kavelworklog"));
+    choices = {UnsavedExitChoice::exportBackup};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+    QFile file(*backupFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const BackupDocument document = BackupService::decode(file.readAll());
+    EXPECT_EQ(document.snapshot, store->snapshot());
+
+    // A file that cannot be written: the error is shown and the quit cancelled.
+    backupFile = dir.filePath(QStringLiteral("missing/session.kavelworklog"));
+    choices = {UnsavedExitChoice::exportBackup};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(QuitFixture, ARunningInferenceDefersTheQuitAndAnEditMadeMeanwhileIsSavedAtTheEnd)
+{
+    inference = true;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::later);
+    EXPECT_TRUE(gateClosed);
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::later);
+    addBlock(4); // plans a debounced save that the process would not live to run
+    fixture.scheduler.advance(std::chrono::milliseconds(40));
+    EXPECT_EQ(replies, 0);
+    inference = false;
+    // Only the poll fires, not the debounced save (due later).
+    fixture.scheduler.advance(std::chrono::milliseconds(20));
+    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(storedBlocks(), 1u);
+}
+
+TEST_F(QuitFixture, AFlushForExitSavesWithoutAnyDialog)
+{
+    breakSaving();
+    fixture.persistence->saveFailure.reset();
+    store->retryPersistence();
+    addBlock(5);
+    delegate->flushForExit();
+    EXPECT_EQ(alerts, 0);
+    EXPECT_EQ(storedBlocks(), 2u);
+    EXPECT_EQ(finished, 1);
+}
+
+} // namespace KAVEL_TEST_SCOPE
