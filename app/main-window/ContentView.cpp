@@ -6,6 +6,7 @@
 #include "main-window/AppSidebar.h"
 #include "main-window/Band.h"
 #include "main-window/SectionContent.h"
+#include "main-window/StandardContentViews.h"
 #include "main-window/StatusBanners.h"
 #include "main-window/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
@@ -72,6 +73,9 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
         m_services.delayedCalls = scheduleOnQtTimer;
     if (!m_services.currentCalendar)
         m_services.currentCalendar = [] { return Calendar(); };
+    addStandardViews(m_services);
+    if (!m_services.resetSelectedDay)
+        m_services.resetSelectedDay = [&store] { store.resetSelectedDay(); };
     if (!m_services.timers) {
         m_ownTimers = std::make_unique<QtTimerScheduler>(m_services.now);
         m_services.timers = m_ownTimers.get();

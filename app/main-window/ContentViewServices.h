@@ -14,6 +14,7 @@ class QWidget;
 namespace kavel {
 
 class AIEntryAvailability;
+class ContentViewState;
 class Defaults;
 class ReminderActions;
 class TimerScheduler;
@@ -48,7 +49,7 @@ struct ContentViewServices {
     std::function<void()> openSettings;
     // Asks before the selected day is reset; empty: a platform dialog.
     std::function<bool()> confirmResetDay;
-    // Empties the selected day through the store; while empty the reset button stays disabled.
+    // Empties the selected day; empty: the store's own reset.
     std::function<void()> resetSelectedDay;
     // Asks for a saved view's new name starting from its current one; none: cancelled.
     std::function<std::optional<QString>(const QString& current)> askRename;
@@ -60,9 +61,13 @@ struct ContentViewServices {
     // Without one the place stays a named empty area.
     using ViewFactory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
     ViewFactory statisticsView;
-    ViewFactory quickStrip;
-    ViewFactory gapsPanel;
     ViewFactory aiEntryView;
+    // Views that read the window's clock: built at the state's `now`, they follow it themselves.
+    // Empty: the standard views (addStandardViews).
+    using ClockedViewFactory =
+        std::function<QWidget*(WorklogStore& store, const ContentViewState& state, QWidget* parent)>;
+    ClockedViewFactory quickStrip;
+    ClockedViewFactory gapsPanel;
 };
 
 } // namespace kavel

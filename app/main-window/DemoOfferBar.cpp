@@ -6,7 +6,6 @@
 #include "main-window/WindowDates.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
-#include "store/WorklogStoreStartupDemo.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -62,7 +61,7 @@ QWidget* DemoOfferBar::buildDemoNavigation()
         auto* button = new KavelButton(b.title, false, bar);
         button->setObjectName(QString::fromLatin1(b.id));
         const int months = b.months;
-        connect(button, &KavelButton::clicked, this, [this, months] { StartupDemo::selectMonth(m_store, months); });
+        connect(button, &KavelButton::clicked, this, [this, months] { m_store.selectDemoMonth(months); });
         row->addWidget(button);
     }
     return bar;
@@ -85,7 +84,7 @@ QWidget* DemoOfferBar::buildStartupOffer()
     row->addWidget(detail, 1);
     auto* open = new KavelButton(l10n(u"Demo-Daten öffnen"), false, bar);
     open->setObjectName(QStringLiteral("startupDemoButton"));
-    connect(open, &KavelButton::clicked, this, [this] { StartupDemo::open(m_store); });
+    connect(open, &KavelButton::clicked, this, [this] { m_store.openGeneratedDemo(); });
     row->addWidget(open);
     auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), bar);
     dismiss->setObjectName(QStringLiteral("startupDemoDismiss"));
@@ -93,7 +92,7 @@ QWidget* DemoOfferBar::buildStartupOffer()
     dismiss->setAccessibleName(l10n(u"Ohne Demo weiterarbeiten"));
     dismiss->setSymbolSide(11);
     dismiss->setPadding(QMargins(4, 4, 4, 4));
-    connect(dismiss, &PlainButton::clicked, this, [this] { StartupDemo::dismiss(m_store); });
+    connect(dismiss, &PlainButton::clicked, this, [this] { m_store.dismissStartupDemoOffer(); });
     row->addWidget(dismiss);
     return bar;
 }
@@ -102,7 +101,7 @@ void DemoOfferBar::refresh()
 {
     const bool demo = m_store.demoPeriod().has_value();
     const bool onboarding = m_store.introduction() && m_store.introduction()->isPresented();
-    const bool offer = !demo && StartupDemo::canOffer(m_store) && !onboarding;
+    const bool offer = !demo && m_store.canOfferStartupDemo() && !onboarding;
     m_navigation->setVisible(demo);
     if (demo)
         m_period->setText(WindowDates::demoPeriod(m_store));

@@ -2,9 +2,18 @@
 // setting its row's `view`; nothing else of the window changes.
 #include "main-window/OverlayRow.h"
 
+#include "capture/bulk/BulkEntryView.h"
 #include "foundation/core/UuidText.h"
+#include "main-window/ContentViewState.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/WorklogOverlay.h"
+#include "workflows/entry/CalendarReviewOverlay.h"
+#include "workflows/entry/EntryDetailOverlay.h"
+#include "workflows/entry/EntryEditorOverlay.h"
+#include "workflows/reports/ReportView.h"
+#include "workflows/review/WeekReviewOverlay.h"
+#include "workflows/search/SearchOverlay.h"
 
 namespace kavel {
 
@@ -35,6 +44,49 @@ bool weekReviewShown(const WorklogStore& store)
     return store.weekReviewSession() && store.weekReviewSession()->route == WeekReviewSession::Route::review;
 }
 
+// Views that read the window's clock follow it while they stand.
+template <typename View>
+View* followingNow(View* view, ContentViewState& state)
+{
+    QObject::connect(&state, &ContentViewState::nowChanged, view, [view, &state] { view->setNow(state.now()); });
+    return view;
+}
+
+QWidget* entryEditor(const OverlayContext& c, QWidget* parent)
+{
+    return new EntryEditorOverlay(c.store, parent);
+}
+
+QWidget* bulkEntry(const OverlayContext& c, QWidget* parent)
+{
+    return BulkEntryView::makeOverlay(c.store, *c.store.bulkEntryDraft(), parent);
+}
+
+QWidget* entryDetail(const OverlayContext& c, QWidget* parent)
+{
+    return new EntryDetailOverlay(c.store, parent);
+}
+
+QWidget* calendarReview(const OverlayContext& c, QWidget* parent)
+{
+    return new CalendarReviewOverlay(c.store, parent);
+}
+
+QWidget* report(const OverlayContext& c, QWidget* parent)
+{
+    return new ReportView(c.store, c.state.now(), c.store.weekReportContext(), parent);
+}
+
+QWidget* weekReview(const OverlayContext& c, QWidget* parent)
+{
+    return followingNow(new WeekReviewOverlay(c.store, c.state.now(), parent), c.state);
+}
+
+QWidget* search(const OverlayContext& c, QWidget* parent)
+{
+    return followingNow(new SearchOverlay(c.store, c.state.now(), parent), c.state);
+}
+
 std::vector<OverlayRow> buildRows()
 {
     std::vector<OverlayRow> rows;
@@ -44,22 +96,22 @@ std::vector<OverlayRow> buildRows()
                     [](const WorklogStore& s) -> std::optional<QString> {
                         return uuidText(s.pendingChange()->candidate.id);
                     },
-                    100, whileDataOperation, {}});
+                    100, whileDataOperation, entryEditor});
     rows.push_back({QStringLiteral("bulkEntryOverlay"), true,
                     [](const WorklogStore& s) { return s.bulkEntryDraft().has_value(); },
                     [](const WorklogStore& s) -> std::optional<QString> { return uuidText(s.bulkEntryDraft()->id); },
-                    100, whileDataOperation, {}});
+                    100, whileDataOperation, bulkEntry});
     rows.push_back({QStringLiteral("entryDetailOverlay"), true,
                     [](const WorklogStore& s) { return s.expandedBlock() && s.expandedDraft(); },
                     [](const WorklogStore& s) -> std::optional<QString> { return uuidText(s.expandedBlock()->id); },
-                    90, whileDataOperation, {}});
+                    90, whileDataOperation, entryDetail});
     rows.push_back({QStringLiteral("calendarReviewOverlay"), true,
-                    [](const WorklogStore& s) { return s.reviewIDs().has_value(); }, noIdentity, 80, never, {}});
+                    [](const WorklogStore& s) { return s.reviewIDs().has_value(); }, noIdentity, 80, never, calendarReview});
     rows.push_back({QStringLiteral("reportOverlay"), true,
-                    [](const WorklogStore& s) { return s.reportPresented(); }, noIdentity, 80, never, {}});
-    rows.push_back({QStringLiteral("weekReviewOverlay"), true, weekReviewShown, noIdentity, 80, never, {}});
+                    [](const WorklogStore& s) { return s.reportPresented(); }, noIdentity, 80, never, report});
+    rows.push_back({QStringLiteral("weekReviewOverlay"), true, weekReviewShown, noIdentity, 80, never, weekReview});
     rows.push_back({QStringLiteral("searchOverlay"), false,
-                    [](const WorklogStore& s) { return s.searchPresented(); }, noIdentity, 150, never, {}});
+                    [](const WorklogStore& s) { return s.searchPresented(); }, noIdentity, 150, never, search});
     return rows;
 }
 

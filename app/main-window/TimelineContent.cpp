@@ -70,7 +70,8 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     dayRow->setSpacing(0);
     auto* dayColumn = new QVBoxLayout;
     dayColumn->setSpacing(0);
-    m_quickStrip = viewOrPlaceholder(m_services.quickStrip, QStringLiteral("quickStripArea"));
+    m_quickStrip = viewOrPlaceholder(m_services.quickStrip ? m_services.quickStrip(store, state, this) : nullptr,
+                                     QStringLiteral("quickStripArea"));
     dayColumn->addWidget(m_quickStrip);
     auto* day = new DayTimelineView(store, this);
     day->setMinuteHeight(1.3);
@@ -83,7 +84,8 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     m_multiDayTimeline = weekTimeline(QStringLiteral("multiDayTimeline"));
     dayColumn->addWidget(m_multiDayTimeline, 1);
     dayRow->addLayout(dayColumn, 1);
-    m_gapsPanel = viewOrPlaceholder(m_services.gapsPanel, QStringLiteral("gapsPanelArea"));
+    m_gapsPanel = viewOrPlaceholder(m_services.gapsPanel ? m_services.gapsPanel(store, state, this) : nullptr,
+                                    QStringLiteral("gapsPanelArea"));
     dayRow->addWidget(m_gapsPanel);
     QWidget* dayCapped = capped(m_dayArea, false);
     column->addWidget(dayCapped, 1);
@@ -122,12 +124,10 @@ QWidget* TimelineContent::placeholder(const QString& name)
     return area;
 }
 
-QWidget* TimelineContent::viewOrPlaceholder(const ContentViewServices::ViewFactory& factory, const QString& name)
+QWidget* TimelineContent::viewOrPlaceholder(QWidget* view, const QString& name)
 {
-    if (factory) {
-        if (QWidget* view = factory(m_store, this))
-            return view;
-    }
+    if (view)
+        return view;
     QWidget* area = placeholder(name);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (name == QStringLiteral("quickStripArea") || name == QStringLiteral("gapsPanelArea"))

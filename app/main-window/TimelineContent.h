@@ -37,7 +37,7 @@ private:
     QWidget* capped(QWidget* content, bool band);
     QWidget* weekTimeline(const QString& name);
     QWidget* placeholder(const QString& name);
-    QWidget* viewOrPlaceholder(const ContentViewServices::ViewFactory& factory, const QString& name);
+    QWidget* viewOrPlaceholder(QWidget* view, const QString& name);
 
     WorklogStore& m_store;
     ContentViewState& m_state;

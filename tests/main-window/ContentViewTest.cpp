@@ -10,6 +10,7 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using test::at;
+using test::block;
 using test::today;
 
 class ContentViewTest : public test::WindowFixture {};
@@ -170,6 +171,19 @@ TEST_F(ContentViewTest, TheResetButtonAsksAndThenResets)
     answer = true;
     view->requestResetDay();
     EXPECT_EQ(resets, 1);
+}
+
+TEST_F(ContentViewTest, WithoutAHookOfItsOwnTheResetEmptiesTheDayThroughTheStore)
+{
+    putBlocks(today, {block(1, 540, 600), block(2, 600, 660)});
+    ContentViewServices s = services();
+    s.resetSelectedDay = nullptr;
+    view = std::make_unique<ContentView>(*store, s);
+    view->show();
+    settle();
+    view->requestResetDay();
+    EXPECT_TRUE(store->blocks(store->selectedDate()).empty());
+    EXPECT_EQ(resets, 0);
 }
 
 } // namespace KAVEL_TEST_SCOPE

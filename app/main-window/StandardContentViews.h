@@ -1,0 +1,11 @@
+#pragma once
+
+#include "main-window/ContentViewServices.h"
+
+namespace kavel {
+
+// Gives the empty view factories of `services` the application's own views: the template strip
+// and the open-slots panel, each following the window's clock.
+void addStandardViews(ContentViewServices& services);
+
+} // namespace kavel

@@ -1,0 +1,134 @@
+// The window's overlays with their real views: precedence, identity, what the user typed, focus
+// and Escape.
+#include "WindowFixture.h"
+
+#include "main-window/OverlayStack.h"
+#include "main-window/SectionContent.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "workflows/entry/EntryEditorOverlay.h"
+#include "workflows/reports/ReportView.h"
+#include "workflows/search/SearchOverlay.h"
+
+#include <QTextCursor>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::block;
+using test::today;
+
+class RealOverlaysTest : public test::WindowFixture {
+protected:
+    QWidget* overlay(const char* name) const
+    {
+        return view->sectionContent()->overlays()->viewOf(QString::fromLatin1(name));
+    }
+    ReferenceTextView* titleField() const
+    {
+        QWidget* editor = overlay("entryEditorOverlay");
+        return editor ? editor->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle")) : nullptr;
+    }
+    void typeTitle(const QString& text)
+    {
+        ReferenceTextView* field = titleField();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTextCursor end = field->textCursor();
+        end.movePosition(QTextCursor::End);
+        field->setTextCursor(end);
+        QTest::keyClicks(field, text);
+        settle();
+    }
+};
+
+TEST_F(RealOverlaysTest, TheEditorStandsAboveTheReportAndTheReportComesBack)
+{
+    open();
+    putBlocks(today, {block(1, 540, 600)});
+    store->setReportPresented(true);
+    settle();
+    EXPECT_NE(dynamic_cast<ReportView*>(overlay("reportOverlay")), nullptr);
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    settle();
+    EXPECT_NE(qobject_cast<EntryEditorOverlay*>(overlay("entryEditorOverlay")), nullptr);
+    EXPECT_EQ(overlay("reportOverlay"), nullptr);
+    store->cancelPendingChange();
+    settle();
+    EXPECT_EQ(overlay("entryEditorOverlay"), nullptr);
+    EXPECT_NE(dynamic_cast<ReportView*>(overlay("reportOverlay")), nullptr);
+}
+
+TEST_F(RealOverlaysTest, TheSameCandidateKeepsWhatWasTypedAndAnotherStartsAfresh)
+{
+    open();
+    putBlocks(today, {block(1, 540, 600)});
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    settle();
+    QWidget* editor = overlay("entryEditorOverlay");
+    typeTitle(QStringLiteral(" typed"));
+    // A change of the store that leaves the candidate in place keeps the editor and its text.
+    store->setReportPresented(true);
+    settle();
+    EXPECT_EQ(overlay("entryEditorOverlay"), editor);
+    ASSERT_NE(titleField(), nullptr);
+    EXPECT_EQ(titleField()->toPlainText(), QStringLiteral("Draft typed"));
+
+    store->cancelPendingChange();
+    store->beginEntry(QStringLiteral("Other"), 700, 760);
+    settle();
+    ASSERT_NE(titleField(), nullptr);
+    EXPECT_EQ(titleField()->toPlainText(), QStringLiteral("Other"));
+}
+
+TEST_F(RealOverlaysTest, TheSearchAboveTheEditorTakesEscapeFirstAndLeavesTheTypedText)
+{
+    open();
+    putBlocks(today, {block(1, 540, 600)});
+    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    settle();
+    typeTitle(QStringLiteral(" typed"));
+    QWidget* title = titleField();
+
+    store->setSearchPresented(true);
+    settle();
+    auto* search = dynamic_cast<SearchOverlay*>(overlay("searchOverlay"));
+    ASSERT_NE(search, nullptr);
+    QWidget* field = search->findChild<QWidget*>(QStringLiteral("searchField"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(store->searchPresented());
+    EXPECT_EQ(overlay("searchOverlay"), nullptr);
+    ASSERT_TRUE(store->pendingChange().has_value());
+    ASSERT_EQ(titleField(), title);
+    EXPECT_EQ(titleField()->toPlainText(), QStringLiteral("Draft typed"));
+
+    // The next Escape is the editor's: the change is cancelled.
+    titleField()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_EQ(overlay("entryEditorOverlay"), nullptr);
+}
+
+TEST_F(RealOverlaysTest, ClosingTheRealSearchGivesTheFocusBack)
+{
+    open();
+    QWidget* searchButton = find(QStringLiteral("searchButton"));
+    ASSERT_NE(searchButton, nullptr);
+    view->activateWindow();
+    searchButton->setFocus();
+    store->setSearchPresented(true);
+    settle();
+    ASSERT_NE(overlay("searchOverlay"), nullptr);
+    overlay("searchOverlay")->findChild<QWidget*>(QStringLiteral("searchField"))->setFocus();
+    EXPECT_NE(QApplication::focusWidget(), searchButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(store->searchPresented());
+    EXPECT_EQ(QApplication::focusWidget(), searchButton);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
