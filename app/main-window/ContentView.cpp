@@ -18,6 +18,7 @@
 #include "ui/palette/Palette.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -28,6 +29,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kavel {
 
@@ -137,6 +140,7 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
             [this] { setLocale(QLocale(toText(AppLocalization::shared().language()))); });
     setLocale(QLocale(toText(AppLocalization::shared().language())));
 
+    m_dayOfLastTick = m_state.now();
     const Date first = m_state.now().addingSeconds(clockInterval);
     m_clock = m_services.timers->schedule(first, clockInterval, [this] { tick(m_services.now()); });
 
@@ -194,11 +198,17 @@ void ContentView::keyPressEvent(QKeyEvent* event)
 
 void ContentView::tick(Date now)
 {
-    const Date previous = m_state.now();
     m_state.setNow(now);
     const Calendar system = m_services.currentCalendar();
+    if (system.isSameDay(m_dayOfLastTick, now))
+        return;
+    // Moving the day could ask about an open draft: never over a busy store or another prompt;
+    // the next tick still sees the day change.
+    if (m_store.busy() || QApplication::activeModalWidget())
+        return;
+    const Date previous = std::exchange(m_dayOfLastTick, now);
     // A window on the day that just ended moves on; one on another day keeps it.
-    if (!system.isSameDay(previous, now) && m_store.calendar().isSameDay(m_store.selectedDate(), previous))
+    if (m_store.calendar().isSameDay(m_store.selectedDate(), previous))
         m_store.selectDay(now);
 }
 

@@ -89,6 +89,8 @@ private:
     ContentViewState m_state;
     std::unique_ptr<TimerScheduler> m_ownTimers;
     std::unique_ptr<RepeatingTimer> m_clock;
+    // The clock's day as the last day change saw it.
+    Date m_dayOfLastTick;
     AppSidebar* m_inlineSidebar = nullptr;
     QPointer<AppSidebar> m_overlaySidebar;
     QWidget* m_overlayLayer = nullptr;

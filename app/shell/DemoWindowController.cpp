@@ -1,6 +1,5 @@
 #include "shell/DemoWindowController.h"
 
-#include "onboarding/model/DemoDataGenerator.h"
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
 #include "store/WorklogStore.h"
@@ -17,15 +16,6 @@ std::uint64_t systemSeed()
     return QRandomGenerator::system()->generate64();
 }
 } // namespace
-
-void fillWithGeneratedDemo(WorklogStore& store, Date now, std::uint64_t seed)
-{
-    DemoDataset dataset = DemoDataGenerator::generate(now, store.calendar(), seed);
-    store.setDays(std::move(dataset.days));
-    store.setQuickTemplates(std::move(dataset.templates));
-    store.setDemoPeriod(dataset.period);
-    store.setDemoReferenceDate(now);
-}
 
 DemoWindowController::DemoWindowController(std::shared_ptr<WorklogStore> store, bool generatedMonths,
                                            ContentFactory content, std::function<Date()> now,
@@ -49,9 +39,11 @@ void DemoWindowController::show()
         raiseWindow(m_window);
         return;
     }
-    // The sample store already holds its sample day on the day it was made, today.
+    // The content is prepared once, on the day the window first opens; later shows keep its edits.
     if (m_generatedMonths)
-        fillWithGeneratedDemo(*m_store, m_now(), m_seed());
+        m_store->generateDemoData(m_now(), m_seed());
+    else
+        m_store->reset(m_now());
     const QString title = m_generatedMonths ? generatedTitle : sampleTitle;
 
     auto* window = new QWidget(nullptr, Qt::Window);

@@ -42,7 +42,4 @@ private:
     QPointer<QWidget> m_window;
 };
 
-// Fills a demo store with three generated months around `now`, as one replacement of its log.
-void fillWithGeneratedDemo(WorklogStore& store, Date now, std::uint64_t seed);
-
 } // namespace kavel

@@ -21,7 +21,6 @@
 #include "shell/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
-#include "store/WorklogStoreStartupDemo.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/TimerScheduler.h"
@@ -103,7 +102,8 @@ void KavelWorklogApp::startUp()
     }
     m_exitStatus = SingleInstanceGate::enforce(
         m_options.dataDirectory, *channel,
-        m_options.failureAlert ? m_options.failureAlert : SingleInstanceGate::FailureAlert(showStartFailureAlert));
+        m_options.failureAlert ? m_options.failureAlert : SingleInstanceGate::FailureAlert(showStartFailureAlert),
+        m_options.launchRequest);
     if (m_exitStatus)
         return;
 
@@ -151,7 +151,24 @@ void KavelWorklogApp::startUp()
     };
     registry.setBackgroundStore(m_store);
 
-    // 11.-15. Reminders, quick capture, the meeting agenda and the companion join here.
+    // 11. Reminders join here.
+    const std::function<Date()> clock = [this] { return now(); };
+
+    // 12. Quick capture; it grabs its key now when the user's switch is on.
+    m_quickCapture = std::make_unique<QuickCaptureController>(
+        store, &defaults(), true, clock, m_options.hotKey ? m_options.hotKey() : makeSystemHotKey(),
+        [] { WindowRegistry::shared().openMain(); },
+        m_options.quickCaptureContent ? m_options.quickCaptureContent
+                                      : QuickCaptureController::standardContent(QuickCaptureAI{}));
+
+    // 13. The registry closes an open capture before quitting.
+    QPointer<QuickCaptureController> capture = m_quickCapture.get();
+    registry.cancelQuickCapture = [capture] {
+        if (capture)
+            capture->cancel();
+    };
+
+    // 14., 15. The meeting agenda and the companion join here.
 
     // 16. The heartbeat.
     WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
@@ -177,7 +194,6 @@ void KavelWorklogApp::startUp()
     const ContentFactory content = [this](const std::shared_ptr<WorklogStore>& s, const QString& title) {
         return makeContent(s, title);
     };
-    const std::function<Date()> clock = [this] { return now(); };
     m_demoWindowController = std::make_unique<DemoWindowController>(demoStore(WorklogInitialContent::sample), false,
                                                                     content, clock);
     m_generatedDemoWindowController =
@@ -209,15 +225,13 @@ void KavelWorklogApp::startUp()
             Q_EMIT self->quitRequested();
     };
     installQuitPaths();
-    SingleInstanceGate::listenForReopen(*channel, [self](const QString& token) {
+    SingleInstanceGate::listenForReopen(*channel, [self](const QString& token, LaunchRequest request) {
         if (!self)
             return;
         // Answer the caller first; the window comes up on the next turn.
-        QMetaObject::invokeMethod(self, [self, token] {
-            if (!self)
-                return;
-            setPendingActivationToken(token);
-            WindowRegistry::shared().openMain();
+        QMetaObject::invokeMethod(self, [self, token, request] {
+            if (self)
+                self->answer(token, request);
         }, Qt::QueuedConnection);
     });
 
@@ -226,6 +240,26 @@ void KavelWorklogApp::startUp()
         if (self)
             self->openMainWindow();
     });
+    // A launch for the quick capture that found no running instance opens it here, over the
+    // main window that the launch opens anyway.
+    if (m_options.launchRequest == LaunchRequest::quickCapture)
+        QMetaObject::invokeMethod(this, [self] {
+            if (self)
+                self->m_quickCapture->show();
+        }, Qt::QueuedConnection);
+}
+
+void KavelWorklogApp::answer(const QString& token, LaunchRequest request)
+{
+    setPendingActivationToken(token);
+    switch (request) {
+    case LaunchRequest::reopen:
+        WindowRegistry::shared().openMain();
+        break;
+    case LaunchRequest::quickCapture:
+        m_quickCapture->show();
+        break;
+    }
 }
 
 void KavelWorklogApp::installQuitPaths()
@@ -261,7 +295,7 @@ void KavelWorklogApp::openMainWindow()
     };
     commands.openGeneratedDemo = [self] {
         if (self)
-            StartupDemo::open(*self->m_store);
+            self->m_store->openGeneratedDemo();
     };
     commands.openDemoDay = [self] {
         if (self)

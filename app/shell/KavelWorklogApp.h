@@ -1,6 +1,9 @@
 #pragma once
 
+#include "capture/hotkey/GlobalHotKey.h"
+#include "capture/quick/QuickCaptureController.h"
 #include "shell/ContentFactory.h"
+#include "shell/ReopenChannel.h"
 #include "shell/SingleInstanceGate.h"
 #include "shell/WorklogAppDelegate.h"
 #include "shell/WorklogRuntime.h"
@@ -20,7 +23,6 @@ class DemoWindowController;
 class LaunchAtLoginController;
 class MainWindow;
 class PromptSafeTimers;
-class ReopenChannel;
 class SystemEvents;
 class TerminationSignals;
 class WorklogStore;
@@ -33,6 +35,12 @@ struct KavelWorklogAppOptions {
     // The standard defaults unless given.
     Defaults* defaults = nullptr;
     ReopenChannel* reopenChannel = nullptr;
+    // What this launch asks for: the quick capture is opened here, or by the running instance.
+    LaunchRequest launchRequest = LaunchRequest::reopen;
+    // The quick capture's global key and its panel content; the session's own key and the
+    // standard panel unless given.
+    std::function<std::unique_ptr<GlobalHotKey>()> hotKey;
+    QuickCaptureController::ContentFactory quickCaptureContent;
     SingleInstanceGate::FailureAlert failureAlert;
     ContentFactory content;
     WorklogStoreEnvironment storeEnvironment;
@@ -66,6 +74,7 @@ public:
     DemoWindowController& demoWindowController() const { return *m_demoWindowController; }
     DemoWindowController& generatedDemoWindowController() const { return *m_generatedDemoWindowController; }
     WorklogRuntime& runtime() const { return *m_runtime; }
+    QuickCaptureController& quickCapture() const { return *m_quickCapture; }
     WorklogAppDelegate& appDelegate() const { return *m_appDelegate; }
     // Created on first use.
     LaunchAtLoginController& launchAtLogin();
@@ -84,6 +93,7 @@ private:
     Defaults& defaults() const;
     Date now() const;
     void startUp();
+    void answer(const QString& token, LaunchRequest request);
     void installQuitPaths();
     QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
 
@@ -95,6 +105,8 @@ private:
     std::unique_ptr<PromptSafeTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
     std::shared_ptr<WorklogStore> m_store;
+    // Holds the main store by reference: declared after it, so it goes first.
+    std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<DemoWindowController> m_demoWindowController;
     std::unique_ptr<DemoWindowController> m_generatedDemoWindowController;
     std::unique_ptr<WorklogRuntime> m_runtime;

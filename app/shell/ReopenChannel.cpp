@@ -13,13 +13,15 @@ constexpr int callTimeoutMs = 1500;
 
 DBusReopenChannel::DBusReopenChannel(QObject* parent) : QObject(parent) {}
 
-bool DBusReopenChannel::requestReopen(const QString& token)
+bool DBusReopenChannel::requestReopen(const QString& token, LaunchRequest request)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName,
-                                                       QStringLiteral("reopenExistingInstance"));
+                                                       request == LaunchRequest::quickCapture
+                                                           ? QStringLiteral("openQuickCapture")
+                                                           : QStringLiteral("reopenExistingInstance"));
     call << token;
     const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -33,7 +35,7 @@ bool DBusReopenChannel::peerRunning()
     return bus.interface()->isServiceRegistered(serviceName).value();
 }
 
-bool DBusReopenChannel::listen(std::function<void(const QString&)> onReopen)
+bool DBusReopenChannel::listen(std::function<void(const QString&, LaunchRequest)> onReopen)
 {
     m_onReopen = std::move(onReopen);
     if (m_listening)
@@ -52,7 +54,13 @@ bool DBusReopenChannel::listen(std::function<void(const QString&)> onReopen)
 void DBusReopenChannel::reopenExistingInstance(const QString& token)
 {
     if (m_onReopen)
-        m_onReopen(token);
+        m_onReopen(token, LaunchRequest::reopen);
+}
+
+void DBusReopenChannel::openQuickCapture(const QString& token)
+{
+    if (m_onReopen)
+        m_onReopen(token, LaunchRequest::quickCapture);
 }
 
 QString launchActivationToken()

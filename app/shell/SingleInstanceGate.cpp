@@ -31,7 +31,8 @@ int fail(const SingleInstanceGate::FailureAlert& alert)
 }
 } // namespace
 
-std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert)
+std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert,
+                                               LaunchRequest request)
 {
     if (!QDir().mkpath(folder))
         return fail(alert);
@@ -44,19 +45,20 @@ std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChan
     const QString token = launchActivationToken();
     if (!lock) {
         // Bringing the running instance forward is best effort; this launch ends either way.
-        channel.requestReopen(token);
+        channel.requestReopen(token, request);
         return 0;
     }
     lifetimeLock() = std::move(lock);
     // A copy that answers on the bus without holding the lock never takes it: defer to it.
     if (channel.peerRunning()) {
-        channel.requestReopen(token);
+        channel.requestReopen(token, request);
         return 0;
     }
     return std::nullopt;
 }
 
-void SingleInstanceGate::listenForReopen(ReopenChannel& channel, std::function<void(const QString&)> onReopen)
+void SingleInstanceGate::listenForReopen(ReopenChannel& channel,
+                                         std::function<void(const QString&, LaunchRequest)> onReopen)
 {
     if (reopenListening())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ReopenChannel.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,7 +11,6 @@
 namespace kavel {
 
 class InstanceFileLock;
-class ReopenChannel;
 
 // One instance per user: the instance that holds the lock file runs, every later launch asks it
 // to come forward and ends.
@@ -24,11 +25,13 @@ public:
 
     // Takes the lock in `folder` (created when missing) and keeps it for the life of the process.
     // Returns none when this process may start, else the status the process must exit with:
-    // 0 when another instance runs (it was asked to come forward), 1 after the failure alert.
-    static std::optional<int> enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert);
+    // 0 when another instance runs (it was given `request`), 1 after the failure alert.
+    static std::optional<int> enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert,
+                                      LaunchRequest request = LaunchRequest::reopen);
 
-    // Answers reopen requests from later launches; installed once, later calls do nothing.
-    static void listenForReopen(ReopenChannel& channel, std::function<void(const QString& token)> onReopen);
+    // Answers requests from later launches; installed once, later calls do nothing.
+    static void listenForReopen(ReopenChannel& channel,
+                                std::function<void(const QString& token, LaunchRequest request)> onReopen);
 
     static bool holdsLock();
     // Tests drop the process's lock between cases.

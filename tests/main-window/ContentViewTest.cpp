@@ -152,6 +152,26 @@ TEST_F(ContentViewTest, TheClockMovesAWindowOnTodayToTheNewDayOnly)
     EXPECT_EQ(store->selectedDate(), test::dayKey(today.addDays(-3)));
 }
 
+TEST_F(ContentViewTest, ADayChangeWhileTheStoreIsBusyWaitsForTheNextTick)
+{
+    fixture.clock = at(today, 23, 59, 50);
+    view.reset();
+    store = fixture.make();
+    store->selectDay(fixture.clock);
+    open();
+    store->setTemplateFormOpen(true);
+    ASSERT_TRUE(store->busy());
+    fixture.clock = at(today.addDays(1), 0, 0, 5);
+    timers.last()->action();
+    EXPECT_EQ(view->state().now(), fixture.clock);
+    EXPECT_EQ(store->selectedDate(), test::dayKey(today));
+
+    store->setTemplateFormOpen(false);
+    fixture.clock = at(today.addDays(1), 0, 0, 20);
+    timers.last()->action();
+    EXPECT_EQ(store->selectedDate(), test::dayKey(today.addDays(1)));
+}
+
 TEST_F(ContentViewTest, TheResetButtonAsksAndThenResets)
 {
     open();

@@ -29,11 +29,15 @@ struct AppFixture : ::testing::Test {
     QTemporaryDir dir;
     MemoryDefaults defaults;
     FakeReopenChannel channel;
+    HotKeyProbe hotKey;
     SystemEvents events;
     FakeTimers timers;
     ManualScheduler scheduler;
     QStringList alerts;
     std::optional<UnsavedExitChoice> answer;
+    // The application's clock when set.
+    std::function<Date()> now;
+    LaunchRequest launchRequest = LaunchRequest::reopen;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
@@ -54,6 +58,9 @@ struct AppFixture : ::testing::Test {
         };
         options.handleSignals = false;
         options.guidedOnboardingAvailable = onboardingView;
+        options.now = now;
+        options.hotKey = hotKey.factory();
+        options.launchRequest = launchRequest;
         return std::make_unique<KavelWorklogApp>(std::move(options));
     }
 
@@ -169,7 +176,7 @@ TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
     EXPECT_EQ(app->mainWindow(), nullptr);
     EXPECT_EQ(WindowRegistry::shared().sessionCount(), 0u);
     ASSERT_TRUE(channel.onReopen);
-    channel.onReopen(QString());
+    channel.onReopen(QString(), LaunchRequest::reopen);
     QCoreApplication::processEvents();
     ASSERT_NE(app->mainWindow(), nullptr);
     EXPECT_TRUE(app->mainWindow()->isVisible());
@@ -199,6 +206,83 @@ TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
     EXPECT_EQ(WindowRegistry::shared().persistentStores(), std::vector<std::shared_ptr<WorklogStore>>{app->store()});
 }
 
+TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaunchsSwitch)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hotKey.grabs, 1);
+    QuickCaptureController& capture = app->quickCapture();
+    WorklogStore& store = *app->store();
+
+    // A later launch with the switch: the caller is answered first, the panel follows.
+    ASSERT_TRUE(channel.onReopen);
+    channel.onReopen(QString(), LaunchRequest::quickCapture);
+    EXPECT_EQ(capture.panel(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NE(capture.panel(), nullptr);
+    EXPECT_TRUE(capture.panel()->isVisible());
+    EXPECT_TRUE(store.quickCapturePresented());
+
+    // Quitting closes it through the registry's hook.
+    ASSERT_TRUE(WindowRegistry::shared().cancelQuickCapture);
+    WindowRegistry::shared().cancelQuickCapture();
+    EXPECT_EQ(capture.panel(), nullptr);
+    EXPECT_FALSE(store.quickCapturePresented());
+
+    ASSERT_TRUE(hotKey.pressed);
+    hotKey.pressed();
+    EXPECT_NE(capture.panel(), nullptr);
+    end(app);
+
+    launchRequest = LaunchRequest::quickCapture;
+    app = start();
+    QCoreApplication::processEvents();
+    EXPECT_NE(app->mainWindow(), nullptr);
+    ASSERT_NE(app->quickCapture().panel(), nullptr);
+    EXPECT_TRUE(app->store()->quickCapturePresented());
+}
+
+TEST_F(AppFixture, TheDemoDayLandsOnTheDayItFirstOpensAndKeepsItsEditsAfterwards)
+{
+    const Calendar calendar;
+    Date clock = calendar.date(QDate(2026, 3, 2), 600);
+    now = [&clock] { return clock; };
+    auto app = start();
+    DemoWindowController& demo = app->demoWindowController();
+    WorklogStore& store = *demo.store();
+
+    clock = calendar.date(QDate(2026, 3, 5), 540);
+    demo.show();
+    const Date opened = calendar.startOfDay(clock);
+    EXPECT_EQ(store.selectedDate(), opened);
+    EXPECT_FALSE(store.blocks(opened).empty());
+    EXPECT_TRUE(store.blocks(calendar.startOfDay(calendar.date(QDate(2026, 3, 2), 0))).empty());
+
+    addBlock(store);
+    const std::vector<TimeBlock> edited = store.blocks(opened);
+    demo.window()->close();
+    clock = calendar.date(QDate(2026, 3, 9), 540);
+    demo.show();
+    EXPECT_EQ(store.selectedDate(), opened);
+    EXPECT_EQ(store.blocks(opened), edited);
+    EXPECT_TRUE(demo.window()->isVisible());
+    EXPECT_EQ(app->store()->blocks(opened), std::vector<TimeBlock>{});
+}
+
+TEST_F(AppFixture, TheGeneratedMonthsFollowTheClockAndStartTheirDemoOnToday)
+{
+    const Calendar calendar;
+    const Date clock = calendar.date(QDate(2026, 5, 13), 600);
+    now = [clock] { return clock; };
+    auto app = start();
+    DemoWindowController& generated = app->generatedDemoWindowController();
+    generated.show();
+    const WorklogStore& store = *generated.store();
+    EXPECT_EQ(store.selectedDate(), calendar.startOfDay(clock));
+    EXPECT_EQ(store.demoReferenceDate(), std::optional<Date>(clock));
+    ASSERT_TRUE(store.demoPeriod().has_value());
+}
+
 } // namespace KAVEL_TEST_SCOPE
 
 namespace KAVEL_TEST_SCOPE {
@@ -209,6 +293,7 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
     options.dataDirectory = dir.path();
     options.defaults = &defaults;
     options.reopenChannel = &channel;
+    options.hotKey = hotKey.factory();
     options.systemEvents = &events;
     options.runtimeEnvironment.timers = &timers;
     options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();

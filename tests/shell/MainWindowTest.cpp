@@ -26,6 +26,7 @@ struct MainWindowFixture : ::testing::Test {
     QTemporaryDir dir;
     MemoryDefaults defaults;
     FakeReopenChannel channel;
+    HotKeyProbe hotKey;
     SystemEvents events;
     FakeTimers timers;
     ManualScheduler scheduler;
@@ -38,6 +39,7 @@ struct MainWindowFixture : ::testing::Test {
         options.dataDirectory = dir.path();
         options.defaults = &defaults;
         options.reopenChannel = &channel;
+        options.hotKey = hotKey.factory();
         options.systemEvents = &events;
         options.runtimeEnvironment.timers = &timers;
         options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
@@ -74,6 +76,7 @@ TEST_F(MainWindowFixture, CtrlQGoesThroughTheQuitGuardAndSavesTheLog)
     again.dataDirectory = dir.path();
     again.defaults = &defaults;
     again.reopenChannel = &channel;
+    again.hotKey = hotKey.factory();
     again.systemEvents = &events;
     again.runtimeEnvironment.timers = &timers;
     again.handleSignals = false;

@@ -41,6 +41,9 @@ TEST(SingleInstanceGate, TheFirstLaunchRunsAndEveryLaterOneAsksItToComeForwardAn
     EXPECT_EQ(SingleInstanceGate::enforce(folder, channel, alerts.alert()), 0);
     EXPECT_EQ(channel.requests, QStringList{QStringLiteral("token-1")});
     EXPECT_TRUE(alerts.shown.isEmpty());
+    // A launch for the quick capture hands that request on instead.
+    EXPECT_EQ(SingleInstanceGate::enforce(folder, channel, alerts.alert(), LaunchRequest::quickCapture), 0);
+    EXPECT_EQ(channel.kinds, (std::vector<LaunchRequest>{LaunchRequest::reopen, LaunchRequest::quickCapture}));
     qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
@@ -78,10 +81,10 @@ TEST(SingleInstanceGate, TheReopenListenerIsInstalledOnce)
     test::ShellReset reset;
     FakeReopenChannel channel;
     int reopened = 0;
-    SingleInstanceGate::listenForReopen(channel, [&](const QString&) { ++reopened; });
-    SingleInstanceGate::listenForReopen(channel, [&](const QString&) { reopened += 100; });
+    SingleInstanceGate::listenForReopen(channel, [&](const QString&, LaunchRequest) { ++reopened; });
+    SingleInstanceGate::listenForReopen(channel, [&](const QString&, LaunchRequest) { reopened += 100; });
     EXPECT_EQ(channel.listens, 1);
-    channel.onReopen(QString());
+    channel.onReopen(QString(), LaunchRequest::reopen);
     EXPECT_EQ(reopened, 1);
 }
 

@@ -62,6 +62,39 @@ wait_exit() { # pid seconds -> the exit status, or 124 when still running
 }
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
 store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
+titles() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
+
+# A free minute of the day timeline, from the window's geometry and the timeline's layout: the
+# open-slots panel and the scroll bar take the right 240 px, the empty-day card the left part of
+# the hours, so 440 px from the right edge is inside the hours and beside every card; the rows
+# between 60 % and 90 % of the height lie inside the scrolled hours.
+timeline_point() { # window fraction-of-height-in-percent -> "x y"
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$((X + WIDTH - 440)) $((Y + HEIGHT * $2 / 100))"
+}
+# The colours of the screen column at x from y0 to y1, one "y colour" per line.
+column() { # picture x y0 y1
+    convert "$1" -crop "1x$(($4 - $3))+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
+        awk -v y0="$3" 'NR > 1 { split($1, a, /[,:]/); print a[2] + y0, $3 }'
+}
+# A block card in the column: the longest run of rows whose colour the empty day's column never
+# shows, printed as "first last"; a 30-minute card is well over 20 rows high.
+card_rows() { # picture empty-picture x y0 y1
+    column "$2" "$3" "$4" "$5" | awk '{ print $2 }' | sort -u >"$work/empty-colours"
+    column "$1" "$3" "$4" "$5" | awk 'NR == FNR { seen[$1] = 1; next }
+        { if (!($2 in seen)) { if (run == 0) first = $1; run++; if (run > best) { best = run; bf = first; bl = $1 } } else run = 0 }
+        END { if (best >= 20) print bf, bl }' "$work/empty-colours" -
+}
+# Double-clicks the day timeline at the point, types a title and confirms it.
+enter_block() { # window x y title
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool mousemove --sync "$2" "$3"
+    xdotool click --repeat 2 --delay 80 1
+    sleep 0.8
+    xdotool type --delay 20 "$4"
+    xdotool key ctrl+Return
+}
 
 # 1. The main window comes up by its title; a picture of the real window.
 start
@@ -94,11 +127,33 @@ done
 [ "$focused" = "$window" ] && pass "the first instance came forward" || fail "focus is on $focused, not on $window"
 kill "$logo" 2>/dev/null
 
-# 3. Ctrl+Q quits through the guard; the lock goes with the process.
+# 3. A block entered on the day timeline; Ctrl+Q quits through the guard and the lock goes with
+# the process; the next start shows the block, which the store file holds.
+read -r click_x click_y < <(timeline_point "$window" 70)
+enter_block "$window" "$click_x" "$click_y" "Entered end to end"
+sleep 0.5
+import -window root "$pictures/entered.png" 2>/dev/null
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --window "$window" ctrl+q
+xdotool key --window "$window" ctrl+q 2>/dev/null
 wait_exit "$first" 10; rc=$?
 [ "$rc" -eq 0 ] && pass "Ctrl+Q quits" || fail "Ctrl+Q: status $rc"
+[ "$(titles)" = "Entered end to end" ] && pass "the store file holds the entered block" ||
+    fail "the store file holds: $(titles | paste -sd'|')"
+start
+again=$last
+if window=$(wait_window 20); then
+    sleep 0.8
+    import -window root "$pictures/restarted.png" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    rows=$(card_rows "$pictures/restarted.png" "$pictures/main-window.png" "$click_x" $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100)))
+    [ -n "$rows" ] && pass "the block's card is on screen after the restart (rows $rows)" ||
+        fail "no block card in the timeline after the restart"
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --window "$window" ctrl+q 2>/dev/null
+    wait_exit "$again" 10 || fail "the restarted program did not quit"
+else
+    fail "no main window after the restart"
+fi
 
 # 4. Twenty launches at once leave exactly one running.
 crowd=()
@@ -114,17 +169,57 @@ for pid in "${crowd[@]}"; do
 done
 [ "$bad" -eq 0 ] && pass "the other 19 exit 0" || fail "$bad launches exited non-zero"
 
-# 5. SIGTERM ends the process through the flush; the next start takes the lock.
+# 5. SIGTERM right after an edit through the window ends the process through the flush: the
+# next start has the edit. The new block goes well below (or above) the first one's card.
 survivor=${running[0]:-}
-if [ -n "$survivor" ]; then
-    wait_window 10 >/dev/null
+if [ -n "$survivor" ] && window=$(wait_window 10); then
+    sleep 0.8
+    import -window root "$pictures/before-signal.png" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    read -r card_top card_bottom < <(card_rows "$pictures/before-signal.png" "$pictures/main-window.png" "$click_x" \
+        $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100)))
+    free_y=$((Y + HEIGHT * 85 / 100))
+    [ -n "${card_bottom:-}" ] && [ $((card_bottom + 120)) -gt "$free_y" ] && free_y=$((card_top - 120))
+    enter_block "$window" "$click_x" "$free_y" "Saved by the signal"
     kill -TERM "$survivor"
     wait_exit "$survivor" 10; rc=$?
     [ "$rc" -eq 0 ] && pass "SIGTERM exits 0" || fail "SIGTERM: status $rc"
+    titles | grep -qx "Saved by the signal" && pass "the edit made right before SIGTERM is in the store file" ||
+        fail "after SIGTERM the store file holds: $(titles | paste -sd'|')"
+else
+    fail "no window of the surviving launch"
 fi
-[ -s "$(store_file)" ] && pass "the store file exists" || fail "no store file after a quit"
 
-# 6. A store file of random bytes: the program runs session-only and leaves the file intact.
+# 6. A launch with the quick-capture switch (what a desktop shortcut runs) ends with 0 and the
+# running instance opens its capture panel.
+start
+running_one=$last
+if wait_window 20 >/dev/null; then
+    begin=$(now_ms)
+    start --quick-capture
+    wait_exit "$last" 2; rc=$?
+    [ "$rc" -eq 0 ] && pass "a quick-capture launch exits 0 after $(( $(now_ms) - begin )) ms" ||
+        fail "quick-capture launch status $rc"
+    panel=
+    for _ in $(seq 1 60); do
+        panel=$(xdotool search --onlyvisible --name 'KavelWorklog · ' 2>/dev/null | head -1)
+        [ -n "$panel" ] && break
+        sleep 0.05
+    done
+    if [ -n "$panel" ]; then
+        pass "the running instance opened the capture panel \"$(xdotool getwindowname "$panel")\""
+        sleep 0.3
+        import -window root "$pictures/quick-capture.png" 2>/dev/null
+    else
+        fail "no capture panel"
+    fi
+    kill -TERM "$running_one"
+    wait_exit "$running_one" 10 || fail "the instance with the panel did not end on SIGTERM"
+else
+    fail "no main window for the quick capture"
+fi
+
+# 7. A store file of random bytes: the program runs session-only and leaves the file intact.
 rm -f "$KAVELWORKLOG_DATA_DIR"/KavelWorklog-06.store*
 head -c 65536 /dev/urandom >"$(store_file)"
 before=$(sha256sum <"$(store_file)")
@@ -134,7 +229,7 @@ if window=$(wait_window 20); then
     sleep 0.3
     import -window root "$pictures/unreadable-store.png" 2>/dev/null
     xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --window "$window" ctrl+q
+    xdotool key --window "$window" ctrl+q 2>/dev/null
     wait_exit "$broken" 10; rc=$?
     [ "$rc" -eq 0 ] && pass "quits on an unreadable store" || fail "unreadable store: status $rc"
 else

@@ -2,6 +2,7 @@
 #include "shell/KavelWorklogApp.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
@@ -10,7 +11,16 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("KavelWorklog"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kavelworklog"));
 
-    kavel::KavelWorklogApp app;
+    // Unknown arguments are left alone: a desktop launcher may pass its own.
+    QCommandLineParser parser;
+    const QCommandLineOption quickCapture(QString::fromUtf16(kavel::quickCaptureSwitch));
+    parser.addOption(quickCapture);
+    parser.parse(QCoreApplication::arguments());
+
+    kavel::KavelWorklogAppOptions options;
+    if (parser.isSet(quickCapture))
+        options.launchRequest = kavel::LaunchRequest::quickCapture;
+    kavel::KavelWorklogApp app(std::move(options));
     if (app.exitStatus())
         return *app.exitStatus();
     QObject::connect(&app, &kavel::KavelWorklogApp::quitRequested, &application, &QCoreApplication::quit,

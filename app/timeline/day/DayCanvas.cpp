@@ -171,7 +171,10 @@ void DayCanvas::placeGuidance()
     const QSize hint = guidance->sizeHint();
     const int w = std::min({hint.width() > 0 ? std::max(hint.width(), 300) : 480, 480, std::max(width() - 40, 200)});
     const int h = guidance->hasHeightForWidth() ? guidance->heightForWidth(w) : hint.height();
-    guidance->setGeometry(28, int(G::guidanceTop(anchor, m_range.lower, m_minuteHeight)), w, h);
+    // Late in the day the card would hang below the last hour: it stays on the canvas.
+    const double top = std::max(0.0, std::min(G::guidanceTop(anchor, m_range.lower, m_minuteHeight),
+                                              double(height() - h - 8)));
+    guidance->setGeometry(28, int(top), w, h);
 }
 
 void DayCanvas::setGuidance(QWidget* guidance)

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace kavel {
@@ -322,7 +323,23 @@ void DayTimelineView::scheduleInitialPosition()
             centerOn(*focus);
         else
             scrollToTop();
+        keepGuidanceInView();
     });
+}
+
+void DayTimelineView::keepGuidanceInView()
+{
+    const QWidget* guidance = m_canvas->guidance();
+    if (!guidance || guidance->isHidden())
+        return;
+    // An empty day's card is the first thing to read: whole, and its top first when it is taller
+    // than the view.
+    constexpr int margin = 8;
+    const int top = guidance->mapTo(m_content, QPoint(0, 0)).y() - margin;
+    const int bottom = top + guidance->height() + 2 * margin;
+    QScrollBar* bar = m_vertical->verticalScrollBar();
+    const int viewport = m_vertical->viewport()->height();
+    bar->setValue(std::min(std::max(bar->value(), bottom - viewport), top));
 }
 
 void DayTimelineView::jumpToNow()

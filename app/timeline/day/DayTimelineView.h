@@ -79,6 +79,7 @@ private:
     void bringNewEntryIntoView();
     void centerOn(std::int64_t minute);
     void scrollToTop();
+    void keepGuidanceInView();
     bool showsTimelineSection() const;
 
     WorklogStore& m_store;

@@ -77,6 +77,29 @@ TEST_F(DayTimelineViewTest, ANewDayScrollsOnceAfterItsWait)
     EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
 }
 
+TEST_F(DayTimelineViewTest, TheFirstPositionOfAnEmptyDayShowsItsWholeCard)
+{
+    // At 03:00 the card sits under the early now line while the focus is the working day's start;
+    // at 23:50 it would hang below the day's last hour.
+    for (const int minute : {180, 1430}) {
+        store->setDayTimelineInitializedDate(std::nullopt);
+        view = std::make_unique<DayTimelineView>(*store);
+        view->setDelayedCallScheduler(fixture.scheduler.scheduler());
+        view->setNow(at(today, minute / 60, minute % 60));
+        view->resize(1000, 400);
+        view->show();
+        fixture.scheduler.advance(150ms);
+        ASSERT_EQ(store->dayTimelineInitializedDate(), store->selectedDate()) << minute;
+        const QWidget* card = view->canvas()->guidance();
+        ASSERT_TRUE(card && !card->isHidden()) << minute;
+        const int top = card->mapTo(view->verticalArea()->widget(), QPoint(0, 0)).y();
+        const int shown = verticalBar(*view)->value();
+        EXPECT_GE(top, shown) << minute;
+        EXPECT_LE(top + card->height(), shown + view->verticalArea()->viewport()->height()) << minute;
+        EXPECT_LE(card->geometry().bottom(), view->canvas()->height()) << minute;
+    }
+}
+
 TEST_F(DayTimelineViewTest, TwoDaysInQuickSuccessionInitialiseOnlyTheSecond)
 {
     show(1000, 300);
