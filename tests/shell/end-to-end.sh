@@ -78,13 +78,15 @@ column() { # picture x y0 y1
     convert "$1" -crop "1x$(($4 - $3))+$2+$3" +repage -depth 8 txt:- 2>/dev/null |
         awk -v y0="$3" 'NR > 1 { split($1, a, /[,:]/); print a[2] + y0, $3 }'
 }
-# A block card in the column: the longest run of rows whose colour the empty day's column never
-# shows, printed as "first last"; a 30-minute card is well over 20 rows high.
+# A block card in the column: rows whose colour the empty day's column never shows (its fill,
+# or only its outline where the card is drawn quietly), grouped while less than 80 rows apart; a
+# group 20 to 120 rows tall (a 30-minute card) is printed as "first last".
 card_rows() { # picture empty-picture x y0 y1
     column "$2" "$3" "$4" "$5" | awk '{ print $2 }' | sort -u >"$work/empty-colours"
     column "$1" "$3" "$4" "$5" | awk 'NR == FNR { seen[$1] = 1; next }
-        { if (!($2 in seen)) { if (run == 0) first = $1; run++; if (run > best) { best = run; bf = first; bl = $1 } } else run = 0 }
-        END { if (best >= 20) print bf, bl }' "$work/empty-colours" -
+        !($2 in seen) { if (n && $1 - last >= 80) { if (last - first >= 20 && last - first <= 120) { print first, last; exit } n = 0 }
+                        if (!n) first = $1; last = $1; n++ }
+        END { if (n && last - first >= 20 && last - first <= 120) print first, last }' "$work/empty-colours" - | head -1
 }
 # Double-clicks the day timeline at the point, types a title and confirms it.
 enter_block() { # window x y title
