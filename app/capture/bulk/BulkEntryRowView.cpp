@@ -9,6 +9,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
+#include "workflows/entry/EntryLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,14 +27,7 @@ namespace kavel {
 namespace {
 
 // The warning colour of overlap lines.
-const QColor warning(133, 83, 28);
-
-void colour(QLabel& label, const QColor& color)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, color);
-    label.setPalette(palette);
-}
+constexpr PaletteColor warning = PaletteColor::fixed(0x85531C);
 
 // Return in a time field moves on to the next field, as Tab does.
 class TimeFieldKeys final : public QObject {
@@ -66,13 +60,10 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     column->setSpacing(8);
 
     auto* head = new QHBoxLayout;
-    auto* kind = new QLabel(row.original ? l10n(u"Kalendertermin") : l10n(u"Offene Zeit"), this);
-    kind->setObjectName(QStringLiteral("bulkKind-") + m_field);
-    kind->setFont(systemFont(11));
-    colour(*kind, Palette::muted.resolve(*this));
-    m_state = new QLabel(this);
-    m_state->setObjectName(QStringLiteral("bulkState-") + m_field);
-    m_state->setFont(systemFont(11, QFont::DemiBold));
+    QLabel* kind = entryLabel(this, 11, QFont::Normal, Palette::muted, QStringLiteral("bulkKind-") + m_field);
+    kind->setText(row.original ? l10n(u"Kalendertermin") : l10n(u"Offene Zeit"));
+    setLabelSymbol(*kind, row.original ? QStringLiteral("calendar") : QStringLiteral("clock"));
+    m_state = entryLabel(this, 11, QFont::DemiBold, Palette::muted, QStringLiteral("bulkState-") + m_field);
     head->addWidget(kind);
     head->addStretch();
     head->addWidget(m_state);
@@ -94,9 +85,8 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     for (QLineEdit* field : {m_start, m_end}) {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
-        auto* caption = new QLabel(field->accessibleName(), this);
-        caption->setFont(systemFont(10));
-        colour(*caption, Palette::muted.resolve(*this));
+        QLabel* caption = entryLabel(this, 10, QFont::Normal, Palette::muted);
+        caption->setText(field->accessibleName());
         box->addWidget(caption);
         box->addWidget(field);
         box->addStretch();
@@ -104,10 +94,9 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     }
     auto* durationBox = new QVBoxLayout;
     durationBox->setSpacing(2);
-    auto* durationCaption = new QLabel(l10n(u"Dauer"), this);
-    durationCaption->setFont(systemFont(10));
+    QLabel* durationCaption = entryLabel(this, 10, QFont::Normal, Palette::muted);
+    durationCaption->setText(l10n(u"Dauer"));
     durationCaption->setAlignment(Qt::AlignRight);
-    colour(*durationCaption, Palette::muted.resolve(*this));
     m_duration = new QLabel(this);
     m_duration->setObjectName(QStringLiteral("bulkDuration-") + m_field);
     m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -128,14 +117,10 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
         });
         column->addWidget(m_confirm);
     }
-    m_validation = new QLabel(this);
-    m_validation->setObjectName(QStringLiteral("bulkValidation-") + m_field);
-    colour(*m_validation, Palette::danger.resolve(*this));
+    m_validation = entryLabel(this, 13, QFont::Normal, Palette::danger, QStringLiteral("bulkValidation-") + m_field);
     column->addWidget(m_validation);
-    m_overlaps = new QLabel(this);
-    m_overlaps->setObjectName(QStringLiteral("bulkOverlaps-") + m_field);
+    m_overlaps = entryLabel(this, 13, QFont::Normal, warning, QStringLiteral("bulkOverlaps-") + m_field);
     m_overlaps->setWordWrap(true);
-    colour(*m_overlaps, warning);
     column->addWidget(m_overlaps);
 
     connect(m_start, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -149,6 +134,17 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
         write(r);
     });
     refresh({});
+}
+
+void BulkEntryRowView::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // The editors take their text colour from the look around them, which the card only learns
+    // once the sheet is placed in the window.
+    if (event->type() == QEvent::PaletteChange && m_title && m_note) {
+        titleEditor(false).updateView(*m_title);
+        noteEditor().updateView(*m_note);
+    }
 }
 
 ReferenceEditor BulkEntryRowView::titleEditor(bool autofocus) const
@@ -235,13 +231,16 @@ void BulkEntryRowView::refresh(const std::vector<MoveOverlap>& overlaps)
     m_modified = r.isModified();
     if (!m_modified) {
         m_state->setText(l10n(u"Bleibt offen"));
-        colour(*m_state, Palette::muted.resolve(*this));
+        setLabelColor(*m_state, Palette::muted);
+        setLabelSymbol(*m_state, QStringLiteral("circle.dotted"));
     } else if (message) {
         m_state->setText(l10n(u"Zeit pr\u00fcfen"));
-        colour(*m_state, Palette::danger.resolve(*this));
+        setLabelColor(*m_state, Palette::danger);
+        setLabelSymbol(*m_state, QStringLiteral("exclamationmark.circle"));
     } else {
         m_state->setText(l10n(u"Wird \u00fcbernommen"));
-        colour(*m_state, Palette::ink.resolve(*this));
+        setLabelColor(*m_state, Palette::ink);
+        setLabelSymbol(*m_state, QStringLiteral("checkmark.circle.fill"));
     }
     if (m_start->text() != r.start)
         m_start->setText(r.start);

@@ -9,6 +9,7 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "workflows/entry/EntryLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,16 +23,14 @@ namespace kavel {
 
 namespace {
 
-const QColor warning(133, 83, 28);
+constexpr PaletteColor warning = PaletteColor::fixed(0x85531C);
 
-QLabel* label(const QString& text, QWidget* parent, double size, const QColor& color, QFont::Weight weight = QFont::Normal)
+// The colour follows the look the sheet lands in, which is only known once it is shown.
+QLabel* label(const QString& text, QWidget* parent, double size, PaletteColor color, QFont::Weight weight = QFont::Normal)
 {
-    auto* l = new QLabel(text, parent);
-    l->setFont(systemFont(size, weight));
+    QLabel* l = entryLabel(parent, size, weight, color);
+    l->setText(text);
     l->setWordWrap(true);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, color);
-    l->setPalette(palette);
     return l;
 }
 
@@ -44,10 +43,10 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(label(l10n(u"Offene Zeiten erg\u00e4nzen"), this, 15, Palette::ink.resolve(*this), QFont::DemiBold));
+    column->addWidget(label(l10n(u"Offene Zeiten erg\u00e4nzen"), this, 15, Palette::ink, QFont::DemiBold));
     column->addWidget(label(l10n(u"Ge\u00e4nderte Zeilen und ausdr\u00fccklich best\u00e4tigte Termine werden "
                                  u"\u00fcbernommen. Alles andere bleibt offen."),
-                            this, 12, Palette::muted.resolve(*this)));
+                            this, 12, Palette::muted));
 
     m_list = new QScrollArea(this);
     m_list->setObjectName(QStringLiteral("bulkEntryRows"));
@@ -69,16 +68,16 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
     m_list->setWidget(rows);
     column->addWidget(m_list, 1);
 
-    m_status = label(QString(), this, 12, Palette::muted.resolve(*this));
+    m_status = label(QString(), this, 12, Palette::muted);
     column->addWidget(m_status);
 
     auto* footer = new QHBoxLayout;
     auto* counts = new QVBoxLayout;
-    m_count = label(QString(), this, 12, Palette::ink.resolve(*this));
+    m_count = label(QString(), this, 12, Palette::ink);
     m_count->setObjectName(QStringLiteral("bulkEntryCount"));
     counts->addWidget(m_count);
     QLabel* keys = label(l10n(u"Tab weiter \u00b7 \u2318\u21b5 \u00fcbernehmen \u00b7 Esc verwerfen"), this, 11,
-                         Palette::muted.resolve(*this));
+                         Palette::muted);
     keys->setWordWrap(false);
     counts->addWidget(keys);
     footer->addLayout(counts);
@@ -161,23 +160,22 @@ void BulkEntryView::refresh()
         row->refresh(found == conflicts.constEnd() ? std::vector<MoveOverlap>{} : found.value());
     }
 
-    QPalette palette = m_status->palette();
     m_status->setObjectName(QString());
+    setLabelSymbol(*m_status, QString());
     if (const std::optional<QString>& error = m_store.bulkEntryError()) {
         m_status->setText(*error);
         m_status->setObjectName(QStringLiteral("bulkEntryError"));
-        palette.setColor(QPalette::WindowText, Palette::danger.resolve(*this));
+        setLabelColor(*m_status, Palette::danger);
     } else if (!conflicts.isEmpty()) {
-        m_status->setText(QStringLiteral("\u26a0 ") +
-                          l10n(u"Die markierten Zeiten \u00fcberschneiden sich. \u00dcbernehmen l\u00e4sst diese "
+        m_status->setText(l10n(u"Die markierten Zeiten \u00fcberschneiden sich. \u00dcbernehmen l\u00e4sst diese "
                                u"Parallelit\u00e4t bestehen; andere Eintr\u00e4ge werden nicht gek\u00fcrzt."));
-        palette.setColor(QPalette::WindowText, warning);
+        setLabelColor(*m_status, warning);
+        setLabelSymbol(*m_status, QStringLiteral("exclamationmark.triangle"));
     } else {
         m_status->setText(l10n(u"Nur Zeiten oder Notiz ge\u00e4ndert? Ohne \u00dcberschrift hei\u00dft der Eintrag "
                                u"\u201eT\u00e4tigkeit\u201c."));
-        palette.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
+        setLabelColor(*m_status, Palette::muted);
     }
-    m_status->setPalette(palette);
     m_count->setText(l10n(u"%@ von %@ Zeilen ge\u00e4ndert",
                           {QString::number(draft.modifiedCount()), QString::number(draft.rows.size())}));
     m_apply->setText(conflicts.isEmpty() ? l10n(u"Ge\u00e4nderte \u00fcbernehmen")

@@ -8,6 +8,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -88,11 +89,10 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
     headerRow->addStretch();
     m_layout->addWidget(header);
 
-    m_toggle = new QPushButton(this);
+    m_toggle = new KavelIconButton(QStringLiteral("chevron.right"), this);
     m_toggle->setObjectName(QStringLiteral("gapsToggleButton"));
-    m_toggle->setFlat(true);
     m_toggle->setFixedSize(26, 26);
-    connect(m_toggle, &QPushButton::clicked, this, [this] { m_store.toggleGapsPanel(); });
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_store.toggleGapsPanel(); });
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
         using P = WorklogStore::Property;
@@ -138,7 +138,7 @@ void GapsPanelView::rebuild()
     setFixedWidth(collapsed ? collapsedWidth : expandedWidth);
     m_caption->setVisible(!collapsed);
     m_badge->setVisible(!collapsed);
-    m_toggle->setText(collapsed ? QStringLiteral("\u2039") : QStringLiteral("\u203a"));
+    m_toggle->setSymbol(collapsed ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right"));
     m_toggle->setToolTip(collapsed ? l10n(u"Offene Zeiten einblenden") : l10n(u"Offene Zeiten ausblenden"));
     m_toggle->move(width() - 6 - m_toggle->width(), 10);
     m_toggle->raise();

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace kavel {
 
+class KavelIconButton;
 class WorklogStore;
 
 // The column beside the day timeline that turns the selected day's open slots into cards: the
@@ -69,7 +70,7 @@ private:
     bool m_built = false;
     QLabel* m_caption = nullptr;
     QLabel* m_badge = nullptr;
-    QPushButton* m_toggle = nullptr;
+    KavelIconButton* m_toggle = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QScrollArea> m_scroll;
 };

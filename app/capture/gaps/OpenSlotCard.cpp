@@ -2,6 +2,7 @@
 
 #include "capture/common/CaptureDragPayload.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -66,7 +67,8 @@ void OpenSlotCard::paintEvent(QPaintEvent*)
     p.drawText(QRect(content.left(), content.top() + rangeHeight + 2, content.width() - 16, content.height()),
                Qt::AlignLeft | Qt::AlignTop,
                QFontMetrics(hintFont).elidedText(m_slot.hint, Qt::ElideRight, content.width() - 16));
-    p.drawText(content, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("\u21b5"));
+    SymbolImage::paint(p, QRectF(content.right() - 13, content.center().y() - 6.5, 13, 13), u"arrow.turn.down.left",
+                       Palette::muted.resolve(*this));
 }
 
 QString OpenSlotCard::dragPayload() const

@@ -3,6 +3,7 @@
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -41,14 +42,15 @@ protected:
         p.setOpacity(m_bar.dragging() ? 0.6 : 1.0);
         if (m_edge == Edge::move) {
             p.fillRect(rect(), Palette::kavel.resolve(*this));
-            p.setPen(Palette::current.resolve(*this));
-            p.setFont(systemFont(12));
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("\u2194"));
+            const QPointF centre = QRectF(rect()).center();
+            SymbolImage::paint(p, QRectF(centre.x() - 7, centre.y() - 7, 14, 14), u"arrow.left.and.right",
+                               Palette::current.resolve(*this));
         } else {
             p.fillRect(rect(), Palette::kavelDeep.resolve(lookOf(*this), 0.55));
-            p.setPen(Palette::current.resolve(*this));
-            p.setFont(systemFont(9, QFont::Bold));
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("\u2016"));
+            // The three lines stand upright on the narrow handle.
+            p.translate(QRectF(rect()).center());
+            p.rotate(90);
+            SymbolImage::paint(p, QRectF(-5, -5, 10, 10), u"line.3.horizontal", Palette::current.resolve(*this));
         }
     }
 

@@ -53,8 +53,7 @@ TemplateChip::TemplateChip(const QuickTemplate& quickTemplate, QWidget* parent)
     m_main->setCursor(Qt::OpenHandCursor);
     m_main->installEventFilter(this);
 
-    m_edit = new QPushButton(QStringLiteral("\u270e"), this);
-    m_edit->setFlat(true);
+    m_edit = new KavelIconButton(QStringLiteral("pencil"), this);
     m_edit->setFixedSize(19, 28);
     m_edit->setObjectName(QStringLiteral("quickTemplateEdit-") + quickTemplate.title);
     m_edit->setToolTip(l10n(u"Baustein bearbeiten"));
@@ -75,7 +74,7 @@ TemplateChip::TemplateChip(const QuickTemplate& quickTemplate, QWidget* parent)
         if (onUse)
             onUse();
     });
-    connect(m_edit, &QPushButton::clicked, this, [this] {
+    connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (onEdit)
             onEdit();
     });

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QPushButton;
 
 namespace kavel {
@@ -22,7 +23,7 @@ public:
 
     const QuickTemplate& quickTemplate() const { return m_template; }
     QPushButton* mainButton() const { return m_main; }
-    QPushButton* editButton() const { return m_edit; }
+    QAbstractButton* editButton() const { return m_edit; }
     KavelIconButton* removeButton() const { return m_remove; }
     bool iconsShown() const { return m_hovered || m_focused; }
     // The text a drag of the chip carries.
@@ -45,7 +46,7 @@ private:
 
     QuickTemplate m_template;
     QPushButton* m_main = nullptr;
-    QPushButton* m_edit = nullptr;
+    QAbstractButton* m_edit = nullptr;
     KavelIconButton* m_remove = nullptr;
     QPoint m_pressPosition;
     bool m_pressed = false;

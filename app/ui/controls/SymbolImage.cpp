@@ -49,6 +49,15 @@ constexpr SymbolRow symbolTable[] = {
     {u"bookmark", u"bookmark-new-symbolic"},
     {u"sun.max.fill", u"weather-clear-symbolic"},
     {u"square.and.pencil", u"document-edit-symbolic"},
+    {u"pencil", u"edit-symbolic"},
+    {u"arrow.left.and.right", u"object-flip-horizontal-symbolic"},
+    {u"arrow.turn.down.left", u"mail-reply-sender-symbolic"},
+    {u"text.book.closed", u"accessories-dictionary-symbolic"},
+    {u"pause.circle", u"media-playback-pause-symbolic"},
+    {u"exclamationmark.triangle", u"dialog-warning-symbolic"},
+    {u"line.3.horizontal", u"open-menu-symbolic"},
+    {u"exclamationmark.circle", u"dialog-error-symbolic"},
+    {u"circle.dotted", u"content-loading-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)

@@ -68,6 +68,7 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     list->viewport()->setAutoFillBackground(false);
     stack->addWidget(list);
     m_allReviewed = entryLabel(content, 13, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewDone"));
+    setLabelSymbol(*m_allReviewed, QStringLiteral("checkmark.circle"));
     stack->addWidget(m_allReviewed);
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -185,7 +186,7 @@ void CalendarReviewOverlay::keyPressEvent(QKeyEvent* event)
 void CalendarReviewOverlay::applyTexts()
 {
     m_heading->setText(l10n(u"Was davon hat stattgefunden?"));
-    m_allReviewed->setText(QStringLiteral("✓ ") + l10n(u"Alles geprüft."));
+    m_allReviewed->setText(l10n(u"Alles geprüft."));
     m_done->setText(l10n(u"Fertig"));
     m_built = false;
     rebuild();

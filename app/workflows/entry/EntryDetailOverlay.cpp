@@ -106,6 +106,7 @@ QWidget* EntryDetailOverlay::buildContent()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
     m_caption = entryLabel(content, 11, QFont::Normal, Palette::muted);
+    setLabelSymbol(*m_caption, QStringLiteral("pencil"));
     stack->addWidget(m_caption);
 
     WeekEntryDraft* draft = m_draft.get();
@@ -228,7 +229,7 @@ void EntryDetailOverlay::refresh()
 
 void EntryDetailOverlay::applyTexts()
 {
-    m_caption->setText(QStringLiteral("✎ ") + l10n(u"Title · click to edit"));
+    m_caption->setText(l10n(u"Title · click to edit"));
     m_noteCaption->setText(l10n(u"Notizen, Ergebnisse und nächste Schritte"));
     m_adopt->setText(l10n(u"Ins Worklog übernehmen"));
     m_pause->setText(l10n(u"Als Pause"));

@@ -1,9 +1,13 @@
 #include "workflows/entry/EntryLabel.h"
 
+#include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+
+#include <cmath>
 
 namespace kavel {
 
@@ -20,7 +24,32 @@ public:
         apply();
     }
 
+    void setSymbol(const QString& symbol)
+    {
+        if (symbol == m_symbol)
+            return;
+        m_symbol = symbol;
+        // The symbol takes the room of the label's leading margin, as wide as the text is high.
+        const int side = symbolSide();
+        setContentsMargins(m_symbol.isEmpty() ? 0 : side + 4, 0, 0, 0);
+        setAlignment(m_symbol.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
+        updateGeometry();
+        update();
+    }
+
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (m_symbol.isEmpty())
+            return;
+        QPainter p(this);
+        const qreal lineHeight = QFontMetricsF(font()).height();
+        const int side = symbolSide();
+        SymbolImage::paint(p, QRectF(0, std::round((lineHeight - side) / 2), side, side), m_symbol,
+                           m_color.resolve(*this));
+    }
+
     void changeEvent(QEvent* event) override
     {
         QLabel::changeEvent(event);
@@ -29,6 +58,8 @@ protected:
     }
 
 private:
+    int symbolSide() const { return int(std::ceil(QFontMetricsF(font()).ascent())); }
+
     void apply()
     {
         m_applying = true;
@@ -39,6 +70,7 @@ private:
     }
 
     PaletteColor m_color;
+    QString m_symbol;
     bool m_applying = false;
 };
 
@@ -58,6 +90,16 @@ void setLabelColor(QLabel& label, PaletteColor color)
 {
     if (auto* token = dynamic_cast<TokenLabel*>(&label))
         token->setToken(color);
+}
+
+} // namespace kavel
+
+namespace kavel {
+
+void setLabelSymbol(QLabel& label, const QString& symbol)
+{
+    if (auto* token = dynamic_cast<TokenLabel*>(&label))
+        token->setSymbol(symbol);
 }
 
 } // namespace kavel

@@ -16,5 +16,8 @@ QLabel* entryLabel(QWidget* parent, double size, QFont::Weight weight, PaletteCo
                    const QString& objectName = {});
 // Another token for a label made by entryLabel.
 void setLabelColor(QLabel& label, PaletteColor color);
+// A named symbol drawn before the label's first line in the label's colour (empty: none), for a
+// label made by entryLabel; the text itself stays the plain text.
+void setLabelSymbol(QLabel& label, const QString& symbol);
 
 } // namespace kavel

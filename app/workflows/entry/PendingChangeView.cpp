@@ -90,6 +90,7 @@ PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, 
         buildChange(stack);
     m_placementHint = entryLabel(m_content, 11, QFont::Normal, Palette::muted, QStringLiteral("placementHint"));
     m_placementHint->setWordWrap(true);
+    setLabelSymbol(*m_placementHint, QStringLiteral("arrow.left.and.right"));
     stack->addWidget(m_placementHint);
     m_review = new OverlapReview(m_store, [this](bool on) {
         m_adjustPrevious = on;
@@ -459,7 +460,7 @@ void PendingChangeView::applyTexts()
         m_keyHint->setText(l10n(u"Enter bestätigen · Escape abbrechen"));
     }
     if (m_change.placementHint)
-        m_placementHint->setText(QStringLiteral("↔ ") + *m_change.placementHint);
+        m_placementHint->setText(*m_change.placementHint);
     m_cancelButton->setText(l10n(u"Abbrechen"));
     refresh();
 }

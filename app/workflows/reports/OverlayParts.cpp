@@ -2,6 +2,7 @@
 
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
+#include "workflows/entry/EntryLabel.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -34,14 +35,15 @@ void RoundedPanel::paintEvent(QPaintEvent*)
 QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std::optional<PaletteColor> color,
                      QWidget* parent)
 {
+    // A token colour is resolved again in the look the label lands in, known only once it is placed.
+    if (color) {
+        QLabel* label = entryLabel(parent, size, weight, *color);
+        label->setText(text);
+        return label;
+    }
     auto* label = new QLabel(text, parent);
     label->setFont(systemFont(size, weight));
     label->setTextFormat(Qt::PlainText);
-    if (color) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color->resolve(palette));
-        label->setPalette(palette);
-    }
     return label;
 }
 

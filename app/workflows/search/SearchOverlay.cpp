@@ -8,6 +8,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -245,6 +246,7 @@ QWidget* SearchOverlay::searchRow()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     m_fieldHolder = row;
+    layout->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 18, Palette::muted, row));
     m_field = fieldSpec().makeView(row);
     m_field->setFixedHeight(30);
     layout->addWidget(m_field, 1);
@@ -397,6 +399,9 @@ QWidget* SearchOverlay::emptyState()
     auto* layout = new QVBoxLayout(box);
     layout->setSpacing(12);
     layout->addStretch(1);
+    auto* symbol = new SymbolView(QStringLiteral("text.book.closed"), 28, Palette::muted, box);
+    symbol->setObjectName(QStringLiteral("searchEmptySymbol"));
+    layout->addWidget(symbol, 0, Qt::AlignHCenter);
     QLabel* headline = overlayLabel(QString(), 16, QFont::DemiBold);
     headline->setObjectName(QStringLiteral("searchEmptyHeadline"));
     QLabel* line = overlayLabel(QString(), 12, QFont::Normal, Palette::muted);
@@ -472,8 +477,12 @@ SearchResultRow::Texts SearchOverlay::rowTexts(const WorklogSearchResult& hit) c
                      u'\u2013' + TimelineLogic::format(hit.block.endMinute);
     if (!hit.block.note.isEmpty())
         texts.note = ReferenceCodec::plainText(hit.block.note);
-    if (hit.block.kind != BlockKind::logged)
+    if (hit.block.kind != BlockKind::logged) {
         texts.status = statusLabel(hit.block.kind);
+        texts.statusSymbol = hit.block.kind == BlockKind::calendar ? QStringLiteral("calendar")
+                             : hit.block.kind == BlockKind::planned ? QStringLiteral("clock")
+                                                                    : QStringLiteral("pause.circle");
+    }
     return texts;
 }
 
@@ -520,6 +529,8 @@ void SearchOverlay::refreshResults()
     m_empty->setVisible(!any);
     const bool filtered = hasFilters();
     if (!any) {
+        m_empty->findChild<SymbolView*>(QStringLiteral("searchEmptySymbol"))
+            ->setSymbol(filtered ? QStringLiteral("magnifyingglass") : QStringLiteral("text.book.closed"));
         m_empty->findChild<QLabel*>(QStringLiteral("searchEmptyHeadline"))
             ->setText(filtered ? l10n(u"Keine passenden Einträge.") : l10n(u"Noch keine Einträge"));
         m_empty->findChild<QLabel*>(QStringLiteral("searchEmptyLine"))

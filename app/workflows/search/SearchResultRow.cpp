@@ -1,5 +1,6 @@
 #include "workflows/search/SearchResultRow.h"
 
+#include "workflows/entry/EntryLabel.h"
 #include "workflows/reports/OverlayParts.h"
 
 #include "foundation/l10n/AppLocalization.h"
@@ -61,6 +62,7 @@ void SearchResultRow::fill(const QString& identifier, const Texts& texts, bool s
     m_dateLine->setText(texts.dateLine);
     setShown(m_note, texts.note);
     setShown(m_status, texts.status);
+    setLabelSymbol(*m_status, texts.statusSymbol);
     // Only a row with a status line has the status label by name.
     m_status->setObjectName(texts.status.isEmpty() ? QString() : QStringLiteral("searchResultStatus"));
     setSelected(selected);

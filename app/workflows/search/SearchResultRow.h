@@ -16,6 +16,7 @@ public:
         QString dateLine;
         QString note;   // empty: no note line
         QString status; // empty: no status line
+        QString statusSymbol;
     };
 
     explicit SearchResultRow(QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "support/TestSupport.h"
 #include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/Palette.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -139,6 +140,31 @@ TEST_F(BulkEntryViewTest, OverlappingRowsAndConfirmedCopies)
     QTest::mouseClick(find<QCheckBox>(QStringLiteral("bulkConfirm-") + copy), Qt::LeftButton,
                       {}, QPoint(4, 4));
     EXPECT_EQ(text(QStringLiteral("bulkState-") + copy), l10n(u"Wird \u00fcbernommen"));
+}
+
+TEST_F(BulkEntryViewTest, TextsFollowTheDarkLookTheSheetIsShownIn)
+{
+    host.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    open({block(1, 540, 600), calendarCopy(2, 720, 780)});
+    const auto colourOf = [this](const QString& text) {
+        for (QLabel* label : host.findChildren<QLabel*>()) {
+            if (label->text() == text)
+                return label->palette().color(QPalette::WindowText);
+        }
+        ADD_FAILURE() << text.toStdString();
+        return QColor();
+    };
+    EXPECT_EQ(colourOf(l10n(u"Offene Zeiten erg\u00e4nzen")), Palette::ink.resolve(AppearanceLook::dark));
+    EXPECT_EQ(colourOf(l10n(u"Ge\u00e4nderte Zeilen und ausdr\u00fccklich best\u00e4tigte Termine werden "
+                            u"\u00fcbernommen. Alles andere bleibt offen.")),
+              Palette::muted.resolve(AppearanceLook::dark));
+    EXPECT_EQ(colourOf(l10n(u"Kalendertermin")), Palette::muted.resolve(AppearanceLook::dark));
+    // The copy's title and note are typed on the dark card: light text, not the light look's ink.
+    const QString copy = QStringLiteral("calendar-") + uuidText(numberedId(2));
+    for (const QString& editor : QStringList{QStringLiteral("bulkTitle-") + copy, QStringLiteral("bulkNote-") + copy}) {
+        SCOPED_TRACE(editor.toStdString());
+        EXPECT_GT(find<ReferenceTextView>(editor)->palette().color(QPalette::Text).lightness(), 200);
+    }
 }
 
 TEST(BulkEntrySheetSize, FollowsTheOfferedSpace)

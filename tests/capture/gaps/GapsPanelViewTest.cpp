@@ -136,7 +136,7 @@ TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)
     ScopedLanguage de(AppLanguage::de);
     show(at(today, 10));
     EXPECT_EQ(panel->width(), 224);
-    auto* toggle = child<QPushButton>(window, QStringLiteral("gapsToggleButton"));
+    auto* toggle = child<QAbstractButton>(window, QStringLiteral("gapsToggleButton"));
     EXPECT_EQ(toggle->toolTip(), l10n(u"Offene Zeiten ausblenden"));
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_TRUE(f.store->gapsCollapsed());

@@ -86,7 +86,7 @@ TEST_F(QuickStripViewTest, ChipsOfOneTitleShareTheirNamesAndDragTheirIds)
 {
     f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Call"), 15), quickTemplate(2, QStringLiteral("Call"), 30)});
     EXPECT_EQ(window.findChildren<QPushButton*>(QStringLiteral("quick-Call")).size(), 2);
-    EXPECT_EQ(window.findChildren<QPushButton*>(QStringLiteral("quickTemplateEdit-Call")).size(), 2);
+    EXPECT_EQ(window.findChildren<QAbstractButton*>(QStringLiteral("quickTemplateEdit-Call")).size(), 2);
     EXPECT_EQ(strip->chips()[0]->mainButton()->text(), QStringLiteral("Call  15m"));
 
     const QString payload = strip->chips()[1]->dragPayload();
@@ -165,7 +165,7 @@ TEST_F(QuickStripViewTest, NewTemplateFormAppendsAndKeepsCancelledInput)
 
 TEST_F(QuickStripViewTest, EditorChangesRemovesAndForgetsAbandonedEdits)
 {
-    QTest::mouseClick(find(QStringLiteral("quickTemplateEdit-Mails")), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("quickTemplateEdit-Mails")), Qt::LeftButton);
     QuickTemplateEditor* editor = strip->templateEditor();
     ASSERT_NE(editor, nullptr);
     auto* title = child<QLineEdit>(*editor, QStringLiteral("quickTemplateEditTitle"));
@@ -179,13 +179,13 @@ TEST_F(QuickStripViewTest, EditorChangesRemovesAndForgetsAbandonedEdits)
     EXPECT_FALSE(strip->editingTemplate());
 
     // Abandoned edits are gone at the next opening.
-    QTest::mouseClick(find(QStringLiteral("quickTemplateEdit-Review")), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("quickTemplateEdit-Review")), Qt::LeftButton);
     editor = strip->templateEditor();
     ASSERT_NE(editor, nullptr);
     editor->form()->setTitle(QStringLiteral("Something else"));
     QTest::mouseClick(child<QPushButton>(*editor, QStringLiteral("quickTemplateEditCancel")), Qt::LeftButton);
     EXPECT_EQ(strip->templateEditor(), nullptr);
-    QTest::mouseClick(find(QStringLiteral("quickTemplateEdit-Review")), Qt::LeftButton);
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("quickTemplateEdit-Review")), Qt::LeftButton);
     editor = strip->templateEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->form()->title(), QStringLiteral("Review"));
