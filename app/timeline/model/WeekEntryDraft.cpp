@@ -75,13 +75,16 @@ bool WeekEntryDraft::valid() const
     if (unicode::isBlank(m_title))
         return false;
     const TimeBlock block = candidate();
-    std::int64_t minimum = minimumEntryMinutes;
-    if (m_original) {
-        // A stored block may be reversed; its negative length must not let a reversed entry pass.
-        const std::int64_t ownLength = saturating::subtract(m_original->endMinute, m_original->startMinute);
-        minimum = std::clamp<std::int64_t>(ownLength, 0, minimumEntryMinutes);
-    }
-    return block.startMinute >= 0 && block.endMinute <= 1440 && block.endMinute - block.startMinute >= minimum;
+    return block.startMinute >= 0 && block.endMinute <= 1440 && block.endMinute - block.startMinute >= minimumLength();
+}
+
+std::int64_t WeekEntryDraft::minimumLength() const
+{
+    if (!m_original)
+        return minimumEntryMinutes;
+    // A stored block may be reversed; its negative length must not let a reversed entry pass.
+    const std::int64_t ownLength = saturating::subtract(m_original->endMinute, m_original->startMinute);
+    return std::clamp<std::int64_t>(ownLength, 0, minimumEntryMinutes);
 }
 
 } // namespace kavel

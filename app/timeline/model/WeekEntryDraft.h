@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstdint>
 #include <optional>
 
 namespace kavel {
@@ -47,6 +48,8 @@ public:
     // A title that is not blank, both times parsed, and at least 10 minutes long; an existing
     // block already shorter than that keeps its own length as the minimum.
     bool valid() const;
+    // The shortest length `valid` accepts.
+    std::int64_t minimumLength() const;
 
 Q_SIGNALS:
     void titleChanged();

@@ -7,11 +7,16 @@
 #include "timeline/day/StoreReferenceSource.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
+#include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogTextField.h"
 #include "ui/palette/Palette.h"
+#include "workflows/entry/TimeFields.h"
+#include "workflows/entry/UntilNextEntryButton.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -73,9 +78,17 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     header->addWidget(close);
     column->addLayout(header);
 
+    auto* kindLine = new QHBoxLayout;
+    kindLine->setSpacing(4);
+    auto* symbol = new QLabel(this);
+    symbol->setObjectName(QStringLiteral("weekEntryKindSymbol"));
+    symbol->setPixmap(SymbolImage::pixmap(kindSymbol(), QSize(11, 11), Palette::muted.resolve(*this), devicePixelRatioF()));
+    kindLine->addWidget(symbol);
     QLabel* kind = mutedLabel(kindText(), 10, this);
     kind->setObjectName(QStringLiteral("weekEntryKind"));
-    column->addWidget(kind);
+    kindLine->addWidget(kind);
+    kindLine->addStretch(1);
+    column->addLayout(kindLine);
 
     WeekEntryDraft* d = m_draft.get();
     ReferenceEditor title;
@@ -92,26 +105,20 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     m_title->setFixedHeight(32);
     column->addWidget(m_title);
 
-    // The start and end as clock texts, written into the draft as typed.
-    auto* times = new QHBoxLayout;
-    times->setSpacing(8);
-    for (bool start : {true, false}) {
-        WorklogTextField field;
-        field.text = start ? WorklogTextField::TextBinding{[d] { return d->start(); },
-                                                           [d](const QString& t) { d->setStart(t); }}
-                           : WorklogTextField::TextBinding{[d] { return d->end(); },
-                                                           [d](const QString& t) { d->setEnd(t); }};
-        field.identifier = start ? QStringLiteral("weekEntryStart") : QStringLiteral("weekEntryEnd");
-        field.placeholder = QStringLiteral("HH:MM");
-        field.onSubmit = [this] { save(false); };
-        auto* view = field.makeView(this);
-        view->setFixedWidth(80);
-        times->addWidget(view);
-        if (start)
-            times->addWidget(mutedLabel(QStringLiteral("–"), 13, this));
-    }
-    times->addStretch(1);
-    column->addLayout(times);
+    const std::optional<QUuid> originalID =
+        m_draft->original() ? std::optional(m_draft->original()->id) : std::nullopt;
+    m_timeFields = new TimeFields({[d] { return d->start(); }, [d](const QString& t) { d->setStart(t); }},
+                                  {[d] { return d->end(); }, [d](const QString& t) { d->setEnd(t); }},
+                                  d->minimumLength(), this);
+    column->addWidget(m_timeFields);
+    const Date draftDay = d->day();
+    m_untilNext = new UntilNextEntryButton([this, draftDay] { return m_store.blocks(draftDay); }, originalID,
+                                           [d] { return d->start(); },
+                                           {[d] { return d->end(); }, [d](const QString& t) { d->setEnd(t); }},
+                                           d->minimumLength(), QStringLiteral("weekEntryUntilNext"), this);
+    column->addWidget(m_untilNext);
+    connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
+    connect(m_timeFields, &TimeFields::edited, m_untilNext, &UntilNextEntryButton::refresh);
 
     column->addWidget(mutedLabel(l10n(u"Notiz · optional"), 11, this));
     ReferenceEditor note;
@@ -135,9 +142,8 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     auto* openDay = new QPushButton(l10n(u"Tag öffnen"), this);
     openDay->setObjectName(QStringLiteral("weekEntryOpenDay"));
     openDay->setFlat(true);
-    connect(openDay, &QPushButton::clicked, this, [this] {
-        const auto& original = m_draft->original();
-        m_store.enterWeekDay(m_draft->day(), original ? std::optional(original->id) : std::nullopt, std::nullopt);
+    connect(openDay, &QPushButton::clicked, this, [this, originalID] {
+        m_store.enterWeekDay(m_draft->day(), originalID, std::nullopt);
     });
     actions->addWidget(openDay);
     actions->addStretch(1);
@@ -147,7 +153,9 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
         connect(m_adopt, &QPushButton::clicked, this, [this] { save(true); });
         actions->addWidget(m_adopt);
     }
-    m_save = new KavelButton(QStringLiteral("✓"), true, this);
+    m_save = new KavelButton(QString(), true, this);
+    m_save->setIcon(QIcon(SymbolImage::pixmap(u"checkmark", QSize(14, 14), Palette::current.resolve(*this),
+                                              devicePixelRatioF())));
     m_save->setObjectName(QStringLiteral("weekEntrySave"));
     m_save->setToolTip(l10n(u"Speichern · ⌘↵"));
     m_save->setAccessibleName(l10n(u"Speichern"));
@@ -158,6 +166,12 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     for (auto signal : {&WeekEntryDraft::titleChanged, &WeekEntryDraft::startChanged, &WeekEntryDraft::endChanged})
         connect(d, signal, this, [this] { refreshButtons(); });
     refreshButtons();
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 41));
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 8);
+    setGraphicsEffect(shadow);
     m_title->setFocus(Qt::OtherFocusReason);
 }
 
@@ -188,6 +202,16 @@ QString WeekEntryPopover::kindText() const
         break;
     }
     return l10n(u"Erfasst");
+}
+
+QString WeekEntryPopover::kindSymbol() const
+{
+    const auto& original = m_draft->original();
+    if (original && original->kind == BlockKind::calendar)
+        return QStringLiteral("calendar");
+    if (original && original->kind == BlockKind::planned)
+        return QStringLiteral("clock");
+    return QStringLiteral("square.and.pencil");
 }
 
 bool WeekEntryPopover::offersAdoption() const

@@ -12,6 +12,8 @@ namespace kavel {
 
 class KavelButton;
 class ReferenceTextView;
+class TimeFields;
+class UntilNextEntryButton;
 class WeekEntryDraft;
 class WorklogStore;
 
@@ -29,11 +31,15 @@ public:
     const std::shared_ptr<WeekEntryDraft>& draft() const { return m_draft; }
     // The kind line: what is being edited.
     QString kindText() const;
+    // The symbol beside the kind line.
+    QString kindSymbol() const;
     QString dayText() const;
     bool offersAdoption() const;
 
     ReferenceTextView* titleField() const { return m_title; }
     ReferenceTextView* noteField() const { return m_note; }
+    TimeFields* timeFields() const { return m_timeFields; }
+    UntilNextEntryButton* untilNextButton() const { return m_untilNext; }
 
     void save(bool adoptCalendar);
 
@@ -48,6 +54,8 @@ private:
     std::shared_ptr<WeekEntryDraft> m_draft;
     ReferenceTextView* m_title = nullptr;
     ReferenceTextView* m_note = nullptr;
+    TimeFields* m_timeFields = nullptr;
+    UntilNextEntryButton* m_untilNext = nullptr;
     KavelButton* m_save = nullptr;
     KavelButton* m_adopt = nullptr;
 };

@@ -48,6 +48,7 @@ constexpr SymbolRow symbolTable[] = {
     {u"person.2", u"system-users-symbolic"},
     {u"bookmark", u"bookmark-new-symbolic"},
     {u"sun.max.fill", u"weather-clear-symbolic"},
+    {u"square.and.pencil", u"document-edit-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)
