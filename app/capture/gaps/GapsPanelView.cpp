@@ -1,7 +1,9 @@
 #include "capture/gaps/GapsPanelView.h"
 
 #include "capture/gaps/EmptyDayGuidanceView.h"
+#include "capture/gaps/LeavingSlotView.h"
 #include "capture/gaps/OpenSlotCard.h"
+#include "capture/gaps/SteppedAnimation.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
@@ -9,12 +11,16 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kavel {
 
@@ -36,6 +42,20 @@ QLabel* mutedText(const QString& text, QWidget* parent)
     label->setFont(systemFont(11));
     label->setWordWrap(true);
     return label;
+}
+
+// The identity under which a card or the bulk button animates.
+const char* const motionKey = "gapsMotionKey";
+
+std::vector<QWidget*> animatedItems(QWidget* list)
+{
+    std::vector<QWidget*> items;
+    if (!list)
+        return items;
+    for (QWidget* w : list->findChildren<QWidget*>())
+        if (w->property(motionKey).isValid())
+            items.push_back(w);
+    return items;
 }
 
 } // namespace
@@ -102,6 +122,16 @@ void GapsPanelView::setNow(Date now)
     rebuild();
 }
 
+void GapsPanelView::setFrameScheduler(DelayedCallScheduler scheduler)
+{
+    m_frames = std::move(scheduler);
+}
+
+void GapsPanelView::setReduceMotion(std::function<bool()> reduceMotion)
+{
+    m_reduceMotion = std::move(reduceMotion);
+}
+
 void GapsPanelView::rebuild()
 {
     const bool collapsed = m_store.gapsCollapsed();
@@ -113,11 +143,35 @@ void GapsPanelView::rebuild()
     m_toggle->move(width() - 6 - m_toggle->width(), 10);
     m_toggle->raise();
 
+    // Only an edit of the shown day's blocks animates: a new day replaces the panel as one, and
+    // slots that `now` opened or grew just appear.
+    const Date day = m_store.selectedDate();
+    std::vector<TimeBlock> blocks = m_store.blocks();
+    const bool sameDay = m_built && day == m_shownDate;
+    const bool animate = sameDay && blocks != m_shownBlocks && isVisible();
+    m_built = true;
+    m_shownDate = day;
+    m_shownBlocks = std::move(blocks);
+
+    // What the old list showed, taken while it still stands.
+    std::vector<Shown> shown;
+    for (QWidget* item : animatedItems(m_scroll ? m_scroll->widget() : nullptr)) {
+        Shown entry{item->property(motionKey).toString(), {}, {}};
+        if (animate && item->isVisible()) {
+            entry.picture = item->grab();
+            entry.place = QRect(item->mapTo(this, QPoint(0, 0)), item->size());
+        }
+        shown.push_back(std::move(entry));
+    }
     // The old list may hold the card whose click led here: it goes once its event is over.
     if (m_scroll) {
         m_scroll->hide();
         m_scroll->setParent(nullptr);
         m_scroll->deleteLater();
+    }
+    if (!sameDay || collapsed) {
+        for (auto* leaving : findChildren<LeavingSlotView*>(Qt::FindDirectChildrenOnly))
+            leaving->dismiss();
     }
     const std::vector<OpenSlot> slots = m_store.openSlots(m_store.selectedDate(), m_now);
     m_badge->setText(QString::number(slots.size()));
@@ -132,6 +186,46 @@ void GapsPanelView::rebuild()
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->widget()->setAutoFillBackground(false);
     m_layout->addWidget(m_scroll, 1);
+    animateChanges(shown, animate);
+    m_toggle->raise();
+}
+
+void GapsPanelView::animateChanges(const std::vector<Shown>& shown, bool animate)
+{
+    const bool reduce = m_reduceMotion && m_reduceMotion();
+    const std::chrono::milliseconds duration = reduce ? reducedMotionDuration : motionDuration;
+    const auto wasShown = [&](const QString& key) {
+        return std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.key == key; });
+    };
+    const QList<LeavingSlotView*> leaving = findChildren<LeavingSlotView*>(Qt::FindDirectChildrenOnly);
+    QSet<QString> keys;
+    for (QWidget* item : animatedItems(m_scroll->widget())) {
+        const QString key = item->property(motionKey).toString();
+        keys.insert(key);
+        bool cameBack = false;
+        for (LeavingSlotView* view : leaving) {
+            if (view->key() == key) {
+                // Back before it had gone: it stands as it is, with no second entrance.
+                view->dismiss();
+                cameBack = true;
+            }
+        }
+        if (!animate || cameBack || wasShown(key))
+            continue;
+        auto* effect = new QGraphicsOpacityEffect(item);
+        effect->setOpacity(0);
+        item->setGraphicsEffect(effect);
+        (new SteppedAnimation(
+             m_frames, duration, [effect](double progress) { effect->setOpacity(progress); },
+             [item] { item->setGraphicsEffect(nullptr); }, item))
+            ->start();
+    }
+    if (!animate)
+        return;
+    for (const Shown& s : shown) {
+        if (!keys.contains(s.key) && !s.picture.isNull())
+            new LeavingSlotView(s.key, s.picture, s.place, !reduce, duration, m_frames, this);
+    }
 }
 
 QWidget* GapsPanelView::makeList()
@@ -149,6 +243,7 @@ QWidget* GapsPanelView::makeList()
     const auto addCards = [&](const std::vector<OpenSlot>& slots) {
         for (const OpenSlot& slot : slots) {
             auto* card = new OpenSlotCard(slot, list);
+            card->setProperty(motionKey, slot.id());
             connect(card, &QAbstractButton::clicked, list, [store, slot] { store->createFromSlot(slot); });
             column->addWidget(card);
         }
@@ -167,6 +262,7 @@ QWidget* GapsPanelView::makeList()
     } else {
         auto* bulk = new KavelButton(l10n(u"Schnell ausf\u00fcllen"), true, list);
         bulk->setObjectName(QStringLiteral("bulkEntryButton"));
+        bulk->setProperty(motionKey, QStringLiteral("bulk"));
         bulk->setToolTip(l10n(u"Alle offenen Zeiten und Kalendertermine gemeinsam bearbeiten"));
         bulk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const Date now = m_now;
