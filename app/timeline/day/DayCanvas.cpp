@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavel {
 
@@ -114,6 +115,7 @@ void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
                     m_state.hoveredBlockID.reset();
                 restack();
             });
+            card->setMotion(m_motionScheduler, m_reduceMotion);
             card->show();
         } else if (!(card->block() == block)) {
             card->setBlock(block);
@@ -253,6 +255,45 @@ void DayCanvas::paintEvent(QPaintEvent* event)
         now.setAlphaF(0.7);
         p.fillRect(QRectF(0, G::yOf(*minute, m_range.lower, m_minuteHeight), width(), 1), now);
     }
+    paintShadows(p, dirty);
+}
+
+void DayCanvas::setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion)
+{
+    m_motionScheduler = std::move(scheduler);
+    m_reduceMotion = std::move(reduceMotion);
+    for (TimeBlockView* card : std::as_const(m_cards))
+        card->setMotion(m_motionScheduler, m_reduceMotion);
+}
+
+void DayCanvas::paintShadows(QPainter& p, const QRect& dirty)
+{
+    // Only a hovered or lifted card casts one, so this stays a handful of fills per paint. The
+    // blur is a few widening layers whose alphas add up to the shadow's opacity under the card.
+    constexpr int layers = 4;
+    const QColor tone = Palette::current.resolve(*this);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (TimeBlockView* card : std::as_const(m_cards)) {
+        const QRectF bounds = card->shadowBounds();
+        if (bounds.isEmpty() || !bounds.intersects(QRectF(dirty)))
+            continue;
+        const TimeBlockView::Shadow s = card->shadow();
+        const double scale = card->scale();
+        QRectF body(card->pos(), QSizeF(card->width(), card->cardHeight()));
+        body = QRectF(body.center() - QPointF(body.width() * scale, body.height() * scale) / 2,
+                      body.size() * scale)
+                   .translated(0, s.offsetY);
+        QColor c = tone;
+        c.setAlphaF(float(1.0 - std::pow(1.0 - s.opacity, 1.0 / layers)));
+        p.setBrush(c);
+        for (int i = 0; i < layers; ++i) {
+            const double grow = s.radius * (double(i) + 0.5) / layers - s.radius / 2;
+            p.drawRoundedRect(body.adjusted(-grow, -grow, grow, grow), 8 + std::max(grow, 0.0), 8 + std::max(grow, 0.0));
+        }
+    }
+    p.restore();
 }
 
 void DayCanvas::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/model/DelayedCall.h"
 #include "domain/models/MinuteRange.h"
 #include "domain/timeline/TimelineColumn.h"
 #include "foundation/core/Date.h"
@@ -46,6 +47,9 @@ public:
     void setGuidance(QWidget* guidance);
     QWidget* guidance() const;
 
+    // The frames the cards' lift and selection ease over, and the window's wish for less motion.
+    void setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion);
+
     TimeBlockView* card(const QUuid& id) const;
     std::vector<TimeBlockView*> cards() const;
     DuplicatePlacementOverlay* duplicateOverlay() const { return m_overlay; }
@@ -70,6 +74,7 @@ private:
     void placeGuidance();
     void syncOverlay();
     void retire(TimeBlockView* card);
+    void paintShadows(QPainter& p, const QRect& dirty);
 
     WorklogStore& m_store;
     DayTimelineState& m_state;
@@ -83,6 +88,8 @@ private:
     DuplicatePlacementOverlay* m_overlay = nullptr;
     DayGuidanceCard* m_builtInGuidance = nullptr;
     QPointer<QWidget> m_guidance;
+    DelayedCallScheduler m_motionScheduler;
+    std::function<bool()> m_reduceMotion;
 };
 
 } // namespace kavel

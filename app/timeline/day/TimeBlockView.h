@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/model/DelayedCall.h"
 #include "domain/models/MinuteRange.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/TimeBlock.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,10 +23,8 @@ namespace kavel {
 
 class BlockReferencesView;
 class BlockStatusView;
-
-
-
 class SmallBlockButton;
+class SteppedAnimation;
 class WorklogStore;
 
 // The card of one block on the day canvas, painted: body, accent bar, title, time, the grips for
@@ -85,6 +85,24 @@ public:
     // The card's look for the drag cards and the grips.
     QColor accent() const;
 
+    // The shadow under the card, in the current-time colour; the canvas draws it behind the card.
+    struct Shadow {
+        double opacity = 0;
+        double radius = 0;
+        double offsetY = 0;
+        friend bool operator==(const Shadow&, const Shadow&) = default;
+    };
+    Shadow shadow() const;
+    // 1.008 while the card is lifted for a move, eased in and out.
+    double scale() const;
+    // Where the shadow falls, in the canvas's coordinates.
+    QRectF shadowBounds() const;
+    // The lift of a move and the selection's outline ease over `scheduler`'s frames; without a
+    // scheduler, or while `reduceMotion` holds, they change at once.
+    void setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion);
+    double moveLift() const { return m_moveLift; }
+    double selectionLift() const { return m_selectionLift; }
+
 Q_SIGNALS:
     void hoverChanged(bool hovered);
 
@@ -122,7 +140,9 @@ private:
     void syncNoteEditor();
     bool actionsShown() const;
     double titleRowWidth() const;
-    QPixmap bodyPixmap(bool selected, bool interacting) const;
+    QPixmap bodyPixmap(double selection, bool interacting) const;
+    void animateLift(double& value, double& goal, SteppedAnimation*& animation, double target, std::chrono::milliseconds duration);
+    void updateShadow();
 
     WorklogStore& m_store;
     TimeBlock m_block;
@@ -159,6 +179,16 @@ private:
     QPointer<InlineNoteEditor> m_noteEditor;
     QPointer<MoveDragCard> m_moveCard;
     QPointer<ResizeDragCard> m_resizeCard;
+
+    DelayedCallScheduler m_motionScheduler;
+    std::function<bool()> m_reduceMotion;
+    double m_moveLift = 0;
+    double m_selectionLift = 0;
+    double m_moveGoal = 0;
+    double m_selectionGoal = 0;
+    SteppedAnimation* m_moveAnimation = nullptr;
+    SteppedAnimation* m_selectionAnimation = nullptr;
+    QRect m_shadowDrawn;
 };
 
 } // namespace kavel
