@@ -9,6 +9,7 @@
 #include "timeline/geometry/DayTimelineGeometry.h"
 #include "ui/palette/Palette.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@ DayCanvas::DayCanvas(WorklogStore& store, DayTimelineState& state, QWidget* pare
     setObjectName(QStringLiteral("timelineCanvas"));
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     m_builtInGuidance = new DayGuidanceCard(store, this);
     m_guidance = m_builtInGuidance;
     m_overlay = new DuplicatePlacementOverlay(store, state, this);
@@ -300,10 +302,72 @@ void DayCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_store.duplicatePlacement())
         return;
+    if (TimeBlockView* card = topGripAbove(event->position())) {
+        forward(card, event);
+        return;
+    }
     const std::int64_t minute =
         saturating::snappedToFive(G::minuteAt(event->position().y(), m_range.lower, m_minuteHeight));
     const auto [start, end] = G::doubleClickEntry(minute);
     m_store.beginEntry(QString(), start, end);
+}
+
+TimeBlockView* DayCanvas::topGripAbove(QPointF point) const
+{
+    // Front to back, as the pointer would meet the cards.
+    const QObjectList& children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* card = qobject_cast<TimeBlockView*>(*it);
+        if (!card || !card->isVisible() || point.y() >= card->y())
+            continue;
+        if (card->resizeHandleRect(TimeBlockView::ResizeEdge::top).contains(point - QPointF(card->pos())))
+            return card;
+    }
+    return nullptr;
+}
+
+void DayCanvas::forward(TimeBlockView* card, QMouseEvent* event)
+{
+    const QPointF local = event->position() - QPointF(card->pos());
+    QMouseEvent copy(event->type(), local, local, event->globalPosition(), event->button(), event->buttons(),
+                     event->modifiers());
+    QApplication::sendEvent(card, &copy);
+    event->setAccepted(copy.isAccepted());
+}
+
+void DayCanvas::mousePressEvent(QMouseEvent* event)
+{
+    m_gripPress = event->button() == Qt::LeftButton ? topGripAbove(event->position()) : nullptr;
+    if (m_gripPress)
+        forward(m_gripPress, event);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void DayCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_gripPress) {
+        forward(m_gripPress, event);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        if (topGripAbove(event->position()))
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DayCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (TimeBlockView* card = m_gripPress.data()) {
+        if (event->button() == Qt::LeftButton)
+            m_gripPress = nullptr;
+        forward(card, event);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 namespace {

@@ -64,6 +64,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -75,6 +78,10 @@ private:
     void syncOverlay();
     void retire(TimeBlockView* card);
     void paintShadows(QPainter& p, const QRect& dirty);
+    // The card whose top grip reaches over the point from below; the grip stands 5 points above
+    // its card, where the canvas, not the card, takes the pointer.
+    TimeBlockView* topGripAbove(QPointF point) const;
+    void forward(TimeBlockView* card, QMouseEvent* event);
 
     WorklogStore& m_store;
     DayTimelineState& m_state;
@@ -90,6 +97,7 @@ private:
     QPointer<QWidget> m_guidance;
     DelayedCallScheduler m_motionScheduler;
     std::function<bool()> m_reduceMotion;
+    QPointer<TimeBlockView> m_gripPress;
 };
 
 } // namespace kavel

@@ -214,10 +214,11 @@ QRectF TimeBlockView::moveHandleRect() const
 
 QRectF TimeBlockView::resizeHandleRect(ResizeEdge edge) const
 {
-    // 84 x 14 centred across the card; the top one reaches 5 points above the card and is cut there.
+    // 84 x 14 centred across the card; the top one reaches 5 points above the card, where the
+    // canvas hands the pointer to the card.
     const double x = (width() - 84) / 2;
     if (edge == ResizeEdge::top)
-        return QRectF(x, -5, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
+        return QRectF(x, -5, 84, 14).intersected(QRectF(0, -5, width(), cardHeight() + 5));
     return QRectF(x, cardHeight() - 9, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
 }
 

@@ -118,5 +118,35 @@ TEST_F(TimeBlockLookTest, TheCanvasDrawsTheShadowBelowAHoveredOrLiftedCard)
     view->canvas()->grab().save(pictures + QStringLiteral("/card-lifted.png"));
 }
 
+TEST_F(TimeBlockLookTest, TheTopGripReachesFivePointsAboveTheCard)
+{
+    // Block 2 starts 20 minutes below block 1's end, so the strip above it is canvas.
+    store->setBlocks({block(1, 540, 580), block(2, 600, 660)});
+    show();
+    TimeBlockView& card = cardOf(2);
+    QWidget* canvas = view->canvas();
+    const QPointF above = canvas->mapToGlobal(QPointF(card.x() + card.width() / 2.0, card.y() - 3));
+    EXPECT_EQ(canvas->childAt(canvas->mapFromGlobal(above).toPoint()), nullptr);
+
+    // A double click there neither starts an entry nor opens the block.
+    send(canvas, QEvent::MouseButtonDblClick, above, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(store->pendingChange());
+
+    send(canvas, QEvent::MouseButtonPress, above, Qt::LeftButton, Qt::LeftButton);
+    send(canvas, QEvent::MouseMove, above + QPointF(0, -1), Qt::NoButton, Qt::LeftButton);
+    send(canvas, QEvent::MouseMove, above + QPointF(0, -14), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(card.resizing());
+    EXPECT_EQ(card.shownBlock().startMinute, 590);
+    send(canvas, QEvent::MouseButtonRelease, above + QPointF(0, -14), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(card.resizing());
+    EXPECT_EQ(stored(2)->startMinute, 590);
+    EXPECT_EQ(stored(2)->endMinute, 660);
+
+    // Beside the grip the strip stays the canvas's: a double click there starts an entry.
+    const QPointF aside = canvas->mapToGlobal(QPointF(card.x() + 20, card.y() - 3));
+    send(canvas, QEvent::MouseButtonDblClick, aside, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(store->pendingChange());
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel::test
