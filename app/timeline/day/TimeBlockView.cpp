@@ -7,6 +7,7 @@
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/day/DragFeedbackCards.h"
 #include "timeline/day/InlineNoteEditor.h"
 #include "timeline/day/SmallBlockButton.h"
@@ -73,6 +74,7 @@ TimeBlockView::TimeBlockView(WorklogStore& store, TimeBlock block, MinuteRange v
     : QWidget(parent), m_store(store), m_block(std::move(block)), m_visibleRange(visibleRange),
       m_minuteHeight(minuteHeight), m_onInteractionChange(std::move(onInteractionChange))
 {
+    installPaintedPartAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -220,6 +222,36 @@ QRectF TimeBlockView::resizeHandleRect(ResizeEdge edge) const
     if (edge == ResizeEdge::top)
         return QRectF(x, -5, 84, 14).intersected(QRectF(0, -5, width(), cardHeight() + 5));
     return QRectF(x, cardHeight() - 9, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
+}
+
+std::vector<PaintedPart> TimeBlockView::paintedParts() const
+{
+    // The identifiers carry the title as stored; the names read the plain title.
+    const QString title = m_block.title;
+    const QString plain = ReferenceCodec::plainText(title);
+    const auto r = rows();
+    const QFont titleFont = systemFont(r.titleSize, QFont::DemiBold);
+    const double titleLine = QFontMetricsF(titleFont).height();
+    const double titleTop = r.topAligned ? r.topPadding : (cardHeight() - titleLine) / 2;
+    std::vector<PaintedPart> parts{
+        {QStringLiteral("blockTitle-") + title, titleText(), QAccessible::StaticText,
+         QRectF(contentLeft, titleTop, titleRowWidth(), titleLine).toAlignedRect()},
+    };
+    if (r.timeRow || r.timeBeside) {
+        const QFontMetricsF time(timeFont());
+        const double w = time.horizontalAdvance(timeText());
+        const QRectF rect = r.timeRow ? QRectF(contentLeft, titleTop + titleLine + 2, w, time.height())
+                                      : QRectF(width() - horizontalPadding - w, (cardHeight() - time.height()) / 2, w,
+                                               time.height());
+        parts.push_back({QStringLiteral("blockTime-") + title, timeText(), QAccessible::StaticText, rect.toAlignedRect()});
+    }
+    parts.push_back({QStringLiteral("moveHandle-") + title, l10n(u"%@ verschieben", {plain}), QAccessible::Grip,
+                     moveHandleRect().toAlignedRect()});
+    parts.push_back({QStringLiteral("resizeStart-") + title, l10n(u"Startzeit von %@ ändern", {plain}),
+                     QAccessible::Grip, resizeHandleRect(ResizeEdge::top).toAlignedRect()});
+    parts.push_back({QStringLiteral("resizeEnd-") + title, l10n(u"Endzeit von %@ ändern", {plain}), QAccessible::Grip,
+                     resizeHandleRect(ResizeEdge::bottom).toAlignedRect()});
+    return parts;
 }
 
 bool TimeBlockView::actionsShown() const

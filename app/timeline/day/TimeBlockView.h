@@ -4,6 +4,7 @@
 #include "domain/models/MinuteRange.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/TimeBlock.h"
+#include "timeline/accessibility/PaintedPart.h"
 #include "timeline/day/DragFeedbackCards.h"
 #include "timeline/day/InlineNoteEditor.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
@@ -31,7 +32,7 @@ class WorklogStore;
 // moving and resizing, and the hover actions. It selects on a click, opens the expanded editor on
 // a double click, answers Return and Escape while focused and carries the block's context menu.
 // A drag only previews; the store is asked once, when the pointer is let go.
-class TimeBlockView final : public QWidget {
+class TimeBlockView final : public QWidget, public PaintedPartSource {
     Q_OBJECT
 public:
     enum class ResizeEdge { top, bottom };
@@ -68,6 +69,8 @@ public:
     // Where the grips take the pointer, in the card's coordinates.
     QRectF moveHandleRect() const;
     QRectF resizeHandleRect(ResizeEdge edge) const;
+    // The grips, the title and the time as elements for assistive technology.
+    std::vector<PaintedPart> paintedParts() const override;
 
     QString titleText() const;
     QString timeText() const;
