@@ -77,6 +77,7 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     day->setMinuteHeight(1.3);
     day->setNow(state.now());
     day->setDelayedCallScheduler(m_services.delayedCalls);
+    day->setReduceMotion(m_services.reduceMotion);
     day->setOpenSettings(m_services.openSettings);
     connect(&state, &ContentViewState::nowChanged, day, [day, &state] { day->setNow(state.now()); });
     m_dayTimeline = day;

@@ -9,12 +9,14 @@
 #include "timeline/geometry/DayTimelineGeometry.h"
 #include "ui/palette/Palette.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavel {
 
@@ -26,6 +28,7 @@ DayCanvas::DayCanvas(WorklogStore& store, DayTimelineState& state, QWidget* pare
     setObjectName(QStringLiteral("timelineCanvas"));
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     m_builtInGuidance = new DayGuidanceCard(store, this);
     m_guidance = m_builtInGuidance;
     m_overlay = new DuplicatePlacementOverlay(store, state, this);
@@ -114,6 +117,7 @@ void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
                     m_state.hoveredBlockID.reset();
                 restack();
             });
+            card->setMotion(m_motionScheduler, m_reduceMotion);
             card->show();
         } else if (!(card->block() == block)) {
             card->setBlock(block);
@@ -256,16 +260,117 @@ void DayCanvas::paintEvent(QPaintEvent* event)
         now.setAlphaF(0.7);
         p.fillRect(QRectF(0, G::yOf(*minute, m_range.lower, m_minuteHeight), width(), 1), now);
     }
+    paintShadows(p, dirty);
+}
+
+void DayCanvas::setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion)
+{
+    m_motionScheduler = std::move(scheduler);
+    m_reduceMotion = std::move(reduceMotion);
+    for (TimeBlockView* card : std::as_const(m_cards))
+        card->setMotion(m_motionScheduler, m_reduceMotion);
+}
+
+void DayCanvas::paintShadows(QPainter& p, const QRect& dirty)
+{
+    // Only a hovered or lifted card casts one, so this stays a handful of fills per paint. The
+    // blur is a few widening layers whose alphas add up to the shadow's opacity under the card.
+    constexpr int layers = 4;
+    const QColor tone = Palette::current.resolve(*this);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (TimeBlockView* card : std::as_const(m_cards)) {
+        const QRectF bounds = card->shadowBounds();
+        if (bounds.isEmpty() || !bounds.intersects(QRectF(dirty)))
+            continue;
+        const TimeBlockView::Shadow s = card->shadow();
+        const double scale = card->scale();
+        QRectF body(card->pos(), QSizeF(card->width(), card->cardHeight()));
+        body = QRectF(body.center() - QPointF(body.width() * scale, body.height() * scale) / 2,
+                      body.size() * scale)
+                   .translated(0, s.offsetY);
+        QColor c = tone;
+        c.setAlphaF(float(1.0 - std::pow(1.0 - s.opacity, 1.0 / layers)));
+        p.setBrush(c);
+        for (int i = 0; i < layers; ++i) {
+            const double grow = s.radius * (double(i) + 0.5) / layers - s.radius / 2;
+            p.drawRoundedRect(body.adjusted(-grow, -grow, grow, grow), 8 + std::max(grow, 0.0), 8 + std::max(grow, 0.0));
+        }
+    }
+    p.restore();
 }
 
 void DayCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || m_store.duplicatePlacement())
         return;
+    if (TimeBlockView* card = topGripAbove(event->position())) {
+        forward(card, event);
+        return;
+    }
     const std::int64_t minute =
         saturating::snappedToFive(G::minuteAt(event->position().y(), m_range.lower, m_minuteHeight));
     const auto [start, end] = G::doubleClickEntry(minute);
     m_store.beginEntry(QString(), start, end);
+}
+
+TimeBlockView* DayCanvas::topGripAbove(QPointF point) const
+{
+    // Front to back, as the pointer would meet the cards.
+    const QObjectList& children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* card = qobject_cast<TimeBlockView*>(*it);
+        if (!card || !card->isVisible() || point.y() >= card->y())
+            continue;
+        if (card->resizeHandleRect(TimeBlockView::ResizeEdge::top).contains(point - QPointF(card->pos())))
+            return card;
+    }
+    return nullptr;
+}
+
+void DayCanvas::forward(TimeBlockView* card, QMouseEvent* event)
+{
+    const QPointF local = event->position() - QPointF(card->pos());
+    QMouseEvent copy(event->type(), local, local, event->globalPosition(), event->button(), event->buttons(),
+                     event->modifiers());
+    QApplication::sendEvent(card, &copy);
+    event->setAccepted(copy.isAccepted());
+}
+
+void DayCanvas::mousePressEvent(QMouseEvent* event)
+{
+    m_gripPress = event->button() == Qt::LeftButton ? topGripAbove(event->position()) : nullptr;
+    if (m_gripPress)
+        forward(m_gripPress, event);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void DayCanvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_gripPress) {
+        forward(m_gripPress, event);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        if (topGripAbove(event->position()))
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DayCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (TimeBlockView* card = m_gripPress.data()) {
+        if (event->button() == Qt::LeftButton)
+            m_gripPress = nullptr;
+        forward(card, event);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 namespace {

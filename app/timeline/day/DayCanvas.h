@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/model/DelayedCall.h"
 #include "domain/models/MinuteRange.h"
 #include "domain/timeline/TimelineColumn.h"
 #include "foundation/core/Date.h"
@@ -46,6 +47,9 @@ public:
     void setGuidance(QWidget* guidance);
     QWidget* guidance() const;
 
+    // The frames the cards' lift and selection ease over, and the window's wish for less motion.
+    void setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion);
+
     TimeBlockView* card(const QUuid& id) const;
     std::vector<TimeBlockView*> cards() const;
     DuplicatePlacementOverlay* duplicateOverlay() const { return m_overlay; }
@@ -60,6 +64,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -70,6 +77,11 @@ private:
     void placeGuidance();
     void syncOverlay();
     void retire(TimeBlockView* card);
+    void paintShadows(QPainter& p, const QRect& dirty);
+    // The card whose top grip reaches over the point from below; the grip stands 5 points above
+    // its card, where the canvas, not the card, takes the pointer.
+    TimeBlockView* topGripAbove(QPointF point) const;
+    void forward(TimeBlockView* card, QMouseEvent* event);
 
     WorklogStore& m_store;
     DayTimelineState& m_state;
@@ -83,6 +95,9 @@ private:
     DuplicatePlacementOverlay* m_overlay = nullptr;
     DayGuidanceCard* m_builtInGuidance = nullptr;
     QPointer<QWidget> m_guidance;
+    DelayedCallScheduler m_motionScheduler;
+    std::function<bool()> m_reduceMotion;
+    QPointer<TimeBlockView> m_gripPress;
 };
 
 } // namespace kavel

@@ -1,5 +1,7 @@
 #include "timeline/day/DayHourRail.h"
 
+#include "timeline/accessibility/PaintedPartAccessible.h"
+
 #include "domain/timeline/TimelineLogic.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
 #include "ui/controls/SystemFont.h"
@@ -25,6 +27,7 @@ QFont digits(double size, QFont::Weight weight)
 
 DayHourRail::DayHourRail(QWidget* parent) : QWidget(parent)
 {
+    installPaintedPartAccessibility();
     setObjectName(QStringLiteral("timelineRail"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -45,6 +48,21 @@ std::vector<std::int64_t> DayHourRail::interactionMarkers() const
     if (!m_start || !m_end)
         return {};
     return {*m_start, *m_end};
+}
+
+std::vector<PaintedPart> DayHourRail::paintedParts() const
+{
+    std::vector<PaintedPart> parts;
+    for (std::int64_t m : G::railTicks(m_range))
+        parts.push_back({QStringLiteral("timelineTick-") + QString::number(m), TimelineLogic::format(m),
+                         QAccessible::StaticText, QRectF(0, tickTop(m), 48, 14).toAlignedRect()});
+    if (m_current)
+        parts.push_back({QStringLiteral("currentTimeRailMarker"), TimelineLogic::format(*m_current),
+                         QAccessible::StaticText, markerRect(*m_current).toAlignedRect()});
+    for (std::int64_t m : interactionMarkers())
+        parts.push_back({QStringLiteral("activeTime-") + QString::number(m), TimelineLogic::format(m),
+                         QAccessible::StaticText, markerRect(m).toAlignedRect()});
+    return parts;
 }
 
 double DayHourRail::tickTop(std::int64_t minute) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/models/MinuteRange.h"
+#include "timeline/accessibility/PaintedPart.h"
 
 #include <QWidget>
 
@@ -11,7 +12,7 @@ namespace kavel {
 
 // The hour labels left of the canvas, the current time as a dark marker and, during a drag, the
 // dragged span as two accent markers. Takes no pointer events.
-class DayHourRail final : public QWidget {
+class DayHourRail final : public QWidget, public PaintedPartSource {
     Q_OBJECT
 public:
     explicit DayHourRail(QWidget* parent = nullptr);
@@ -25,6 +26,8 @@ public:
     // The top of a tick label and the box of a marker, in the rail's coordinates.
     double tickTop(std::int64_t minute) const;
     QRectF markerRect(std::int64_t minute) const;
+    // The tick labels and the markers as elements for assistive technology.
+    std::vector<PaintedPart> paintedParts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -88,6 +88,7 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     m_vertical->setWidget(m_content);
     column->addWidget(m_vertical, 1);
 
+    m_canvas->setMotion(m_schedule, m_reduceMotion);
     m_canvas->interactionChanged = [this](auto, auto) { updateRail(); };
 
     m_verticalMemory = new TimelineScrollMemory(
@@ -132,6 +133,13 @@ void DayTimelineView::setMinuteHeight(double minuteHeight)
 void DayTimelineView::setDelayedCallScheduler(DelayedCallScheduler scheduler)
 {
     m_schedule = scheduler ? std::move(scheduler) : DelayedCallScheduler(scheduleOnQtTimer);
+    m_canvas->setMotion(m_schedule, m_reduceMotion);
+}
+
+void DayTimelineView::setReduceMotion(std::function<bool()> reduceMotion)
+{
+    m_reduceMotion = std::move(reduceMotion);
+    m_canvas->setMotion(m_schedule, m_reduceMotion);
 }
 
 void DayTimelineView::setEmptyDayGuidance(QWidget* guidance)

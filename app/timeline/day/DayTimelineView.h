@@ -41,7 +41,10 @@ public:
     double minuteHeight() const { return m_minuteHeight; }
     void setMinuteHeight(double minuteHeight);
     // The waits before the initial scroll and before bringing a new entry into view.
+    // Also the frames over which the cards ease.
     void setDelayedCallScheduler(DelayedCallScheduler scheduler);
+    // The window's reduce-motion setting: the cards then change their look at once.
+    void setReduceMotion(std::function<bool()> reduceMotion);
     // Puts another widget (the demo offer, say) in the empty day's guidance place; null gives
     // back the built-in guidance card.
     void setEmptyDayGuidance(QWidget* guidance);
@@ -86,6 +89,7 @@ private:
     Date m_now;
     double m_minuteHeight = 1.3;
     DelayedCallScheduler m_schedule;
+    std::function<bool()> m_reduceMotion;
     DayTimelineState m_state;
     MinuteRange m_range{480, 1080};
 

@@ -1,11 +1,13 @@
 #include "timeline/day/TimeBlockView.h"
 
+#include "capture/gaps/SteppedAnimation.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/day/DragFeedbackCards.h"
 #include "timeline/day/InlineNoteEditor.h"
 #include "timeline/day/SmallBlockButton.h"
@@ -46,6 +48,13 @@ QColor withOpacity(QColor c, double opacity)
     return c;
 }
 
+QColor mixed(const QColor& from, const QColor& to, double t)
+{
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
+                            float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
+}
+
 QString timeSpan(std::int64_t start, std::int64_t end)
 {
     return TimelineLogic::format(start) + QChar(0x2013) + TimelineLogic::format(end);
@@ -65,6 +74,7 @@ TimeBlockView::TimeBlockView(WorklogStore& store, TimeBlock block, MinuteRange v
     : QWidget(parent), m_store(store), m_block(std::move(block)), m_visibleRange(visibleRange),
       m_minuteHeight(minuteHeight), m_onInteractionChange(std::move(onInteractionChange))
 {
+    installPaintedPartAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -80,6 +90,8 @@ TimeBlockView::TimeBlockView(WorklogStore& store, TimeBlock block, MinuteRange v
                                           [this] { m_store.removeBlock(m_block.id); }, this);
     m_removeButton->setObjectName(QStringLiteral("blockActionRemove"));
     setBlock(m_block);
+    // A card that appears selected shows it at once; only later changes ease.
+    m_selectionLift = m_selectionGoal = selected() ? 1 : 0;
 }
 
 TimeBlockView::~TimeBlockView()
@@ -133,6 +145,7 @@ void TimeBlockView::place(double x, double y, double width)
 
 void TimeBlockView::refresh()
 {
+    animateLift(m_selectionLift, m_selectionGoal, m_selectionAnimation, selected() ? 1 : 0, std::chrono::milliseconds(140));
     syncNoteEditor();
     relayout();
     update();
@@ -203,11 +216,42 @@ QRectF TimeBlockView::moveHandleRect() const
 
 QRectF TimeBlockView::resizeHandleRect(ResizeEdge edge) const
 {
-    // 84 x 14 centred across the card; the top one reaches 5 points above the card and is cut there.
+    // 84 x 14 centred across the card; the top one reaches 5 points above the card, where the
+    // canvas hands the pointer to the card.
     const double x = (width() - 84) / 2;
     if (edge == ResizeEdge::top)
-        return QRectF(x, -5, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
+        return QRectF(x, -5, 84, 14).intersected(QRectF(0, -5, width(), cardHeight() + 5));
     return QRectF(x, cardHeight() - 9, 84, 14).intersected(QRectF(0, 0, width(), cardHeight()));
+}
+
+std::vector<PaintedPart> TimeBlockView::paintedParts() const
+{
+    // The identifiers carry the title as stored; the names read the plain title.
+    const QString title = m_block.title;
+    const QString plain = ReferenceCodec::plainText(title);
+    const auto r = rows();
+    const QFont titleFont = systemFont(r.titleSize, QFont::DemiBold);
+    const double titleLine = QFontMetricsF(titleFont).height();
+    const double titleTop = r.topAligned ? r.topPadding : (cardHeight() - titleLine) / 2;
+    std::vector<PaintedPart> parts{
+        {QStringLiteral("blockTitle-") + title, titleText(), QAccessible::StaticText,
+         QRectF(contentLeft, titleTop, titleRowWidth(), titleLine).toAlignedRect()},
+    };
+    if (r.timeRow || r.timeBeside) {
+        const QFontMetricsF time(timeFont());
+        const double w = time.horizontalAdvance(timeText());
+        const QRectF rect = r.timeRow ? QRectF(contentLeft, titleTop + titleLine + 2, w, time.height())
+                                      : QRectF(width() - horizontalPadding - w, (cardHeight() - time.height()) / 2, w,
+                                               time.height());
+        parts.push_back({QStringLiteral("blockTime-") + title, timeText(), QAccessible::StaticText, rect.toAlignedRect()});
+    }
+    parts.push_back({QStringLiteral("moveHandle-") + title, l10n(u"%@ verschieben", {plain}), QAccessible::Grip,
+                     moveHandleRect().toAlignedRect()});
+    parts.push_back({QStringLiteral("resizeStart-") + title, l10n(u"Startzeit von %@ ändern", {plain}),
+                     QAccessible::Grip, resizeHandleRect(ResizeEdge::top).toAlignedRect()});
+    parts.push_back({QStringLiteral("resizeEnd-") + title, l10n(u"Endzeit von %@ ändern", {plain}), QAccessible::Grip,
+                     resizeHandleRect(ResizeEdge::bottom).toAlignedRect()});
+    return parts;
 }
 
 bool TimeBlockView::actionsShown() const
@@ -224,6 +268,7 @@ void TimeBlockView::relayout()
                 std::max(1, int(std::ceil(h))));
     layoutChildren();
     updateDragCard();
+    updateShadow();
 }
 
 void TimeBlockView::resizeEvent(QResizeEvent*)
@@ -300,7 +345,14 @@ void TimeBlockView::paintEvent(QPaintEvent*)
 
     // Body and accent bar come from a cached picture: a day of cards repaints on every drag step.
     const bool isSelected = selected();
-    p.drawPixmap(QPointF(0, 0), bodyPixmap(isSelected, interacting));
+    if (const double s = scale(); s != 1.0) {
+        // Scaled about the card's centre; the lift is small enough to stay inside the card's room.
+        const QPointF centre(width() / 2.0, h / 2.0);
+        p.translate(centre);
+        p.scale(s, s);
+        p.translate(-centre);
+    }
+    p.drawPixmap(QPointF(0, 0), bodyPixmap(m_selectionLift, interacting));
     if (m_keyboardFocus && hasFocus()) {
         // Keyboard focus is shown as a second ring inside the outline.
         p.setPen(QPen(withOpacity(Palette::ink.resolve(*this), 0.55), 1.2, Qt::DashLine));
@@ -382,7 +434,7 @@ void TimeBlockView::paintEvent(QPaintEvent*)
     }
 }
 
-QPixmap TimeBlockView::bodyPixmap(bool isSelected, bool interacting) const
+QPixmap TimeBlockView::bodyPixmap(double selection, bool interacting) const
 {
     const double h = cardHeight();
     const PaletteColor fill = m_block.kind == BlockKind::logged ? Palette::logged
@@ -390,9 +442,9 @@ QPixmap TimeBlockView::bodyPixmap(bool isSelected, bool interacting) const
                                                                  : Palette::calendar;
     const QColor fillColor = fill.resolve(*this);
     const QColor outlineColor =
-        isSelected ? Palette::kavelDeep.resolve(*this) : Palette::calendarBorder.resolve(*this);
+        mixed(Palette::calendarBorder.resolve(*this), Palette::kavelDeep.resolve(*this), selection);
     const QColor accentColor = accent();
-    const double outline = isSelected || interacting ? 1.8 : 1.0;
+    const double outline = interacting ? 1.8 : 1.0 + 0.8 * selection;
     const qreal ratio = devicePixelRatioF();
     const QString key = QStringLiteral("kavel-card-%1x%2@%3-%4-%5-%6-%7")
                             .arg(width())
@@ -560,6 +612,7 @@ void TimeBlockView::enterEvent(QEnterEvent* event)
     updateHoverGrip(event->position());
     layoutChildren();
     update();
+    updateShadow();
     Q_EMIT hoverChanged(true);
 }
 
@@ -572,6 +625,7 @@ void TimeBlockView::leaveEvent(QEvent*)
         unsetCursor();
     layoutChildren();
     update();
+    updateShadow();
     Q_EMIT hoverChanged(false);
 }
 
@@ -691,6 +745,7 @@ void TimeBlockView::setInteractingState(bool moving, bool resizing, std::optiona
     m_moving = moving;
     m_resizing = resizing;
     m_activeResizeEdge = edge;
+    animateLift(m_moveLift, m_moveGoal, m_moveAnimation, moving ? 1 : 0, std::chrono::milliseconds(100));
     const bool now = isInteracting();
     if (now != m_wasInteracting) {
         m_wasInteracting = now;
@@ -801,6 +856,77 @@ void TimeBlockView::cancelDrag()
 {
     m_dragStarted = false;
     returnToRest();
+}
+
+TimeBlockView::Shadow TimeBlockView::shadow() const
+{
+    // The hover shadow (or none) grows into the move shadow as the card lifts.
+    const Shadow rest = m_hovered ? Shadow{0.07, 5, 2} : Shadow{};
+    const Shadow lifted{0.18, 10, 5};
+    const auto mix = [this](double a, double b) { return a + (b - a) * m_moveLift; };
+    return {mix(rest.opacity, lifted.opacity), mix(rest.radius, lifted.radius), mix(rest.offsetY, lifted.offsetY)};
+}
+
+double TimeBlockView::scale() const
+{
+    return 1.0 + 0.008 * m_moveLift;
+}
+
+QRectF TimeBlockView::shadowBounds() const
+{
+    const Shadow s = shadow();
+    if (s.opacity <= 0 || !isVisible())
+        return {};
+    const QRectF card(pos(), QSizeF(width(), cardHeight()));
+    return card.translated(0, s.offsetY).adjusted(-s.radius, -s.radius, s.radius, s.radius);
+}
+
+void TimeBlockView::setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion)
+{
+    m_motionScheduler = std::move(scheduler);
+    m_reduceMotion = std::move(reduceMotion);
+}
+
+void TimeBlockView::animateLift(double& value, double& goal, SteppedAnimation*& animation, double target,
+                                std::chrono::milliseconds duration)
+{
+    if (goal == target)
+        return;
+    goal = target;
+    delete animation;
+    animation = nullptr;
+    // A resize redraws at once, and so does a window that asks for less motion.
+    const bool instant = !m_motionScheduler || m_resizing || m_activeResizeEdge ||
+                         (m_reduceMotion && m_reduceMotion());
+    if (instant) {
+        value = target;
+        update();
+        updateShadow();
+        return;
+    }
+    const double from = value;
+    double* slot = &value;
+    animation = new SteppedAnimation(
+        m_motionScheduler, duration,
+        [this, slot, from, target](double t) {
+            *slot = from + (target - from) * t;
+            update();
+            updateShadow();
+        },
+        nullptr, this);
+    animation->start();
+}
+
+void TimeBlockView::updateShadow()
+{
+    QWidget* canvas = parentWidget();
+    if (!canvas)
+        return;
+    const QRect now = shadowBounds().toAlignedRect();
+    if (now == m_shadowDrawn)
+        return;
+    canvas->update(m_shadowDrawn.united(now));
+    m_shadowDrawn = now;
 }
 
 } // namespace kavel

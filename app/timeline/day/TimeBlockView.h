@@ -1,8 +1,10 @@
 #pragma once
 
+#include "calendar/model/DelayedCall.h"
 #include "domain/models/MinuteRange.h"
 #include "domain/models/OpenSlot.h"
 #include "domain/models/TimeBlock.h"
+#include "timeline/accessibility/PaintedPart.h"
 #include "timeline/day/DragFeedbackCards.h"
 #include "timeline/day/InlineNoteEditor.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,17 +24,15 @@ namespace kavel {
 
 class BlockReferencesView;
 class BlockStatusView;
-
-
-
 class SmallBlockButton;
+class SteppedAnimation;
 class WorklogStore;
 
 // The card of one block on the day canvas, painted: body, accent bar, title, time, the grips for
 // moving and resizing, and the hover actions. It selects on a click, opens the expanded editor on
 // a double click, answers Return and Escape while focused and carries the block's context menu.
 // A drag only previews; the store is asked once, when the pointer is let go.
-class TimeBlockView final : public QWidget {
+class TimeBlockView final : public QWidget, public PaintedPartSource {
     Q_OBJECT
 public:
     enum class ResizeEdge { top, bottom };
@@ -68,6 +69,8 @@ public:
     // Where the grips take the pointer, in the card's coordinates.
     QRectF moveHandleRect() const;
     QRectF resizeHandleRect(ResizeEdge edge) const;
+    // The grips, the title and the time as elements for assistive technology.
+    std::vector<PaintedPart> paintedParts() const override;
 
     QString titleText() const;
     QString timeText() const;
@@ -84,6 +87,24 @@ public:
 
     // The card's look for the drag cards and the grips.
     QColor accent() const;
+
+    // The shadow under the card, in the current-time colour; the canvas draws it behind the card.
+    struct Shadow {
+        double opacity = 0;
+        double radius = 0;
+        double offsetY = 0;
+        friend bool operator==(const Shadow&, const Shadow&) = default;
+    };
+    Shadow shadow() const;
+    // 1.008 while the card is lifted for a move, eased in and out.
+    double scale() const;
+    // Where the shadow falls, in the canvas's coordinates.
+    QRectF shadowBounds() const;
+    // The lift of a move and the selection's outline ease over `scheduler`'s frames; without a
+    // scheduler, or while `reduceMotion` holds, they change at once.
+    void setMotion(DelayedCallScheduler scheduler, std::function<bool()> reduceMotion);
+    double moveLift() const { return m_moveLift; }
+    double selectionLift() const { return m_selectionLift; }
 
 Q_SIGNALS:
     void hoverChanged(bool hovered);
@@ -122,7 +143,9 @@ private:
     void syncNoteEditor();
     bool actionsShown() const;
     double titleRowWidth() const;
-    QPixmap bodyPixmap(bool selected, bool interacting) const;
+    QPixmap bodyPixmap(double selection, bool interacting) const;
+    void animateLift(double& value, double& goal, SteppedAnimation*& animation, double target, std::chrono::milliseconds duration);
+    void updateShadow();
 
     WorklogStore& m_store;
     TimeBlock m_block;
@@ -159,6 +182,16 @@ private:
     QPointer<InlineNoteEditor> m_noteEditor;
     QPointer<MoveDragCard> m_moveCard;
     QPointer<ResizeDragCard> m_resizeCard;
+
+    DelayedCallScheduler m_motionScheduler;
+    std::function<bool()> m_reduceMotion;
+    double m_moveLift = 0;
+    double m_selectionLift = 0;
+    double m_moveGoal = 0;
+    double m_selectionGoal = 0;
+    SteppedAnimation* m_moveAnimation = nullptr;
+    SteppedAnimation* m_selectionAnimation = nullptr;
+    QRect m_shadowDrawn;
 };
 
 } // namespace kavel

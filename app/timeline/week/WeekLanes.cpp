@@ -3,7 +3,9 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/core/UuidText.h"
 #include "store/WorklogStore.h"
+#include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
 #include "timeline/week/WeekCardTexts.h"
 #include "ui/controls/SymbolImage.h"
@@ -74,6 +76,7 @@ void drawFitted(QPainter& p, const QRectF& box, int flags, const QString& text, 
 WeekLanes::WeekLanes(WorklogStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_schedule(scheduleOnQtTimer)
 {
+    installPaintedPartAccessibility();
     setObjectName(QStringLiteral("weekLanes"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -401,6 +404,26 @@ std::vector<WeekLayout::Hit> WeekLanes::cardsOf(std::size_t day) const
 QRectF WeekLanes::frameOf(const WeekLayout::Hit& hit) const
 {
     return hit.block ? m_layout->blockFrame(hit.day, *hit.block) : m_layout->slotFrame(hit.day, *hit.slot);
+}
+
+std::vector<PaintedPart> WeekLanes::paintedParts() const
+{
+    std::vector<PaintedPart> parts;
+    if (!m_layout)
+        return parts;
+    for (std::size_t day = 0; day < m_layout->days.size(); ++day) {
+        const QString dateID = m_store.dateID(m_layout->days[day].date);
+        for (const WeekLayout::Hit& hit : cardsOf(day)) {
+            const QRect rect = frameOf(hit).toAlignedRect();
+            if (hit.block)
+                parts.push_back({QStringLiteral("weekBlock-") + uuidText(hit.block->id),
+                                 WeekCardTexts::blockAccessibleName(*hit.block), QAccessible::Button, rect});
+            else
+                parts.push_back({QStringLiteral("weekGap-") + dateID + QStringLiteral("-") + QString::number(hit.slot->startMinute),
+                                 WeekCardTexts::slotAccessibleName(*hit.slot), QAccessible::Button, rect});
+        }
+    }
+    return parts;
 }
 
 std::optional<WeekLayout::Hit> WeekLanes::focusedCard() const

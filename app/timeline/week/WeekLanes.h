@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/model/DelayedCall.h"
+#include "timeline/accessibility/PaintedPart.h"
 #include "timeline/week/WeekLayout.h"
 
 #include <QFontMetricsF>
@@ -16,7 +17,7 @@ class WorklogStore;
 // The row of day lanes, painted: background, work-window band, half-hour grid, open-slot cards,
 // block cards and the now line. A click on a card opens its week entry once the double-click
 // interval has passed without a second click; a double click opens the day.
-class WeekLanes final : public QWidget {
+class WeekLanes final : public QWidget, public PaintedPartSource {
     Q_OBJECT
 public:
     WeekLanes(WorklogStore& store, QWidget* parent = nullptr);
@@ -26,6 +27,8 @@ public:
     const std::optional<QUuid>& hoveredBlockID() const { return m_hovered; }
     // The card the keyboard is on: arrows move between cards, Return opens its entry, Shift+Return its day.
     std::optional<WeekLayout::Hit> focusedCard() const;
+    // Every block and open-slot card as an element for assistive technology.
+    std::vector<PaintedPart> paintedParts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

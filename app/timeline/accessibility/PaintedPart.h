@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAccessible>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+namespace kavel {
+
+// One part of a painted widget that assistive technology should find as an element of its own:
+// a card's grip, a rail label. The identifier is what tests and scripts look for.
+struct PaintedPart {
+    QString identifier;
+    QString name;
+    QAccessible::Role role = QAccessible::StaticText;
+    QRect rect; // in the widget's coordinates
+    friend bool operator==(const PaintedPart&, const PaintedPart&) = default;
+};
+
+// A widget that paints parts it wants to expose.
+class PaintedPartSource {
+public:
+    virtual ~PaintedPartSource() = default;
+    virtual std::vector<PaintedPart> paintedParts() const = 0;
+};
+
+// The text role that carries a painted part's identifier (Qt 6.4 has none of its own).
+inline constexpr QAccessible::Text identifierText = QAccessible::UserText;
+
+// Makes every PaintedPartSource widget answer with its painted parts as accessible children;
+// safe to call often.
+void installPaintedPartAccessibility();
+
+} // namespace kavel

@@ -1,0 +1,161 @@
+#include "timeline/accessibility/PaintedPartAccessible.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+// One painted part; it asks its parent for the part's current state on every question.
+class PaintedPartInterface final : public QAccessibleInterface {
+public:
+    PaintedPartInterface(PaintedPartsAccessible* parent, QString identifier)
+        : m_parent(parent), m_widget(parent->paintedWidget()), m_identifier(std::move(identifier))
+    {
+    }
+
+    bool isValid() const override { return m_widget && m_parent->part(m_identifier).has_value(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_parent->window(); }
+    QAccessibleInterface* parent() const override { return m_parent; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !m_widget || !m_widget->isVisible();
+        return s;
+    }
+    QAccessible::Role role() const override
+    {
+        const auto p = m_parent->part(m_identifier);
+        return p ? p->role : QAccessible::NoRole;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == identifierText)
+            return m_identifier;
+        const auto p = m_parent->part(m_identifier);
+        if (!p)
+            return {};
+        if (t == QAccessible::Name)
+            return p->name;
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const auto p = m_parent->part(m_identifier);
+        if (!m_widget || !p)
+            return {};
+        return QRect(m_widget->mapToGlobal(p->rect.topLeft()), p->rect.size());
+    }
+
+private:
+    PaintedPartsAccessible* m_parent;
+    QPointer<QWidget> m_widget;
+    QString m_identifier;
+};
+
+} // namespace
+
+PaintedPartsAccessible::PaintedPartsAccessible(QWidget* widget, const PaintedPartSource& source)
+    : QAccessibleWidget(widget), m_source(source)
+{
+}
+
+PaintedPartsAccessible::~PaintedPartsAccessible()
+{
+    for (QAccessible::Id id : std::as_const(m_interfaces))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+const std::vector<PaintedPart>& PaintedPartsAccessible::parts() const
+{
+    // Asked afresh: the parts follow the painting (a grip is only there while it is drawn).
+    m_parts = widget() ? m_source.paintedParts() : std::vector<PaintedPart>{};
+    return m_parts;
+}
+
+std::optional<PaintedPart> PaintedPartsAccessible::part(const QString& identifier) const
+{
+    for (const PaintedPart& p : parts())
+        if (p.identifier == identifier)
+            return p;
+    return std::nullopt;
+}
+
+QAccessibleInterface* PaintedPartsAccessible::partInterface(const PaintedPart& part) const
+{
+    if (const auto found = m_interfaces.find(part.identifier); found != m_interfaces.end())
+        return QAccessible::accessibleInterface(*found);
+    auto* iface = new PaintedPartInterface(const_cast<PaintedPartsAccessible*>(this), part.identifier);
+    m_interfaces.insert(part.identifier, QAccessible::registerAccessibleInterface(iface));
+    return iface;
+}
+
+int PaintedPartsAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + int(parts().size());
+}
+
+QAccessibleInterface* PaintedPartsAccessible::child(int index) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets)
+        return QAccessibleWidget::child(index);
+    const auto& all = parts();
+    const std::size_t i = std::size_t(index - widgets);
+    if (index < 0 || i >= all.size())
+        return nullptr;
+    return partInterface(all[i]);
+}
+
+int PaintedPartsAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child)
+        return -1;
+    if (child->parent() != this || child->object())
+        return QAccessibleWidget::indexOfChild(child);
+    const QString identifier = child->text(identifierText);
+    const auto& all = parts();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const PaintedPart& p) { return p.identifier == identifier; });
+    return it == all.end() ? -1 : QAccessibleWidget::childCount() + int(it - all.begin());
+}
+
+QAccessibleInterface* PaintedPartsAccessible::childAt(int x, int y) const
+{
+    if (QAccessibleInterface* w = QAccessibleWidget::childAt(x, y))
+        return w;
+    if (!widget())
+        return nullptr;
+    const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+    const auto& all = parts();
+    // The front-most part wins; parts are listed back to front.
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->rect.contains(local))
+            return partInterface(*it);
+    return nullptr;
+}
+
+void installPaintedPartAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+        auto* widget = qobject_cast<QWidget*>(object);
+        const auto* source = dynamic_cast<const PaintedPartSource*>(object);
+        if (!widget || !source)
+            return nullptr;
+        return new PaintedPartsAccessible(widget, *source);
+    });
+}
+
+} // namespace kavel
