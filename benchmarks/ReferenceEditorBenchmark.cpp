@@ -1,9 +1,8 @@
 // Typing into a reference editor that holds 200 tokens, offscreen: one key press from the key
 // event until the owner has the new markup and the window has painted it.
+#include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 #include "calendar/model/CalendarService.h"
-#include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
 #include "timeline/day/StoreReferenceSource.h"
 
@@ -143,11 +142,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kavel::Defaults::installStandard(std::make_unique<kavel::MemoryDefaults>());
-    kavel::AppLocalization::installShared(std::make_unique<kavel::AppLocalization>(nullptr, QStringList{}, true));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kavel::AppLocalization::installShared(nullptr);
-    return 0;
+    return kavel::runBenchmarks(argc, argv);
 }

@@ -1,9 +1,9 @@
 // The search overlay over the 5-year log: what a keystroke costs the window (the key itself, and
 // the list once the keys pause), and opening the overlay on an empty query that lists every entry.
+#include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 
 #include "calendar/model/CalendarService.h"
-#include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
 #include "workflows/search/SearchOverlay.h"
@@ -136,12 +136,5 @@ BENCHMARK(OpenOnEverything)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Nothing of the user's own settings is read or written.
-    kavel::Defaults::installStandard(std::make_unique<kavel::MemoryDefaults>());
-    kavel::AppLocalization::installShared(std::make_unique<kavel::AppLocalization>(nullptr, QStringList{}, true));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kavel::AppLocalization::installShared(nullptr);
-    return 0;
+    return kavel::runBenchmarks(argc, argv);
 }

@@ -1,12 +1,12 @@
 // The work-log store over the 5-year log in an SQLite store file: the save after one edit, a moved
 // block confirmed and saved, and the start-up from the stored log to a ready store.
+#include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 
 #include "calendar/model/CalendarService.h"
 #include "persistence/BackupService.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/WorklogStore.h"
-#include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 
 #include <QCoreApplication>
@@ -254,12 +254,5 @@ BENCHMARK(SearchFirstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // Nothing of the user's own settings is read or written.
-    kavel::Defaults::installStandard(std::make_unique<kavel::MemoryDefaults>());
-    kavel::AppLocalization::installShared(std::make_unique<kavel::AppLocalization>(nullptr, QStringList{}, true));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kavel::AppLocalization::installShared(nullptr);
-    return 0;
+    return kavel::runBenchmarks(argc, argv);
 }

@@ -1,7 +1,7 @@
 // The day and week timelines offscreen: painting a full day of 40 blocks and a full week of 200,
 // and one pointer step of a move drag (preview, feedback card and the repaint of the view).
+#include "BenchmarkRun.h"
 #include "calendar/model/CalendarService.h"
-#include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
 #include "timeline/day/DayCanvas.h"
@@ -155,11 +155,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kavel::Defaults::installStandard(std::make_unique<kavel::MemoryDefaults>());
-    kavel::AppLocalization::installShared(std::make_unique<kavel::AppLocalization>(nullptr, QStringList{}, true));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    kavel::AppLocalization::installShared(nullptr);
-    return 0;
+    return kavel::runBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelIconButton.h"
+#include "ui/controls/ParentCover.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -181,8 +182,7 @@ WorklogOverlay::WorklogOverlay(const QString& title, int width, std::function<vo
 
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
-    if (parent)
-        parent->installEventFilter(this);
+    m_cover = new ParentCover(this);
     coverParent();
 }
 
@@ -209,35 +209,9 @@ void WorklogOverlay::applyTexts()
     m_closeButton->setAccessibleName(l10n(u"Close"));
 }
 
-bool WorklogOverlay::event(QEvent* event)
-{
-    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
-        parentWidget()->removeEventFilter(this);
-    if (event->type() == QEvent::ParentChange) {
-        if (parentWidget())
-            parentWidget()->installEventFilter(this);
-        coverParent();
-    }
-    return QWidget::event(event);
-}
-
-bool WorklogOverlay::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        coverParent();
-    return QWidget::eventFilter(watched, event);
-}
-
 void WorklogOverlay::coverParent()
 {
-    QWidget* host = parentWidget();
-    if (!host || isWindow())
-        return;
-    // A layout that holds the overlay decides its geometry itself.
-    if (host->layout() && host->layout()->indexOf(this) >= 0)
-        return;
-    setGeometry(host->rect());
-    raise();
+    m_cover->apply();
 }
 
 void WorklogOverlay::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,7 @@ class QScrollArea;
 namespace kavel {
 
 class KavelIconButton;
+class ParentCover;
 
 // The in-window modal panel over a window's content: a dimmed backdrop, a titled card with a
 // close button, a scrolling body and an optional row of actions. The close action is the only
@@ -35,8 +36,6 @@ public:
     QString plainTitle() const;
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +57,7 @@ private:
     QLabel* m_titleLabel = nullptr;
     KavelIconButton* m_closeButton = nullptr;
     QScrollArea* m_scroll = nullptr;
+    ParentCover* m_cover = nullptr;
     bool m_backdropPressed = false;
     QImage m_shadow;
 };

@@ -4,6 +4,7 @@
 
 namespace kavel {
 
+class ParentCover;
 class WorklogOverlay;
 class WorklogStore;
 
@@ -19,14 +20,11 @@ public:
 protected:
     // Called once by the subclass's constructor with the built panel.
     void setOverlay(WorklogOverlay* overlay);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
 
     WorklogStore& m_store;
 
 private:
-    void cover();
-
+    ParentCover* m_cover = nullptr;
     WorklogOverlay* m_overlay = nullptr;
 };
 

@@ -1,10 +1,10 @@
 #include "workflows/reports/OverlayParts.h"
 
+#include "ui/controls/ParentCover.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/EntryLabel.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -49,9 +49,12 @@ QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std
 
 OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent)
 {
-    if (parent)
-        parent->installEventFilter(this);
-    coverParent();
+    // The whole parent, whatever lays it out, and left where it stands among its siblings.
+    auto* cover = new ParentCover(this, [this] {
+        if (parentWidget())
+            setGeometry(parentWidget()->rect());
+    });
+    cover->apply();
 }
 
 void OverlayHost::setOverlay(WorklogOverlay* overlay)
@@ -70,29 +73,5 @@ void OverlayHost::setOverlay(WorklogOverlay* overlay)
     }
 }
 
-bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        coverParent();
-    return QWidget::eventFilter(watched, event);
-}
-
-bool OverlayHost::event(QEvent* event)
-{
-    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
-        parentWidget()->removeEventFilter(this);
-    if (event->type() == QEvent::ParentChange) {
-        if (parentWidget())
-            parentWidget()->installEventFilter(this);
-        coverParent();
-    }
-    return QWidget::event(event);
-}
-
-void OverlayHost::coverParent()
-{
-    if (parentWidget())
-        setGeometry(parentWidget()->rect());
-}
 
 } // namespace kavel

@@ -45,12 +45,8 @@ public:
 protected:
     // Null shows nothing.
     void setOverlay(WorklogOverlay* overlay);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    void coverParent();
-
     QPointer<WorklogOverlay> m_overlay;
 };
 
