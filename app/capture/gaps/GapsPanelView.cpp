@@ -3,7 +3,7 @@
 #include "capture/gaps/EmptyDayGuidanceView.h"
 #include "capture/gaps/LeavingSlotView.h"
 #include "capture/gaps/OpenSlotCard.h"
-#include "capture/gaps/SteppedAnimation.h"
+#include "timeline/motion/SteppedAnimation.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"

@@ -1,6 +1,6 @@
 #include "capture/gaps/LeavingSlotView.h"
 
-#include "capture/gaps/SteppedAnimation.h"
+#include "timeline/motion/SteppedAnimation.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "timeline/day/TimeBlockView.h"
 
-#include "capture/gaps/SteppedAnimation.h"
+#include "timeline/motion/SteppedAnimation.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"

@@ -3,7 +3,7 @@
 #include "capture/CaptureTestSupport.h"
 #include "capture/gaps/LeavingSlotView.h"
 #include "capture/gaps/OpenSlotCard.h"
-#include "capture/gaps/SteppedAnimation.h"
+#include "timeline/motion/SteppedAnimation.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "capture/gaps/SteppedAnimation.h"
+#include "timeline/motion/SteppedAnimation.h"
 
 #include <QEasingCurve>
 
