@@ -262,7 +262,7 @@ QWidget* ReportView::customRange()
     auto* column = new QVBoxLayout(m_customRow);
     column->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    const auto picker = [this, row](const QString& label, const QString& name) {
+    const auto picker = [row](const QString& label, const QString& name) {
         row->addWidget(overlayLabel(label, 12));
         auto* edit = new QDateEdit;
         edit->setObjectName(name);
