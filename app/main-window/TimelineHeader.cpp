@@ -1,5 +1,7 @@
 #include "main-window/TimelineHeader.h"
 
+#include "main-window/PopoverFrame.h"
+
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/AIEntryAvailability.h"
@@ -42,28 +44,6 @@ QIcon symbolIcon(const QString& symbol, PaletteColor color, const QWidget& widge
 {
     return QIcon(SymbolImage::pixmap(symbol, QSize(14, 14), color.resolve(widget), widget.devicePixelRatioF()));
 }
-
-// The date picker closes like a popover: clicking outside hides it and the state follows.
-class DatePickerPopover final : public QFrame {
-public:
-    DatePickerPopover(std::function<void()> hidden, QWidget* parent)
-        : QFrame(parent, Qt::Popup), m_hidden(std::move(hidden))
-    {
-        setObjectName(QStringLiteral("datePicker"));
-        setFrameShape(QFrame::Box);
-    }
-
-protected:
-    void hideEvent(QHideEvent* event) override
-    {
-        QFrame::hideEvent(event);
-        if (m_hidden)
-            m_hidden();
-    }
-
-private:
-    std::function<void()> m_hidden;
-};
 
 } // namespace
 
@@ -299,7 +279,8 @@ void TimelineHeader::showDatePicker(bool shown)
 
 QWidget* TimelineHeader::buildDatePicker()
 {
-    auto* popover = new DatePickerPopover([this] { m_state.setDatePicker(false); }, this);
+    auto* popover = new PopoverFrame([this] { m_state.setDatePicker(false); }, this);
+    popover->setObjectName(QStringLiteral("datePicker"));
     auto* column = new QVBoxLayout(popover);
     column->setContentsMargins(18, 18, 18, 18);
     auto* calendar = new QCalendarWidget(popover);

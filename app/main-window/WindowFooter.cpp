@@ -1,5 +1,7 @@
 #include "main-window/WindowFooter.h"
 
+#include "main-window/PopoverFrame.h"
+
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentViewState.h"
@@ -20,33 +22,6 @@
 namespace kavel {
 
 namespace {
-
-// The panel closes itself like a popover: the footer's state follows its hiding.
-class ShortcutPanel final : public QFrame {
-public:
-    ShortcutPanel(std::function<void()> hidden, QWidget* parent)
-        : QFrame(parent, Qt::Popup), m_hidden(std::move(hidden))
-    {
-        setObjectName(QStringLiteral("shortcutPanel"));
-        setAutoFillBackground(true);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, Palette::panel.resolve(lookOf(*parent)));
-        palette.setColor(QPalette::WindowText, Palette::ink.resolve(lookOf(*parent)));
-        setPalette(palette);
-        setFrameShape(QFrame::Box);
-    }
-
-protected:
-    void hideEvent(QHideEvent* event) override
-    {
-        QFrame::hideEvent(event);
-        if (m_hidden)
-            m_hidden();
-    }
-
-private:
-    std::function<void()> m_hidden;
-};
 
 QWidget* shortcutRow(const QString& title, const QString& keys, QWidget* parent)
 {
@@ -220,7 +195,13 @@ void WindowFooter::showPanel(bool shown)
 
 QWidget* WindowFooter::buildPanel()
 {
-    auto* panel = new ShortcutPanel([this] { m_state.setShortcutsPresented(false); }, this);
+    auto* panel = new PopoverFrame([this] { m_state.setShortcutsPresented(false); }, this);
+    panel->setObjectName(QStringLiteral("shortcutPanel"));
+    panel->setAutoFillBackground(true);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, Palette::panel.resolve(lookOf(*this)));
+    colours.setColor(QPalette::WindowText, Palette::ink.resolve(lookOf(*this)));
+    panel->setPalette(colours);
     panel->setFixedWidth(340);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(20, 20, 20, 20);
