@@ -23,16 +23,19 @@ struct RuntimeFixture : ::testing::Test {
     bool promptOpen = false;
     std::unique_ptr<WorklogRuntime> runtime;
 
-    RuntimeFixture()
+    RuntimeFixture() { runtime = std::make_unique<WorklogRuntime>(store, nullptr, nullptr, true, environment()); }
+
+    WorklogRuntimeEnvironment environment()
     {
-        WorklogRuntimeEnvironment environment;
-        environment.now = [this] { return fixture.clock; };
-        environment.currentCalendar = [] { return Calendar(berlin); };
-        environment.timers = &timers;
-        environment.events = &events;
-        environment.defaults = &defaults;
-        environment.promptOpen = [this] { return promptOpen; };
-        runtime = std::make_unique<WorklogRuntime>(store, nullptr, nullptr, true, environment);
+        WorklogRuntimeEnvironment e;
+        e.now = [this] { return fixture.clock; };
+        e.currentCalendar = [] { return Calendar(berlin); };
+        e.timers = &timers;
+        e.events = &events;
+        e.defaults = &defaults;
+        e.promptOpen = [this] { return promptOpen; };
+        e.applicationActive = [] { return false; };
+        return e;
     }
 
     void tickAt(Date when)
@@ -145,15 +148,7 @@ struct ServicesFixture : RuntimeFixture {
         store->setReminderSettings(on);
         reminders = std::make_unique<ReminderService>(store.get(), delivery, presenter, [this] { return fixture.clock; },
                                                       nullptr);
-        WorklogRuntimeEnvironment environment;
-        environment.now = [this] { return fixture.clock; };
-        environment.currentCalendar = [] { return Calendar(berlin); };
-        environment.timers = &timers;
-        environment.events = &events;
-        environment.defaults = &defaults;
-        environment.promptOpen = [] { return false; };
-        environment.applicationActive = [] { return false; };
-        runtime = std::make_unique<WorklogRuntime>(store, reminders.get(), meetings.get(), true, environment);
+        runtime = std::make_unique<WorklogRuntime>(store, reminders.get(), meetings.get(), true, environment());
     }
 };
 
