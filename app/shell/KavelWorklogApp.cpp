@@ -1,5 +1,9 @@
 #include "shell/KavelWorklogApp.h"
 
+#include "calendar/notifications/FreedesktopNotifications.h"
+#include "calendar/reminders/DesktopReminderPresenter.h"
+#include "calendar/reminders/ReminderService.h"
+#include "calendar/reminders/SystemReminderDelivery.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -87,6 +91,9 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.timers = m_windowTimers.get();
+    // Only the main log has reminders.
+    if (store == m_store)
+        services.reminders = m_reminders.get();
     // The content holds the store by reference; the application keeps every store for its lifetime.
     return new ContentView(*store, services);
 }
@@ -151,8 +158,29 @@ void KavelWorklogApp::startUp()
     };
     registry.setBackgroundStore(m_store);
 
-    // 11. Reminders join here.
+    // The session events, which the reminders and the heartbeat share.
+    if (!m_options.systemEvents && !m_options.runtimeEnvironment.events) {
+        m_ownEvents = std::make_unique<LinuxSystemEvents>(QDBusConnection::systemBus());
+        m_options.systemEvents = m_ownEvents.get();
+    }
+    SystemEvents* events = m_options.systemEvents ? m_options.systemEvents : m_options.runtimeEnvironment.events;
+
+    // 11. Reminders, over the desktop's notification server and the desktop card.
     const std::function<Date()> clock = [this] { return now(); };
+    NotificationCenter* notifications = m_options.notifications;
+    if (!notifications) {
+        m_ownNotifications = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus());
+        notifications = m_ownNotifications.get();
+    }
+    m_reminderDelivery = std::make_unique<SystemReminderDelivery>(*notifications);
+    m_reminderDelivery->onOpenMainWindow = [] { WindowRegistry::shared().openMain(); };
+    m_reminderDelivery->onActivationToken = [](const QString& token) { setPendingActivationToken(token); };
+    ReminderPresenting* presenter = m_options.reminderPresenter;
+    if (!presenter) {
+        m_ownPresenter = std::make_unique<DesktopReminderPresenter>();
+        presenter = m_ownPresenter.get();
+    }
+    m_reminders = std::make_unique<ReminderService>(m_store.get(), *m_reminderDelivery, *presenter, clock, events);
 
     // 12. Quick capture; it grabs its key now when the user's switch is on.
     m_quickCapture = std::make_unique<QuickCaptureController>(
@@ -163,27 +191,40 @@ void KavelWorklogApp::startUp()
 
     // 13. The registry closes an open capture before quitting.
     QPointer<QuickCaptureController> capture = m_quickCapture.get();
+    m_reminders->onCapture = [capture](const ReminderDecision& decision) {
+        if (capture)
+            capture->show(decision);
+    };
     registry.cancelQuickCapture = [capture] {
         if (capture)
             capture->cancel();
     };
 
-    // 14., 15. The meeting agenda and the companion join here.
+    // 14. Today's meetings, over the store's own calendar service; read once at once.
+    MeetingAgendaEnvironment meetingEnvironment = m_options.meetingEnvironment;
+    meetingEnvironment.clock = clock;
+    meetingEnvironment.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    if (!meetingEnvironment.notifications)
+        meetingEnvironment.notifications = notifications;
+    m_meetings = std::make_unique<MeetingAgendaService>(store.calendarService(), &defaults(), meetingEnvironment);
+    m_meetings->refresh(store.busy(), false);
+    // While the log is busy nothing is read; the agenda catches up when it is free again.
+    connect(&store, &WorklogStore::changed, m_meetings.get(), [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::busy)
+            m_meetings->refresh(m_store->busy(), false);
+    });
+
+    // 15. The companion joins here.
 
     // 16. The heartbeat.
     WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
-    if (!runtime.events) {
-        if (!m_options.systemEvents) {
-            m_ownEvents = std::make_unique<LinuxSystemEvents>(QDBusConnection::systemBus());
-            m_options.systemEvents = m_ownEvents.get();
-        }
-        runtime.events = m_options.systemEvents;
-    }
+    if (!runtime.events)
+        runtime.events = events;
     if (!runtime.defaults)
         runtime.defaults = &defaults();
     if (!runtime.now)
         runtime.now = m_options.now;
-    m_runtime = std::make_unique<WorklogRuntime>(m_store, true, runtime);
+    m_runtime = std::make_unique<WorklogRuntime>(m_store, m_reminders.get(), m_meetings.get(), true, runtime);
 
     // 17., 18. The two demo stores: in memory, never saved.
     const auto demoStore = [this, environment](WorklogInitialContent content) {
@@ -220,6 +261,11 @@ void KavelWorklogApp::startUp()
     m_appDelegate = std::make_unique<WorklogAppDelegate>(
         registry, m_options.quitPresenter.askUnsavedChanges ? m_options.quitPresenter : widgetQuitGuardPresenter(),
         QuitInferenceGate{}, m_options.quitScheduler, clock);
+    // No reminder outlives the process.
+    m_appDelegate->finish = [self] {
+        if (self)
+            self->m_reminderDelivery->clear();
+    };
     m_appDelegate->replyTerminate = [self] {
         if (self)
             Q_EMIT self->quitRequested();
