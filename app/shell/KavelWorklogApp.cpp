@@ -22,7 +22,7 @@
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
 #include "shell/TerminationSignals.h"
-#include "shell/WindowActivation.h"
+#include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
@@ -107,10 +107,11 @@ void KavelWorklogApp::startUp()
         m_ownChannel = std::make_unique<DBusReopenChannel>();
         channel = m_ownChannel.get();
     }
+    const QString launchToken = m_options.activationToken.value_or(launchActivationToken());
     m_exitStatus = SingleInstanceGate::enforce(
         m_options.dataDirectory, *channel,
         m_options.failureAlert ? m_options.failureAlert : SingleInstanceGate::FailureAlert(showStartFailureAlert),
-        m_options.launchRequest);
+        m_options.launchRequest, launchToken);
     if (m_exitStatus)
         return;
 
@@ -267,8 +268,10 @@ void KavelWorklogApp::startUp()
             self->m_reminderDelivery->clear();
     };
     m_appDelegate->replyTerminate = [self] {
-        if (self)
-            Q_EMIT self->quitRequested();
+        if (!self)
+            return;
+        self->m_quitting = true;
+        Q_EMIT self->quitRequested();
     };
     installQuitPaths();
     SingleInstanceGate::listenForReopen(*channel, [self](const QString& token, LaunchRequest request) {
@@ -281,6 +284,7 @@ void KavelWorklogApp::startUp()
         }, Qt::QueuedConnection);
     });
 
+    registry.closeLastWindow = [self] { return !self || self->closeLastWindow(); };
     // No tray icon may exist: the main window opens at launch, through the registry's opener.
     registry.connectMainOpener([self] {
         if (self)
@@ -289,21 +293,21 @@ void KavelWorklogApp::startUp()
     // A launch for the quick capture that found no running instance opens it here, over the
     // main window that the launch opens anyway.
     if (m_options.launchRequest == LaunchRequest::quickCapture)
-        QMetaObject::invokeMethod(this, [self] {
+        QMetaObject::invokeMethod(this, [self, launchToken] {
             if (self)
-                self->m_quickCapture->show();
+                self->m_quickCapture->show(std::nullopt, WindowActivationRequest{launchToken});
         }, Qt::QueuedConnection);
 }
 
 void KavelWorklogApp::answer(const QString& token, LaunchRequest request)
 {
-    setPendingActivationToken(token);
     switch (request) {
     case LaunchRequest::reopen:
+        setPendingActivationToken(token);
         WindowRegistry::shared().openMain();
         break;
     case LaunchRequest::quickCapture:
-        m_quickCapture->show();
+        m_quickCapture->show(std::nullopt, WindowActivationRequest{token});
         break;
     }
 }
@@ -316,6 +320,7 @@ void KavelWorklogApp::installQuitPaths()
         m_signals = std::make_unique<TerminationSignals>();
         connect(m_signals.get(), &TerminationSignals::received, this, [this](int) {
             m_appDelegate->flushForExit();
+            m_quitting = true;
             Q_EMIT quitRequested();
         });
     }
@@ -362,12 +367,21 @@ void KavelWorklogApp::requestQuit()
 {
     switch (m_appDelegate->applicationShouldTerminate()) {
     case TerminateReply::now:
+        m_quitting = true;
         Q_EMIT quitRequested();
         break;
     case TerminateReply::later:
     case TerminateReply::cancel:
         break;
     }
+}
+
+bool KavelWorklogApp::closeLastWindow()
+{
+    if (m_quitting || !m_appDelegate->applicationShouldTerminateAfterLastWindowClosed())
+        return true;
+    requestQuit();
+    return m_quitting;
 }
 
 LaunchAtLoginController& KavelWorklogApp::launchAtLogin()

@@ -42,6 +42,9 @@ struct KavelWorklogAppOptions {
     ReopenChannel* reopenChannel = nullptr;
     // What this launch asks for: the quick capture is opened here, or by the running instance.
     LaunchRequest launchRequest = LaunchRequest::reopen;
+    // This launch's activation token, read before the application object takes it from the
+    // environment; the environment's unless given.
+    std::optional<QString> activationToken;
     // The quick capture's global key and its panel content; the session's own key and the
     // standard panel unless given.
     std::function<std::unique_ptr<GlobalHotKey>()> hotKey;
@@ -97,6 +100,9 @@ public:
     void openMainWindow();
     // Ctrl+Q and every other quit request: through the quit guard.
     void requestQuit();
+    // Closing the last window: quits through the quit guard unless a tray icon keeps the process;
+    // false keeps the window open.
+    bool closeLastWindow();
 
 Q_SIGNALS:
     // The process should end now (the caller's event loop stops).
@@ -131,6 +137,8 @@ private:
     std::unique_ptr<WorklogAppDelegate> m_appDelegate;
     std::unique_ptr<TerminationSignals> m_signals;
     QPointer<QWidget> m_mainWindow;
+    // The quit guard let the process go; the windows close on the way out.
+    bool m_quitting = false;
 };
 
 } // namespace kavel

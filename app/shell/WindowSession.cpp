@@ -83,7 +83,10 @@ bool WindowSession::shouldClose()
                 background->introduction()->setExitRequested(true);
         return false;
     }
-    return m_store->resolveWeekDraft();
+    if (!m_store->resolveWeekDraft())
+        return false;
+    const WindowRegistry& registry = WindowRegistry::shared();
+    return !registry.closeLastWindow || !registry.isLastWindow(m_window) || registry.closeLastWindow();
 }
 
 bool WindowSession::eventFilter(QObject* watched, QEvent* event)

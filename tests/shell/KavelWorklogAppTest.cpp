@@ -38,6 +38,7 @@ struct AppFixture : ::testing::Test {
     // The application's clock when set.
     std::function<Date()> now;
     LaunchRequest launchRequest = LaunchRequest::reopen;
+    std::optional<QString> activationToken;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
@@ -61,6 +62,7 @@ struct AppFixture : ::testing::Test {
         options.now = now;
         options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
+        options.activationToken = activationToken;
         return std::make_unique<KavelWorklogApp>(std::move(options));
     }
 
@@ -75,6 +77,13 @@ struct AppFixture : ::testing::Test {
     static void addBlock(WorklogStore& store)
     {
         editDay(store, store.selectedDate(), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
+    }
+
+    // The quick-capture panel's requests for the focus, in order.
+    std::vector<WindowActivationRequest> raised;
+    void recordRaises(QuickCaptureController& capture)
+    {
+        capture.bringForward = [this](QWidget*, const WindowActivationRequest& a) { raised.push_back(a); };
     }
 };
 
@@ -171,6 +180,7 @@ TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
     auto app = start();
     QCoreApplication::processEvents();
     ASSERT_NE(app->mainWindow(), nullptr);
+    app->appDelegate().trayIconVisible = [] { return true; };
     app->mainWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app->mainWindow(), nullptr);
@@ -180,6 +190,64 @@ TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
     QCoreApplication::processEvents();
     ASSERT_NE(app->mainWindow(), nullptr);
     EXPECT_TRUE(app->mainWindow()->isVisible());
+}
+
+TEST_F(AppFixture, ClosingTheLastWindowQuitsThroughTheGuardWhileNoTrayIconShows)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    ASSERT_NE(app->mainWindow(), nullptr);
+
+    // A tray icon can bring a window back: the process stays.
+    bool tray = true;
+    app->appDelegate().trayIconVisible = [&tray] { return tray; };
+    EXPECT_TRUE(app->mainWindow()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    EXPECT_EQ(quit.count(), 0);
+    WindowRegistry::shared().openMain();
+    ASSERT_NE(app->mainWindow(), nullptr);
+
+    // Without one, a window that still shows keeps the process; closing the last one quits
+    // through the guard, which saves the edit whose save was still waiting.
+    tray = false;
+    app->demoWindowController().show();
+    EXPECT_TRUE(app->mainWindow()->close());
+    EXPECT_EQ(quit.count(), 0);
+    addBlock(*app->store());
+    WorklogStoreProbe::schedulePersistence(*app->store());
+    ASSERT_EQ(scheduler.pending(), 1u);
+    EXPECT_TRUE(app->demoWindowController().window()->close());
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+    app = start();
+    EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+TEST_F(AppFixture, TheLastWindowStaysOpenWhenTheQuitGuardKeepsTheApplication)
+{
+    {
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    auto app = start();
+    QCoreApplication::processEvents();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    QWidget* main = app->mainWindow();
+    ASSERT_NE(main, nullptr);
+    // Saving is impossible and the user goes back to the app: the window stays.
+    addBlock(*app->store());
+    answer = UnsavedExitChoice::returnToApp;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("unsaved")});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(quit.count(), 0);
+    // Asked again, the user lets the edit go.
+    answer = UnsavedExitChoice::discard;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(quit.count(), 1);
 }
 
 TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
@@ -212,16 +280,20 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     QCoreApplication::processEvents();
     EXPECT_EQ(hotKey.grabs, 1);
     QuickCaptureController& capture = app->quickCapture();
+    recordRaises(capture);
     WorklogStore& store = *app->store();
 
-    // A later launch with the switch: the caller is answered first, the panel follows.
+    // A later launch with the switch: the caller is answered first, the panel follows and asks
+    // for the focus with the launch's token.
     ASSERT_TRUE(channel.onReopen);
-    channel.onReopen(QString(), LaunchRequest::quickCapture);
+    channel.onReopen(QStringLiteral("launch_TIME1200"), LaunchRequest::quickCapture);
     EXPECT_EQ(capture.panel(), nullptr);
     QCoreApplication::processEvents();
     ASSERT_NE(capture.panel(), nullptr);
     EXPECT_TRUE(capture.panel()->isVisible());
     EXPECT_TRUE(store.quickCapturePresented());
+    EXPECT_EQ(raised, std::vector{WindowActivationRequest{QStringLiteral("launch_TIME1200")}});
+    EXPECT_EQ(takePendingActivationToken(), QString()) << "the token is the panel's, not the next raise's";
 
     // Quitting closes it through the registry's hook.
     ASSERT_TRUE(WindowRegistry::shared().cancelQuickCapture);
@@ -230,16 +302,22 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     EXPECT_FALSE(store.quickCapturePresented());
 
     ASSERT_TRUE(hotKey.pressed);
-    hotKey.pressed();
+    hotKey.pressed(5000);
     EXPECT_NE(capture.panel(), nullptr);
+    EXPECT_EQ(raised.back(), (WindowActivationRequest{QString(), 5000}));
     end(app);
 
+    // This launch's own switch: its panel gets the launch's token, read before the platform
+    // takes it from the environment.
     launchRequest = LaunchRequest::quickCapture;
+    activationToken = QStringLiteral("own-launch");
     app = start();
+    recordRaises(app->quickCapture());
     QCoreApplication::processEvents();
     EXPECT_NE(app->mainWindow(), nullptr);
     ASSERT_NE(app->quickCapture().panel(), nullptr);
     EXPECT_TRUE(app->store()->quickCapturePresented());
+    EXPECT_EQ(raised.back(), WindowActivationRequest{QStringLiteral("own-launch")});
 }
 
 TEST_F(AppFixture, TheDemoDayLandsOnTheDayItFirstOpensAndKeepsItsEditsAfterwards)

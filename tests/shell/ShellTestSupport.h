@@ -43,7 +43,7 @@ public:
 // The quick capture's global key without a display: grabs succeed, and the test presses it.
 struct HotKeyProbe {
     int grabs = 0;
-    std::function<void()> pressed;
+    GlobalHotKey::Pressed pressed;
 
     std::function<std::unique_ptr<GlobalHotKey>()> factory()
     {
@@ -54,7 +54,7 @@ private:
     class Key final : public GlobalHotKey {
     public:
         explicit Key(HotKeyProbe& probe) : m_probe(probe) {}
-        Status grab(std::function<void()> action) override
+        Status grab(Pressed action) override
         {
             ++m_probe.grabs;
             m_probe.pressed = std::move(action);

@@ -1,5 +1,6 @@
-#include "shell/WindowActivation.h"
+#include "ui/window/WindowActivation.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWidget>
@@ -34,14 +35,14 @@ xcb_timestamp_t startupTime(const QString& token)
     return match.hasMatch() ? match.captured(1).toUInt() : xcb_timestamp_t(XCB_CURRENT_TIME);
 }
 
-bool activateOnX11(QWidget* window, const QString& token)
+bool activateOnX11(QWidget* window, const WindowActivationRequest& request)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return false;
     xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_timestamp_t time = startupTime(token);
+    const xcb_timestamp_t time = request.userTime ? request.userTime : startupTime(request.token);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
 
     // A window manager takes the request; source 1 is an application acting for its user.
@@ -67,15 +68,28 @@ bool activateOnX11(QWidget* window, const QString& token)
 }
 } // namespace
 
-bool requestWindowActivation(QWidget* window, const QString& token)
+bool requestWindowActivation(QWidget* window, const WindowActivationRequest& request)
 {
     if (QGuiApplication::platformName() == u"xcb")
-        return activateOnX11(window, token);
+        return activateOnX11(window, request);
     // Wayland: the platform plugin hands this token to the compositor's activation protocol.
-    if (!token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    if (!request.token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", request.token.toUtf8());
     window->activateWindow();
     return true;
+}
+
+void raiseWindow(QWidget* window, const WindowActivationRequest& request)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    requestWindowActivation(window, request);
+    if (QApplication::activeWindow() != window)
+        QApplication::alert(window);
 }
 
 void setPendingActivationToken(const QString& token)
