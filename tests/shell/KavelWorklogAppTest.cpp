@@ -35,6 +35,8 @@ struct AppFixture : ::testing::Test {
     ManualScheduler scheduler;
     QStringList alerts;
     std::optional<UnsavedExitChoice> answer;
+    // The keep-changes question's answerer when set; the real dialog otherwise.
+    KeepChangesPrompt keepChanges;
     // The application's clock when set.
     std::function<Date()> now;
     LaunchRequest launchRequest = LaunchRequest::reopen;
@@ -51,6 +53,7 @@ struct AppFixture : ::testing::Test {
         options.systemEvents = &events;
         options.runtimeEnvironment.timers = &timers;
         options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+        options.storeEnvironment.askKeepChanges = keepChanges;
         options.quitScheduler = scheduler.scheduler();
         options.quitPresenter.askUnsavedChanges = [this] {
             alerts << QStringLiteral("unsaved");
@@ -281,6 +284,30 @@ TEST_F(AppFixture, TheGeneratedMonthsFollowTheClockAndStartTheirDemoOnToday)
     EXPECT_EQ(store.selectedDate(), calendar.startOfDay(clock));
     EXPECT_EQ(store.demoReferenceDate(), std::optional<Date>(clock));
     ASSERT_TRUE(store.demoPeriod().has_value());
+}
+
+TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    const QPointer<QWidget> key = app->mainWindow();
+    WindowRegistry::shared().keyWindow = [key] { return key.data(); };
+    const std::shared_ptr<WorklogStore> stores[] = {app->store(), app->demoWindowController().store(),
+                                                    app->generatedDemoWindowController().store()};
+    for (const auto& store : stores) {
+        ASSERT_TRUE(store->askKeepChanges());
+        MessageBoxAnswerer answerer([key](QMessageBox& box) {
+            EXPECT_EQ(box.objectName(), QStringLiteral("keepChangesAlert"));
+            EXPECT_EQ(box.parentWidget(), key.data());
+            QAbstractButton* save = box.findChild<QAbstractButton*>(QStringLiteral("keepChangesSave"));
+            ASSERT_NE(save, nullptr);
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+        EXPECT_EQ(store->askKeepChanges()(QStringLiteral("Message"), QStringLiteral("Details")),
+                  KeepChangesAnswer::save);
+        EXPECT_EQ(answerer.answered(), 1);
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
