@@ -4,11 +4,13 @@
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/DatabaseMigration.h"
+#include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -40,13 +42,15 @@ struct AppFixture : ::testing::Test {
     // The application's clock when set.
     std::function<Date()> now;
     LaunchRequest launchRequest = LaunchRequest::reopen;
+    // The data folder when set; `dir` otherwise.
+    QString dataDirectory;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
     std::unique_ptr<KavelWorklogApp> start(bool onboardingView = false)
     {
         KavelWorklogAppOptions options;
-        options.dataDirectory = dir.path();
+        options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
         options.defaults = &defaults;
         options.reopenChannel = &channel;
         options.failureAlert = [this](const QString& m, const QString&) { alerts << m; };
@@ -307,6 +311,84 @@ TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
         EXPECT_EQ(store->askKeepChanges()(QStringLiteral("Message"), QStringLiteral("Details")),
                   KeepChangesAnswer::save);
         EXPECT_EQ(answerer.answered(), 1);
+    }
+}
+
+TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhatWasTyped)
+{
+    KeepChangesAnswer next = KeepChangesAnswer::keepEditing;
+    int asked = 0;
+    keepChanges = [&](const QString&, const QString&) {
+        ++asked;
+        return next;
+    };
+    enum class Action { quit, closeWindow, nextDay };
+    struct Row {
+        const char* name;
+        Action action;
+        KeepChangesAnswer answer;
+        std::vector<QString> written;
+    };
+    const std::vector<QString> meeting{QStringLiteral("Meeting")};
+    const Row rows[] = {
+        {"quit, discard", Action::quit, KeepChangesAnswer::discard, {}},
+        {"quit, save", Action::quit, KeepChangesAnswer::save, meeting},
+        {"closing the window, discard", Action::closeWindow, KeepChangesAnswer::discard, {}},
+        {"closing the window, save", Action::closeWindow, KeepChangesAnswer::save, meeting},
+        {"next day, discard", Action::nextDay, KeepChangesAnswer::discard, {}},
+        {"next day, save", Action::nextDay, KeepChangesAnswer::save, meeting},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row on a log of its own.
+        dataDirectory = dir.filePath(QString::number(++run));
+        ASSERT_TRUE(QDir().mkpath(dataDirectory));
+        auto app = start();
+        QCoreApplication::processEvents();
+        ASSERT_NE(app->mainWindow(), nullptr);
+        WorklogStore& store = *app->store();
+        const Date openedOn = store.selectedDate();
+        ASSERT_TRUE(store.beginEntry(QString(), 600, 660));
+        QCoreApplication::processEvents();
+        auto* title = app->mainWindow()->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
+        ASSERT_NE(title, nullptr);
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("Meeting"));
+        QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+        auto* quitCommand = app->mainWindow()->findChild<QAction*>(QStringLiteral("quitCommand"));
+        ASSERT_NE(quitCommand, nullptr);
+
+        // Keeping on editing stops the quit; the store holds the entry as typed.
+        asked = 0;
+        next = KeepChangesAnswer::keepEditing;
+        quitCommand->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(quit.count(), 0);
+        ASSERT_TRUE(store.pendingChange());
+        EXPECT_EQ(store.pendingChange()->candidate.title, QStringLiteral("Meeting"));
+
+        next = row.answer;
+        switch (row.action) {
+        case Action::quit:
+            quitCommand->trigger();
+            EXPECT_EQ(quit.count(), 1);
+            break;
+        case Action::closeWindow:
+            EXPECT_TRUE(app->mainWindow()->close());
+            break;
+        case Action::nextDay:
+            store.navigateDay(1);
+            EXPECT_FALSE(store.selectedDate() == openedOn);
+            break;
+        }
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(store.pendingChange());
+        std::vector<QString> titles;
+        for (const TimeBlock& b : store.blocks(openedOn))
+            titles.push_back(b.title);
+        EXPECT_EQ(titles, row.written);
+        end(app);
     }
 }
 
