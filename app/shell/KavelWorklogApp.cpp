@@ -16,6 +16,7 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/WorklogPersistence.h"
 #include "shell/DemoWindowController.h"
+#include "shell/KeepChangesDialog.h"
 #include "shell/LaunchAtLoginController.h"
 #include "shell/MainWindow.h"
 #include "shell/PromptSafeTimers.h"
@@ -131,6 +132,9 @@ void KavelWorklogApp::startUp()
     WorklogStoreEnvironment environment = m_options.storeEnvironment;
     if (!environment.standardDefaults)
         environment.standardDefaults = &defaults();
+    // Every store made below asks with it, the demo stores too.
+    if (!environment.askKeepChanges)
+        environment.askKeepChanges = widgetKeepChangesPrompt();
     m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
                                              false, true, backup, &defaults(), environment);
     WorklogStore& store = *m_store;

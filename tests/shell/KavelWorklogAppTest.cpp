@@ -4,11 +4,13 @@
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/DatabaseMigration.h"
+#include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -35,23 +37,28 @@ struct AppFixture : ::testing::Test {
     ManualScheduler scheduler;
     QStringList alerts;
     std::optional<UnsavedExitChoice> answer;
+    // The keep-changes question's answerer when set; the real dialog otherwise.
+    KeepChangesPrompt keepChanges;
     // The application's clock when set.
     std::function<Date()> now;
     LaunchRequest launchRequest = LaunchRequest::reopen;
     std::optional<QString> activationToken;
+    // The data folder when set; `dir` otherwise.
+    QString dataDirectory;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
     std::unique_ptr<KavelWorklogApp> start(bool onboardingView = false)
     {
         KavelWorklogAppOptions options;
-        options.dataDirectory = dir.path();
+        options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
         options.defaults = &defaults;
         options.reopenChannel = &channel;
         options.failureAlert = [this](const QString& m, const QString&) { alerts << m; };
         options.systemEvents = &events;
         options.runtimeEnvironment.timers = &timers;
         options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+        options.storeEnvironment.askKeepChanges = keepChanges;
         options.quitScheduler = scheduler.scheduler();
         options.quitPresenter.askUnsavedChanges = [this] {
             alerts << QStringLiteral("unsaved");
@@ -359,6 +366,108 @@ TEST_F(AppFixture, TheGeneratedMonthsFollowTheClockAndStartTheirDemoOnToday)
     EXPECT_EQ(store.selectedDate(), calendar.startOfDay(clock));
     EXPECT_EQ(store.demoReferenceDate(), std::optional<Date>(clock));
     ASSERT_TRUE(store.demoPeriod().has_value());
+}
+
+TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    const QPointer<QWidget> key = app->mainWindow();
+    WindowRegistry::shared().keyWindow = [key] { return key.data(); };
+    const std::shared_ptr<WorklogStore> stores[] = {app->store(), app->demoWindowController().store(),
+                                                    app->generatedDemoWindowController().store()};
+    for (const auto& store : stores) {
+        ASSERT_TRUE(store->askKeepChanges());
+        MessageBoxAnswerer answerer([key](QMessageBox& box) {
+            EXPECT_EQ(box.objectName(), QStringLiteral("keepChangesAlert"));
+            EXPECT_EQ(box.parentWidget(), key.data());
+            QAbstractButton* save = box.findChild<QAbstractButton*>(QStringLiteral("keepChangesSave"));
+            ASSERT_NE(save, nullptr);
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+        EXPECT_EQ(store->askKeepChanges()(QStringLiteral("Message"), QStringLiteral("Details")),
+                  KeepChangesAnswer::save);
+        EXPECT_EQ(answerer.answered(), 1);
+    }
+}
+
+TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhatWasTyped)
+{
+    KeepChangesAnswer next = KeepChangesAnswer::keepEditing;
+    int asked = 0;
+    keepChanges = [&](const QString&, const QString&) {
+        ++asked;
+        return next;
+    };
+    enum class Action { quit, closeWindow, nextDay };
+    struct Row {
+        const char* name;
+        Action action;
+        KeepChangesAnswer answer;
+        std::vector<QString> written;
+    };
+    const std::vector<QString> meeting{QStringLiteral("Meeting")};
+    const Row rows[] = {
+        {"quit, discard", Action::quit, KeepChangesAnswer::discard, {}},
+        {"quit, save", Action::quit, KeepChangesAnswer::save, meeting},
+        {"closing the window, discard", Action::closeWindow, KeepChangesAnswer::discard, {}},
+        {"closing the window, save", Action::closeWindow, KeepChangesAnswer::save, meeting},
+        {"next day, discard", Action::nextDay, KeepChangesAnswer::discard, {}},
+        {"next day, save", Action::nextDay, KeepChangesAnswer::save, meeting},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row on a log of its own.
+        dataDirectory = dir.filePath(QString::number(++run));
+        ASSERT_TRUE(QDir().mkpath(dataDirectory));
+        auto app = start();
+        QCoreApplication::processEvents();
+        ASSERT_NE(app->mainWindow(), nullptr);
+        WorklogStore& store = *app->store();
+        const Date openedOn = store.selectedDate();
+        ASSERT_TRUE(store.beginEntry(QString(), 600, 660));
+        QCoreApplication::processEvents();
+        auto* title = app->mainWindow()->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
+        ASSERT_NE(title, nullptr);
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("Meeting"));
+        QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+        auto* quitCommand = app->mainWindow()->findChild<QAction*>(QStringLiteral("quitCommand"));
+        ASSERT_NE(quitCommand, nullptr);
+
+        // Keeping on editing stops the quit; the store holds the entry as typed.
+        asked = 0;
+        next = KeepChangesAnswer::keepEditing;
+        quitCommand->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(quit.count(), 0);
+        ASSERT_TRUE(store.pendingChange());
+        EXPECT_EQ(store.pendingChange()->candidate.title, QStringLiteral("Meeting"));
+
+        next = row.answer;
+        switch (row.action) {
+        case Action::quit:
+            quitCommand->trigger();
+            EXPECT_EQ(quit.count(), 1);
+            break;
+        case Action::closeWindow:
+            EXPECT_TRUE(app->mainWindow()->close());
+            break;
+        case Action::nextDay:
+            store.navigateDay(1);
+            EXPECT_FALSE(store.selectedDate() == openedOn);
+            break;
+        }
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(store.pendingChange());
+        std::vector<QString> titles;
+        for (const TimeBlock& b : store.blocks(openedOn))
+            titles.push_back(b.title);
+        EXPECT_EQ(titles, row.written);
+        end(app);
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
