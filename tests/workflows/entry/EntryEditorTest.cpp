@@ -214,6 +214,82 @@ TEST_F(EntryEditorTest, OverlapsAreTrimmedOrKeptAsTheSwitchSays)
     EXPECT_EQ(store->blocks(today())[0], block(1, 480, 570));
 }
 
+// Every row of the overlap list lies whole inside the list's visible part: what Return removes
+// can be read first, however the list came to be rebuilt. Nested layouts settle over a few
+// turns of the event loop, so this polls, within a bound.
+void expectOverlapRowsReadable(QWidget& review, const std::vector<QUuid>& ids)
+{
+    auto* list = review.findChild<QScrollArea*>();
+    ASSERT_TRUE(list);
+    const QWidget* viewport = list->viewport();
+    const auto placeOf = [&](const QLabel& row) { return QRect(row.mapTo(viewport, QPoint(0, 0)), row.size()); };
+    std::vector<const QLabel*> rows;
+    for (const QUuid& id : ids) {
+        rows.push_back(review.findChild<QLabel*>(q("overlapRow-") + uuidText(id)));
+        ASSERT_TRUE(rows.back()) << uuidText(id).toStdString();
+    }
+    const auto readable = [&] {
+        return std::all_of(rows.begin(), rows.end(), [&](const QLabel* row) {
+            return row->height() >= row->fontMetrics().height() && viewport->rect().contains(placeOf(*row));
+        });
+    };
+    (void)QTest::qWaitFor(readable, 2000); // the checks below say what failed
+    for (const QLabel* row : rows) {
+        const QRect place = placeOf(*row);
+        EXPECT_GE(row->height(), row->fontMetrics().height()) << row->text().toStdString();
+        EXPECT_TRUE(viewport->rect().contains(place))
+            << row->text().toStdString() << ": row at y " << place.y() << ", " << place.height()
+            << " high, in a list " << viewport->height() << " high";
+    }
+}
+
+TEST_F(EntryEditorTest, TheOverlapListIsAsTallAsItsRows)
+{
+    TimeBlock moved = block(1, 480, 540);
+    setToday({moved});
+    TimeBlock candidate = moved;
+    candidate.startMinute = 590;
+    candidate.endMinute = 710;
+    // A block dragged to a new place: "Zeiten prüfen", nothing in the way yet.
+    store->setPendingChange(PendingChange{today(), moved, candidate, std::nullopt, std::nullopt});
+    show();
+    EXPECT_FALSE(shown(q("overlapReview")));
+    // Blocks arrive under it while the editor is on screen: the list appears there.
+    setToday({moved, block(2, 600, 630), block(3, 630, 700), block(4, 700, 720)});
+    ASSERT_TRUE(shown(q("overlapReview")));
+    QWidget& review = get(q("overlapReview"));
+    const std::vector<QUuid> overlapped{test::numberedId(2), test::numberedId(3), test::numberedId(4)};
+    expectOverlapRowsReadable(review, overlapped);
+    picture(q("entry-editor-check-times"));
+    // The switch draws the rows again.
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(&get<QCheckBox>(q("adjustPreviousToggle")), Qt::LeftButton, {},
+                          QPoint(8, get<QCheckBox>(q("adjustPreviousToggle")).height() / 2));
+        expectOverlapRowsReadable(review, overlapped);
+    }
+}
+
+TEST_F(EntryEditorTest, OverlapsTypedIntoANewEntryAreListedReadably)
+{
+    std::vector<TimeBlock> day;
+    for (int n = 1; n <= 12; ++n)
+        day.push_back(block(n, 600 + 10 * (n - 1), 600 + 10 * n));
+    setToday(day);
+    open(540, 590, q("Workshop"));
+    EXPECT_FALSE(shown(q("overlapReview")));
+    retype(q("endTimeField"), q("10:25"));
+    ASSERT_TRUE(shown(q("overlapReview")));
+    expectOverlapRowsReadable(get(q("overlapReview")), {test::numberedId(1), test::numberedId(2), test::numberedId(3)});
+    // Twelve rows are more than the list's 160: it stops there and scrolls.
+    retype(q("endTimeField"), q("12:00"));
+    auto* list = get(q("overlapReview")).findChild<QScrollArea*>();
+    ASSERT_TRUE(list);
+    (void)QTest::qWaitFor([&] { return list->height() >= 150; }, 2000);
+    EXPECT_LE(list->height(), 160);
+    EXPECT_GE(list->height(), 150);
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+}
+
 TEST_F(EntryEditorTest, TickedOverlapsAreTrimmedAsListed)
 {
     setToday({block(1, 480, 570), block(2, 600, 630), block(3, 630, 720)});
