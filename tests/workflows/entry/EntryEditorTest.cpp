@@ -36,6 +36,14 @@ protected:
     ReferenceTextView& titleView() const { return get<ReferenceTextView>(q("newEntryTitle")); }
     QAbstractButton& confirm() const { return get<QAbstractButton>(q("confirmChange")); }
     std::vector<TimeBlock> todays() const { return store->blocks(today()); }
+    // A block of today moved to new times, waiting to be confirmed, as a drag leaves it.
+    void proposeMove(const TimeBlock& original, std::int64_t start, std::int64_t end)
+    {
+        TimeBlock candidate = original;
+        candidate.startMinute = start;
+        candidate.endMinute = end;
+        store->setPendingChange(PendingChange{today(), original, candidate, std::nullopt, std::nullopt});
+    }
     void typeTitle(const QString& text)
     {
         titleView().setFocus();
@@ -247,11 +255,8 @@ TEST_F(EntryEditorTest, TheOverlapListIsAsTallAsItsRows)
 {
     TimeBlock moved = block(1, 480, 540);
     setToday({moved});
-    TimeBlock candidate = moved;
-    candidate.startMinute = 590;
-    candidate.endMinute = 710;
     // A block dragged to a new place: "Zeiten prüfen", nothing in the way yet.
-    store->setPendingChange(PendingChange{today(), moved, candidate, std::nullopt, std::nullopt});
+    proposeMove(moved, 590, 710);
     show();
     EXPECT_FALSE(shown(q("overlapReview")));
     // Blocks arrive under it while the editor is on screen: the list appears there.
@@ -349,10 +354,7 @@ TEST_F(EntryEditorTest, AChangedBlockIsConfirmedAsShown)
     TimeBlock moved = block(1, 480, 540);
     moved.title = q("#[Alpha] sync");
     setToday({moved, block(2, 600, 660)});
-    TimeBlock candidate = moved;
-    candidate.startMinute = 570;
-    candidate.endMinute = 630;
-    store->setPendingChange(PendingChange{today(), moved, candidate, std::nullopt, std::nullopt});
+    proposeMove(moved, 570, 630);
     show();
     EXPECT_EQ(editor->overlay()->plainTitle(), render(u"Zeiten prüfen"));
     EXPECT_TRUE(find(q("moveConfirmation")));
@@ -377,10 +379,7 @@ TEST_F(EntryEditorTest, AShortBlockKeepsItsOwnLength)
 {
     TimeBlock shortOne = block(1, 480, 485);
     setToday({shortOne});
-    TimeBlock candidate = shortOne;
-    candidate.startMinute = 490;
-    candidate.endMinute = 495;
-    store->setPendingChange(PendingChange{today(), shortOne, candidate, std::nullopt, std::nullopt});
+    proposeMove(shortOne, 490, 495);
     show();
     EXPECT_EQ(editor->editor().minimumLength(), 5);
     EXPECT_TRUE(editor->editor().valid());
