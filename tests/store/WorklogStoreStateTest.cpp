@@ -22,7 +22,10 @@ public:
     void requestFullAccess(AccessAnswer answer) override { answer(false, std::nullopt); }
     std::vector<CalendarStoreCalendar> calendars() const override { return {}; }
     bool containsCalendar(const QString&) const override { return false; }
-    std::vector<CalendarStoreEvent> events(Date, Date, const QString&) const override { return {}; }
+    std::optional<std::vector<CalendarStoreEvent>> events(Date, Date, const QString&, const Calendar&) const override
+    {
+        return std::vector<CalendarStoreEvent>{};
+    }
     void reset() override {}
     std::unique_ptr<CalendarEventStore> makeStore() const override { return std::make_unique<IdleEventStore>(); }
     void setChangeHandler(std::function<void()>) override {}
