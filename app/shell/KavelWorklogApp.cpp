@@ -1,5 +1,6 @@
 #include "shell/KavelWorklogApp.h"
 
+#include "calendar/system/SystemCalendarStore.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -123,6 +124,9 @@ void KavelWorklogApp::startUp()
     WorklogStoreEnvironment environment = m_options.storeEnvironment;
     if (!environment.standardDefaults)
         environment.standardDefaults = &defaults();
+    // The user's calendar files and the desktop's calendar server.
+    if (!environment.makeSystemEventStore)
+        environment.makeSystemEventStore = [] { return std::make_shared<SystemCalendarStore>(); };
     m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
                                              false, true, backup, &defaults(), environment);
     WorklogStore& store = *m_store;

@@ -1,5 +1,7 @@
 #include "shell/WorklogRuntime.h"
 
+#include "calendar/model/CalendarEventStore.h"
+#include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
@@ -43,9 +45,22 @@ WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, bool enabled
         // The store compares its zone with the system's at the next tick; that needs fresh caches.
         connect(events, &SystemEvents::timeZoneChanged, this, [] { refreshProcessTimeZone(); });
     }
+    // A change of the system calendar store, like coming to the front, only marks the calendar
+    // for the next tick.
+    if (const std::shared_ptr<CalendarEventStore>& calendarStore = m_store->calendarService()->eventStore()) {
+        m_calendarStore = calendarStore;
+        calendarStore->setChangeHandler([self = QPointer<WorklogRuntime>(this)] {
+            if (self)
+                self->markRefresh();
+        });
+    }
 }
 
-WorklogRuntime::~WorklogRuntime() = default;
+WorklogRuntime::~WorklogRuntime()
+{
+    if (m_calendarStore)
+        m_calendarStore->setChangeHandler({});
+}
 
 Date WorklogRuntime::now() const
 {

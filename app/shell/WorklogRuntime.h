@@ -10,6 +10,7 @@
 
 namespace kavel {
 
+class CalendarEventStore;
 class Defaults;
 class RepeatingTimer;
 class SystemEvents;
@@ -31,6 +32,7 @@ struct WorklogRuntimeEnvironment {
 
 // The application's heartbeat: every 15 seconds the store adopts a changed system time zone,
 // the selected day follows midnight, and the scheduled backup and requested calendar imports run.
+// Coming to the front and a change of the system calendar store mark the calendar for refresh.
 class WorklogRuntime final : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +59,8 @@ private:
     Date m_lastNow;
     // A tick that waits in a prompt must not be entered again by the next timer fire.
     bool m_ticking = false;
+    // The system calendar store whose changes mark the calendar for refresh.
+    std::shared_ptr<CalendarEventStore> m_calendarStore;
 };
 
 // After the system changed its zone: the C library and ICU cache theirs until told.

@@ -1,4 +1,6 @@
 #include "shell/WorklogRuntime.h"
+#include "calendar/model/CalendarService.h"
+#include "calendar/model/CalendarTestDoubles.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
@@ -105,6 +107,33 @@ TEST_F(RuntimeFixture, ActivationOnlyMarksTheCalendarForRefreshAndWakingTicksAtO
     Q_EMIT events.wokeFromSleep();
     EXPECT_EQ(runtime->lastNow(), at(today.addDays(1), 7));
     EXPECT_EQ(selectedDay(), today.addDays(1));
+}
+
+TEST(WorklogRuntimeCalendarStore, AChangeOfTheCalendarStoreOnlyMarksTheCalendarForRefresh)
+{
+    StoreFixture fixture;
+    auto calendarStore = std::make_shared<FakeCalendarEventStore>();
+    fixture.calendarService = std::make_shared<CalendarService>(calendarStore, nullptr, false);
+    const std::shared_ptr<WorklogStore> store(fixture.make());
+    FakeTimers timers;
+    SystemEvents events;
+    WorklogRuntimeEnvironment environment;
+    environment.now = [&fixture] { return fixture.clock; };
+    environment.timers = &timers;
+    environment.events = &events;
+    {
+        WorklogRuntime disabled(store, false, environment);
+        EXPECT_FALSE(calendarStore->hasChangeHandler());
+    }
+    {
+        WorklogRuntime runtime(store, true, environment);
+        ASSERT_TRUE(calendarStore->hasChangeHandler());
+        calendarStore->announceChange();
+        EXPECT_TRUE(store->calendarRefreshRequested());
+        EXPECT_EQ(runtime.lastNow(), at(today, 10));
+    }
+    // The store outlives its heartbeat: nobody is left to tell.
+    EXPECT_FALSE(calendarStore->hasChangeHandler());
 }
 
 } // namespace KAVEL_TEST_SCOPE

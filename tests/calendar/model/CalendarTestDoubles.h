@@ -98,6 +98,13 @@ public:
         return std::make_unique<FakeCalendarEventStore>(m_data);
     }
     void setChangeHandler(std::function<void()> handler) override { m_changeHandler = std::move(handler); }
+    bool hasChangeHandler() const { return bool(m_changeHandler); }
+    // The calendars or events changed, as the store would tell.
+    void announceChange()
+    {
+        if (m_changeHandler)
+            m_changeHandler();
+    }
 
     // Answers the oldest open access request.
     void answer(bool granted, std::optional<QString> error = std::nullopt)
