@@ -4,6 +4,7 @@
 #include "calendar/reminders/DesktopReminderPresenter.h"
 #include "calendar/reminders/ReminderService.h"
 #include "calendar/reminders/SystemReminderDelivery.h"
+#include "calendar/system/SystemCalendarStore.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -135,6 +136,9 @@ void KavelWorklogApp::startUp()
     // Every store made below asks with it, the demo stores too.
     if (!environment.askKeepChanges)
         environment.askKeepChanges = widgetKeepChangesPrompt();
+    // The user's calendar files and the desktop's calendar server.
+    if (!environment.makeSystemEventStore)
+        environment.makeSystemEventStore = [] { return std::make_shared<SystemCalendarStore>(); };
     m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
                                              false, true, backup, &defaults(), environment);
     WorklogStore& store = *m_store;

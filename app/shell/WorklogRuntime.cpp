@@ -54,9 +54,12 @@ WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, ReminderServ
         // The store compares its zone with the system's at the next tick; that needs fresh caches.
         connect(events, &SystemEvents::timeZoneChanged, this, [] { refreshProcessTimeZone(); });
     }
+    // A change of the system calendar store, like coming to the front, only marks the calendar
+    // for the next tick.
     const std::shared_ptr<CalendarService>& calendar = m_store->calendarService();
     if (calendar && calendar->eventStore()) {
-        calendar->eventStore()->setChangeHandler([self = QPointer<WorklogRuntime>(this)] {
+        m_calendarStore = calendar->eventStore();
+        m_calendarStore->setChangeHandler([self = QPointer<WorklogRuntime>(this)] {
             if (self)
                 self->markRefresh();
         });
@@ -65,9 +68,8 @@ WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, ReminderServ
 
 WorklogRuntime::~WorklogRuntime()
 {
-    const std::shared_ptr<CalendarService>& calendar = m_store->calendarService();
-    if (calendar && calendar->eventStore())
-        calendar->eventStore()->setChangeHandler({});
+    if (m_calendarStore)
+        m_calendarStore->setChangeHandler({});
 }
 
 Date WorklogRuntime::now() const

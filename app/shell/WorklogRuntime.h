@@ -10,6 +10,7 @@
 
 namespace kavel {
 
+class CalendarEventStore;
 class Defaults;
 class MeetingAgendaService;
 class ReminderService;
@@ -34,8 +35,10 @@ struct WorklogRuntimeEnvironment {
 };
 
 // The application's heartbeat: every 15 seconds the store adopts a changed system time zone,
+// The application's heartbeat: every 15 seconds the store adopts a changed system time zone,
 // the selected day follows midnight, the scheduled backup and requested calendar imports run,
 // today's agenda is refreshed, meeting starts are acted on and the reminder service decides.
+// Coming to the front and a change of the system calendar store mark the calendar for refresh.
 class WorklogRuntime final : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +69,8 @@ private:
     Date m_lastNow;
     // A tick that waits in a prompt must not be entered again by the next timer fire.
     bool m_ticking = false;
+    // The system calendar store whose changes mark the calendar for refresh.
+    std::shared_ptr<CalendarEventStore> m_calendarStore;
 };
 
 // After the system changed its zone: the C library and ICU cache theirs until told.

@@ -2,6 +2,8 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/reminders/ReminderService.h"
 #include "calendar/support/ReminderFakes.h"
+#include "calendar/model/CalendarService.h"
+#include "calendar/model/CalendarTestDoubles.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
@@ -192,6 +194,33 @@ TEST_F(ServicesFixture, AStartDuringTheSleepOrTheIntroductionPassesWithoutAction
     tickAt(at(today, 10, 5));
     EXPECT_EQ(meetings->startEngine().previous, at(today, 10, 5));
     EXPECT_EQ(reads, readsBefore);
+}
+
+TEST(WorklogRuntimeCalendarStore, AChangeOfTheCalendarStoreOnlyMarksTheCalendarForRefresh)
+{
+    StoreFixture fixture;
+    auto calendarStore = std::make_shared<FakeCalendarEventStore>();
+    fixture.calendarService = std::make_shared<CalendarService>(calendarStore, nullptr, false);
+    const std::shared_ptr<WorklogStore> store(fixture.make());
+    FakeTimers timers;
+    SystemEvents events;
+    WorklogRuntimeEnvironment environment;
+    environment.now = [&fixture] { return fixture.clock; };
+    environment.timers = &timers;
+    environment.events = &events;
+    {
+        WorklogRuntime disabled(store, nullptr, nullptr, false, environment);
+        EXPECT_FALSE(calendarStore->hasChangeHandler());
+    }
+    {
+        WorklogRuntime runtime(store, nullptr, nullptr, true, environment);
+        ASSERT_TRUE(calendarStore->hasChangeHandler());
+        calendarStore->announceChange();
+        EXPECT_TRUE(store->calendarRefreshRequested());
+        EXPECT_EQ(runtime.lastNow(), at(today, 10));
+    }
+    // The store outlives its heartbeat: nobody is left to tell.
+    EXPECT_FALSE(calendarStore->hasChangeHandler());
 }
 
 } // namespace KAVEL_TEST_SCOPE
