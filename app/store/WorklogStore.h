@@ -65,6 +65,7 @@ class Defaults;
 class OnboardingState;
 struct RecentActivity;
 struct ReferenceIndex;
+class BlockReferencesCache;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
@@ -733,6 +734,9 @@ public:
     // The distinct references of `days()`, built on first use after the days last changed and
     // shared until they change again; holders keep the index they were given.
     std::shared_ptr<const ReferenceIndex> referenceIndex() const;
+    // Beside it, the slot for the references of every block of `days()`, which the statistics
+    // read on their own thread once after the days last changed; a new slot after every change.
+    std::shared_ptr<BlockReferencesCache> blockReferences() const;
 
     // --- Reference maintenance
     // The log's references of that kind (calendar copies aside), by name as a file browser sorts.
@@ -965,6 +969,7 @@ private:
     std::set<Date> m_liveCalendarDates;
     std::shared_ptr<const WorklogSearchCache> m_cachedSearch;
     mutable std::shared_ptr<const ReferenceIndex> m_referenceIndex;
+    mutable std::shared_ptr<BlockReferencesCache> m_blockReferences;
 
     // Undo, newest last
     std::vector<WorklogUndoAction> m_undoStack;
