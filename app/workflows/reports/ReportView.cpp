@@ -55,13 +55,6 @@ private:
     PaletteColor m_color;
 };
 
-QString describeError(const std::exception& error)
-{
-    if (const auto* rendering = dynamic_cast<const ReportRenderingError*>(&error))
-        return rendering->description();
-    return describe(error);
-}
-
 // A user's text in a card: it wraps, and it never asks for more width than the column has, so
 // that a long title cannot push the card (and the panel's controls) out of the window. A single
 // word wider than the column is cut at its edge; the text stays selectable whole.
@@ -199,7 +192,7 @@ void ReportView::exportReport(const WorklogReport& report, ReportFileFormat form
             showExportedFile();
         }
     } catch (const std::exception& error) {
-        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeError(error);
+        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeExportError(error);
     }
     refresh();
 }
