@@ -19,6 +19,14 @@ std::vector<WorklogDays::const_iterator> inOrder(const WorklogDays& days)
     return out;
 }
 
+// Whether `read` holds one entry for every block of `days`: a slot filled for other days would
+// otherwise be indexed past its ends.
+bool fitsDays(const BlockReferences& read, const WorklogDays& days)
+{
+    return std::equal(read.days.begin(), read.days.end(), days.begin(), days.end(),
+                      [](const auto& r, const auto& d) { return r.first == d.first && r.second.size() == d.second.size(); });
+}
+
 } // namespace
 
 std::shared_ptr<const BlockReferences> StatisticsPreparedLog::read(const WorklogDays& days,
@@ -54,6 +62,8 @@ StatisticsPreparedLog StatisticsPreparedLog::prepare(const StatisticsSnapshot& s
     const WorklogDays& days = snapshot.worklog.days;
     const auto readDays = [&] { return read(days, execution); };
     log.references = snapshot.references ? snapshot.references->get(readDays) : readDays();
+    if (log.references && !fitsDays(*log.references, days))
+        log.references = readDays();
     if (!log.references)
         return log;
 

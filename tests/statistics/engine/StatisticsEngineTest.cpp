@@ -115,6 +115,9 @@ TEST(StatisticsEngine, TodayCountsUpToNowInWorkedModeAndWholeInRecordedMode)
     EXPECT_EQ(worked.summary.worked, 59);
     EXPECT_EQ(worked.summary.recorded, 120);
     EXPECT_EQ(netMinutes(worked), (std::vector<std::int64_t>{0, 59}));
+    const StatisticsResult todayAlone = StatisticsEngine::calculate(at2359, customQuery(log.calendar, today, today));
+    EXPECT_EQ(todayAlone.summary.worked, 59);
+    EXPECT_EQ(todayAlone.summary.recorded, 60);
     const StatisticsResult recorded = StatisticsEngine::calculate(
         at2359, customQuery(log.calendar, today, today.addDays(1), StatisticsTimeMode::recorded));
     EXPECT_EQ(recorded.minutes, 120);
@@ -251,6 +254,27 @@ TEST(StatisticsEngine, FilterIdsThatLeadNowhereAreReported)
               (std::set<QString>{u"#b"_s, u"#gone"_s, u"@bob"_s, u"#renamed"_s}));
     q.allocationID = u"$ambiguous"_s;
     EXPECT_FALSE(onePastDay(log, q).missingReferenceIDs.contains(u"$ambiguous"_s));
+}
+
+// A slot filled for other days (a day more, a block fewer) is not read as these days' references.
+TEST(StatisticsEngine, ReferencesReadForOtherDaysAreReadAnew)
+{
+    test::LogBuilder before;
+    before.tags({u"#a"_s}).day(pastDay, {entry(u"#[a] one"_s, 540, 600)});
+    StatisticsSnapshot stale = before.at(today, 12);
+    stale.references = std::make_shared<BlockReferencesCache>();
+    ASSERT_EQ(StatisticsEngine::calculate(stale, customQuery(before.calendar, pastDay, pastDay)).minutes, 60);
+
+    test::LogBuilder after = before;
+    after.day(pastDay, {entry(u"#[a] one"_s, 540, 600), entry(u"@[Ann] two"_s, 600, 660)})
+        .day(pastDay.addDays(1), {entry(u"#[a] three"_s, 540, 570)});
+    StatisticsSnapshot changed = after.at(today, 12);
+    const StatisticsQuery q = customQuery(after.calendar, pastDay, pastDay.addDays(1));
+    const StatisticsResult fresh = StatisticsEngine::calculate(changed, q);
+    changed.references = stale.references;
+    const StatisticsResult r = StatisticsEngine::calculate(changed, q);
+    EXPECT_EQ(r.minutes, 150);
+    EXPECT_TRUE(r == fresh);
 }
 
 TEST(StatisticsEngine, ACancelledCalculationStopsBeforeItsNextDay)
