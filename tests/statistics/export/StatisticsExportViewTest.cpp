@@ -185,10 +185,10 @@ TEST_F(StatisticsExportViewTest, SavingAPdfWritesTheReportAndClosesTheSheet)
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
     const QByteArray saved = contents(path(u"frozen.pdf"_s));
     EXPECT_TRUE(saved.startsWith("%PDF-")) << saved.left(20).toStdString();
-    if (test::PdfPeer::available()) {
-        const test::PdfPeer peer(dir.path());
-        EXPECT_TRUE(peer.text(path(u"frozen.pdf"_s)).contains(u"Arbeitszeit: 1 h 30 Min."_s));
-    }
+    if (!test::PdfPeer::available())
+        GTEST_SKIP() << "poppler-utils are not installed: the saved report was not read back";
+    const test::PdfPeer peer(dir.path());
+    EXPECT_TRUE(peer.text(path(u"frozen.pdf"_s)).contains(u"Arbeitszeit: 1 h 30 Min."_s));
 }
 
 } // namespace KAVEL_TEST_SCOPE
