@@ -285,7 +285,7 @@ QWidget* TimelineHeader::buildDatePicker()
     column->setContentsMargins(18, 18, 18, 18);
     auto* calendar = new QCalendarWidget(popover);
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setAccessibleName(l10n(u"Tag"));
+    calendar->setAccessibleName(l10nIn(u"day", u"Tag"));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar, &QCalendarWidget::clicked, this,

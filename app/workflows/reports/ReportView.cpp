@@ -239,7 +239,7 @@ QWidget* ReportView::header()
         m_range->setObjectName(QStringLiteral("reportRange"));
         m_range->setAccessibleName(l10n(u"Zeitraum"));
         m_range->setFixedWidth(190);
-        m_range->addItem(l10n(u"Tag"));
+        m_range->addItem(l10nIn(u"day", u"Tag"));
         m_range->addItem(l10n(u"Woche"));
         m_range->addItem(l10n(u"Monat"));
         m_range->addItem(l10n(u"Eigener Zeitraum"));

@@ -103,6 +103,23 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
     }
 }
 
+TEST(ReportViewTest, TheRangePickerOffersTheDayNotTheStatisticsTag)
+{
+    ReportFixture f;
+    const auto dayChoice = [&f] {
+        f.open();
+        QComboBox* range = f.ui.find<QComboBox>(QStringLiteral("reportRange"));
+        return range ? range->itemText(0) : QStringLiteral("<no picker>");
+    };
+    // German says "Tag" for both; every other language has two words.
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        ScopedLanguage scoped{language};
+        EXPECT_NE(dayChoice(), l10n(u"Tag")) << toText(language).toStdString();
+    }
+    ScopedLanguage english{AppLanguage::en};
+    EXPECT_EQ(dayChoice(), l10nIn(u"day", u"Tag"));
+}
+
 TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)
 {
     ReportFixture f(sampleDay());
