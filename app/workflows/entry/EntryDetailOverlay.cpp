@@ -3,6 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelButton.h"
@@ -10,7 +11,6 @@
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
 #include "workflows/entry/EntryLabel.h"
-#include "workflows/entry/EntryReferenceSource.h"
 #include "workflows/entry/RoundedBox.h"
 #include "workflows/entry/TimeFields.h"
 #include "workflows/entry/UntilNextEntryButton.h"
@@ -114,7 +114,7 @@ QWidget* EntryDetailOverlay::buildContent()
     stack->addWidget(fieldBox(content, inner, [&](QWidget* box) {
         ReferenceEditor title;
         title.text = {[draft] { return draft->title(); }, [draft](const QString& t) { draft->setTitle(t); }};
-        title.source = entryReferenceSource(m_store);
+        title.source = storeReferenceSource(m_store);
         title.placeholder = l10n(u"Überschrift");
         title.fontSize = 24;
         title.singleLine = true;
@@ -141,7 +141,7 @@ QWidget* EntryDetailOverlay::buildContent()
     stack->addWidget(fieldBox(content, inner, [&](QWidget* box) {
         ReferenceEditor note;
         note.text = {[draft] { return draft->note(); }, [draft](const QString& t) { draft->setNote(t); }};
-        note.source = entryReferenceSource(m_store);
+        note.source = storeReferenceSource(m_store);
         note.fontSize = 14;
         note.identifier = QStringLiteral("entryDetailNote");
         note.onSubmit = [this] { save(); };

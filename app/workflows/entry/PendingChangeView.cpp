@@ -8,13 +8,13 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryLabel.h"
 #include "workflows/entry/RetiredWidget.h"
-#include "workflows/entry/EntryReferenceSource.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/RoundedBox.h"
 #include "workflows/entry/TimeFields.h"
@@ -192,7 +192,7 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
                      m_note = text;
                      fieldsEdited();
                  }};
-    note.source = entryReferenceSource(m_store);
+    note.source = storeReferenceSource(m_store);
     note.fontSize = 13;
     note.submitOnReturn = true;
     note.identifier = QStringLiteral("newEntryNote");
@@ -395,7 +395,7 @@ ReferenceEditor PendingChangeView::titleEditor()
                       m_title = text;
                       fieldsEdited();
                   }};
-    title.source = entryReferenceSource(m_store);
+    title.source = storeReferenceSource(m_store);
     title.placeholder = l10n(u"Was hast du gemacht?");
     title.fontSize = 24;
     title.singleLine = true;

@@ -2,6 +2,7 @@
 // saving, adopting, discarding during a week review, and the two ways out.
 #include "EntryFixture.h"
 
+#include "reference-editor/EditorFixture.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelIconButton.h"
@@ -193,6 +194,31 @@ TEST_F(EntryDetailOverlayTest, DiscardingLocallyRemovesTheCopyForGood)
     EXPECT_FALSE(stored(test::numberedId(1)));
     EXPECT_FALSE(EntryDetailOverlay::shows(*store));
     EXPECT_FALSE(store->calendarSuppressions().empty()) << "the import does not bring it back";
+}
+
+TEST_F(EntryDetailOverlayTest, AReferenceTokenOpensTheSearchFilteredByIt)
+{
+    TimeBlock marked = block(1, 540, 600);
+    marked.title = q("#[Alpha] review");
+    marked.note = q("@[Ann] asked");
+    setToday({marked});
+    int commits = 0;
+    store->setCommitActiveEditor([&commits] { ++commits; });
+    const std::vector<std::pair<const char*, WorklogReference>> fields{
+        {"entryDetailTitle", {ReferenceKind::project, q("Alpha")}},
+        {"entryDetailNote", {ReferenceKind::person, q("Ann")}},
+    };
+    for (const auto& [name, reference] : fields) {
+        SCOPED_TRACE(name);
+        store->setSearchPresented(false);
+        open(test::numberedId(1));
+        const int before = commits;
+        auto& view = get<ReferenceTextView>(q(name));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, test::tokenCentre(view, 0));
+        EXPECT_TRUE(store->searchPresented());
+        EXPECT_EQ(store->referenceFilter(), reference);
+        EXPECT_EQ(commits, before + 1) << "the open editor is committed first";
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
