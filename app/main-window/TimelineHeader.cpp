@@ -18,6 +18,7 @@
 #include "ui/palette/Palette.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QFrame>
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -217,6 +218,14 @@ void TimelineHeader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyCompact();
+}
+
+void TimelineHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The text buttons' symbols are pixmaps drawn in the look they were made in.
+    if (event->type() == QEvent::PaletteChange)
+        applyCompact();
 }
 
 // The width the bar needs with every text shown, from the controls' own minimum sizes (the

@@ -6,10 +6,10 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
-#include "workflows/entry/EntryLabel.h"
 #include "workflows/entry/RetiredWidget.h"
 #include "workflows/entry/RoundedBox.h"
 
@@ -50,7 +50,7 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
-    m_heading = entryLabel(content, 17, QFont::DemiBold, Palette::ink);
+    m_heading = tokenLabel(content, 17, QFont::DemiBold, Palette::ink);
     stack->addWidget(m_heading);
     auto* list = new CardList(content);
     m_list = list;
@@ -67,7 +67,7 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     list->setAutoFillBackground(false);
     list->viewport()->setAutoFillBackground(false);
     stack->addWidget(list);
-    m_allReviewed = entryLabel(content, 13, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewDone"));
+    m_allReviewed = tokenLabel(content, 13, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewDone"));
     setLabelSymbol(*m_allReviewed, QStringLiteral("checkmark.circle"));
     stack->addWidget(m_allReviewed);
     auto* footer = new QHBoxLayout;
@@ -132,11 +132,11 @@ void CalendarReviewOverlay::rebuild()
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 10, 12, 10);
         lines->setSpacing(4);
-        QLabel* title = entryLabel(card, 13, QFont::DemiBold, Palette::ink, QStringLiteral("calendarReviewTitle-") + id);
+        QLabel* title = tokenLabel(card, 13, QFont::DemiBold, Palette::ink, QStringLiteral("calendarReviewTitle-") + id);
         title->setText(ReferenceCodec::plainText(block.title));
         title->setWordWrap(true);
         lines->addWidget(title);
-        QLabel* times = entryLabel(card, 12, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewTimes-") + id);
+        QLabel* times = tokenLabel(card, 12, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewTimes-") + id);
         times->setText(TimelineLogic::format(block.startMinute) + QStringLiteral("–") +
                        TimelineLogic::format(block.endMinute) + QStringLiteral(" · ") +
                        TimelineLogic::durationLabel(block.endMinute - block.startMinute));

@@ -7,10 +7,10 @@
 #include "store/WorklogStore.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
-#include "workflows/entry/EntryLabel.h"
 #include "workflows/entry/RoundedBox.h"
 #include "workflows/entry/TimeFields.h"
 #include "workflows/entry/UntilNextEntryButton.h"
@@ -105,7 +105,7 @@ QWidget* EntryDetailOverlay::buildContent()
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
-    m_caption = entryLabel(content, 11, QFont::Normal, Palette::muted);
+    m_caption = tokenLabel(content, 11, QFont::Normal, Palette::muted);
     setLabelSymbol(*m_caption, QStringLiteral("pencil"));
     stack->addWidget(m_caption);
 
@@ -134,9 +134,9 @@ QWidget* EntryDetailOverlay::buildContent()
                                            m_minimum, QStringLiteral("entryDetailUntilNext"), content);
     connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
     stack->addWidget(m_untilNext);
-    m_range = entryLabel(content, 11, QFont::Normal, Palette::muted, QStringLiteral("entryDetailRange"));
+    m_range = tokenLabel(content, 11, QFont::Normal, Palette::muted, QStringLiteral("entryDetailRange"));
     stack->addWidget(m_range);
-    m_noteCaption = entryLabel(content, 11, QFont::Normal, Palette::muted);
+    m_noteCaption = tokenLabel(content, 11, QFont::Normal, Palette::muted);
     stack->addWidget(m_noteCaption);
     stack->addWidget(fieldBox(content, inner, [&](QWidget* box) {
         ReferenceEditor note;
@@ -175,7 +175,7 @@ QWidget* EntryDetailOverlay::buildActions()
         store.removeBlock(id);
         store.closeExpandedBlock();
     });
-    m_keyHint = entryLabel(actions, 10, QFont::Normal, Palette::muted);
+    m_keyHint = tokenLabel(actions, 10, QFont::Normal, Palette::muted);
     m_keyHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_keyHint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_keyHint, 1);

@@ -13,6 +13,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 
@@ -338,7 +339,7 @@ QWidget* ReportView::actions()
         connect(back, &QAbstractButton::clicked, this, [this] { m_store.setReportPresented(false); });
         layout->addWidget(back, 0, Qt::AlignLeft);
     }
-    m_errorLabel = overlayLabel(QString(), 11);
+    m_errorLabel = overlayLabel(QString(), 11, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("reportExportError"));
     m_errorLabel->setWordWrap(true);
     layout->addWidget(m_errorLabel);
@@ -491,10 +492,7 @@ void ReportView::refresh()
 
     m_errorLabel->setVisible(m_exportError.has_value());
     m_errorLabel->setText(m_exportError.value_or(QString()));
-    QPalette palette = m_errorLabel->palette();
-    palette.setColor(QPalette::WindowText,
-                     (m_store.isPracticeMode() ? Palette::muted : Palette::danger).resolve(palette));
-    m_errorLabel->setPalette(palette);
+    setLabelColor(*m_errorLabel, m_store.isPracticeMode() ? Palette::muted : Palette::danger);
     for (QWidget* button : m_actionButtons)
         button->setEnabled(valid);
     m_updating = false;

@@ -7,7 +7,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
-#include "ui/controls/SymbolImage.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -262,9 +262,7 @@ void WeekReviewOverlay::rebuild()
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(6);
-    auto* icon = new QLabel;
-    icon->setPixmap(SymbolImage::pixmap(u"calendar", QSize(13, 13), Palette::muted.resolve(*this), devicePixelRatioF()));
-    statusRow->addWidget(icon);
+    statusRow->addWidget(new SymbolView(QStringLiteral("calendar"), 13, Palette::muted));
     QLabel* statusText = overlayLabel(calendarStatus(), 11, QFont::Normal, Palette::muted);
     statusText->setObjectName(QStringLiteral("weekReviewCalendarStatus"));
     statusRow->addWidget(statusText, 1);

@@ -9,6 +9,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -118,6 +119,20 @@ TEST(ReportViewTest, TheRangePickerOffersTheDayNotTheStatisticsTag)
     }
     ScopedLanguage english{AppLanguage::en};
     EXPECT_EQ(dayChoice(), l10nIn(u"day", u"Tag"));
+}
+
+// The appearance switched while the report is up, its export error shown: every line goes over.
+TEST(ReportViewTest, ALiveSwitchOfTheLookReachesEveryLabel)
+{
+    ReportFixture f(sampleDay());
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    f.open();
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherLookColours(*f.view, AppearanceLook::dark), QStringList());
+    QLabel* error = f.ui.find<QLabel>(QStringLiteral("reportExportError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), Palette::danger.resolve(AppearanceLook::dark));
 }
 
 TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)

@@ -7,6 +7,7 @@
 #include "calendar/model/CalendarService.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 #include "domain/timeline/TimelineLogic.h"
 
 namespace kavel {
@@ -149,6 +150,16 @@ TEST(WeekReviewOverlayTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed
               QStringLiteral("Kalender nicht verbunden · Prüfung anhand vorhandener Einträge."));
     calendar.setSelectedCalendarIdentifier(QStringLiteral("cal-1"));
     EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewCalendarStatus")), QStringLiteral("Kalender verbunden: Arbeit"));
+}
+
+TEST(WeekReviewOverlayTest, ALiveSwitchOfTheLookReachesEveryLabelAndSymbol)
+{
+    ReviewOverlayFixture f(busyWeek());
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    QCoreApplication::processEvents();
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherLookColours(*f.overlay, AppearanceLook::dark), QStringList());
 }
 
 TEST(WeekReviewOverlayTest, ButtonsMoveTheReviewThroughTheStore)
