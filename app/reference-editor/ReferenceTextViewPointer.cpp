@@ -163,9 +163,14 @@ void ReferenceTextView::contextMenuEvent(QContextMenuEvent* event)
 {
     dismissSuggestions();
     QMenu* m = menu(event->pos());
-    if (!m->isEmpty())
-        m->exec(event->globalPos());
-    delete m;
+    if (m->isEmpty()) {
+        delete m;
+        return;
+    }
+    // Not run in a loop of its own: the view may go while the menu is open (its entry settled or
+    // its card removed), and takes the menu with it.
+    m->setAttribute(Qt::WA_DeleteOnClose);
+    m->popup(event->globalPos());
 }
 
 void ReferenceTextView::editReference()

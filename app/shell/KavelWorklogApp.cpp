@@ -1,5 +1,10 @@
 #include "shell/KavelWorklogApp.h"
 
+#include "calendar/notifications/FreedesktopNotifications.h"
+#include "calendar/reminders/DesktopReminderPresenter.h"
+#include "calendar/reminders/ReminderService.h"
+#include "calendar/reminders/SystemReminderDelivery.h"
+#include "calendar/system/SystemCalendarStore.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -12,13 +17,14 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/WorklogPersistence.h"
 #include "shell/DemoWindowController.h"
+#include "shell/KeepChangesDialog.h"
 #include "shell/LaunchAtLoginController.h"
 #include "shell/MainWindow.h"
 #include "shell/PromptSafeTimers.h"
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
 #include "shell/TerminationSignals.h"
-#include "shell/WindowActivation.h"
+#include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
@@ -87,6 +93,9 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.timers = m_windowTimers.get();
+    // Only the main log has reminders.
+    if (store == m_store)
+        services.reminders = m_reminders.get();
     // The content holds the store by reference; the application keeps every store for its lifetime.
     return new ContentView(*store, services);
 }
@@ -100,10 +109,11 @@ void KavelWorklogApp::startUp()
         m_ownChannel = std::make_unique<DBusReopenChannel>();
         channel = m_ownChannel.get();
     }
+    const QString launchToken = m_options.activationToken.value_or(launchActivationToken());
     m_exitStatus = SingleInstanceGate::enforce(
         m_options.dataDirectory, *channel,
         m_options.failureAlert ? m_options.failureAlert : SingleInstanceGate::FailureAlert(showStartFailureAlert),
-        m_options.launchRequest);
+        m_options.launchRequest, launchToken);
     if (m_exitStatus)
         return;
 
@@ -123,6 +133,12 @@ void KavelWorklogApp::startUp()
     WorklogStoreEnvironment environment = m_options.storeEnvironment;
     if (!environment.standardDefaults)
         environment.standardDefaults = &defaults();
+    // Every store made below asks with it, the demo stores too.
+    if (!environment.askKeepChanges)
+        environment.askKeepChanges = widgetKeepChangesPrompt();
+    // The user's calendar files and the desktop's calendar server.
+    if (!environment.makeSystemEventStore)
+        environment.makeSystemEventStore = [] { return std::make_shared<SystemCalendarStore>(); };
     m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
                                              false, true, backup, &defaults(), environment);
     WorklogStore& store = *m_store;
@@ -151,8 +167,29 @@ void KavelWorklogApp::startUp()
     };
     registry.setBackgroundStore(m_store);
 
-    // 11. Reminders join here.
+    // The session events, which the reminders and the heartbeat share.
+    if (!m_options.systemEvents && !m_options.runtimeEnvironment.events) {
+        m_ownEvents = std::make_unique<LinuxSystemEvents>(QDBusConnection::systemBus());
+        m_options.systemEvents = m_ownEvents.get();
+    }
+    SystemEvents* events = m_options.systemEvents ? m_options.systemEvents : m_options.runtimeEnvironment.events;
+
+    // 11. Reminders, over the desktop's notification server and the desktop card.
     const std::function<Date()> clock = [this] { return now(); };
+    NotificationCenter* notifications = m_options.notifications;
+    if (!notifications) {
+        m_ownNotifications = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus());
+        notifications = m_ownNotifications.get();
+    }
+    m_reminderDelivery = std::make_unique<SystemReminderDelivery>(*notifications);
+    m_reminderDelivery->onOpenMainWindow = [] { WindowRegistry::shared().openMain(); };
+    m_reminderDelivery->onActivationToken = [](const QString& token) { setPendingActivationToken(token); };
+    ReminderPresenting* presenter = m_options.reminderPresenter;
+    if (!presenter) {
+        m_ownPresenter = std::make_unique<DesktopReminderPresenter>();
+        presenter = m_ownPresenter.get();
+    }
+    m_reminders = std::make_unique<ReminderService>(m_store.get(), *m_reminderDelivery, *presenter, clock, events);
 
     // 12. Quick capture; it grabs its key now when the user's switch is on.
     m_quickCapture = std::make_unique<QuickCaptureController>(
@@ -163,27 +200,40 @@ void KavelWorklogApp::startUp()
 
     // 13. The registry closes an open capture before quitting.
     QPointer<QuickCaptureController> capture = m_quickCapture.get();
+    m_reminders->onCapture = [capture](const ReminderDecision& decision) {
+        if (capture)
+            capture->show(decision);
+    };
     registry.cancelQuickCapture = [capture] {
         if (capture)
             capture->cancel();
     };
 
-    // 14., 15. The meeting agenda and the companion join here.
+    // 14. Today's meetings, over the store's own calendar service; read once at once.
+    MeetingAgendaEnvironment meetingEnvironment = m_options.meetingEnvironment;
+    meetingEnvironment.clock = clock;
+    meetingEnvironment.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    if (!meetingEnvironment.notifications)
+        meetingEnvironment.notifications = notifications;
+    m_meetings = std::make_unique<MeetingAgendaService>(store.calendarService(), &defaults(), meetingEnvironment);
+    m_meetings->refresh(store.busy(), false);
+    // While the log is busy nothing is read; the agenda catches up when it is free again.
+    connect(&store, &WorklogStore::changed, m_meetings.get(), [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::busy)
+            m_meetings->refresh(m_store->busy(), false);
+    });
+
+    // 15. The companion joins here.
 
     // 16. The heartbeat.
     WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
-    if (!runtime.events) {
-        if (!m_options.systemEvents) {
-            m_ownEvents = std::make_unique<LinuxSystemEvents>(QDBusConnection::systemBus());
-            m_options.systemEvents = m_ownEvents.get();
-        }
-        runtime.events = m_options.systemEvents;
-    }
+    if (!runtime.events)
+        runtime.events = events;
     if (!runtime.defaults)
         runtime.defaults = &defaults();
     if (!runtime.now)
         runtime.now = m_options.now;
-    m_runtime = std::make_unique<WorklogRuntime>(m_store, true, runtime);
+    m_runtime = std::make_unique<WorklogRuntime>(m_store, m_reminders.get(), m_meetings.get(), true, runtime);
 
     // 17., 18. The two demo stores: in memory, never saved.
     const auto demoStore = [this, environment](WorklogInitialContent content) {
@@ -220,9 +270,16 @@ void KavelWorklogApp::startUp()
     m_appDelegate = std::make_unique<WorklogAppDelegate>(
         registry, m_options.quitPresenter.askUnsavedChanges ? m_options.quitPresenter : widgetQuitGuardPresenter(),
         QuitInferenceGate{}, m_options.quitScheduler, clock);
-    m_appDelegate->replyTerminate = [self] {
+    // No reminder outlives the process.
+    m_appDelegate->finish = [self] {
         if (self)
-            Q_EMIT self->quitRequested();
+            self->m_reminderDelivery->clear();
+    };
+    m_appDelegate->replyTerminate = [self] {
+        if (!self)
+            return;
+        self->m_quitting = true;
+        Q_EMIT self->quitRequested();
     };
     installQuitPaths();
     SingleInstanceGate::listenForReopen(*channel, [self](const QString& token, LaunchRequest request) {
@@ -235,6 +292,7 @@ void KavelWorklogApp::startUp()
         }, Qt::QueuedConnection);
     });
 
+    registry.closeLastWindow = [self] { return !self || self->closeLastWindow(); };
     // No tray icon may exist: the main window opens at launch, through the registry's opener.
     registry.connectMainOpener([self] {
         if (self)
@@ -243,21 +301,21 @@ void KavelWorklogApp::startUp()
     // A launch for the quick capture that found no running instance opens it here, over the
     // main window that the launch opens anyway.
     if (m_options.launchRequest == LaunchRequest::quickCapture)
-        QMetaObject::invokeMethod(this, [self] {
+        QMetaObject::invokeMethod(this, [self, launchToken] {
             if (self)
-                self->m_quickCapture->show();
+                self->m_quickCapture->show(std::nullopt, WindowActivationRequest{launchToken});
         }, Qt::QueuedConnection);
 }
 
 void KavelWorklogApp::answer(const QString& token, LaunchRequest request)
 {
-    setPendingActivationToken(token);
     switch (request) {
     case LaunchRequest::reopen:
+        setPendingActivationToken(token);
         WindowRegistry::shared().openMain();
         break;
     case LaunchRequest::quickCapture:
-        m_quickCapture->show();
+        m_quickCapture->show(std::nullopt, WindowActivationRequest{token});
         break;
     }
 }
@@ -270,6 +328,7 @@ void KavelWorklogApp::installQuitPaths()
         m_signals = std::make_unique<TerminationSignals>();
         connect(m_signals.get(), &TerminationSignals::received, this, [this](int) {
             m_appDelegate->flushForExit();
+            m_quitting = true;
             Q_EMIT quitRequested();
         });
     }
@@ -316,12 +375,21 @@ void KavelWorklogApp::requestQuit()
 {
     switch (m_appDelegate->applicationShouldTerminate()) {
     case TerminateReply::now:
+        m_quitting = true;
         Q_EMIT quitRequested();
         break;
     case TerminateReply::later:
     case TerminateReply::cancel:
         break;
     }
+}
+
+bool KavelWorklogApp::closeLastWindow()
+{
+    if (m_quitting || !m_appDelegate->applicationShouldTerminateAfterLastWindowClosed())
+        return true;
+    requestQuit();
+    return m_quitting;
 }
 
 LaunchAtLoginController& KavelWorklogApp::launchAtLogin()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/meetings/MeetingAgendaService.h"
 #include "capture/hotkey/GlobalHotKey.h"
 #include "capture/quick/QuickCaptureController.h"
 #include "shell/ContentFactory.h"
@@ -22,6 +23,10 @@ namespace kavel {
 class DemoWindowController;
 class LaunchAtLoginController;
 class MainWindow;
+class NotificationCenter;
+class ReminderPresenting;
+class ReminderService;
+class SystemReminderDelivery;
 class PromptSafeTimers;
 class SystemEvents;
 class TerminationSignals;
@@ -37,6 +42,9 @@ struct KavelWorklogAppOptions {
     ReopenChannel* reopenChannel = nullptr;
     // What this launch asks for: the quick capture is opened here, or by the running instance.
     LaunchRequest launchRequest = LaunchRequest::reopen;
+    // This launch's activation token, read before the application object takes it from the
+    // environment; the environment's unless given.
+    std::optional<QString> activationToken;
     // The quick capture's global key and its panel content; the session's own key and the
     // standard panel unless given.
     std::function<std::unique_ptr<GlobalHotKey>()> hotKey;
@@ -47,6 +55,12 @@ struct KavelWorklogAppOptions {
     WorklogRuntimeEnvironment runtimeEnvironment;
     // Session events; the running session's (logind, timedate1, the zone file) unless given.
     SystemEvents* systemEvents = nullptr;
+    // The desktop's notification server and the reminder card; the session's own unless given.
+    NotificationCenter* notifications = nullptr;
+    ReminderPresenting* reminderPresenter = nullptr;
+    // The agenda's reader, opener and sound; the calendar service, xdg-open and the desktop's sound
+    // unless given. Its clock and calendar are the application's.
+    MeetingAgendaEnvironment meetingEnvironment;
     QuitGuardPresenter quitPresenter;
     DelayedCallScheduler quitScheduler;
     std::function<Date()> now;
@@ -74,6 +88,8 @@ public:
     DemoWindowController& demoWindowController() const { return *m_demoWindowController; }
     DemoWindowController& generatedDemoWindowController() const { return *m_generatedDemoWindowController; }
     WorklogRuntime& runtime() const { return *m_runtime; }
+    ReminderService& reminders() const { return *m_reminders; }
+    MeetingAgendaService& meetings() const { return *m_meetings; }
     QuickCaptureController& quickCapture() const { return *m_quickCapture; }
     WorklogAppDelegate& appDelegate() const { return *m_appDelegate; }
     // Created on first use.
@@ -84,6 +100,9 @@ public:
     void openMainWindow();
     // Ctrl+Q and every other quit request: through the quit guard.
     void requestQuit();
+    // Closing the last window: quits through the quit guard unless a tray icon keeps the process;
+    // false keeps the window open.
+    bool closeLastWindow();
 
 Q_SIGNALS:
     // The process should end now (the caller's event loop stops).
@@ -106,13 +125,20 @@ private:
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
     std::shared_ptr<WorklogStore> m_store;
     // Holds the main store by reference: declared after it, so it goes first.
+    std::unique_ptr<NotificationCenter> m_ownNotifications;
+    std::unique_ptr<SystemReminderDelivery> m_reminderDelivery;
+    std::unique_ptr<ReminderPresenting> m_ownPresenter;
+    std::unique_ptr<ReminderService> m_reminders;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
+    std::unique_ptr<MeetingAgendaService> m_meetings;
     std::unique_ptr<DemoWindowController> m_demoWindowController;
     std::unique_ptr<DemoWindowController> m_generatedDemoWindowController;
     std::unique_ptr<WorklogRuntime> m_runtime;
     std::unique_ptr<WorklogAppDelegate> m_appDelegate;
     std::unique_ptr<TerminationSignals> m_signals;
     QPointer<QWidget> m_mainWindow;
+    // The quit guard let the process go; the windows close on the way out.
+    bool m_quitting = false;
 };
 
 } // namespace kavel

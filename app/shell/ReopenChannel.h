@@ -52,7 +52,8 @@ private:
     bool m_listening = false;
 };
 
-// The activation token of this launch: XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID.
+// The activation token of this launch: XDG_ACTIVATION_TOKEN, else DESKTOP_STARTUP_ID. The X
+// platform takes DESKTOP_STARTUP_ID out of the environment when the application object starts.
 QString launchActivationToken();
 
 } // namespace kavel

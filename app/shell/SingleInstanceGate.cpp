@@ -32,7 +32,7 @@ int fail(const SingleInstanceGate::FailureAlert& alert)
 } // namespace
 
 std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert,
-                                               LaunchRequest request)
+                                               LaunchRequest request, const QString& token)
 {
     if (!QDir().mkpath(folder))
         return fail(alert);
@@ -42,7 +42,6 @@ std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChan
     } catch (const std::system_error&) {
         return fail(alert);
     }
-    const QString token = launchActivationToken();
     if (!lock) {
         // Bringing the running instance forward is best effort; this launch ends either way.
         channel.requestReopen(token, request);

@@ -25,9 +25,11 @@ public:
 
     // Takes the lock in `folder` (created when missing) and keeps it for the life of the process.
     // Returns none when this process may start, else the status the process must exit with:
-    // 0 when another instance runs (it was given `request`), 1 after the failure alert.
+    // 0 when another instance runs (it was given `request` and this launch's `token`), 1 after
+    // the failure alert.
     static std::optional<int> enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert,
-                                      LaunchRequest request = LaunchRequest::reopen);
+                                      LaunchRequest request = LaunchRequest::reopen,
+                                      const QString& token = launchActivationToken());
 
     // Answers requests from later launches; installed once, later calls do nothing.
     static void listenForReopen(ReopenChannel& channel,

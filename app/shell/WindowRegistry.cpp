@@ -1,9 +1,8 @@
 #include "shell/WindowRegistry.h"
 
-#include "shell/WindowActivation.h"
-
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "ui/window/WindowActivation.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -68,16 +67,7 @@ bool isPanelWindow(const QWidget* window)
 
 void raiseWindow(QWidget* window)
 {
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-    requestWindowActivation(window, takePendingActivationToken());
-    // Where the window manager refuses focus stealing, at least mark the window as wanting attention.
-    if (QApplication::activeWindow() != window)
-        QApplication::alert(window);
+    raiseWindow(window, {takePendingActivationToken()});
 }
 
 WindowRegistry& WindowRegistry::shared()
@@ -98,7 +88,8 @@ void WindowRegistry::resetForTesting()
     commitSettingsEditor = nullptr;
     cancelQuickCapture = nullptr;
     keyWindow = [] { return QApplication::activeWindow(); };
-    bringForward = raiseWindow;
+    bringForward = [](QWidget* window) { raiseWindow(window); };
+    closeLastWindow = nullptr;
     m_initialWindowRequested = false;
     m_backgroundStore.reset();
     m_sessions.clear();
@@ -112,6 +103,15 @@ void WindowRegistry::registerWindow(QWidget* window, std::shared_ptr<WorklogStor
 void WindowRegistry::remove(const QUuid& id)
 {
     m_sessions.erase(id);
+}
+
+bool WindowRegistry::isLastWindow(const QWidget* window) const
+{
+    for (const auto& [id, session] : m_sessions)
+        if (session.window && session.window != window && session.window->isVisible()
+            && !isPanelWindow(session.window))
+            return false;
+    return true;
 }
 
 std::shared_ptr<WorklogStore> WindowRegistry::focusedStore() const

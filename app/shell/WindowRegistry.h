@@ -33,6 +33,8 @@ public:
     std::function<QWidget*()> keyWindow;
     // Brings a window forward; show, raise and activate unless replaced.
     std::function<void(QWidget*)> bringForward;
+    // Asked before the last window closes (see `isLastWindow`); false keeps it open.
+    std::function<bool()> closeLastWindow;
 
     const std::weak_ptr<WorklogStore>& backgroundStore() const { return m_backgroundStore; }
     void setBackgroundStore(const std::shared_ptr<WorklogStore>& store) { m_backgroundStore = store; }
@@ -40,6 +42,8 @@ public:
     void registerWindow(QWidget* window, std::shared_ptr<WorklogStore> store, const QUuid& id);
     void remove(const QUuid& id);
     bool contains(const QUuid& id) const { return m_sessions.count(id) != 0; }
+    // Whether no other session's window shows (a panel does not count).
+    bool isLastWindow(const QWidget* window) const;
     std::size_t sessionCount() const { return m_sessions.size(); }
 
     // The key window's store; null without a key window or when it belongs to no session.
@@ -74,7 +78,7 @@ private:
 
 // A panel (a tool window such as the quick-capture panel) is never the main window.
 bool isPanelWindow(const QWidget* window);
-// Brings a window to the front as far as the window system lets an application do so.
+// Brings a window to the front for the launch that asked to come forward (the pending token).
 void raiseWindow(QWidget* window);
 
 } // namespace kavel

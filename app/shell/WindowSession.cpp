@@ -4,6 +4,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
+#include "workflows/entry/PendingChangeView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -57,9 +58,14 @@ void WindowSession::attach(QWidget* window)
     WindowRegistry::shared().registerWindow(window, m_store, m_id);
     QPointer<QWidget> held = window;
     m_store->setCommitActiveEditor([held] {
-        if (held)
-            if (QWidget* focus = held->focusWidget())
-                focus->clearFocus();
+        if (!held)
+            return;
+        // Ending the edit commits fields that take their text on leaving; the entry editor
+        // keeps what is typed in its own fields until it is handed over.
+        if (QWidget* focus = held->focusWidget())
+            focus->clearFocus();
+        for (PendingChangeView* editor : held->findChildren<PendingChangeView*>())
+            editor->commit();
     });
 }
 
@@ -83,7 +89,10 @@ bool WindowSession::shouldClose()
                 background->introduction()->setExitRequested(true);
         return false;
     }
-    return m_store->resolveWeekDraft();
+    if (!m_store->resolveWeekDraft())
+        return false;
+    const WindowRegistry& registry = WindowRegistry::shared();
+    return !registry.closeLastWindow || !registry.isLastWindow(m_window) || registry.closeLastWindow();
 }
 
 bool WindowSession::eventFilter(QObject* watched, QEvent* event)

@@ -31,6 +31,11 @@ void WorklogAppDelegate::applicationShouldHandleReopen()
     m_registry.openMain();
 }
 
+bool WorklogAppDelegate::applicationShouldTerminateAfterLastWindowClosed() const
+{
+    return !(trayIconVisible && trayIconVisible());
+}
+
 TerminateReply WorklogAppDelegate::applicationShouldTerminate()
 {
     if (m_waitingForInference)

@@ -35,8 +35,9 @@ struct QuitInferenceGate {
     std::function<void()> shutDown;
 };
 
-// The application's delegate: the process outlives its last window, a reopen brings the main
-// window back, and quitting is guarded so that no work is lost unasked.
+// The application's delegate: the process outlives its last window while a tray icon can bring
+// one back, a reopen brings the main window back, and quitting is guarded so that no work is
+// lost unasked.
 class WorklogAppDelegate final : public QObject {
     Q_OBJECT
 public:
@@ -52,8 +53,13 @@ public:
     std::function<void()> finish;
     // Tells the platform that a quit answered `later` may proceed.
     std::function<void()> replyTerminate;
+    // Whether a tray icon shows; the tray sets it once it exists.
+    std::function<bool()> trayIconVisible;
 
     void applicationShouldHandleReopen();
+    // Closing the last window quits (through `applicationShouldTerminate`) unless a tray icon
+    // shows: without one, nothing could bring a window back.
+    bool applicationShouldTerminateAfterLastWindowClosed() const;
     TerminateReply applicationShouldTerminate();
     // A quit without dialogs (a signal, a session logout): settle nothing, save everything.
     void flushForExit();

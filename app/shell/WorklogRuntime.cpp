@@ -1,12 +1,19 @@
 #include "shell/WorklogRuntime.h"
 
+#include "calendar/meetings/MeetingAgendaService.h"
+#include "calendar/model/CalendarEventStore.h"
+#include "calendar/model/CalendarService.h"
+#include "calendar/reminders/ReminderService.h"
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/appearance/TimerScheduler.h"
 
+#include "shell/WindowRegistry.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <unicode/timezone.h>
@@ -21,11 +28,15 @@ void refreshProcessTimeZone()
     icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
 }
 
-WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, bool enabled,
-                               WorklogRuntimeEnvironment environment, QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_environment(std::move(environment))
+WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, ReminderService* reminders,
+                               MeetingAgendaService* meetings, bool enabled, WorklogRuntimeEnvironment environment,
+                               QObject* parent)
+    : QObject(parent), m_store(std::move(store)), m_reminders(reminders), m_meetings(meetings),
+      m_environment(std::move(environment))
 {
     m_lastNow = now();
+    if (m_reminders)
+        m_reminders->onOpenWindow = [] { WindowRegistry::shared().openMain(); };
     if (!enabled)
         return;
     TimerScheduler* timers = m_environment.timers;
@@ -43,9 +54,23 @@ WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, bool enabled
         // The store compares its zone with the system's at the next tick; that needs fresh caches.
         connect(events, &SystemEvents::timeZoneChanged, this, [] { refreshProcessTimeZone(); });
     }
+    // A change of the system calendar store, like coming to the front, only marks the calendar
+    // for the next tick.
+    const std::shared_ptr<CalendarService>& calendar = m_store->calendarService();
+    if (calendar && calendar->eventStore()) {
+        m_calendarStore = calendar->eventStore();
+        m_calendarStore->setChangeHandler([self = QPointer<WorklogRuntime>(this)] {
+            if (self)
+                self->markRefresh();
+        });
+    }
 }
 
-WorklogRuntime::~WorklogRuntime() = default;
+WorklogRuntime::~WorklogRuntime()
+{
+    if (m_calendarStore)
+        m_calendarStore->setChangeHandler({});
+}
 
 Date WorklogRuntime::now() const
 {
@@ -57,6 +82,13 @@ Calendar WorklogRuntime::currentCalendar() const
     return m_environment.currentCalendar ? m_environment.currentCalendar() : Calendar();
 }
 
+bool WorklogRuntime::applicationActive() const
+{
+    if (m_environment.applicationActive)
+        return m_environment.applicationActive();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && QApplication::activeWindow() != nullptr;
+}
+
 void WorklogRuntime::tick()
 {
     if (m_ticking)
@@ -66,6 +98,8 @@ void WorklogRuntime::tick()
     WorklogStore& store = *m_store;
     if (store.introduction() && store.introduction()->isPresented()) {
         m_lastNow = current;
+        if (m_meetings)
+            m_meetings->resetStartClock();
         m_ticking = false;
         return;
     }
@@ -89,17 +123,29 @@ void WorklogRuntime::tick()
         m_lastNow = current;
     store.runScheduledBackup(current, m_environment.defaults ? *m_environment.defaults : Defaults::standard());
     store.refreshCalendarWhenIdle();
-    // The agenda, meeting starts and reminders join here with their services.
+    if (m_meetings) {
+        m_meetings->refresh(false, false);
+        // An export, import or restore holds the starts back; the engine lets them pass.
+        if (!store.dataOperationActive())
+            m_meetings->processMeetingStarts();
+    }
+    if (m_reminders)
+        m_reminders->tick(current, applicationActive());
     m_ticking = false;
 }
 
 void WorklogRuntime::markRefresh()
 {
     m_store->setCalendarRefreshRequested(true);
+    if (m_meetings)
+        m_meetings->invalidate();
 }
 
 void WorklogRuntime::wake()
 {
+    // Meetings that began during the sleep pass without action.
+    if (m_meetings)
+        m_meetings->resetStartClock();
     tick();
 }
 

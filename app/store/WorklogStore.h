@@ -434,8 +434,9 @@ public:
     // settled. The new candidate's id; none when the user chose to keep editing a draft.
     std::optional<QUuid> beginEntry(const QString& title, std::int64_t start, std::int64_t end);
     // New times for a block of the selected day from a drag: confirmed at once when nothing
-    // overlaps, otherwise left open with its overlaps. Refused while a change is open or a draft
-    // is kept; an unknown block, an unchanged one or an invalid range does nothing.
+    // overlaps, otherwise left open with its overlaps; it replaces an open change once that was
+    // saved or discarded. Refused while a draft is kept; an unknown block, an unchanged one or an
+    // invalid range does nothing.
     void requestTimeChange(const TimeBlock& block);
     // The blocks of the open change's day (else the selected day) that the candidate overlaps,
     // in stored order.
@@ -455,8 +456,8 @@ private:
     void proposeTimeChange(const TimeBlock& block);
     // Keeps the calendar merge from bringing a removed or covered copy back on that day.
     void suppressCalendarEvent(Date dayKey, const TimeBlock& copy);
-    // Drags and duplicates replace the editing state: refused while a change is open, and only
-    // after open drafts are settled.
+    // Drags and duplicates replace the editing state, an open change included, but only once
+    // what is half edited was saved or discarded.
     bool mayReplaceEditingState();
 
 public:

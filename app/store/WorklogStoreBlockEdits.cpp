@@ -174,8 +174,8 @@ void WorklogStore::prepareDuplicate(const TimeBlock& block)
 
 void WorklogStore::placeDuplicate(std::int64_t minute)
 {
-    // An open change would be replaced unasked.
-    if (!m_duplicatePlacement || m_pendingChange)
+    // A change opened while placing is replaced, but never unasked.
+    if (!m_duplicatePlacement || !mayReplaceEditingState())
         return;
     TimeBlock placed = *m_duplicatePlacement;
     const std::int64_t length = placed.lengthMinutes();

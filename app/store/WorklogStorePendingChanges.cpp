@@ -71,9 +71,8 @@ std::optional<QUuid> WorklogStore::beginEntry(const QString& title, std::int64_t
 
 bool WorklogStore::mayReplaceEditingState()
 {
-    if (m_pendingChange)
-        return false;
-    return resolveWeekDraft();
+    // The resolution asks about an open change too; saved or discarded, it is gone afterwards.
+    return resolveWeekDraft() && !m_pendingChange;
 }
 
 void WorklogStore::requestTimeChange(const TimeBlock& block)

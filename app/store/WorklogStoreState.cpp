@@ -42,8 +42,10 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
         m_calendarService = std::move(calendarService);
     } else {
         const bool allowsSystemAccess = calendarIntegrationEnabled && !isDemoMode && persistence != nullptr;
+        // The system store watches files and talks to the calendar server; a service that
+        // may not reach it gets none.
         std::shared_ptr<CalendarEventStore> eventStore;
-        if (m_environment.makeSystemEventStore)
+        if (allowsSystemAccess && m_environment.makeSystemEventStore)
             eventStore = m_environment.makeSystemEventStore();
         Defaults* defaults = m_environment.standardDefaults ? m_environment.standardDefaults : &Defaults::standard();
         m_calendarService = std::make_shared<CalendarService>(std::move(eventStore), defaults, allowsSystemAccess);

@@ -4,7 +4,9 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceClipboard.h"
+#include "support/NextMenu.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -162,6 +164,25 @@ TEST_F(ReferenceClipboardTest, TheContextMenuOffersEditingOnlyOverAToken)
     EXPECT_EQ(onToken->actions().front()->objectName(), QStringLiteral("editReference"));
     EXPECT_EQ(onToken->actions().front()->text(), l10n(u"Verweis bearbeiten"));
     EXPECT_TRUE(onToken->actions().front()->shortcut().isEmpty());
+}
+
+// The view may be taken away while its menu is open (its entry settled, its card removed): the
+// menu goes with it and nothing touches either afterwards.
+TEST_F(ReferenceClipboardTest, TheContextMenuGoesWithItsViewWhenTheViewIsTakenAwayWhileItIsOpen)
+{
+    placeWith(QStringLiteral("see #[Alpha]"), spec());
+    const QPointer<ReferenceTextView> shown = view;
+    QPointer<QMenu> menu;
+    test::NextMenu next([&](QMenu& m) {
+        menu = &m;
+        shown->deleteLater();
+    });
+    const QPoint at = tokenCentre(4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    ASSERT_TRUE(next.wait());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown && !menu; }));
+    view = nullptr;
 }
 
 TEST_F(ReferenceClipboardTest, EditingATokenTurnsItIntoTextWithTheSuggestionsOpen)

@@ -4,11 +4,13 @@
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/DatabaseMigration.h"
+#include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -35,22 +37,28 @@ struct AppFixture : ::testing::Test {
     ManualScheduler scheduler;
     QStringList alerts;
     std::optional<UnsavedExitChoice> answer;
+    // The keep-changes question's answerer when set; the real dialog otherwise.
+    KeepChangesPrompt keepChanges;
     // The application's clock when set.
     std::function<Date()> now;
     LaunchRequest launchRequest = LaunchRequest::reopen;
+    std::optional<QString> activationToken;
+    // The data folder when set; `dir` otherwise.
+    QString dataDirectory;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
     std::unique_ptr<KavelWorklogApp> start(bool onboardingView = false)
     {
         KavelWorklogAppOptions options;
-        options.dataDirectory = dir.path();
+        options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
         options.defaults = &defaults;
         options.reopenChannel = &channel;
         options.failureAlert = [this](const QString& m, const QString&) { alerts << m; };
         options.systemEvents = &events;
         options.runtimeEnvironment.timers = &timers;
         options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+        options.storeEnvironment.askKeepChanges = keepChanges;
         options.quitScheduler = scheduler.scheduler();
         options.quitPresenter.askUnsavedChanges = [this] {
             alerts << QStringLiteral("unsaved");
@@ -61,6 +69,7 @@ struct AppFixture : ::testing::Test {
         options.now = now;
         options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
+        options.activationToken = activationToken;
         return std::make_unique<KavelWorklogApp>(std::move(options));
     }
 
@@ -75,6 +84,13 @@ struct AppFixture : ::testing::Test {
     static void addBlock(WorklogStore& store)
     {
         editDay(store, store.selectedDate(), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
+    }
+
+    // The quick-capture panel's requests for the focus, in order.
+    std::vector<WindowActivationRequest> raised;
+    void recordRaises(QuickCaptureController& capture)
+    {
+        capture.bringForward = [this](QWidget*, const WindowActivationRequest& a) { raised.push_back(a); };
     }
 };
 
@@ -171,6 +187,7 @@ TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
     auto app = start();
     QCoreApplication::processEvents();
     ASSERT_NE(app->mainWindow(), nullptr);
+    app->appDelegate().trayIconVisible = [] { return true; };
     app->mainWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(app->mainWindow(), nullptr);
@@ -180,6 +197,64 @@ TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
     QCoreApplication::processEvents();
     ASSERT_NE(app->mainWindow(), nullptr);
     EXPECT_TRUE(app->mainWindow()->isVisible());
+}
+
+TEST_F(AppFixture, ClosingTheLastWindowQuitsThroughTheGuardWhileNoTrayIconShows)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    ASSERT_NE(app->mainWindow(), nullptr);
+
+    // A tray icon can bring a window back: the process stays.
+    bool tray = true;
+    app->appDelegate().trayIconVisible = [&tray] { return tray; };
+    EXPECT_TRUE(app->mainWindow()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    EXPECT_EQ(quit.count(), 0);
+    WindowRegistry::shared().openMain();
+    ASSERT_NE(app->mainWindow(), nullptr);
+
+    // Without one, a window that still shows keeps the process; closing the last one quits
+    // through the guard, which saves the edit whose save was still waiting.
+    tray = false;
+    app->demoWindowController().show();
+    EXPECT_TRUE(app->mainWindow()->close());
+    EXPECT_EQ(quit.count(), 0);
+    addBlock(*app->store());
+    WorklogStoreProbe::schedulePersistence(*app->store());
+    ASSERT_EQ(scheduler.pending(), 1u);
+    EXPECT_TRUE(app->demoWindowController().window()->close());
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+    app = start();
+    EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+TEST_F(AppFixture, TheLastWindowStaysOpenWhenTheQuitGuardKeepsTheApplication)
+{
+    {
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    auto app = start();
+    QCoreApplication::processEvents();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    QWidget* main = app->mainWindow();
+    ASSERT_NE(main, nullptr);
+    // Saving is impossible and the user goes back to the app: the window stays.
+    addBlock(*app->store());
+    answer = UnsavedExitChoice::returnToApp;
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("unsaved")});
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(quit.count(), 0);
+    // Asked again, the user lets the edit go.
+    answer = UnsavedExitChoice::discard;
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(quit.count(), 1);
 }
 
 TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
@@ -212,16 +287,20 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     QCoreApplication::processEvents();
     EXPECT_EQ(hotKey.grabs, 1);
     QuickCaptureController& capture = app->quickCapture();
+    recordRaises(capture);
     WorklogStore& store = *app->store();
 
-    // A later launch with the switch: the caller is answered first, the panel follows.
+    // A later launch with the switch: the caller is answered first, the panel follows and asks
+    // for the focus with the launch's token.
     ASSERT_TRUE(channel.onReopen);
-    channel.onReopen(QString(), LaunchRequest::quickCapture);
+    channel.onReopen(QStringLiteral("launch_TIME1200"), LaunchRequest::quickCapture);
     EXPECT_EQ(capture.panel(), nullptr);
     QCoreApplication::processEvents();
     ASSERT_NE(capture.panel(), nullptr);
     EXPECT_TRUE(capture.panel()->isVisible());
     EXPECT_TRUE(store.quickCapturePresented());
+    EXPECT_EQ(raised, std::vector{WindowActivationRequest{QStringLiteral("launch_TIME1200")}});
+    EXPECT_EQ(takePendingActivationToken(), QString()) << "the token is the panel's, not the next raise's";
 
     // Quitting closes it through the registry's hook.
     ASSERT_TRUE(WindowRegistry::shared().cancelQuickCapture);
@@ -230,16 +309,22 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     EXPECT_FALSE(store.quickCapturePresented());
 
     ASSERT_TRUE(hotKey.pressed);
-    hotKey.pressed();
+    hotKey.pressed(5000);
     EXPECT_NE(capture.panel(), nullptr);
+    EXPECT_EQ(raised.back(), (WindowActivationRequest{QString(), 5000}));
     end(app);
 
+    // This launch's own switch: its panel gets the launch's token, read before the platform
+    // takes it from the environment.
     launchRequest = LaunchRequest::quickCapture;
+    activationToken = QStringLiteral("own-launch");
     app = start();
+    recordRaises(app->quickCapture());
     QCoreApplication::processEvents();
     EXPECT_NE(app->mainWindow(), nullptr);
     ASSERT_NE(app->quickCapture().panel(), nullptr);
     EXPECT_TRUE(app->store()->quickCapturePresented());
+    EXPECT_EQ(raised.back(), WindowActivationRequest{QStringLiteral("own-launch")});
 }
 
 TEST_F(AppFixture, TheDemoDayLandsOnTheDayItFirstOpensAndKeepsItsEditsAfterwards)
@@ -281,6 +366,108 @@ TEST_F(AppFixture, TheGeneratedMonthsFollowTheClockAndStartTheirDemoOnToday)
     EXPECT_EQ(store.selectedDate(), calendar.startOfDay(clock));
     EXPECT_EQ(store.demoReferenceDate(), std::optional<Date>(clock));
     ASSERT_TRUE(store.demoPeriod().has_value());
+}
+
+TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    const QPointer<QWidget> key = app->mainWindow();
+    WindowRegistry::shared().keyWindow = [key] { return key.data(); };
+    const std::shared_ptr<WorklogStore> stores[] = {app->store(), app->demoWindowController().store(),
+                                                    app->generatedDemoWindowController().store()};
+    for (const auto& store : stores) {
+        ASSERT_TRUE(store->askKeepChanges());
+        MessageBoxAnswerer answerer([key](QMessageBox& box) {
+            EXPECT_EQ(box.objectName(), QStringLiteral("keepChangesAlert"));
+            EXPECT_EQ(box.parentWidget(), key.data());
+            QAbstractButton* save = box.findChild<QAbstractButton*>(QStringLiteral("keepChangesSave"));
+            ASSERT_NE(save, nullptr);
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+        EXPECT_EQ(store->askKeepChanges()(QStringLiteral("Message"), QStringLiteral("Details")),
+                  KeepChangesAnswer::save);
+        EXPECT_EQ(answerer.answered(), 1);
+    }
+}
+
+TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhatWasTyped)
+{
+    KeepChangesAnswer next = KeepChangesAnswer::keepEditing;
+    int asked = 0;
+    keepChanges = [&](const QString&, const QString&) {
+        ++asked;
+        return next;
+    };
+    enum class Action { quit, closeWindow, nextDay };
+    struct Row {
+        const char* name;
+        Action action;
+        KeepChangesAnswer answer;
+        std::vector<QString> written;
+    };
+    const std::vector<QString> meeting{QStringLiteral("Meeting")};
+    const Row rows[] = {
+        {"quit, discard", Action::quit, KeepChangesAnswer::discard, {}},
+        {"quit, save", Action::quit, KeepChangesAnswer::save, meeting},
+        {"closing the window, discard", Action::closeWindow, KeepChangesAnswer::discard, {}},
+        {"closing the window, save", Action::closeWindow, KeepChangesAnswer::save, meeting},
+        {"next day, discard", Action::nextDay, KeepChangesAnswer::discard, {}},
+        {"next day, save", Action::nextDay, KeepChangesAnswer::save, meeting},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Each row on a log of its own.
+        dataDirectory = dir.filePath(QString::number(++run));
+        ASSERT_TRUE(QDir().mkpath(dataDirectory));
+        auto app = start();
+        QCoreApplication::processEvents();
+        ASSERT_NE(app->mainWindow(), nullptr);
+        WorklogStore& store = *app->store();
+        const Date openedOn = store.selectedDate();
+        ASSERT_TRUE(store.beginEntry(QString(), 600, 660));
+        QCoreApplication::processEvents();
+        auto* title = app->mainWindow()->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
+        ASSERT_NE(title, nullptr);
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("Meeting"));
+        QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+        auto* quitCommand = app->mainWindow()->findChild<QAction*>(QStringLiteral("quitCommand"));
+        ASSERT_NE(quitCommand, nullptr);
+
+        // Keeping on editing stops the quit; the store holds the entry as typed.
+        asked = 0;
+        next = KeepChangesAnswer::keepEditing;
+        quitCommand->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(quit.count(), 0);
+        ASSERT_TRUE(store.pendingChange());
+        EXPECT_EQ(store.pendingChange()->candidate.title, QStringLiteral("Meeting"));
+
+        next = row.answer;
+        switch (row.action) {
+        case Action::quit:
+            quitCommand->trigger();
+            EXPECT_EQ(quit.count(), 1);
+            break;
+        case Action::closeWindow:
+            EXPECT_TRUE(app->mainWindow()->close());
+            break;
+        case Action::nextDay:
+            store.navigateDay(1);
+            EXPECT_FALSE(store.selectedDate() == openedOn);
+            break;
+        }
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(store.pendingChange());
+        std::vector<QString> titles;
+        for (const TimeBlock& b : store.blocks(openedOn))
+            titles.push_back(b.title);
+        EXPECT_EQ(titles, row.written);
+        end(app);
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -6,8 +6,15 @@
 #include "shell/SingleInstanceGate.h"
 #include "shell/WindowRegistry.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -43,7 +50,7 @@ public:
 // The quick capture's global key without a display: grabs succeed, and the test presses it.
 struct HotKeyProbe {
     int grabs = 0;
-    std::function<void()> pressed;
+    GlobalHotKey::Pressed pressed;
 
     std::function<std::unique_ptr<GlobalHotKey>()> factory()
     {
@@ -54,7 +61,7 @@ private:
     class Key final : public GlobalHotKey {
     public:
         explicit Key(HotKeyProbe& probe) : m_probe(probe) {}
-        Status grab(std::function<void()> action) override
+        Status grab(Pressed action) override
         {
             ++m_probe.grabs;
             m_probe.pressed = std::move(action);
@@ -65,6 +72,45 @@ private:
     private:
         HotKeyProbe& m_probe;
     };
+};
+
+// Answers every modal message box from inside its own loop while it lives: polls for the box
+// and runs `answer` on it, which must close it. A box still up after five seconds fails the test
+// and is closed, so that a missed answer never hangs the run.
+class MessageBoxAnswerer {
+public:
+    explicit MessageBoxAnswerer(std::function<void(QMessageBox&)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(5);
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box == m_last && m_shown.hasExpired()) {
+            ADD_FAILURE() << "the message box was not answered";
+            box->done(0);
+            return;
+        }
+        if (box == m_last)
+            return;
+        m_last = box;
+        m_shown = QDeadlineTimer(5000);
+        ++m_answered;
+        m_answer(*box);
+    }
+
+    std::function<void(QMessageBox&)> m_answer;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+    QDeadlineTimer m_shown;
+    int m_answered = 0;
 };
 
 // Every shell test starts without sessions, callbacks or the process's instance lock.

@@ -1,4 +1,9 @@
 #include "shell/WorklogRuntime.h"
+#include "calendar/meetings/MeetingAgendaService.h"
+#include "calendar/reminders/ReminderService.h"
+#include "calendar/support/ReminderFakes.h"
+#include "calendar/model/CalendarService.h"
+#include "calendar/model/CalendarTestDoubles.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
@@ -20,16 +25,19 @@ struct RuntimeFixture : ::testing::Test {
     bool promptOpen = false;
     std::unique_ptr<WorklogRuntime> runtime;
 
-    RuntimeFixture()
+    RuntimeFixture() { runtime = std::make_unique<WorklogRuntime>(store, nullptr, nullptr, true, environment()); }
+
+    WorklogRuntimeEnvironment environment()
     {
-        WorklogRuntimeEnvironment environment;
-        environment.now = [this] { return fixture.clock; };
-        environment.currentCalendar = [] { return Calendar(berlin); };
-        environment.timers = &timers;
-        environment.events = &events;
-        environment.defaults = &defaults;
-        environment.promptOpen = [this] { return promptOpen; };
-        runtime = std::make_unique<WorklogRuntime>(store, true, environment);
+        WorklogRuntimeEnvironment e;
+        e.now = [this] { return fixture.clock; };
+        e.currentCalendar = [] { return Calendar(berlin); };
+        e.timers = &timers;
+        e.events = &events;
+        e.defaults = &defaults;
+        e.promptOpen = [this] { return promptOpen; };
+        e.applicationActive = [] { return false; };
+        return e;
     }
 
     void tickAt(Date when)
@@ -48,7 +56,7 @@ TEST_F(RuntimeFixture, TheFirstTickComesFifteenSecondsAfterCreationAndNoneDuring
     EXPECT_EQ(runtime->lastNow(), at(today, 10));
 
     StoreFixture other;
-    WorklogRuntime disabled(std::shared_ptr<WorklogStore>(other.make()), false, {});
+    WorklogRuntime disabled(std::shared_ptr<WorklogStore>(other.make()), nullptr, nullptr, false, {});
     EXPECT_EQ(timers.planned.size(), 1u);
 }
 
@@ -105,6 +113,114 @@ TEST_F(RuntimeFixture, ActivationOnlyMarksTheCalendarForRefreshAndWakingTicksAtO
     Q_EMIT events.wokeFromSleep();
     EXPECT_EQ(runtime->lastNow(), at(today.addDays(1), 7));
     EXPECT_EQ(selectedDay(), today.addDays(1));
+}
+
+// The heartbeat with its two services: the agenda with a meeting at 10:00 and the sound as
+// its start action, and the reminders with the card.
+struct ServicesFixture : RuntimeFixture {
+    std::shared_ptr<CalendarService> connection = std::make_shared<CalendarService>(nullptr, nullptr, false);
+    int reads = 0;
+    int sounds = 0;
+    test::FakeDelivery delivery;
+    test::FakePresenter presenter;
+    std::unique_ptr<MeetingAgendaService> meetings;
+    std::unique_ptr<ReminderService> reminders;
+
+    ServicesFixture()
+    {
+        connection->setAccessState(CalendarAccessState::fullAccess);
+        connection->setSelectedCalendarIdentifier(QStringLiteral("work"));
+        MeetingAgendaEnvironment agenda;
+        agenda.clock = [this] { return fixture.clock; };
+        agenda.currentCalendar = [] { return Calendar(berlin); };
+        agenda.readEvents = [this](Date) {
+            ++reads;
+            CalendarEventSnapshot e;
+            e.identifier = QStringLiteral("Standup");
+            e.startDate = at(today, 10, 1);
+            e.endDate = at(today, 10, 30);
+            return std::optional(std::vector{e});
+        };
+        agenda.playSound = [this] { ++sounds; };
+        agenda.openURL = [](const QUrl&, std::function<void(bool)> done) { done(false); };
+        meetings = std::make_unique<MeetingAgendaService>(connection, nullptr, agenda);
+        meetings->setStartAction(MeetingStartAction::sound);
+        ReminderSettings on = store->reminderSettings();
+        on.enabled = true;
+        store->setReminderSettings(on);
+        reminders = std::make_unique<ReminderService>(store.get(), delivery, presenter, [this] { return fixture.clock; },
+                                                      nullptr);
+        runtime = std::make_unique<WorklogRuntime>(store, reminders.get(), meetings.get(), true, environment());
+    }
+};
+
+TEST_F(ServicesFixture, EachTickRefreshesTheAgendaActsOnMeetingStartsAndLetsTheRemindersDecide)
+{
+    tickAt(at(today, 10, 0, 50));
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(presenter.shown);
+    tickAt(at(today, 10, 1, 5));
+    EXPECT_EQ(sounds, 1);
+    // An activation marks the agenda for a re-read at the next tick.
+    Q_EMIT events.applicationActivated();
+    tickAt(at(today, 10, 1, 20));
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(ServicesFixture, ADataOperationHoldsTheStartBackUntilTheNextTickWithinTheGap)
+{
+    tickAt(at(today, 10, 0, 50));
+    store->setDataOperationActive(true);
+    tickAt(at(today, 10, 1, 5));
+    EXPECT_EQ(sounds, 0);
+    store->setDataOperationActive(false);
+    tickAt(at(today, 10, 1, 20));
+    EXPECT_EQ(sounds, 1);
+}
+
+TEST_F(ServicesFixture, AStartDuringTheSleepOrTheIntroductionPassesWithoutAction)
+{
+    tickAt(at(today, 10, 0, 50));
+    // Awake 40 seconds later: close enough to fire, but the wake resets the start clock first.
+    fixture.clock = at(today, 10, 1, 30);
+    Q_EMIT events.wokeFromSleep();
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(runtime->lastNow(), at(today, 10, 1, 30));
+
+    auto introduction = std::make_shared<OnboardingState>(nullptr);
+    store->setIntroduction(introduction);
+    introduction->show();
+    const int readsBefore = reads;
+    tickAt(at(today, 10, 5));
+    EXPECT_EQ(meetings->startEngine().previous, at(today, 10, 5));
+    EXPECT_EQ(reads, readsBefore);
+}
+
+TEST(WorklogRuntimeCalendarStore, AChangeOfTheCalendarStoreOnlyMarksTheCalendarForRefresh)
+{
+    StoreFixture fixture;
+    auto calendarStore = std::make_shared<FakeCalendarEventStore>();
+    fixture.calendarService = std::make_shared<CalendarService>(calendarStore, nullptr, false);
+    const std::shared_ptr<WorklogStore> store(fixture.make());
+    FakeTimers timers;
+    SystemEvents events;
+    WorklogRuntimeEnvironment environment;
+    environment.now = [&fixture] { return fixture.clock; };
+    environment.timers = &timers;
+    environment.events = &events;
+    {
+        WorklogRuntime disabled(store, nullptr, nullptr, false, environment);
+        EXPECT_FALSE(calendarStore->hasChangeHandler());
+    }
+    {
+        WorklogRuntime runtime(store, nullptr, nullptr, true, environment);
+        ASSERT_TRUE(calendarStore->hasChangeHandler());
+        calendarStore->announceChange();
+        EXPECT_TRUE(store->calendarRefreshRequested());
+        EXPECT_EQ(runtime.lastNow(), at(today, 10));
+    }
+    // The store outlives its heartbeat: nobody is left to tell.
+    EXPECT_FALSE(calendarStore->hasChangeHandler());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The built program as a user meets it: its own X server (Xvfb on a free display) and session
-# bus, fresh data and config folders, xdotool for keys and window searches.
+# The built program as a user meets it: its own X server (Xvfb on a free display) with a window
+# manager, its own session bus (which starts the desktop portal and the accessibility bus on
+# demand, as a desktop's does), fresh data and config folders, xdotool for keys and windows.
+# Every wait polls for its condition up to a deadline; keys go to a window once it has the focus.
+# Each user action is one helper below, so that a step reads as the actions it takes.
 # Usage: end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
@@ -10,63 +13,133 @@ mkdir -p "$pictures"
 work=$(mktemp -d)
 export KAVELWORKLOG_DATA_DIR=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
 mkdir -p "$KAVELWORKLOG_DATA_DIR" "$XDG_CONFIG_HOME" "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID XDG_SESSION_TYPE
 export QT_QPA_PLATFORM=xcb
 # The sanitizer build reports leaks of Qt's plugins at exit; this test judges behaviour.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
+now_ms() { date +%s%3N; }
+began=$(now_ms)
 failures=0
 pids=()
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-now_ms() { date +%s%3N; }
+# Each line says when it was reached, in seconds since the start.
+at() { local ms=$(( $(now_ms) - began )); printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+fail() { echo "FAIL ($(at)): $*"; failures=$((failures + 1)); }
+pass() { echo "ok ($(at)): $*"; }
+check() { # description command... -> pass or fail by the command's status
+    local what=$1; shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
 
 cleanup() {
     for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# Runs the command until it succeeds, for at most $1 seconds; the status of its last run.
+poll() { # seconds command...
+    local deadline=$(( $(now_ms) + $1 * 1000 )); shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# --- The session ---------------------------------------------------------------------------
 # Xvfb picks a free display itself and names it once it accepts connections; choosing one by its
-# lock file races with a server of an earlier run that is still shutting down.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# lock file races with a server of an earlier run that is still shutting down. Without key
+# repeat a key that a loaded machine holds down too long is still one key.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -r 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 400); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=$(head -1 "$work/display" 2>/dev/null)
-[ -n "$display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
+poll 20 test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
 read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS=$bus_address
+openbox --sm-disable >>"$work/wm-log" 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+poll 20 wm_ready || { echo "the window manager did not start"; cat "$work/wm-log"; exit 1; }
 
-# The one window titled exactly "KavelWorklog", waited for up to $1 seconds.
-wait_window() {
-    local limit=$(( ${1:-10} * 20 ))
-    for _ in $(seq 1 "$limit"); do
-        local id
-        id=$(xdotool search --onlyvisible --name '^KavelWorklog$' 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
-wait_exit() { # pid seconds -> the exit status, or 124 when still running
-    local pid=$1 limit=$(( $2 * 20 ))
-    for _ in $(seq 1 "$limit"); do
-        if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; return $?; fi
-        sleep 0.05
-    done
-    return 124
-}
+# --- Launches and windows ------------------------------------------------------------------
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! running "$1"; }
+wait_exit() { # pid seconds -> the exit status, or 124 when still running
+    poll "$2" ended "$1" || return 124
+    wait "$1"
+}
+# The visible window whose title matches the pattern.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+shows() { [ -n "$(find_window "$1")" ]; }
+wait_for_window() { # title-pattern seconds -> its id, once it shows
+    poll "$2" shows "$1" && find_window "$1"
+}
+# The main window: the one titled exactly "KavelWorklog".
+wait_window() { wait_for_window '^KavelWorklog$' 60; }
+window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '{ print $3 }'; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# Gives the window the keyboard focus, as a click on it would, and waits until it has it.
+focus() { # window
+    focused "$1" && return 0
+    xdotool windowactivate "$1" 2>/dev/null
+    poll 10 focused "$1" && return 0
+    xdotool windowfocus "$1" 2>/dev/null
+    poll 10 focused "$1"
+}
+# Brings the window to the front and clicks into its middle, as a user starting to work in it.
+click_into() { # window
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    focus "$1" || return 1
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    poll 10 focused "$1"
+}
+press() { focus "$1" || { echo "no focus on $1 for $2"; return 1; }; xdotool key "${@:2}"; }
+type_into() { focus "$1" || { echo "no focus on $1 for typing"; return 1; }; xdotool type --delay 20 "$2"; }
+# Ends the program with the quit command and waits for the process.
+quit_by_keys() { press "$1" ctrl+q && wait_exit "$2" 30; }
+# Closes the window as its title bar's close button does (the window manager's close key).
+close_window() { press "$1" alt+F4; }
+# A launcher's startup id: it carries the server time of the user's action, which an X server
+# counts in milliseconds of the monotonic clock.
+startup_id() { python3 -c 'import time; print("e2e-launch_TIME%d" % (int(time.clock_gettime(time.CLOCK_MONOTONIC) * 1000) & 0xffffffff))'; }
+
+# --- What is on screen and in the store ----------------------------------------------------
 store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
 titles() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
+stored() { titles | grep -qx "$1"; }
+# The process ends with 0, and the entry made just before is in the store file.
+ends_saving() { # pid how title
+    local rc
+    wait_exit "$1" 30; rc=$?
+    [ "$rc" -eq 0 ] && pass "$2 ends the program with 0" || fail "$2: status $rc"
+    stored "$3" && pass "the entry \"$3\" made before $2 is in the store file" ||
+        fail "after $2 the store file holds: $(titles | paste -sd'|')"
+}
+# A picture of the screen once it has stopped changing (two equal pictures in a row).
+settled() { # file: a picture equal to the one before, else remembers it
+    import -window root "$1" 2>/dev/null
+    local hash; hash=$(convert "$1" rgb:- 2>/dev/null | md5sum)
+    [ "$hash" = "${last_picture:-}" ] && return 0
+    last_picture=$hash; return 1
+}
+picture() { last_picture=; poll 5 settled "$1" || true; }
+# A hash of what a screen rectangle shows.
+region() { # x y width height
+    import -window root -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum
+}
+region_changed() { [ "$(region "$1" "$2" "$3" "$4")" != "$5" ]; }
+region_still() { local a; a=$(region "$@"); sleep 0.2; [ "$(region "$@")" = "$a" ]; }
 
 # A free minute of the day timeline, from the window's geometry and the timeline's layout: the
 # open-slots panel and the scroll bar take the right 240 px, the empty-day card the left part of
 # the hours, so 440 px from the right edge is inside the hours and beside every card; the rows
-# between 60 % and 90 % of the height lie inside the scrolled hours.
+# between 40 % and 80 % of the height lie inside the scrolled hours and above the notice of
+# unrecorded time that may cover their bottom.
 timeline_point() { # window fraction-of-height-in-percent -> "x y"
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -87,151 +160,236 @@ card_rows() { # picture empty-picture x y0 y1
                         if (!n) first = $1; last = $1; n++ }
         END { if (n && last - first >= 20 && last - first <= 120) print first, last }' "$work/empty-colours" - | head -1
 }
-# Double-clicks the day timeline at the point, types a title and confirms it.
+timeline_card() { # picture window x -> "first last" of a card in the timeline's hours
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$2")"
+    card_rows "$1" "$pictures/main-window.png" "$3" $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100))
+}
+# Double-clicks the day timeline at the point, and once the entry editor shows there, types a
+# title and confirms it.
 enter_block() { # window x y title
-    xdotool windowfocus --sync "$1" 2>/dev/null
+    focus "$1" || { echo "no focus for a new entry"; return 1; }
     xdotool mousemove --sync "$2" "$3"
+    local before
+    before=$(region $(($2 - 60)) $(($3 - 40)) 120 80)
     xdotool click --repeat 2 --delay 80 1
-    sleep 0.8
-    xdotool type --delay 20 "$4"
-    xdotool key ctrl+Return
+    poll 20 region_changed $(($2 - 60)) $(($3 - 40)) 120 80 "$before" || { echo "no entry editor at $2,$3"; return 1; }
+    # Keys typed while the editor is still coming up would miss its title field.
+    poll 10 region_still $(($2 - 60)) $(($3 - 40)) 120 80
+    type_into "$1" "$4" && press "$1" ctrl+Return
+}
+# The card at a point: "first last" of its rows in the column at x within 100 rows of y, against
+# a picture from before the card.
+card_at() { # picture picture-before x y
+    card_rows "$1" "$2" "$3" $(($4 - 100)) $(($4 + 100))
 }
 
-# 1. The main window comes up by its title; a picture of the real window.
+# --- 1. The main window comes up by its title; a picture of the real window. -----------------
 start
 first=$last
-if window=$(wait_window 20); then
+if window=$(wait_window); then
     pass "main window $window"
-    sleep 0.3
-    import -window root "$pictures/main-window.png" 2>/dev/null
+    picture "$pictures/main-window.png"
 else
     fail "no main window"; cat "$work/log"; exit 1
 fi
 
-# 2. A second launch ends with 0 within 2 s and the first comes forward.
+# --- 2. A second launch ends with 0 (at once where the machine is idle) and the first comes
+# forward, as a launcher's startup id lets it.
 xlogo -geometry 300x300+50+50 >/dev/null 2>&1 &
 pids+=($!)
 logo=$!
-for _ in $(seq 1 40); do other=$(xdotool search --name "^xlogo$" 2>/dev/null | tail -1); [ -n "$other" ] && break; sleep 0.05; done
-xdotool windowfocus --sync "$other" 2>/dev/null
+other=$(wait_for_window '^xlogo$' 30)
+focus "$other" || fail "xlogo has no focus"
 begin=$(now_ms)
-start
-wait_exit "$last" 2; rc=$?
+DESKTOP_STARTUP_ID=$(startup_id) start
+wait_exit "$last" 30; rc=$?
 elapsed=$(( $(now_ms) - begin ))
 [ "$rc" -eq 0 ] && pass "second launch exits 0 after ${elapsed} ms" || fail "second launch status $rc after ${elapsed} ms"
-focused=
-for _ in $(seq 1 40); do
-    focused=$(xdotool getwindowfocus 2>/dev/null)
-    [ "$focused" = "$window" ] && break
-    sleep 0.05
-done
-[ "$focused" = "$window" ] && pass "the first instance came forward" || fail "focus is on $focused, not on $window"
-kill "$logo" 2>/dev/null
+check "the first instance came forward" poll 10 focused "$window"
 
-# 3. A block entered on the day timeline; Ctrl+Q quits through the guard and the lock goes with
-# the process; the next start shows the block, which the store file holds.
+# --- 3. A block entered on the day timeline; Ctrl+Q quits through the guard and the lock goes
+# with the process; the next start shows the block, which the store file holds.
 read -r click_x click_y < <(timeline_point "$window" 70)
 enter_block "$window" "$click_x" "$click_y" "Entered end to end"
-sleep 0.5
-import -window root "$pictures/entered.png" 2>/dev/null
-xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --window "$window" ctrl+q 2>/dev/null
-wait_exit "$first" 10; rc=$?
-[ "$rc" -eq 0 ] && pass "Ctrl+Q quits" || fail "Ctrl+Q: status $rc"
-[ "$(titles)" = "Entered end to end" ] && pass "the store file holds the entered block" ||
-    fail "the store file holds: $(titles | paste -sd'|')"
+picture "$pictures/entered.png"
+press "$window" ctrl+q
+ends_saving "$first" "Ctrl+Q" "Entered end to end"
 start
 again=$last
-if window=$(wait_window 20); then
-    sleep 0.8
-    import -window root "$pictures/restarted.png" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    rows=$(card_rows "$pictures/restarted.png" "$pictures/main-window.png" "$click_x" $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100)))
+if window=$(wait_window); then
+    picture "$pictures/restarted.png"
+    rows=$(timeline_card "$pictures/restarted.png" "$window" "$click_x")
     [ -n "$rows" ] && pass "the block's card is on screen after the restart (rows $rows)" ||
         fail "no block card in the timeline after the restart"
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --window "$window" ctrl+q 2>/dev/null
-    wait_exit "$again" 10 || fail "the restarted program did not quit"
+    quit_by_keys "$window" "$again" || fail "the restarted program did not quit"
 else
     fail "no main window after the restart"
 fi
 
-# 4. Twenty launches at once leave exactly one running.
+# --- 4. Twenty launches at once leave exactly one running: the one whose window shows. -------
 crowd=()
 for _ in $(seq 1 20); do start; crowd+=("$last"); done
-sleep 3
-running=()
-for pid in "${crowd[@]}"; do kill -0 "$pid" 2>/dev/null && running+=("$pid"); done
-[ "${#running[@]}" -eq 1 ] && pass "20 launches leave one" || fail "${#running[@]} of 20 launches still run"
-bad=0
-for pid in "${crowd[@]}"; do
-    [ "$pid" = "${running[0]:-}" ] && continue
-    wait "$pid"; [ $? -eq 0 ] || bad=$((bad + 1))
-done
-[ "$bad" -eq 0 ] && pass "the other 19 exit 0" || fail "$bad launches exited non-zero"
-
-# 5. SIGTERM right after an edit through the window ends the process through the flush: the
-# next start has the edit. The new block goes well below (or above) the first one's card.
-survivor=${running[0]:-}
-if [ -n "$survivor" ] && window=$(wait_window 10); then
-    sleep 0.8
-    import -window root "$pictures/before-signal.png" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    read -r card_top card_bottom < <(card_rows "$pictures/before-signal.png" "$pictures/main-window.png" "$click_x" \
-        $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100)))
-    free_y=$((Y + HEIGHT * 85 / 100))
-    [ -n "${card_bottom:-}" ] && [ $((card_bottom + 120)) -gt "$free_y" ] && free_y=$((card_top - 120))
-    enter_block "$window" "$click_x" "$free_y" "Saved by the signal"
-    kill -TERM "$survivor"
-    wait_exit "$survivor" 10; rc=$?
-    [ "$rc" -eq 0 ] && pass "SIGTERM exits 0" || fail "SIGTERM: status $rc"
-    titles | grep -qx "Saved by the signal" && pass "the edit made right before SIGTERM is in the store file" ||
-        fail "after SIGTERM the store file holds: $(titles | paste -sd'|')"
+count_running() { local n=0 pid; for pid in "${crowd[@]}"; do running "$pid" && n=$((n + 1)); done; echo "$n"; }
+one_left() { [ "$(count_running)" -le 1 ]; }
+poll 60 one_left
+left=$(count_running)
+[ "$left" -eq 1 ] && pass "20 launches leave one" || fail "$left of 20 launches still run"
+survivor=
+if window=$(wait_window); then
+    survivor=$(window_pid "$window")
+    running "${survivor:-0}" && printf '%s\n' "${crowd[@]}" | grep -qx "$survivor" &&
+        pass "the window belongs to launch $survivor" || fail "the window's process ${survivor:-?} is none of the launches"
 else
     fail "no window of the surviving launch"
 fi
+bad=0
+for pid in "${crowd[@]}"; do
+    [ "$pid" = "$survivor" ] && continue
+    wait_exit "$pid" 5; rc=$?
+    [ "$rc" -eq 0 ] || { bad=$((bad + 1)); echo "launch $pid: status $rc"; }
+done
+[ "$bad" -eq 0 ] && pass "the other 19 exit 0" || fail "$bad launches did not exit 0"
 
-# 6. A launch with the quick-capture switch (what a desktop shortcut runs) ends with 0 and the
-# running instance opens its capture panel.
+# --- 5. SIGTERM right after an edit through the window ends the process through the flush: the
+# next start has the edit. The new block goes well above the first one's card: the bottom of the
+# hours may hold the notice of unrecorded time.
+if [ -n "$survivor" ] && running "$survivor"; then
+    picture "$pictures/before-signal.png"
+    read -r card_top card_bottom < <(timeline_card "$pictures/before-signal.png" "$window" "$click_x")
+    free_y=$(( $(timeline_point "$window" 55 | cut -d' ' -f2) ))
+    [ -n "${card_top:-}" ] && [ $((free_y + 120)) -gt "$card_top" ] && free_y=$((card_top - 120))
+    enter_block "$window" "$click_x" "$free_y" "Saved by the signal"
+    kill -TERM "$survivor"
+    ends_saving "$survivor" "SIGTERM" "Saved by the signal"
+else
+    fail "no surviving launch to signal"
+fi
+
+# --- 6. Closing the last window ends the program (no tray icon keeps it) through the quit
+# guard, which saves the edit made just before.
 start
-running_one=$last
-if wait_window 20 >/dev/null; then
-    begin=$(now_ms)
-    start --quick-capture
-    wait_exit "$last" 2; rc=$?
+closing=$last
+if window=$(wait_window); then
+    read -r x y < <(timeline_point "$window" 60)
+    enter_block "$window" "$x" "$y" "Kept by the close"
+    close_window "$window"
+    ends_saving "$closing" "closing the window" "Kept by the close"
+else
+    fail "no main window to close"
+fi
+
+# --- 7. Undo and redo while the pointer rests on the card they take away and bring back: the
+# program keeps running, and the store file follows. The second card lies below the first. A
+# data folder of its own keeps the entries of the steps before out of the way.
+stored_not() { ! stored "$1"; }
+shared_data=$KAVELWORKLOG_DATA_DIR
+export KAVELWORKLOG_DATA_DIR=$work/data-undo
+mkdir -p "$KAVELWORKLOG_DATA_DIR"
+start
+undoing=$last
+if window=$(wait_window); then
+    read -r x y < <(timeline_point "$window" 45)
+    read -r _ y2 < <(timeline_point "$window" 65)
+    enter_block "$window" "$x" "$y" "Kept before the undo"
+    check "the first entry is in the store file" poll 30 stored "Kept before the undo"
+    picture "$pictures/before-second.png"
+    enter_block "$window" "$x" "$y2" "Undone under the pointer"
+    check "the second entry is in the store file" poll 30 stored "Undone under the pointer"
+    picture "$pictures/before-undo.png"
+    read -r top bottom < <(card_at "$pictures/before-undo.png" "$pictures/before-second.png" "$x" "$y2")
+    if [ -n "${bottom:-}" ]; then
+        # Resting on the card: it shows its hover look once the pointer has entered it.
+        xdotool mousemove --sync "$x" $(( (top + bottom) / 2 ))
+        press "$window" ctrl+z
+        check "the store file loses the entry the undo takes away" poll 30 stored_not "Undone under the pointer"
+        picture "$pictures/undone.png"
+        check "the program runs on after the undo under the pointer" running "$undoing"
+        press "$window" ctrl+shift+z
+        check "the redo brings the entry back into the store file" poll 30 stored "Undone under the pointer"
+        picture "$pictures/redone.png"
+        check "the program runs on after the redo" running "$undoing"
+        check "the entry before is untouched" stored "Kept before the undo"
+    else
+        fail "no card under the pointer at $x,$y2"
+    fi
+
+    # --- 8. Ctrl+Q while a new entry is being typed asks whether to keep it; "Speichern" (the
+    # question's first button; the focus starts on "keep editing", the last) stores the typed
+    # title, and the program ends.
+    read -r _ y3 < <(timeline_point "$window" 55)
+    focus "$window" || fail "no focus for the unfinished entry"
+    xdotool mousemove --sync "$x" "$y3"
+    before=$(region $((x - 60)) $((y3 - 40)) 120 80)
+    xdotool click --repeat 2 --delay 80 1
+    poll 20 region_changed $((x - 60)) $((y3 - 40)) 120 80 "$before" || fail "no entry editor at $x,$y3"
+    poll 10 region_still $((x - 60)) $((y3 - 40)) 120 80
+    type_into "$window" "Typed, then quit"
+    press "$window" ctrl+q
+    if question=$(wait_for_window 'Änderungen am Eintrag behalten|Keep the changes to this entry' 30); then
+        pass "Ctrl+Q with an open entry asks \"$(xdotool getwindowname "$question")\""
+        picture "$pictures/keep-changes.png"
+        check "the program waits for the answer" running "$undoing"
+        press "$question" shift+Tab shift+Tab space
+        ends_saving "$undoing" "\"Speichern\" after Ctrl+Q" "Typed, then quit"
+    else
+        fail "Ctrl+Q with an open entry asked nothing"
+        kill -TERM "$undoing"
+    fi
+else
+    fail "no main window for the undo"
+fi
+export KAVELWORKLOG_DATA_DIR=$shared_data
+
+# --- 9. Quick capture takes the keyboard from another application's window, opened by its hot
+# key and by a launch with its switch (what a desktop shortcut runs); what is typed lands in it.
+capture_panel() { wait_for_window '^KavelWorklog · ' 30; }
+ended_panel() { ! shows '^KavelWorklog · '; }
+# The user clicks into xlogo, then the action opens the panel. It has the focus, and an entry
+# typed into it is saved.
+capture_from_xlogo() { # title action...
+    local title=$1 panel; shift
+    click_into "$other" || fail "xlogo has no focus"
+    "$@"
+    if ! panel=$(capture_panel); then fail "no capture panel for \"$title\""; return; fi
+    pass "the capture panel \"$(xdotool getwindowname "$panel")\" opened for \"$title\""
+    if poll 10 focused "$panel"; then pass "the panel has the keyboard focus"; else
+        fail "the focus is on $(xdotool getwindowfocus 2>/dev/null), not on the panel $panel"; return; fi
+    picture "$pictures/quick-capture.png"
+    xdotool type --delay 20 "$title"
+    xdotool key ctrl+Return
+    check "the entry typed into the panel is in the store file" poll 30 stored "$title"
+    check "the panel closes once the entry is saved" poll 30 ended_panel
+}
+hot_key() { xdotool key ctrl+alt+shift+l; }
+capture_launch() {
+    local begin; begin=$(now_ms)
+    DESKTOP_STARTUP_ID=$(startup_id) start --quick-capture
+    wait_exit "$last" 30; rc=$?
     [ "$rc" -eq 0 ] && pass "a quick-capture launch exits 0 after $(( $(now_ms) - begin )) ms" ||
         fail "quick-capture launch status $rc"
-    panel=
-    for _ in $(seq 1 60); do
-        panel=$(xdotool search --onlyvisible --name 'KavelWorklog · ' 2>/dev/null | head -1)
-        [ -n "$panel" ] && break
-        sleep 0.05
-    done
-    if [ -n "$panel" ]; then
-        pass "the running instance opened the capture panel \"$(xdotool getwindowname "$panel")\""
-        sleep 0.3
-        import -window root "$pictures/quick-capture.png" 2>/dev/null
-    else
-        fail "no capture panel"
-    fi
-    kill -TERM "$running_one"
-    wait_exit "$running_one" 10 || fail "the instance with the panel did not end on SIGTERM"
+}
+start
+capturing=$last
+if wait_window >/dev/null; then
+    capture_from_xlogo "Captured by the key" hot_key
+    capture_from_xlogo "Captured by the launch" capture_launch
+    kill -TERM "$capturing"
+    wait_exit "$capturing" 30 || fail "the instance with the panel did not end on SIGTERM"
 else
     fail "no main window for the quick capture"
 fi
+kill "$logo" 2>/dev/null
 
-# 7. A store file of random bytes: the program runs session-only and leaves the file intact.
+# --- 10. A store file of random bytes: the program runs session-only and leaves the file intact.
 rm -f "$KAVELWORKLOG_DATA_DIR"/KavelWorklog-06.store*
 head -c 65536 /dev/urandom >"$(store_file)"
 before=$(sha256sum <"$(store_file)")
 start
 broken=$last
-if window=$(wait_window 20); then
-    sleep 0.3
-    import -window root "$pictures/unreadable-store.png" 2>/dev/null
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --window "$window" ctrl+q 2>/dev/null
-    wait_exit "$broken" 10; rc=$?
+if window=$(wait_window); then
+    picture "$pictures/unreadable-store.png"
+    quit_by_keys "$window" "$broken"; rc=$?
     [ "$rc" -eq 0 ] && pass "quits on an unreadable store" || fail "unreadable store: status $rc"
 else
     fail "no window on an unreadable store"

@@ -96,18 +96,49 @@ TEST(WorklogStoreBlockEdits, AMoveBackToWhereTheBlockWasChangesNothing)
     EXPECT_EQ(f.store->expandedDraft(), draft);
 }
 
-TEST(WorklogStoreBlockEdits, DragsAreRefusedWhileAChangeIsOpenOrADraftIsKept)
+TEST(WorklogStoreBlockEdits, ADragOverAnOpenChangeAsksAndReplacesItOnceSavedOrDiscarded)
+{
+    const TimeBlock dragged = block(1, 480, 540);
+    const PendingChange open{dayKey(today), std::nullopt, block(9, 800, 830), std::nullopt, std::nullopt};
+    struct Row {
+        const char* name;
+        KeepChangesAnswer answer;
+        bool dragged;
+        bool openWritten;
+    };
+    const Row rows[] = {
+        {"keep editing", KeepChangesAnswer::keepEditing, false, false},
+        {"discard", KeepChangesAnswer::discard, true, false},
+        {"save", KeepChangesAnswer::save, true, true},
+    };
+    const std::pair<std::function<void(WorklogStore&)>, TimeBlock> drags[] = {
+        {[&](WorklogStore& s) { s.moveBlock(dragged.id, 600, wholeDay); }, withTimes(dragged, 600, 660)},
+        {[&](WorklogStore& s) { s.resizeBlock(dragged.id, std::nullopt, 600, wholeDay); }, withTimes(dragged, 480, 600)},
+    };
+    for (const Row& row : rows) {
+        for (const auto& [drag, result] : drags) {
+            SCOPED_TRACE(row.name);
+            EditingFixture f({dragged});
+            f.store->setPendingChange(open);
+            f.asked.answers = {row.answer};
+            drag(*f.store);
+            EXPECT_EQ(f.asked.messages, std::vector<QString>{entryQuestion()});
+            if (row.dragged) {
+                EXPECT_FALSE(f.store->pendingChange()) << "nothing overlaps: the drag is confirmed at once";
+                EXPECT_EQ(f.find(dragged.id), result);
+            } else {
+                EXPECT_EQ(f.store->pendingChange(), open);
+                EXPECT_EQ(f.find(dragged.id), dragged);
+            }
+            EXPECT_EQ(f.find(numberedId(9)).has_value(), row.openWritten);
+        }
+    }
+}
+
+TEST(WorklogStoreBlockEdits, DragsAreRefusedWhileADraftIsKept)
 {
     const TimeBlock dragged = block(1, 480, 540);
     EditingFixture f({dragged});
-    const PendingChange open{dayKey(today), std::nullopt, block(9, 800, 830), std::nullopt, std::nullopt};
-    f.store->setPendingChange(open);
-    f.store->moveBlock(dragged.id, 600, wholeDay);
-    f.store->resizeBlock(dragged.id, std::nullopt, 600, wholeDay);
-    EXPECT_EQ(f.store->pendingChange(), open);
-    EXPECT_EQ(f.find(dragged.id), dragged);
-
-    f.store->cancelPendingChange();
     auto draft = draftOf(dragged);
     draft->setNote(u"typed"_s);
     f.store->setExpandedBlockID(dragged.id);
@@ -322,7 +353,7 @@ TEST(WorklogStoreBlockEdits, ADuplicateIsPlainWorkPlacedWhereItFits)
     }
 }
 
-TEST(WorklogStoreBlockEdits, ADuplicateNeverDropsAnOpenChangeOrTypedText)
+TEST(WorklogStoreBlockEdits, ADuplicateNeverDropsAnOpenChangeOrTypedTextUnasked)
 {
     const TimeBlock source = block(1, 540, 600);
     EditingFixture f({source});
@@ -340,13 +371,31 @@ TEST(WorklogStoreBlockEdits, ADuplicateNeverDropsAnOpenChangeOrTypedText)
     ASSERT_TRUE(f.store->duplicatePlacement());
     EXPECT_FALSE(f.store->inlineDraft());
 
-    // A change opened while placing is not replaced by the click.
+    // A change opened while placing is replaced by the click only once it was saved or discarded.
     const PendingChange open{dayKey(today), std::nullopt, block(9, 800, 830), std::nullopt, std::nullopt};
     f.store->setPendingChange(open);
+    f.asked.answers = {KeepChangesAnswer::keepEditing};
     f.store->placeDuplicate(700);
     EXPECT_EQ(f.store->pendingChange(), open);
+    EXPECT_TRUE(f.store->duplicatePlacement());
+    f.asked.answers = {KeepChangesAnswer::discard};
+    f.store->placeDuplicate(700);
+    ASSERT_TRUE(f.store->pendingChange());
+    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 700);
+    EXPECT_EQ(f.store->pendingChange()->candidate.title, source.title);
+    EXPECT_FALSE(f.store->duplicatePlacement());
+
+    // Picking up another duplicate asks about the placed one, and keeps it when the user does.
+    const std::optional<PendingChange> placed = f.store->pendingChange();
+    f.asked.answers = {KeepChangesAnswer::keepEditing};
     f.store->prepareDuplicate(source);
-    EXPECT_EQ(f.store->pendingChange(), open);
+    EXPECT_EQ(f.store->pendingChange(), placed);
+    EXPECT_FALSE(f.store->duplicatePlacement());
+    f.asked.answers = {KeepChangesAnswer::save};
+    f.store->prepareDuplicate(source);
+    EXPECT_FALSE(f.store->pendingChange());
+    EXPECT_TRUE(f.store->duplicatePlacement());
+    EXPECT_EQ(f.day().size(), 2u) << "the placed duplicate was saved";
 }
 
 } // namespace

@@ -194,6 +194,34 @@ TEST(WorklogStoreCalendarIntegration, AnUnreadableCalendarImportsNothingAndKeeps
     EXPECT_EQ(f.calendarService->lastImportCount(), 2);
 }
 
+TEST(WorklogStoreCalendarIntegration, AFailedReadKeepsTheCopiesOfEveryDayItWasAskedFor)
+{
+    const QDate monday(2026, 3, 2);
+    IntegrationFixture f;
+    f.data().eventsByCalendar[work] = {storeEvent(QStringLiteral("mon"), at(monday, 9), at(monday, 10)),
+                                       storeEvent(QStringLiteral("today"), at(today, 9), at(today, 10))};
+    f.store->prepareCalendarIntegration();
+    const std::vector<TimeBlock> todays = f.store->blocks(dayKey(today));
+    ASSERT_EQ(f.eventsOn(today), QStringList{QStringLiteral("today")});
+    f.data().failsReads = true;
+
+    EXPECT_EQ(f.store->importSelectedCalendarEvents(), 0);
+    EXPECT_EQ(f.store->blocks(dayKey(today)), todays);
+    EXPECT_EQ(f.calendarService->lastErrorMessage(),
+              l10n(u"Der Kalender ist momentan nicht lesbar. Vorhandene Einträge bleiben erhalten."));
+    EXPECT_EQ(f.calendarService->lastImportCount(), 1);
+
+    f.data().failsReads = false;
+    f.store->setTimelineMode(TimelineMode::week);
+    f.store->importVisibleWeek();
+    const std::vector<TimeBlock> mondays = f.store->blocks(dayKey(monday));
+    ASSERT_EQ(f.eventsOn(monday), QStringList{QStringLiteral("mon")});
+    f.data().failsReads = true;
+    f.store->importVisibleWeek();
+    EXPECT_EQ(f.store->blocks(dayKey(monday)), mondays);
+    EXPECT_EQ(f.store->blocks(dayKey(today)), todays);
+}
+
 TEST(WorklogStoreCalendarIntegration, ChoosingACalendarReplacesOnlyTheCopiesThatFollowTheOldOne)
 {
     IntegrationFixture f;

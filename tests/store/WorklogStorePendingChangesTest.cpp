@@ -420,25 +420,31 @@ TEST(WorklogStorePendingChanges, ATimeChangeConfirmsAtOnceUnlessItOverlaps)
     }
 }
 
-TEST(WorklogStorePendingChanges, ATimeChangeWaitsForAnOpenChangeAndForDrafts)
+TEST(WorklogStorePendingChanges, ATimeChangeReplacesAnOpenChangeOnlyOnceItWasDiscardedAndWaitsForDrafts)
 {
     const TimeBlock dragged = block(1, 540, 600);
     EditingFixture f({dragged});
     const PendingChange open = newEntry(block(9, 800, 830));
     f.store->setPendingChange(open);
-    f.store->requestTimeChange(withTimes(dragged, 600, 660));
-    EXPECT_EQ(f.store->pendingChange(), open);
-    EXPECT_TRUE(f.asked.messages.empty()) << "a drag over an open change is refused without a question";
-
-    f.store->cancelPendingChange();
-    auto draft = draftOf(dragged);
-    draft->setTitle(u"typed"_s);
-    f.store->setEditingBlockID(dragged.id);
-    f.store->setInlineDraft(draft);
     f.asked.answers = {KeepChangesAnswer::keepEditing};
     f.store->requestTimeChange(withTimes(dragged, 600, 660));
+    EXPECT_EQ(f.store->pendingChange(), open);
     EXPECT_EQ(f.find(dragged.id), dragged);
-    EXPECT_EQ(f.store->inlineDraft(), draft);
+    f.asked.answers = {KeepChangesAnswer::discard};
+    f.store->requestTimeChange(withTimes(dragged, 600, 660));
+    EXPECT_FALSE(f.store->pendingChange());
+    EXPECT_EQ(f.find(dragged.id), withTimes(dragged, 600, 660));
+    EXPECT_EQ(f.asked.messages.size(), 2u);
+
+    EditingFixture g({dragged});
+    auto draft = draftOf(dragged);
+    draft->setTitle(u"typed"_s);
+    g.store->setEditingBlockID(dragged.id);
+    g.store->setInlineDraft(draft);
+    g.asked.answers = {KeepChangesAnswer::keepEditing};
+    g.store->requestTimeChange(withTimes(dragged, 600, 660));
+    EXPECT_EQ(g.find(dragged.id), dragged);
+    EXPECT_EQ(g.store->inlineDraft(), draft);
 }
 
 TEST(WorklogStorePendingChanges, ConflictsAreTheOverlappedBlocksOfTheChangesDay)

@@ -22,7 +22,10 @@ public:
     void requestFullAccess(AccessAnswer answer) override { answer(false, std::nullopt); }
     std::vector<CalendarStoreCalendar> calendars() const override { return {}; }
     bool containsCalendar(const QString&) const override { return false; }
-    std::vector<CalendarStoreEvent> events(Date, Date, const QString&) const override { return {}; }
+    std::optional<std::vector<CalendarStoreEvent>> events(Date, Date, const QString&, const Calendar&) const override
+    {
+        return std::vector<CalendarStoreEvent>{};
+    }
     void reset() override {}
     std::unique_ptr<CalendarEventStore> makeStore() const override { return std::make_unique<IdleEventStore>(); }
     void setChangeHandler(std::function<void()>) override {}
@@ -104,13 +107,20 @@ TEST(WorklogStoreState, CreatedCalendarServiceReachesTheSystemOnlyForAWritableSt
         StoreFixture f;
         MemoryDefaults standard;
         WorklogStoreEnvironment environment = f.environment();
-        environment.makeSystemEventStore = [] { return std::make_shared<IdleEventStore>(); };
+        // The system store watches files and talks to the calendar server: only a service
+        // that may reach it gets one.
+        int madeStores = 0;
+        environment.makeSystemEventStore = [&madeStores] {
+            ++madeStores;
+            return std::make_shared<IdleEventStore>();
+        };
         environment.standardDefaults = &standard;
         WorklogStore store(at(today, 10), Calendar(berlin), nullptr,
                            row.withPersistence ? f.persistence : nullptr, WorklogInitialContent::empty, row.demo,
                            row.integration, f.backup, &f.defaults, environment);
         ASSERT_NE(store.calendarService(), nullptr);
         EXPECT_EQ(store.calendarService()->allowsSystemAccess(), row.expected);
+        EXPECT_EQ(madeStores, row.expected ? 1 : 0);
     }
 
     StoreFixture f;

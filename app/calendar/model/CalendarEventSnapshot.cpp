@@ -5,7 +5,10 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <utility>
 
 namespace kavel {
 
@@ -50,6 +53,28 @@ CalendarEventSnapshot CalendarEventSnapshot::fromStoreEvent(const CalendarStoreE
         .isFree = event.availability == CalendarEventAvailability::free,
         .isAvailabilityKnown = event.availability != CalendarEventAvailability::notSupported,
     };
+}
+
+QString CalendarEventSnapshot::agendaIdentifier() const
+{
+    return identifier + u'@' + shortestNumberText(startDate.seconds);
+}
+
+QString CalendarEventSnapshot::menuTitle() const
+{
+    QStringList words;
+    QString word;
+    for (const char32_t c : title.toStdU32String()) {
+        if (unicode::isWhitespace(c)) {
+            if (!word.isEmpty())
+                words.append(std::exchange(word, QString()));
+            continue;
+        }
+        word += QString::fromUcs4(&c, 1);
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    return words.isEmpty() ? l10n(u"Kalendertermin") : words.join(u' ');
 }
 
 } // namespace kavel

@@ -38,6 +38,11 @@ struct CalendarEventSnapshot {
     // "Kalendertermin" in the interface language current at this moment.
     static CalendarEventSnapshot fromStoreEvent(const CalendarStoreEvent& event);
 
+    // The key of one occurrence: the identifier, "@" and the start in seconds since 2001.
+    QString agendaIdentifier() const;
+    // The title on one line with single spaces; the rendered "Kalendertermin" when it is blank.
+    QString menuTitle() const;
+
     friend bool operator==(const CalendarEventSnapshot&, const CalendarEventSnapshot&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "calendar/model/CalendarAccessState.h"
 #include "calendar/model/CalendarStoreEvent.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ struct CalendarStoreCalendar {
 // The system's calendar store: the calendars the user keeps, their events, whether the
 // application may read them, and notice of changes. The calendar service is its only reader and
 // never writes to it. A store object belongs to the thread that made it, except makeStore().
-// Reads never throw: a source that cannot be read lists nothing.
+// Reads never throw: a listing that fails lists nothing, and a day that cannot be read is absent.
 class CalendarEventStore {
 public:
     virtual ~CalendarEventStore() = default;
@@ -43,8 +44,12 @@ public:
     // Whether the store knows a calendar with this identifier.
     virtual bool containsCalendar(const QString& identifier) const = 0;
     // The events of one calendar that overlap [start, end), in the store's own order, with
-    // recurring events expanded into occurrences.
-    virtual std::vector<CalendarStoreEvent> events(Date start, Date end, const QString& calendarIdentifier) const = 0;
+    // recurring events expanded into occurrences; floating times and all-day dates are read in
+    // the zone of `calendar`, the calendar the day is asked in. Absent when the calendar could
+    // not be read (an I/O or server error, an index not built yet): never an empty list then.
+    virtual std::optional<std::vector<CalendarStoreEvent>> events(Date start, Date end,
+                                                                  const QString& calendarIdentifier,
+                                                                  const Calendar& calendar) const = 0;
     // Drops what the store cached, so that the next reads see the current calendars.
     virtual void reset() = 0;
 

@@ -356,26 +356,33 @@ std::optional<std::vector<CalendarEventSnapshot>> CalendarService::events(Date d
 {
     if (!m_allowsSystemAccess)
         return std::nullopt;
-    if (m_accessState != CalendarAccessState::fullAccess || !m_selectedCalendarIdentifier ||
-        !m_eventStore->containsCalendar(*m_selectedCalendarIdentifier)) {
+    const auto unreadable = [this] {
         setLastErrorMessage(l10n(u"Der Kalender ist momentan nicht lesbar. Vorhandene Einträge bleiben erhalten."));
         return std::nullopt;
-    }
+    };
+    if (m_accessState != CalendarAccessState::fullAccess || !m_selectedCalendarIdentifier ||
+        !m_eventStore->containsCalendar(*m_selectedCalendarIdentifier))
+        return unreadable();
 
     // One calendar day: from its start to the next day's start (23 or 25 hours across a
     // daylight-saving change). Not the same clock time a day later: where the clocks skip
-    // midnight the day starts at 01:00, and that would reach an hour into the next day.
+    // midnight the day starts at 01:00, and that would reach an hour into the next day. A day
+    // without an end is no empty day: an empty list would drop the day's calendar copies.
     const QDate date = calendar.localDate(day);
     const QDate next = date.addDays(1);
     if (!date.isValid() || !next.isValid())
-        return std::vector<CalendarEventSnapshot>{};
+        return unreadable();
     const Date start = calendar.startOfDay(date);
     const Date end = calendar.startOfDay(next);
     if (!end.isFinite() || !(end > start))
-        return std::vector<CalendarEventSnapshot>{};
+        return unreadable();
 
+    const std::optional<std::vector<CalendarStoreEvent>> events =
+        m_eventStore->events(start, end, *m_selectedCalendarIdentifier, calendar);
+    if (!events)
+        return unreadable();
     std::vector<CalendarEventSnapshot> snapshots;
-    for (const CalendarStoreEvent& event : m_eventStore->events(start, end, *m_selectedCalendarIdentifier)) {
+    for (const CalendarStoreEvent& event : *events) {
         if (event.status == CalendarEventStatus::cancelled)
             continue;
         snapshots.push_back(CalendarEventSnapshot::fromStoreEvent(event));

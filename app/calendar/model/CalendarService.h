@@ -103,7 +103,7 @@ public:
     // `keepUnavailable` (restoring a backup, taking over the practice selection).
     void selectCalendar(std::optional<QString> identifier, bool keepUnavailable);
     // The events of the selected calendar on the day of `day` in `calendar`, cancelled events
-    // left out, by start. Absent when the calendar cannot be read.
+    // left out, by start. Absent (with the unreadable message) when the day cannot be read.
     std::optional<std::vector<CalendarEventSnapshot>> events(Date day, const Calendar& calendar);
 
 Q_SIGNALS:

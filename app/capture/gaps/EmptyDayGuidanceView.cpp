@@ -1,6 +1,5 @@
 #include "capture/gaps/EmptyDayGuidanceView.h"
 
-#include "capture/gaps/EmptyDayState.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
@@ -17,10 +16,11 @@
 
 namespace kavel {
 
-EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidget* parent) : QFrame(parent)
+EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidget* parent)
+    : QFrame(parent), m_content(EmptyDayGuidanceContent::make(store, now)), m_now(now)
 {
     setObjectName(QStringLiteral("dayEmptyGuidance"));
-    const EmptyDayGuidanceContent content = EmptyDayGuidanceContent::make(store, now);
+    const EmptyDayGuidanceContent& content = m_content;
     setProperty("guidanceState", int(content.state));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -58,7 +58,7 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
     auto* add = new KavelButton(QStringLiteral("+ ") + l10n(u"T\u00e4tigkeit hinzuf\u00fcgen"), !content.hasRecorded, this);
     add->setObjectName(QStringLiteral("dayGuidanceAdd"));
     connect(add, &QPushButton::clicked, this,
-            [s, now] { s->createQuickDuration(30, s->defaultRequestedStart(now), s->visibleRange(now)); });
+            [this, s] { s->createQuickDuration(30, s->defaultRequestedStart(m_now), s->visibleRange(m_now)); });
     column->addWidget(add);
 }
 

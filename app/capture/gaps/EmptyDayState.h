@@ -28,6 +28,8 @@ struct EmptyDayGuidanceContent {
 
     // The card for the store's selected day at `now`.
     static EmptyDayGuidanceContent make(const WorklogStore& store, Date now);
+
+    friend bool operator==(const EmptyDayGuidanceContent&, const EmptyDayGuidanceContent&) = default;
 };
 
 } // namespace kavel

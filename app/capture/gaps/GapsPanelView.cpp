@@ -46,6 +46,20 @@ QLabel* mutedText(const QString& text, QWidget* parent)
 // The identity under which a card or the bulk button animates.
 const char* const motionKey = "gapsMotionKey";
 
+// The cards' order in the list: the missing stretches, then the copies to review, each by start.
+struct PanelSlots {
+    std::vector<OpenSlot> missing;
+    std::vector<OpenSlot> review;
+};
+
+PanelSlots panelSlots(const WorklogStore& store, Date now)
+{
+    PanelSlots slots;
+    for (const OpenSlot& slot : store.openSlots(store.selectedDate(), now))
+        (slot.kind.isMissing() ? slots.missing : slots.review).push_back(slot);
+    return slots;
+}
+
 std::vector<QWidget*> animatedItems(QWidget* list)
 {
     std::vector<QWidget*> items;
@@ -117,7 +131,41 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
 void GapsPanelView::setNow(Date now)
 {
     m_now = now;
-    rebuild();
+    if (!updateInPlace())
+        rebuild();
+}
+
+bool GapsPanelView::updateInPlace()
+{
+    if (!m_scroll || m_store.gapsCollapsed())
+        return false;
+    PanelSlots split = panelSlots(m_store, m_now);
+    std::vector<OpenSlot> slots = std::move(split.missing);
+    slots.insert(slots.end(), split.review.begin(), split.review.end());
+    if (slots.size() != m_cards.size())
+        return false;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!m_cards[i] || m_cards[i]->slot().id() != slots[i].id())
+            return false;
+    }
+    if (slots.empty()) {
+        if (!m_guidance || m_guidance->content() != EmptyDayGuidanceContent::make(m_store, m_now))
+            return false;
+        m_guidance->setNow(m_now);
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        m_cards[i]->setSlot(slots[i]);
+    m_badge->setText(QString::number(slots.size()));
+    if (m_totals)
+        m_totals->setText(totalsText());
+    return true;
+}
+
+QString GapsPanelView::totalsText() const
+{
+    const TimeSummary summary = m_store.summary(m_store.selectedDate(), m_now);
+    return l10n(u"Geleistete Arbeit ") + TimelineLogic::durationLabel(summary.worked) + QStringLiteral(" \u00b7 ") +
+           l10n(u"Noch offen") + u' ' + TimelineLogic::durationLabel(summary.missing);
 }
 
 void GapsPanelView::setFrameScheduler(DelayedCallScheduler scheduler)
@@ -171,6 +219,9 @@ void GapsPanelView::rebuild()
         for (auto* leaving : findChildren<LeavingSlotView*>(Qt::FindDirectChildrenOnly))
             leaving->dismiss();
     }
+    m_cards.clear();
+    m_guidance = nullptr;
+    m_totals = nullptr;
     const std::vector<OpenSlot> slots = m_store.openSlots(m_store.selectedDate(), m_now);
     m_badge->setText(QString::number(slots.size()));
     if (collapsed)
@@ -233,17 +284,19 @@ QWidget* GapsPanelView::makeList()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    std::vector<OpenSlot> missing;
-    std::vector<OpenSlot> review;
-    for (const OpenSlot& slot : m_store.openSlots(m_store.selectedDate(), m_now))
-        (slot.kind.isMissing() ? missing : review).push_back(slot);
+    const auto [missing, review] = panelSlots(m_store, m_now);
     WorklogStore* store = &m_store;
     const auto addCards = [&](const std::vector<OpenSlot>& slots) {
         for (const OpenSlot& slot : slots) {
             auto* card = new OpenSlotCard(slot, list);
             card->setProperty(motionKey, slot.id());
-            connect(card, &QAbstractButton::clicked, list, [store, slot] { store->createFromSlot(slot); });
+            // The slot as the card shows it now, which the clock may have grown since it was made.
+            connect(card, &QAbstractButton::clicked, list, [store, card] {
+                const OpenSlot current = card->slot();
+                store->createFromSlot(current);
+            });
             column->addWidget(card);
+            m_cards.emplace_back(card);
         }
     };
     if (!missing.empty()) {
@@ -256,15 +309,15 @@ QWidget* GapsPanelView::makeList()
         addCards(review);
     }
     if (missing.empty() && review.empty()) {
-        column->addWidget(new EmptyDayGuidanceView(m_store, m_now, list));
+        m_guidance = new EmptyDayGuidanceView(m_store, m_now, list);
+        column->addWidget(m_guidance);
     } else {
         auto* bulk = new KavelButton(l10n(u"Schnell ausf\u00fcllen"), true, list);
         bulk->setObjectName(QStringLiteral("bulkEntryButton"));
         bulk->setProperty(motionKey, QStringLiteral("bulk"));
         bulk->setToolTip(l10n(u"Alle offenen Zeiten und Kalendertermine gemeinsam bearbeiten"));
         bulk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const Date now = m_now;
-        connect(bulk, &QPushButton::clicked, list, [store, now] { store->openBulkEntry(now); });
+        connect(bulk, &QPushButton::clicked, list, [this] { m_store.openBulkEntry(m_now); });
         column->addWidget(bulk);
     }
 
@@ -279,13 +332,9 @@ QWidget* GapsPanelView::makeList()
     column->addWidget(hours);
     column->addWidget(mutedText(l10n(u"Zeiten au\u00dferhalb bleiben m\u00f6glich."), list));
 
-    const TimeSummary summary = m_store.summary(m_store.selectedDate(), m_now);
-    QLabel* totals = mutedText(l10n(u"Geleistete Arbeit ") + TimelineLogic::durationLabel(summary.worked) +
-                                   QStringLiteral(" \u00b7 ") + l10n(u"Noch offen") + u' ' +
-                                   TimelineLogic::durationLabel(summary.missing),
-                               list);
-    totals->setObjectName(QStringLiteral("gapsTotals"));
-    column->addWidget(totals);
+    m_totals = mutedText(totalsText(), list);
+    m_totals->setObjectName(QStringLiteral("gapsTotals"));
+    column->addWidget(m_totals);
     column->addStretch();
     return list;
 }

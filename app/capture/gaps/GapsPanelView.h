@@ -19,15 +19,19 @@ class QVBoxLayout;
 
 namespace kavel {
 
+class EmptyDayGuidanceView;
 class KavelIconButton;
+class OpenSlotCard;
 class WorklogStore;
 
 // The column beside the day timeline that turns the selected day's open slots into cards: the
 // missing stretches and the calendar copies to review, a button to fill them all at once, or the
 // empty-day guidance when nothing is open; then the day's working hours and its totals. It keeps
-// nothing of its own: every change of the store or of `now` draws it afresh. Collapsed it is a
-// thin strip with its toggle. When an edit of the day's blocks changes the cards, leaving cards
-// dissolve and new ones fade in; a move of `now` or another day changes them at once.
+// nothing of its own: every change of the store draws it afresh, and so does a move of `now`
+// that changes which slots are open; a move that only lets the same slots grow updates their
+// cards in place, so the list keeps its scroll position and focus. Collapsed it is a thin strip
+// with its toggle. When an edit of the day's blocks changes the cards, leaving cards dissolve and
+// new ones fade in; a move of `now` or another day changes them at once.
 class GapsPanelView final : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +54,10 @@ protected:
 
 private:
     void rebuild();
+    // The same cards with their slots as they are at `m_now`; false when the slots differ from
+    // the cards and only a rebuild shows them.
+    bool updateInPlace();
+    QString totalsText() const;
     QWidget* makeList();
     // A card or the bulk button as the last build showed it.
     struct Shown {
@@ -73,6 +81,10 @@ private:
     KavelIconButton* m_toggle = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QScrollArea> m_scroll;
+    // What the current list holds, in its order.
+    std::vector<QPointer<OpenSlotCard>> m_cards;
+    QPointer<EmptyDayGuidanceView> m_guidance;
+    QPointer<QLabel> m_totals;
 };
 
 } // namespace kavel

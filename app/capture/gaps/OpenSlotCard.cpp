@@ -26,12 +26,19 @@ QString rangeText(const OpenSlot& slot)
 
 } // namespace
 
-OpenSlotCard::OpenSlotCard(const OpenSlot& slot, QWidget* parent) : QAbstractButton(parent), m_slot(slot)
+OpenSlotCard::OpenSlotCard(const OpenSlot& slot, QWidget* parent) : QAbstractButton(parent)
 {
-    setObjectName(QStringLiteral("openSlot-%1-%2").arg(slot.startMinute).arg(slot.endMinute));
-    setAccessibleName(rangeText(slot) + QStringLiteral(" \u00b7 ") + slot.hint);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setSlot(slot);
+}
+
+void OpenSlotCard::setSlot(const OpenSlot& slot)
+{
+    m_slot = slot;
+    setObjectName(QStringLiteral("openSlot-%1-%2").arg(slot.startMinute).arg(slot.endMinute));
+    setAccessibleName(rangeText(slot) + QStringLiteral(" \u00b7 ") + slot.hint);
+    update();
 }
 
 QSize OpenSlotCard::sizeHint() const

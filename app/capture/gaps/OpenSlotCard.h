@@ -14,6 +14,9 @@ public:
     explicit OpenSlotCard(const OpenSlot& slot, QWidget* parent = nullptr);
 
     const OpenSlot& slot() const { return m_slot; }
+    // The same slot as it stands now (its end and hint move with the clock): the card stays, with
+    // its focus and place.
+    void setSlot(const OpenSlot& slot);
     // The text a drag of the card carries.
     QString dragPayload() const;
     QSize sizeHint() const override;

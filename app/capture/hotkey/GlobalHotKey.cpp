@@ -12,7 +12,7 @@ namespace {
 // run the application's quick-capture switch instead.
 class UnavailableHotKey final : public GlobalHotKey {
 public:
-    Status grab(std::function<void()>) override { return Status::unsupported; }
+    Status grab(Pressed) override { return Status::unsupported; }
     void release() override {}
 };
 

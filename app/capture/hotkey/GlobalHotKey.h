@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -18,9 +19,11 @@ public:
     };
 
     virtual ~GlobalHotKey() = default;
-    // Grabs the combination exclusively; `pressed` then runs on the GUI thread for each press.
-    // A failed grab holds nothing.
-    virtual Status grab(std::function<void()> pressed) = 0;
+    // Grabs the combination exclusively; `pressed` then runs on the GUI thread for each press,
+    // given the X server time of the press (0 where the session has none), with which the window
+    // it opens may take the focus. A failed grab holds nothing.
+    using Pressed = std::function<void(std::uint32_t time)>;
+    virtual Status grab(Pressed pressed) = 0;
     // Lets the combination go; nothing when nothing is held.
     virtual void release() = 0;
 };

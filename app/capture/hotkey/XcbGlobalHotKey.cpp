@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace kavel {
 
@@ -40,7 +41,7 @@ XcbGlobalHotKey::~XcbGlobalHotKey()
     release();
 }
 
-GlobalHotKey::Status XcbGlobalHotKey::grab(std::function<void()> pressed)
+GlobalHotKey::Status XcbGlobalHotKey::grab(Pressed pressed)
 {
     release();
     auto c = std::make_unique<Connection>();
@@ -119,17 +120,17 @@ void XcbGlobalHotKey::readEvents()
         m_notifier->setEnabled(false);
         return;
     }
-    bool pressed = false;
+    std::optional<xcb_timestamp_t> pressed;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->connection)) {
-        if ((event->response_type & 0x7f) == XCB_KEY_PRESS &&
-            reinterpret_cast<xcb_key_press_event_t*>(event)->detail == m_connection->keycode)
-            pressed = true;
+        const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS && key->detail == m_connection->keycode)
+            pressed = key->time;
         std::free(event);
     }
     // The action may release the grab (and this connection); run it once the queue is read.
     if (pressed && m_pressed) {
-        const std::function<void()> action = m_pressed;
-        action();
+        const Pressed action = m_pressed;
+        action(*pressed);
     }
 }
 

@@ -20,7 +20,7 @@ public:
     explicit XcbGlobalHotKey(QByteArray displayName = {});
     ~XcbGlobalHotKey() override;
 
-    Status grab(std::function<void()> pressed) override;
+    Status grab(Pressed pressed) override;
     void release() override;
 
 private:
@@ -30,7 +30,7 @@ private:
     QByteArray m_displayName;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::function<void()> m_pressed;
+    Pressed m_pressed;
     bool m_grabbed = false;
 };
 

@@ -28,6 +28,7 @@ QuickCaptureController::QuickCaptureController(WorklogStore& store, Defaults* de
       m_openMain(std::move(openMain)),
       m_content(std::move(content))
 {
+    bringForward = [](QWidget* panel, const WindowActivationRequest& activation) { raiseWindow(panel, activation); };
     if (m_defaults)
         m_enabled = m_defaults->boolValue(enabledKey).value_or(true);
     registerShortcut();
@@ -68,7 +69,8 @@ void QuickCaptureController::registerShortcut()
         m_hotKey->release();
     m_registrationError.reset();
     if (m_enabled && m_registrationAllowed && m_hotKey) {
-        const GlobalHotKey::Status status = m_hotKey->grab([this] { show(); });
+        const GlobalHotKey::Status status =
+            m_hotKey->grab([this](std::uint32_t time) { show(std::nullopt, WindowActivationRequest{{}, time}); });
         if (status != GlobalHotKey::Status::registered)
             m_registrationError = l10n(u"\u2325\u2318L ist momentan nicht verf\u00fcgbar, m\u00f6glicherweise verwendet "
                                        u"eine andere App diesen Kurzbefehl. Nutze die Men\u00fcleiste oder schalte ihn "
@@ -82,7 +84,8 @@ QWidget* QuickCaptureController::panel() const
     return m_panel.data();
 }
 
-void QuickCaptureController::show(const std::optional<ReminderDecision>& reminder)
+void QuickCaptureController::show(const std::optional<ReminderDecision>& reminder,
+                                  const WindowActivationRequest& activation)
 {
     const auto openMain = [this] {
         if (m_openMain)
@@ -98,8 +101,8 @@ void QuickCaptureController::show(const std::optional<ReminderDecision>& reminde
         return;
     }
     if (m_panel && m_panel->isVisible()) {
-        m_panel->raise();
-        m_panel->activateWindow();
+        if (bringForward)
+            bringForward(m_panel, activation);
         return;
     }
     if (m_store.busy())
@@ -128,8 +131,8 @@ void QuickCaptureController::show(const std::optional<ReminderDecision>& reminde
         m_panel->move(frame.topLeft());
     }
     m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+    if (bringForward)
+        bringForward(m_panel, activation);
     Q_EMIT changed();
 }
 

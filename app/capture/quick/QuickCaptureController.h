@@ -5,6 +5,7 @@
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "foundation/core/Date.h"
+#include "ui/window/WindowActivation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,10 +54,16 @@ public:
 
     // Opens the capture (for a reminder about missing time when one is given); brings an open
     // panel to the front instead, and opens the main window when the store cannot start one.
-    void show(const std::optional<ReminderDecision>& reminder = std::nullopt);
+    // `activation` is the user's action that asked for it (the hot key's press, a launch's token):
+    // with it the panel takes the keyboard from the application in front.
+    void show(const std::optional<ReminderDecision>& reminder = std::nullopt,
+              const WindowActivationRequest& activation = {});
     QWidget* panel() const;
     // The application's cancel hook (before quitting): closes the panel without a question.
     void cancel();
+
+    // Raises the panel and asks the window system for the focus; tests replace it.
+    std::function<void(QWidget* panel, const WindowActivationRequest& activation)> bringForward;
 
 Q_SIGNALS:
     // `enabled`, `registrationError` or the panel changed.

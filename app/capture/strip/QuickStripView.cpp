@@ -11,6 +11,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/RetiredWidget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -171,8 +172,11 @@ QuickTemplateEditor* QuickStripView::templateEditor() const
 
 void QuickStripView::rebuildChips()
 {
-    for (TemplateChip* chip : chips())
-        delete chip;
+    // The chip whose own remove icon or menu led here goes once that event is over.
+    for (TemplateChip* chip : chips()) {
+        m_chipsRow->removeWidget(chip);
+        retire(chip);
+    }
     for (const QuickTemplate& t : m_store.quickTemplates()) {
         auto* chip = new TemplateChip(t, m_chipsBox);
         chip->onUse = [this, t] {

@@ -133,16 +133,20 @@ bool TemplateChip::eventFilter(QObject* watched, QEvent* event)
 
 void TemplateChip::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    menu.addAction(l10n(u"Baustein bearbeiten"), this, [this] {
+    // Not run in a loop of its own: a removal rebuilds the strip, and the chip, with the menu as
+    // its child, goes once the event that chose it is over.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("quickTemplateMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(l10n(u"Baustein bearbeiten"), this, [this] {
         if (onEdit)
             onEdit();
     });
-    menu.addAction(l10n(u"Baustein entfernen"), this, [this] {
+    menu->addAction(l10n(u"Baustein entfernen"), this, [this] {
         if (onRemove)
             onRemove();
     });
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void TemplateChip::paintEvent(QPaintEvent*)

@@ -53,22 +53,6 @@ std::optional<std::int64_t> parseDigits(QStringView digits)
     return value;
 }
 
-// An optional "+" or "-" followed by digits, fitting a signed 64-bit integer.
-std::optional<std::int64_t> parseSignedInteger(QStringView text)
-{
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.sliced(1);
-    }
-    if (negative && text.size() == 19 && text == u"9223372036854775808")
-        return std::numeric_limits<std::int64_t>::min();
-    const std::optional<std::int64_t> magnitude = parseDigits(text);
-    if (!magnitude)
-        return std::nullopt;
-    return negative ? -*magnitude : *magnitude;
-}
-
 // A decimal amount of ASCII digits with an optional "." part, read as the nearest double.
 // Too large an amount reads as infinity and too small a fraction as zero, never as a failure:
 // the range checks after it decide.
@@ -121,11 +105,12 @@ std::optional<std::int64_t> TimeInput::parse(QStringView text)
     const QStringView minuteText = trimmed.sliced(colon + 1);
     if (hourText.isEmpty() || minuteText.isEmpty())
         return std::nullopt;
-    const std::optional<std::int64_t> hour = parseSignedInteger(hourText);
-    const std::optional<std::int64_t> minute = parseSignedInteger(minuteText);
+    // Digits only: a sign is no part of a clock time, and "-0:30" must not read as 00:30.
+    const std::optional<std::int64_t> hour = parseDigits(hourText);
+    const std::optional<std::int64_t> minute = parseDigits(minuteText);
     if (!hour || !minute)
         return std::nullopt;
-    if (*hour < 0 || *hour > 24 || *minute < 0 || *minute > 59 || (*hour == 24 && *minute != 0))
+    if (*hour > 24 || *minute > 59 || (*hour == 24 && *minute != 0))
         return std::nullopt;
     return *hour * 60 + *minute;
 }

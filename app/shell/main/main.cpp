@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv)
 {
+    // The X platform takes the startup id out of the environment; a later launch hands it on.
+    const QString activationToken = kavel::launchActivationToken();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KavelWorklog"));
     QApplication::setOrganizationName(QStringLiteral("KavelWorklog"));
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     parser.parse(QCoreApplication::arguments());
 
     kavel::KavelWorklogAppOptions options;
+    options.activationToken = activationToken;
     if (parser.isSet(quickCapture))
         options.launchRequest = kavel::LaunchRequest::quickCapture;
     kavel::KavelWorklogApp app(std::move(options));

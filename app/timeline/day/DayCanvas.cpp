@@ -7,6 +7,7 @@
 #include "timeline/day/DuplicatePlacementOverlay.h"
 #include "timeline/day/TimeBlockView.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
+#include "ui/controls/RetiredWidget.h"
 #include "ui/palette/Palette.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -79,23 +81,29 @@ void DayCanvas::refreshCards()
     syncOverlay();
 }
 
-void DayCanvas::retire(TimeBlockView* card)
+void DayCanvas::retireCard(TimeBlockView* card)
 {
-    // Deleted later: the card may be the one whose store call removed its block.
+    // A card on its way out takes no part in hover or stacking: the leave its hiding sends must
+    // not reach the canvas, and a hover it held is over. Deleted later: the card may be the one
+    // whose store call removed its block.
+    card->disconnect(this);
+    if (m_state.hoveredBlockID == card->block().id)
+        m_state.hoveredBlockID.reset();
     card->cancelDrag();
-    card->hide();
-    card->deleteLater();
+    retire(card);
 }
 
 void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
 {
+    // m_cards holds every card still on the canvas and m_order only ids that have a card, so that
+    // whatever a card's showing or hiding sets off (a hover change, a restack) meets whole books.
     const std::vector<TimeBlock> blocks = m_store.blocks();
-    QHash<QUuid, TimeBlockView*> kept;
+    QSet<QUuid> kept;
     m_order.clear();
     for (const TimeBlock& block : blocks) {
         if (kept.contains(block.id))
             continue; // one card per id
-        TimeBlockView* card = m_cards.take(block.id);
+        TimeBlockView* card = m_cards.value(block.id);
         if (!card) {
             card = new TimeBlockView(
                 m_store, block, m_range, m_minuteHeight,
@@ -118,6 +126,7 @@ void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
                 restack();
             });
             card->setMotion(m_motionScheduler, m_reduceMotion);
+            m_cards.insert(block.id, card);
             card->show();
         } else if (!(card->block() == block)) {
             card->setBlock(block);
@@ -129,12 +138,20 @@ void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
             G::cardSpan(m_width, column == columns.end() ? std::nullopt : std::optional(*column));
         card->place(span.x, G::yOf(block.startMinute, m_range.lower, m_minuteHeight), span.width);
         card->refresh();
-        kept.insert(block.id, card);
+        kept.insert(block.id);
         m_order.push_back(block.id);
     }
-    for (TimeBlockView* gone : std::as_const(m_cards))
-        retire(gone);
-    m_cards = std::move(kept);
+    std::vector<TimeBlockView*> gone;
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (kept.contains(it.key())) {
+            ++it;
+        } else {
+            gone.push_back(it.value());
+            it = m_cards.erase(it);
+        }
+    }
+    for (TimeBlockView* card : gone)
+        retireCard(card);
     restack();
 }
 
@@ -153,7 +170,8 @@ void DayCanvas::restack()
     std::vector<QUuid> order = m_order;
     std::stable_sort(order.begin(), order.end(), [&](const QUuid& a, const QUuid& b) { return depth(a) < depth(b); });
     for (const QUuid& id : order)
-        m_cards.value(id)->raise();
+        if (TimeBlockView* card = m_cards.value(id))
+            card->raise();
     for (TimeBlockView* card : std::as_const(m_cards))
         if (QWidget* drag = card->dragCard())
             drag->raise();

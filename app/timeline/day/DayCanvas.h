@@ -76,7 +76,7 @@ private:
     void restack();
     void placeGuidance();
     void syncOverlay();
-    void retire(TimeBlockView* card);
+    void retireCard(TimeBlockView* card);
     void paintShadows(QPainter& p, const QRect& dirty);
     // The card whose top grip reaches over the point from below; the grip stands 5 points above
     // its card, where the canvas, not the card, takes the pointer.

@@ -55,8 +55,10 @@ WeekTimelineView::WeekTimelineView(WorklogStore& store, QWidget* parent)
     m_vertical = new QScrollArea(this);
     m_vertical->setObjectName(QStringLiteral("weekTimelineScroll"));
     m_vertical->setFrameShape(QFrame::NoFrame);
+    // No bars of its own: a bar would cover the last lane, and the room it takes would let this
+    // area scroll the lanes sideways under the headers. The wheel still scrolls it.
     m_vertical->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_vertical->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_vertical->setWidgetResizable(false);
     m_content = new QWidget;
     m_rail = new WeekTimeRail(m_content);

@@ -1,11 +1,16 @@
 #include "ui/appearance/LinuxSystemEvents.h"
 
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <utility>
 #include <cstdint>
 #include <ctime>
 #include <sys/timerfd.h>
@@ -16,6 +21,8 @@ namespace kavel {
 namespace {
 
 const QString timedateService = QStringLiteral("org.freedesktop.timedate1");
+const QString loginService = QStringLiteral("org.freedesktop.login1");
+const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 
 } // namespace
 
@@ -36,6 +43,18 @@ LinuxSystemEvents::LinuxSystemEvents(QDBusConnection systemBus, QString zoneFile
         m_systemBus.connect(timedateService, QStringLiteral("/org/freedesktop/timedate1"),
                             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
                             this, SLOT(onTimedateChanged(QString, QVariantMap, QStringList)));
+        // Our session's signals carry its real path, which only the manager can tell.
+        QDBusMessage call = QDBusMessage::createMethodCall(loginService, QStringLiteral("/org/freedesktop/login1"),
+                                                           QStringLiteral("org.freedesktop.login1.Manager"),
+                                                           QStringLiteral("GetSession"));
+        call.setArguments({QStringLiteral("auto")});
+        auto* watcher = new QDBusPendingCallWatcher(m_systemBus.asyncCall(call, 3000), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+            watcher->deleteLater();
+            const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+            if (reply.isValid())
+                watchSession(reply.value().path());
+        });
     }
 
     watchZoneFile();
@@ -59,8 +78,59 @@ LinuxSystemEvents::~LinuxSystemEvents()
 void LinuxSystemEvents::onPrepareForSleep(bool start)
 {
     // logind sends true before the sleep and false after the wake.
-    if (!start)
+    if (start)
+        Q_EMIT willSleep();
+    else
         Q_EMIT wokeFromSleep();
+}
+
+void LinuxSystemEvents::watchSession(const QString& path)
+{
+    m_sessionPath = path;
+    m_systemBus.connect(loginService, path, sessionInterface, QStringLiteral("Lock"), this, SLOT(onSessionLock()));
+    m_systemBus.connect(loginService, path, sessionInterface, QStringLiteral("Unlock"), this, SLOT(onSessionUnlock()));
+    m_systemBus.connect(loginService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                        QStringLiteral("PropertiesChanged"), this,
+                        SLOT(onSessionChanged(QString, QVariantMap, QStringList)));
+    Q_EMIT sessionWatched();
+}
+
+void LinuxSystemEvents::setLocked(bool locked)
+{
+    // The lock request and the locker's hint usually both arrive: one event each way.
+    if (std::exchange(m_locked, locked) == locked)
+        return;
+    if (locked)
+        Q_EMIT screenLocked();
+    else
+        Q_EMIT screenUnlocked();
+}
+
+void LinuxSystemEvents::onSessionLock()
+{
+    setLocked(true);
+}
+
+void LinuxSystemEvents::onSessionUnlock()
+{
+    setLocked(false);
+}
+
+void LinuxSystemEvents::onSessionChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
+{
+    if (interface != sessionInterface)
+        return;
+    if (const auto hint = changed.find(QStringLiteral("LockedHint")); hint != changed.end())
+        setLocked(hint->toBool());
+    if (const auto active = changed.find(QStringLiteral("Active")); active != changed.end()) {
+        const bool now = active->toBool();
+        if (std::exchange(m_active, now) != now) {
+            if (now)
+                Q_EMIT sessionActivated();
+            else
+                Q_EMIT sessionDeactivated();
+        }
+    }
 }
 
 void LinuxSystemEvents::onTimedateChanged(const QString& interface, const QVariantMap& changed,

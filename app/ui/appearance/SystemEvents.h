@@ -16,6 +16,13 @@ Q_SIGNALS:
     // The wall clock was set (by hand, by time synchronisation): it jumped.
     void clockChanged();
     void wokeFromSleep();
+    void willSleep();
+    // The session's screen was locked, or unlocked again.
+    void screenLocked();
+    void screenUnlocked();
+    // Another user's session came to the front (user switching), or ours came back.
+    void sessionDeactivated();
+    void sessionActivated();
 };
 
 } // namespace kavel

@@ -6,11 +6,11 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/RetiredWidget.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
-#include "workflows/entry/RetiredWidget.h"
 #include "workflows/entry/RoundedBox.h"
 
 #include <QHBoxLayout>

@@ -12,6 +12,7 @@
 #include "workflows/entry/RoundedBox.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,10 +31,17 @@ QString span(std::int64_t start, std::int64_t end)
     return TimelineLogic::format(start) + dash + TimelineLogic::format(end);
 }
 
-// The scroll area of the rows: as tall as its rows, at most 160.
+// The scroll area of the rows: as tall as its rows, at most 160. Its own layout knows nothing
+// of the rows, so it asks for a new size whenever they change.
 class RowScroll final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
     QSize sizeHint() const override
     {
         const int content = widget() ? widget()->sizeHint().height() : 0;
@@ -182,10 +190,9 @@ void OverlapReview::fillOverlaps(const Editor& editor)
         row->setText(ReferenceCodec::plainText(block.title) + separator + span(block.startMinute, block.endMinute) +
                      QStringLiteral(" → ") + rest);
         m_rowLayout->addWidget(row);
+        // Shown now, not once the event loop gets to it: a row still hidden counts for no height.
+        row->show();
     }
-    // The scroll area's height follows its rows.
-    if (QWidget* scroll = m_rows->parentWidget() ? m_rows->parentWidget()->parentWidget() : nullptr)
-        scroll->updateGeometry();
 }
 
 } // namespace kavel

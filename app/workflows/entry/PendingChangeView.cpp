@@ -11,11 +11,11 @@
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/OverlapReview.h"
-#include "workflows/entry/RetiredWidget.h"
 #include "workflows/entry/RoundedBox.h"
 #include "workflows/entry/TimeFields.h"
 #include "workflows/entry/UntilNextEntryButton.h"
@@ -352,13 +352,22 @@ bool PendingChangeView::stillOpen() const
     return pending && pending->candidate.id == m_change.candidate.id;
 }
 
+bool PendingChangeView::pushCandidate()
+{
+    PendingChange pending = *m_store.pendingChange();
+    const TimeBlock block = candidate();
+    if (pending.candidate == block)
+        return false;
+    pending.candidate = block;
+    m_store.setPendingChange(std::move(pending)); // refreshes through the store's signal
+    return true;
+}
+
 void PendingChangeView::save()
 {
     if (!valid() || !stillOpen())
         return;
-    PendingChange pending = *m_store.pendingChange();
-    pending.candidate = candidate();
-    m_store.setPendingChange(pending);
+    pushCandidate();
     const bool adjustAll = m_adjustPrevious && !m_change.splitOriginal;
     m_store.confirmPendingChange(false, adjustAll);
 }
@@ -371,18 +380,18 @@ void PendingChangeView::cancel()
     m_store.cancelPendingChange();
 }
 
+void PendingChangeView::commit()
+{
+    if (m_change.isNew() && stillOpen())
+        pushCandidate();
+}
+
 void PendingChangeView::fieldsEdited()
 {
     // Only times that parse reach the store: a half-typed time never becomes minute -1 there.
-    if (m_store.weekReviewSession() && stillOpen() && TimeInput::parse(m_start) && TimeInput::parse(m_end)) {
-        PendingChange pending = *m_store.pendingChange();
-        const TimeBlock block = candidate();
-        if (!(pending.candidate == block)) {
-            pending.candidate = block;
-            m_store.setPendingChange(pending); // refreshes through the store's signal
-            return;
-        }
-    }
+    if (m_store.weekReviewSession() && stillOpen() && TimeInput::parse(m_start) && TimeInput::parse(m_end) &&
+        pushCandidate())
+        return;
     refresh();
 }
 

@@ -51,6 +51,11 @@ public:
     // Commits through the store; nothing while invalid or once the store's pending change is
     // another than the one this editor opened.
     void save();
+    // Hands the new entry's fields to the store's pending change as they stand, so that a save
+    // from elsewhere (the keep-changes question) writes what the form shows; a time that does
+    // not parse goes as minute -1, which such a save refuses. Nothing once the store has moved
+    // on to another change, and nothing for a confirmation, which has no fields.
+    void commit();
     // Drops the change without saving, unless the store has moved on to another change.
     void cancel();
 
@@ -88,6 +93,8 @@ private:
     void applyQuickDuration(std::int64_t minutes);
     void applyTexts();
     bool stillOpen() const;
+    // The fields into the store's pending change; false when it held them already.
+    bool pushCandidate();
 
     WorklogStore& m_store;
     const PendingChange m_change;

@@ -63,6 +63,15 @@ QString describeError(const std::exception& error)
     return describe(error);
 }
 
+// A user's text in a card: it wraps, and it never asks for more width than the column has, so
+// that a long title cannot push the card (and the panel's controls) out of the window. A single
+// word wider than the column is cut at its edge; the text stays selectable whole.
+void fitToColumn(QLabel& label)
+{
+    label.setWordWrap(true);
+    label.setMinimumWidth(1);
+}
+
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -367,21 +376,26 @@ QWidget* ReportView::entryCard(const TimeBlock& block)
 {
     auto* card = new RoundedPanel(Palette::input, Palette::line, 12);
     card->setObjectName(QStringLiteral("reportEntry-") + block.id.toString(QUuid::WithoutBraces).toUpper());
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Its height follows its width (the texts wrap); a fixed policy would hold it, and the whole
+    // list, at the height its texts take on one long line's worth of room.
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(14);
     row->addWidget(new EntryBar(block.kind == BlockKind::calendar ? Palette::calendarBorder : Palette::kavelDeep));
     auto* column = new QVBoxLayout;
     column->setSpacing(5);
-    column->addWidget(overlayLabel(ReferenceCodec::plainText(block.title), 14, QFont::DemiBold));
+    QLabel* title = overlayLabel(ReferenceCodec::plainText(block.title), 14, QFont::DemiBold);
+    title->setObjectName(QStringLiteral("reportEntryTitle"));
+    fitToColumn(*title);
+    column->addWidget(title);
     column->addWidget(overlayLabel(TimelineLogic::format(block.startMinute) + u'\u2013' +
                                        TimelineLogic::format(block.endMinute),
                                    11, QFont::Normal, Palette::muted));
     const QString note = ReferenceCodec::plainText(block.note);
     if (m_preferences.includeNotes && !note.isEmpty()) {
         QLabel* noteLabel = overlayLabel(note, 12, QFont::Normal, Palette::muted);
-        noteLabel->setWordWrap(true);
+        fitToColumn(*noteLabel);
         noteLabel->setObjectName(QStringLiteral("reportEntryNote"));
         column->addWidget(noteLabel);
     }

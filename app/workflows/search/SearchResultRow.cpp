@@ -4,6 +4,8 @@
 #include "workflows/reports/OverlayParts.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/LineLimitedLabel.h"
+#include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
 #include <QHBoxLayout>
@@ -34,9 +36,11 @@ SearchResultRow::SearchResultRow(QWidget* parent) : QAbstractButton(parent)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
     auto* first = new QHBoxLayout;
-    m_title = overlayLabel(QString(), 14, QFont::DemiBold);
-    m_title->setWordWrap(true);
-    m_title->setMaximumHeight(m_title->fontMetrics().lineSpacing() * 2 + 2);
+    // Title and note take two lines at most, cut with an ellipsis: a long text neither widens
+    // the row nor runs into the line below it.
+    m_title = new LineLimitedLabel(2);
+    m_title->setFont(systemFont(14, QFont::DemiBold));
+    m_title->setObjectName(QStringLiteral("searchResultTitle"));
     first->addWidget(m_title, 1, Qt::AlignTop);
     first->addSpacing(12);
     m_duration = overlayLabel(QString(), 11, QFont::Medium, Palette::muted);
@@ -44,9 +48,9 @@ SearchResultRow::SearchResultRow(QWidget* parent) : QAbstractButton(parent)
     column->addLayout(first);
     m_dateLine = overlayLabel(QString(), 11, QFont::Normal, Palette::muted);
     column->addWidget(m_dateLine);
-    m_note = overlayLabel(QString(), 12, QFont::Normal, Palette::muted);
-    m_note->setWordWrap(true);
-    m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 2 + 2);
+    m_note = new LineLimitedLabel(2, Palette::muted);
+    m_note->setFont(systemFont(12));
+    m_note->setObjectName(QStringLiteral("searchResultNote"));
     column->addWidget(m_note);
     m_status = overlayLabel(QString(), 10, QFont::Medium, Palette::muted);
     column->addWidget(m_status);

@@ -694,7 +694,7 @@ TEST_F(CalendarServiceEventsTest, UnreadableCalendarGivesNoListAndAMessage)
     EXPECT_TRUE(data().eventRanges.empty());
 }
 
-TEST_F(CalendarServiceEventsTest, SuccessfulReadKeepsAnEarlierMessageAndUnreadableDayGivesAnEmptyList)
+TEST_F(CalendarServiceEventsTest, SuccessfulReadKeepsAnEarlierMessageAndAFailedReadGivesNoList)
 {
     auto service = makeSelected();
     service->setLastErrorMessage(QStringLiteral("earlier"));
@@ -703,10 +703,17 @@ TEST_F(CalendarServiceEventsTest, SuccessfulReadKeepsAnEarlierMessageAndUnreadab
     EXPECT_TRUE(empty->empty());
     EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("earlier"));
 
-    const auto beyond = service->events(Date{std::numeric_limits<double>::infinity()}, Calendar(berlin));
-    ASSERT_TRUE(beyond.has_value());
-    EXPECT_TRUE(beyond->empty());
+    // Neither a day without a computable end nor a read the store could not answer is an empty
+    // day: that would make the store drop the day's copies.
+    EXPECT_FALSE(service->events(Date{std::numeric_limits<double>::infinity()}, Calendar(berlin)).has_value());
+    EXPECT_EQ(service->lastErrorMessage(), unreadableMessage());
     EXPECT_EQ(data().eventRanges.size(), 1u);
+
+    service->setLastErrorMessage(std::nullopt);
+    data().failsReads = true;
+    EXPECT_FALSE(service->events(clock, Calendar(berlin)).has_value());
+    EXPECT_EQ(service->lastErrorMessage(), unreadableMessage());
+    EXPECT_EQ(data().eventRanges.size(), 2u);
 }
 
 TEST_F(CalendarServiceTest, ChangeSignalsFireOnlyOnRealChanges)

@@ -34,6 +34,8 @@ struct CalendarStoreData {
     int freshStores = 0;
     std::vector<std::pair<Date, Date>> eventRanges;
     std::vector<CalendarEventStore::AccessAnswer> pendingAnswers;
+    // Event reads fail, as on an I/O error or an index not built yet.
+    bool failsReads = false;
     // Runs at the start of every listing, on the listing's thread, outside the lock.
     std::function<void()> onListing;
 };
@@ -72,10 +74,13 @@ public:
         return std::any_of(m_data->calendars.begin(), m_data->calendars.end(),
                            [&](const CalendarStoreCalendar& c) { return c.identifier == identifier; });
     }
-    std::vector<CalendarStoreEvent> events(Date start, Date end, const QString& calendarIdentifier) const override
+    std::optional<std::vector<CalendarStoreEvent>> events(Date start, Date end, const QString& calendarIdentifier,
+                                                          const Calendar&) const override
     {
         std::lock_guard lock(m_data->mutex);
         m_data->eventRanges.emplace_back(start, end);
+        if (m_data->failsReads)
+            return std::nullopt;
         const auto it = m_data->eventsByCalendar.find(calendarIdentifier);
         return it == m_data->eventsByCalendar.end() ? std::vector<CalendarStoreEvent>{} : it->second;
     }
@@ -93,6 +98,13 @@ public:
         return std::make_unique<FakeCalendarEventStore>(m_data);
     }
     void setChangeHandler(std::function<void()> handler) override { m_changeHandler = std::move(handler); }
+    bool hasChangeHandler() const { return bool(m_changeHandler); }
+    // The calendars or events changed, as the store would tell.
+    void announceChange()
+    {
+        if (m_changeHandler)
+            m_changeHandler();
+    }
 
     // Answers the oldest open access request.
     void answer(bool granted, std::optional<QString> error = std::nullopt)

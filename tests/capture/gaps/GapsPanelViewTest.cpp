@@ -8,7 +8,10 @@
 #include "ui/controls/KavelButton.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,12 @@ TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
     EXPECT_TRUE(f.store->reportPresented());
     f.store->setReportPresented(false);
 
+    // A tick that leaves the day as complete keeps the card the user may be on.
+    QPointer<QWidget> guidance = child<QWidget>(window, QStringLiteral("dayEmptyGuidance"));
+    panel->setNow(at(today, 10, 0, 15));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(guidance);
+    EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dayEmptyGuidance")), guidance.data());
     // The next hour the 10:00-11:00 stretch is open again.
     panel->setNow(at(today, 11));
     EXPECT_EQ(cards(), std::vector<QString>{QStringLiteral("openSlot-600-660")});
@@ -144,6 +153,57 @@ TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)
     EXPECT_EQ(toggle->toolTip(), l10n(u"Offene Zeiten einblenden"));
     EXPECT_TRUE(cards().empty());
     EXPECT_FALSE(child<QLabel>(window, QStringLiteral("gapsBadge"))->isVisible());
+}
+
+TEST_F(GapsPanelViewTest, AClockTickKeepsTheListWhereTheUserLeftIt)
+{
+    ScopedLanguage de(AppLanguage::de);
+    // Ten-minute blocks every twenty minutes from 08:00, and one just ahead of now: six gaps.
+    std::vector<TimeBlock> blocks;
+    for (int n = 0; n < 6; ++n)
+        blocks.push_back(block(n + 1, 480 + 20 * n, 490 + 20 * n));
+    blocks.push_back(block(9, 605, 610));
+    fill(dayKey(today), blocks);
+    show(at(today, 10));
+    window.resize(260, 320);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cards().size(), 6u);
+    auto* list = child<QScrollArea>(window, QStringLiteral("gapsList"));
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 40) << "the list must scroll for this test";
+    list->verticalScrollBar()->setValue(40);
+    QPointer<OpenSlotCard> focused = child<OpenSlotCard>(window, QStringLiteral("openSlot-550-560"));
+    QPointer<OpenSlotCard> growing = child<OpenSlotCard>(window, QStringLiteral("openSlot-590-600"));
+    ASSERT_TRUE(focused && growing);
+    focused->setFocus();
+    ASSERT_TRUE(focused->hasFocus());
+    const QString totals = text(QStringLiteral("gapsTotals"));
+
+    // A tick within the minute, then one that lets the last gap grow: the same cards, updated.
+    for (const Date now : {at(today, 10, 0, 15), at(today, 10, 1, 30)}) {
+        panel->setNow(now);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.findChild<QScrollArea*>(QStringLiteral("gapsList")), list);
+        EXPECT_EQ(list->verticalScrollBar()->value(), 40);
+        ASSERT_TRUE(focused && growing) << "the cards were rebuilt";
+        EXPECT_TRUE(focused->hasFocus());
+    }
+    EXPECT_EQ(growing->objectName(), QStringLiteral("openSlot-590-601"));
+    EXPECT_EQ(growing->slot().endMinute, 601);
+    EXPECT_EQ(growing->dragPayload(), QStringLiteral("slot:590:601"));
+    EXPECT_NE(text(QStringLiteral("gapsTotals")), totals) << "the missing minute is counted";
+    EXPECT_EQ(text(QStringLiteral("gapsBadge")), QStringLiteral("6"));
+    // The card fills the slot as it is now.
+    QTest::mouseClick(growing, Qt::LeftButton);
+    ASSERT_TRUE(f.store->pendingChange());
+    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 590);
+    f.store->cancelPendingChange();
+
+    // Past the block ahead, a seventh gap opens: the list is built anew with it.
+    panel->setNow(at(today, 10, 12));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cards().back(), QStringLiteral("openSlot-610-612"));
+    EXPECT_EQ(text(QStringLiteral("gapsBadge")), QStringLiteral("7"));
 }
 
 // The guidance's reason for a day with nothing open, at 10:00 on a Wednesday unless stated.

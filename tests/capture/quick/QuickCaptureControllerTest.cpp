@@ -22,11 +22,11 @@ struct FakeHotKey final : GlobalHotKey {
         int releases = 0;
         bool held = false;
         Status answer = Status::registered;
-        std::function<void()> pressed;
+        Pressed pressed;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 
-    Status grab(std::function<void()> action) override
+    Status grab(Pressed action) override
     {
         ++state->grabs;
         state->held = state->answer == Status::registered;
@@ -127,8 +127,17 @@ TEST_F(QuickCaptureControllerTest, HotKeyOpensOnePanelForANewEntryOfToday)
     const Date yesterday = dayKey(today.addDays(-1));
     f.store->setSelectedDate(yesterday);
     auto c = make(nullptr);
-    key->pressed();
+    // The press's server time goes with the panel's request for the focus, so that a window
+    // manager lets it take the keyboard from the application in front.
+    std::vector<std::pair<QWidget*, WindowActivationRequest>> raised;
+    c->bringForward = [&raised](QWidget* panel, const WindowActivationRequest& activation) {
+        raised.emplace_back(panel, activation);
+    };
+    key->pressed(4711);
     ASSERT_NE(c->panel(), nullptr);
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].first, c->panel());
+    EXPECT_EQ(raised[0].second, (WindowActivationRequest{QString(), 4711}));
     EXPECT_EQ(c->panel()->objectName(), QStringLiteral("quickCaptureWindow"));
     EXPECT_TRUE(c->panel()->isVisible());
     EXPECT_TRUE(c->panel()->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -141,8 +150,10 @@ TEST_F(QuickCaptureControllerTest, HotKeyOpensOnePanelForANewEntryOfToday)
 
     // Again while it is shown: brought forward, no second capture.
     QWidget* panel = c->panel();
-    key->pressed();
+    key->pressed(4800);
     EXPECT_EQ(c->panel(), panel);
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[1].second.userTime, 4800u);
     EXPECT_EQ(f.store->pendingChange()->candidate.id, first);
     EXPECT_EQ(mainOpened, 0);
 

@@ -92,7 +92,7 @@ TEST(QuickCaptureHotKeyTest, TheKeyOpensThePanelAndAHeldKeyIsReported)
 
     // Another client holds the combination: the controller says so and holds nothing.
     XcbGlobalHotKey other(server.display);
-    ASSERT_EQ(other.grab([] {}), GlobalHotKey::Status::registered);
+    ASSERT_EQ(other.grab([](std::uint32_t) {}), GlobalHotKey::Status::registered);
     auto refused = make();
     EXPECT_TRUE(refused->registrationError());
     // Once the other lets go, switching on again takes the key.

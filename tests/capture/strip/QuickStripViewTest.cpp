@@ -6,10 +6,13 @@
 #include "capture/strip/TemplateChip.h"
 #include "capture/strip/TemplateForm.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "support/NextMenu.h"
 #include "support/TestSupport.h"
 #include "ui/controls/KavelIconButton.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -201,6 +204,56 @@ TEST_F(QuickStripViewTest, EditorChangesRemovesAndForgetsAbandonedEdits)
     EXPECT_TRUE(f.store->quickTemplates().empty());
     EXPECT_TRUE(strip->chips().empty());
     EXPECT_GE(strip->chipScroller()->width(), 100);
+}
+
+// The chip's menu may remove the chip it belongs to, by its own item or by a change from elsewhere
+// while it is open; the chip and the menu go once that event is over.
+TEST_F(QuickStripViewTest, TheChipsMenuActsOnItsTemplateEvenWhenTheChipGoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMenu&)> act;
+        std::size_t templatesLeft;
+        bool editorOpen;
+    };
+    const std::vector<Case> cases{
+        {"remove item", [](QMenu& m) { NextMenu::click(m, l10n(u"Baustein entfernen")); }, 1, false},
+        {"edit item", [](QMenu& m) { NextMenu::click(m, l10n(u"Baustein bearbeiten")); }, 2, true},
+        {"removed while open",
+         [this](QMenu& m) {
+             const QPointer<QMenu> open = &m;
+             f.store->removeTemplate(numberedId(101));
+             // The menu went with its chip, or the user closes it.
+             if (open)
+                 open->close();
+         },
+         1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Mails"), 15),
+                                    quickTemplate(2, QStringLiteral("Review"), 45)});
+        build();
+        const QPointer<TemplateChip> chip = strip->chips()[0];
+        ASSERT_EQ(chip->quickTemplate().id, numberedId(101));
+        QPointer<QMenu> menu;
+        NextMenu next([&](QMenu& m) {
+            menu = &m;
+            c.act(m);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), chip->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(chip, &event);
+        ASSERT_TRUE(next.wait());
+
+        ASSERT_EQ(f.store->quickTemplates().size(), c.templatesLeft);
+        EXPECT_EQ(f.store->quickTemplates().back().id, numberedId(102));
+        EXPECT_EQ(strip->chips().size(), c.templatesLeft);
+        const bool removed = c.templatesLeft == 1;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu && (!removed || !chip); }));
+        EXPECT_EQ(strip->templateEditor() != nullptr, c.editorOpen);
+        EXPECT_EQ(window.findChildren<QPushButton*>(QStringLiteral("quick-Mails")).size(), removed ? 0 : 1);
+        strip->setEditingTemplate(std::nullopt);
+    }
 }
 
 TEST_F(QuickStripViewTest, AppendedTemplateScrollsIntoViewRemovalDoesNot)

@@ -6,11 +6,15 @@
 #include "timeline/week/WeekTimelineView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
@@ -90,6 +94,83 @@ TEST_F(WeekTimelineViewTest, ThreeDaysShareTheWidth)
     for (const auto& d : view->weekLayout().days)
         EXPECT_NEAR(d.width, 926.0 / 3, 1e-9);
     EXPECT_EQ(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
+}
+
+// Where a day's column starts on screen: its header cell and its lane.
+int headerX(const WeekTimelineView& view, std::size_t day)
+{
+    return view.headers()->mapTo(&view, QPointF(view.weekLayout().days.at(day).x, 0).toPoint()).x();
+}
+int laneX(const WeekTimelineView& view, std::size_t day)
+{
+    return view.lanes()->mapTo(&view, QPointF(view.weekLayout().days.at(day).x, 0).toPoint()).x();
+}
+// One turn of the wheel over `target` as the window system delivers it: to the widget under the
+// pointer, then up through its parents until one takes it. (Qt passes only spontaneous wheel
+// events on to the parents, which a test cannot make.)
+void turnWheel(QWidget* target, QPoint at, QPoint angle)
+{
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+        QWheelEvent wheel(at, w->mapToGlobal(QPointF(at)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        const bool handled = QApplication::sendEvent(w, &wheel);
+        if ((handled && wheel.isAccepted()) || w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
+            return;
+        at = w->mapToParent(at);
+    }
+}
+// A picture of the view under pictures/ beside the test executable, for looking at.
+void savePicture(QWidget& widget, const QString& name)
+{
+    QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    ASSERT_TRUE(widget.grab().save(pictures.filePath(name + QStringLiteral(".png"))));
+}
+// The part of the view a scroll area shows its content through.
+QRect shownThrough(const WeekTimelineView& view, const QScrollArea& area)
+{
+    return QRect(area.viewport()->mapTo(&view, QPoint(0, 0)), area.viewport()->size());
+}
+
+TEST_F(WeekTimelineViewTest, HeadersStayOverTheirLanesWhenTheWheelScrollsSideways)
+{
+    show(1200, 500);
+    QCoreApplication::processEvents();
+    ASSERT_GT(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
+    // A sideways wheel far past the end of the lanes, as a touchpad sends it.
+    for (int i = 0; i < 12; ++i)
+        turnWheel(view->lanes(), QPoint(300, 200), QPoint(-120, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->horizontalArea()->horizontalScrollBar()->value(),
+              view->horizontalArea()->horizontalScrollBar()->maximum());
+    for (std::size_t day = 0; day < view->weekLayout().days.size(); ++day)
+        EXPECT_EQ(headerX(*view, day), laneX(*view, day)) << "day " << day;
+    EXPECT_EQ(store->weekHorizontalOffset(), -view->horizontalArea()->horizontalScrollBar()->value());
+    savePicture(*view, QStringLiteral("week-scrolled-sideways"));
+}
+
+TEST_F(WeekTimelineViewTest, TheLastLaneIsWhollyInViewBesideAHiddenScrollBar)
+{
+    // Lanes taller than the view: it scrolls vertically, with no bar over the lanes.
+    show(1440, 600);
+    QCoreApplication::processEvents();
+    ASSERT_GT(view->verticalArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(view->verticalArea()->verticalScrollBar()->isVisible());
+    const WeekLayout& layout = view->weekLayout();
+    ASSERT_EQ(layout.days.size(), 7u);
+    EXPECT_EQ(view->horizontalArea()->horizontalScrollBar()->maximum(), 0) << "the week fits at 1440";
+    for (std::size_t day : {std::size_t(5), std::size_t(6)}) {
+        const auto& d = layout.days[day];
+        const QRect lane(laneX(*view, day), shownThrough(*view, *view->verticalArea()).top(), int(std::floor(d.width)),
+                         1);
+        EXPECT_TRUE(shownThrough(*view, *view->verticalArea()).contains(lane)) << "day " << day;
+        EXPECT_TRUE(shownThrough(*view, *view->horizontalArea()).contains(lane)) << "day " << day;
+    }
+    savePicture(*view, QStringLiteral("week-1440"));
+    // The wheel still scrolls the lanes up and down.
+    turnWheel(view->lanes(), QPoint(300, 200), QPoint(0, -120));
+    EXPECT_GT(view->verticalArea()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(store->weekScrollOffset(), view->verticalArea()->verticalScrollBar()->value());
 }
 
 TEST_F(WeekTimelineViewTest, AClickWaitsForASecondOneThenOpensTheEntry)

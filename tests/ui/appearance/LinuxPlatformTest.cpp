@@ -3,11 +3,13 @@
 // zone file watch on a file of our own.
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalColorScheme.h"
+#include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
@@ -15,49 +17,14 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-// A message bus of the test's own, so that no real desktop service is involved.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                 QStringLiteral("--print-address=1")});
-        // The daemon prints its address once it listens.
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
-            return;
-        m_address = QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : m_names)
-            QDBusConnection::disconnectFromBus(name);
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill(); // our own daemon, by its process handle
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool isUp() const { return !m_address.isEmpty(); }
-    QDBusConnection connect(const QString& name)
-    {
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_process;
-    QString m_address;
-    QStringList m_names;
-};
+using test::PrivateBus;
 
 // Answers the portal's Read with a stored value, wrapped in as many variants as old portals do.
 class FakePortal final : public QDBusVirtualObject {
@@ -155,6 +122,62 @@ TEST_F(LinuxPlatformTest, SleepAndZoneSignalsBecomeSessionEvents)
     ASSERT_TRUE(zones.wait(5000));
     EXPECT_EQ(zones.count(), 2);
     EXPECT_TRUE(events.watchesClock());
+}
+
+// logind's manager as far as GetSession("auto") goes: it names our session's object.
+class FakeLoginManager final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != u"GetSession")
+            return false;
+        connection.send(message.createReply(
+            {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/login1/session/_32")))}));
+        return true;
+    }
+};
+
+TEST_F(LinuxPlatformTest, SleepTheScreenLockAndUserSwitchingOfOurSessionBecomeSessionEvents)
+{
+    FakeLoginManager manager;
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &manager));
+    LinuxSystemEvents events(client, QString());
+    QSignalSpy watched(&events, &LinuxSystemEvents::sessionWatched);
+    ASSERT_TRUE(watched.wait(5000));
+    EXPECT_EQ(events.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/_32"));
+
+    QStringList heard;
+    for (auto [signal, name] : {std::pair{&SystemEvents::willSleep, "sleep"}, std::pair{&SystemEvents::wokeFromSleep, "wake"},
+                                std::pair{&SystemEvents::screenLocked, "lock"}, std::pair{&SystemEvents::screenUnlocked, "unlock"},
+                                std::pair{&SystemEvents::sessionDeactivated, "away"},
+                                std::pair{&SystemEvents::sessionActivated, "back"}})
+        QObject::connect(&events, signal, &events, [&heard, name] { heard << QString::fromUtf8(name); });
+
+    const QString session = events.sessionPath();
+    const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const auto changed = [&](const char* property, bool value) {
+        emitSignal(session, properties, QStringLiteral("PropertiesChanged"),
+                   {sessionInterface, QVariantMap{{QString::fromUtf8(property), value}}, QStringList{}});
+    };
+    emitSignal(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+               QStringLiteral("PrepareForSleep"), {true});
+    // The lock request and the locker's hint together are one lock; another session's is none.
+    emitSignal(session, sessionInterface, QStringLiteral("Lock"), {});
+    changed("LockedHint", true);
+    changed("LockedHint", false);
+    emitSignal(session, sessionInterface, QStringLiteral("Unlock"), {});
+    changed("Active", false);
+    changed("Active", true);
+    emitSignal(QStringLiteral("/org/freedesktop/login1/session/_99"), sessionInterface, QStringLiteral("Lock"), {});
+    emitSignal(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+               QStringLiteral("PrepareForSleep"), {false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 6; }, 5000));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("sleep"), QStringLiteral("lock"), QStringLiteral("unlock"),
+                                  QStringLiteral("away"), QStringLiteral("back"), QStringLiteral("wake")}));
+    service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
 }
 
 TEST(LinuxZoneFileTest, ReplacingTheZoneFileIsAZoneChangeEveryTime)

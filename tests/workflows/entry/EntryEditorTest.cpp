@@ -37,6 +37,14 @@ protected:
     ReferenceTextView& titleView() const { return get<ReferenceTextView>(q("newEntryTitle")); }
     QAbstractButton& confirm() const { return get<QAbstractButton>(q("confirmChange")); }
     std::vector<TimeBlock> todays() const { return store->blocks(today()); }
+    // A block of today moved to new times, waiting to be confirmed, as a drag leaves it.
+    void proposeMove(const TimeBlock& original, std::int64_t start, std::int64_t end)
+    {
+        TimeBlock candidate = original;
+        candidate.startMinute = start;
+        candidate.endMinute = end;
+        store->setPendingChange(PendingChange{today(), original, candidate, std::nullopt, std::nullopt});
+    }
     void typeTitle(const QString& text)
     {
         titleView().setFocus();
@@ -223,6 +231,79 @@ TEST_F(EntryEditorTest, OverlapsAreTrimmedOrKeptAsTheSwitchSays)
     EXPECT_EQ(store->blocks(today())[0], block(1, 480, 570));
 }
 
+// Every row of the overlap list lies whole inside the list's visible part: what Return removes
+// can be read first, however the list came to be rebuilt. Nested layouts settle over a few
+// turns of the event loop, so this polls, within a bound.
+void expectOverlapRowsReadable(QWidget& review, const std::vector<QUuid>& ids)
+{
+    auto* list = review.findChild<QScrollArea*>();
+    ASSERT_TRUE(list);
+    const QWidget* viewport = list->viewport();
+    const auto placeOf = [&](const QLabel& row) { return QRect(row.mapTo(viewport, QPoint(0, 0)), row.size()); };
+    std::vector<const QLabel*> rows;
+    for (const QUuid& id : ids) {
+        rows.push_back(review.findChild<QLabel*>(q("overlapRow-") + uuidText(id)));
+        ASSERT_TRUE(rows.back()) << uuidText(id).toStdString();
+    }
+    const auto readable = [&] {
+        return std::all_of(rows.begin(), rows.end(), [&](const QLabel* row) {
+            return row->height() >= row->fontMetrics().height() && viewport->rect().contains(placeOf(*row));
+        });
+    };
+    (void)QTest::qWaitFor(readable, 2000); // the checks below say what failed
+    for (const QLabel* row : rows) {
+        const QRect place = placeOf(*row);
+        EXPECT_GE(row->height(), row->fontMetrics().height()) << row->text().toStdString();
+        EXPECT_TRUE(viewport->rect().contains(place))
+            << row->text().toStdString() << ": row at y " << place.y() << ", " << place.height()
+            << " high, in a list " << viewport->height() << " high";
+    }
+}
+
+TEST_F(EntryEditorTest, TheOverlapListIsAsTallAsItsRows)
+{
+    TimeBlock moved = block(1, 480, 540);
+    setToday({moved});
+    // A block dragged to a new place: "Zeiten prüfen", nothing in the way yet.
+    proposeMove(moved, 590, 710);
+    show();
+    EXPECT_FALSE(shown(q("overlapReview")));
+    // Blocks arrive under it while the editor is on screen: the list appears there.
+    setToday({moved, block(2, 600, 630), block(3, 630, 700), block(4, 700, 720)});
+    ASSERT_TRUE(shown(q("overlapReview")));
+    QWidget& review = get(q("overlapReview"));
+    const std::vector<QUuid> overlapped{test::numberedId(2), test::numberedId(3), test::numberedId(4)};
+    expectOverlapRowsReadable(review, overlapped);
+    picture(q("entry-editor-check-times"));
+    // The switch draws the rows again.
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(&get<QCheckBox>(q("adjustPreviousToggle")), Qt::LeftButton, {},
+                          QPoint(8, get<QCheckBox>(q("adjustPreviousToggle")).height() / 2));
+        expectOverlapRowsReadable(review, overlapped);
+    }
+}
+
+TEST_F(EntryEditorTest, OverlapsTypedIntoANewEntryAreListedReadably)
+{
+    std::vector<TimeBlock> day;
+    for (int n = 1; n <= 12; ++n)
+        day.push_back(block(n, 600 + 10 * (n - 1), 600 + 10 * n));
+    setToday(day);
+    open(540, 590, q("Workshop"));
+    EXPECT_FALSE(shown(q("overlapReview")));
+    retype(q("endTimeField"), q("10:25"));
+    ASSERT_TRUE(shown(q("overlapReview")));
+    expectOverlapRowsReadable(get(q("overlapReview")), {test::numberedId(1), test::numberedId(2), test::numberedId(3)});
+    // Twelve rows are more than the list's 160: it stops there and scrolls.
+    retype(q("endTimeField"), q("12:00"));
+    auto* list = get(q("overlapReview")).findChild<QScrollArea*>();
+    ASSERT_TRUE(list);
+    (void)QTest::qWaitFor([&] { return list->height() >= 150; }, 2000);
+    EXPECT_LE(list->height(), 160);
+    EXPECT_GE(list->height(), 150);
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+}
+
 TEST_F(EntryEditorTest, TickedOverlapsAreTrimmedAsListed)
 {
     setToday({block(1, 480, 570), block(2, 600, 630), block(3, 630, 720)});
@@ -282,10 +363,7 @@ TEST_F(EntryEditorTest, AChangedBlockIsConfirmedAsShown)
     TimeBlock moved = block(1, 480, 540);
     moved.title = q("#[Alpha] sync");
     setToday({moved, block(2, 600, 660)});
-    TimeBlock candidate = moved;
-    candidate.startMinute = 570;
-    candidate.endMinute = 630;
-    store->setPendingChange(PendingChange{today(), moved, candidate, std::nullopt, std::nullopt});
+    proposeMove(moved, 570, 630);
     show();
     EXPECT_EQ(editor->overlay()->plainTitle(), render(u"Zeiten prüfen"));
     EXPECT_TRUE(find(q("moveConfirmation")));
@@ -310,10 +388,7 @@ TEST_F(EntryEditorTest, AShortBlockKeepsItsOwnLength)
 {
     TimeBlock shortOne = block(1, 480, 485);
     setToday({shortOne});
-    TimeBlock candidate = shortOne;
-    candidate.startMinute = 490;
-    candidate.endMinute = 495;
-    store->setPendingChange(PendingChange{today(), shortOne, candidate, std::nullopt, std::nullopt});
+    proposeMove(shortOne, 490, 495);
     show();
     EXPECT_EQ(editor->editor().minimumLength(), 5);
     EXPECT_TRUE(editor->editor().valid());

@@ -7,6 +7,7 @@
 #include "workflows/support/OverlayTestSupport.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/UuidText.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"
@@ -18,6 +19,8 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace kavel {
@@ -188,6 +191,68 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     editDay(*f.store, dayKey(today), [](auto& blocks) { std::erase_if(blocks, [](const TimeBlock& b) { return b.id == numberedId(2); }); });
     EXPECT_EQ(view.preferences().projectID, QString());
     EXPECT_EQ(f.store->reportPreferences().projectID, QString());
+}
+
+// A title of about 300 characters, in words, and one without a break.
+QByteArray longTitle(const char* word)
+{
+    QByteArray title;
+    while (title.size() < 300)
+        title += word;
+    return title.left(300);
+}
+
+// Where a widget lies in the scroll area's viewport, horizontally.
+bool withinWidth(const QWidget& widget, const QWidget& viewport)
+{
+    const int left = widget.mapTo(&viewport, QPoint(0, 0)).x();
+    return left >= 0 && left + widget.width() <= viewport.width();
+}
+
+TEST(ReportViewTest, LongTitlesWrapInsideTheWindow)
+{
+    ReportFixture f({entry(1, 480, 570, longTitle("Abstimmung Wartungsfenster ").constData(), BlockKind::logged,
+                           longTitle("notiz ").constData()),
+                     entry(2, 600, 660, longTitle("x").constData(), BlockKind::planned)});
+    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    ReportView& view = f.open();
+    auto* overlay = f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"));
+    ASSERT_TRUE(overlay);
+    const QWidget& viewport = *overlay->scrollArea()->viewport();
+    QCoreApplication::processEvents();
+    EXPECT_LE(overlay->scrollArea()->widget()->width(), viewport.width()) << "the body is wider than its panel";
+    EXPECT_LE(overlay->panel()->width(), f.ui.window.width());
+    // Nor is it taller than its wrapped texts need: no empty stretch to scroll through.
+    const QWidget& body = *overlay->scrollArea()->widget();
+    EXPECT_LE(body.height(), std::max(body.heightForWidth(body.width()), viewport.height()));
+    for (const char* name : {"reportRange", "reportWorked", "reportMissing"}) {
+        const QWidget* widget = f.ui.find(QString::fromLatin1(name));
+        ASSERT_TRUE(widget) << name;
+        EXPECT_TRUE(withinWidth(*widget, viewport)) << name;
+    }
+    for (int n : {1, 2}) {
+        const auto* card = f.ui.find(QStringLiteral("reportEntry-") + uuidText(numberedId(n)));
+        ASSERT_TRUE(card) << n;
+        EXPECT_TRUE(withinWidth(*card, viewport)) << "entry " << n;
+        // Every text of the card, the duration at its end too, lies inside the card.
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            const int left = label->mapTo(card, QPoint(0, 0)).x();
+            EXPECT_LE(left + label->width(), card->width()) << label->text().left(40).toStdString();
+        }
+    }
+    const QString unfinished = l10n(u"Noch unvollständig · %@ Einträge zu prüfen",
+                                    {QString::number(view.selectedReport().summary().unreviewed)});
+    bool unfinishedShown = false;
+    for (const QLabel* label : f.ui.window.findChildren<QLabel*>()) {
+        if (label->text() == unfinished) {
+            unfinishedShown = true;
+            EXPECT_TRUE(withinWidth(*label, viewport));
+        }
+    }
+    EXPECT_TRUE(unfinishedShown);
+    f.ui.picture(QStringLiteral("report-long-titles"));
+    overlay->scrollArea()->verticalScrollBar()->setValue(overlay->scrollArea()->verticalScrollBar()->maximum());
+    f.ui.picture(QStringLiteral("report-long-titles-end"));
 }
 
 TEST(ReportViewTest, ACustomRangeStartsOnTheSelectedDayAndARevertedOneExportsNothing)

@@ -5,6 +5,7 @@
 #include "workflows/support/OverlayTestSupport.h"
 #include "workflows/search/SearchResultRow.h"
 
+#include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QLineEdit>
@@ -99,6 +100,40 @@ TEST(SearchOverlayTest, OpensEmptyWithEveryEntryListedNewestFirst)
               QStringLiteral("Geplant · noch nicht erfasst"));
     EXPECT_FALSE(f.ui.find(rowName(5))->findChild<QLabel*>(QStringLiteral("searchResultStatus")));
     f.ui.picture(QStringLiteral("search"));
+}
+
+TEST(SearchOverlayTest, LongTitlesStayInsideTheirRow)
+{
+    QByteArray title;
+    while (title.size() < 300)
+        title += "Abstimmung Wartungsfenster ";
+    title.truncate(300);
+    QByteArray word(300, 'x');
+    SearchFixture f({{dayKey(today), {entry(1, 480, 540, title.constData(), BlockKind::logged, title.constData()),
+                                      entry(2, 600, 660, word.constData())}}});
+    QCoreApplication::processEvents();
+    for (int n : {1, 2}) {
+        const auto* row = f.ui.find<SearchResultRow>(rowName(n));
+        ASSERT_TRUE(row) << n;
+        const QWidget* viewport = row->parentWidget()->parentWidget();
+        ASSERT_TRUE(viewport);
+        const int left = row->mapTo(viewport, QPoint(0, 0)).x();
+        EXPECT_LE(left + row->width(), viewport->width()) << "row " << n << " is wider than the list";
+        // Its texts lie inside it; the title takes two lines and ends in an ellipsis.
+        for (const QWidget* part : row->findChildren<QWidget*>()) {
+            if (part->isVisibleTo(row)) {
+                EXPECT_TRUE(row->rect().contains(part->geometry())) << "row " << n;
+            }
+        }
+        const auto* titleLabel = row->findChild<LineLimitedLabel*>(QStringLiteral("searchResultTitle"));
+        ASSERT_TRUE(titleLabel);
+        const QStringList lines = titleLabel->lines(titleLabel->contentsRect().width());
+        ASSERT_EQ(lines.size(), 2) << "row " << n;
+        EXPECT_TRUE(QString::fromUtf8(n == 1 ? title : word).startsWith(lines[0])) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].endsWith(u'\u2026')) << lines[1].toStdString();
+        EXPECT_EQ(titleLabel->height(), 2 * titleLabel->fontMetrics().lineSpacing());
+    }
+    f.ui.picture(QStringLiteral("search-long-titles"));
 }
 
 TEST(SearchOverlayTest, TypingFiltersOnceTheKeysPauseAndResetsTheSelection)

@@ -1,12 +1,12 @@
-#include "shell/WindowActivation.h"
+#include "ui/window/WindowActivation.h"
 
+#include "ui/window/X11Atoms.h"
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <cstring>
 
 namespace kavel {
 
@@ -17,15 +17,6 @@ QString& pendingToken()
     return token;
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
 // An X startup id ends in "_TIME<server time of the user's action>".
 xcb_timestamp_t startupTime(const QString& token)
 {
@@ -34,14 +25,13 @@ xcb_timestamp_t startupTime(const QString& token)
     return match.hasMatch() ? match.captured(1).toUInt() : xcb_timestamp_t(XCB_CURRENT_TIME);
 }
 
-bool activateOnX11(QWidget* window, const QString& token)
+bool activateOnX11(QWidget* window, const WindowActivationRequest& request)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_timestamp_t time = startupTime(token);
+    const xcb_timestamp_t time = request.userTime ? request.userTime : startupTime(request.token);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
 
     // A window manager takes the request; source 1 is an application acting for its user.
@@ -49,33 +39,42 @@ bool activateOnX11(QWidget* window, const QString& token)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.type = x11Atom(connection, "_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 1;
     message.data.data32[1] = time;
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     // Without a window manager nobody answers that message: take the focus directly.
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom(connection, "WM_S0")), nullptr);
-    const bool managed = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    if (!managed)
+    if (!x11SelectionOwned(connection, "WM_S0"))
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, time);
     xcb_flush(connection);
     return true;
 }
 } // namespace
 
-bool requestWindowActivation(QWidget* window, const QString& token)
+bool requestWindowActivation(QWidget* window, const WindowActivationRequest& request)
 {
     if (QGuiApplication::platformName() == u"xcb")
-        return activateOnX11(window, token);
+        return activateOnX11(window, request);
     // Wayland: the platform plugin hands this token to the compositor's activation protocol.
-    if (!token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    if (!request.token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", request.token.toUtf8());
     window->activateWindow();
     return true;
+}
+
+void raiseWindow(QWidget* window, const WindowActivationRequest& request)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    requestWindowActivation(window, request);
+    if (QApplication::activeWindow() != window)
+        QApplication::alert(window);
 }
 
 void setPendingActivationToken(const QString& token)

@@ -1,4 +1,4 @@
-#include "workflows/entry/RetiredWidget.h"
+#include "ui/controls/RetiredWidget.h"
 
 #include <QWidget>
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "calendar/model/CalendarStoreEvent.h"
+#include "calendar/system/CalendarTimeValue.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <libical/ical.h>
+
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+// How long an event lasts from its start. Days are nominal (added on the wall clock, so a day
+// over a daylight-saving change keeps its clock time); seconds are exact.
+struct CalendarItemSpan {
+    int days = 0;
+    double seconds = 0;
+
+    friend bool operator==(const CalendarItemSpan&, const CalendarItemSpan&) = default;
+};
+
+// An extra occurrence of a series; a PERIOD value brings its own length.
+struct CalendarRecurrenceDate {
+    CalendarTimeValue start;
+    std::optional<CalendarItemSpan> span;
+};
+
+struct CalendarItemAttendee {
+    // The address without "mailto:".
+    QString address;
+    CalendarParticipantStatus status = CalendarParticipantStatus::unknown;
+};
+
+// One VEVENT, with what the snapshots take from it already read out of libical.
+struct CalendarItemComponent {
+    QString uid;
+    // Set for an override of one occurrence of a series.
+    std::optional<CalendarTimeValue> recurrenceId;
+    CalendarTimeValue start;
+    CalendarItemSpan span;
+    std::vector<icalrecurrencetype> rules;
+    std::vector<CalendarRecurrenceDate> recurrenceDates;
+    std::vector<CalendarTimeValue> exceptionDates;
+
+    std::optional<QString> title;
+    std::optional<QString> notes;
+    std::optional<QString> location;
+    std::optional<QUrl> url;
+    std::optional<std::vector<CalendarItemAttendee>> attendees;
+    CalendarEventStatus status = CalendarEventStatus::none;
+    CalendarEventAvailability availability = CalendarEventAvailability::busy;
+
+    bool isRecurring() const { return !rules.empty() || !recurrenceDates.empty(); }
+};
+
+// Every component of one UID in one calendar: the event or series, and the overrides of single
+// occurrences (which may come without their series).
+struct CalendarItem {
+    QString uid;
+    std::optional<CalendarItemComponent> master;
+    std::vector<CalendarItemComponent> overrides;
+
+    bool isSeries() const { return !overrides.empty() || (master && master->isRecurring()); }
+
+    // Groups components by UID in the order their UIDs first appear. A second series component
+    // of one UID is dropped, and so is a second override of one occurrence.
+    static std::vector<CalendarItem> group(std::vector<CalendarItemComponent> components);
+};
+
+// The plain reading of a value as libical's rule iterator takes it: no zone, a date or a time.
+icaltimetype icalReading(const CalendarTimeValue& value);
+
+} // namespace kavel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "calendar/system/CalendarItem.h"
+#include "calendar/system/CalendarZoneResolver.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+// What one iCalendar text holds: the calendar's name (X-WR-CALNAME) and its events.
+struct CalendarText {
+    std::optional<QString> name;
+    std::vector<CalendarItemComponent> components;
+};
+
+// Reads VEVENTs out of libical into plain values. A VEVENT without a usable start is left out;
+// everything else of it that is missing or broken reads as absent.
+class CalendarItemReader {
+public:
+    explicit CalendarItemReader(CalendarZoneResolver::Definitions definitions = {});
+
+    // The events of an iCalendar text, their TZIDs resolved against its own VTIMEZONEs. None for
+    // a text that holds no iCalendar object at all. `fallbackUid` stands in for a missing UID.
+    static std::optional<CalendarText> readText(const QByteArray& text, const QString& fallbackUid = {});
+
+    // One VEVENT; none without a usable start.
+    std::optional<CalendarItemComponent> readEvent(icalcomponent* event, const QString& fallbackUid = {});
+
+private:
+    std::optional<CalendarTimeValue> timeValue(icaltimetype time, icalproperty* property);
+    std::optional<CalendarTimeValue> timeProperty(icalcomponent* event, icalproperty_kind kind);
+
+    CalendarZoneResolver m_zones;
+};
+
+} // namespace kavel

@@ -1,0 +1,166 @@
+#include "calendar/system/FileCalendarReader.h"
+
+#include "calendar/system/FileCalendarIndex.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QSet>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace kavel {
+
+struct FileCalendarReader::Shared {
+    mutable std::mutex mutex;
+    mutable std::condition_variable built;
+    std::shared_ptr<const FileCalendarIndex> index;
+};
+
+namespace {
+
+// Whether a new index holds anything the old one did not: unchanged files are the very same
+// objects in both.
+bool differs(const FileCalendarIndex* before, const FileCalendarIndex& after)
+{
+    if (!before || before->entries().size() != after.entries().size())
+        return true;
+    for (std::size_t i = 0; i < after.entries().size(); ++i) {
+        const FileCalendarIndex::Entry& a = before->entries()[i];
+        const FileCalendarIndex::Entry& b = after.entries()[i];
+        if (!(a.calendar == b.calendar) || a.readable != b.readable || a.files != b.files)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FileCalendarReader::FileCalendarReader(QStringList roots, DelayedCallScheduler scheduleDelayedCall, QObject* parent)
+    : CalendarReader(parent), m_roots(std::move(roots)),
+      m_schedule(scheduleDelayedCall ? std::move(scheduleDelayedCall) : DelayedCallScheduler(scheduleOnQtTimer)),
+      m_shared(std::make_shared<Shared>())
+{
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileCalendarReader::filesChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileCalendarReader::filesChanged);
+    startIndexing();
+}
+
+FileCalendarReader::~FileCalendarReader() = default;
+
+QStringList FileCalendarReader::defaultRoots()
+{
+    const QString configured = qEnvironmentVariable("KAVELWORKLOG_CALENDAR_PATH");
+    if (!configured.isEmpty())
+        return configured.split(u':', Qt::SkipEmptyParts);
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::home().filePath(QStringLiteral(".local/share"));
+    return {QDir::home().filePath(QStringLiteral(".calendars")), QDir(data).filePath(QStringLiteral("calendars"))};
+}
+
+std::shared_ptr<const FileCalendarIndex> FileCalendarReader::current() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->index;
+}
+
+std::vector<CalendarStoreCalendar> FileCalendarReader::calendars() const
+{
+    std::unique_lock lock(m_shared->mutex);
+    // The GUI thread never waits; a listing worker waits for the first index.
+    if (QThread::currentThread() != thread())
+        m_shared->built.wait_for(lock, firstIndexWait, [this] { return m_shared->index != nullptr; });
+    return m_shared->index ? m_shared->index->calendars() : std::vector<CalendarStoreCalendar>{};
+}
+
+bool FileCalendarReader::containsCalendar(const QString& identifier) const
+{
+    const std::shared_ptr<const FileCalendarIndex> index = current();
+    return index && index->find(identifier);
+}
+
+std::optional<std::vector<CalendarStoreEvent>> FileCalendarReader::events(Date start, Date end,
+                                                                           const QString& identifier,
+                                                                           const Calendar& calendar) const
+{
+    const std::shared_ptr<const FileCalendarIndex> index = current();
+    if (!index)
+        return std::nullopt;
+    return index->events(start, end, identifier, calendar);
+}
+
+void FileCalendarReader::reset()
+{
+    m_settle.reset();
+    startIndexing();
+}
+
+void FileCalendarReader::filesChanged()
+{
+    if (m_settle)
+        return;
+    m_settle = m_schedule(settleTime, [this] {
+        // Released first: the index build below may be asked again while it runs.
+        const std::unique_ptr<DelayedCall> done = std::move(m_settle);
+        startIndexing();
+    });
+}
+
+void FileCalendarReader::startIndexing()
+{
+    if (m_indexing) {
+        m_indexAgain = true;
+        return;
+    }
+    m_indexing = true;
+    using Result = std::shared_ptr<const FileCalendarIndex>;
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QFuture<Result> future = watcher->future();
+        indexBuilt(future.resultCount() > 0 ? future.result() : nullptr);
+    });
+    watcher->setFuture(promise->future());
+    m_queue.async([promise, roots = m_roots, previous = current()] {
+        promise->addResult(std::make_shared<const FileCalendarIndex>(FileCalendarIndex::build(roots, previous.get())));
+        promise->finish();
+    });
+}
+
+void FileCalendarReader::indexBuilt(std::shared_ptr<const FileCalendarIndex> index)
+{
+    m_indexing = false;
+    if (!index)
+        return;
+    std::shared_ptr<const FileCalendarIndex> before;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        before = std::exchange(m_shared->index, index);
+    }
+    m_shared->built.notify_all();
+
+    // A file replaced by a rename loses its watch; every build watches what it read again.
+    const QSet<QString> wanted(index->watchedPaths().begin(), index->watchedPaths().end());
+    QSet<QString> watched;
+    for (const QString& p : m_watcher.files() + m_watcher.directories())
+        watched.insert(p);
+    const QSet<QString> gone = watched - wanted;
+    const QSet<QString> added = wanted - watched;
+    if (!gone.isEmpty())
+        m_watcher.removePaths(gone.values());
+    if (!added.isEmpty())
+        m_watcher.addPaths(added.values());
+
+    const bool changedContent = differs(before.get(), *index);
+    if (std::exchange(m_indexAgain, false))
+        startIndexing();
+    if (changedContent)
+        Q_EMIT changed();
+}
+
+} // namespace kavel

@@ -1,0 +1,90 @@
+#include "ui/controls/LineLimitedLabel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+// Room for a few characters: below it a line shows nothing readable anyway.
+constexpr int minimumCharacters = 4;
+
+} // namespace
+
+LineLimitedLabel::LineLimitedLabel(int maxLines, std::optional<PaletteColor> color, QWidget* parent)
+    : QLabel(parent), m_maxLines(std::max(1, maxLines)), m_color(color)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QStringList LineLimitedLabel::lines(int width) const
+{
+    QStringList out;
+    QString content = text();
+    // Line breaks in the text end a line, as QLabel shows them.
+    content.replace(u'\n', QChar::LineSeparator);
+    if (content.isEmpty() || width <= 0)
+        return out;
+    const QFontMetrics metrics(font());
+    QTextLayout layout(content, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (out.size() == m_maxLines - 1) {
+            // The last line holds what is left, cut with an ellipsis when it does not fit.
+            QString rest = content.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, u' ');
+            out << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
+            break;
+        }
+        out << content.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+QSize LineLimitedLabel::sizeHint() const
+{
+    // One line as long as the text, or the lines that text takes at the width it has.
+    const QMargins m = contentsMargins();
+    const int natural = fontMetrics().horizontalAdvance(QString(text()).replace(u'\n', u' ')) + 1;
+    return {natural + m.left() + m.right(), heightForWidth(std::max(width(), minimumSizeHint().width()))};
+}
+
+QSize LineLimitedLabel::minimumSizeHint() const
+{
+    const QMargins m = contentsMargins();
+    return {fontMetrics().averageCharWidth() * minimumCharacters + m.left() + m.right(),
+            fontMetrics().lineSpacing() + m.top() + m.bottom()};
+}
+
+int LineLimitedLabel::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    const int lineCount = std::max<qsizetype>(1, lines(width - m.left() - m.right()).size());
+    return int(lineCount) * fontMetrics().lineSpacing() + m.top() + m.bottom();
+}
+
+void LineLimitedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(m_color ? m_color->resolve(*this) : palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    const int lineHeight = fontMetrics().lineSpacing();
+    int y = area.top();
+    for (const QString& line : lines(area.width())) {
+        p.drawText(QRect(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+}
+
+} // namespace kavel

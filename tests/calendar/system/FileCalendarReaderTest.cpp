@@ -1,0 +1,214 @@
+#include "calendar/system/FileCalendarReader.h"
+
+#include "CalendarSystemTestSupport.h"
+
+#include "calendar/system/FileCalendarIndex.h"
+#include "calendar/system/SystemCalendarStore.h"
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+QByteArray meeting(const char* uid, const char* start, const char* end, const char* title = "Meeting")
+{
+    return calendarText(QByteArray("BEGIN:VEVENT\r\nUID:") + uid + "\r\nSUMMARY:" + title +
+                        "\r\nDTSTART;TZID=Europe/Berlin:" + start + "\r\nDTEND;TZID=Europe/Berlin:" + end +
+                        "\r\nEND:VEVENT\r\n");
+}
+
+// A store over the files below one root, with its settling and notice timers in the test's hands.
+struct FileStoreFixture {
+    QTemporaryDir root;
+    ManualDelayedCalls calls;
+    std::unique_ptr<SystemCalendarStore> store;
+
+    QString path(const char* relative) const { return root.filePath(QString::fromUtf8(relative)); }
+
+    void open()
+    {
+        store = std::make_unique<SystemCalendarStore>(SystemCalendarStoreEnvironment{
+            .fileRoots = QStringList{root.path()}, .readsCalendarServer = false, .scheduleDelayedCall = calls.scheduler()});
+    }
+
+    bool indexed(const QString& id) const
+    {
+        return QTest::qWaitFor([&] { return store->containsCalendar(id); }, settleTimeoutMs);
+    }
+
+    std::optional<QStringList> titlesOn(const QString& id, QDate day) const
+    {
+        const DayRange range = dayRange(day, "Europe/Berlin");
+        const auto events = store->events(range.start, range.end, id, range.calendar);
+        if (!events)
+            return std::nullopt;
+        QStringList titles;
+        for (const CalendarStoreEvent& e : *events)
+            titles << e.title.value_or(QString());
+        titles.sort();
+        return titles;
+    }
+};
+
+TEST(FileCalendarReader, EveryDayOfTheTableReadsAsWritten)
+{
+    FileStoreFixture f;
+    writeTableFolder(f.path("table"));
+    f.open();
+    const QString id = fileCalendarId(f.path("table"));
+    ASSERT_TRUE(f.indexed(id));
+    for (const TableDay& row : tableDays())
+        expectDay(*f.store, id, row);
+    // Files know no user: an attendee is never the user.
+    EXPECT_EQ(userDeclinedTheTalk(*f.store, id), false);
+}
+
+TEST(FileCalendarReader, FindsFoldersFilesAndAccountsTwoLevelsBelowEachRootOnce)
+{
+    FileStoreFixture f;
+    QTemporaryDir second;
+    writeFile(f.path("work/displayname"), "  Arbeit \n");
+    writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000"));
+    writeFile(f.path("personal.ics"), calendarText({}, "Privat"));
+    writeFile(f.path("account/team/b.ics"), meeting("b", "20250602T090000", "20250602T100000"));
+    writeFile(f.path("account/plain.ics"), calendarText({}));
+    writeFile(f.path("account/team/deeper/c.ics"), meeting("c", "20250602T090000", "20250602T100000"));
+    writeFile(f.path("notes.txt"), "not a calendar");
+    writeFile(second.filePath(QStringLiteral("home/displayname")), "Zuhause");
+    // The first root once more, through a link: its calendars are listed once.
+    QTemporaryDir links;
+    ASSERT_TRUE(QFile::link(f.root.path(), links.filePath(QStringLiteral("again"))));
+    f.store = std::make_unique<SystemCalendarStore>(SystemCalendarStoreEnvironment{
+        .fileRoots = QStringList{f.root.path(), second.path(), links.filePath(QStringLiteral("again")),
+                                 second.filePath(QStringLiteral("missing"))},
+        .readsCalendarServer = false,
+        .scheduleDelayedCall = f.calls.scheduler()});
+    ASSERT_TRUE(f.indexed(fileCalendarId(second.filePath(QStringLiteral("home")))));
+
+    const std::vector<CalendarStoreCalendar> expected{
+        {fileCalendarId(f.path("account/plain.ics")), QStringLiteral("plain"), QStringLiteral("account")},
+        {fileCalendarId(f.path("account/team")), QStringLiteral("team"), QStringLiteral("account")},
+        {fileCalendarId(f.path("personal.ics")), QStringLiteral("Privat"), std::nullopt},
+        {fileCalendarId(f.path("work")), QStringLiteral("Arbeit"), std::nullopt},
+        {fileCalendarId(second.filePath(QStringLiteral("home"))), QStringLiteral("Zuhause"), std::nullopt},
+    };
+    EXPECT_EQ(f.store->calendars(), expected);
+    EXPECT_TRUE(f.store->calendars().front().identifier.startsWith(QStringLiteral("file:/")));
+    EXPECT_EQ(f.titlesOn(fileCalendarId(f.path("account/team")), QDate(2025, 6, 2)), QStringList{QStringLiteral("Meeting")});
+    EXPECT_FALSE(f.store->containsCalendar(fileCalendarId(f.path("account/team/deeper"))));
+    EXPECT_FALSE(f.store->events(Date{0}, Date{1}, QStringLiteral("file:/nowhere"), Calendar()).has_value());
+    EXPECT_EQ(f.store->authorizationStatus(), CalendarAccessState::fullAccess);
+}
+
+TEST(FileCalendarReader, AMalformedItemIsSkippedAndAnUnreadableOneMakesTheDayAbsent)
+{
+    FileStoreFixture f;
+    writeFile(f.path("work/good.ics"), meeting("good", "20250602T090000", "20250602T100000", "Good"));
+    writeFile(f.path("work/garbage.ics"), "this is no calendar at all\n");
+    writeFile(f.path("work/no-start.ics"),
+              calendarText("BEGIN:VEVENT\r\nUID:no-start\r\nSUMMARY:Broken\r\nDTSTART:tomorrow\r\nEND:VEVENT\r\n"));
+    writeFile(f.path("work/truncated.ics"), "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:cut\r\nSUMMARY:Cut");
+    f.open();
+    const QString id = fileCalendarId(f.path("work"));
+    ASSERT_TRUE(f.indexed(id));
+    EXPECT_EQ(f.titlesOn(id, QDate(2025, 6, 2)), QStringList{QStringLiteral("Good")});
+
+    // An item whose read fails (here with EIO: the process's own memory file at offset 0) is no
+    // empty item: the day is absent until it reads again.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), f.path("work/unreadable.ics")));
+    f.store->reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.titlesOn(id, QDate(2025, 6, 2)).has_value(); }, settleTimeoutMs));
+    EXPECT_TRUE(f.store->containsCalendar(id));
+
+    ASSERT_TRUE(QFile::remove(f.path("work/unreadable.ics")));
+    f.store->reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.titlesOn(id, QDate(2025, 6, 2)).has_value(); }, settleTimeoutMs));
+    EXPECT_EQ(f.titlesOn(id, QDate(2025, 6, 2)), QStringList{QStringLiteral("Good")});
+}
+
+TEST(FileCalendarReader, EditsReplacementsAndDeletionsAreNoticedOnceTheFilesSettle)
+{
+    FileStoreFixture f;
+    writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A"));
+    writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B"));
+    f.open();
+    const QString id = fileCalendarId(f.path("work"));
+    ASSERT_TRUE(f.indexed(id));
+    int notices = 0;
+    f.store->setChangeHandler([&notices] { ++notices; });
+    const QDate day(2025, 6, 2);
+
+    // Nothing is read again before the planned settling runs; then the notice follows (a late
+    // event of the same write may plan another round, which reads nothing new).
+    const auto settle = [&](int expectedNotices) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return anyPending(f.calls); }, settleTimeoutMs));
+        EXPECT_EQ(notices, expectedNotices - 1);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                firePending(f.calls);
+                return notices == expectedNotices;
+            },
+            settleTimeoutMs));
+    };
+
+    writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A edited"));
+    settle(1);
+    EXPECT_EQ(f.titlesOn(id, day), (QStringList{QStringLiteral("A edited"), QStringLiteral("B")}));
+
+    // An atomic replace: a new file renamed over the old one.
+    writeFile(f.path("work/.b.ics.new"), meeting("b", "20250602T110000", "20250602T120000", "B replaced"));
+    ASSERT_EQ(std::rename(QFile::encodeName(f.path("work/.b.ics.new")).constData(),
+                          QFile::encodeName(f.path("work/b.ics")).constData()),
+              0);
+    settle(2);
+    EXPECT_EQ(f.titlesOn(id, day), (QStringList{QStringLiteral("A edited"), QStringLiteral("B replaced")}));
+
+    // The replaced file is watched again: editing it in place is noticed too.
+    writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B edited again"));
+    settle(3);
+    EXPECT_EQ(f.titlesOn(id, day), (QStringList{QStringLiteral("A edited"), QStringLiteral("B edited again")}));
+
+    ASSERT_TRUE(QFile::remove(f.path("work/a.ics")));
+    settle(4);
+    EXPECT_EQ(f.titlesOn(id, day), QStringList{QStringLiteral("B edited again")});
+
+    // Without a handler the files are still read again, but nobody is told.
+    f.store->setChangeHandler({});
+    writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B unheard"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            firePending(f.calls);
+            return f.titlesOn(id, day) == QStringList{QStringLiteral("B unheard")};
+        },
+        settleTimeoutMs));
+    EXPECT_EQ(notices, 4);
+}
+
+TEST(FileCalendarIndex, ANewBuildParsesOnlyTheFilesThatChanged)
+{
+    QTemporaryDir root;
+    for (const char* uid : {"a", "b", "c"})
+        writeFile(root.filePath(QStringLiteral("work/%1.ics").arg(QLatin1String(uid))),
+                  meeting(uid, "20250602T090000", "20250602T100000"));
+    const FileCalendarIndex first = FileCalendarIndex::build({root.path()});
+    ASSERT_EQ(first.parsedFiles(), 3);
+    ASSERT_EQ(first.entries().size(), 1u);
+
+    writeFile(root.filePath(QStringLiteral("work/b.ics")), meeting("b", "20250602T140000", "20250602T150000", "Moved"));
+    const FileCalendarIndex second = FileCalendarIndex::build({root.path()}, &first);
+    EXPECT_EQ(second.parsedFiles(), 1);
+    ASSERT_EQ(second.entries().front().files.size(), 3u);
+    EXPECT_EQ(second.entries().front().files[0], first.entries().front().files[0]);
+    EXPECT_NE(second.entries().front().files[1], first.entries().front().files[1]);
+    EXPECT_EQ(second.entries().front().files[2], first.entries().front().files[2]);
+
+    const FileCalendarIndex third = FileCalendarIndex::build({root.path()}, &second);
+    EXPECT_EQ(third.parsedFiles(), 0);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,85 @@
+// This binary's application runs on Qt's xcb platform over an Xvfb it starts itself, on a
+// display number Xvfb picks and reports once it accepts clients; the server stops with the process.
+#include "XServerApplication.h"
+
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cstring>
+#include <memory>
+
+namespace kavel::test {
+
+namespace {
+
+struct XServer {
+    QProcess process;
+    QByteArray display;
+
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return false;
+        process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1024x768x24")});
+        if (!process.waitForStarted(10000))
+            return false;
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(10000))
+                return false;
+        }
+        display = ':' + process.readLine().trimmed();
+        return display.size() > 1;
+    }
+    ~XServer()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+std::unique_ptr<XServer>& server()
+{
+    static std::unique_ptr<XServer> s;
+    return s;
+}
+
+QCoreApplication* makeApplication(int& argc, char** argv)
+{
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    if (!listing) {
+        auto x = std::make_unique<XServer>();
+        if (x->start()) {
+            qputenv("DISPLAY", x->display);
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            server() = std::move(x);
+        }
+    }
+    return new QApplication(argc, argv);
+}
+
+const bool registered = [] {
+    ApplicationHolder::setFactory(&makeApplication);
+    return true;
+}();
+
+} // namespace
+
+const QByteArray& testDisplay()
+{
+    static const QByteArray none;
+    return server() ? server()->display : none;
+}
+
+} // namespace kavel::test
