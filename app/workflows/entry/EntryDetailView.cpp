@@ -1,4 +1,4 @@
-#include "workflows/entry/EntryDetailOverlay.h"
+#include "workflows/entry/EntryDetailView.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
@@ -57,13 +57,13 @@ RoundedBox* fieldBox(QWidget* parent, QWidget*& inner, const std::function<QWidg
 
 } // namespace
 
-EntryDetailOverlay::EntryDetailOverlay(WorklogStore& store, QWidget* parent)
+EntryDetailView::EntryDetailView(WorklogStore& store, QWidget* parent)
     : CoveringOverlayHost(store, parent), m_block(store.expandedBlock().value_or(TimeBlock{})),
       m_draft(store.expandedDraft()
                   ? store.expandedDraft()
                   : std::make_shared<WeekEntryDraft>(store.selectedDate(), m_block, m_block))
 {
-    setObjectName(QStringLiteral("entryDetailOverlay"));
+    setObjectName(QStringLiteral("entryDetailView"));
     m_minimum = std::min<std::int64_t>(m_block.endMinute - m_block.startMinute, 10);
     QWidget* content = buildContent();
     QWidget* actions = buildActions();
@@ -83,12 +83,12 @@ EntryDetailOverlay::EntryDetailOverlay(WorklogStore& store, QWidget* parent)
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
 }
 
-bool EntryDetailOverlay::shows(const WorklogStore& store)
+bool EntryDetailView::shows(const WorklogStore& store)
 {
     return store.expandedBlock().has_value() && store.expandedDraft() != nullptr;
 }
 
-TimeBlock EntryDetailOverlay::current() const
+TimeBlock EntryDetailView::current() const
 {
     for (const TimeBlock& block : m_store.blocks()) {
         if (block.id == m_block.id)
@@ -97,7 +97,7 @@ TimeBlock EntryDetailOverlay::current() const
     return m_block;
 }
 
-QWidget* EntryDetailOverlay::buildContent()
+QWidget* EntryDetailView::buildContent()
 {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("entryDetail"));
@@ -150,7 +150,7 @@ QWidget* EntryDetailOverlay::buildContent()
     return content;
 }
 
-QWidget* EntryDetailOverlay::buildActions()
+QWidget* EntryDetailView::buildActions()
 {
     auto* actions = new QWidget(this);
     auto* row = new QHBoxLayout(actions);
@@ -186,12 +186,12 @@ QWidget* EntryDetailOverlay::buildActions()
     return actions;
 }
 
-void EntryDetailOverlay::save()
+void EntryDetailView::save()
 {
     m_store.saveExpandedDraft(std::nullopt);
 }
 
-bool EntryDetailOverlay::eventFilter(QObject* watched, QEvent* event)
+bool EntryDetailView::eventFilter(QObject* watched, QEvent* event)
 {
     // Escape closes at once, from any field, without asking; the close control asks.
     if (watched == overlay() && event->type() == QEvent::KeyPress) {
@@ -205,7 +205,7 @@ bool EntryDetailOverlay::eventFilter(QObject* watched, QEvent* event)
     return CoveringOverlayHost::eventFilter(watched, event);
 }
 
-void EntryDetailOverlay::keyPressEvent(QKeyEvent* event)
+void EntryDetailView::keyPressEvent(QKeyEvent* event)
 {
     if (isCommandSubmitKey(*event)) {
         event->accept();
@@ -215,7 +215,7 @@ void EntryDetailOverlay::keyPressEvent(QKeyEvent* event)
     CoveringOverlayHost::keyPressEvent(event);
 }
 
-void EntryDetailOverlay::refresh()
+void EntryDetailView::refresh()
 {
     const bool offers = adoptable(current().kind);
     m_adopt->setVisible(offers);
@@ -227,7 +227,7 @@ void EntryDetailOverlay::refresh()
     m_done->setEnabled(m_draft->valid());
 }
 
-void EntryDetailOverlay::applyTexts()
+void EntryDetailView::applyTexts()
 {
     m_caption->setText(l10n(u"Title · click to edit"));
     m_noteCaption->setText(l10n(u"Notizen, Ergebnisse und nächste Schritte"));

@@ -1,4 +1,4 @@
-#include "workflows/entry/CalendarReviewOverlay.h"
+#include "workflows/entry/CalendarReviewView.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -42,7 +42,7 @@ public:
 
 } // namespace
 
-CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* parent) : CoveringOverlayHost(store, parent)
+CalendarReviewView::CalendarReviewView(WorklogStore& store, QWidget* parent) : CoveringOverlayHost(store, parent)
 {
     setObjectName(QStringLiteral("calendarReview"));
     auto* content = new QWidget(this);
@@ -89,12 +89,12 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
 }
 
-bool CalendarReviewOverlay::shows(const WorklogStore& store)
+bool CalendarReviewView::shows(const WorklogStore& store)
 {
     return store.reviewIDs().has_value();
 }
 
-std::vector<TimeBlock> CalendarReviewOverlay::candidates() const
+std::vector<TimeBlock> CalendarReviewView::candidates() const
 {
     std::vector<TimeBlock> result;
     const auto& ids = m_store.reviewIDs();
@@ -107,12 +107,12 @@ std::vector<TimeBlock> CalendarReviewOverlay::candidates() const
     return result;
 }
 
-void CalendarReviewOverlay::close()
+void CalendarReviewView::close()
 {
     m_store.setReviewIDs(std::nullopt);
 }
 
-void CalendarReviewOverlay::rebuild()
+void CalendarReviewView::rebuild()
 {
     const std::vector<TimeBlock> now = candidates();
     if (m_built && now == m_shown)
@@ -172,7 +172,7 @@ void CalendarReviewOverlay::rebuild()
     m_list->updateGeometry();
 }
 
-void CalendarReviewOverlay::keyPressEvent(QKeyEvent* event)
+void CalendarReviewView::keyPressEvent(QKeyEvent* event)
 {
     // "Fertig" is the default action.
     if (isSubmitKey(*event)) {
@@ -183,7 +183,7 @@ void CalendarReviewOverlay::keyPressEvent(QKeyEvent* event)
     CoveringOverlayHost::keyPressEvent(event);
 }
 
-void CalendarReviewOverlay::applyTexts()
+void CalendarReviewView::applyTexts()
 {
     m_heading->setText(l10n(u"Was davon hat stattgefunden?"));
     m_allReviewed->setText(l10n(u"Alles geprüft."));
