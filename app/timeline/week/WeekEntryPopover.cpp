@@ -10,11 +10,11 @@
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TimeFields.h"
 #include "ui/controls/TokenLabel.h"
+#include "ui/controls/UntilNextEntryButton.h"
 #include "ui/controls/WorklogTextField.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

@@ -7,13 +7,13 @@
 #include "store/WorklogStore.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TimeFields.h"
 #include "ui/controls/TokenLabel.h"
+#include "ui/controls/UntilNextEntryButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
 #include "workflows/entry/RoundedBox.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -13,12 +13,12 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TimeFields.h"
 #include "ui/controls/TokenLabel.h"
+#include "ui/controls/UntilNextEntryButton.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/RoundedBox.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

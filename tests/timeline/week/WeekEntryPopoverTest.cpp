@@ -4,8 +4,8 @@
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/controls/SymbolView.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
+#include "ui/controls/TimeFields.h"
+#include "ui/controls/UntilNextEntryButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

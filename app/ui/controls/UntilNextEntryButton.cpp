@@ -1,4 +1,4 @@
-#include "workflows/entry/UntilNextEntryButton.h"
+#include "ui/controls/UntilNextEntryButton.h"
 
 #include "domain/features/TimeInput.h"
 #include "domain/references/ReferenceCodec.h"

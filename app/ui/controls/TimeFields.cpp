@@ -1,4 +1,4 @@
-#include "workflows/entry/TimeFields.h"
+#include "ui/controls/TimeFields.h"
 
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
