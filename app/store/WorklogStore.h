@@ -856,6 +856,9 @@ private:
     void recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
                     std::set<QString> addedAIProjectIDs = {});
     void applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to);
+    // A calendar read of a day whose reset put it off: the step of the reset takes in what the
+    // read changed, so that undoing it takes the read's copies away again.
+    void takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before, const std::vector<TimeBlock>& after);
     // Writes one day's list in block order, in place.
     void storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks);
 
@@ -974,6 +977,8 @@ private:
     // Undo, newest last
     std::vector<WorklogUndoAction> m_undoStack;
     std::vector<WorklogUndoAction> m_redoStack;
+    // The step of a day reset whose calendar read waits for the store to be idle.
+    std::optional<QUuid> m_resetAwaitingRead;
 
     // Practice, onboarding and demo
     std::shared_ptr<OnboardingState> m_introduction;

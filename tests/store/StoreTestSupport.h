@@ -92,18 +92,6 @@ inline Date dayKey(QDate day, const QTimeZone& zone = berlin)
 // A Wednesday.
 inline const QDate today(2026, 3, 4);
 
-
-inline TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged)
-{
-    TimeBlock b;
-    b.id = numberedId(n);
-    b.title = QStringLiteral("Block %1").arg(n);
-    b.startMinute = start;
-    b.endMinute = end;
-    b.kind = kind;
-    return b;
-}
-
 inline TimeBlock calendarCopy(int n, std::int64_t start, std::int64_t end)
 {
     return asCalendarCopy(block(n, start, end, BlockKind::calendar), n);

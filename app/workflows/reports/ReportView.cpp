@@ -13,6 +13,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 
@@ -241,7 +242,7 @@ QWidget* ReportView::header()
         m_range->setObjectName(QStringLiteral("reportRange"));
         m_range->setAccessibleName(l10n(u"Zeitraum"));
         m_range->setFixedWidth(190);
-        m_range->addItem(l10n(u"Tag"));
+        m_range->addItem(l10nIn(u"day", u"Tag"));
         m_range->addItem(l10n(u"Woche"));
         m_range->addItem(l10n(u"Monat"));
         m_range->addItem(l10n(u"Eigener Zeitraum"));
@@ -340,7 +341,7 @@ QWidget* ReportView::actions()
         connect(back, &QAbstractButton::clicked, this, [this] { m_store.setReportPresented(false); });
         layout->addWidget(back, 0, Qt::AlignLeft);
     }
-    m_errorLabel = overlayLabel(QString(), 11);
+    m_errorLabel = overlayLabel(QString(), 11, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("reportExportError"));
     m_errorLabel->setWordWrap(true);
     layout->addWidget(m_errorLabel);
@@ -498,10 +499,7 @@ void ReportView::refresh()
 
     m_errorLabel->setVisible(m_exportError.has_value());
     m_errorLabel->setText(m_exportError.value_or(QString()));
-    QPalette palette = m_errorLabel->palette();
-    palette.setColor(QPalette::WindowText,
-                     (m_store.isPracticeMode() ? Palette::muted : Palette::danger).resolve(palette));
-    m_errorLabel->setPalette(palette);
+    setLabelColor(*m_errorLabel, m_store.isPracticeMode() ? Palette::muted : Palette::danger);
     for (QWidget* button : m_actionButtons)
         button->setEnabled(valid);
     m_updating = false;

@@ -13,9 +13,9 @@ class WorklogStore;
 // week, each with its way into the day. Holds no data: it is rebuilt from
 // WorklogStore::weekReview(now) whenever the log, the review, the calendar connection or the
 // language changes, and shows nothing without a review.
-class WeekReviewOverlay final : public OverlayHost {
+class WeekReviewView final : public OverlayHost {
 public:
-    WeekReviewOverlay(WorklogStore& store, Date now, QWidget* parent = nullptr);
+    WeekReviewView(WorklogStore& store, Date now, QWidget* parent = nullptr);
 
     // The window's clock moved on.
     void setNow(Date now);

@@ -1,12 +1,12 @@
-#include "workflows/entry/UntilNextEntryButton.h"
+#include "ui/controls/UntilNextEntryButton.h"
 
 #include "domain/features/TimeInput.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/EntryLabel.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -100,7 +100,7 @@ UntilNextEntryButton::UntilNextEntryButton(std::function<std::vector<TimeBlock>(
     m_button = new CardButton(this);
     m_button->setObjectName(identifier);
     column->addWidget(m_button);
-    m_hint = entryLabel(this, 11, QFont::Normal, Palette::muted, identifier + QStringLiteral("Hint"));
+    m_hint = tokenLabel(this, 11, QFont::Normal, Palette::muted, identifier + QStringLiteral("Hint"));
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
     connect(m_button, &QAbstractButton::clicked, this, [this] {

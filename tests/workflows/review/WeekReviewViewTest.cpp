@@ -1,4 +1,4 @@
-#include "workflows/review/WeekReviewOverlay.h"
+#include "workflows/review/WeekReviewView.h"
 
 #include "store/EditingTestSupport.h"
 #include "workflows/support/OverlayTestSupport.h"
@@ -7,6 +7,7 @@
 #include "calendar/model/CalendarService.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 #include "domain/timeline/TimelineLogic.h"
 
 namespace kavel {
@@ -27,19 +28,19 @@ TimeBlock titled(int n, std::int64_t start, std::int64_t end, BlockKind kind, co
 
 QString idText(int n) { return numberedId(n).toString(QUuid::WithoutBraces).toUpper(); }
 
-struct ReviewOverlayFixture : EditingFixture {
+struct WeekReviewFixture : EditingFixture {
     ScopedLanguage german{AppLanguage::de};
     OverlayWindow ui;
-    WeekReviewOverlay* overlay = nullptr;
+    WeekReviewView* overlay = nullptr;
 
-    explicit ReviewOverlayFixture(WorklogDays days)
+    explicit WeekReviewFixture(WorklogDays days)
     {
         for (auto& [day, blocks] : days)
             sortInBlockOrder(blocks);
         store->setDays(std::move(days));
         store->setTimelineMode(TimelineMode::week);
         store->openWeekReview();
-        overlay = new WeekReviewOverlay(*store, clock, &ui.window);
+        overlay = new WeekReviewView(*store, clock, &ui.window);
         overlay->show();
         QCoreApplication::processEvents();
     }
@@ -58,9 +59,9 @@ WorklogDays busyWeek()
     };
 }
 
-TEST(WeekReviewOverlayTest, ShowsFiguresGapsEntriesAndHintsOfTheWeek)
+TEST(WeekReviewViewTest, ShowsFiguresGapsEntriesAndHintsOfTheWeek)
 {
-    ReviewOverlayFixture f(busyWeek());
+    WeekReviewFixture f(busyWeek());
     const WeekReview review = *f.store->weekReview(f.clock);
     ASSERT_TRUE(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay")));
     EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"))->plainTitle(), QStringLiteral("Wochenabschluss"));
@@ -111,13 +112,13 @@ TEST(WeekReviewOverlayTest, ShowsFiguresGapsEntriesAndHintsOfTheWeek)
     f.ui.picture(QStringLiteral("week-review"));
 }
 
-TEST(WeekReviewOverlayTest, ACompleteWeekSaysSoOngoingAndFinished)
+TEST(WeekReviewViewTest, ACompleteWeekSaysSoOngoingAndFinished)
 {
     WorklogDays days;
     int n = 1;
     for (int d = 0; d < 5; ++d)
         days[dayKey(today.addDays(-2 + d))] = {titled(n++, 480, 1020, BlockKind::logged, "Work")};
-    ReviewOverlayFixture f(days);
+    WeekReviewFixture f(days);
     EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewComplete")), QStringLiteral("Bis jetzt vollständig"));
     for (const QString& empty : {QStringLiteral("Keine vergangenen Erfassungslücken."),
                                  QStringLiteral("Keine vergangenen Einträge zu prüfen."),
@@ -138,9 +139,9 @@ TEST(WeekReviewOverlayTest, ACompleteWeekSaysSoOngoingAndFinished)
     EXPECT_NE(l10n(u"Wochenabschluss"), QStringLiteral("Wochenabschluss"));
 }
 
-TEST(WeekReviewOverlayTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed)
+TEST(WeekReviewViewTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed)
 {
-    ReviewOverlayFixture f({});
+    WeekReviewFixture f({});
     CalendarService& calendar = *f.store->calendarService();
     calendar.setAccessState(CalendarAccessState::fullAccess);
     calendar.setAvailableCalendars({CalendarOption{QStringLiteral("cal-1"), QStringLiteral("Arbeit"), QStringLiteral("Konto")}});
@@ -151,43 +152,53 @@ TEST(WeekReviewOverlayTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed
     EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewCalendarStatus")), QStringLiteral("Kalender verbunden: Arbeit"));
 }
 
-TEST(WeekReviewOverlayTest, ButtonsMoveTheReviewThroughTheStore)
+TEST(WeekReviewViewTest, ALiveSwitchOfTheLookReachesEveryLabelAndSymbol)
+{
+    WeekReviewFixture f(busyWeek());
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    QCoreApplication::processEvents();
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherLookColours(*f.overlay, AppearanceLook::dark), QStringList());
+}
+
+TEST(WeekReviewViewTest, ButtonsMoveTheReviewThroughTheStore)
 {
     {
-        ReviewOverlayFixture f(busyWeek());
+        WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewGap-2026-03-03-480"));
         EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::editor);
         EXPECT_EQ(f.store->selectedDate(), tuesday);
         ASSERT_TRUE(f.store->pendingChange());
     }
     {
-        ReviewOverlayFixture f(busyWeek());
+        WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewEntry-") + idText(4));
         EXPECT_EQ(f.store->selectedDate(), tuesday);
         EXPECT_EQ(f.store->expandedBlockID(), numberedId(4));
         EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::editor);
     }
     {
-        ReviewOverlayFixture f(busyWeek());
+        WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewHint-pause-") + idText(7));
         EXPECT_EQ(f.store->selectedDate(), wednesday);
         EXPECT_EQ(f.store->expandedBlockID(), numberedId(7));
     }
     {
-        ReviewOverlayFixture f(busyWeek());
+        WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewReport"));
         EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::report);
         EXPECT_TRUE(f.store->reportPresented());
     }
     {
-        ReviewOverlayFixture f(busyWeek());
+        WeekReviewFixture f(busyWeek());
         QTest::keyClick(f.ui.find(QStringLiteral("weekReviewOverlay")), Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_FALSE(f.store->weekReviewSession());
         EXPECT_FALSE(f.ui.find(QStringLiteral("weekReviewOverlay"))) << "no review, nothing shown";
     }
     {
-        ReviewOverlayFixture f(busyWeek());
+        WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewClose"));
         EXPECT_FALSE(f.store->weekReviewSession());
     }

@@ -21,11 +21,11 @@ class WeekEntryDraft;
 // expanded draft: its title, times and note, saved as one change; a calendar copy or planned
 // block can be taken into the log as work or as a pause, or dropped during the week review.
 // The window shows one while `shows` holds, made afresh for every expanded block id.
-class EntryDetailOverlay final : public CoveringOverlayHost {
+class EntryDetailView final : public CoveringOverlayHost {
     Q_OBJECT
 public:
     // Edits the store's expanded block and draft as they are now.
-    explicit EntryDetailOverlay(WorklogStore& store, QWidget* parent = nullptr);
+    explicit EntryDetailView(WorklogStore& store, QWidget* parent = nullptr);
 
     static bool shows(const WorklogStore& store);
     QUuid blockID() const { return m_block.id; }

@@ -16,10 +16,10 @@ class KavelButton;
 // pause, edited in the entry details, or dropped. Every decision is a store operation of its
 // own; a decided copy leaves the list because it is no longer a copy. The window shows the
 // overlay while `shows` holds; closing it only ends the review.
-class CalendarReviewOverlay final : public CoveringOverlayHost {
+class CalendarReviewView final : public CoveringOverlayHost {
     Q_OBJECT
 public:
-    explicit CalendarReviewOverlay(WorklogStore& store, QWidget* parent = nullptr);
+    explicit CalendarReviewView(WorklogStore& store, QWidget* parent = nullptr);
 
     // The review ids are set (the entry detail overlay goes first when both could show).
     static bool shows(const WorklogStore& store);

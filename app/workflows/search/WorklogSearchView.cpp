@@ -1,4 +1,4 @@
-#include "workflows/search/SearchOverlay.h"
+#include "workflows/search/WorklogSearchView.h"
 
 #include "workflows/search/SearchResultRow.h"
 
@@ -63,12 +63,12 @@ QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpp
 
 } // namespace
 
-SearchOverlay::SearchOverlay(WorklogStore& store, Date now, QWidget* parent)
-    : SearchOverlay(store, now, scheduleOnQtTimer, parent)
+WorklogSearchView::WorklogSearchView(WorklogStore& store, Date now, QWidget* parent)
+    : WorklogSearchView(store, now, scheduleOnQtTimer, parent)
 {
 }
 
-SearchOverlay::SearchOverlay(WorklogStore& store, Date now, DelayedCallScheduler scheduler, QWidget* parent)
+WorklogSearchView::WorklogSearchView(WorklogStore& store, Date now, DelayedCallScheduler scheduler, QWidget* parent)
     : OverlayHost(parent), m_store(store), m_now(now), m_scheduler(std::move(scheduler))
 {
     setObjectName(QStringLiteral("searchHost"));
@@ -87,9 +87,9 @@ SearchOverlay::SearchOverlay(WorklogStore& store, Date now, DelayedCallScheduler
     build();
 }
 
-SearchOverlay::~SearchOverlay() = default;
+WorklogSearchView::~WorklogSearchView() = default;
 
-void SearchOverlay::setNow(Date now)
+void WorklogSearchView::setNow(Date now)
 {
     if (now == m_now)
         return;
@@ -97,17 +97,17 @@ void SearchOverlay::setNow(Date now)
     refreshResults();
 }
 
-std::vector<WorklogSearchResult> SearchOverlay::hits() const
+std::vector<WorklogSearchResult> WorklogSearchView::hits() const
 {
     return m_store.search(m_query, m_scope, m_kind, m_now);
 }
 
-std::optional<QUuid> SearchOverlay::effectiveSelection() const
+std::optional<QUuid> WorklogSearchView::effectiveSelection() const
 {
     return selectionAmong(hits());
 }
 
-std::optional<QUuid> SearchOverlay::selectionAmong(const std::vector<WorklogSearchResult>& current) const
+std::optional<QUuid> WorklogSearchView::selectionAmong(const std::vector<WorklogSearchResult>& current) const
 {
     if (current.empty())
         return std::nullopt;
@@ -119,13 +119,13 @@ std::optional<QUuid> SearchOverlay::selectionAmong(const std::vector<WorklogSear
     return current.front().id();
 }
 
-bool SearchOverlay::hasFilters() const
+bool WorklogSearchView::hasFilters() const
 {
     return !m_query.trimmed().isEmpty() || m_scope != WorklogSearchScope::allTime || m_kind ||
            m_store.referenceFilter();
 }
 
-void SearchOverlay::moveSelection(int step)
+void WorklogSearchView::moveSelection(int step)
 {
     const std::vector<WorklogSearchResult> current = hits();
     if (current.empty())
@@ -145,7 +145,7 @@ void SearchOverlay::moveSelection(int step)
         refreshSelection();
 }
 
-void SearchOverlay::openSelected()
+void WorklogSearchView::openSelected()
 {
     const std::vector<WorklogSearchResult> current = hits();
     if (current.empty())
@@ -159,7 +159,7 @@ void SearchOverlay::openSelected()
     open(*chosen);
 }
 
-void SearchOverlay::open(const WorklogSearchResult& hit)
+void WorklogSearchView::open(const WorklogSearchResult& hit)
 {
     if (m_store.dataOperationActive() || m_store.quickCapturePresented())
         return;
@@ -173,7 +173,7 @@ void SearchOverlay::open(const WorklogSearchResult& hit)
     store.openExpandedBlock(chosen.id());
 }
 
-void SearchOverlay::clearQuery()
+void WorklogSearchView::clearQuery()
 {
     if (const auto& commit = m_store.commitActiveEditor())
         commit();
@@ -193,7 +193,7 @@ void SearchOverlay::clearQuery()
     }
 }
 
-void SearchOverlay::resetFilters()
+void WorklogSearchView::resetFilters()
 {
     clearQuery();
     m_scope = WorklogSearchScope::allTime;
@@ -206,7 +206,7 @@ void SearchOverlay::resetFilters()
     filtersChanged();
 }
 
-void SearchOverlay::queryEdited(const QString& text)
+void WorklogSearchView::queryEdited(const QString& text)
 {
     if (text == m_query)
         return;
@@ -220,13 +220,13 @@ void SearchOverlay::queryEdited(const QString& text)
     });
 }
 
-void SearchOverlay::filtersChanged()
+void WorklogSearchView::filtersChanged()
 {
     m_selectedResultID.reset();
     refreshResults();
 }
 
-WorklogTextField SearchOverlay::fieldSpec()
+WorklogTextField WorklogSearchView::fieldSpec()
 {
     WorklogTextField spec;
     spec.text = {[this] { return m_query; }, [this](const QString& text) { queryEdited(text); }};
@@ -239,7 +239,7 @@ WorklogTextField SearchOverlay::fieldSpec()
     return spec;
 }
 
-QWidget* SearchOverlay::searchRow()
+QWidget* WorklogSearchView::searchRow()
 {
     auto* row = new RoundedPanel(Palette::input, Palette::inputBorder, 10);
     auto* layout = new QHBoxLayout(row);
@@ -261,7 +261,7 @@ QWidget* SearchOverlay::searchRow()
     return row;
 }
 
-QWidget* SearchOverlay::filterRow()
+QWidget* WorklogSearchView::filterRow()
 {
     auto* row = new QWidget;
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -325,7 +325,7 @@ QWidget* SearchOverlay::filterRow()
     return row;
 }
 
-QWidget* SearchOverlay::statusRow()
+QWidget* WorklogSearchView::statusRow()
 {
     auto* row = new QWidget;
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -341,7 +341,7 @@ QWidget* SearchOverlay::statusRow()
     return row;
 }
 
-void SearchOverlay::build()
+void WorklogSearchView::build()
 {
     m_chipHolder = new QWidget;
     m_chipHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -392,7 +392,7 @@ void SearchOverlay::build()
     refreshResults();
 }
 
-QWidget* SearchOverlay::emptyState()
+QWidget* WorklogSearchView::emptyState()
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("searchEmptyState"));
@@ -418,7 +418,7 @@ QWidget* SearchOverlay::emptyState()
     return box;
 }
 
-void SearchOverlay::refreshChip()
+void WorklogSearchView::refreshChip()
 {
     if (!m_chipHolder)
         return;
@@ -457,7 +457,7 @@ void SearchOverlay::refreshChip()
     m_chip = chip;
 }
 
-QString SearchOverlay::statusLabel(BlockKind kind)
+QString WorklogSearchView::statusLabel(BlockKind kind)
 {
     switch (kind) {
     case BlockKind::calendar: return l10n(u"Kalender · noch nicht übernommen");
@@ -468,7 +468,7 @@ QString SearchOverlay::statusLabel(BlockKind kind)
     return {};
 }
 
-SearchResultRow::Texts SearchOverlay::rowTexts(const WorklogSearchResult& hit) const
+SearchResultRow::Texts WorklogSearchView::rowTexts(const WorklogSearchResult& hit) const
 {
     SearchResultRow::Texts texts;
     texts.title = ReferenceCodec::plainText(hit.block.title);
@@ -486,7 +486,7 @@ SearchResultRow::Texts SearchOverlay::rowTexts(const WorklogSearchResult& hit) c
     return texts;
 }
 
-void SearchOverlay::buildMoreRows(qsizetype atLeast)
+void WorklogSearchView::buildMoreRows(qsizetype atLeast)
 {
     const qsizetype wanted = std::min<qsizetype>(atLeast, qsizetype(m_shown.size()));
     // No block has the null id, so without hits nothing is selected.
@@ -510,7 +510,7 @@ void SearchOverlay::buildMoreRows(qsizetype atLeast)
     }
 }
 
-void SearchOverlay::refreshResults()
+void WorklogSearchView::refreshResults()
 {
     m_pendingRefresh.reset();
     if (!m_rows)
@@ -544,7 +544,7 @@ void SearchOverlay::refreshResults()
     refreshSelection();
 }
 
-void SearchOverlay::refreshSelection()
+void WorklogSearchView::refreshSelection()
 {
     const std::optional<QUuid> selection = selectionAmong(m_shown);
     if (!selection)

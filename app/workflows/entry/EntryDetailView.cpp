@@ -1,19 +1,19 @@
-#include "workflows/entry/EntryDetailOverlay.h"
+#include "workflows/entry/EntryDetailView.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TimeFields.h"
+#include "ui/controls/TokenLabel.h"
+#include "ui/controls/UntilNextEntryButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
-#include "workflows/entry/EntryLabel.h"
-#include "workflows/entry/EntryReferenceSource.h"
 #include "workflows/entry/RoundedBox.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,13 +57,13 @@ RoundedBox* fieldBox(QWidget* parent, QWidget*& inner, const std::function<QWidg
 
 } // namespace
 
-EntryDetailOverlay::EntryDetailOverlay(WorklogStore& store, QWidget* parent)
+EntryDetailView::EntryDetailView(WorklogStore& store, QWidget* parent)
     : CoveringOverlayHost(store, parent), m_block(store.expandedBlock().value_or(TimeBlock{})),
       m_draft(store.expandedDraft()
                   ? store.expandedDraft()
                   : std::make_shared<WeekEntryDraft>(store.selectedDate(), m_block, m_block))
 {
-    setObjectName(QStringLiteral("entryDetailOverlay"));
+    setObjectName(QStringLiteral("entryDetailView"));
     m_minimum = std::min<std::int64_t>(m_block.endMinute - m_block.startMinute, 10);
     QWidget* content = buildContent();
     QWidget* actions = buildActions();
@@ -83,12 +83,12 @@ EntryDetailOverlay::EntryDetailOverlay(WorklogStore& store, QWidget* parent)
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
 }
 
-bool EntryDetailOverlay::shows(const WorklogStore& store)
+bool EntryDetailView::shows(const WorklogStore& store)
 {
     return store.expandedBlock().has_value() && store.expandedDraft() != nullptr;
 }
 
-TimeBlock EntryDetailOverlay::current() const
+TimeBlock EntryDetailView::current() const
 {
     for (const TimeBlock& block : m_store.blocks()) {
         if (block.id == m_block.id)
@@ -97,7 +97,7 @@ TimeBlock EntryDetailOverlay::current() const
     return m_block;
 }
 
-QWidget* EntryDetailOverlay::buildContent()
+QWidget* EntryDetailView::buildContent()
 {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("entryDetail"));
@@ -105,7 +105,7 @@ QWidget* EntryDetailOverlay::buildContent()
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
-    m_caption = entryLabel(content, 11, QFont::Normal, Palette::muted);
+    m_caption = tokenLabel(content, 11, QFont::Normal, Palette::muted);
     setLabelSymbol(*m_caption, QStringLiteral("pencil"));
     stack->addWidget(m_caption);
 
@@ -114,7 +114,7 @@ QWidget* EntryDetailOverlay::buildContent()
     stack->addWidget(fieldBox(content, inner, [&](QWidget* box) {
         ReferenceEditor title;
         title.text = {[draft] { return draft->title(); }, [draft](const QString& t) { draft->setTitle(t); }};
-        title.source = entryReferenceSource(m_store);
+        title.source = storeReferenceSource(m_store);
         title.placeholder = l10n(u"Überschrift");
         title.fontSize = 24;
         title.singleLine = true;
@@ -134,14 +134,14 @@ QWidget* EntryDetailOverlay::buildContent()
                                            m_minimum, QStringLiteral("entryDetailUntilNext"), content);
     connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
     stack->addWidget(m_untilNext);
-    m_range = entryLabel(content, 11, QFont::Normal, Palette::muted, QStringLiteral("entryDetailRange"));
+    m_range = tokenLabel(content, 11, QFont::Normal, Palette::muted, QStringLiteral("entryDetailRange"));
     stack->addWidget(m_range);
-    m_noteCaption = entryLabel(content, 11, QFont::Normal, Palette::muted);
+    m_noteCaption = tokenLabel(content, 11, QFont::Normal, Palette::muted);
     stack->addWidget(m_noteCaption);
     stack->addWidget(fieldBox(content, inner, [&](QWidget* box) {
         ReferenceEditor note;
         note.text = {[draft] { return draft->note(); }, [draft](const QString& t) { draft->setNote(t); }};
-        note.source = entryReferenceSource(m_store);
+        note.source = storeReferenceSource(m_store);
         note.fontSize = 14;
         note.identifier = QStringLiteral("entryDetailNote");
         note.onSubmit = [this] { save(); };
@@ -150,7 +150,7 @@ QWidget* EntryDetailOverlay::buildContent()
     return content;
 }
 
-QWidget* EntryDetailOverlay::buildActions()
+QWidget* EntryDetailView::buildActions()
 {
     auto* actions = new QWidget(this);
     auto* row = new QHBoxLayout(actions);
@@ -175,7 +175,7 @@ QWidget* EntryDetailOverlay::buildActions()
         store.removeBlock(id);
         store.closeExpandedBlock();
     });
-    m_keyHint = entryLabel(actions, 10, QFont::Normal, Palette::muted);
+    m_keyHint = tokenLabel(actions, 10, QFont::Normal, Palette::muted);
     m_keyHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_keyHint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_keyHint, 1);
@@ -186,12 +186,12 @@ QWidget* EntryDetailOverlay::buildActions()
     return actions;
 }
 
-void EntryDetailOverlay::save()
+void EntryDetailView::save()
 {
     m_store.saveExpandedDraft(std::nullopt);
 }
 
-bool EntryDetailOverlay::eventFilter(QObject* watched, QEvent* event)
+bool EntryDetailView::eventFilter(QObject* watched, QEvent* event)
 {
     // Escape closes at once, from any field, without asking; the close control asks.
     if (watched == overlay() && event->type() == QEvent::KeyPress) {
@@ -205,7 +205,7 @@ bool EntryDetailOverlay::eventFilter(QObject* watched, QEvent* event)
     return CoveringOverlayHost::eventFilter(watched, event);
 }
 
-void EntryDetailOverlay::keyPressEvent(QKeyEvent* event)
+void EntryDetailView::keyPressEvent(QKeyEvent* event)
 {
     if (isCommandSubmitKey(*event)) {
         event->accept();
@@ -215,7 +215,7 @@ void EntryDetailOverlay::keyPressEvent(QKeyEvent* event)
     CoveringOverlayHost::keyPressEvent(event);
 }
 
-void EntryDetailOverlay::refresh()
+void EntryDetailView::refresh()
 {
     const bool offers = adoptable(current().kind);
     m_adopt->setVisible(offers);
@@ -227,7 +227,7 @@ void EntryDetailOverlay::refresh()
     m_done->setEnabled(m_draft->valid());
 }
 
-void EntryDetailOverlay::applyTexts()
+void EntryDetailView::applyTexts()
 {
     m_caption->setText(l10n(u"Title · click to edit"));
     m_noteCaption->setText(l10n(u"Notizen, Ergebnisse und nächste Schritte"));

@@ -1,4 +1,4 @@
-#include "workflows/review/WeekReviewOverlay.h"
+#include "workflows/review/WeekReviewView.h"
 
 #include "calendar/model/CalendarService.h"
 #include "domain/references/ReferenceCodec.h"
@@ -7,7 +7,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
-#include "ui/controls/SymbolImage.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -53,7 +53,7 @@ RoundedPanel* card(QLayout* content)
 
 } // namespace
 
-WeekReviewOverlay::WeekReviewOverlay(WorklogStore& store, Date now, QWidget* parent)
+WeekReviewView::WeekReviewView(WorklogStore& store, Date now, QWidget* parent)
     : OverlayHost(parent), m_store(store), m_now(now)
 {
     setObjectName(QStringLiteral("weekReviewHost"));
@@ -76,15 +76,15 @@ WeekReviewOverlay::WeekReviewOverlay(WorklogStore& store, Date now, QWidget* par
         }
     });
     if (CalendarService* calendar = store.calendarService().get()) {
-        connect(calendar, &CalendarService::accessStateChanged, this, &WeekReviewOverlay::rebuild);
-        connect(calendar, &CalendarService::selectedCalendarIdentifierChanged, this, &WeekReviewOverlay::rebuild);
-        connect(calendar, &CalendarService::availableCalendarsChanged, this, &WeekReviewOverlay::rebuild);
+        connect(calendar, &CalendarService::accessStateChanged, this, &WeekReviewView::rebuild);
+        connect(calendar, &CalendarService::selectedCalendarIdentifierChanged, this, &WeekReviewView::rebuild);
+        connect(calendar, &CalendarService::availableCalendarsChanged, this, &WeekReviewView::rebuild);
     }
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &WeekReviewOverlay::rebuild);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &WeekReviewView::rebuild);
     rebuild();
 }
 
-void WeekReviewOverlay::setNow(Date now)
+void WeekReviewView::setNow(Date now)
 {
     if (now == m_now)
         return;
@@ -92,7 +92,7 @@ void WeekReviewOverlay::setNow(Date now)
     rebuild();
 }
 
-QString WeekReviewOverlay::calendarStatus() const
+QString WeekReviewView::calendarStatus() const
 {
     const CalendarService* calendar = m_store.calendarService().get();
     if (m_store.calendarIntegrationEnabled() && calendar &&
@@ -103,13 +103,13 @@ QString WeekReviewOverlay::calendarStatus() const
     return l10n(u"Kalender nicht verbunden · Prüfung anhand vorhandener Einträge.");
 }
 
-QString WeekReviewOverlay::dayLabel(Date date) const
+QString WeekReviewView::dayLabel(Date date) const
 {
     return SkeletonDateFormat::format(date, u"EEEEdMMM", toText(AppLocalization::shared().language()),
                                       m_store.calendar().timeZone());
 }
 
-QWidget* WeekReviewOverlay::metrics(const WeekReview& review)
+QWidget* WeekReviewView::metrics(const WeekReview& review)
 {
     const TimeSummary summary = review.summary();
     auto* row = new QWidget;
@@ -138,7 +138,7 @@ QWidget* WeekReviewOverlay::metrics(const WeekReview& review)
     return row;
 }
 
-QWidget* WeekReviewOverlay::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
+QWidget* WeekReviewView::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
@@ -165,7 +165,7 @@ QWidget* WeekReviewOverlay::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
     return card(column);
 }
 
-QWidget* WeekReviewOverlay::entryCard(const WeekReview::Entry& entry)
+QWidget* WeekReviewView::entryCard(const WeekReview::Entry& entry)
 {
     auto* row = new QHBoxLayout;
     auto* column = new QVBoxLayout;
@@ -185,7 +185,7 @@ QWidget* WeekReviewOverlay::entryCard(const WeekReview::Entry& entry)
     return card(row);
 }
 
-QWidget* WeekReviewOverlay::hintCard(const WeekReview::Hint& hint)
+QWidget* WeekReviewView::hintCard(const WeekReview::Hint& hint)
 {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
@@ -217,7 +217,7 @@ QWidget* WeekReviewOverlay::hintCard(const WeekReview::Hint& hint)
     return card(column);
 }
 
-QWidget* WeekReviewOverlay::actions()
+QWidget* WeekReviewView::actions()
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
@@ -232,7 +232,7 @@ QWidget* WeekReviewOverlay::actions()
     return row;
 }
 
-void WeekReviewOverlay::rebuild()
+void WeekReviewView::rebuild()
 {
     const std::optional<WeekReview> review = m_store.weekReview(m_now);
     if (!review) {
@@ -262,9 +262,7 @@ void WeekReviewOverlay::rebuild()
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(6);
-    auto* icon = new QLabel;
-    icon->setPixmap(SymbolImage::pixmap(u"calendar", QSize(13, 13), Palette::muted.resolve(*this), devicePixelRatioF()));
-    statusRow->addWidget(icon);
+    statusRow->addWidget(new SymbolView(QStringLiteral("calendar"), 13, Palette::muted));
     QLabel* statusText = overlayLabel(calendarStatus(), 11, QFont::Normal, Palette::muted);
     statusText->setObjectName(QStringLiteral("weekReviewCalendarStatus"));
     statusRow->addWidget(statusText, 1);

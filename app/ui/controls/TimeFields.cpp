@@ -1,11 +1,11 @@
-#include "workflows/entry/TimeFields.h"
+#include "ui/controls/TimeFields.h"
 
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/EntryLabel.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,9 +44,9 @@ TimeFields::TimeFields(TextBinding start, TextBinding end, std::int64_t minimum,
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(4);
-    m_startLabel = entryLabel(this, 11, QFont::Normal, Palette::muted);
-    m_endLabel = entryLabel(this, 11, QFont::Normal, Palette::muted);
-    m_durationLabel = entryLabel(this, 11, QFont::Normal, Palette::muted);
+    m_startLabel = tokenLabel(this, 11, QFont::Normal, Palette::muted);
+    m_endLabel = tokenLabel(this, 11, QFont::Normal, Palette::muted);
+    m_durationLabel = tokenLabel(this, 11, QFont::Normal, Palette::muted);
     // The prompts are examples of the format, the same in every language.
     m_startField = timeField(this, QStringLiteral("startTimeField"), QStringLiteral("08:00"));
     m_endField = timeField(this, QStringLiteral("endTimeField"), QStringLiteral("08:30"));
@@ -58,7 +58,7 @@ TimeFields::TimeFields(TextBinding start, TextBinding end, std::int64_t minimum,
     grid->addWidget(m_endField, 1, 1);
     grid->addWidget(m_durationField, 1, 2);
     column->addLayout(grid);
-    m_message = entryLabel(this, 11, QFont::Normal, Palette::danger, QStringLiteral("timeValidation"));
+    m_message = tokenLabel(this, 11, QFont::Normal, Palette::danger, QStringLiteral("timeValidation"));
     m_message->setWordWrap(true);
     column->addWidget(m_message);
 

@@ -1,10 +1,17 @@
 // The three time fields as a user types into them, and the until-next-entry button over a day.
-#include "EntryFixture.h"
+#include "ui/controls/TimeFields.h"
+#include "ui/controls/UntilNextEntryButton.h"
 
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
+#include "support/TestBlocks.h"
+#include "support/TestSupport.h"
+#include "support/WidgetLookup.h"
 
-#include <QVBoxLayout>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -12,8 +19,25 @@ namespace KAVEL_TEST_SCOPE {
 using test::block;
 using test::q;
 
-class TimeFieldsTest : public test::EntryFixture {
+class TimeFieldsTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        window.resize(900, 800);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    template <typename T = QWidget>
+    T& get(const QString& name) const
+    {
+        return test::namedChild<T>(window, name);
+    }
+    QString text(const QString& labelName) const { return get<QLabel>(labelName).text(); }
+    bool shown(const QString& name) const { return test::shownIn(window, name); }
+    void retype(const QString& name, const QString& text) { test::retype(get(name), text); }
+    static QString render(const char16_t* key, const QStringList& values = {}) { return test::rendered(key, values); }
+
     TimeFields& make(const QString& s, const QString& e, std::int64_t minimum = 10)
     {
         start = s;
@@ -29,8 +53,11 @@ protected:
         return shown(QStringLiteral("timeValidation")) ? text(QStringLiteral("timeValidation")) : QString();
     }
 
+    test::ScopedLanguage language{AppLanguage::de};
+    // The texts first: the fields write to them until the window takes the fields down.
     QString start;
     QString end;
+    QWidget window;
     TimeFields* fields = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "timeline/day/StoreReferenceSource.h"
+#include "reference-editor/StoreReferenceSource.h"
 
 #include "store/WorklogStore.h"
 

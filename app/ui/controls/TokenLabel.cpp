@@ -1,4 +1,4 @@
-#include "workflows/entry/EntryLabel.h"
+#include "ui/controls/TokenLabel.h"
 
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
@@ -76,7 +76,7 @@ private:
 
 } // namespace
 
-QLabel* entryLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& objectName)
+QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& objectName)
 {
     auto* label = new TokenLabel(color, parent);
     label->setTextFormat(Qt::PlainText);
@@ -91,10 +91,6 @@ void setLabelColor(QLabel& label, PaletteColor color)
     if (auto* token = dynamic_cast<TokenLabel*>(&label))
         token->setToken(color);
 }
-
-} // namespace kavel
-
-namespace kavel {
 
 void setLabelSymbol(QLabel& label, const QString& symbol)
 {

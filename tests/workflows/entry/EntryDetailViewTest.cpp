@@ -2,11 +2,12 @@
 // saving, adopting, discarding during a week review, and the two ways out.
 #include "EntryFixture.h"
 
+#include "reference-editor/EditorFixture.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
-#include "workflows/entry/EntryDetailOverlay.h"
+#include "workflows/entry/EntryDetailView.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -15,15 +16,15 @@ using test::block;
 using test::calendarCopy;
 using test::q;
 
-class EntryDetailOverlayTest : public test::EntryFixture {
+class EntryDetailViewTest : public test::EntryFixture {
 protected:
-    EntryDetailOverlay& open(const QUuid& id)
+    EntryDetailView& open(const QUuid& id)
     {
         // The window makes a new overlay for every block.
         delete std::exchange(overlay, nullptr);
         store->openExpandedBlock(id);
-        EXPECT_TRUE(EntryDetailOverlay::shows(*store));
-        overlay = new EntryDetailOverlay(*store, &window);
+        EXPECT_TRUE(EntryDetailView::shows(*store));
+        overlay = new EntryDetailView(*store, &window);
         overlay->show();
         QCoreApplication::processEvents();
         return *overlay;
@@ -47,10 +48,10 @@ protected:
         QTest::keyClicks(&view, text);
     }
 
-    EntryDetailOverlay* overlay = nullptr;
+    EntryDetailView* overlay = nullptr;
 };
 
-TEST_F(EntryDetailOverlayTest, TitleAndActionsFollowTheKind)
+TEST_F(EntryDetailViewTest, TitleAndActionsFollowTheKind)
 {
     struct Case {
         TimeBlock block;
@@ -87,7 +88,7 @@ TEST_F(EntryDetailOverlayTest, TitleAndActionsFollowTheKind)
     }
 }
 
-TEST_F(EntryDetailOverlayTest, AsPauseSavesTheEditsAndTheKindInOneStep)
+TEST_F(EntryDetailViewTest, AsPauseSavesTheEditsAndTheKindInOneStep)
 {
     setToday({calendarCopy(1, 540, 600)});
     open(test::numberedId(1));
@@ -102,10 +103,10 @@ TEST_F(EntryDetailOverlayTest, AsPauseSavesTheEditsAndTheKindInOneStep)
     EXPECT_EQ(saved->endMinute, 615);
     EXPECT_EQ(saved->kind, BlockKind::pause);
     EXPECT_EQ(undoSteps(), before + 1);
-    EXPECT_FALSE(EntryDetailOverlay::shows(*store));
+    EXPECT_FALSE(EntryDetailView::shows(*store));
 }
 
-TEST_F(EntryDetailOverlayTest, TheMinimumLengthIsTheBlocksOwnWhenShorter)
+TEST_F(EntryDetailViewTest, TheMinimumLengthIsTheBlocksOwnWhenShorter)
 {
     setToday({calendarCopy(1, 540, 545), block(2, 600, 645)});
     open(test::numberedId(1));
@@ -122,17 +123,17 @@ TEST_F(EntryDetailOverlayTest, TheMinimumLengthIsTheBlocksOwnWhenShorter)
     EXPECT_EQ(text(q("entryDetailRange")), q("10:00–"));
 }
 
-TEST_F(EntryDetailOverlayTest, DoneWithoutAChangeOnlyCloses)
+TEST_F(EntryDetailViewTest, DoneWithoutAChangeOnlyCloses)
 {
     setToday({block(1, 540, 600)});
     open(test::numberedId(1));
     const std::size_t before = undoSteps();
     click(q("entryDetailDone"));
-    EXPECT_FALSE(EntryDetailOverlay::shows(*store));
+    EXPECT_FALSE(EntryDetailView::shows(*store));
     EXPECT_EQ(undoSteps(), before);
 }
 
-TEST_F(EntryDetailOverlayTest, EscapeClosesAtOnceAndTheCloseControlAsks)
+TEST_F(EntryDetailViewTest, EscapeClosesAtOnceAndTheCloseControlAsks)
 {
     withPrompt(KeepChangesAnswer::keepEditing);
     setToday({block(1, 540, 600)});
@@ -141,16 +142,16 @@ TEST_F(EntryDetailOverlayTest, EscapeClosesAtOnceAndTheCloseControlAsks)
     // The close control asks; keeping on editing leaves the overlay open.
     QTest::mouseClick(overlay->overlay()->closeButton(), Qt::LeftButton);
     EXPECT_EQ(questions, 1);
-    EXPECT_TRUE(EntryDetailOverlay::shows(*store));
+    EXPECT_TRUE(EntryDetailView::shows(*store));
     // Escape from the note field closes without asking and keeps the block as it was.
     get(q("entryDetailNote")).setFocus();
     QTest::keyClick(&get(q("entryDetailNote")), Qt::Key_Escape);
     EXPECT_EQ(questions, 1);
-    EXPECT_FALSE(EntryDetailOverlay::shows(*store));
+    EXPECT_FALSE(EntryDetailView::shows(*store));
     EXPECT_EQ(stored(test::numberedId(1))->title, q("Block 1"));
 }
 
-TEST_F(EntryDetailOverlayTest, CommandReturnSavesAndOverlapsGoToTheEntryEditor)
+TEST_F(EntryDetailViewTest, CommandReturnSavesAndOverlapsGoToTheEntryEditor)
 {
     setToday({block(1, 540, 600), block(2, 600, 660)});
     open(test::numberedId(1));
@@ -163,13 +164,13 @@ TEST_F(EntryDetailOverlayTest, CommandReturnSavesAndOverlapsGoToTheEntryEditor)
     open(test::numberedId(1));
     retype(q("endTimeField"), q("10:30"));
     QTest::keyClick(&get(q("entryDetailTitle")), Qt::Key_Return);
-    EXPECT_FALSE(EntryDetailOverlay::shows(*store));
+    EXPECT_FALSE(EntryDetailView::shows(*store));
     ASSERT_TRUE(store->pendingChange()) << "the overlap waits in the entry editor";
     EXPECT_EQ(store->pendingChange()->candidate.endMinute, 630);
     EXPECT_EQ(stored(test::numberedId(1))->endMinute, 600);
 }
 
-TEST_F(EntryDetailOverlayTest, ReturnInTheNoteBreaksTheLine)
+TEST_F(EntryDetailViewTest, ReturnInTheNoteBreaksTheLine)
 {
     setToday({block(1, 540, 600)});
     open(test::numberedId(1));
@@ -179,10 +180,10 @@ TEST_F(EntryDetailOverlayTest, ReturnInTheNoteBreaksTheLine)
     QTest::keyClick(&note, Qt::Key_Return);
     QTest::keyClicks(&note, q("b"));
     EXPECT_EQ(store->expandedDraft()->note(), q("a\nb"));
-    EXPECT_TRUE(EntryDetailOverlay::shows(*store));
+    EXPECT_TRUE(EntryDetailView::shows(*store));
 }
 
-TEST_F(EntryDetailOverlayTest, DiscardingLocallyRemovesTheCopyForGood)
+TEST_F(EntryDetailViewTest, DiscardingLocallyRemovesTheCopyForGood)
 {
     setToday({calendarCopy(1, 540, 600)});
     store->setWeekReviewSession(
@@ -191,8 +192,33 @@ TEST_F(EntryDetailOverlayTest, DiscardingLocallyRemovesTheCopyForGood)
     picture(q("entry-detail-calendar-copy"));
     click(q("weekReviewDiscardEntry"));
     EXPECT_FALSE(stored(test::numberedId(1)));
-    EXPECT_FALSE(EntryDetailOverlay::shows(*store));
+    EXPECT_FALSE(EntryDetailView::shows(*store));
     EXPECT_FALSE(store->calendarSuppressions().empty()) << "the import does not bring it back";
+}
+
+TEST_F(EntryDetailViewTest, AReferenceTokenOpensTheSearchFilteredByIt)
+{
+    TimeBlock marked = block(1, 540, 600);
+    marked.title = q("#[Alpha] review");
+    marked.note = q("@[Ann] asked");
+    setToday({marked});
+    int commits = 0;
+    store->setCommitActiveEditor([&commits] { ++commits; });
+    const std::vector<std::pair<const char*, WorklogReference>> fields{
+        {"entryDetailTitle", {ReferenceKind::project, q("Alpha")}},
+        {"entryDetailNote", {ReferenceKind::person, q("Ann")}},
+    };
+    for (const auto& [name, reference] : fields) {
+        SCOPED_TRACE(name);
+        store->setSearchPresented(false);
+        open(test::numberedId(1));
+        const int before = commits;
+        auto& view = get<ReferenceTextView>(q(name));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, test::tokenCentre(view, 0));
+        EXPECT_TRUE(store->searchPresented());
+        EXPECT_EQ(store->referenceFilter(), reference);
+        EXPECT_EQ(commits, before + 1) << "the open editor is committed first";
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -6,7 +6,7 @@ namespace kavel {
 
 class WorklogStore;
 
-// What the timeline's editors and chips take from the store: its days for suggestions, the
+// What every editor and chip over a work log takes from the store: its days for suggestions, the
 // colours the user gave projects, and opening a reference in the search (after the open editor
 // is committed and the log saved).
 ReferenceSource storeReferenceSource(WorklogStore& store);

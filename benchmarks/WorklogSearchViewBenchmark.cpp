@@ -6,7 +6,7 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
-#include "workflows/search/SearchOverlay.h"
+#include "workflows/search/WorklogSearchView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ struct SearchWindow {
     std::unique_ptr<WorklogStore> store;
     std::function<void()> pending; // the debounced list update, run by hand
     QWidget window;
-    SearchOverlay* overlay = nullptr;
+    WorklogSearchView* overlay = nullptr;
 
     SearchWindow()
     {
@@ -45,7 +45,7 @@ struct SearchWindow {
     void open()
     {
         delete overlay;
-        overlay = new SearchOverlay(*store, now,
+        overlay = new WorklogSearchView(*store, now,
                                     [this](std::chrono::milliseconds, std::function<void()> action) {
                                         pending = std::move(action);
                                         return std::unique_ptr<DelayedCall>(new NoCall);

@@ -1,4 +1,4 @@
-#include "workflows/entry/CalendarReviewOverlay.h"
+#include "workflows/entry/CalendarReviewView.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -7,10 +7,10 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
-#include "workflows/entry/EntryLabel.h"
 #include "workflows/entry/RoundedBox.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ public:
 
 } // namespace
 
-CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* parent) : CoveringOverlayHost(store, parent)
+CalendarReviewView::CalendarReviewView(WorklogStore& store, QWidget* parent) : CoveringOverlayHost(store, parent)
 {
     setObjectName(QStringLiteral("calendarReview"));
     auto* content = new QWidget(this);
@@ -50,7 +50,7 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
-    m_heading = entryLabel(content, 17, QFont::DemiBold, Palette::ink);
+    m_heading = tokenLabel(content, 17, QFont::DemiBold, Palette::ink);
     stack->addWidget(m_heading);
     auto* list = new CardList(content);
     m_list = list;
@@ -67,7 +67,7 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     list->setAutoFillBackground(false);
     list->viewport()->setAutoFillBackground(false);
     stack->addWidget(list);
-    m_allReviewed = entryLabel(content, 13, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewDone"));
+    m_allReviewed = tokenLabel(content, 13, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewDone"));
     setLabelSymbol(*m_allReviewed, QStringLiteral("checkmark.circle"));
     stack->addWidget(m_allReviewed);
     auto* footer = new QHBoxLayout;
@@ -89,12 +89,12 @@ CalendarReviewOverlay::CalendarReviewOverlay(WorklogStore& store, QWidget* paren
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
 }
 
-bool CalendarReviewOverlay::shows(const WorklogStore& store)
+bool CalendarReviewView::shows(const WorklogStore& store)
 {
     return store.reviewIDs().has_value();
 }
 
-std::vector<TimeBlock> CalendarReviewOverlay::candidates() const
+std::vector<TimeBlock> CalendarReviewView::candidates() const
 {
     std::vector<TimeBlock> result;
     const auto& ids = m_store.reviewIDs();
@@ -107,12 +107,12 @@ std::vector<TimeBlock> CalendarReviewOverlay::candidates() const
     return result;
 }
 
-void CalendarReviewOverlay::close()
+void CalendarReviewView::close()
 {
     m_store.setReviewIDs(std::nullopt);
 }
 
-void CalendarReviewOverlay::rebuild()
+void CalendarReviewView::rebuild()
 {
     const std::vector<TimeBlock> now = candidates();
     if (m_built && now == m_shown)
@@ -132,11 +132,11 @@ void CalendarReviewOverlay::rebuild()
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 10, 12, 10);
         lines->setSpacing(4);
-        QLabel* title = entryLabel(card, 13, QFont::DemiBold, Palette::ink, QStringLiteral("calendarReviewTitle-") + id);
+        QLabel* title = tokenLabel(card, 13, QFont::DemiBold, Palette::ink, QStringLiteral("calendarReviewTitle-") + id);
         title->setText(ReferenceCodec::plainText(block.title));
         title->setWordWrap(true);
         lines->addWidget(title);
-        QLabel* times = entryLabel(card, 12, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewTimes-") + id);
+        QLabel* times = tokenLabel(card, 12, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewTimes-") + id);
         times->setText(TimelineLogic::format(block.startMinute) + QStringLiteral("–") +
                        TimelineLogic::format(block.endMinute) + QStringLiteral(" · ") +
                        TimelineLogic::durationLabel(block.endMinute - block.startMinute));
@@ -172,7 +172,7 @@ void CalendarReviewOverlay::rebuild()
     m_list->updateGeometry();
 }
 
-void CalendarReviewOverlay::keyPressEvent(QKeyEvent* event)
+void CalendarReviewView::keyPressEvent(QKeyEvent* event)
 {
     // "Fertig" is the default action.
     if (isSubmitKey(*event)) {
@@ -183,7 +183,7 @@ void CalendarReviewOverlay::keyPressEvent(QKeyEvent* event)
     CoveringOverlayHost::keyPressEvent(event);
 }
 
-void CalendarReviewOverlay::applyTexts()
+void CalendarReviewView::applyTexts()
 {
     m_heading->setText(l10n(u"Was davon hat stattgefunden?"));
     m_allReviewed->setText(l10n(u"Alles geprüft."));

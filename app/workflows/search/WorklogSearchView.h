@@ -33,15 +33,15 @@ class WorklogStore;
 // Typing changes the query at once, but the hit list follows only once the keys pause for
 // `debounce`, so that a long log never makes typing wait; Return and the arrows always act on
 // the hits of the query as typed.
-class SearchOverlay final : public OverlayHost {
+class WorklogSearchView final : public OverlayHost {
 public:
     static constexpr std::chrono::milliseconds debounce{120};
     // Rows are built in pages as they are scrolled or moved into view.
     static constexpr qsizetype rowPage = 12;
 
-    SearchOverlay(WorklogStore& store, Date now, QWidget* parent = nullptr);
-    SearchOverlay(WorklogStore& store, Date now, DelayedCallScheduler scheduler, QWidget* parent = nullptr);
-    ~SearchOverlay() override;
+    WorklogSearchView(WorklogStore& store, Date now, QWidget* parent = nullptr);
+    WorklogSearchView(WorklogStore& store, Date now, DelayedCallScheduler scheduler, QWidget* parent = nullptr);
+    ~WorklogSearchView() override;
 
     void setNow(Date now);
 

@@ -3,8 +3,8 @@
 
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
-#include "workflows/entry/CalendarReviewOverlay.h"
-#include "workflows/entry/EntryDetailOverlay.h"
+#include "workflows/entry/CalendarReviewView.h"
+#include "workflows/entry/EntryDetailView.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -14,15 +14,15 @@ using test::calendarCopy;
 using test::numberedId;
 using test::q;
 
-class CalendarReviewOverlayTest : public test::EntryFixture {
+class CalendarReviewViewTest : public test::EntryFixture {
 protected:
-    CalendarReviewOverlay& open(std::vector<int> ids)
+    CalendarReviewView& open(std::vector<int> ids)
     {
         std::vector<QUuid> review;
         for (int n : ids)
             review.push_back(numberedId(n));
         store->setReviewIDs(review);
-        overlay = new CalendarReviewOverlay(*store, &window);
+        overlay = new CalendarReviewView(*store, &window);
         overlay->show();
         QCoreApplication::processEvents();
         return *overlay;
@@ -47,10 +47,10 @@ protected:
         return std::nullopt;
     }
 
-    CalendarReviewOverlay* overlay = nullptr;
+    CalendarReviewView* overlay = nullptr;
 };
 
-TEST_F(CalendarReviewOverlayTest, EachDecisionRemovesItsCard)
+TEST_F(CalendarReviewViewTest, EachDecisionRemovesItsCard)
 {
     TimeBlock third = calendarCopy(3, 780, 1440);
     third.title = q("#[Client] offsite");
@@ -77,24 +77,24 @@ TEST_F(CalendarReviewOverlayTest, EachDecisionRemovesItsCard)
     EXPECT_FALSE(store->calendarSuppressions().empty()) << "the import does not bring it back";
     EXPECT_TRUE(cardTitles().isEmpty());
     EXPECT_TRUE(shown(q("calendarReviewDone")));
-    EXPECT_TRUE(CalendarReviewOverlay::shows(*store)) << "the review stays until it is closed";
+    EXPECT_TRUE(CalendarReviewView::shows(*store)) << "the review stays until it is closed";
     click(q("calendarReviewFinish"));
-    EXPECT_FALSE(CalendarReviewOverlay::shows(*store));
+    EXPECT_FALSE(CalendarReviewView::shows(*store));
 }
 
-TEST_F(CalendarReviewOverlayTest, EditingEndsTheReviewAndOpensTheDetails)
+TEST_F(CalendarReviewViewTest, EditingEndsTheReviewAndOpensTheDetails)
 {
     setToday({calendarCopy(1, 540, 600), calendarCopy(2, 600, 660)});
     open({1, 2});
     click(card("calendarReviewEdit-", 2));
-    EXPECT_FALSE(CalendarReviewOverlay::shows(*store));
-    ASSERT_TRUE(EntryDetailOverlay::shows(*store));
+    EXPECT_FALSE(CalendarReviewView::shows(*store));
+    ASSERT_TRUE(EntryDetailView::shows(*store));
     EXPECT_EQ(store->expandedBlock()->id, numberedId(2));
-    EXPECT_EQ(EntryDetailOverlay(*store, &window).overlay()->plainTitle(), render(u"Kalendertermin · lokale Kopie"));
+    EXPECT_EQ(EntryDetailView(*store, &window).overlay()->plainTitle(), render(u"Kalendertermin · lokale Kopie"));
     EXPECT_EQ(stored(1)->kind, BlockKind::calendar) << "the other copy stays undecided";
 }
 
-TEST_F(CalendarReviewOverlayTest, ReturnEscapeAndTheCloseControlOnlyEndTheReview)
+TEST_F(CalendarReviewViewTest, ReturnEscapeAndTheCloseControlOnlyEndTheReview)
 {
     setToday({calendarCopy(1, 540, 600)});
     for (int way = 0; way < 3; ++way) {
@@ -106,7 +106,7 @@ TEST_F(CalendarReviewOverlayTest, ReturnEscapeAndTheCloseControlOnlyEndTheReview
             QTest::keyClick(overlay->overlay(), Qt::Key_Escape);
         else
             QTest::mouseClick(overlay->overlay()->closeButton(), Qt::LeftButton);
-        EXPECT_FALSE(CalendarReviewOverlay::shows(*store));
+        EXPECT_FALSE(CalendarReviewView::shows(*store));
         EXPECT_EQ(stored(1)->kind, BlockKind::calendar);
         delete overlay;
     }

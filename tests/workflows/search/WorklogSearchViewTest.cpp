@@ -1,4 +1,4 @@
-#include "workflows/search/SearchOverlay.h"
+#include "workflows/search/WorklogSearchView.h"
 
 #include "store/EditingTestSupport.h"
 #include "support/TestSupport.h"
@@ -30,7 +30,7 @@ struct SearchFixture : EditingFixture {
     ScopedLanguage german{AppLanguage::de};
     ManualScheduler debounce;
     OverlayWindow ui;
-    SearchOverlay* overlay = nullptr;
+    WorklogSearchView* overlay = nullptr;
 
     explicit SearchFixture(WorklogDays days = {})
     {
@@ -38,7 +38,7 @@ struct SearchFixture : EditingFixture {
             sortInBlockOrder(blocks);
         store->setDays(std::move(days));
         store->setSearchPresented(true);
-        overlay = new SearchOverlay(*store, clock, debounce.scheduler(), &ui.window);
+        overlay = new WorklogSearchView(*store, clock, debounce.scheduler(), &ui.window);
         overlay->show();
         QCoreApplication::processEvents();
     }
@@ -46,7 +46,7 @@ struct SearchFixture : EditingFixture {
     void type(const QString& text)
     {
         QTest::keyClicks(field(), text);
-        debounce.advance(SearchOverlay::debounce);
+        debounce.advance(WorklogSearchView::debounce);
         QCoreApplication::processEvents();
     }
     void key(Qt::Key k)
@@ -80,7 +80,7 @@ WorklogDays sampleLog()
     };
 }
 
-TEST(SearchOverlayTest, OpensEmptyWithEveryEntryListedNewestFirst)
+TEST(WorklogSearchViewTest, OpensEmptyWithEveryEntryListedNewestFirst)
 {
     SearchFixture f(sampleLog());
     ASSERT_TRUE(f.ui.find<WorklogOverlay>(QStringLiteral("searchOverlay")));
@@ -102,7 +102,7 @@ TEST(SearchOverlayTest, OpensEmptyWithEveryEntryListedNewestFirst)
     f.ui.picture(QStringLiteral("search"));
 }
 
-TEST(SearchOverlayTest, LongTitlesStayInsideTheirRow)
+TEST(WorklogSearchViewTest, LongTitlesStayInsideTheirRow)
 {
     QByteArray title;
     while (title.size() < 300)
@@ -136,7 +136,7 @@ TEST(SearchOverlayTest, LongTitlesStayInsideTheirRow)
     f.ui.picture(QStringLiteral("search-long-titles"));
 }
 
-TEST(SearchOverlayTest, TypingFiltersOnceTheKeysPauseAndResetsTheSelection)
+TEST(WorklogSearchViewTest, TypingFiltersOnceTheKeysPauseAndResetsTheSelection)
 {
     SearchFixture f(sampleLog());
     f.key(Qt::Key_Down);
@@ -146,9 +146,9 @@ TEST(SearchOverlayTest, TypingFiltersOnceTheKeysPauseAndResetsTheSelection)
     EXPECT_EQ(f.overlay->query(), QStringLiteral("revi"));
     EXPECT_FALSE(f.overlay->selectedResultID());
     EXPECT_EQ(f.rows().size(), 5) << "the list waits for the pause";
-    f.debounce.advance(SearchOverlay::debounce / 2);
+    f.debounce.advance(WorklogSearchView::debounce / 2);
     EXPECT_EQ(f.rows().size(), 5);
-    f.debounce.advance(SearchOverlay::debounce);
+    f.debounce.advance(WorklogSearchView::debounce);
     QCoreApplication::processEvents();
     // Case and accents ignored; title and note both searched.
     EXPECT_EQ(f.rows(), (QStringList{rowName(4), rowName(2), rowName(1)}));
@@ -159,7 +159,7 @@ TEST(SearchOverlayTest, TypingFiltersOnceTheKeysPauseAndResetsTheSelection)
     EXPECT_EQ(f.ui.text(QStringLiteral("searchResultCount")), QStringLiteral("1 Eintrag"));
 }
 
-TEST(SearchOverlayTest, ArrowsClampAndReturnOpensTheHitOnItsDay)
+TEST(WorklogSearchViewTest, ArrowsClampAndReturnOpensTheHitOnItsDay)
 {
     SearchFixture f(sampleLog());
     f.key(Qt::Key_Up);
@@ -175,7 +175,7 @@ TEST(SearchOverlayTest, ArrowsClampAndReturnOpensTheHitOnItsDay)
     EXPECT_EQ(f.store->expandedBlockID(), numberedId(3));
 }
 
-TEST(SearchOverlayTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
+TEST(WorklogSearchViewTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
 {
     SearchFixture f(sampleLog());
     QTest::keyClicks(f.field(), QStringLiteral("call"));
@@ -183,7 +183,7 @@ TEST(SearchOverlayTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
     EXPECT_EQ(f.store->expandedBlockID(), numberedId(5));
 }
 
-TEST(SearchOverlayTest, ALanguageChangeKeepsTheQueryAndItsHits)
+TEST(WorklogSearchViewTest, ALanguageChangeKeepsTheQueryAndItsHits)
 {
     SearchFixture f(sampleLog());
     f.type(QStringLiteral("call"));
@@ -195,7 +195,7 @@ TEST(SearchOverlayTest, ALanguageChangeKeepsTheQueryAndItsHits)
     EXPECT_EQ(f.ui.text(QStringLiteral("searchResultCount")), l10n(u"1 Eintrag"));
 }
 
-TEST(SearchOverlayTest, EscapeInTheFieldClosesTheSearch)
+TEST(WorklogSearchViewTest, EscapeInTheFieldClosesTheSearch)
 {
     SearchFixture f(sampleLog());
     f.key(Qt::Key_Escape);
@@ -203,7 +203,7 @@ TEST(SearchOverlayTest, EscapeInTheFieldClosesTheSearch)
     EXPECT_FALSE(f.store->expandedBlockID());
 }
 
-TEST(SearchOverlayTest, AClickOpensItsRowUnlessTheStoreIsBusy)
+TEST(WorklogSearchViewTest, AClickOpensItsRowUnlessTheStoreIsBusy)
 {
     SearchFixture f(sampleLog());
     f.store->setDataOperationActive(true);
@@ -217,7 +217,7 @@ TEST(SearchOverlayTest, AClickOpensItsRowUnlessTheStoreIsBusy)
     EXPECT_EQ(f.store->expandedBlockID(), numberedId(2));
 }
 
-TEST(SearchOverlayTest, EmptyStatesAndResettingTheFilters)
+TEST(WorklogSearchViewTest, EmptyStatesAndResettingTheFilters)
 {
     {
         SearchFixture f;
@@ -254,7 +254,7 @@ TEST(SearchOverlayTest, EmptyStatesAndResettingTheFilters)
     EXPECT_TRUE(f.field()->hasFocus());
 }
 
-TEST(SearchOverlayTest, TheReferenceFilterShowsAsAChip)
+TEST(WorklogSearchViewTest, TheReferenceFilterShowsAsAChip)
 {
     SearchFixture f(sampleLog());
     f.store->setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::blue}}});
@@ -288,7 +288,7 @@ QStringList shownTexts(const QWidget* row)
 }
 
 // Rows are filled again by later lists: nothing of the hit a row showed before may stay on it.
-TEST(SearchOverlayTest, ARowShowsAndOpensOnlyItsCurrentHit)
+TEST(WorklogSearchViewTest, ARowShowsAndOpensOnlyItsCurrentHit)
 {
     SearchFixture f(sampleLog());
     f.type(QStringLiteral("ann"));
@@ -305,7 +305,7 @@ TEST(SearchOverlayTest, ARowShowsAndOpensOnlyItsCurrentHit)
 
     // Back to every entry: each row carries its own hit's status line again.
     f.ui.click(QStringLiteral("clearSearchQuery"));
-    f.debounce.advance(SearchOverlay::debounce);
+    f.debounce.advance(WorklogSearchView::debounce);
     QCoreApplication::processEvents();
     ASSERT_EQ(f.rows(), (QStringList{rowName(4), rowName(5), rowName(2), rowName(3), rowName(1)}));
     EXPECT_EQ(f.ui.find(rowName(3))->findChild<QLabel*>(QStringLiteral("searchResultStatus"))->text(),
@@ -317,7 +317,7 @@ TEST(SearchOverlayTest, ARowShowsAndOpensOnlyItsCurrentHit)
 }
 
 // A long log builds its rows as they come into view, not all at once.
-TEST(SearchOverlayTest, RowsAreBuiltAsTheyAreReached)
+TEST(WorklogSearchViewTest, RowsAreBuiltAsTheyAreReached)
 {
     WorklogDays days;
     int n = 1;
@@ -329,7 +329,7 @@ TEST(SearchOverlayTest, RowsAreBuiltAsTheyAreReached)
     }
     SearchFixture f(days);
     EXPECT_EQ(f.ui.text(QStringLiteral("searchResultCount")), QStringLiteral("200 Einträge"));
-    EXPECT_EQ(f.overlay->builtRows(), SearchOverlay::rowPage);
+    EXPECT_EQ(f.overlay->builtRows(), WorklogSearchView::rowPage);
     for (int i = 0; i < 70; ++i)
         f.key(Qt::Key_Down);
     EXPECT_GT(f.overlay->builtRows(), 70);
