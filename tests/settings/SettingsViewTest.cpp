@@ -1,0 +1,222 @@
+// The Settings window's frame: the sidebar of the ten panes from one table, the request flags of
+// the store that open it at a pane, the points where typed template titles reach the store, and
+// what it does when it shows, goes away or follows the language.
+#include "SettingsFixture.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/PlainButton.h"
+#include "onboarding/model/OnboardingState.h"
+#include "settings/SettingsWindow.h"
+
+#include <QLabel>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::at;
+using test::today;
+
+class SettingsViewTest : public test::SettingsFixture {};
+
+TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane)
+{
+    const test::ScopedLanguage german(AppLanguage::de);
+    const struct {
+        const char* row;
+        const char* title;
+        SettingsPane pane;
+        // The object name of the view the pane shows; none for a pane whose view comes later.
+        const char* view;
+    } panes[] = {
+        {"settingsGeneralSection", "Allgemein", SettingsPane::general, nullptr},
+        {"settingsAppearanceSection", "Darstellung", SettingsPane::appearance, nullptr},
+        {"settingsWorkTimeSection", "Arbeitstag", SettingsPane::workTime, nullptr},
+        {"settingsCaptureSection", "Erfassung", SettingsPane::capture, nullptr},
+        {"settingsDictationSection", "Diktieren", SettingsPane::dictation, nullptr},
+        {"settingsAISection", "KI", SettingsPane::ai, nullptr},
+        {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, nullptr},
+        {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, nullptr},
+        {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},
+        {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, nullptr},
+    };
+    open();
+    EXPECT_EQ(view->size(), QSize(800, 600));
+    std::vector<PlainButton*> rows;
+    for (auto* button : view->findChildren<PlainButton*>())
+        if (button->objectName().startsWith(QStringLiteral("settings")) && button->objectName().endsWith(u"Section"))
+            rows.push_back(button);
+    ASSERT_EQ(rows.size(), std::size(panes));
+    // Walked in the reverse order, so that every row is a change of pane.
+    for (auto it = std::rbegin(panes); it != std::rend(panes); ++it) {
+        SCOPED_TRACE(it->row);
+        // The sidebar's order is its layout's.
+        EXPECT_EQ(rows[std::size_t(std::distance(std::begin(panes), it.base()) - 1)]->objectName(),
+                  QString::fromLatin1(it->row));
+        auto* row = find<PlainButton>(QString::fromLatin1(it->row));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(), QString::fromUtf8(it->title));
+        click(QString::fromLatin1(it->row));
+        EXPECT_EQ(view->selectedPane(), it->pane);
+        if (it->view) {
+            ASSERT_NE(view->paneView(), nullptr);
+            EXPECT_EQ(view->paneView()->objectName(), QString::fromLatin1(it->view));
+        } else {
+            EXPECT_EQ(view->paneView(), nullptr);
+        }
+    }
+}
+
+// Which flags are raised before the window shows, and where it opens.
+struct RequestCase {
+    const char* name;
+    bool menuBar = false;
+    bool data = false;
+    bool calendar = false;
+    bool meetings = false;
+    SettingsPane pane = SettingsPane::general;
+    bool meetingsTab = false;
+};
+
+TEST_F(SettingsViewTest, RequestFlagsRaisedBeforeShowingDecideThePaneAndAreConsumed)
+{
+    const RequestCase cases[] = {
+        {"none", false, false, false, false, SettingsPane::general, false},
+        {"menu bar", true, false, false, false, SettingsPane::menuBar, false},
+        {"calendar", false, false, true, false, SettingsPane::calendar, false},
+        {"meetings", false, false, false, true, SettingsPane::calendar, true},
+        {"calendar and meetings", false, false, true, true, SettingsPane::calendar, true},
+        {"menu bar and data", true, true, false, false, SettingsPane::data, false},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.reset();
+        store->setRequestMenuBarSettings(c.menuBar);
+        store->setRequestDataSettings(c.data);
+        store->setRequestCalendarSettings(c.calendar);
+        store->setRequestMeetingSettings(c.meetings);
+        open();
+        EXPECT_EQ(view->selectedPane(), c.pane);
+        EXPECT_EQ(view->state().calendarShowsMeetings, c.meetingsTab);
+        EXPECT_FALSE(store->requestMenuBarSettings());
+        EXPECT_FALSE(store->requestDataSettings());
+        EXPECT_FALSE(store->requestCalendarSettings());
+        EXPECT_FALSE(store->requestMeetingSettings());
+    }
+}
+
+TEST_F(SettingsViewTest, AFlagRaisedWhileShownSwitchesEveryTimeAndOnlyWhileShown)
+{
+    open();
+    store->setRequestMeetingSettings(true);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
+    EXPECT_TRUE(view->state().calendarShowsMeetings);
+    EXPECT_TRUE(showing(QStringLiteral("settingsMeetingsSection")));
+    EXPECT_FALSE(store->requestMeetingSettings());
+
+    click(QStringLiteral("settingsGeneralSection"));
+    store->setRequestMeetingSettings(true);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
+    EXPECT_FALSE(store->requestMeetingSettings());
+
+    // The calendar request on the open calendar pane turns to its calendar tab.
+    store->setRequestCalendarSettings(true);
+    EXPECT_FALSE(view->state().calendarShowsMeetings);
+
+    // Gone from the screen, the window leaves a new request for its next showing.
+    view->disappear();
+    store->setRequestDataSettings(true);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
+    EXPECT_TRUE(store->requestDataSettings());
+    view->appear();
+    EXPECT_EQ(view->selectedPane(), SettingsPane::data);
+    EXPECT_FALSE(store->requestDataSettings());
+}
+
+TEST_F(SettingsViewTest, EveryPaneChangeAndTheClosingEndADictationShortcutRecording)
+{
+    open();
+    click(QStringLiteral("settingsDictationSection"));
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(recordingsEnded, 2);
+    // Choosing the pane that shows changes nothing.
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(recordingsEnded, 2);
+    view->disappear();
+    EXPECT_EQ(recordingsEnded, 3);
+}
+
+TEST_F(SettingsViewTest, GoingAwaySavesPendingChangesAtOnce)
+{
+    open(SettingsPane::workTime);
+    const std::size_t saves = fixture.persistence->saved.size();
+    store->setCoreHours(540, 1020, fixture.clock);
+    EXPECT_EQ(fixture.persistence->saved.size(), saves);
+    view->disappear();
+    ASSERT_EQ(fixture.persistence->saved.size(), saves + 1);
+    EXPECT_EQ(fixture.persistence->saved.back().coreStartMinute, 540);
+}
+
+TEST_F(SettingsViewTest, WhileAQuickCaptureIsOpenNoControlReacts)
+{
+    open();
+    store->setQuickCapturePresented(true);
+    EXPECT_FALSE(view->isEnabled());
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(view->selectedPane(), SettingsPane::general);
+    store->setQuickCapturePresented(false);
+    EXPECT_TRUE(view->isEnabled());
+}
+
+TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarAndTheWindowTitleAgain)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    SettingsWindow window(*store, services());
+    window.show();
+    settle();
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
+    auto* general = window.findChild<PlainButton*>(QStringLiteral("settingsGeneralSection"));
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->text(), QStringLiteral("General"));
+    AppLocalization::shared().setLanguage(AppLanguage::pl);
+    EXPECT_EQ(window.windowTitle(), l10n(u"Einstellungen"));
+    EXPECT_EQ(general->text(), l10n(u"Allgemein"));
+    EXPECT_NE(general->text(), QStringLiteral("General"));
+}
+
+TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTheClosingSteps)
+{
+    store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
+    int mainOpened = 0;
+    SettingsServices s = services();
+    s.openMain = [&mainOpened] { ++mainOpened; };
+    SettingsWindow window(*store, s);
+    window.show();
+    settle();
+    ASSERT_NE(window.view(), nullptr);
+    // A change that waits for the debounced save.
+    store->setCoreHours(540, 1020, fixture.clock);
+    const std::size_t saves = fixture.persistence->saved.size();
+
+    store->introduction()->show();
+    settle();
+    EXPECT_EQ(window.view(), nullptr);
+    EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("settingsPracticeNote")), nullptr);
+    ASSERT_GT(fixture.persistence->saved.size(), saves);
+    EXPECT_EQ(fixture.persistence->saved.back().coreStartMinute, 540);
+    EXPECT_FALSE(commitHookInstalled);
+    auto* back = window.findChild<QAbstractButton*>(QStringLiteral("returnToGuidedOnboarding"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(mainOpened, 1);
+
+    // After the introduction a fresh view comes back.
+    store->introduction()->setIsPresented(false);
+    settle();
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->selectedPane(), SettingsPane::general);
+    EXPECT_TRUE(commitHookInstalled);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
