@@ -1,6 +1,8 @@
 #include "shell/KavelWorklogApp.h"
 #include "shell/DemoWindowController.h"
 #include "shell/InstanceFileLock.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindow.h"
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/DatabaseMigration.h"
@@ -498,6 +500,46 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 
     app = start();
     EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+
+namespace KAVEL_TEST_SCOPE {
+
+TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheMainStore)
+{
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    auto* command = app->mainWindow()->findChild<QAction*>(QStringLiteral("settingsCommand"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(command->text(), QStringLiteral("Settings"));
+    EXPECT_EQ(app->settingsWindow(), nullptr);
+    command->trigger();
+    QCoreApplication::processEvents();
+    SettingsWindow* window = app->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
+    ASSERT_NE(window->view(), nullptr);
+
+    // The header's gear opens the same window again.
+    window->close();
+    EXPECT_EQ(window->view(), nullptr);
+    auto* gear = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("settingsButton"));
+    ASSERT_NE(gear, nullptr);
+    gear->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->settingsWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->view(), nullptr);
+
+    // A request of the main window's banners lands on the data pane.
+    app->store()->setRequestDataSettings(true);
+    EXPECT_EQ(window->view()->selectedPane(), SettingsPane::data);
+    end(app);
 }
 
 } // namespace KAVEL_TEST_SCOPE
