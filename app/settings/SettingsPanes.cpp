@@ -2,13 +2,55 @@
 // factory (or its tab's); nothing else of the window changes.
 #include "settings/SettingsPaneRow.h"
 
+#include "calendar/reminders/ReminderSettingsView.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "settings/AppearancePane.h"
+#include "settings/GeneralPane.h"
+#include "settings/ReferenceManagementView.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsViewState.h"
+#include "settings/ShortcutsPane.h"
+#include "settings/TemplatesPane.h"
+#include "settings/WorkTimePane.h"
 
 namespace kavel {
 
 namespace {
+
+QWidget* generalPane(const SettingsContext& c, QWidget* parent)
+{
+    return new GeneralPane(c, parent);
+}
+
+QWidget* appearancePane(const SettingsContext& c, QWidget* parent)
+{
+    return new AppearancePane(c, parent);
+}
+
+QWidget* workTimePane(const SettingsContext& c, QWidget* parent)
+{
+    return new WorkTimePane(c, parent);
+}
+
+QWidget* remindersPane(const SettingsContext& c, QWidget* parent)
+{
+    return new ReminderSettingsView(c.store, c.services.reminders, parent);
+}
+
+QWidget* templatesPane(const SettingsContext& c, QWidget* parent)
+{
+    return new TemplatesPane(c, parent);
+}
+
+QWidget* shortcutsPane(const SettingsContext& c, QWidget* parent)
+{
+    return new ShortcutsPane(c, parent);
+}
+
+QWidget* referencesPane(const SettingsContext& c, QWidget* parent)
+{
+    return new ReferenceManagementView(c.store, parent);
+}
 
 SettingsTab tab(const char16_t* titleKey, const char* identifier, SettingsViewFactory view = {})
 {
@@ -41,22 +83,22 @@ std::vector<SettingsPaneRow> makeRows()
 {
     using P = SettingsPane;
     return {
-        row(P::general, l10nKey(u"Allgemein"), "gearshape", "settingsGeneralSection", {}),
+        row(P::general, l10nKey(u"Allgemein"), "gearshape", "settingsGeneralSection", generalPane),
         // The one English key of the sidebar.
         row(P::appearance, l10nKey(u"Appearance"), "circle.lefthalf.filled", "settingsAppearanceSection",
-            {}),
+            appearancePane),
         tabbed(P::workTime, l10nKey(u"Arbeitstag"), "clock", "settingsWorkTimeSection",
                &SettingsViewState::workShowsReminders,
-               tab(l10nKey(u"Arbeitszeit"), "settingsWorkHoursTab", {}),
-               tab(l10nKey(u"Erinnerungen"), "settingsRemindersSection", {})),
+               tab(l10nKey(u"Arbeitszeit"), "settingsWorkHoursTab", workTimePane),
+               tab(l10nKey(u"Erinnerungen"), "settingsRemindersSection", remindersPane)),
         tabbed(P::capture, l10nKey(u"Erfassung"), "keyboard", "settingsCaptureSection",
                &SettingsViewState::captureShowsShortcuts,
-               tab(l10nKey(u"Schnellvorlagen"), "settingsTemplatesSection", {}),
-               tab(l10nKey(u"Kurzbefehle"), "settingsShortcutSection", {})),
+               tab(l10nKey(u"Schnellvorlagen"), "settingsTemplatesSection", templatesPane),
+               tab(l10nKey(u"Kurzbefehle"), "settingsShortcutSection", shortcutsPane)),
         // Dictation, the AI, the meetings and the menu bar bring their views with their own folders.
         row(P::dictation, l10nKey(u"Diktieren"), "mic", "settingsDictationSection", {}),
         row(P::ai, l10nKey(u"KI"), "sparkles", "settingsAISection", {}, false),
-        row(P::references, l10nKey(u"Tags & Personen"), "tag", "settingsReferencesSection", {}, false),
+        row(P::references, l10nKey(u"Tags & Personen"), "tag", "settingsReferencesSection", referencesPane, false),
         tabbed(P::calendar, l10nKey(u"Kalender & Meetings"), "calendar", "settingsCalendarSection",
                &SettingsViewState::calendarShowsMeetings,
                tab(l10nKey(u"Kalender"), "settingsCalendarSourceTab", {}),

@@ -7,8 +7,11 @@
 #include "main-window/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsWindow.h"
+#include "settings/TemplateRow.h"
+#include "settings/TemplatesPane.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -16,7 +19,30 @@ namespace KAVEL_TEST_SCOPE {
 using test::at;
 using test::today;
 
-class SettingsViewTest : public test::SettingsFixture {};
+class SettingsViewTest : public test::SettingsFixture {
+protected:
+    // Types a title into the first template's row without leaving the field.
+    QUuid typeTemplateTitle(const QString& title)
+    {
+        const QUuid id = store->quickTemplates().front().id;
+        auto* pane = view->findChild<TemplatesPane*>();
+        EXPECT_NE(pane, nullptr);
+        if (!pane)
+            return id;
+        QLineEdit* field = pane->row(id)->titleField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, title);
+        return id;
+    }
+    QString templateTitle(const QUuid& id) const
+    {
+        for (const QuickTemplate& t : store->quickTemplates())
+            if (t.id == id)
+                return t.title;
+        return {};
+    }
+};
 
 TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane)
 {
@@ -28,13 +54,13 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
         // The object name of the view the pane shows; none for a pane whose view comes later.
         const char* view;
     } panes[] = {
-        {"settingsGeneralSection", "Allgemein", SettingsPane::general, nullptr},
-        {"settingsAppearanceSection", "Darstellung", SettingsPane::appearance, nullptr},
-        {"settingsWorkTimeSection", "Arbeitstag", SettingsPane::workTime, nullptr},
-        {"settingsCaptureSection", "Erfassung", SettingsPane::capture, nullptr},
+        {"settingsGeneralSection", "Allgemein", SettingsPane::general, "generalPane"},
+        {"settingsAppearanceSection", "Darstellung", SettingsPane::appearance, "appearancePane"},
+        {"settingsWorkTimeSection", "Arbeitstag", SettingsPane::workTime, "workTimePane"},
+        {"settingsCaptureSection", "Erfassung", SettingsPane::capture, "templatesPane"},
         {"settingsDictationSection", "Diktieren", SettingsPane::dictation, nullptr},
         {"settingsAISection", "KI", SettingsPane::ai, nullptr},
-        {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, nullptr},
+        {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, "referencesPane"},
         {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, nullptr},
         {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},
         {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, nullptr},
@@ -132,6 +158,36 @@ TEST_F(SettingsViewTest, AFlagRaisedWhileShownSwitchesEveryTimeAndOnlyWhileShown
     EXPECT_FALSE(store->requestDataSettings());
 }
 
+TEST_F(SettingsViewTest, ATypedTemplateTitleReachesTheStoreAtEveryCommitPointWithItsDurationKept)
+{
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } points[] = {
+        {"the shortcut tab", [this] { click(QStringLiteral("settingsShortcutSection")); }},
+        {"another pane", [this] { click(QStringLiteral("settingsDataSection")); }},
+        {"the window going away", [this] { view->disappear(); }},
+        {"quitting", [this] {
+             ASSERT_TRUE(commitHook);
+             commitHook();
+         }},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.name);
+        open(SettingsPane::capture);
+        EXPECT_TRUE(commitHookInstalled);
+        const QUuid id = typeTemplateTitle(QStringLiteral("  Retitled at %1 ").arg(QString::fromLatin1(point.name)));
+        const std::int64_t duration = store->quickTemplates().front().duration;
+        EXPECT_NE(templateTitle(id), QStringLiteral("Retitled at %1").arg(QString::fromLatin1(point.name)));
+        point.leave();
+        EXPECT_EQ(templateTitle(id), QStringLiteral("Retitled at %1").arg(QString::fromLatin1(point.name)));
+        EXPECT_EQ(store->quickTemplates().front().duration, duration);
+        EXPECT_TRUE(view->state().templateTitles.empty());
+    }
+    view->disappear();
+    EXPECT_FALSE(commitHookInstalled);
+}
+
 TEST_F(SettingsViewTest, EveryPaneChangeAndTheClosingEndADictationShortcutRecording)
 {
     open();
@@ -167,7 +223,7 @@ TEST_F(SettingsViewTest, WhileAQuickCaptureIsOpenNoControlReacts)
     EXPECT_TRUE(view->isEnabled());
 }
 
-TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarAndTheWindowTitleAgain)
+TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarTheWindowTitleAndThePaneAgain)
 {
     const test::ScopedLanguage english(AppLanguage::en);
     SettingsWindow window(*store, services());
@@ -176,11 +232,14 @@ TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarAndTheWindowTitleAgain)
     ASSERT_NE(window.view(), nullptr);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
     auto* general = window.findChild<PlainButton*>(QStringLiteral("settingsGeneralSection"));
+    auto* footer = window.findChild<QLabel*>(QStringLiteral("settingsFooter"));
     ASSERT_NE(general, nullptr);
+    ASSERT_NE(footer, nullptr);
     EXPECT_EQ(general->text(), QStringLiteral("General"));
     AppLocalization::shared().setLanguage(AppLanguage::pl);
     EXPECT_EQ(window.windowTitle(), l10n(u"Einstellungen"));
     EXPECT_EQ(general->text(), l10n(u"Allgemein"));
+    EXPECT_EQ(footer->text(), l10n(u"Änderungen werden automatisch lokal gespeichert."));
     EXPECT_NE(general->text(), QStringLiteral("General"));
 }
 
