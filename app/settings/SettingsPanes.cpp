@@ -5,13 +5,17 @@
 #include "calendar/reminders/ReminderSettingsView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/AppearancePane.h"
+#include "settings/CalendarConnectionView.h"
 #include "settings/GeneralPane.h"
 #include "settings/ReferenceManagementView.h"
+#include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsViewState.h"
 #include "settings/ShortcutsPane.h"
 #include "settings/TemplatesPane.h"
 #include "settings/WorkTimePane.h"
+
+#include <QVBoxLayout>
 
 namespace kavel {
 
@@ -50,6 +54,21 @@ QWidget* shortcutsPane(const SettingsContext& c, QWidget* parent)
 QWidget* referencesPane(const SettingsContext& c, QWidget* parent)
 {
     return new ReferenceManagementView(c.store, parent);
+}
+
+// The calendar tab: the connection under its header.
+QWidget* calendarPane(const SettingsContext& c, QWidget* parent)
+{
+    auto* pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("calendarPane"));
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+    column->addWidget(paneHeader([] { return l10n(u"Kalender"); },
+                                 [] { return l10n(u"Optional verbinden. Ausschließlich lokale Kopien."); }, pane));
+    column->addWidget(new CalendarConnectionView(c.store, c.services, {}, pane));
+    column->addStretch(1);
+    return pane;
 }
 
 SettingsTab tab(const char16_t* titleKey, const char* identifier, SettingsViewFactory view = {})
@@ -101,7 +120,7 @@ std::vector<SettingsPaneRow> makeRows()
         row(P::references, l10nKey(u"Tags & Personen"), "tag", "settingsReferencesSection", referencesPane, false),
         tabbed(P::calendar, l10nKey(u"Kalender & Meetings"), "calendar", "settingsCalendarSection",
                &SettingsViewState::calendarShowsMeetings,
-               tab(l10nKey(u"Kalender"), "settingsCalendarSourceTab", {}),
+               tab(l10nKey(u"Kalender"), "settingsCalendarSourceTab", calendarPane),
                tab(l10nKey(u"Meetings"), "settingsMeetingsSection")),
         row(P::menuBar, l10nKey(u"Menüleiste"), "menubar.rectangle", "settingsMenuBarSection", {}),
         row(P::data, l10nKey(u"Daten & Sicherung"), "externaldrive", "settingsDataSection", {}, false),

@@ -61,7 +61,7 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
         {"settingsDictationSection", "Diktieren", SettingsPane::dictation, nullptr},
         {"settingsAISection", "KI", SettingsPane::ai, nullptr},
         {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, "referencesPane"},
-        {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, nullptr},
+        {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, "calendarPane"},
         {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},
         {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, nullptr},
     };
@@ -147,6 +147,8 @@ TEST_F(SettingsViewTest, AFlagRaisedWhileShownSwitchesEveryTimeAndOnlyWhileShown
     // The calendar request on the open calendar pane turns to its calendar tab.
     store->setRequestCalendarSettings(true);
     EXPECT_FALSE(view->state().calendarShowsMeetings);
+    ASSERT_NE(view->paneView(), nullptr);
+    EXPECT_EQ(view->paneView()->objectName(), QStringLiteral("calendarPane"));
 
     // Gone from the screen, the window leaves a new request for its next showing.
     view->disappear();
