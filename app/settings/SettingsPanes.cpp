@@ -5,6 +5,7 @@
 #include "calendar/reminders/ReminderSettingsView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/AppearancePane.h"
+#include "settings/BackupManagementView.h"
 #include "settings/CalendarConnectionView.h"
 #include "settings/GeneralPane.h"
 #include "settings/ReferenceManagementView.h"
@@ -71,6 +72,11 @@ QWidget* calendarPane(const SettingsContext& c, QWidget* parent)
     return pane;
 }
 
+QWidget* dataPane(const SettingsContext& c, QWidget* parent)
+{
+    return new BackupManagementView(c.store, c.services, parent);
+}
+
 SettingsTab tab(const char16_t* titleKey, const char* identifier, SettingsViewFactory view = {})
 {
     return {titleKey, QString::fromLatin1(identifier), std::move(view)};
@@ -123,7 +129,7 @@ std::vector<SettingsPaneRow> makeRows()
                tab(l10nKey(u"Kalender"), "settingsCalendarSourceTab", calendarPane),
                tab(l10nKey(u"Meetings"), "settingsMeetingsSection")),
         row(P::menuBar, l10nKey(u"Menüleiste"), "menubar.rectangle", "settingsMenuBarSection", {}),
-        row(P::data, l10nKey(u"Daten & Sicherung"), "externaldrive", "settingsDataSection", {}, false),
+        row(P::data, l10nKey(u"Daten & Sicherung"), "externaldrive", "settingsDataSection", dataPane, false),
     };
 }
 

@@ -63,7 +63,7 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
         {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, "referencesPane"},
         {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, "calendarPane"},
         {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},
-        {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, nullptr},
+        {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, "backupManagementView"},
     };
     open();
     EXPECT_EQ(view->size(), QSize(800, 600));
