@@ -133,11 +133,13 @@ region() { # x y width height
     import -window root -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum
 }
 region_changed() { [ "$(region "$1" "$2" "$3" "$4")" != "$5" ]; }
+region_still() { local a; a=$(region "$@"); sleep 0.2; [ "$(region "$@")" = "$a" ]; }
 
 # A free minute of the day timeline, from the window's geometry and the timeline's layout: the
 # open-slots panel and the scroll bar take the right 240 px, the empty-day card the left part of
 # the hours, so 440 px from the right edge is inside the hours and beside every card; the rows
-# between 60 % and 90 % of the height lie inside the scrolled hours.
+# between 40 % and 80 % of the height lie inside the scrolled hours and above the notice of
+# unrecorded time that may cover their bottom.
 timeline_point() { # window fraction-of-height-in-percent -> "x y"
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -172,7 +174,14 @@ enter_block() { # window x y title
     before=$(region $(($2 - 60)) $(($3 - 40)) 120 80)
     xdotool click --repeat 2 --delay 80 1
     poll 20 region_changed $(($2 - 60)) $(($3 - 40)) 120 80 "$before" || { echo "no entry editor at $2,$3"; return 1; }
+    # Keys typed while the editor is still coming up would miss its title field.
+    poll 10 region_still $(($2 - 60)) $(($3 - 40)) 120 80
     type_into "$1" "$4" && press "$1" ctrl+Return
+}
+# The card at a point: "first last" of its rows in the column at x within 100 rows of y, against
+# a picture from before the card.
+card_at() { # picture picture-before x y
+    card_rows "$1" "$2" "$3" $(($4 - 100)) $(($4 + 100))
 }
 
 # --- 1. The main window comes up by its title; a picture of the real window. -----------------
@@ -243,12 +252,13 @@ done
 [ "$bad" -eq 0 ] && pass "the other 19 exit 0" || fail "$bad launches did not exit 0"
 
 # --- 5. SIGTERM right after an edit through the window ends the process through the flush: the
-# next start has the edit. The new block goes well below (or above) the first one's card.
+# next start has the edit. The new block goes well above the first one's card: the bottom of the
+# hours may hold the notice of unrecorded time.
 if [ -n "$survivor" ] && running "$survivor"; then
     picture "$pictures/before-signal.png"
     read -r card_top card_bottom < <(timeline_card "$pictures/before-signal.png" "$window" "$click_x")
-    free_y=$(( $(timeline_point "$window" 85 | cut -d' ' -f2) ))
-    [ -n "${card_bottom:-}" ] && [ $((card_bottom + 120)) -gt "$free_y" ] && free_y=$((card_top - 120))
+    free_y=$(( $(timeline_point "$window" 55 | cut -d' ' -f2) ))
+    [ -n "${card_top:-}" ] && [ $((free_y + 120)) -gt "$card_top" ] && free_y=$((card_top - 120))
     enter_block "$window" "$click_x" "$free_y" "Saved by the signal"
     kill -TERM "$survivor"
     ends_saving "$survivor" "SIGTERM" "Saved by the signal"
@@ -269,7 +279,69 @@ else
     fail "no main window to close"
 fi
 
-# --- 7. Quick capture takes the keyboard from another application's window, opened by its hot
+# --- 7. Undo and redo while the pointer rests on the card they take away and bring back: the
+# program keeps running, and the store file follows. The second card lies below the first. A
+# data folder of its own keeps the entries of the steps before out of the way.
+stored_not() { ! stored "$1"; }
+shared_data=$KAVELWORKLOG_DATA_DIR
+export KAVELWORKLOG_DATA_DIR=$work/data-undo
+mkdir -p "$KAVELWORKLOG_DATA_DIR"
+start
+undoing=$last
+if window=$(wait_window); then
+    read -r x y < <(timeline_point "$window" 45)
+    read -r _ y2 < <(timeline_point "$window" 65)
+    enter_block "$window" "$x" "$y" "Kept before the undo"
+    check "the first entry is in the store file" poll 30 stored "Kept before the undo"
+    picture "$pictures/before-second.png"
+    enter_block "$window" "$x" "$y2" "Undone under the pointer"
+    check "the second entry is in the store file" poll 30 stored "Undone under the pointer"
+    picture "$pictures/before-undo.png"
+    read -r top bottom < <(card_at "$pictures/before-undo.png" "$pictures/before-second.png" "$x" "$y2")
+    if [ -n "${bottom:-}" ]; then
+        # Resting on the card: it shows its hover look once the pointer has entered it.
+        xdotool mousemove --sync "$x" $(( (top + bottom) / 2 ))
+        press "$window" ctrl+z
+        check "the store file loses the entry the undo takes away" poll 30 stored_not "Undone under the pointer"
+        picture "$pictures/undone.png"
+        check "the program runs on after the undo under the pointer" running "$undoing"
+        press "$window" ctrl+shift+z
+        check "the redo brings the entry back into the store file" poll 30 stored "Undone under the pointer"
+        picture "$pictures/redone.png"
+        check "the program runs on after the redo" running "$undoing"
+        check "the entry before is untouched" stored "Kept before the undo"
+    else
+        fail "no card under the pointer at $x,$y2"
+    fi
+
+    # --- 8. Ctrl+Q while a new entry is being typed asks whether to keep it; "Speichern" (the
+    # question's first button; the focus starts on "keep editing", the last) stores the typed
+    # title, and the program ends.
+    read -r _ y3 < <(timeline_point "$window" 55)
+    focus "$window" || fail "no focus for the unfinished entry"
+    xdotool mousemove --sync "$x" "$y3"
+    before=$(region $((x - 60)) $((y3 - 40)) 120 80)
+    xdotool click --repeat 2 --delay 80 1
+    poll 20 region_changed $((x - 60)) $((y3 - 40)) 120 80 "$before" || fail "no entry editor at $x,$y3"
+    poll 10 region_still $((x - 60)) $((y3 - 40)) 120 80
+    type_into "$window" "Typed, then quit"
+    press "$window" ctrl+q
+    if question=$(wait_for_window 'Änderungen am Eintrag behalten|Keep the changes to this entry' 30); then
+        pass "Ctrl+Q with an open entry asks \"$(xdotool getwindowname "$question")\""
+        picture "$pictures/keep-changes.png"
+        check "the program waits for the answer" running "$undoing"
+        press "$question" shift+Tab shift+Tab space
+        ends_saving "$undoing" "\"Speichern\" after Ctrl+Q" "Typed, then quit"
+    else
+        fail "Ctrl+Q with an open entry asked nothing"
+        kill -TERM "$undoing"
+    fi
+else
+    fail "no main window for the undo"
+fi
+export KAVELWORKLOG_DATA_DIR=$shared_data
+
+# --- 9. Quick capture takes the keyboard from another application's window, opened by its hot
 # key and by a launch with its switch (what a desktop shortcut runs); what is typed lands in it.
 capture_panel() { wait_for_window '^KavelWorklog · ' 30; }
 ended_panel() { ! shows '^KavelWorklog · '; }
@@ -309,7 +381,7 @@ else
 fi
 kill "$logo" 2>/dev/null
 
-# --- 8. A store file of random bytes: the program runs session-only and leaves the file intact.
+# --- 10. A store file of random bytes: the program runs session-only and leaves the file intact.
 rm -f "$KAVELWORKLOG_DATA_DIR"/KavelWorklog-06.store*
 head -c 65536 /dev/urandom >"$(store_file)"
 before=$(sha256sum <"$(store_file)")

@@ -3,37 +3,16 @@
 #include "calendar/reminders/ReminderCard.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/appearance/AppAppearanceModifier.h"
+#include "ui/window/X11Atoms.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-
 namespace kavel {
 
 namespace {
-
-xcb_connection_t* x11Connection()
-{
-    if (QGuiApplication::platformName() != u"xcb")
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
 
 // Whether a compositing manager runs on the first screen: only then may a window be see-through.
 bool compositing()
@@ -41,11 +20,7 @@ bool compositing()
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return false;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom(connection, "_NET_WM_CM_S0")), nullptr);
-    const bool owned = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    return owned;
+    return x11SelectionOwned(connection, "_NET_WM_CM_S0");
 }
 
 } // namespace
@@ -70,7 +45,7 @@ void ReminderPanel::joinAllDesktops()
         return;
     const auto window = static_cast<xcb_window_t>(winId());
     const std::uint32_t allDesktops = 0xFFFFFFFF;
-    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t desktop = x11Atom(connection, "_NET_WM_DESKTOP");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     // A window manager that already manages the window takes the change as a request.
     xcb_client_message_event_t message = {};

@@ -71,8 +71,8 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     m_card->setObjectName(QStringLiteral("reminderPresentationCard"));
     m_notification = new KavelButton(l10n(u"macOS-Mitteilung"), false, m_presentation);
     m_notification->setObjectName(QStringLiteral("reminderPresentationNotification"));
-    for (auto [button, card] : {std::pair{m_card, true}, std::pair{m_notification, false}}) {
-        connect(button, &KavelButton::clicked, this, [this, card] {
+    for (const auto& [button, showsCard] : {std::pair{m_card, true}, std::pair{m_notification, false}}) {
+        connect(button, &KavelButton::clicked, this, [this, card = showsCard] {
             if (m_reminders && m_store.reminderSettings().showsDesktopCard != card)
                 m_reminders->setDesktopCard(card);
             refresh();

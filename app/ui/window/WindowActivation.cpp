@@ -1,13 +1,12 @@
 #include "ui/window/WindowActivation.h"
 
+#include "ui/window/X11Atoms.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <cstring>
 
 namespace kavel {
 
@@ -16,15 +15,6 @@ QString& pendingToken()
 {
     static QString token;
     return token;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
 }
 
 // An X startup id ends in "_TIME<server time of the user's action>".
@@ -37,10 +27,9 @@ xcb_timestamp_t startupTime(const QString& token)
 
 bool activateOnX11(QWidget* window, const WindowActivationRequest& request)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return false;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_timestamp_t time = request.userTime ? request.userTime : startupTime(request.token);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -50,18 +39,14 @@ bool activateOnX11(QWidget* window, const WindowActivationRequest& request)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    message.type = x11Atom(connection, "_NET_ACTIVE_WINDOW");
     message.data.data32[0] = 1;
     message.data.data32[1] = time;
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     // Without a window manager nobody answers that message: take the focus directly.
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom(connection, "WM_S0")), nullptr);
-    const bool managed = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    if (!managed)
+    if (!x11SelectionOwned(connection, "WM_S0"))
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, time);
     xcb_flush(connection);
     return true;
