@@ -178,6 +178,7 @@ TEST_F(PanesTest, TheShortcutSwitchWritesTheControllerAndShowsItsRegistrationErr
     EXPECT_TRUE(showing(QStringLiteral("quickCaptureRegistrationError")));
     ASSERT_TRUE(capture.registrationError().has_value());
     EXPECT_EQ(find<QLabel>(QStringLiteral("quickCaptureRegistrationError"))->text(), *capture.registrationError());
+    savePicture(*view, QStringLiteral("settings-shortcuts-taken-light"));
 
     // Without a controller the section has only its title.
     open(SettingsPane::capture);

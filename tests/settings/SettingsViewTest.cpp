@@ -10,8 +10,13 @@
 #include "settings/TemplateRow.h"
 #include "settings/TemplatesPane.h"
 
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <set>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -277,6 +282,66 @@ TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTh
     ASSERT_NE(window.view(), nullptr);
     EXPECT_EQ(window.view()->selectedPane(), SettingsPane::general);
     EXPECT_TRUE(commitHookInstalled);
+}
+
+// Every control of every pane and tab, down to the last backup row, is reached by Tab from the
+// sidebar; a control that takes no keyboard focus could only be used with the pointer.
+TEST_F(SettingsViewTest, TabReachesEveryControlOfEveryPaneAndTab)
+{
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    QFile file(QDir(backupFolder()).filePath(QStringLiteral("Tag-2026-03-04.kavelworklog")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BackupService::encode(test::backupOf({}, at(today, 8))));
+    file.close();
+    store->setQuickTemplates({QuickTemplate{QUuid::createUuid(), QStringLiteral("Support"), 30}});
+    open();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto controlsOf = [](QWidget* root) {
+        std::vector<QWidget*> controls;
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                                 qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+            // A line edit inside a combo box or a time field is its owner's.
+            const bool part = qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                                                              qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
+            if (control && !part && w->isVisibleTo(root) && w->isEnabled())
+                controls.push_back(w);
+        }
+        return controls;
+    };
+    for (const SettingsPaneRow& row : settingsPanes()) {
+        for (int tab = 0; tab < std::max<int>(1, int(row.tabs.size())); ++tab) {
+            SCOPED_TRACE(toText(row.pane).toStdString() + " tab " + std::to_string(tab));
+            view->selectPane(row.pane);
+            if (!row.tabs.empty())
+                click(row.tabs[tab].identifier);
+            waitForLabels();
+            auto* sidebarRow = find(row.identifier);
+            ASSERT_NE(sidebarRow, nullptr);
+            sidebarRow->setFocus(Qt::TabFocusReason);
+            std::set<QWidget*> reached;
+            for (int i = 0; i < 300 && QApplication::focusWidget(); ++i) {
+                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                    reached.insert(w);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            const std::vector<QWidget*> controls = controlsOf(view.get());
+            EXPECT_GE(controls.size(), settingsPanes().size());
+            for (QWidget* control : controls) {
+                // Tab stops at one button of a radio group; the arrow keys move to the others.
+                auto* radio = qobject_cast<QRadioButton*>(control);
+                if (radio &&
+                    std::any_of(reached.begin(), reached.end(), [radio](QWidget* w) {
+                        return qobject_cast<QRadioButton*>(w) && w->parentWidget() == radio->parentWidget();
+                    }))
+                    continue;
+                EXPECT_TRUE(reached.count(control))
+                    << control->metaObject()->className() << " " << control->objectName().toStdString() << " "
+                    << control->accessibleName().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
