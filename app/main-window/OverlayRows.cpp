@@ -8,12 +8,12 @@
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/WorklogOverlay.h"
-#include "workflows/entry/CalendarReviewOverlay.h"
-#include "workflows/entry/EntryDetailOverlay.h"
+#include "workflows/entry/CalendarReviewView.h"
+#include "workflows/entry/EntryDetailView.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/reports/ReportView.h"
-#include "workflows/review/WeekReviewOverlay.h"
-#include "workflows/search/SearchOverlay.h"
+#include "workflows/review/WeekReviewView.h"
+#include "workflows/search/WorklogSearchView.h"
 
 namespace kavel {
 
@@ -64,12 +64,12 @@ QWidget* bulkEntry(const OverlayContext& c, QWidget* parent)
 
 QWidget* entryDetail(const OverlayContext& c, QWidget* parent)
 {
-    return new EntryDetailOverlay(c.store, parent);
+    return new EntryDetailView(c.store, parent);
 }
 
 QWidget* calendarReview(const OverlayContext& c, QWidget* parent)
 {
-    return new CalendarReviewOverlay(c.store, parent);
+    return new CalendarReviewView(c.store, parent);
 }
 
 QWidget* report(const OverlayContext& c, QWidget* parent)
@@ -79,12 +79,12 @@ QWidget* report(const OverlayContext& c, QWidget* parent)
 
 QWidget* weekReview(const OverlayContext& c, QWidget* parent)
 {
-    return followingNow(new WeekReviewOverlay(c.store, c.state.now(), parent), c.state);
+    return followingNow(new WeekReviewView(c.store, c.state.now(), parent), c.state);
 }
 
 QWidget* search(const OverlayContext& c, QWidget* parent)
 {
-    return followingNow(new SearchOverlay(c.store, c.state.now(), parent), c.state);
+    return followingNow(new WorklogSearchView(c.store, c.state.now(), parent), c.state);
 }
 
 std::vector<OverlayRow> buildRows()
@@ -101,11 +101,11 @@ std::vector<OverlayRow> buildRows()
                     [](const WorklogStore& s) { return s.bulkEntryDraft().has_value(); },
                     [](const WorklogStore& s) -> std::optional<QString> { return uuidText(s.bulkEntryDraft()->id); },
                     100, whileDataOperation, bulkEntry});
-    rows.push_back({QStringLiteral("entryDetailOverlay"), true,
+    rows.push_back({QStringLiteral("entryDetailView"), true,
                     [](const WorklogStore& s) { return s.expandedBlock() && s.expandedDraft(); },
                     [](const WorklogStore& s) -> std::optional<QString> { return uuidText(s.expandedBlock()->id); },
                     90, whileDataOperation, entryDetail});
-    rows.push_back({QStringLiteral("calendarReviewOverlay"), true,
+    rows.push_back({QStringLiteral("calendarReviewView"), true,
                     [](const WorklogStore& s) { return s.reviewIDs().has_value(); }, noIdentity, 80, never, calendarReview});
     rows.push_back({QStringLiteral("reportOverlay"), true,
                     [](const WorklogStore& s) { return s.reportPresented(); }, noIdentity, 80, never, report});

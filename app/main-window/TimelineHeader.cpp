@@ -18,6 +18,7 @@
 #include "ui/palette/Palette.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QFrame>
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -219,6 +220,14 @@ void TimelineHeader::resizeEvent(QResizeEvent* event)
     applyCompact();
 }
 
+void TimelineHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The text buttons' symbols are pixmaps drawn in the look they were made in.
+    if (event->type() == QEvent::PaletteChange)
+        applyCompact();
+}
+
 // The width the bar needs with every text shown, from the controls' own minimum sizes (the
 // layout's caches lag behind a text change).
 static int neededWidth(const QLayout* layout, const QWidget* bar)
@@ -285,7 +294,7 @@ QWidget* TimelineHeader::buildDatePicker()
     column->setContentsMargins(18, 18, 18, 18);
     auto* calendar = new QCalendarWidget(popover);
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setAccessibleName(l10n(u"Tag"));
+    calendar->setAccessibleName(l10nIn(u"day", u"Tag"));
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar, &QCalendarWidget::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QLabel>
@@ -20,12 +21,9 @@ constexpr int rowHeight = 28;
 
 QLabel* makeLabel(const QString& text, double size, QFont::Weight weight, const PaletteColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(systemFont(size, weight));
+    QLabel* label = tokenLabel(parent, size, weight, color);
+    label->setText(text);
     label->setContentsMargins(padding, padding, padding, padding);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color.resolve(*parent));
-    label->setPalette(p);
     return label;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/DemoWindowController.h"
 #include "shell/KeepChangesDialog.h"
 #include "shell/LaunchAtLoginController.h"
+#include "shell/LaunchAtLoginSwitch.h"
 #include "shell/MainWindow.h"
 #include "shell/PromptSafeTimers.h"
 #include "shell/QuitGuardDialogs.h"
@@ -26,6 +27,8 @@
 #include "shell/TerminationSignals.h"
 #include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
+#include "settings/SettingsServices.h"
+#include "settings/SettingsWindow.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
@@ -69,6 +72,8 @@ KavelWorklogApp::KavelWorklogApp(KavelWorklogAppOptions options) : m_options(std
 
 KavelWorklogApp::~KavelWorklogApp()
 {
+    // Its closing steps still reach the store and the services.
+    m_settingsWindow.reset();
     delete m_mainWindow;
 }
 
@@ -93,6 +98,11 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.timers = m_windowTimers.get();
+    QPointer<KavelWorklogApp> self = const_cast<KavelWorklogApp*>(this);
+    services.openSettings = [self] {
+        if (self)
+            self->openSettings();
+    };
     // Only the main log has reminders.
     if (store == m_store)
         services.reminders = m_reminders.get();
@@ -234,6 +244,10 @@ void KavelWorklogApp::startUp()
     if (!runtime.now)
         runtime.now = m_options.now;
     m_runtime = std::make_unique<WorklogRuntime>(m_store, m_reminders.get(), m_meetings.get(), true, runtime);
+    connect(m_runtime.get(), &WorklogRuntime::calendarStoreChanged, this, [this] {
+        if (m_calendarChangeWatch)
+            m_calendarChangeWatch();
+    });
 
     // 17., 18. The two demo stores: in memory, never saved.
     const auto demoStore = [this, environment](WorklogInitialContent content) {
@@ -361,14 +375,52 @@ void KavelWorklogApp::openMainWindow()
             self->m_demoWindowController->show();
     };
     commands.guidedOnboarding = [self] {
-        if (!self)
-            return;
-        if (self->m_options.guidedOnboardingAvailable && !self->m_store->busy() && self->m_store->introduction())
-            self->m_store->introduction()->show();
-        WindowRegistry::shared().openMain();
+        if (self)
+            self->runGuidedOnboarding();
+    };
+    commands.openSettings = [self] {
+        if (self)
+            self->openSettings();
     };
     m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
     raiseWindow(m_mainWindow);
+}
+
+void KavelWorklogApp::runGuidedOnboarding()
+{
+    if (m_options.guidedOnboardingAvailable && !m_store->busy() && m_store->introduction())
+        m_store->introduction()->show();
+    WindowRegistry::shared().openMain();
+}
+
+void KavelWorklogApp::openSettings()
+{
+    if (!m_settingsWindow) {
+        QPointer<KavelWorklogApp> self = this;
+        m_loginSwitch = std::make_unique<LaunchAtLoginSwitch>(launchAtLogin());
+        SettingsServices services;
+        services.launchAtLogin = m_loginSwitch.get();
+        services.quickCapture = m_quickCapture.get();
+        services.reminders = m_reminders.get();
+        services.meetings = m_meetings.get();
+        services.defaults = &defaults();
+        services.guidedOnboarding = [self] {
+            if (self)
+                self->runGuidedOnboarding();
+        };
+        services.openMain = [] { WindowRegistry::shared().openMain(); };
+        services.setCommitSettingsEditor = [](std::function<void()> commit) {
+            WindowRegistry::shared().commitSettingsEditor = std::move(commit);
+        };
+        services.now = m_options.now;
+        services.events = m_options.systemEvents ? m_options.systemEvents : m_options.runtimeEnvironment.events;
+        services.watchCalendarChanges = [self](std::function<void()> handler) {
+            if (self)
+                self->m_calendarChangeWatch = std::move(handler);
+        };
+        m_settingsWindow = std::make_unique<SettingsWindow>(*m_store, std::move(services));
+    }
+    raiseWindow(m_settingsWindow.get());
 }
 
 void KavelWorklogApp::requestQuit()

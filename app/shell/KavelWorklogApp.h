@@ -22,10 +22,12 @@ namespace kavel {
 
 class DemoWindowController;
 class LaunchAtLoginController;
+class LaunchAtLoginSwitch;
 class MainWindow;
 class NotificationCenter;
 class ReminderPresenting;
 class ReminderService;
+class SettingsWindow;
 class SystemReminderDelivery;
 class PromptSafeTimers;
 class SystemEvents;
@@ -98,6 +100,10 @@ public:
 
     // Opens the main window, or brings it forward.
     void openMainWindow();
+    // Opens the one Settings window, made on first use, or brings it forward.
+    void openSettings();
+    // Null until the Settings window was first opened.
+    SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
     // Ctrl+Q and every other quit request: through the quit guard.
     void requestQuit();
     // Closing the last window: quits through the quit guard unless a tray icon keeps the process;
@@ -114,6 +120,8 @@ private:
     void startUp();
     void answer(const QString& token, LaunchRequest request);
     void installQuitPaths();
+    // "Guided onboarding" of the menus and of the Settings window.
+    void runGuidedOnboarding();
     QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
 
     KavelWorklogAppOptions m_options;
@@ -137,6 +145,11 @@ private:
     std::unique_ptr<WorklogAppDelegate> m_appDelegate;
     std::unique_ptr<TerminationSignals> m_signals;
     QPointer<QWidget> m_mainWindow;
+    // The Settings window edits the main store with the services above, so it goes before them.
+    std::unique_ptr<LaunchAtLoginSwitch> m_loginSwitch;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    // The open calendar pane's handler of calendar-store changes.
+    std::function<void()> m_calendarChangeWatch;
     // The quit guard let the process go; the windows close on the way out.
     bool m_quitting = false;
 };

@@ -44,7 +44,7 @@ LaunchAtLoginController::LaunchAtLoginController(QString autostartFolder, QStrin
 {
     m_status = currentStatus();
     if (events)
-        connect(events, &SystemEvents::applicationActivated, this, [this] { setStatus(currentStatus()); });
+        connect(events, &SystemEvents::applicationActivated, this, &LaunchAtLoginController::refreshStatus);
 }
 
 QString LaunchAtLoginController::entryPath() const
@@ -82,6 +82,11 @@ void LaunchAtLoginController::setEnabled(bool enabled)
         setErrorMessage(QString::fromUtf8(error.what()));
         setStatus(currentStatus());
     }
+}
+
+void LaunchAtLoginController::refreshStatus()
+{
+    setStatus(currentStatus());
 }
 
 void LaunchAtLoginController::writeEntry() const

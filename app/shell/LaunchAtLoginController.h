@@ -31,6 +31,8 @@ public:
 
     // Failures land in errorMessage; the status is re-read either way.
     void setEnabled(bool enabled);
+    // Reads the status from the autostart folder again.
+    void refreshStatus();
     void openLoginItemsSettings();
 
 Q_SIGNALS:

@@ -21,6 +21,7 @@ struct MainWindow::Actions {
     QAction* undo = nullptr;
     QAction* redo = nullptr;
     QAction* search = nullptr;
+    QAction* settings = nullptr;
     QAction* generatedDemo = nullptr;
     QAction* demoDay = nullptr;
     QAction* onboarding = nullptr;
@@ -86,6 +87,10 @@ void MainWindow::buildMenus()
             return;
         store->setSearchPresented(true);
     }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    a.edit->addSeparator();
+    // Free on this desktop: no text field, no other command and no session key claims it.
+    a.settings = command(a.edit, QStringLiteral("settingsCommand"), m_commands.openSettings,
+                         QKeySequence(Qt::CTRL | Qt::Key_Comma));
     // "Demo" is the menu's fixed name in every language.
     a.demo = menuBar()->addMenu(QStringLiteral("Demo"));
     a.generatedDemo = command(a.demo, QStringLiteral("generatedDemoCommand"), m_commands.openGeneratedDemo);
@@ -106,6 +111,7 @@ void MainWindow::retranslate()
     a.undo->setText(l10n(u"Rückgängig"));
     a.redo->setText(l10n(u"Wiederholen"));
     a.search->setText(l10n(u"Worklog durchsuchen"));
+    a.settings->setText(l10n(u"Einstellungen"));
     a.generatedDemo->setText(l10n(u"Demo-Daten für drei Monate"));
     a.demoDay->setText(l10n(u"Demo-Tag öffnen"));
     a.help->setTitle(l10n(u"Hilfe"));

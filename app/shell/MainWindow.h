@@ -18,6 +18,7 @@ struct MainWindowCommands {
     std::function<void()> openGeneratedDemo;
     std::function<void()> openDemoDay;
     std::function<void()> guidedOnboarding;
+    std::function<void()> openSettings;
 };
 
 // The window "main": the application's store in its content, the menus and their shortcuts.

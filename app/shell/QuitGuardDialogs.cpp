@@ -1,6 +1,7 @@
 #include "shell/QuitGuardDialogs.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "workflows/reports/FileChooser.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -39,7 +40,8 @@ UnsavedExitChoice askUnsavedChanges()
 
 std::optional<QString> chooseBackupFile(const QString& proposedName)
 {
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), QDir::home().filePath(proposedName),
+    const QString path = QFileDialog::getSaveFileName(nullptr, QString(),
+                                                      QDir(FileDialogChooser::documentsFolder()).filePath(proposedName),
                                                       QStringLiteral("KavelWorklog (*.kavelworklog)"));
     if (path.isEmpty())
         return std::nullopt;

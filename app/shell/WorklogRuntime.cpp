@@ -60,8 +60,10 @@ WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, ReminderServ
     if (calendar && calendar->eventStore()) {
         m_calendarStore = calendar->eventStore();
         m_calendarStore->setChangeHandler([self = QPointer<WorklogRuntime>(this)] {
-            if (self)
-                self->markRefresh();
+            if (!self)
+                return;
+            self->markRefresh();
+            Q_EMIT self->calendarStoreChanged();
         });
     }
 }

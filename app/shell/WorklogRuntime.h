@@ -52,6 +52,10 @@ public:
 
     Date lastNow() const { return m_lastNow; }
 
+Q_SIGNALS:
+    // The system calendar store reported a change (the runtime holds its one change handler).
+    void calendarStoreChanged();
+
 private:
     void tick();
     void markRefresh();

@@ -66,6 +66,7 @@ class Defaults;
 class OnboardingState;
 struct RecentActivity;
 struct ReferenceIndex;
+class BlockReferencesCache;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
@@ -744,6 +745,9 @@ public:
     // The distinct references of `days()`, built on first use after the days last changed and
     // shared until they change again; holders keep the index they were given.
     std::shared_ptr<const ReferenceIndex> referenceIndex() const;
+    // Beside it, the slot for the references of every block of `days()`, which the statistics
+    // read on their own thread once after the days last changed; a new slot after every change.
+    std::shared_ptr<BlockReferencesCache> blockReferences() const;
 
     // --- Reference maintenance
     // The log's references of that kind (calendar copies aside), by name as a file browser sorts.
@@ -884,6 +888,9 @@ private:
     void recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
                     std::set<QString> addedAIProjectIDs = {});
     void applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to);
+    // A calendar read of a day whose reset put it off: the step of the reset takes in what the
+    // read changed, so that undoing it takes the read's copies away again.
+    void takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before, const std::vector<TimeBlock>& after);
     // Writes one day's list in block order, in place.
     void storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks);
 
@@ -1001,10 +1008,13 @@ private:
     std::set<Date> m_liveCalendarDates;
     std::shared_ptr<const WorklogSearchCache> m_cachedSearch;
     mutable std::shared_ptr<const ReferenceIndex> m_referenceIndex;
+    mutable std::shared_ptr<BlockReferencesCache> m_blockReferences;
 
     // Undo, newest last
     std::vector<WorklogUndoAction> m_undoStack;
     std::vector<WorklogUndoAction> m_redoStack;
+    // The step of a day reset whose calendar read waits for the store to be idle.
+    std::optional<QUuid> m_resetAwaitingRead;
 
     // Practice, onboarding and demo
     std::shared_ptr<OnboardingState> m_introduction;

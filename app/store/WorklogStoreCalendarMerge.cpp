@@ -154,6 +154,7 @@ std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSn
 
     if (merged != earlier)
         schedulePersistence();
+    takeReadIntoResetStep(day, earlier, merged);
     return count;
 }
 

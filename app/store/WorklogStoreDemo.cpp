@@ -153,6 +153,7 @@ void WorklogStore::resetSelectedDay()
     if (m_commitActiveEditor)
         m_commitActiveEditor();
     registerUndo(std::nullopt);
+    m_resetAwaitingRead.reset();
     const Date key = m_calendar.startOfDay(m_selectedDate);
     // The key stays with an empty list, so that the day reads as visited and emptied.
     storeDayBlocks(key, {});
@@ -170,6 +171,9 @@ void WorklogStore::resetSelectedDay()
     if (m_calendarIntegrationPrepared)
         importSelectedCalendarEvents();
     finishAction();
+    // A busy store reads the day later; that read still belongs to this step.
+    if (m_calendarIntegrationPrepared && busy() && !m_undoStack.empty())
+        m_resetAwaitingRead = m_undoStack.back().id;
 }
 
 } // namespace kavel

@@ -1,7 +1,9 @@
 // The one reference index over the log's days that editors, reports and reference maintenance
-// share: a long log takes a noticeable time to index, far too long for every key press.
+// share, and the references of every block that the statistics read: a long log takes a
+// noticeable time to read, far too long for every key press or filter change.
 #include "store/WorklogStore.h"
 
+#include "domain/references/BlockReferences.h"
 #include "domain/references/ReferenceIndex.h"
 
 namespace kavel {
@@ -12,6 +14,13 @@ std::shared_ptr<const ReferenceIndex> WorklogStore::referenceIndex() const
     if (!m_referenceIndex)
         m_referenceIndex = std::make_shared<const ReferenceIndex>(m_days);
     return m_referenceIndex;
+}
+
+std::shared_ptr<BlockReferencesCache> WorklogStore::blockReferences() const
+{
+    if (!m_blockReferences)
+        m_blockReferences = std::make_shared<BlockReferencesCache>();
+    return m_blockReferences;
 }
 
 } // namespace kavel

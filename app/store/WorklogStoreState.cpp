@@ -106,8 +106,10 @@ WorklogStore::~WorklogStore() = default;
 void WorklogStore::notify(Property property)
 {
     // Every change of the days is announced here, whichever path wrote them.
-    if (property == Property::days)
+    if (property == Property::days) {
         m_referenceIndex.reset();
+        m_blockReferences.reset();
+    }
     Q_EMIT changed(property);
     announceBusyChange();
 }

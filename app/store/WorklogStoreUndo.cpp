@@ -9,6 +9,39 @@
 
 namespace kavel {
 
+namespace {
+
+// `blocks` with the blocks that differ between `from` and `to` (matched by id) as `to` has them;
+// the others stay as they are.
+std::vector<TimeBlock> withChanges(std::vector<TimeBlock> blocks, const std::vector<TimeBlock>& from,
+                                   const std::vector<TimeBlock>& to)
+{
+    QHash<QUuid, const TimeBlock*> fromBlocks;
+    for (const TimeBlock& block : from)
+        fromBlocks.insert(block.id, &block);
+    QHash<QUuid, const TimeBlock*> toBlocks;
+    for (const TimeBlock& block : to)
+        toBlocks.insert(block.id, &block);
+    QSet<QUuid> changedIDs;
+    for (auto it = fromBlocks.cbegin(); it != fromBlocks.cend(); ++it) {
+        const TimeBlock* other = toBlocks.value(it.key());
+        if (!other || !(*other == *it.value()))
+            changedIDs.insert(it.key());
+    }
+    for (auto it = toBlocks.cbegin(); it != toBlocks.cend(); ++it) {
+        if (!fromBlocks.contains(it.key()))
+            changedIDs.insert(it.key());
+    }
+    std::erase_if(blocks, [&](const TimeBlock& block) { return changedIDs.contains(block.id); });
+    for (const TimeBlock& block : to) {
+        if (changedIDs.contains(block.id))
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+} // namespace
+
 WorklogUndoSnapshot WorklogStore::undoSnapshot(Date date) const
 {
     const Date key = m_calendar.startOfDay(date);
@@ -94,32 +127,9 @@ void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUn
     clearTransientState();
     setSelectedDate(to.date);
 
-    QHash<QUuid, const TimeBlock*> fromBlocks;
-    for (const TimeBlock& block : from.blocks)
-        fromBlocks.insert(block.id, &block);
-    QHash<QUuid, const TimeBlock*> toBlocks;
-    for (const TimeBlock& block : to.blocks)
-        toBlocks.insert(block.id, &block);
-    QSet<QUuid> changedIDs;
-    for (auto it = fromBlocks.cbegin(); it != fromBlocks.cend(); ++it) {
-        const TimeBlock* other = toBlocks.value(it.key());
-        if (!other || !(*other == *it.value()))
-            changedIDs.insert(it.key());
-    }
-    for (auto it = toBlocks.cbegin(); it != toBlocks.cend(); ++it) {
-        if (!fromBlocks.contains(it.key()))
-            changedIDs.insert(it.key());
-    }
-
     // Only the blocks the step changed are replaced; whatever else happened to the day since stays.
     const Date key = m_calendar.startOfDay(to.date);
-    std::vector<TimeBlock> dayBlocks = blocks(key);
-    std::erase_if(dayBlocks, [&](const TimeBlock& block) { return changedIDs.contains(block.id); });
-    for (const TimeBlock& block : to.blocks) {
-        if (changedIDs.contains(block.id))
-            dayBlocks.push_back(block);
-    }
-    storeDayBlocks(key, std::move(dayBlocks));
+    storeDayBlocks(key, withChanges(blocks(key), from.blocks, to.blocks));
 
     std::set<CalendarEventReference> suppressed;
     if (const auto current = m_calendarSuppressions.find(key); current != m_calendarSuppressions.end())
@@ -141,6 +151,27 @@ void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUn
         setSelectedBlockID(std::nullopt);
     }
     schedulePersistence();
+}
+
+void WorklogStore::takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before,
+                                         const std::vector<TimeBlock>& after)
+{
+    if (!m_resetAwaitingRead)
+        return;
+    const auto step = std::find_if(m_undoStack.begin(), m_undoStack.end(),
+                                   [this](const WorklogUndoAction& a) { return a.id == *m_resetAwaitingRead; });
+    // Undone, or dropped off the stack: the read is no part of any step.
+    if (step == m_undoStack.end()) {
+        m_resetAwaitingRead.reset();
+        return;
+    }
+    if (m_calendar.startOfDay(step->after.date) != dayKey)
+        return;
+    m_resetAwaitingRead.reset();
+    std::vector<TimeBlock> blocksAfter = withChanges(step->after.blocks, before, after);
+    sortInBlockOrder(blocksAfter);
+    step->after.blocks = std::move(blocksAfter);
+    notify(Property::undoStack);
 }
 
 void WorklogStore::undoLastTimeChange()

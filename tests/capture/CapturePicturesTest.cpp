@@ -4,10 +4,13 @@
 #include "capture/bulk/BulkEntryView.h"
 #include "capture/gaps/GapsPanelView.h"
 #include "capture/quick/QuickCaptureController.h"
+#include "capture/range/QuickCaptureRangeView.h"
 #include "capture/strip/QuickStripView.h"
 #include "onboarding/model/DemoDataGenerator.h"
 #include "support/TestSupport.h"
 #include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -89,6 +92,36 @@ TEST(CapturePicturesTest, QuickCapturePanel)
     ASSERT_NE(controller.panel(), nullptr);
     save(*controller.panel(), "quick-capture-panel");
     controller.cancel();
+}
+
+// The appearance switched while the panel and the range bar are up: their labels go over at once.
+TEST(CapturePicturesTest, ALiveSwitchOfTheLookReachesEveryLabel)
+{
+    ScopedLanguage de(AppLanguage::de);
+    CaptureFixture f;
+    QString start = QStringLiteral("09:00");
+    QString end = QStringLiteral("09:30");
+
+    QWidget window;
+    window.resize(1000, 560);
+    window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    window.setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(&window);
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QuickCaptureRangeView({[&start] { return start; }, [&start](const QString& t) { start = t; }},
+                                              {[&end] { return end; }, [&end](const QString& t) { end = t; }},
+                                              [] { return std::vector<TimeBlock>{}; }, &window));
+    left->addStretch();
+    row->addLayout(left, 1);
+    // An empty day: open slots in the middle of the morning, the guidance before work began.
+    row->addWidget(new GapsPanelView(*f.store, at(today, 11, 20), &window));
+    row->addWidget(new GapsPanelView(*f.store, at(today, 8), &window));
+    showActive(window);
+    save(window, "live-switch-capture-before");
+    window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    save(window, "live-switch-capture-after");
+    EXPECT_EQ(otherLookColours(window, AppearanceLook::dark), QStringList());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -35,10 +35,13 @@ protected:
     // The shown overlays, bottom to top.
     QStringList shown() const
     {
+        QStringList rowNames;
+        for (const OverlayRow& row : overlayRows())
+            rowNames << row.name;
         QStringList names;
         for (QObject* child : view->sectionContent()->children()) {
             auto* widget = qobject_cast<QWidget*>(child);
-            if (widget && widget->objectName().endsWith(QStringLiteral("Overlay")) && widget->isVisible())
+            if (widget && rowNames.contains(widget->objectName()) && widget->isVisible())
                 names << widget->objectName();
         }
         return names;
@@ -60,7 +63,7 @@ TEST_F(OverlayStackTest, TheHighestRowOfTheChainIsTheOnlyOneShown)
     // While quick capture edits the change the chain goes on to the next row that holds.
     store->setQuickCapturePresented(true);
     settle();
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("calendarReviewOverlay")});
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("calendarReviewView")});
     EXPECT_TRUE(mainOverlayPresented(*store));
     store->setQuickCapturePresented(false);
     store->cancelPendingChange();

@@ -7,7 +7,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/reports/ReportView.h"
-#include "workflows/search/SearchOverlay.h"
+#include "workflows/search/WorklogSearchView.h"
 
 #include <QTextCursor>
 
@@ -91,7 +91,7 @@ TEST_F(RealOverlaysTest, TheSearchAboveTheEditorTakesEscapeFirstAndLeavesTheType
 
     store->setSearchPresented(true);
     settle();
-    auto* search = dynamic_cast<SearchOverlay*>(overlay("searchOverlay"));
+    auto* search = dynamic_cast<WorklogSearchView*>(overlay("searchOverlay"));
     ASSERT_NE(search, nullptr);
     QWidget* field = search->findChild<QWidget*>(QStringLiteral("searchField"));
     ASSERT_NE(field, nullptr);

@@ -5,6 +5,9 @@
 #include "main-window/SectionContent.h"
 #include "main-window/TimelineContent.h"
 #include "main-window/ToneLabel.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -173,6 +176,21 @@ TEST_F(TimelineBarsTest, ANarrowWindowKeepsEveryHeaderControlInside)
     view->resize(1280, 800);
     settle();
     EXPECT_FALSE(header().isCompact());
+}
+
+TEST_F(TimelineBarsTest, TheAIButtonsSymbolFollowsALiveSwitchOfTheLook)
+{
+    open();
+    view->setPalette(Palette::qtPalette(AppearanceLook::light));
+    settle();
+    auto* ai = find<KavelButton>(QStringLiteral("aiInputOpen"));
+    ASSERT_NE(ai, nullptr);
+    for (const AppearanceLook look : {AppearanceLook::dark, AppearanceLook::light}) {
+        SCOPED_TRACE(toText(look).toStdString());
+        view->setPalette(Palette::qtPalette(look));
+        settle();
+        EXPECT_EQ(test::pictureInk(ai->icon().pixmap(ai->iconSize())).rgb(), Palette::ink.resolve(look).rgb());
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

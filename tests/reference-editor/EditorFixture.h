@@ -55,6 +55,17 @@ inline int tokenCount(const QTextEdit& view)
     return int(view.toPlainText().count(QChar::ObjectReplacementCharacter));
 }
 
+// The centre of the token at a document position of a view, in its viewport.
+inline QPoint tokenCentre(const QTextEdit& view, int position)
+{
+    QTextCursor c(view.document());
+    c.setPosition(position);
+    const QRect before = view.cursorRect(c);
+    c.setPosition(position + 1);
+    const QRect after = view.cursorRect(c);
+    return {(before.left() + after.left()) / 2, before.center().y()};
+}
+
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,16 +133,7 @@ protected:
     void type(const QString& text) { QTest::keyClicks(view, text); }
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view, k, modifiers); }
 
-    // The centre of the token at a document position, in the viewport.
-    QPoint tokenCentre(int position) const
-    {
-        QTextCursor c(view->document());
-        c.setPosition(position);
-        const QRect before = view->cursorRect(c);
-        c.setPosition(position + 1);
-        const QRect after = view->cursorRect(c);
-        return {(before.left() + after.left()) / 2, before.center().y()};
-    }
+    QPoint tokenCentre(int position) const { return test::tokenCentre(*view, position); }
 
     // The colour drawn inside the token at a document position, just below its top edge and clear
     // of its label: the chip's fill over what lies behind the editor.

@@ -1,6 +1,11 @@
 #include "shell/KavelWorklogApp.h"
 #include "shell/DemoWindowController.h"
 #include "shell/InstanceFileLock.h"
+#include "shell/LaunchAtLoginController.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindow.h"
+#include "settings/TemplateRow.h"
+#include "settings/TemplatesPane.h"
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/DatabaseMigration.h"
@@ -11,6 +16,9 @@
 #include "ui/support/AppearanceFakes.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -498,6 +506,115 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 
     app = start();
     EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+
+namespace KAVEL_TEST_SCOPE {
+
+// Sets an environment variable for the scope of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheMainStore)
+{
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    auto* command = app->mainWindow()->findChild<QAction*>(QStringLiteral("settingsCommand"));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(command->text(), QStringLiteral("Settings"));
+    EXPECT_EQ(app->settingsWindow(), nullptr);
+    command->trigger();
+    QCoreApplication::processEvents();
+    SettingsWindow* window = app->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
+    ASSERT_NE(window->view(), nullptr);
+
+    // The header's gear opens the same window again.
+    window->close();
+    EXPECT_EQ(window->view(), nullptr);
+    auto* gear = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("settingsButton"));
+    ASSERT_NE(gear, nullptr);
+    gear->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->settingsWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(window->view(), nullptr);
+
+    // A request of the main window's banners lands on the data pane.
+    app->store()->setRequestDataSettings(true);
+    EXPECT_EQ(window->view()->selectedPane(), SettingsPane::data);
+    end(app);
+}
+
+TEST_F(AppFixture, QuittingWithATemplateTitleBeingTypedInTheSettingsKeepsIt)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    app->openSettings();
+    SettingsView* view = app->settingsWindow()->view();
+    ASSERT_NE(view, nullptr);
+    view->selectPane(SettingsPane::capture);
+    auto* pane = view->findChild<TemplatesPane*>();
+    ASSERT_NE(pane, nullptr);
+    const QUuid id = app->store()->quickTemplates().front().id;
+    QLineEdit* field = pane->row(id)->titleField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Typed when quitting"));
+    WindowRegistry::shared().flushAll();
+    EXPECT_EQ(app->store()->quickTemplates().front().title, QStringLiteral("Typed when quitting"));
+    end(app);
+    app = start();
+    EXPECT_EQ(app->store()->quickTemplates().front().title, QStringLiteral("Typed when quitting"));
+}
+
+TEST_F(AppFixture, TheLoginSwitchWritesTheAutostartEntryOfTheRealController)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const ScopedVariable home("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start();
+    app->openSettings();
+    SettingsWindow* window = app->settingsWindow();
+    ASSERT_NE(window->view(), nullptr);
+    auto* toggle = window->findChild<QCheckBox*>(QStringLiteral("launchAtLoginToggle"));
+    auto* status = window->findChild<QLabel*>(QStringLiteral("launchAtLoginStatus"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(toggle->isChecked());
+    const QString entry = config.filePath(QStringLiteral("autostart/") + LaunchAtLoginController::entryFileName);
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(status->text(), QStringLiteral("Autostart is on"));
+    QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    EXPECT_EQ(status->text(), QStringLiteral("Autostart is off"));
+    end(app);
 }
 
 } // namespace KAVEL_TEST_SCOPE

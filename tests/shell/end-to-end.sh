@@ -397,5 +397,54 @@ fi
 after=$(sha256sum <"$(store_file)")
 [ "$before" = "$after" ] && pass "the unreadable file is byte-for-byte unchanged" || fail "the unreadable file changed"
 
+# --- 9. Ctrl+, opens the Settings window titled "Settings"; its picture in both looks (the dark
+# one is the default, the light one is chosen in the stored defaults), its sidebar in that look.
+rm -f "$KAVELWORKLOG_DATA_DIR"/KavelWorklog-06.store*
+settings_window() { wait_for_window '^Settings$' 30; }
+# The brightness (0 to 255) of a picture's pixel.
+brightness() { convert "$1" -crop "1x1+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*p.r)]' info: 2>/dev/null; }
+# A picture of one window once it has stopped changing.
+window_settled() { # window file
+    import -window "$1" "$2" 2>/dev/null
+    local hash; hash=$(convert "$2" rgb:- 2>/dev/null | md5sum)
+    [ "$hash" = "${last_picture:-}" ] && return 0
+    last_picture=$hash; return 1
+}
+window_picture() { last_picture=; poll 5 window_settled "$1" "$2" || true; }
+choose_light_look() {
+    python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+try:
+    values = json.load(open(path))
+except (OSError, ValueError):
+    values = {}
+values["KavelWorklog.appearance.v1"] = {"t": "string", "v": "light"}
+json.dump(values, open(path, "w"))
+PY
+}
+for look in dark light; do
+    [ "$look" = light ] && choose_light_look
+    start
+    looking=$last
+    if window=$(wait_window); then
+        press "$window" ctrl+comma
+        if settings=$(settings_window); then
+            pass "Ctrl+, opens the Settings window ($look)"
+            window_picture "$settings" "$pictures/settings-$look.png"
+            # A point of the sidebar below its last row.
+            level=$(brightness "$pictures/settings-$look.png" 100 520)
+            if [ "$look" = light ]; then [ "${level:-0}" -ge 200 ]; else [ "${level:-255}" -le 80 ]; fi &&
+                pass "the Settings window is drawn $look (sidebar at $level)" ||
+                fail "the Settings window is not drawn $look (sidebar at ${level:-?})"
+        else
+            fail "no Settings window after Ctrl+, ($look)"
+        fi
+        quit_by_keys "$window" "$looking" || fail "the program with the Settings window did not quit ($look)"
+    else
+        fail "no main window for the Settings window ($look)"
+    fi
+done
+
 [ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
 exit "$failures"

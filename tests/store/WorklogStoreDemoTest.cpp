@@ -259,46 +259,69 @@ CalendarStoreEvent meeting(const QString& id, int hour)
     return e;
 }
 
+// A store reading one calendar with two meetings on today, of which the user removed the second
+// (suppressed) and logged two entries; everything saved.
+struct ResetDayFixture {
+    MemoryDefaults calendarDefaults;
+    ManualDelayedCalls calendarTimers;
+    std::shared_ptr<FakeCalendarEventStore> eventStore = std::make_shared<FakeCalendarEventStore>();
+    StoreFixture f;
+    std::unique_ptr<WorklogStore> store;
+    const Date day = dayKey(today);
+
+    ResetDayFixture()
+    {
+        const QString work = QStringLiteral("cal-1");
+        eventStore->data().calendars = {{work, QStringLiteral("Work"), std::nullopt}};
+        eventStore->data().eventsByCalendar[work] = {meeting(QStringLiteral("m1"), 9),
+                                                     meeting(QStringLiteral("m2"), 14)};
+        calendarDefaults.setString(CalendarService::selectionKey, work);
+        calendarDefaults.setBool(CalendarService::automaticallyConfirmKey, false);
+        CalendarServiceEnvironment env;
+        env.now = [this] { return f.clock; };
+        env.scheduleDelayedCall = calendarTimers.scheduler();
+        f.calendarService = std::make_shared<CalendarService>(eventStore, &calendarDefaults, true,
+                                                              CalendarConnectionReader::overStore(eventStore), env);
+        store = f.make();
+        store->prepareCalendarIntegration();
+    }
+
+    void logTheDay()
+    {
+        ASSERT_EQ(store->blocks(day).size(), 2u);
+        const TimeBlock removed = store->blocks(day)[1];
+        store->removeBlock(removed.id);
+        ASSERT_FALSE(store->calendarSuppressions().at(day).empty());
+        editDay(*store, day, [](std::vector<TimeBlock>& blocks) {
+            blocks.push_back(block(1, 600, 660));
+            blocks.push_back(block(2, 700, 760));
+        });
+        store->flushPersistence();
+    }
+
+    QStringList events() const
+    {
+        QStringList shown;
+        for (const TimeBlock& b : store->blocks(day))
+            shown << b.sourceEventIdentifier.value_or(b.title);
+        return shown;
+    }
+};
+
 TEST(WorklogStoreDemo, ResettingADayKeepsOnlyItsCalendarAndOneUndoBringsItBack)
 {
-    StoreFixture f;
-    auto eventStore = std::make_shared<FakeCalendarEventStore>();
-    const QString work = QStringLiteral("cal-1");
-    eventStore->data().calendars = {{work, QStringLiteral("Work"), std::nullopt}};
-    eventStore->data().eventsByCalendar[work] = {meeting(QStringLiteral("m1"), 9), meeting(QStringLiteral("m2"), 14)};
-    MemoryDefaults calendarDefaults;
-    calendarDefaults.setString(CalendarService::selectionKey, work);
-    calendarDefaults.setBool(CalendarService::automaticallyConfirmKey, false);
-    ManualDelayedCalls calendarTimers;
-    CalendarServiceEnvironment env;
-    env.now = [&] { return f.clock; };
-    env.scheduleDelayedCall = calendarTimers.scheduler();
-    f.calendarService = std::make_shared<CalendarService>(eventStore, &calendarDefaults, true,
-                                                          CalendarConnectionReader::overStore(eventStore), env);
-    auto store = f.make();
-    store->prepareCalendarIntegration();
-    const Date day = dayKey(today);
-    ASSERT_EQ(store->blocks(day).size(), 2u);
-
-    // The user removed the second meeting (suppressed) and logged two entries.
-    const TimeBlock removed = store->blocks(day)[1];
-    store->removeBlock(removed.id);
-    ASSERT_FALSE(store->calendarSuppressions().at(day).empty());
-    editDay(*store, day, [](std::vector<TimeBlock>& blocks) {
-        blocks.push_back(block(1, 600, 660));
-        blocks.push_back(block(2, 700, 760));
-    });
-    store->flushPersistence();
+    ResetDayFixture r;
+    ASSERT_NO_FATAL_FAILURE(r.logTheDay());
+    StoreFixture& f = r.f;
+    WorklogStore* store = r.store.get();
+    const Date day = r.day;
     const std::vector<TimeBlock> before = store->blocks(day);
     const auto suppressed = store->calendarSuppressions().at(day);
     const WorklogSnapshot saved = store->snapshot();
     const std::size_t steps = WorklogStoreProbe::undoStack(*store).size();
 
     store->resetSelectedDay();
-    QStringList events;
-    for (const TimeBlock& b : store->blocks(day))
-        events << b.sourceEventIdentifier.value_or(b.title);
-    EXPECT_EQ(events, (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
+    EXPECT_EQ(r.events(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
     EXPECT_FALSE(store->calendarSuppressions().contains(day) && !store->calendarSuppressions().at(day).empty());
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store).size(), steps + 1);
     EXPECT_FALSE(store->actionFeedback());
@@ -312,6 +335,30 @@ TEST(WorklogStoreDemo, ResettingADayKeepsOnlyItsCalendarAndOneUndoBringsItBack)
     store->undoLastTimeChange();
     EXPECT_EQ(store->blocks(day), before);
     EXPECT_EQ(store->calendarSuppressions().at(day), suppressed);
+}
+
+TEST(WorklogStoreDemo, ACalendarReadPutOffByABusyStoreBelongsToTheResetsUndoStep)
+{
+    ResetDayFixture r;
+    ASSERT_NO_FATAL_FAILURE(r.logTheDay());
+    const std::vector<TimeBlock> before = r.store->blocks(r.day);
+    const auto suppressed = r.store->calendarSuppressions().at(r.day);
+
+    // The quick-capture panel is open: the day's calendar is read once the store is idle again.
+    r.store->setQuickCapturePresented(true);
+    r.store->resetSelectedDay();
+    ASSERT_TRUE(r.store->blocks(r.day).empty());
+    ASSERT_TRUE(r.store->calendarRefreshRequested());
+    r.store->setQuickCapturePresented(false);
+    r.store->refreshCalendarWhenIdle();
+    ASSERT_EQ(r.events(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
+
+    r.store->undoLastTimeChange();
+    EXPECT_EQ(r.store->blocks(r.day), before);
+    EXPECT_EQ(r.store->calendarSuppressions().at(r.day), suppressed);
+
+    r.store->redoLastChange();
+    EXPECT_EQ(r.events(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -2,6 +2,7 @@
 
 #include "store/StoreTestSupport.h"
 
+#include "domain/references/BlockReferences.h"
 #include "domain/references/ReferenceIndex.h"
 #include "foundation/l10n/AppLocalization.h"
 
@@ -64,6 +65,32 @@ TEST_F(ReferenceIndexFixture, IsBuiltOnceAndKeptWhileTheDaysStayTheSame)
     // Whoever still holds the earlier index keeps what it was given.
     EXPECT_EQ(*first, ReferenceIndex(alphaAndGamma()));
     EXPECT_EQ(suggested(*store, QStringLiteral("Del")), Names{QStringLiteral("Delta")});
+}
+
+// The statistics fill the slot on their own thread; the store only keeps it for its days.
+TEST_F(ReferenceIndexFixture, TheSlotForBlockReferencesIsNewAfterEveryChangeOfTheDays)
+{
+    const auto first = store->blockReferences();
+    ASSERT_TRUE(first);
+    int made = 0;
+    const auto make = [&] {
+        ++made;
+        return std::make_shared<const BlockReferences>();
+    };
+    const auto value = first->get(make);
+    EXPECT_EQ(first->get(make), value);
+    EXPECT_EQ(made, 1);
+    store->setSelectedBlockID(numberedId(1));
+    store->setDays(store->days());
+    EXPECT_EQ(store->blockReferences(), first);
+
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(titled(4, 700, QStringLiteral("#[Delta]"))); });
+    const auto second = store->blockReferences();
+    EXPECT_NE(second, first);
+    (void)second->get(make);
+    EXPECT_EQ(made, 2);
+    store->undoLastTimeChange();
+    EXPECT_NE(store->blockReferences(), second);
 }
 
 TEST_F(ReferenceIndexFixture, FollowsAnEditItsUndoAndItsRedo)

@@ -12,6 +12,18 @@ inline QUuid numberedId(int n)
     return *parseUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
 }
 
+// Block n, titled "Block n", from start to end minute.
+inline TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged)
+{
+    TimeBlock b;
+    b.id = numberedId(n);
+    b.title = QStringLiteral("Block %1").arg(n);
+    b.startMinute = start;
+    b.endMinute = end;
+    b.kind = kind;
+    return b;
+}
+
 // The block as a linked copy of the event "event-<n>" of the calendar "cal-1".
 inline TimeBlock asCalendarCopy(TimeBlock b, int n)
 {

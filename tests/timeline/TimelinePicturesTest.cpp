@@ -6,6 +6,7 @@
 #include "timeline/week/WeekLanes.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 
 #include <QDir>
 #include <QImage>
@@ -156,6 +157,41 @@ TEST_F(TimelinePicturesTest, WeekInBothLooks)
                          3))
             << lanes.pixelColor(int(layout.days[5].x + 10), 3).name().toStdString();
     }
+}
+
+// The appearance switched while the views are up: their labels and buttons go over at once.
+TEST_F(TimelinePicturesTest, ALiveSwitchOfTheLookReachesEveryLabel)
+{
+    // An empty day: the header with its range and hint, and the guidance card.
+    show(1000, 700);
+    view->setPalette(Palette::qtPalette(AppearanceLook::light));
+    view->setAutoFillBackground(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(render(*view, 1).save(out().filePath(QStringLiteral("live-switch-day-before.png"))));
+    view->setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(render(*view, 1).save(out().filePath(QStringLiteral("live-switch-day-after.png"))));
+    EXPECT_EQ(otherLookColours(*view, AppearanceLook::dark), QStringList());
+
+    selectDemoDay();
+    store->setTimelineMode(TimelineMode::week);
+    WeekTimelineView week(*store);
+    week.setDelayedCallScheduler(fixture.scheduler.scheduler());
+    week.setNow(at(today, 10));
+    week.resize(1400, 900);
+    week.setPalette(Palette::qtPalette(AppearanceLook::light));
+    week.show();
+    store->beginWeekEntry(dayKey(today), store->blocks(dayKey(today)).front(), std::nullopt);
+    QCoreApplication::processEvents();
+    ASSERT_NE(week.popover(), nullptr);
+    ASSERT_TRUE(render(week, 1).copy(week.popover()->geometry().adjusted(-20, -20, 20, 20))
+                    .save(out().filePath(QStringLiteral("live-switch-popover-before.png"))));
+    week.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(render(week, 1).copy(week.popover()->geometry().adjusted(-20, -20, 20, 20))
+                    .save(out().filePath(QStringLiteral("live-switch-popover-after.png"))));
+    EXPECT_EQ(otherLookColours(*week.popover(), AppearanceLook::dark), QStringList());
+    store->setWeekDraft(nullptr);
 }
 
 } // namespace KAVEL_TEST_SCOPE

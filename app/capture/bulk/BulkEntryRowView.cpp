@@ -8,8 +8,8 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/EntryLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -60,10 +60,10 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     column->setSpacing(8);
 
     auto* head = new QHBoxLayout;
-    QLabel* kind = entryLabel(this, 11, QFont::Normal, Palette::muted, QStringLiteral("bulkKind-") + m_field);
+    QLabel* kind = tokenLabel(this, 11, QFont::Normal, Palette::muted, QStringLiteral("bulkKind-") + m_field);
     kind->setText(row.original ? l10n(u"Kalendertermin") : l10n(u"Offene Zeit"));
     setLabelSymbol(*kind, row.original ? QStringLiteral("calendar") : QStringLiteral("clock"));
-    m_state = entryLabel(this, 11, QFont::DemiBold, Palette::muted, QStringLiteral("bulkState-") + m_field);
+    m_state = tokenLabel(this, 11, QFont::DemiBold, Palette::muted, QStringLiteral("bulkState-") + m_field);
     head->addWidget(kind);
     head->addStretch();
     head->addWidget(m_state);
@@ -85,7 +85,7 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     for (QLineEdit* field : {m_start, m_end}) {
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
-        QLabel* caption = entryLabel(this, 10, QFont::Normal, Palette::muted);
+        QLabel* caption = tokenLabel(this, 10, QFont::Normal, Palette::muted);
         caption->setText(field->accessibleName());
         box->addWidget(caption);
         box->addWidget(field);
@@ -94,7 +94,7 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     }
     auto* durationBox = new QVBoxLayout;
     durationBox->setSpacing(2);
-    QLabel* durationCaption = entryLabel(this, 10, QFont::Normal, Palette::muted);
+    QLabel* durationCaption = tokenLabel(this, 10, QFont::Normal, Palette::muted);
     durationCaption->setText(l10n(u"Dauer"));
     durationCaption->setAlignment(Qt::AlignRight);
     m_duration = new QLabel(this);
@@ -117,9 +117,9 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
         });
         column->addWidget(m_confirm);
     }
-    m_validation = entryLabel(this, 13, QFont::Normal, Palette::danger, QStringLiteral("bulkValidation-") + m_field);
+    m_validation = tokenLabel(this, 13, QFont::Normal, Palette::danger, QStringLiteral("bulkValidation-") + m_field);
     column->addWidget(m_validation);
-    m_overlaps = entryLabel(this, 13, QFont::Normal, warning, QStringLiteral("bulkOverlaps-") + m_field);
+    m_overlaps = tokenLabel(this, 13, QFont::Normal, warning, QStringLiteral("bulkOverlaps-") + m_field);
     m_overlaps->setWordWrap(true);
     column->addWidget(m_overlaps);
 

@@ -7,9 +7,9 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/EntryLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@ constexpr PaletteColor warning = PaletteColor::fixed(0x85531C);
 // The colour follows the look the sheet lands in, which is only known once it is shown.
 QLabel* label(const QString& text, QWidget* parent, double size, PaletteColor color, QFont::Weight weight = QFont::Normal)
 {
-    QLabel* l = entryLabel(parent, size, weight, color);
+    QLabel* l = tokenLabel(parent, size, weight, color);
     l->setText(text);
     l->setWordWrap(true);
     return l;

@@ -4,7 +4,9 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolImage.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QLabel>
@@ -25,22 +27,16 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
     column->setSpacing(10);
 
     if (SymbolImage::isKnown(content.symbol)) {
-        auto* symbol = new QLabel(this);
-        symbol->setPixmap(
-            SymbolImage::pixmap(content.symbol, QSize(23, 23), Palette::muted.resolve(*this), devicePixelRatioF()));
-        column->addWidget(symbol);
+        column->addWidget(new SymbolView(content.symbol, 23, Palette::muted, this));
     }
     auto* title = new QLabel(l10n(content.title), this);
     title->setObjectName(QStringLiteral("dayGuidanceTitle"));
     title->setFont(systemFont(13, QFont::DemiBold));
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* message = new QLabel(l10n(content.message), this);
-    message->setObjectName(QStringLiteral("dayGuidanceMessage"));
+    QLabel* message = tokenLabel(this, 12, QFont::Normal, Palette::muted, QStringLiteral("dayGuidanceMessage"));
+    message->setText(l10n(content.message));
     message->setWordWrap(true);
-    QPalette muted = message->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
-    message->setPalette(muted);
     column->addWidget(message);
 
     WorklogStore* s = &store;

@@ -10,6 +10,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QGraphicsOpacityEffect>
@@ -29,11 +30,8 @@ namespace {
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(systemFont(11, QFont::DemiBold));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Palette::muted.resolve(*parent));
-    label->setPalette(palette);
+    QLabel* label = tokenLabel(parent, 11, QFont::DemiBold, Palette::muted);
+    label->setText(text);
     return label;
 }
 

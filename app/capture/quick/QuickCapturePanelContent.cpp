@@ -4,9 +4,9 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TimeFields.h"
 #include "workflows/entry/PendingChangeView.h"
 #include "workflows/entry/QuickCaptureEntryEditor.h"
-#include "workflows/entry/TimeFields.h"
 
 #include <QVBoxLayout>
 

@@ -5,6 +5,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QLabel>
@@ -71,13 +72,9 @@ QuickCaptureRangeView::QuickCaptureRangeView(TextBinding start, TextBinding end,
     m_area->setFixedHeight(areaHeight);
     m_area->installEventFilter(this);
     column->addWidget(m_area);
-    m_hint = new QLabel(l10n(u"Mitte ziehen: verschieben \u00b7 Kanten ziehen: Dauer \u00e4ndern \u00b7 5-Minuten-Raster"),
-                        this);
-    m_hint->setFont(systemFont(10));
+    m_hint = tokenLabel(this, 10, QFont::Normal, Palette::muted);
+    m_hint->setText(l10n(u"Mitte ziehen: verschieben \u00b7 Kanten ziehen: Dauer \u00e4ndern \u00b7 5-Minuten-Raster"));
     m_hint->setWordWrap(true);
-    QPalette palette = m_hint->palette();
-    palette.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
-    m_hint->setPalette(palette);
     column->addWidget(m_hint);
     for (const Edge edge : allQuickCaptureEdges)
         m_parts[std::size_t(edge)] = new Part(edge, *this);

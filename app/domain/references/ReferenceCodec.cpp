@@ -11,9 +11,16 @@ namespace {
 // U+25CC DOTTED CIRCLE.
 constexpr QChar dottedCircle(0x25CC);
 
+// Whether a user-perceived character is that one code unit alone (and carries no mark); cheaper
+// than comparing texts, and the reader asks it of every character.
+bool is(QStringView character, char16_t unit)
+{
+    return character.size() == 1 && character[0] == unit;
+}
+
 bool isLineBreak(QStringView character)
 {
-    return character == u"\n" || character == u"\r" || character == u"\r\n";
+    return is(character, u'\n') || is(character, u'\r') || character == u"\r\n";
 }
 
 } // namespace
@@ -39,7 +46,8 @@ std::vector<Part> parts(QStringView text)
     qsizetype failsThrough = -1;
     for (qsizetype i = 0; i < count;) {
         const QStringView character = at(i);
-        if ((character != u"#" && character != u"@") || i + 1 >= count || at(i + 1) != u"[" || i + 2 <= failsThrough) {
+        if ((!is(character, u'#') && !is(character, u'@')) || i + 1 >= count || !is(at(i + 1), u'[') ||
+            i + 2 <= failsThrough) {
             ++i;
             continue;
         }
@@ -48,14 +56,14 @@ std::vector<Part> parts(QStringView text)
         bool closed = false;
         while (j < count) {
             const QStringView c = at(j);
-            if (c == u"]") {
+            if (is(c, u']')) {
                 closed = true;
                 break;
             }
             if (isLineBreak(c))
                 break;
-            if (c == u"\\") {
-                if (j + 1 < count && (at(j + 1) == u"\\" || at(j + 1) == u"]")) {
+            if (is(c, u'\\')) {
+                if (j + 1 < count && (is(at(j + 1), u'\\') || is(at(j + 1), u']'))) {
                     name += at(j + 1);
                     j += 2;
                     continue;
@@ -101,11 +109,31 @@ QString plainText(QStringView text)
 std::vector<WorklogReference> references(QStringView text)
 {
     std::vector<WorklogReference> out;
+    for (IdentifiedReference& r : identifiedReferences(text))
+        out.push_back(std::move(r.reference));
+    return out;
+}
+
+std::vector<IdentifiedReference> identifiedReferences(QStringView text)
+{
+    return read(text).references;
+}
+
+Reading read(QStringView text)
+{
+    Reading out;
+    out.plainText.reserve(text.size());
     QSet<QString> seen;
     for (Part& part : parts(text)) {
-        if (part.reference && !seen.contains(part.reference->id())) {
-            seen.insert(part.reference->id());
-            out.push_back(std::move(*part.reference));
+        if (!part.reference) {
+            out.plainText += part.text;
+            continue;
+        }
+        out.plainText += toText(part.reference->kind) + part.reference->name;
+        QString id = part.reference->id();
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            out.references.push_back({std::move(*part.reference), std::move(id)});
         }
     }
     return out;

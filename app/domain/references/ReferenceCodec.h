@@ -32,6 +32,23 @@ std::vector<Part> parts(QStringView text);
 QString plainText(QStringView text);
 // The distinct references in order of first appearance; the first written form wins.
 std::vector<WorklogReference> references(QStringView text);
+
+// A reference as read, with its identity key (WorklogReference::id), which is dear to compute.
+struct IdentifiedReference {
+    WorklogReference reference;
+    QString id;
+
+    friend bool operator==(const IdentifiedReference&, const IdentifiedReference&) = default;
+};
+// As references(), each with its id.
+std::vector<IdentifiedReference> identifiedReferences(QStringView text);
+
+// A text read once for those who show it: its plain text and its distinct references.
+struct Reading {
+    QString plainText;
+    std::vector<IdentifiedReference> references;
+};
+Reading read(QStringView text);
 // Every occurrence of `old` (by identity) written as the canonical markup of `replacement`;
 // every other piece keeps its exact source text.
 QString replacing(const WorklogReference& old, const WorklogReference& replacement, QStringView text);

@@ -10,26 +10,38 @@
 namespace kavel {
 
 ReferenceIndex::ReferenceIndex(const WorklogDays& days)
+    : ReferenceIndex(days, [&days, read = std::vector<ReferenceCodec::IdentifiedReference>()](
+                               Date day, std::size_t index) mutable -> const auto& {
+          const TimeBlock& block = days.at(day)[index];
+          read = ReferenceCodec::identifiedReferences(QString(block.title + u'\n' + block.note));
+          return read;
+      })
+{
+}
+
+ReferenceIndex::ReferenceIndex(const WorklogDays& days, const BlockReferences& referencesOf)
 {
     QSet<QString> seen;
     for (auto day = days.rbegin(); day != days.rend(); ++day) {
-        std::vector<const TimeBlock*> blocks;
+        std::vector<std::size_t> blocks;
         blocks.reserve(day->second.size());
-        for (const TimeBlock& block : day->second) {
-            if (block.kind != BlockKind::calendar)
-                blocks.push_back(&block);
+        for (std::size_t i = 0; i < day->second.size(); ++i) {
+            if (day->second[i].kind != BlockKind::calendar)
+                blocks.push_back(i);
         }
-        std::stable_sort(blocks.begin(), blocks.end(), [](const TimeBlock* a, const TimeBlock* b) {
-            if (a->endMinute != b->endMinute)
-                return a->endMinute > b->endMinute;
-            return uuidTextLess(a->id, b->id);
+        const std::vector<TimeBlock>& all = day->second;
+        std::stable_sort(blocks.begin(), blocks.end(), [&all](std::size_t i, std::size_t j) {
+            const TimeBlock& a = all[i];
+            const TimeBlock& b = all[j];
+            if (a.endMinute != b.endMinute)
+                return a.endMinute > b.endMinute;
+            return uuidTextLess(a.id, b.id);
         });
-        for (const TimeBlock* block : blocks) {
-            for (WorklogReference& reference : ReferenceCodec::references(QString(block->title + u'\n' + block->note))) {
-                const QString id = reference.id();
-                if (!seen.contains(id)) {
-                    seen.insert(id);
-                    references.push_back(std::move(reference));
+        for (const std::size_t i : blocks) {
+            for (const ReferenceCodec::IdentifiedReference& reference : referencesOf(day->first, i)) {
+                if (!seen.contains(reference.id)) {
+                    seen.insert(reference.id);
+                    references.push_back(reference.reference);
                 }
             }
         }

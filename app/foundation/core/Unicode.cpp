@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kavel::unicode {
@@ -32,6 +33,20 @@ char32_t codePointAt(QStringView text, qsizetype& i)
     }
     ++i;
     return c;
+}
+
+// Below U+0300 (Basic Latin up to the spacing modifier letters) no character combines with
+// another: each code unit is a user-perceived character of its own but for a CR LF pair, and
+// every such text is in canonical composition. Most titles and names keep to it, and the reference
+// index reads every title and note of the log, so these texts skip ICU.
+bool belowCombiningMarks(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0300; });
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0080; });
 }
 
 } // namespace
@@ -75,6 +90,8 @@ bool isBlank(QStringView text)
 
 QString nfc(QStringView text)
 {
+    if (belowCombiningMarks(text))
+        return text.toString();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* norm = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status))
@@ -89,6 +106,9 @@ QString nfc(QStringView text)
 
 QString foldCase(QStringView text)
 {
+    // Beyond ASCII, full folding changes lengths ("ß" folds to "ss").
+    if (isAscii(text))
+        return text.toString().toLower();
     icu::UnicodeString s = toIcu(text);
     s.foldCase(U_FOLD_CASE_DEFAULT);
     return fromIcu(s);
@@ -111,8 +131,17 @@ struct CharacterSegmenter {
 
 QList<qsizetype> graphemeBoundaries(QStringView text)
 {
-    thread_local CharacterSegmenter segmenter;
     QList<qsizetype> out;
+    if (belowCombiningMarks(text)) {
+        out.reserve(text.size() + 1);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i == 0 || text[i - 1] != u'\r' || text[i] != u'\n')
+                out.append(i);
+        }
+        out.append(text.size());
+        return out;
+    }
+    thread_local CharacterSegmenter segmenter;
     if (!segmenter.iterator) {
         for (qsizetype i = 0; i <= text.size(); ++i)
             out.append(i);

@@ -98,6 +98,11 @@ QString l10n(QStringView key, const QStringList& values)
     return TranslationCatalog::render(l10nMessage(key, values), AppLocalization::shared().language());
 }
 
+QString l10nIn(QStringView context, QStringView key, const QStringList& values)
+{
+    return TranslationCatalog::render(l10nMessage(key, values), AppLocalization::shared().language(), context);
+}
+
 LocalizedMessage l10nMessage(QStringView key, const QStringList& values)
 {
     return LocalizedMessage(key.toString(), values);

@@ -48,12 +48,15 @@ private:
     std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
-// Catalogue keys are written as u"" literals directly inside one of these three calls, so that
+// Catalogue keys are written as u"" literals directly inside one of these four calls, so that
 // the catalogue test finds every key the code uses:
 // - l10n renders the key in the current interface language;
+// - l10nIn does so with the key's row for a context, where one key has two meanings
+//   (TranslationCatalog); the context comes first, also as a literal;
 // - l10nMessage keeps the message (key and values) for rendering later;
 // - l10nKey marks a key stored in a table and rendered elsewhere.
 QString l10n(QStringView key, const QStringList& values = {});
+QString l10nIn(QStringView context, QStringView key, const QStringList& values = {});
 LocalizedMessage l10nMessage(QStringView key, const QStringList& values = {});
 constexpr const char16_t* l10nKey(const char16_t* key) { return key; }
 

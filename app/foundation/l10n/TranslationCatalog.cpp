@@ -106,16 +106,26 @@ QString TranslationCatalog::fill(const QString& text, const QStringList& values)
     return out;
 }
 
-QString TranslationCatalog::render(const Table& table, const LocalizedMessage& message, AppLanguage language)
+QString TranslationCatalog::contextKey(QStringView context, QStringView key)
 {
-    const auto it = table.constFind(normalizedKey(message.key));
+    return context + QStringLiteral("::") + key;
+}
+
+QString TranslationCatalog::render(const Table& table, const LocalizedMessage& message, AppLanguage language,
+                                   QStringView context)
+{
+    auto it = table.constEnd();
+    if (!context.isEmpty())
+        it = table.constFind(normalizedKey(contextKey(context, message.key)));
+    if (it == table.constEnd())
+        it = table.constFind(normalizedKey(message.key));
     const QString text = it == table.constEnd() ? message.key : (*it)[columnOf(language)];
     return fill(text, message.values);
 }
 
-QString TranslationCatalog::render(const LocalizedMessage& message, AppLanguage language)
+QString TranslationCatalog::render(const LocalizedMessage& message, AppLanguage language, QStringView context)
 {
-    return render(entries(), message, language);
+    return render(entries(), message, language, context);
 }
 
 } // namespace kavel

@@ -12,7 +12,9 @@
 namespace kavel {
 
 // The translation table: for each key (the source text), its texts in English, German, French
-// and Polish. Read once per process from the resource ":/Translations.tsv".
+// and Polish. Read once per process from the resource ":/Translations.tsv". A key that stands for
+// two things has a second row under "context::key": rendered in that context, a message takes
+// that row, and the key's own row when the table has none.
 class TranslationCatalog {
 public:
     using Row = std::array<QString, 4>;
@@ -21,12 +23,15 @@ public:
     TranslationCatalog() = delete;
 
     // Renders with the process table (loaded on first use, safe under concurrent first use).
-    static QString render(const LocalizedMessage& message, AppLanguage language);
+    static QString render(const LocalizedMessage& message, AppLanguage language, QStringView context = {});
     static const Table& entries();
 
     // The table a TSV file gives (keys in NFC). Invalid UTF-8 gives an empty table.
     static Table parse(const QByteArray& utf8);
-    static QString render(const Table& table, const LocalizedMessage& message, AppLanguage language);
+    static QString render(const Table& table, const LocalizedMessage& message, AppLanguage language,
+                          QStringView context = {});
+    // The key of the row that holds a key's texts in a context.
+    static QString contextKey(QStringView context, QStringView key);
     // Fills "%@" in order when the text has exactly one more piece than there are values,
     // otherwise returns the text unchanged.
     static QString fill(const QString& text, const QStringList& values);

@@ -13,11 +13,6 @@ namespace kavel {
 
 namespace {
 
-bool intersects(const std::set<QString>& filter, const std::set<QString>& ids)
-{
-    return std::any_of(filter.begin(), filter.end(), [&](const QString& id) { return ids.contains(id); });
-}
-
 void rename(std::set<QString>& ids, const QString& from, const QString& to)
 {
     if (ids.erase(from) > 0)
@@ -117,18 +112,26 @@ StatisticsDateRange StatisticsQuery::dates(Date now, const WorklogDays& days, co
 
 bool StatisticsQuery::matches(const TimeBlock& block) const
 {
-    std::set<QString> ids;
-    for (const WorklogReference& r : ReferenceCodec::references(QString(block.title + u'\n' + block.note)))
-        ids.insert(r.id());
+    return matches(ReferenceCodec::identifiedReferences(QString(block.title + u'\n' + block.note)), block.title,
+                   block.note);
+}
+
+bool StatisticsQuery::matches(const std::vector<ReferenceCodec::IdentifiedReference>& references, QStringView title,
+                              QStringView note) const
+{
+    const auto carriesOneOf = [&](const std::set<QString>& filter) {
+        return std::any_of(references.begin(), references.end(),
+                           [&](const ReferenceCodec::IdentifiedReference& r) { return filter.contains(r.id); });
+    };
     for (const std::set<QString>* filter : {&projectIDs, &tagIDs, &personIDs}) {
-        if (!filter->empty() && !intersects(*filter, ids))
+        if (!filter->empty() && !carriesOneOf(*filter))
             return false;
     }
     const QString s = unicode::trimmed(search);
     if (s.isEmpty())
         return true;
-    return unicode::containsIgnoringCaseAndDiacritics(ReferenceCodec::plainText(block.title), s) ||
-           unicode::containsIgnoringCaseAndDiacritics(ReferenceCodec::plainText(block.note), s);
+    return unicode::containsIgnoringCaseAndDiacritics(ReferenceCodec::plainText(title), s) ||
+           unicode::containsIgnoringCaseAndDiacritics(ReferenceCodec::plainText(note), s);
 }
 
 void StatisticsQuery::renameReference(const QString& from, const QString& to)

@@ -3,6 +3,7 @@
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
 #include "domain/models/TimeBlock.h"
+#include "domain/references/ReferenceCodec.h"
 #include "statistics/model/StatisticsAllocation.h"
 #include "statistics/model/StatisticsFilterChip.h"
 #include "statistics/model/StatisticsPeriod.h"
@@ -51,6 +52,10 @@ struct StatisticsQuery {
     // Whether the block passes the reference filters and the search text; kind, times and the
     // allocation are the calculation's business.
     bool matches(const TimeBlock& block) const;
+    // The same test for a block whose references (of its title, a line feed and its note) were
+    // read beforehand; the title and note are read again only for a search text.
+    bool matches(const std::vector<ReferenceCodec::IdentifiedReference>& references, QStringView title,
+                 QStringView note) const;
     // Replaces the old reference id by the new one in every id set and in the allocation.
     void renameReference(const QString& from, const QString& to);
     // The removable chips in display order; names missing from `referenceNames` show the id.

@@ -6,6 +6,7 @@
 #include "timeline/geometry/DayTimelineGeometry.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QEvent>
@@ -26,12 +27,8 @@ DayGuidanceCard::DayGuidanceCard(WorklogStore& store, QWidget* parent) : QWidget
     column->setSpacing(12);
     m_title = new QLabel(this);
     m_title->setFont(systemFont(19, QFont::DemiBold));
-    m_text = new QLabel(this);
-    m_text->setFont(systemFont(12));
+    m_text = tokenLabel(this, 12, QFont::Normal, Palette::muted);
     m_text->setWordWrap(true);
-    QPalette muted = m_text->palette();
-    muted.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
-    m_text->setPalette(muted);
     column->addWidget(m_title);
     column->addWidget(m_text);
     auto* row = new QHBoxLayout;
@@ -46,11 +43,9 @@ DayGuidanceCard::DayGuidanceCard(WorklogStore& store, QWidget* parent) : QWidget
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setFont(systemFont(12, QFont::Medium));
-        QPalette deep = link->palette();
-        deep.setColor(QPalette::ButtonText, Palette::kavelDeep.resolve(*this));
-        link->setPalette(deep);
         connect(link, &QPushButton::clicked, this, [this] { chooseCalendar(); });
         m_calendar = link;
+        tintCalendarLink();
         row->addWidget(link);
     }
     row->addStretch(1);
@@ -67,10 +62,21 @@ void DayGuidanceCard::retranslate()
         link->setText(l10n(u"Kalender auswählen"));
 }
 
+void DayGuidanceCard::tintCalendarLink()
+{
+    if (!m_calendar)
+        return;
+    QPalette p = m_calendar->palette();
+    p.setColor(QPalette::ButtonText, Palette::kavelDeep.resolve(*this));
+    m_calendar->setPalette(p);
+}
+
 void DayGuidanceCard::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::PaletteChange)
+        tintCalendarLink();
     QWidget::changeEvent(event);
 }
 

@@ -35,6 +35,8 @@ protected:
 
 private:
     void retranslate();
+    // The link's text is a token of the look, taken again whenever the card's look changes.
+    void tintCalendarLink();
 
     WorklogStore& m_store;
     Date m_now;

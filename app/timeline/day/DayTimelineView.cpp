@@ -11,6 +11,7 @@
 #include "timeline/scroll/TimelineScrollMemory.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QEvent>
@@ -44,25 +45,15 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(0);
-    const QFont headerFont = systemFont(11, QFont::Medium);
-    QPalette muted = palette();
-    muted.setColor(QPalette::WindowText, Palette::muted.resolve(*this));
-    m_rangeLabel = new QLabel(header);
-    m_rangeLabel->setObjectName(QStringLiteral("timelineRange"));
-    m_rangeLabel->setFont(headerFont);
-    m_rangeLabel->setPalette(muted);
+    m_rangeLabel = tokenLabel(header, 11, QFont::Medium, Palette::muted, QStringLiteral("timelineRange"));
     m_nowButton = new QPushButton(header);
     m_nowButton->setObjectName(QStringLiteral("timelineJumpToNow"));
     m_nowButton->setFlat(true);
-    m_nowButton->setFont(headerFont);
+    m_nowButton->setFont(systemFont(11, QFont::Medium));
     m_nowButton->setCursor(Qt::PointingHandCursor);
-    QPalette deep = m_nowButton->palette();
-    deep.setColor(QPalette::ButtonText, Palette::kavelDeep.resolve(*this));
-    m_nowButton->setPalette(deep);
+    tintNowButton();
     connect(m_nowButton, &QPushButton::clicked, this, [this] { m_store.setDayTimelineNowRequest(QUuid::createUuid()); });
-    m_hint = new QLabel(header);
-    m_hint->setFont(headerFont);
-    m_hint->setPalette(muted);
+    m_hint = tokenLabel(header, 11, QFont::Medium, Palette::muted);
     row->addWidget(m_rangeLabel);
     row->addStretch(1);
     row->addWidget(m_nowButton);
@@ -206,10 +197,19 @@ void DayTimelineView::retranslate()
     m_hint->setText(l10n(u"Doppelklick zum Eintragen · Kanten ziehen"));
 }
 
+void DayTimelineView::tintNowButton()
+{
+    QPalette p = m_nowButton->palette();
+    p.setColor(QPalette::ButtonText, Palette::kavelDeep.resolve(*this));
+    m_nowButton->setPalette(p);
+}
+
 void DayTimelineView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::PaletteChange)
+        tintNowButton();
     QWidget::changeEvent(event);
 }
 

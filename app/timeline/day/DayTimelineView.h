@@ -76,6 +76,8 @@ private:
     void storeChanged(WorklogStore::Property property);
     void relayout();
     void retranslate();
+    // The jump button's text is a token of the look, taken again whenever the view's look changes.
+    void tintNowButton();
     void updateRail();
     void scheduleInitialPosition();
     void jumpToNow();

@@ -3,8 +3,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
-#include "timeline/day/StoreReferenceSource.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 

@@ -3,16 +3,18 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
-#include "timeline/day/StoreReferenceSource.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SymbolImage.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TimeFields.h"
+#include "ui/controls/TokenLabel.h"
+#include "ui/controls/UntilNextEntryButton.h"
 #include "ui/controls/WorklogTextField.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -30,11 +32,8 @@ namespace {
 
 QLabel* mutedLabel(const QString& text, double size, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(systemFont(size));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Palette::muted.resolve(*parent));
-    label->setPalette(p);
+    QLabel* label = tokenLabel(parent, size, QFont::Normal, Palette::muted);
+    label->setText(text);
     return label;
 }
 
@@ -80,9 +79,8 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
 
     auto* kindLine = new QHBoxLayout;
     kindLine->setSpacing(4);
-    auto* symbol = new QLabel(this);
+    auto* symbol = new SymbolView(kindSymbol(), 11, Palette::muted, this);
     symbol->setObjectName(QStringLiteral("weekEntryKindSymbol"));
-    symbol->setPixmap(SymbolImage::pixmap(kindSymbol(), QSize(11, 11), Palette::muted.resolve(*this), devicePixelRatioF()));
     kindLine->addWidget(symbol);
     QLabel* kind = mutedLabel(kindText(), 10, this);
     kind->setObjectName(QStringLiteral("weekEntryKind"));

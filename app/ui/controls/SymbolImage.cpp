@@ -58,6 +58,19 @@ constexpr SymbolRow symbolTable[] = {
     {u"line.3.horizontal", u"open-menu-symbolic"},
     {u"exclamationmark.circle", u"dialog-error-symbolic"},
     {u"circle.dotted", u"content-loading-symbolic"},
+    {u"circle", u"radio-symbolic"},
+    {u"circle.lefthalf.filled", u"display-brightness-symbolic"},
+    {u"keyboard", u"input-keyboard-symbolic"},
+    {u"mic", u"audio-input-microphone-symbolic"},
+    {u"menubar.rectangle", u"view-app-grid-symbolic"},
+    {u"externaldrive", u"drive-harddisk-symbolic"},
+    {u"clock.arrow.circlepath", u"document-open-recent-symbolic"},
+    {u"square.stack.3d.up", u"view-paged-symbolic"},
+    {u"clock.badge.checkmark", u"alarm-symbolic"},
+    {u"trash", u"user-trash-symbolic"},
+    {u"minus", u"list-remove-symbolic"},
+    {u"power", u"system-shutdown-symbolic"},
+    {u"moon.fill", u"weather-clear-night-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)

@@ -7,8 +7,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/EntryLabel.h"
 #include "workflows/entry/RoundedBox.h"
 
 #include <QCheckBox>
@@ -77,12 +77,12 @@ void OverlapReview::buildSplit()
     auto* stack = new QVBoxLayout(m_split);
     stack->setContentsMargins(12, 12, 12, 12);
     stack->setSpacing(8);
-    m_splitHeading = entryLabel(m_split, 12, QFont::DemiBold, Palette::ink);
-    m_firstRest = entryLabel(m_split, 12, QFont::Normal, Palette::ink, QStringLiteral("splitFirstRest"));
-    m_newEntry = entryLabel(m_split, 12, QFont::DemiBold, Palette::ink, QStringLiteral("splitNewEntry"));
-    m_secondRest = entryLabel(m_split, 12, QFont::Normal, Palette::ink, QStringLiteral("splitSecondRest"));
-    m_splitCaption = entryLabel(m_split, 12, QFont::Normal, Palette::muted);
-    m_splitInvalid = entryLabel(m_split, 12, QFont::Normal, Palette::danger, QStringLiteral("splitInvalid"));
+    m_splitHeading = tokenLabel(m_split, 12, QFont::DemiBold, Palette::ink);
+    m_firstRest = tokenLabel(m_split, 12, QFont::Normal, Palette::ink, QStringLiteral("splitFirstRest"));
+    m_newEntry = tokenLabel(m_split, 12, QFont::DemiBold, Palette::ink, QStringLiteral("splitNewEntry"));
+    m_secondRest = tokenLabel(m_split, 12, QFont::Normal, Palette::ink, QStringLiteral("splitSecondRest"));
+    m_splitCaption = tokenLabel(m_split, 12, QFont::Normal, Palette::muted);
+    m_splitInvalid = tokenLabel(m_split, 12, QFont::Normal, Palette::danger, QStringLiteral("splitInvalid"));
     for (QLabel* label : {m_splitHeading, m_firstRest, m_newEntry, m_secondRest, m_splitCaption, m_splitInvalid}) {
         label->setWordWrap(true);
         stack->addWidget(label);
@@ -96,7 +96,7 @@ void OverlapReview::buildOverlaps()
     auto* stack = new QVBoxLayout(m_overlaps);
     stack->setContentsMargins(12, 12, 12, 12);
     stack->setSpacing(8);
-    m_overlapHeading = entryLabel(m_overlaps, 12, QFont::DemiBold, Palette::ink);
+    m_overlapHeading = tokenLabel(m_overlaps, 12, QFont::DemiBold, Palette::ink);
     stack->addWidget(m_overlapHeading);
     auto* scroll = new RowScroll(m_overlaps);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -121,7 +121,7 @@ void OverlapReview::buildOverlaps()
             m_setAdjustPrevious(on);
     });
     stack->addWidget(m_adjust);
-    m_overlapCaption = entryLabel(m_overlaps, 12, QFont::Normal, Palette::muted);
+    m_overlapCaption = tokenLabel(m_overlaps, 12, QFont::Normal, Palette::muted);
     m_overlapCaption->setWordWrap(true);
     stack->addWidget(m_overlapCaption);
 }
@@ -184,7 +184,7 @@ void OverlapReview::fillOverlaps(const Editor& editor)
                 pieces.append(span(piece.lower, piece.upper));
             rest = pieces.join(QStringLiteral(" / "));
         }
-        QLabel* row = entryLabel(m_rows, 12, QFont::Normal,
+        QLabel* row = tokenLabel(m_rows, 12, QFont::Normal,
                                  adjustment.remaining.empty() ? Palette::danger : Palette::ink,
                                  QStringLiteral("overlapRow-") + uuidText(block.id));
         row->setText(ReferenceCodec::plainText(block.title) + separator + span(block.startMinute, block.endMinute) +

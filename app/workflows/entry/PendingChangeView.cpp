@@ -8,17 +8,17 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TimeFields.h"
+#include "ui/controls/TokenLabel.h"
+#include "ui/controls/UntilNextEntryButton.h"
 #include "ui/palette/Palette.h"
-#include "workflows/entry/EntryLabel.h"
-#include "workflows/entry/EntryReferenceSource.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/RoundedBox.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,7 +88,7 @@ PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, 
         buildNewEntry(stack);
     else
         buildChange(stack);
-    m_placementHint = entryLabel(m_content, 11, QFont::Normal, Palette::muted, QStringLiteral("placementHint"));
+    m_placementHint = tokenLabel(m_content, 11, QFont::Normal, Palette::muted, QStringLiteral("placementHint"));
     m_placementHint->setWordWrap(true);
     setLabelSymbol(*m_placementHint, QStringLiteral("arrow.left.and.right"));
     stack->addWidget(m_placementHint);
@@ -118,14 +118,14 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     auto* titleLines = new QVBoxLayout(titleBox);
     titleLines->setContentsMargins(12, 10, 12, 10);
     titleLines->setSpacing(6);
-    m_titleCaption = entryLabel(titleBox, 11, QFont::Normal, Palette::muted);
+    m_titleCaption = tokenLabel(titleBox, 11, QFont::Normal, Palette::muted);
     titleLines->addWidget(m_titleCaption);
     m_titleView = titleEditor().makeView(titleBox);
     m_titleView->setFixedHeight(34);
     titleLines->addWidget(m_titleView);
     stack->addWidget(titleBox);
 
-    m_titleRequired = entryLabel(m_content, 11, QFont::Normal, Palette::danger, QStringLiteral("newEntryTitleRequired"));
+    m_titleRequired = tokenLabel(m_content, 11, QFont::Normal, Palette::danger, QStringLiteral("newEntryTitleRequired"));
     stack->addWidget(m_titleRequired);
 
     m_recent = new QWidget(m_content);
@@ -133,7 +133,7 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     auto* recentLines = new QVBoxLayout(m_recent);
     recentLines->setContentsMargins(0, 0, 0, 0);
     recentLines->setSpacing(6);
-    m_recentCaption = entryLabel(m_recent, 11, QFont::Normal, Palette::muted);
+    m_recentCaption = tokenLabel(m_recent, 11, QFont::Normal, Palette::muted);
     recentLines->addWidget(m_recentCaption);
     recentLines->addWidget(sidewaysRow(m_recent, m_recentRow));
     stack->addWidget(m_recent);
@@ -178,7 +178,7 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     durations->addWidget(m_pauseBox);
     stack->addLayout(durations);
 
-    m_noteCaption = entryLabel(m_content, 11, QFont::Normal, Palette::muted);
+    m_noteCaption = tokenLabel(m_content, 11, QFont::Normal, Palette::muted);
     stack->addWidget(m_noteCaption);
     auto* noteBox = new RoundedBox(Palette::paper, 9, std::nullopt, 1, m_content);
     noteBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -192,7 +192,7 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
                      m_note = text;
                      fieldsEdited();
                  }};
-    note.source = entryReferenceSource(m_store);
+    note.source = storeReferenceSource(m_store);
     note.fontSize = 13;
     note.submitOnReturn = true;
     note.identifier = QStringLiteral("newEntryNote");
@@ -258,12 +258,12 @@ void PendingChangeView::rebuildRecentActivities()
 void PendingChangeView::buildChange(QVBoxLayout* stack)
 {
     // The title as stored: a confirmation shows the markup as it is.
-    m_heading = entryLabel(m_content, 23, QFont::DemiBold, Palette::ink, QStringLiteral("moveConfirmationTitle"));
+    m_heading = tokenLabel(m_content, 23, QFont::DemiBold, Palette::ink, QStringLiteral("moveConfirmationTitle"));
     m_heading->setWordWrap(true);
     stack->addWidget(m_heading);
-    m_newTimes = entryLabel(m_content, 18, QFont::Normal, Palette::ink, QStringLiteral("moveConfirmationTimes"));
+    m_newTimes = tokenLabel(m_content, 18, QFont::Normal, Palette::ink, QStringLiteral("moveConfirmationTimes"));
     stack->addWidget(m_newTimes);
-    m_previousTimes = entryLabel(m_content, 13, QFont::Normal, Palette::muted,
+    m_previousTimes = tokenLabel(m_content, 13, QFont::Normal, Palette::muted,
                                  QStringLiteral("moveConfirmationPrevious"));
     stack->addWidget(m_previousTimes);
 }
@@ -275,7 +275,7 @@ void PendingChangeView::buildActions()
     auto* row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_keyHint = entryLabel(m_actions, 10, QFont::Normal, Palette::muted, QStringLiteral("entryKeyHint"));
+    m_keyHint = tokenLabel(m_actions, 10, QFont::Normal, Palette::muted, QStringLiteral("entryKeyHint"));
     row->addWidget(m_keyHint);
     row->addStretch(1);
     m_cancelButton = new KavelButton(QString(), false, m_actions);
@@ -404,7 +404,7 @@ ReferenceEditor PendingChangeView::titleEditor()
                       m_title = text;
                       fieldsEdited();
                   }};
-    title.source = entryReferenceSource(m_store);
+    title.source = storeReferenceSource(m_store);
     title.placeholder = l10n(u"Was hast du gemacht?");
     title.fontSize = 24;
     title.singleLine = true;

@@ -4,9 +4,9 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "workflows/entry/EntryKeys.h"
-#include "workflows/entry/EntryLabel.h"
 #include "workflows/entry/PendingChangeView.h"
 
 #include <QKeyEvent>
@@ -36,7 +36,7 @@ QuickCaptureEntryEditor::QuickCaptureEntryEditor(WorklogStore& store, QWidget* p
     auto* stack = new QVBoxLayout(body);
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(16);
-    m_day = entryLabel(body, 13, QFont::DemiBold, Palette::muted, QStringLiteral("quickCaptureDay"));
+    m_day = tokenLabel(body, 13, QFont::DemiBold, Palette::muted, QStringLiteral("quickCaptureDay"));
     stack->addWidget(m_day);
     m_editor->editorContent()->setParent(body);
     stack->addWidget(m_editor->editorContent());

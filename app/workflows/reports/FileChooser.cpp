@@ -2,7 +2,9 @@
 
 #include "ui/palette/Palette.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace kavel {
 
@@ -16,9 +18,15 @@ void lightLook(QFileDialog& dialog)
 
 } // namespace
 
+QString FileDialogChooser::documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 std::optional<QString> FileDialogChooser::chooseSaveFile(const QString& suggestedName, const QString& contentType)
 {
-    QFileDialog dialog(m_parent);
+    QFileDialog dialog(m_parent, QString(), m_folder);
     lightLook(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -32,7 +40,7 @@ std::optional<QString> FileDialogChooser::chooseSaveFile(const QString& suggeste
 
 std::optional<QString> FileDialogChooser::chooseOpenFile(const QString& message, const QStringList& extensions)
 {
-    QFileDialog dialog(m_parent, message);
+    QFileDialog dialog(m_parent, message, m_folder);
     lightLook(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -20,15 +20,23 @@ public:
     virtual std::optional<QString> chooseOpenFile(const QString& message, const QStringList& extensions) = 0;
 };
 
-// QFileDialog in the light look, over `parent`.
+// QFileDialog in the light look, over `parent`, opening in `folder`: the user's documents folder
+// unless the caller names another, never the process's working folder.
 class FileDialogChooser final : public FileChooser {
 public:
-    explicit FileDialogChooser(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit FileDialogChooser(QWidget* parent = nullptr, QString folder = documentsFolder())
+        : m_parent(parent), m_folder(std::move(folder))
+    {
+    }
     std::optional<QString> chooseSaveFile(const QString& suggestedName, const QString& contentType) override;
     std::optional<QString> chooseOpenFile(const QString& message, const QStringList& extensions) override;
 
+    // The user's documents folder, or the home folder while there is none.
+    static QString documentsFolder();
+
 private:
     QWidget* m_parent;
+    QString m_folder;
 };
 
 } // namespace kavel

@@ -2,8 +2,8 @@
 
 #include "ui/controls/ParentCover.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
-#include "workflows/entry/EntryLabel.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -37,7 +37,7 @@ QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std
 {
     // A token colour is resolved again in the look the label lands in, known only once it is placed.
     if (color) {
-        QLabel* label = entryLabel(parent, size, weight, *color);
+        QLabel* label = tokenLabel(parent, size, weight, *color);
         label->setText(text);
         return label;
     }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace kavel {
@@ -50,6 +51,26 @@ QString csvDate(Date day, const Calendar& calendar)
     return calendar.localDate(day).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// One cell as csvCell writes it, appended to a file's text without a copy of its own.
+void appendCsvCell(QString& out, const QString& text)
+{
+    // A spreadsheet runs such a cell as a formula; the apostrophe makes it text. The guard reads
+    // the trimmed text, but the prefix goes before the untrimmed one. A leading tab or carriage
+    // return is guarded as well, since some spreadsheets drop it and read on.
+    const auto formulaStart = [](QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@'; };
+    const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+    const bool guarded = (first != text.end() && formulaStart(*first)) ||
+                         (!text.isEmpty() && (text.front() == u'\t' || text.front() == u'\r'));
+    out += u'"';
+    if (guarded)
+        out += u'\'';
+    if (text.contains(u'"'))
+        out += QString(text).replace(u'"', QStringLiteral("\"\""));
+    else
+        out += text;
+    out += u'"';
+}
+
 } // namespace
 
 QString ReportExporter::totals(const TimeSummary& s)
@@ -69,17 +90,9 @@ QString ReportExporter::totals(const TimeSummary& s)
 
 QString ReportExporter::csvCell(const QString& text)
 {
-    QString cell = text;
-    const QString trimmed = text.trimmed();
-    // A spreadsheet runs such a cell as a formula; the apostrophe makes it text. The guard reads
-    // the trimmed text, but the prefix goes before the untrimmed one. A leading tab or carriage
-    // return is guarded as well, since some spreadsheets drop it and read on.
-    const auto formulaStart = [](QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@'; };
-    if ((!trimmed.isEmpty() && formulaStart(trimmed.front())) ||
-        (!text.isEmpty() && (text.front() == u'\t' || text.front() == u'\r')))
-        cell.prepend(u'\'');
-    cell.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + cell + u'"';
+    QString cell;
+    appendCsvCell(cell, text);
+    return cell;
 }
 
 QString ReportExporter::blockLine(const TimeBlock& block)
@@ -127,15 +140,38 @@ QByteArray ReportExporter::csv(const WorklogReport& report) const
     rows.push_back({balance, {}, {}, {}, minutesCell(total.recorded), recorded, {}, {}});
     rows.push_back({balance, {}, {}, {}, minutesCell(total.planned), planned, {}, {}});
 
-    QStringList lines;
-    lines.reserve(qsizetype(rows.size()));
-    for (const Row& row : rows) {
-        QStringList cells;
+    std::vector<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const Row& row : rows)
+        cells.emplace_back(row.begin(), row.end());
+    return csvFile(cells);
+}
+
+QByteArray ReportExporter::csvFile(const std::vector<QStringList>& rows)
+{
+    CsvText text;
+    for (const QStringList& row : rows) {
         for (const QString& cell : row)
-            cells << csvCell(cell);
-        lines << cells.join(u';');
+            text.cell(cell);
+        text.endRow();
     }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8();
+    return text.bytes();
+}
+
+void CsvText::cell(const QString& text)
+{
+    if (m_rowOpen)
+        m_text += u';';
+    else if (m_anyRow)
+        m_text += QStringLiteral("\r\n");
+    m_rowOpen = true;
+    m_anyRow = true;
+    appendCsvCell(m_text, text);
+}
+
+QByteArray CsvText::bytes() const
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + m_text.toUtf8();
 }
 
 QString ReportExporter::text(const WorklogReport& report) const

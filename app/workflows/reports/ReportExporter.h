@@ -5,6 +5,10 @@
 #include "domain/features/TimeSummary.h"
 #include "domain/models/TimeBlock.h"
 
+#include <QStringList>
+
+#include <vector>
+
 namespace kavel {
 
 // Renders a report in the interface language current at the moment of the call. Holds no state.
@@ -21,8 +25,28 @@ public:
     static QString totals(const TimeSummary& summary);
     // One CSV cell, guarded and quoted.
     static QString csvCell(const QString& text);
+    // The file of the rows: their cells as csvCell writes them, ";" between cells, CR LF between
+    // rows (none after the last), UTF-8 after a byte-order mark.
+    static QByteArray csvFile(const std::vector<QStringList>& rows);
     // The title line of a block: "08:00–09:30  Title  (1 h 30 Min.)".
     static QString blockLine(const TimeBlock& block);
+};
+
+// The text of a CSV file as ReportExporter::csvFile writes it, one cell after the other, for
+// files too long to hold as rows first.
+class CsvText {
+public:
+    explicit CsvText(qsizetype expectedSize = 0) { m_text.reserve(expectedSize); }
+
+    void cell(const QString& text);
+    void endRow() { m_rowOpen = false; }
+    // The file: UTF-8 after a byte-order mark.
+    QByteArray bytes() const;
+
+private:
+    QString m_text;
+    bool m_rowOpen = false;
+    bool m_anyRow = false;
 };
 
 } // namespace kavel

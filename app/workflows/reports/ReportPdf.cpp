@@ -8,8 +8,6 @@
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -129,10 +127,7 @@ QByteArray ReportExporter::pdf(const WorklogReport& report) const
     if (!sink.open(QIODevice::WriteOnly))
         throw ReportRenderingError();
     QPdfWriter writer(&sink);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Point));
-    writer.setCreator(QString());
+    setUpA4Points(writer);
     PageFlow flow(writer);
     if (!flow.active())
         throw ReportRenderingError();

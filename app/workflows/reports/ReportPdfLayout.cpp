@@ -1,6 +1,9 @@
 #include "workflows/reports/ReportPdfLayout.h"
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTextOption>
 
 #include <cmath>
@@ -14,12 +17,16 @@ QFont ReportPdfParagraph::font(double size, QFont::Weight weight)
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(size);
     f.setWeight(weight);
-    // Any letter spacing turns ligatures off, so that a reader copies "ff" as two letters.
+    // No ligatures, so that a reader copies "ff" as two letters: any letter spacing turns them off
+    // where lines are measured for the screen, and only leaving out the shaping that a script
+    // does not need does where they are measured for the PDF itself.
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
-ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double width)
+ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double width, Dashes dashes,
+                                       QPaintDevice* device)
 {
     // The runs become one text with its format ranges, then one layout per line-feed piece.
     QString text;
@@ -28,7 +35,7 @@ ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double widt
         if (run.text.isEmpty())
             continue;
         starts.emplace_back(text.size(), font(run.size, run.weight));
-        text += QString(run.text).replace(u'\u2013', u'-');
+        text += dashes == Dashes::kept ? run.text : QString(run.text).replace(u'\u2013', u'-');
     }
     if (text.isEmpty())
         return;
@@ -43,13 +50,12 @@ ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double widt
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qsizetype pieceStart = 0;
-    double total = 0;
     while (pieceStart <= text.size()) {
         qsizetype end = text.indexOf(u'\n', pieceStart);
         if (end < 0)
             end = text.size();
         const QString piece = text.mid(pieceStart, end - pieceStart);
-        auto layout = std::make_unique<QTextLayout>(piece, fontAt(pieceStart));
+        auto layout = std::make_unique<QTextLayout>(piece, fontAt(pieceStart), device);
         QList<QTextLayout::FormatRange> formats;
         for (std::size_t i = 0; i < starts.size(); ++i) {
             const qsizetype runStart = starts[i].first;
@@ -80,12 +86,20 @@ ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double widt
             const bool last = i + 1 == layout->lineCount();
             const double advance = layout->lineAt(i).height() + (last ? paragraphSpacing : lineSpacing);
             m_lines.push_back({layout.get(), i, advance});
-            total += advance;
         }
         m_layouts.push_back(std::move(layout));
         pieceStart = end + 1;
     }
-    m_height = std::ceil(total) + 4;
+}
+
+double ReportPdfParagraph::heightFrom(qsizetype first) const
+{
+    if (first >= lineCount())
+        return 0;
+    double total = 0;
+    for (qsizetype i = std::max<qsizetype>(first, 0); i < lineCount(); ++i)
+        total += m_lines[std::size_t(i)].advance;
+    return std::ceil(total) + 4;
 }
 
 qsizetype ReportPdfParagraph::linesFitting(qsizetype first, double frameHeight) const
@@ -111,6 +125,14 @@ void ReportPdfParagraph::draw(QPainter& painter, QPointF topLeft, qsizetype firs
         line.layout->lineAt(line.index).draw(&painter, QPointF(topLeft.x(), y));
         y += line.advance;
     }
+}
+
+void setUpA4Points(QPdfWriter& writer)
+{
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Point));
+    writer.setCreator(QString());
 }
 
 } // namespace kavel

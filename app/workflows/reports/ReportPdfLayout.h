@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
+class QPdfWriter;
 
 namespace kavel {
 
@@ -24,13 +26,20 @@ public:
     static constexpr double lineSpacing = 3;
     static constexpr double paragraphSpacing = 5;
 
-    // En dashes are drawn as hyphen-minus; a line feed starts a new line of the paragraph.
-    ReportPdfParagraph(const std::vector<Run>& runs, double width);
+    // The report draws en dashes as hyphen-minus; other documents keep them.
+    enum class Dashes { asHyphens, kept };
+
+    // A line feed starts a new line of the paragraph. Lines are measured for `device` (the
+    // screen when none), so that a point of the font is a point of that device.
+    ReportPdfParagraph(const std::vector<Run>& runs, double width, Dashes dashes = Dashes::asHyphens,
+                       QPaintDevice* device = nullptr);
 
     bool isEmpty() const { return m_lines.empty(); }
     qsizetype lineCount() const { return qsizetype(m_lines.size()); }
     // The paragraph's height as the page flow measures it: all lines, rounded up, plus 4.
-    double height() const { return m_height; }
+    double height() const { return heightFrom(0); }
+    // The same for the lines from `first` on; 0 when none are left.
+    double heightFrom(qsizetype first) const;
     // How many lines from `first` on fit into `frameHeight`.
     qsizetype linesFitting(qsizetype first, double frameHeight) const;
     // Draws lines [first, first + count) with the top of the first at `topLeft`.
@@ -46,7 +55,10 @@ private:
     };
     std::vector<std::unique_ptr<QTextLayout>> m_layouts;
     std::vector<Line> m_lines;
-    double m_height = 0;
 };
+
+// Sets a writer up for the documents' pages: A4 without margins at 72 dots per inch, so that a
+// unit of the painter is a PDF point; no creator in the document's information.
+void setUpA4Points(QPdfWriter& writer);
 
 } // namespace kavel

@@ -14,4 +14,8 @@ public:
     const char* what() const noexcept override { return "report rendering failed"; }
 };
 
+// The user-facing text of anything saving a rendered document can throw: this error, or one of
+// the file and persistence errors.
+QString describeExportError(const std::exception& error);
+
 } // namespace kavel

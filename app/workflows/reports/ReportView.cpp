@@ -13,6 +13,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 
@@ -54,13 +55,6 @@ protected:
 private:
     PaletteColor m_color;
 };
-
-QString describeError(const std::exception& error)
-{
-    if (const auto* rendering = dynamic_cast<const ReportRenderingError*>(&error))
-        return rendering->description();
-    return describe(error);
-}
 
 // A user's text in a card: it wraps, and it never asks for more width than the column has, so
 // that a long title cannot push the card (and the panel's controls) out of the window. A single
@@ -199,7 +193,7 @@ void ReportView::exportReport(const WorklogReport& report, ReportFileFormat form
             showExportedFile();
         }
     } catch (const std::exception& error) {
-        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeError(error);
+        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeExportError(error);
     }
     refresh();
 }
@@ -248,7 +242,7 @@ QWidget* ReportView::header()
         m_range->setObjectName(QStringLiteral("reportRange"));
         m_range->setAccessibleName(l10n(u"Zeitraum"));
         m_range->setFixedWidth(190);
-        m_range->addItem(l10n(u"Tag"));
+        m_range->addItem(l10nIn(u"day", u"Tag"));
         m_range->addItem(l10n(u"Woche"));
         m_range->addItem(l10n(u"Monat"));
         m_range->addItem(l10n(u"Eigener Zeitraum"));
@@ -347,7 +341,7 @@ QWidget* ReportView::actions()
         connect(back, &QAbstractButton::clicked, this, [this] { m_store.setReportPresented(false); });
         layout->addWidget(back, 0, Qt::AlignLeft);
     }
-    m_errorLabel = overlayLabel(QString(), 11);
+    m_errorLabel = overlayLabel(QString(), 11, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("reportExportError"));
     m_errorLabel->setWordWrap(true);
     layout->addWidget(m_errorLabel);
@@ -505,10 +499,7 @@ void ReportView::refresh()
 
     m_errorLabel->setVisible(m_exportError.has_value());
     m_errorLabel->setText(m_exportError.value_or(QString()));
-    QPalette palette = m_errorLabel->palette();
-    palette.setColor(QPalette::WindowText,
-                     (m_store.isPracticeMode() ? Palette::muted : Palette::danger).resolve(palette));
-    m_errorLabel->setPalette(palette);
+    setLabelColor(*m_errorLabel, m_store.isPracticeMode() ? Palette::muted : Palette::danger);
     for (QWidget* button : m_actionButtons)
         button->setEnabled(valid);
     m_updating = false;

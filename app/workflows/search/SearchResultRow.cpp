@@ -1,6 +1,6 @@
 #include "workflows/search/SearchResultRow.h"
 
-#include "workflows/entry/EntryLabel.h"
+#include "ui/controls/TokenLabel.h"
 #include "workflows/reports/OverlayParts.h"
 
 #include "foundation/l10n/AppLocalization.h"

@@ -75,6 +75,31 @@ TEST(Unicode, FoldsCaseFullyAndComposes)
     EXPECT_FALSE(unicode::containsIgnoringCaseAndDiacritics(u"Café", u"tea"));
 }
 
+// Texts below U+0300 take a shorter way than ICU; a CJK character at the end sends the same text
+// through ICU, which must agree on everything before it.
+TEST(Unicode, LatinTextsGiveWhatIcuGives)
+{
+    QString ascii;
+    QString every;
+    for (char16_t c = 1; c < 0x0300; ++c)
+        (c < 0x80 ? ascii : every) += QChar(c);
+    every.prepend(ascii);
+    const QStringList texts{ascii, every, QStringLiteral("a\r\nb\r\r\n\n"), QStringLiteral("Stra\u00DFe \u0130stanbul \u00B5"),
+                            QStringLiteral("soft\u00ADhyphen"), QString()};
+    const QString cjk(QChar(0x4E2D));
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        const QString marked = text + cjk;
+        QList<qsizetype> viaIcu = unicode::graphemeBoundaries(marked);
+        viaIcu.removeLast();
+        EXPECT_EQ(unicode::graphemeBoundaries(text), viaIcu);
+        EXPECT_EQ(unicode::nfc(text) + cjk, unicode::nfc(marked));
+        EXPECT_EQ(unicode::foldCase(text) + cjk, unicode::foldCase(marked));
+    }
+    EXPECT_EQ(unicode::graphemeCount(u"a\r\nb"), 3);
+    EXPECT_EQ(unicode::foldCase(u"ABC xyz"), QStringLiteral("abc xyz"));
+}
+
 TEST(Unicode, ComparesScalarValuesNotUtf16Units)
 {
     // U+FF21 is one unit above every surrogate in UTF-16, but U+1F600 is the larger scalar.

@@ -97,6 +97,25 @@ TEST(TranslationCatalog, LaterRowsWinAndEnglishTextsBecomeAliases)
     EXPECT_EQ(render(t, QStringLiteral("Gestern"), AppLanguage::en), QStringLiteral("Heute"));
 }
 
+TEST(TranslationCatalog, AContextTakesItsOwnRowAndFallsBackToTheKeysRow)
+{
+    const Table t = parse("Tag\tTag\tÉtiquette\tTag\tTag\n"
+                          "day::Tag\tDay\tJour\tDzień\tTag\n"
+                          "Woche\tWeek\tSemaine\tTydzień\n");
+    const auto inContext = [&t](const char* context, const char* key, AppLanguage l) {
+        return TranslationCatalog::render(t, LocalizedMessage(QString::fromUtf8(key)), l, QString::fromUtf8(context));
+    };
+    EXPECT_EQ(inContext("day", "Tag", AppLanguage::en), QStringLiteral("Day"));
+    EXPECT_EQ(inContext("day", "Tag", AppLanguage::de), QStringLiteral("Tag"));
+    EXPECT_EQ(inContext("day", "Tag", AppLanguage::pl), QString::fromUtf8("Dzień"));
+    // Without the context the key keeps its own row; a context without a row of its own, or with
+    // a key the table lacks, renders as the plain key would.
+    EXPECT_EQ(render(t, QStringLiteral("Tag"), AppLanguage::fr), QString::fromUtf8("Étiquette"));
+    EXPECT_EQ(inContext("day", "Woche", AppLanguage::fr), QStringLiteral("Semaine"));
+    EXPECT_EQ(inContext("tag", "Tag", AppLanguage::en), QStringLiteral("Tag"));
+    EXPECT_EQ(inContext("day", "Fehlt", AppLanguage::en), QStringLiteral("Fehlt"));
+}
+
 TEST(TranslationCatalog, AliasesCarryTheKeysFinalRow)
 {
     const Table t = parse("Heute\tToday\tx\ty\n"

@@ -57,13 +57,16 @@ QString unescapeLiteral(QStringView body)
 struct KeyUse {
     QString key;
     QString where;
+    // The context of an l10nIn call; empty for the others.
+    QString context;
 };
 
-// Every key written as a literal in l10n(u"..."), l10nMessage(u"...") or l10nKey(u"...") in app/.
+// Every key written as a literal in l10n(u"..."), l10nIn(u"context", u"..."), l10nMessage(u"...")
+// or l10nKey(u"...") in app/.
 std::vector<KeyUse> keysUsedInSource()
 {
-    static const QRegularExpression call(
-        QStringLiteral(R"re(\bl10n(?:Message|Key)?\(\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression call(QStringLiteral(
+        R"re(\bl10n(?:(?:Message|Key)?\(|In\(\s*u"([^"\\]*)"\s*,)\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re(u"((?:[^"\\]|\\.)*)")re"));
     std::vector<KeyUse> uses;
     QDirIterator it(sourceDir() + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -74,10 +77,10 @@ std::vector<KeyUse> keysUsedInSource()
         for (auto m = call.globalMatch(text); m.hasNext();) {
             const auto match = m.next();
             QString key;
-            for (auto l = literal.globalMatch(match.captured(1)); l.hasNext();)
+            for (auto l = literal.globalMatch(match.captured(2)); l.hasNext();)
                 key += unescapeLiteral(l.next().captured(1));
             const int line = int(text.left(match.capturedStart()).count(u'\n')) + 1;
-            uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line)});
+            uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line), match.captured(1)});
         }
     }
     return uses;
@@ -132,9 +135,12 @@ TEST(TranslationTable, EveryKeyTheCodeUsesHasARow)
         ownKeys.insert(QString(r.cells[0]).replace(QStringLiteral("\\n"), QStringLiteral("\n")).normalized(QString::NormalizationForm_C));
     const auto uses = keysUsedInSource();
     ASSERT_FALSE(uses.empty()) << "the scan found no catalogue key at all";
-    for (const KeyUse& use : uses)
-        EXPECT_TRUE(ownKeys.contains(use.key.normalized(QString::NormalizationForm_C)))
-            << use.where.toStdString() << ": no row for \"" << use.key.toStdString() << '"';
+    // A key asked for in a context needs the row of that context, else the context is no use.
+    for (const KeyUse& use : uses) {
+        const QString key = use.context.isEmpty() ? use.key : TranslationCatalog::contextKey(use.context, use.key);
+        EXPECT_TRUE(ownKeys.contains(key.normalized(QString::NormalizationForm_C)))
+            << use.where.toStdString() << ": no row for \"" << key.toStdString() << '"';
+    }
 }
 
 TEST(TranslationTable, IsBuiltIntoTheProgram)

@@ -225,6 +225,22 @@ TEST(StatisticsQuery, ChipsComeInGroupOrderWithIdsInCodePointOrder)
     EXPECT_EQ(chips[1].id(), QStringLiteral("tag:#design"));
 }
 
+TEST(StatisticsQuery, TheTagChipSaysTagNotDay)
+{
+    StatisticsQuery q = StatisticsQuery::fresh(Date{});
+    q.tagIDs = {QStringLiteral("#design")};
+    const std::vector<std::pair<AppLanguage, QString>> cases{
+        {AppLanguage::en, QStringLiteral("Tag: #design")},
+        {AppLanguage::de, QStringLiteral("Tag: #design")},
+        {AppLanguage::fr, QString::fromUtf8("Étiquette: #design")},
+    };
+    for (const auto& [language, label] : cases) {
+        test::ScopedLanguage scoped(language);
+        ASSERT_EQ(q.filterChips({}).size(), 1u);
+        EXPECT_EQ(q.filterChips({}).at(0).label, label);
+    }
+}
+
 TEST(StatisticsQuery, AllocationChipNamesAmbiguousAndReferenceAllocations)
 {
     StatisticsQuery q = StatisticsQuery::fresh(Date{});

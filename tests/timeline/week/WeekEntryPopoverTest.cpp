@@ -3,8 +3,9 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekTimelineView.h"
-#include "workflows/entry/TimeFields.h"
-#include "workflows/entry/UntilNextEntryButton.h"
+#include "ui/controls/SymbolView.h"
+#include "ui/controls/TimeFields.h"
+#include "ui/controls/UntilNextEntryButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -159,7 +160,7 @@ TEST_F(WeekEntryPopoverTest, TheKindLineTheAdoptButtonAndTheMinimumFollowTheOrig
             c.original ? open(c.original) : open(std::nullopt, OpenSlot{900, 960, QString(), OpenSlotKind::missing()});
         EXPECT_EQ(child<QLabel>(popover, "weekEntryKind")->text(), l10n(c.kind));
         EXPECT_EQ(popover.kindSymbol(), QString::fromLatin1(c.symbol));
-        EXPECT_FALSE(child<QLabel>(popover, "weekEntryKindSymbol")->pixmap().isNull());
+        EXPECT_EQ(child<SymbolView>(popover, "weekEntryKindSymbol")->symbol(), QString::fromLatin1(c.symbol));
         EXPECT_EQ(popover.findChild<QPushButton*>(QStringLiteral("weekEntryAdopt")) != nullptr, c.adopts);
         EXPECT_EQ(popover.timeFields()->minimum(), c.minimum);
         EXPECT_TRUE(popover.titleField()->hasFocus());

@@ -48,7 +48,9 @@ TEST(SymbolImageTest, everySymbolTheViewsNameHasADrawingInOneColour)
          {u"xmark", u"calendar", u"clock", u"magnifyingglass", u"checkmark.circle", u"checkmark.circle.fill",
           u"chevron.left", u"chevron.right", u"pencil", u"arrow.left.and.right", u"arrow.turn.down.left",
           u"text.book.closed", u"pause.circle", u"exclamationmark.triangle", u"line.3.horizontal",
-          u"exclamationmark.circle", u"circle.dotted"}) {
+          u"exclamationmark.circle", u"circle.dotted", u"circle", u"circle.lefthalf.filled", u"keyboard", u"mic",
+          u"menubar.rectangle", u"externaldrive", u"clock.arrow.circlepath", u"square.stack.3d.up",
+          u"clock.badge.checkmark", u"trash", u"minus", u"power", u"moon.fill"}) {
         SCOPED_TRACE(QString::fromUtf16(symbol).toStdString());
         ASSERT_TRUE(SymbolImage::isKnown(symbol));
         const QPixmap image = SymbolImage::pixmap(symbol, QSize(16, 16), color, 2.0);

@@ -2,6 +2,7 @@
 // changed block's confirmation, the overlap and split review, and what reaches the store.
 #include "EntryFixture.h"
 
+#include "reference-editor/EditorFixture.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
@@ -97,6 +98,14 @@ TEST_F(EntryEditorTest, ANewEntryNeedsATitleAndSavesWithReturn)
     EXPECT_EQ(saved->endMinute, 600);
     EXPECT_EQ(saved->kind, BlockKind::logged);
     EXPECT_FALSE(fixture.persistence->saved.empty()) << "confirming saves at once";
+}
+
+TEST_F(EntryEditorTest, AReferenceTokenInTheTitleOpensTheSearchFilteredByIt)
+{
+    open(540, 600, q("#[Alpha] review"));
+    QTest::mouseClick(titleView().viewport(), Qt::LeftButton, Qt::NoModifier, test::tokenCentre(titleView(), 0));
+    EXPECT_TRUE(store->searchPresented());
+    EXPECT_EQ(store->referenceFilter(), (WorklogReference{ReferenceKind::project, q("Alpha")}));
 }
 
 TEST_F(EntryEditorTest, TypedTimesDecideValidity)

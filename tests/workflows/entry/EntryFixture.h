@@ -3,9 +3,7 @@
 // A window over a store on fakes (Berlin, 10:00 on a Wednesday) for the entry views, with the
 // helpers their tests share: finding widgets by name, typing into fields, saving pictures.
 #include "store/StoreTestSupport.h"
-
-#include "foundation/l10n/AppLocalization.h"
-#include "foundation/l10n/TranslationCatalog.h"
+#include "support/WidgetLookup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,11 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace kavel::test {
-
-inline QString q(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class EntryFixture : public ::testing::Test {
 protected:
@@ -65,38 +58,16 @@ protected:
     template <typename T = QWidget>
     T& get(const QString& name) const
     {
-        T* widget = find<T>(name);
-        if (!widget)
-            throw std::runtime_error("no widget " + name.toStdString());
-        return *widget;
+        return namedChild<T>(window, name);
     }
     QString text(const QString& labelName) const { return get<QLabel>(labelName).text(); }
-    // Visible and given room: a widget squeezed to nothing is not shown either.
-    bool shown(const QString& name) const
-    {
-        QCoreApplication::processEvents();
-        QWidget* widget = find(name);
-        return widget && widget->isVisibleTo(&window) && widget->height() > 0 && widget->width() > 0;
-    }
+    bool shown(const QString& name) const { return shownIn(window, name); }
 
-    // Replaces a field's text as a user would: select everything and type over it.
-    static void retype(QWidget& field, const QString& text)
-    {
-        field.setFocus();
-        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
-        if (text.isEmpty())
-            QTest::keyClick(&field, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(&field, text);
-    }
+    static void retype(QWidget& field, const QString& text) { test::retype(field, text); }
     void retype(const QString& name, const QString& text) { retype(get(name), text); }
     void click(const QString& name) { QTest::mouseClick(&get<QAbstractButton>(name), Qt::LeftButton); }
 
-    static QString render(const char16_t* key, const QStringList& values = {})
-    {
-        return TranslationCatalog::render(LocalizedMessage(QString::fromUtf16(key), values),
-                                          AppLocalization::shared().language());
-    }
+    static QString render(const char16_t* key, const QStringList& values = {}) { return rendered(key, values); }
 
     // Saves a picture of the window under build/…/pictures for looking at.
     void picture(const QString& name)

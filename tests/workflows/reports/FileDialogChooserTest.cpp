@@ -1,32 +1,20 @@
 // The real file panels, answered from inside their own modal loop.
 #include "workflows/reports/FileChooser.h"
 
+#include "support/FilePanels.h"
 #include "support/TestSupport.h"
-
-#include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-// Runs `inspect` on the panel once it is up, then cancels it.
-void whenShown(std::function<void(QFileDialog&)> inspect)
-{
-    QTimer::singleShot(0, [inspect = std::move(inspect)] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog) << "no file panel is shown";
-        inspect(*dialog);
-        dialog->reject();
-    });
-}
+using test::whenFilePanelShown;
 
 TEST(FileDialogChooserTest, TheSavePanelSuggestsTheNameAndAllowsOneType)
 {
     FileDialogChooser chooser;
-    whenShown(
+    whenFilePanelShown(
         [](QFileDialog& dialog) {
             EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
             EXPECT_EQ(dialog.mimeTypeFilters(), QStringList{QStringLiteral("application/pdf")});
@@ -39,7 +27,7 @@ TEST(FileDialogChooserTest, TheSavePanelSuggestsTheNameAndAllowsOneType)
 TEST(FileDialogChooserTest, TheOpenPanelTakesOneExistingFileOfTheBackupType)
 {
     FileDialogChooser chooser;
-    whenShown(
+    whenFilePanelShown(
         [](QFileDialog& dialog) {
             EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
             EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
@@ -48,6 +36,31 @@ TEST(FileDialogChooserTest, TheOpenPanelTakesOneExistingFileOfTheBackupType)
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Pick one"));
         });
     EXPECT_FALSE(chooser.chooseOpenFile(QStringLiteral("Pick one"), {QStringLiteral("kavelworklog")}));
+}
+
+class FileDialogChooserFolders : public test::PanelFolders {};
+
+// The folders the save panel and the open panel show first.
+std::pair<QString, QString> shownFolders()
+{
+    FileDialogChooser chooser;
+    std::pair<QString, QString> shown;
+    whenFilePanelShown([&shown](QFileDialog& dialog) { shown.first = dialog.directory().absolutePath(); });
+    EXPECT_FALSE(chooser.chooseSaveFile(QStringLiteral("KavelWorklog.csv"), QStringLiteral("text/csv")));
+    whenFilePanelShown([&shown](QFileDialog& dialog) { shown.second = dialog.directory().absolutePath(); });
+    EXPECT_FALSE(chooser.chooseOpenFile(QStringLiteral("Pick one"), {QStringLiteral("kavelworklog")}));
+    return shown;
+}
+
+TEST_F(FileDialogChooserFolders, BothPanelsOpenInTheDocumentsFolderNotTheWorkingFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(documents()));
+    EXPECT_EQ(shownFolders(), std::pair(documents(), documents()));
+}
+
+TEST_F(FileDialogChooserFolders, WithoutADocumentsFolderThePanelsOpenAtHome)
+{
+    EXPECT_EQ(shownFolders(), std::pair(home.path(), home.path()));
 }
 
 } // namespace KAVEL_TEST_SCOPE

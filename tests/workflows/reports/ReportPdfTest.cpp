@@ -1,6 +1,7 @@
 // The report PDF as an independent reader sees it: poppler's pdfinfo, pdftotext and pdftoppm.
 #include "workflows/reports/ReportExporter.h"
 
+#include "PdfPeer.h"
 #include "ReportFixtures.h"
 #include "support/TestSupport.h"
 
@@ -23,58 +24,22 @@ class ReportPdfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!test::PdfPeer::available())
             GTEST_SKIP() << "poppler-utils are not installed";
         ASSERT_TRUE(dir.isValid());
     }
 
-    QString write(const QByteArray& pdf, const QString& name = QStringLiteral("report.pdf"))
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(pdf);
-        return path;
-    }
-    QString info(const QString& path)
-    {
-        const auto out = test::runTool(QStringLiteral("pdfinfo"), {path});
-        EXPECT_TRUE(out.has_value()) << "pdfinfo refused the file";
-        return QString::fromUtf8(out.value_or(QByteArray()));
-    }
-    int pages(const QString& path)
-    {
-        const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info(path));
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    }
-    // The text of one page (or all pages with 0), in reading order.
-    QString text(const QString& path, int page = 0)
-    {
-        QStringList args;
-        if (page > 0)
-            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-        args << path << QStringLiteral("-");
-        const auto out = test::runTool(QStringLiteral("pdftotext"), args);
-        EXPECT_TRUE(out.has_value()) << "pdftotext refused the file";
-        return QString::fromUtf8(out.value_or(QByteArray()));
-    }
-    // Each page at 72 dpi, so a pixel is a PDF point (y counted from the top).
-    std::vector<QImage> pictures(const QString& path)
-    {
-        const QString prefix = dir.filePath(QStringLiteral("page"));
-        EXPECT_TRUE(test::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
-                                                               QStringLiteral("-png"), path, prefix}));
-        std::vector<QImage> out;
-        const QStringList files = QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
-        for (const QString& f : files)
-            out.emplace_back(dir.filePath(f));
-        return out;
-    }
+    QString write(const QByteArray& pdf) { return peer.write(pdf); }
+    QString info(const QString& path) { return peer.info(path); }
+    int pages(const QString& path) { return peer.pages(path); }
+    QString text(const QString& path, int page = 0) { return peer.text(path, page); }
+    std::vector<QImage> pictures(const QString& path) { return peer.pictures(path); }
     static bool isAccent(QColor c) { return c.red() > 180 && c.green() > 230 && c.blue() < 120; }
 
     test::ScopedLanguage german{AppLanguage::de};
     ReportExporter exporter;
     QTemporaryDir dir;
+    test::PdfPeer peer{dir.path()};
 };
 
 TEST_F(ReportPdfTest, AReportWithoutDaysIsOneA4Page)

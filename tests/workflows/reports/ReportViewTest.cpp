@@ -10,6 +10,7 @@
 #include "foundation/core/UuidText.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -104,6 +105,37 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
         EXPECT_EQ(f.store->reportPreferences(), c.expected) << "the view writes its choices back";
         EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(), QStringLiteral("Tätigkeitsnachweis"));
     }
+}
+
+TEST(ReportViewTest, TheRangePickerOffersTheDayNotTheStatisticsTag)
+{
+    ReportFixture f;
+    const auto dayChoice = [&f] {
+        f.open();
+        QComboBox* range = f.ui.find<QComboBox>(QStringLiteral("reportRange"));
+        return range ? range->itemText(0) : QStringLiteral("<no picker>");
+    };
+    // German says "Tag" for both; every other language has two words.
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        ScopedLanguage scoped{language};
+        EXPECT_NE(dayChoice(), l10n(u"Tag")) << toText(language).toStdString();
+    }
+    ScopedLanguage english{AppLanguage::en};
+    EXPECT_EQ(dayChoice(), l10nIn(u"day", u"Tag"));
+}
+
+// The appearance switched while the report is up, its export error shown: every line goes over.
+TEST(ReportViewTest, ALiveSwitchOfTheLookReachesEveryLabel)
+{
+    ReportFixture f(sampleDay());
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    f.open();
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherLookColours(*f.view, AppearanceLook::dark), QStringList());
+    QLabel* error = f.ui.find<QLabel>(QStringLiteral("reportExportError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), Palette::danger.resolve(AppearanceLook::dark));
 }
 
 TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)

@@ -1,6 +1,6 @@
 // From the week-close review to its report and back, as the main window wires the two overlays.
 #include "workflows/reports/ReportView.h"
-#include "workflows/review/WeekReviewOverlay.h"
+#include "workflows/review/WeekReviewView.h"
 
 #include "workflows/reports/FakeFileChooser.h"
 #include "store/EditingTestSupport.h"
@@ -22,7 +22,7 @@ TEST(WeekReportFlowTest, TheReviewOpensItsWeekReportAndComesBackWhenItCloses)
     f.store->setTimelineMode(TimelineMode::week);
     f.store->openWeekReview();
     OverlayWindow ui;
-    auto* review = new WeekReviewOverlay(*f.store, f.clock, &ui.window);
+    auto* review = new WeekReviewView(*f.store, f.clock, &ui.window);
     review->show();
     QCoreApplication::processEvents();
 

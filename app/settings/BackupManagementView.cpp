@@ -1,0 +1,554 @@
+#include "settings/BackupManagementView.h"
+
+#include "calendar/model/CalendarService.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+#include "settings/BackupFileLists.h"
+#include "settings/BackupRestoreView.h"
+#include "settings/BackupRow.h"
+#include "settings/BackupTexts.h"
+#include "settings/MinuteTimeField.h"
+#include "settings/SettingsRows.h"
+#include "store/WorklogPropertyGroups.h"
+#include "store/WorklogStore.h"
+#include "ui/appearance/TimerScheduler.h"
+#include "ui/controls/Divider.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/RetiredWidget.h"
+#include "ui/palette/Palette.h"
+#include "workflows/reports/FileChooser.h"
+#include "workflows/reports/FileDialogs.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kavel {
+
+namespace {
+
+// The export's file type: none is registered for the extension, so the panel filters on plain
+// data and keeps the suggested suffix.
+const QString backupContentType = QStringLiteral("application/octet-stream");
+
+// Reads one backup file as the lists and the open-for-restore step do: only a regular file, and
+// one whose stated size already exceeds the limit is refused before anything is read.
+BackupDocument readBackupFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw BackupError::invalid();
+    if (info.size() > BackupService::maximumFileSize)
+        throw BackupError::tooLarge();
+    return BackupService::read(path);
+}
+
+// The open panel of the import, refusing what is no regular file as no backup at all.
+class RegularFileChooser final : public FileChooser {
+public:
+    explicit RegularFileChooser(FileChooser& chooser) : m_chooser(chooser) {}
+    std::optional<QString> chooseSaveFile(const QString& suggestedName, const QString& contentType) override
+    {
+        return m_chooser.chooseSaveFile(suggestedName, contentType);
+    }
+    std::optional<QString> chooseOpenFile(const QString& message, const QStringList& extensions) override
+    {
+        std::optional<QString> path = m_chooser.chooseOpenFile(message, extensions);
+        if (path && !QFileInfo(*path).isFile())
+            throw BackupError::invalid();
+        return path;
+    }
+
+private:
+    FileChooser& m_chooser;
+};
+
+QLabel* heading(SettingsText text, QWidget* parent)
+{
+    return settingsLabel(std::move(text), 14, QFont::DemiBold, Palette::ink, parent);
+}
+
+// A list's rows stand in a box of their own, named for the list.
+QVBoxLayout* list(const QString& name, QWidget* parent, QVBoxLayout* column)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(name);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    column->addWidget(box);
+    return rows;
+}
+
+void setNote(QLabel* label, const std::optional<QString>& text)
+{
+    label->setText(text.value_or(QString()));
+    label->setVisible(text.has_value());
+}
+
+} // namespace
+
+BackupManagementView::BackupManagementView(WorklogStore& store, const SettingsServices& services, QWidget* parent)
+    : QWidget(parent), m_store(store), m_services(services)
+{
+    setObjectName(QStringLiteral("backupManagementView"));
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(settingsScrollArea(buildContent(), this));
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        using P = WorklogStore::Property;
+        if (isWorklogProperty(property))
+            scheduleSummary();
+        else if (property == P::scheduledBackupRevision)
+            loadBackups();
+        else if (property == P::scheduledBackupWarning || property == P::backupWarning ||
+                 property == P::persistenceErrorMessage)
+            refreshWarnings();
+    });
+    followLanguage(this, [this] { applyTexts(); });
+    refreshWarnings();
+    refreshAutomatic();
+    refreshNotes();
+    loadBackups();
+}
+
+BackupManagementView::~BackupManagementView() = default;
+
+Defaults& BackupManagementView::defaults() const
+{
+    return m_services.defaults ? *m_services.defaults : Defaults::standard();
+}
+
+Date BackupManagementView::now() const
+{
+    return m_services.now ? m_services.now() : systemNow();
+}
+
+QWidget* BackupManagementView::buildContent()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(17);
+    column->addWidget(settingsLabel([] { return l10n(u"Daten & Sicherung"); }, 23, QFont::Bold, Palette::ink, content));
+
+    auto* summary = new QVBoxLayout;
+    summary->setSpacing(4);
+    m_counts = plainLabel(16, QFont::DemiBold, Palette::ink, content);
+    m_counts->setObjectName(QStringLiteral("backupCurrentCounts"));
+    m_period = plainLabel(12, QFont::Normal, Palette::muted, content);
+    m_period->setObjectName(QStringLiteral("backupCurrentPeriod"));
+    summary->addWidget(m_counts);
+    summary->addWidget(m_period);
+    column->addLayout(summary);
+    column->addWidget(settingsLabel(
+        [] {
+            return l10n(u"Einträge, Notizen, Vorlagen, Arbeitsrahmen, Erinnerungen und Kalenderherkunft gemeinsam "
+                        u"sichern.");
+        },
+        12, QFont::Normal, Palette::muted, content));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    auto* exportButton = new KavelButton(QString(), true, content);
+    exportButton->setObjectName(QStringLiteral("backupExport"));
+    followLanguage(exportButton, [exportButton] { exportButton->setText(l10n(u"Sicherung exportieren …")); });
+    connect(exportButton, &KavelButton::clicked, this, &BackupManagementView::exportBackup);
+    auto* importButton = new KavelButton(QString(), false, content);
+    importButton->setObjectName(QStringLiteral("backupRestore"));
+    followLanguage(importButton, [importButton] { importButton->setText(l10n(u"Sicherung importieren …")); });
+    connect(importButton, &KavelButton::clicked, this, &BackupManagementView::importBackup);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(importButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addWidget(settingsLabel(
+        [] {
+            return l10n(u"Die Datei enthält lesbare persönliche Daten und ist nicht zusätzlich verschlüsselt. Eine "
+                        u"externe Kopie schützt auch bei Verlust dieses Macs.");
+        },
+        11, QFont::Normal, Palette::muted, content));
+    column->addWidget(settingsLabel(
+        [] { return l10n(u"CSV und PDF findest du unter Berichte. Sie sind Auswertungen, keine vollständigen Sicherungen."); },
+        11, QFont::Normal, Palette::muted, content));
+    m_messageLabel = plainLabel(12, QFont::Normal, Palette::ink, content);
+    m_messageLabel->setObjectName(QStringLiteral("backupSuccess"));
+    column->addWidget(m_messageLabel);
+    m_errorLabel = plainLabel(12, QFont::Normal, Palette::danger, content);
+    m_errorLabel->setObjectName(QStringLiteral("backupError"));
+    column->addWidget(m_errorLabel);
+    column->addWidget(new Divider(content));
+
+    column->addWidget(heading([] { return l10n(u"Automatische Sicherungen"); }, content));
+    m_automatic = new QCheckBox(content);
+    m_automatic->setObjectName(QStringLiteral("automaticBackupEnabled"));
+    followLanguage(m_automatic, [this] { m_automatic->setText(l10n(u"Morgens und abends automatisch sichern")); });
+    connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) {
+        defaults().setBool(WorklogStore::automaticBackupEnabledKey, on);
+        refreshAutomatic();
+    });
+    column->addWidget(m_automatic);
+    m_automaticTimes = new QWidget(content);
+    auto* times = new QVBoxLayout(m_automaticTimes);
+    times->setContentsMargins(0, 0, 0, 0);
+    times->setSpacing(8);
+    auto* fields = new QFormLayout;
+    fields->setLabelAlignment(Qt::AlignLeft);
+    const auto timeField = [this, fields](const QString& name, SettingsText title, const QString& key) {
+        auto* field = new MinuteTimeField(m_automaticTimes);
+        field->setObjectName(name);
+        QLabel* label = settingsLabel(std::move(title), 12, QFont::Normal, Palette::ink, m_automaticTimes);
+        label->setBuddy(field);
+        followLanguage(field, [field, label] { field->setAccessibleName(label->text()); });
+        // Only the user's edit is stored; showing a stored value out of range writes nothing.
+        connect(field, &MinuteTimeField::minutesEdited, this, [this, key](qint64 minutes) {
+            defaults().setInteger(key, minutes);
+        });
+        fields->addRow(label, field);
+        return field;
+    };
+    m_morning = timeField(QStringLiteral("automaticBackupMorning"), [] { return l10n(u"Morgens"); },
+                          WorklogStore::automaticBackupMorningKey);
+    m_evening = timeField(QStringLiteral("automaticBackupEvening"), [] { return l10n(u"Abends"); },
+                          WorklogStore::automaticBackupEveningKey);
+    times->addLayout(fields);
+    times->addWidget(settingsLabel(
+        [] {
+            return l10n(u"Sichert gespeicherte Daten, solange die App läuft. Nach dem Start oder Aufwachen wird der "
+                        u"zuletzt fällige Zeitpunkt von heute nachgeholt. Die letzten 28 geplanten Sicherungen "
+                        u"bleiben erhalten.");
+        },
+        11, QFont::Normal, Palette::muted, m_automaticTimes));
+    column->addWidget(m_automaticTimes);
+    m_scheduledWarning = plainLabel(11, QFont::Normal, Palette::danger, content);
+    m_scheduledWarning->setObjectName(QStringLiteral("scheduledBackupWarning"));
+    column->addWidget(m_scheduledWarning);
+    m_scheduledList = list(QStringLiteral("scheduledBackups"), content, column);
+
+    column->addWidget(heading([] { return l10n(u"Tagesstände vor Änderungen"); }, content));
+    column->addWidget(settingsLabel(
+        [] {
+            return l10n(u"Vor der ersten gespeicherten Änderung des Tages. Die letzten sieben Tagesstände bleiben "
+                        u"erhalten.");
+        },
+        11, QFont::Normal, Palette::muted, content));
+    m_latestDaily = plainLabel(12, QFont::Normal, Palette::ink, content);
+    m_latestDaily->setObjectName(QStringLiteral("latestDailyBackup"));
+    column->addWidget(m_latestDaily);
+    m_noDaily = plainLabel(12, QFont::Normal, Palette::muted, content);
+    m_noDaily->setObjectName(QStringLiteral("noDailyBackup"));
+    column->addWidget(m_noDaily);
+    m_dailyList = list(QStringLiteral("dailyBackups"), content, column);
+
+    m_safety = new QWidget(content);
+    auto* safety = new QVBoxLayout(m_safety);
+    safety->setContentsMargins(0, 0, 0, 0);
+    safety->setSpacing(10);
+    safety->addWidget(heading([] { return l10n(u"Vor Wiederherstellungen"); }, m_safety));
+    m_safetyList = list(QStringLiteral("safetyBackups"), m_safety, safety);
+    column->addWidget(m_safety);
+
+    m_folder = new KavelButton(QString(), false, content);
+    m_folder->setObjectName(QStringLiteral("showBackupFolder"));
+    followLanguage(m_folder, [this] { m_folder->setText(l10n(u"Sicherungsordner zeigen")); });
+    connect(m_folder, &KavelButton::clicked, this, &BackupManagementView::showFolder);
+    m_folder->setEnabled(m_store.backup() != nullptr);
+    column->addWidget(m_folder, 0, Qt::AlignLeft);
+    m_backupWarning = plainLabel(11, QFont::Normal, Palette::danger, content);
+    m_backupWarning->setObjectName(QStringLiteral("backupWarning"));
+    column->addWidget(m_backupWarning);
+    m_retry = new KavelButton(QString(), false, content);
+    m_retry->setObjectName(QStringLiteral("retryPersistence"));
+    followLanguage(m_retry, [this] { m_retry->setText(l10n(u"Speichern erneut versuchen")); });
+    connect(m_retry, &KavelButton::clicked, this, [this] { m_store.retryPersistence(); });
+    column->addWidget(m_retry, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    return content;
+}
+
+void BackupManagementView::applyTexts()
+{
+    refreshSummary();
+    refreshLabels();
+}
+
+void BackupManagementView::scheduleSummary()
+{
+    // A burst of changes (a restore announces many) makes one summary.
+    if (std::exchange(m_summaryPending, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_summaryPending = false;
+        refreshSummary();
+    }, Qt::QueuedConnection);
+}
+
+void BackupManagementView::refreshSummary()
+{
+    try {
+        const BackupPreview current = BackupPreview::make(
+            BackupDocument::make(m_store.snapshot(), m_store.calendarService()->selectedCalendarIdentifier(), now()));
+        m_counts->setText(current.countLabel());
+        m_period->setText(current.period);
+        m_counts->show();
+        m_period->show();
+    } catch (const std::exception&) {
+        // Data that would not pass as a backup have no summary; nothing is reported.
+        m_counts->hide();
+        m_period->hide();
+    }
+}
+
+void BackupManagementView::refreshWarnings()
+{
+    setNote(m_scheduledWarning, m_store.scheduledBackupWarning());
+    setNote(m_backupWarning, m_store.backupWarning());
+    m_retry->setVisible(m_store.persistenceErrorMessage().has_value());
+}
+
+void BackupManagementView::refreshAutomatic()
+{
+    const Defaults& d = defaults();
+    const bool on = d.boolValue(WorklogStore::automaticBackupEnabledKey).value_or(false);
+    {
+        const QSignalBlocker blocker(m_automatic);
+        m_automatic->setChecked(on);
+    }
+    m_automaticTimes->setVisible(on);
+    m_morning->setMinutes(d.integerValue(WorklogStore::automaticBackupMorningKey).value_or(480));
+    m_evening->setMinutes(d.integerValue(WorklogStore::automaticBackupEveningKey).value_or(1080));
+}
+
+void BackupManagementView::refreshNotes()
+{
+    setNote(m_messageLabel, m_message);
+    setNote(m_errorLabel, m_error);
+}
+
+void BackupManagementView::startAction()
+{
+    m_error.reset();
+    m_message.reset();
+    refreshNotes();
+}
+
+void BackupManagementView::fail(const QString& text)
+{
+    m_error = text;
+    m_message.reset();
+    refreshNotes();
+}
+
+BackupRestoreView* BackupManagementView::restoreView() const
+{
+    return m_restoreView;
+}
+
+QString BackupManagementView::label(const QString& path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto found = m_backupTimes.find(path);
+    if (found == m_backupTimes.end())
+        return name;
+    // Rendered here, so that a change of the language reaches every row.
+    return found->second ? *found->second + BackupFileLists::suffix(name) : l10n(u"Nicht lesbare Sicherung · ") + name;
+}
+
+void BackupManagementView::loadBackups()
+{
+    const std::shared_ptr<WorklogBackup>& backup = m_store.backup();
+    QStringList listed;
+    if (backup) {
+        try {
+            listed = backup->available();
+        } catch (const std::exception& error) {
+            // The lists and their labels stay as they were.
+            fail(BackupTexts::failure(error));
+            return;
+        }
+    }
+    m_backups = listed;
+    m_backupTimes.clear();
+    const int generation = ++m_generation;
+    rebuildLists();
+    QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
+    for (const QString& path : std::as_const(m_backups)) {
+        // The worker reads and formats the time; the catalogue's suffix is added here. A watcher
+        // of the view's own, so that a label arriving after the view went is dropped.
+        auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path] {
+            watcher->deleteLater();
+            if (generation != m_generation)
+                return;
+            m_backupTimes[path] = watcher->result();
+            refreshLabels();
+        });
+        watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<QString> {
+            try {
+                return BackupTexts::created(readBackupFile(path).created);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }));
+    }
+}
+
+void BackupManagementView::rebuildLists()
+{
+    for (auto& entry : m_rows) {
+        entry.second->parentWidget()->layout()->removeWidget(entry.second);
+        retire(entry.second);
+    }
+    m_rows.clear();
+    const auto fill = [this](QVBoxLayout* rows, const QStringList& paths) {
+        for (const QString& path : paths) {
+            auto* row = new BackupRow(path, rows->parentWidget());
+            row->setObjectName(QStringLiteral("backupRow-") + QFileInfo(path).fileName());
+            connect(row, &BackupRow::clicked, this, [this, path] { openBackup(path); });
+            rows->addWidget(row);
+            m_rows[path] = row;
+        }
+    };
+    fill(m_scheduledList, BackupFileLists::scheduled(m_backups));
+    fill(m_dailyList, BackupFileLists::daily(m_backups));
+    const QStringList safety = BackupFileLists::safety(m_backups);
+    fill(m_safetyList, safety);
+    m_safety->setVisible(!safety.isEmpty());
+    refreshLabels();
+}
+
+void BackupManagementView::refreshLabels()
+{
+    for (const auto& [path, row] : m_rows)
+        row->setLabel(label(path));
+    const QStringList daily = BackupFileLists::daily(m_backups);
+    m_noDaily->setText(l10n(u"Noch keine automatische Sicherung vorhanden."));
+    m_noDaily->setVisible(daily.isEmpty());
+    m_latestDaily->setText(daily.isEmpty() ? QString() : l10n(u"Zuletzt: ") + label(daily.constFirst()));
+    m_latestDaily->setVisible(!daily.isEmpty());
+}
+
+void BackupManagementView::exportBackup()
+{
+    startAction();
+    if (const auto& commit = m_store.commitActiveEditor())
+        commit();
+    m_store.flushPersistence();
+    QByteArray encoded;
+    try {
+        encoded = BackupService::encode(BackupDocument::make(
+            m_store.snapshot(), m_store.calendarService()->selectedCalendarIdentifier(), now()));
+    } catch (const std::exception& error) {
+        fail(BackupTexts::failure(error));
+        return;
+    }
+    const QString name =
+        QStringLiteral("KavelWorklog-Backup-") + BackupService::dayText(now()) + u'.' + BackupService::fileExtension;
+    FileDialogChooser platform(window());
+    FileChooser& chooser = m_services.files ? *m_services.files : platform;
+    const std::optional<QString> path = chooser.chooseSaveFile(name, backupContentType);
+    if (path) {
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
+            fail(file.errorString());
+            return;
+        }
+        m_message = l10n(u"Sicherung gespeichert: ") + QFileInfo(*path).fileName();
+        refreshNotes();
+    }
+    loadBackups();
+}
+
+void BackupManagementView::importBackup()
+{
+    startAction();
+    FileDialogChooser platform(window());
+    RegularFileChooser chooser(m_services.files ? *m_services.files : platform);
+    std::optional<BackupDocument> document;
+    try {
+        document = FileDialogs::openBackup(chooser);
+    } catch (const std::exception& error) {
+        fail(BackupTexts::failure(error));
+        return;
+    }
+    if (document)
+        present(*document);
+}
+
+void BackupManagementView::openBackup(const QString& path)
+{
+    startAction();
+    BackupDocument document;
+    try {
+        document = readBackupFile(path);
+    } catch (const std::exception& error) {
+        fail(BackupTexts::failure(error));
+        return;
+    }
+    present(document);
+}
+
+void BackupManagementView::present(const BackupDocument& document)
+{
+    std::optional<BackupPreview> preview;
+    try {
+        // A backup of a newer build is refused here, before any dialog shows.
+        preview = BackupPreview::make(document);
+    } catch (const std::exception& error) {
+        fail(BackupTexts::failure(error));
+        return;
+    }
+    if (m_restoreView)
+        return;
+    auto* view = new BackupRestoreView(m_store, std::move(*preview), this);
+    m_restoreView = view;
+    connect(view, &BackupRestoreView::restored, this, [this] {
+        m_message = l10n(u"Die Sicherung wurde wiederhergestellt.");
+        m_error.reset();
+        refreshNotes();
+        loadBackups();
+    });
+    connect(view, &QDialog::finished, this, [this, view] {
+        if (m_restoreView == view)
+            m_restoreView = nullptr;
+        view->deleteLater();
+    });
+    view->open();
+}
+
+void BackupManagementView::showFolder()
+{
+    startAction();
+    const std::shared_ptr<WorklogBackup>& backup = m_store.backup();
+    if (!backup)
+        return;
+    const QString folder = backup->directory();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
+    if (ec) {
+        fail(folder + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+        return;
+    }
+    if (m_services.openFolder)
+        m_services.openFolder(folder);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+} // namespace kavel

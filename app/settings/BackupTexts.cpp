@@ -1,0 +1,24 @@
+#include "settings/BackupTexts.h"
+
+#include "foundation/core/Json.h"
+#include "foundation/core/SkeletonDateFormat.h"
+#include "persistence/BackupError.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+namespace kavel {
+
+QString BackupTexts::failure(const std::exception& error)
+{
+    if (dynamic_cast<const json::JsonFormatError*>(&error))
+        return BackupError::invalid().description();
+    return describe(error);
+}
+
+QString BackupTexts::created(Date instant)
+{
+    return SkeletonDateFormat::format(instant, u"yMMMdjmm", QLocale::system().name(), QTimeZone::systemTimeZone());
+}
+
+} // namespace kavel

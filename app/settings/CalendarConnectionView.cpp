@@ -1,0 +1,263 @@
+#include "settings/CalendarConnectionView.h"
+
+#include "calendar/model/CalendarService.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/PlainButton.h"
+#include "onboarding/model/OnboardingState.h"
+#include "settings/CalendarBookingChoiceView.h"
+#include "settings/RadioChoice.h"
+#include "settings/SettingsRows.h"
+#include "store/WorklogStore.h"
+#include "ui/appearance/SystemEvents.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/SymbolView.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+QWidget* symbolLine(const QString& symbol, PaletteColor color, QLabel* text, QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new SymbolView(symbol, 13, color, line), 0, Qt::AlignTop);
+    text->setParent(line);
+    row->addWidget(text, 1);
+    return line;
+}
+
+} // namespace
+
+CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const SettingsServices& services,
+                                               std::function<void()> onSelection, QWidget* parent)
+    : QWidget(parent), m_store(store), m_delayedCalls(services.delayedCalls),
+      m_watchCalendarChanges(services.watchCalendarChanges), m_onSelection(std::move(onSelection))
+{
+    setObjectName(QStringLiteral("calendarReadOnlyNotice"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(settingsLabel([] { return l10n(u"Termine werden nur gelesen. Änderungen bleiben ausschließlich hier."); },
+                                    12, QFont::Normal, Palette::muted, this));
+    column->addWidget(new CalendarBookingChoiceView(m_store, this));
+
+    // Access granted: the source calendar.
+    m_access = new QWidget(this);
+    auto* access = new QVBoxLayout(m_access);
+    access->setContentsMargins(0, 0, 0, 0);
+    access->setSpacing(12);
+    access->addWidget(symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::ink,
+                                 settingsLabel([] { return l10n(u"Zugriff erlaubt · Kalender auswählen"); }, 13,
+                                               QFont::DemiBold, Palette::ink, nullptr),
+                                 m_access));
+    m_picker = new RadioChoice(m_access);
+    m_picker->setObjectName(QStringLiteral("calendarPicker"));
+    connect(m_picker, &RadioChoice::chosen, this, &CalendarConnectionView::choose);
+    access->addWidget(m_picker);
+    m_loading = new QWidget(m_access);
+    m_loading->setObjectName(QStringLiteral("calendarLoading"));
+    auto* loading = new QHBoxLayout(m_loading);
+    loading->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new QProgressBar(m_loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(48, 6);
+    loading->addWidget(spinner);
+    loading->addWidget(settingsLabel([] { return l10n(u"Loading your calendars… You can continue without one."); },
+                                     11, QFont::Normal, Palette::ink, m_loading),
+                       1);
+    access->addWidget(m_loading);
+    m_noCalendars = settingsLabel(
+        [] {
+            return l10n(u"No calendars found. Add an account in macOS Calendar, then refresh. You can continue "
+                        u"without a calendar.");
+        },
+        12, QFont::Normal, Palette::muted, m_access);
+    access->addWidget(m_noCalendars);
+    m_selection = plainLabel(12, QFont::Normal, Palette::kavelDeep, nullptr);
+    QWidget* selection = symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::kavelDeep, m_selection, m_access);
+    selection->setObjectName(QStringLiteral("calendarSelectionConfirmation"));
+    access->addWidget(selection);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto* refreshList = new KavelButton(QString(), false, m_access);
+    refreshList->setObjectName(QStringLiteral("refreshCalendarListButton"));
+    followLanguage(refreshList, [refreshList] { refreshList->setText(l10n(u"Kalenderliste aktualisieren")); });
+    connect(refreshList, &KavelButton::clicked, this, [this] { service().refreshAuthorization(true); });
+    buttons->addWidget(refreshList);
+    m_import = new KavelButton(QString(), false, m_access);
+    m_import->setObjectName(QStringLiteral("importCalendarButton"));
+    followLanguage(m_import, [this] { m_import->setText(l10n(u"Jetzt einlesen")); });
+    connect(m_import, &KavelButton::clicked, this, [this] { m_store.importSelectedCalendarEvents(); });
+    buttons->addWidget(m_import);
+    buttons->addStretch(1);
+    access->addLayout(buttons);
+    column->addWidget(m_access);
+
+    // Any other state: the request for access.
+    m_connect = new QWidget(this);
+    auto* connectColumn = new QVBoxLayout(m_connect);
+    connectColumn->setContentsMargins(0, 0, 0, 0);
+    connectColumn->setSpacing(12);
+    m_denied = settingsLabel(
+        [] {
+            return l10n(u"Der Zugriff ist nicht erlaubt. Du kannst ihn unter macOS → Datenschutz & Sicherheit → "
+                        u"Kalender erlauben und es erneut versuchen.");
+        },
+        12, QFont::Normal, Palette::ink, m_connect);
+    m_denied->setObjectName(QStringLiteral("calendarAccessDenied"));
+    connectColumn->addWidget(m_denied);
+    connectColumn->addWidget(settingsLabel(
+        [] { return l10n(u"macOS nennt die Leseberechtigung Vollzugriff. Die App verwendet ausschließlich die Lesefunktionen."); },
+        11, QFont::Normal, Palette::muted, m_connect));
+    auto* connectRow = new QHBoxLayout;
+    connectRow->setSpacing(12);
+    m_connectButton = new KavelButton(QString(), true, m_connect);
+    m_connectButton->setObjectName(QStringLiteral("requestCalendarAccessButton"));
+    connect(m_connectButton, &KavelButton::clicked, this, [this] { m_store.requestCalendarAccess(); });
+    connectRow->addWidget(m_connectButton);
+    auto* recheck = new PlainButton(QString(), QString(), m_connect);
+    recheck->setObjectName(QStringLiteral("recheckCalendarAccessButton"));
+    recheck->setForeground(Palette::muted);
+    recheck->setPadding(QMargins(4, 4, 4, 4));
+    followLanguage(recheck, [recheck] {
+        recheck->setText(l10n(u"Erneut prüfen"));
+        recheck->setAccessibleName(recheck->text());
+    });
+    connect(recheck, &PlainButton::clicked, this, [this] { service().refreshAuthorization(true); });
+    connectRow->addWidget(recheck);
+    connectRow->addStretch(1);
+    connectColumn->addLayout(connectRow);
+    column->addWidget(m_connect);
+
+    m_error = plainLabel(12, QFont::Normal, Palette::danger, this);
+    m_error->setObjectName(QStringLiteral("calendarErrorMessage"));
+    column->addWidget(m_error);
+
+    CalendarService* calendar = &service();
+    for (const auto signal : {&CalendarService::availableCalendarsChanged, &CalendarService::selectedCalendarIdentifierChanged,
+                              &CalendarService::isRequestingAccessChanged, &CalendarService::lastErrorMessageChanged,
+                              &CalendarService::isLoadingCalendarsChanged})
+        connect(calendar, signal, this, &CalendarConnectionView::refresh);
+    connect(calendar, &CalendarService::accessStateChanged, this, [this] {
+        refresh();
+        // The retries follow whether access is granted: they start again when that changes.
+        if ((service().accessState() == CalendarAccessState::fullAccess) != m_fullAccess)
+            restartRetries();
+    });
+    if (const auto& introduction = m_store.introduction())
+        connect(introduction.get(), &OnboardingState::isPresentedChanged, this, &CalendarConnectionView::refresh);
+    if (services.events)
+        connect(services.events, &SystemEvents::applicationActivated, this,
+                [this] { service().refreshAuthorization(false); });
+    if (m_watchCalendarChanges) {
+        QPointer<CalendarConnectionView> self(this);
+        m_watchCalendarChanges([self] {
+            if (self)
+                self->calendarStoreChanged();
+        });
+    }
+    followLanguage(this, [this] { refresh(); });
+    service().refreshAuthorization(false);
+    restartRetries();
+}
+
+CalendarConnectionView::~CalendarConnectionView()
+{
+    if (m_watchCalendarChanges)
+        m_watchCalendarChanges({});
+}
+
+CalendarService& CalendarConnectionView::service() const
+{
+    return *m_store.calendarService();
+}
+
+std::unique_ptr<DelayedCall> CalendarConnectionView::later(std::chrono::milliseconds delay,
+                                                          std::function<void()> action) const
+{
+    return m_delayedCalls ? m_delayedCalls(delay, std::move(action)) : scheduleOnQtTimer(delay, std::move(action));
+}
+
+void CalendarConnectionView::refresh()
+{
+    const CalendarService& calendar = service();
+    const bool full = calendar.accessState() == CalendarAccessState::fullAccess;
+    m_access->setVisible(full);
+    m_connect->setVisible(!full);
+
+    const std::optional<QString>& selected = calendar.selectedCalendarIdentifier();
+    std::vector<RadioChoice::Option> options{{l10n(u"Select a calendar…"), choiceRequired},
+                                             {l10n(u"Keinen Kalender verwenden"), QString()}};
+    const std::optional<CalendarOption> listed = calendar.selectedCalendar();
+    if (selected && !listed)
+        options.push_back({l10n(u"Erneut verbinden · Kalender nicht verfügbar"), *selected});
+    for (const CalendarOption& option : calendar.availableCalendars())
+        options.push_back({option.displayTitle(), option.id});
+    m_picker->setAccessibleName(l10n(u"Quellkalender"));
+    m_picker->setOptions(std::move(options), selected.value_or(choiceRequired));
+    m_loading->setVisible(calendar.isLoadingCalendars());
+    m_noCalendars->setVisible(!calendar.isLoadingCalendars() && calendar.availableCalendars().empty());
+    m_selection->parentWidget()->setVisible(listed.has_value());
+    if (listed)
+        m_selection->setText(l10n(u"Selected: ") + listed->displayTitle());
+    const bool introduction = m_store.introduction() && m_store.introduction()->isPresented();
+    m_import->setVisible(!introduction);
+    m_import->setEnabled(listed.has_value());
+
+    const CalendarAccessState state = calendar.accessState();
+    m_denied->setVisible(state == CalendarAccessState::denied || state == CalendarAccessState::restricted);
+    m_connectButton->setEnabled(!calendar.isRequestingAccess());
+    m_connectButton->setText(calendar.isRequestingAccess() ? l10n(u"Verbindung wird angefragt …")
+                             : selected                     ? l10n(u"Erneut verbinden")
+                                                            : l10n(u"Kalender verbinden"));
+    m_error->setText(calendar.lastErrorMessage().value_or(QString()));
+    m_error->setVisible(calendar.lastErrorMessage().has_value());
+}
+
+void CalendarConnectionView::choose(const QString& value)
+{
+    if (value == choiceRequired)
+        return;
+    m_store.selectCalendar(value.isEmpty() ? std::nullopt : std::optional(value));
+    if (m_onSelection)
+        m_onSelection();
+}
+
+void CalendarConnectionView::restartRetries()
+{
+    m_retry.reset();
+    m_attempt = 0;
+    m_fullAccess = service().accessState() == CalendarAccessState::fullAccess;
+    if (m_fullAccess)
+        m_retry = later(retrySpacing, [this] { retry(); });
+}
+
+void CalendarConnectionView::retry()
+{
+    // A list that arrived, or access taken back, ends the retries.
+    if (service().accessState() != CalendarAccessState::fullAccess || !service().availableCalendars().empty())
+        return;
+    service().refreshCalendars();
+    if (m_attempt == retries - 1)
+        return;
+    ++m_attempt;
+    m_retry = later(retrySpacing, [this] { retry(); });
+}
+
+void CalendarConnectionView::calendarStoreChanged()
+{
+    m_debounce = later(changeDebounce, [this] { service().refreshAuthorization(false); });
+}
+
+} // namespace kavel

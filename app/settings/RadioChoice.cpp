@@ -1,0 +1,63 @@
+#include "settings/RadioChoice.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+RadioChoice::RadioChoice(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(this))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id < 0 || id >= int(m_options.size()))
+            return;
+        Q_EMIT chosen(m_options[std::size_t(id)].value);
+        // A choice the owner did not take shows the old selection again.
+        showSelection();
+    });
+}
+
+void RadioChoice::setOptions(std::vector<Option> options, const QString& selected)
+{
+    m_selected = selected;
+    if (options != m_options) {
+        m_options = std::move(options);
+        rebuild();
+    }
+    showSelection();
+}
+
+void RadioChoice::rebuild()
+{
+    for (QAbstractButton* button : m_group->buttons()) {
+        m_group->removeButton(button);
+        m_column->removeWidget(button);
+        button->hide();
+        button->deleteLater();
+    }
+    for (std::size_t i = 0; i < m_options.size(); ++i) {
+        auto* button = new QRadioButton(m_options[i].label, this);
+        button->setObjectName(objectName() + QStringLiteral("-") + m_options[i].value);
+        m_group->addButton(button, int(i));
+        m_column->addWidget(button);
+    }
+}
+
+void RadioChoice::showSelection()
+{
+    const QSignalBlocker blocker(m_group);
+    // An exclusive group would keep one button checked when none stands for the value.
+    m_group->setExclusive(false);
+    for (std::size_t i = 0; i < m_options.size(); ++i) {
+        QAbstractButton* button = m_group->button(int(i));
+        const QSignalBlocker buttonBlocker(button);
+        button->setChecked(m_options[i].value == m_selected);
+    }
+    m_group->setExclusive(true);
+}
+
+} // namespace kavel

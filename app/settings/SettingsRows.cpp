@@ -1,0 +1,76 @@
+#include "settings/SettingsRows.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "ui/palette/Palette.h"
+#include "workflows/reports/OverlayParts.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+void followLanguage(QObject* owner, std::function<void()> apply)
+{
+    apply();
+    QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, owner,
+                     [apply = std::move(apply)] { apply(); });
+}
+
+QLabel* plainLabel(double size, QFont::Weight weight, PaletteColor color, QWidget* parent)
+{
+    QLabel* label = overlayLabel(QString(), size, weight, color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* settingsLabel(SettingsText text, double size, QFont::Weight weight, PaletteColor color, QWidget* parent)
+{
+    QLabel* label = plainLabel(size, weight, color, parent);
+    followLanguage(label, [label, text = std::move(text)] { label->setText(text()); });
+    return label;
+}
+
+QWidget* paneHeader(SettingsText title, SettingsText subtitle, QWidget* parent)
+{
+    auto* header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("paneHeader"));
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(settingsLabel(std::move(title), 23, QFont::DemiBold, Palette::ink, header));
+    column->addWidget(settingsLabel(std::move(subtitle), 12, QFont::Normal, Palette::muted, header));
+    return header;
+}
+
+QWidget* settingsCard(QLayout* content, QWidget* parent)
+{
+    auto* card = new RoundedPanel(Palette::panel, Palette::line, 13, parent);
+    content->setContentsMargins(18, 18, 18, 18);
+    card->setLayout(content);
+    return card;
+}
+
+QScrollArea* settingsScrollArea(QWidget* content, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    if (content) {
+        content->setAutoFillBackground(false);
+        scroll->setWidget(content);
+    }
+    return scroll;
+}
+
+QLabel* settingsFooter(QWidget* parent)
+{
+    QLabel* footer = settingsLabel([] { return l10n(u"Änderungen werden automatisch lokal gespeichert."); }, 11,
+                                   QFont::Normal, Palette::soft, parent);
+    footer->setObjectName(QStringLiteral("settingsFooter"));
+    return footer;
+}
+
+} // namespace kavel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/palette/PaletteColor.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QLayout;
+class QScrollArea;
+class QObject;
+class QWidget;
+
+namespace kavel {
+
+// A text of the Settings window, rendered anew whenever it is shown in another language.
+using SettingsText = std::function<QString()>;
+
+// Runs `apply` now and after every change of the interface language, for as long as `owner` lives.
+void followLanguage(QObject* owner, std::function<void()> apply);
+
+// A plain-text label in the system font and a palette colour whose text its owner sets; long
+// texts wrap.
+QLabel* plainLabel(double size, QFont::Weight weight, PaletteColor color, QWidget* parent);
+// The same with a text that follows the language.
+QLabel* settingsLabel(SettingsText text, double size, QFont::Weight weight, PaletteColor color, QWidget* parent);
+
+// The title (23 semibold) over the subtitle (12, muted) with which a pane begins.
+QWidget* paneHeader(SettingsText title, SettingsText subtitle, QWidget* parent);
+
+// The content on the panel colour, 18 in from a rounded outline.
+QWidget* settingsCard(QLayout* content, QWidget* parent);
+
+// A vertical scroll area without a frame over the pane's own background, holding `content`.
+QScrollArea* settingsScrollArea(QWidget* content, QWidget* parent);
+
+// "Änderungen werden automatisch lokal gespeichert." with which the editing panes end.
+QLabel* settingsFooter(QWidget* parent);
+
+} // namespace kavel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "statistics/engine/StatisticsResult.h"
+#include "workflows/reports/ReportFileFormat.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+
+namespace kavel {
+
+class FileChooser;
+
+// The sheet that saves one frozen statistics result as a PDF report or a CSV file: the format,
+// whether the entries (and with them their notes) go in, and "Save…", which asks for the file,
+// renders, writes it atomically and closes the sheet, or shows why it could not. Window-modal
+// over its parent; every sheet starts with PDF and both options off.
+class StatisticsExportView final : public QDialog {
+    Q_OBJECT
+public:
+    // Renders the result in a format; throws what the writers throw.
+    using Render = std::function<QByteArray(const StatisticsResult&, ReportFileFormat, bool includeNotes,
+                                            bool includeEntries)>;
+
+    // Without a renderer, StatisticsExporter's.
+    StatisticsExportView(std::shared_ptr<const StatisticsResult> result, FileChooser& chooser,
+                         QWidget* parent = nullptr, Render render = {});
+
+    ReportFileFormat format() const { return m_format; }
+    bool includeNotes() const;
+    bool includeEntries() const;
+    // The last failure's message; stays until the sheet closes.
+    const std::optional<QString>& error() const { return m_error; }
+
+    // "KavelWorklog-Statistics." and the format's extension.
+    static QString suggestedName(ReportFileFormat format);
+
+private:
+    void save();
+
+    std::shared_ptr<const StatisticsResult> m_result;
+    FileChooser& m_chooser;
+    Render m_render;
+    ReportFileFormat m_format = ReportFileFormat::pdf;
+    std::optional<QString> m_error;
+    QCheckBox* m_entries = nullptr;
+    QCheckBox* m_notes = nullptr;
+    QLabel* m_errorLabel = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "store/WorklogStore.h"
+
+namespace kavel {
+
+// One of the work log's own properties (days through calendar), the ones its snapshot, and so
+// every backup, holds.
+bool isWorklogProperty(WorklogStore::Property property);
+
+} // namespace kavel

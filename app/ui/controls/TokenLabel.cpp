@@ -1,0 +1,101 @@
+#include "ui/controls/TokenLabel.h"
+
+#include "ui/controls/SymbolImage.h"
+#include "ui/controls/SystemFont.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kavel {
+
+namespace {
+
+// The token is resolved again whenever the palette around the label changes (another look).
+class TokenLabel final : public QLabel {
+public:
+    TokenLabel(PaletteColor color, QWidget* parent) : QLabel(parent), m_color(color) { apply(); }
+
+    void setToken(PaletteColor color)
+    {
+        m_color = color;
+        apply();
+    }
+
+    void setSymbol(const QString& symbol)
+    {
+        if (symbol == m_symbol)
+            return;
+        m_symbol = symbol;
+        // The symbol takes the room of the label's leading margin, as wide as the text is high.
+        const int side = symbolSide();
+        setContentsMargins(m_symbol.isEmpty() ? 0 : side + 4, 0, 0, 0);
+        setAlignment(m_symbol.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
+        updateGeometry();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (m_symbol.isEmpty())
+            return;
+        QPainter p(this);
+        const qreal lineHeight = QFontMetricsF(font()).height();
+        const int side = symbolSide();
+        SymbolImage::paint(p, QRectF(0, std::round((lineHeight - side) / 2), side, side), m_symbol,
+                           m_color.resolve(*this));
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && !m_applying)
+            apply();
+    }
+
+private:
+    int symbolSide() const { return int(std::ceil(QFontMetricsF(font()).ascent())); }
+
+    void apply()
+    {
+        m_applying = true;
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, m_color.resolve(p));
+        setPalette(p);
+        m_applying = false;
+    }
+
+    PaletteColor m_color;
+    QString m_symbol;
+    bool m_applying = false;
+};
+
+} // namespace
+
+QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& objectName)
+{
+    auto* label = new TokenLabel(color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(systemFont(size, weight));
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+void setLabelColor(QLabel& label, PaletteColor color)
+{
+    if (auto* token = dynamic_cast<TokenLabel*>(&label))
+        token->setToken(color);
+}
+
+void setLabelSymbol(QLabel& label, const QString& symbol)
+{
+    if (auto* token = dynamic_cast<TokenLabel*>(&label))
+        token->setSymbol(symbol);
+}
+
+} // namespace kavel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/palette/PaletteColor.h"
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kavel {
+
+// A plain-text label in the application font, drawn in a palette token that follows the look of
+// the widget it lands in: picked again on a live switch of the appearance or a move into a
+// window of the other look.
+QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color,
+                   const QString& objectName = {});
+// Another token for a label made by tokenLabel.
+void setLabelColor(QLabel& label, PaletteColor color);
+// A named symbol drawn before the label's first line in the label's colour (empty: none), for a
+// label made by tokenLabel; the text itself stays the plain text.
+void setLabelSymbol(QLabel& label, const QString& symbol);
+
+} // namespace kavel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "workflows/reports/OverlayParts.h"
+
+#include "foundation/core/Date.h"
+#include "workflows/model/WeekReview.h"
+
+namespace kavel {
+
+class WorklogStore;
+
+// The week-close review: figures, gaps, entries to review and time hints of the running review's
+// week, each with its way into the day. Holds no data: it is rebuilt from
+// WorklogStore::weekReview(now) whenever the log, the review, the calendar connection or the
+// language changes, and shows nothing without a review.
+class WeekReviewView final : public OverlayHost {
+public:
+    WeekReviewView(WorklogStore& store, Date now, QWidget* parent = nullptr);
+
+    // The window's clock moved on.
+    void setNow(Date now);
+
+private:
+    void rebuild();
+    QString calendarStatus() const;
+    QString dayLabel(Date date) const;
+    QWidget* metrics(const WeekReview& review);
+    QWidget* gapCard(const WeekReview::Gap& gap, bool firstOfDay);
+    QWidget* entryCard(const WeekReview::Entry& entry);
+    QWidget* hintCard(const WeekReview::Hint& hint);
+    QWidget* actions();
+
+    WorklogStore& m_store;
+    Date m_now;
+};
+
+} // namespace kavel

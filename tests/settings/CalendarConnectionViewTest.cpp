@@ -1,0 +1,251 @@
+// The calendar pane's connection view over a calendar service with a hand-driven calendar
+// store: the retries after access was granted, on a stepped timer; the debounce of store changes;
+// the calendar picker and its reserved values; and the connect section in every access state.
+#include "SettingsFixture.h"
+
+#include "calendar/model/CalendarService.h"
+#include "calendar/model/CalendarTestDoubles.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "onboarding/model/OnboardingState.h"
+#include "settings/CalendarConnectionView.h"
+#include "ui/controls/KavelButton.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace std::chrono_literals;
+using test::at;
+using test::today;
+
+class CalendarConnectionViewTest : public test::SettingsFixture {
+protected:
+    std::shared_ptr<test::FakeCalendarEventStore> calendarStore = std::make_shared<test::FakeCalendarEventStore>();
+    CalendarAccessState access = CalendarAccessState::fullAccess;
+    std::vector<CalendarOption> calendars;
+    int listings = 0;
+    int authorizationReads = 0;
+    std::function<void()> storeChanged;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        CalendarConnectionReader reader;
+        reader.authorization = [this] {
+            ++authorizationReads;
+            return access;
+        };
+        reader.calendars = [this] {
+            ++listings;
+            return calendars;
+        };
+        reader.reset = [] {};
+        CalendarServiceEnvironment environment;
+        environment.now = [this] { return fixture.clock; };
+        environment.scheduleDelayedCall = delayed.scheduler();
+        fixture.calendarService =
+            std::make_shared<CalendarService>(calendarStore, &defaults, true, reader, environment);
+        store = makeStore();
+    }
+
+    SettingsServices calendarServices()
+    {
+        SettingsServices s = services();
+        s.watchCalendarChanges = [this](std::function<void()> handler) { storeChanged = std::move(handler); };
+        return s;
+    }
+    void openCalendar() { open(SettingsPane::calendar, calendarServices(), true); }
+    CalendarService& service() { return *store->calendarService(); }
+    QRadioButton* option(const QString& value) const
+    {
+        return find<QRadioButton>(QStringLiteral("calendarPicker-") + value);
+    }
+    void choose(const QString& value)
+    {
+        QRadioButton* button = option(value);
+        ASSERT_NE(button, nullptr) << value.toStdString();
+        clickIndicator(button);
+    }
+    // Lets the retry clock run on by `step`.
+    void wait(std::chrono::milliseconds step)
+    {
+        fixture.clock = fixture.clock.addingSeconds(double(step.count()) / 1000);
+        delayed.advance(step);
+        settle();
+    }
+};
+
+TEST_F(CalendarConnectionViewTest, AnEmptyListAfterAccessIsReadAgainExactlyThreeTimesThreeSecondsApart)
+{
+    openCalendar();
+    const int first = listings;
+    EXPECT_GE(first, 1);
+    EXPECT_TRUE(showing(QStringLiteral("calendarPicker")));
+    std::vector<int> afterEachSecond;
+    for (int second = 1; second <= 12; ++second) {
+        wait(1000ms);
+        afterEachSecond.push_back(listings - first);
+    }
+    EXPECT_EQ(afterEachSecond, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3}));
+}
+
+TEST_F(CalendarConnectionViewTest, AListThatFillsStopsTheRetriesAndLeavingThePaneCancelsThem)
+{
+    openCalendar();
+    const int first = listings;
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QStringLiteral("Office")}};
+    wait(3000ms);
+    EXPECT_EQ(listings, first + 1);
+    wait(10000ms);
+    EXPECT_EQ(listings, first + 1);
+
+    calendars.clear();
+    service().refreshAuthorization(true);
+    click(QStringLiteral("settingsGeneralSection"));
+    const int left = listings;
+    wait(12000ms);
+    EXPECT_EQ(listings, left);
+    EXPECT_EQ(delayed.pending(), 0u);
+}
+
+TEST_F(CalendarConnectionViewTest, ABurstOfStoreChangesGivesOneReadOfTheAccess300msAfterTheLast)
+{
+    openCalendar();
+    ASSERT_TRUE(storeChanged);
+    const int reads = authorizationReads;
+    for (int i = 0; i < 5; ++i) {
+        storeChanged();
+        wait(100ms);
+    }
+    EXPECT_EQ(authorizationReads, reads);
+    wait(199ms);
+    EXPECT_EQ(authorizationReads, reads);
+    wait(1ms);
+    EXPECT_EQ(authorizationReads, reads + 1);
+    // The pane gone, its handler is gone with it.
+    click(QStringLiteral("settingsGeneralSection"));
+    EXPECT_FALSE(storeChanged);
+}
+
+TEST_F(CalendarConnectionViewTest, ThePickerIgnoresItsPromptClearsWithNoCalendarAndSelectsAListedOne)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    calendars = {{QStringLiteral("home"), QStringLiteral("Home"), QString()},
+                 {QStringLiteral("work"), QStringLiteral("Work"), QStringLiteral("Office")}};
+    openCalendar();
+    ASSERT_NE(option(CalendarConnectionView::choiceRequired), nullptr);
+    EXPECT_TRUE(option(CalendarConnectionView::choiceRequired)->isChecked());
+    EXPECT_EQ(option(QStringLiteral("work"))->text(), QStringLiteral("Work \u00b7 Office"));
+    auto* import = find<KavelButton>(QStringLiteral("importCalendarButton"));
+    ASSERT_NE(import, nullptr);
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_FALSE(showing(QStringLiteral("calendarSelectionConfirmation")));
+
+    choose(CalendarConnectionView::choiceRequired);
+    EXPECT_EQ(service().selectedCalendarIdentifier(), std::nullopt);
+    choose(QStringLiteral("work"));
+    EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
+    EXPECT_TRUE(option(QStringLiteral("work"))->isChecked());
+    EXPECT_TRUE(showing(QStringLiteral("calendarSelectionConfirmation")));
+    auto* confirmation = find(QStringLiteral("calendarSelectionConfirmation"))->findChild<QLabel*>();
+    EXPECT_EQ(confirmation->text(), QStringLiteral("Selected: Work \u00b7 Office"));
+    EXPECT_TRUE(import->isEnabled());
+
+    // A selected calendar that is no longer listed keeps its own entry.
+    calendars.pop_back();
+    click(QStringLiteral("refreshCalendarListButton"));
+    ASSERT_NE(option(QStringLiteral("work")), nullptr);
+    EXPECT_EQ(option(QStringLiteral("work"))->text(), l10n(u"Erneut verbinden · Kalender nicht verfügbar"));
+    EXPECT_FALSE(showing(QStringLiteral("calendarSelectionConfirmation")));
+    EXPECT_FALSE(import->isEnabled());
+
+    choose(QString());
+    EXPECT_EQ(service().selectedCalendarIdentifier(), std::nullopt);
+    EXPECT_TRUE(option(CalendarConnectionView::choiceRequired)->isChecked());
+}
+
+TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSelectionHook)
+{
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
+    int selections = 0;
+    SettingsServices s = calendarServices();
+    CalendarConnectionView connection(*store, s, [&selections] { ++selections; });
+    connection.show();
+    settle();
+    auto* prompt = connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-") +
+                                                        CalendarConnectionView::choiceRequired);
+    ASSERT_NE(prompt, nullptr);
+    clickIndicator(prompt);
+    EXPECT_EQ(selections, 0);
+    clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-work")));
+    EXPECT_EQ(selections, 1);
+    clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-")));
+    EXPECT_EQ(selections, 2);
+}
+
+TEST_F(CalendarConnectionViewTest, WhileTheIntroductionShowsTheButtonRowHoldsOnlyTheRefresh)
+{
+    store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
+    openCalendar();
+    EXPECT_TRUE(showing(QStringLiteral("importCalendarButton")));
+    store->introduction()->setIsPresented(true);
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("importCalendarButton")));
+    EXPECT_TRUE(showing(QStringLiteral("refreshCalendarListButton")));
+}
+
+TEST_F(CalendarConnectionViewTest, TheConnectSectionExplainsADenialAndSaysWhatItsButtonDoes)
+{
+    const struct {
+        CalendarAccessState state;
+        bool denial;
+    } cases[] = {{CalendarAccessState::notDetermined, false},
+                 {CalendarAccessState::denied, true},
+                 {CalendarAccessState::restricted, true},
+                 {CalendarAccessState::writeOnly, false}};
+    openCalendar();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        access = c.state;
+        service().refreshAuthorization(false);
+        settle();
+        EXPECT_FALSE(showing(QStringLiteral("calendarPicker")));
+        EXPECT_EQ(showing(QStringLiteral("calendarAccessDenied")), c.denial);
+        EXPECT_TRUE(showing(QStringLiteral("requestCalendarAccessButton")));
+    }
+    auto* connect = find<KavelButton>(QStringLiteral("requestCalendarAccessButton"));
+    EXPECT_EQ(connect->text(), l10n(u"Kalender verbinden"));
+    service().setSelectedCalendarIdentifier(QStringLiteral("gone"));
+    settle();
+    EXPECT_EQ(connect->text(), l10n(u"Erneut verbinden"));
+    // "Erneut prüfen" reads the access again as it is.
+    const int reads = authorizationReads;
+    click(QStringLiteral("recheckCalendarAccessButton"));
+    EXPECT_EQ(authorizationReads, reads + 1);
+    click(QStringLiteral("requestCalendarAccessButton"));
+    EXPECT_TRUE(store->calendarIntegrationPrepared());
+    EXPECT_EQ(connect->text(), l10n(u"Verbindung wird angefragt …"));
+    EXPECT_FALSE(connect->isEnabled());
+    // Granted: the picker takes the button's place at once.
+    access = CalendarAccessState::fullAccess;
+    calendarStore->answer(true);
+    settle();
+    EXPECT_TRUE(showing(QStringLiteral("calendarPicker")));
+    EXPECT_FALSE(showing(QStringLiteral("requestCalendarAccessButton")));
+}
+
+TEST_F(CalendarConnectionViewTest, TheBookingChoiceWritesThroughTheStore)
+{
+    openCalendar();
+    ASSERT_TRUE(service().automaticallyConfirmEvents());
+    auto* off = find<QRadioButton>(QStringLiteral("automaticallyConfirmCalendarEvents-false"));
+    ASSERT_NE(off, nullptr);
+    clickIndicator(off);
+    EXPECT_FALSE(service().automaticallyConfirmEvents());
+    EXPECT_TRUE(off->isChecked());
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

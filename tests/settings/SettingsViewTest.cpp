@@ -1,0 +1,348 @@
+// The Settings window's frame: the sidebar of the ten panes from one table, the request flags of
+// the store that open it at a pane, the points where typed template titles reach the store, and
+// what it does when it shows, goes away or follows the language.
+#include "SettingsFixture.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "main-window/PlainButton.h"
+#include "onboarding/model/OnboardingState.h"
+#include "settings/SettingsWindow.h"
+#include "settings/TemplateRow.h"
+#include "settings/TemplatesPane.h"
+
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <set>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::at;
+using test::today;
+
+class SettingsViewTest : public test::SettingsFixture {
+protected:
+    // Types a title into the first template's row without leaving the field.
+    QUuid typeTemplateTitle(const QString& title)
+    {
+        const QUuid id = store->quickTemplates().front().id;
+        auto* pane = view->findChild<TemplatesPane*>();
+        EXPECT_NE(pane, nullptr);
+        if (!pane)
+            return id;
+        QLineEdit* field = pane->row(id)->titleField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, title);
+        return id;
+    }
+    QString templateTitle(const QUuid& id) const
+    {
+        for (const QuickTemplate& t : store->quickTemplates())
+            if (t.id == id)
+                return t.title;
+        return {};
+    }
+};
+
+TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane)
+{
+    const test::ScopedLanguage german(AppLanguage::de);
+    const struct {
+        const char* row;
+        const char* title;
+        SettingsPane pane;
+        // The object name of the view the pane shows; none for a pane whose view comes later.
+        const char* view;
+    } panes[] = {
+        {"settingsGeneralSection", "Allgemein", SettingsPane::general, "generalPane"},
+        {"settingsAppearanceSection", "Darstellung", SettingsPane::appearance, "appearancePane"},
+        {"settingsWorkTimeSection", "Arbeitstag", SettingsPane::workTime, "workTimePane"},
+        {"settingsCaptureSection", "Erfassung", SettingsPane::capture, "templatesPane"},
+        {"settingsDictationSection", "Diktieren", SettingsPane::dictation, nullptr},
+        {"settingsAISection", "KI", SettingsPane::ai, nullptr},
+        {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, "referencesPane"},
+        {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, "calendarPane"},
+        {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},
+        {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, "backupManagementView"},
+    };
+    open();
+    EXPECT_EQ(view->size(), QSize(800, 600));
+    std::vector<PlainButton*> rows;
+    for (auto* button : view->findChildren<PlainButton*>())
+        if (button->objectName().startsWith(QStringLiteral("settings")) && button->objectName().endsWith(u"Section"))
+            rows.push_back(button);
+    ASSERT_EQ(rows.size(), std::size(panes));
+    // Walked in the reverse order, so that every row is a change of pane.
+    for (auto it = std::rbegin(panes); it != std::rend(panes); ++it) {
+        SCOPED_TRACE(it->row);
+        // The sidebar's order is its layout's.
+        EXPECT_EQ(rows[std::size_t(std::distance(std::begin(panes), it.base()) - 1)]->objectName(),
+                  QString::fromLatin1(it->row));
+        auto* row = find<PlainButton>(QString::fromLatin1(it->row));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(), QString::fromUtf8(it->title));
+        click(QString::fromLatin1(it->row));
+        EXPECT_EQ(view->selectedPane(), it->pane);
+        if (it->view) {
+            ASSERT_NE(view->paneView(), nullptr);
+            EXPECT_EQ(view->paneView()->objectName(), QString::fromLatin1(it->view));
+        } else {
+            EXPECT_EQ(view->paneView(), nullptr);
+        }
+    }
+}
+
+// Which flags are raised before the window shows, and where it opens.
+struct RequestCase {
+    const char* name;
+    bool menuBar = false;
+    bool data = false;
+    bool calendar = false;
+    bool meetings = false;
+    SettingsPane pane = SettingsPane::general;
+    bool meetingsTab = false;
+};
+
+TEST_F(SettingsViewTest, RequestFlagsRaisedBeforeShowingDecideThePaneAndAreConsumed)
+{
+    const RequestCase cases[] = {
+        {"none", false, false, false, false, SettingsPane::general, false},
+        {"menu bar", true, false, false, false, SettingsPane::menuBar, false},
+        {"calendar", false, false, true, false, SettingsPane::calendar, false},
+        {"meetings", false, false, false, true, SettingsPane::calendar, true},
+        {"calendar and meetings", false, false, true, true, SettingsPane::calendar, true},
+        {"menu bar and data", true, true, false, false, SettingsPane::data, false},
+    };
+    for (const RequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.reset();
+        store->setRequestMenuBarSettings(c.menuBar);
+        store->setRequestDataSettings(c.data);
+        store->setRequestCalendarSettings(c.calendar);
+        store->setRequestMeetingSettings(c.meetings);
+        open();
+        EXPECT_EQ(view->selectedPane(), c.pane);
+        EXPECT_EQ(view->state().calendarShowsMeetings, c.meetingsTab);
+        EXPECT_FALSE(store->requestMenuBarSettings());
+        EXPECT_FALSE(store->requestDataSettings());
+        EXPECT_FALSE(store->requestCalendarSettings());
+        EXPECT_FALSE(store->requestMeetingSettings());
+    }
+}
+
+TEST_F(SettingsViewTest, AFlagRaisedWhileShownSwitchesEveryTimeAndOnlyWhileShown)
+{
+    open();
+    store->setRequestMeetingSettings(true);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
+    EXPECT_TRUE(view->state().calendarShowsMeetings);
+    EXPECT_TRUE(showing(QStringLiteral("settingsMeetingsSection")));
+    EXPECT_FALSE(store->requestMeetingSettings());
+
+    click(QStringLiteral("settingsGeneralSection"));
+    store->setRequestMeetingSettings(true);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
+    EXPECT_FALSE(store->requestMeetingSettings());
+
+    // The calendar request on the open calendar pane turns to its calendar tab.
+    store->setRequestCalendarSettings(true);
+    EXPECT_FALSE(view->state().calendarShowsMeetings);
+    ASSERT_NE(view->paneView(), nullptr);
+    EXPECT_EQ(view->paneView()->objectName(), QStringLiteral("calendarPane"));
+
+    // Gone from the screen, the window leaves a new request for its next showing.
+    view->disappear();
+    store->setRequestDataSettings(true);
+    EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
+    EXPECT_TRUE(store->requestDataSettings());
+    view->appear();
+    EXPECT_EQ(view->selectedPane(), SettingsPane::data);
+    EXPECT_FALSE(store->requestDataSettings());
+}
+
+TEST_F(SettingsViewTest, ATypedTemplateTitleReachesTheStoreAtEveryCommitPointWithItsDurationKept)
+{
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } points[] = {
+        {"the shortcut tab", [this] { click(QStringLiteral("settingsShortcutSection")); }},
+        {"another pane", [this] { click(QStringLiteral("settingsDataSection")); }},
+        {"the window going away", [this] { view->disappear(); }},
+        {"quitting", [this] {
+             ASSERT_TRUE(commitHook);
+             commitHook();
+         }},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.name);
+        open(SettingsPane::capture);
+        EXPECT_TRUE(commitHookInstalled);
+        const QUuid id = typeTemplateTitle(QStringLiteral("  Retitled at %1 ").arg(QString::fromLatin1(point.name)));
+        const std::int64_t duration = store->quickTemplates().front().duration;
+        EXPECT_NE(templateTitle(id), QStringLiteral("Retitled at %1").arg(QString::fromLatin1(point.name)));
+        point.leave();
+        EXPECT_EQ(templateTitle(id), QStringLiteral("Retitled at %1").arg(QString::fromLatin1(point.name)));
+        EXPECT_EQ(store->quickTemplates().front().duration, duration);
+        EXPECT_TRUE(view->state().templateTitles.empty());
+    }
+    view->disappear();
+    EXPECT_FALSE(commitHookInstalled);
+}
+
+TEST_F(SettingsViewTest, EveryPaneChangeAndTheClosingEndADictationShortcutRecording)
+{
+    open();
+    click(QStringLiteral("settingsDictationSection"));
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(recordingsEnded, 2);
+    // Choosing the pane that shows changes nothing.
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(recordingsEnded, 2);
+    view->disappear();
+    EXPECT_EQ(recordingsEnded, 3);
+}
+
+TEST_F(SettingsViewTest, GoingAwaySavesPendingChangesAtOnce)
+{
+    open(SettingsPane::workTime);
+    const std::size_t saves = fixture.persistence->saved.size();
+    store->setCoreHours(540, 1020, fixture.clock);
+    EXPECT_EQ(fixture.persistence->saved.size(), saves);
+    view->disappear();
+    ASSERT_EQ(fixture.persistence->saved.size(), saves + 1);
+    EXPECT_EQ(fixture.persistence->saved.back().coreStartMinute, 540);
+}
+
+TEST_F(SettingsViewTest, WhileAQuickCaptureIsOpenNoControlReacts)
+{
+    open();
+    store->setQuickCapturePresented(true);
+    EXPECT_FALSE(view->isEnabled());
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(view->selectedPane(), SettingsPane::general);
+    store->setQuickCapturePresented(false);
+    EXPECT_TRUE(view->isEnabled());
+}
+
+TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarTheWindowTitleAndThePaneAgain)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    SettingsWindow window(*store, services());
+    window.show();
+    settle();
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Settings"));
+    auto* general = window.findChild<PlainButton*>(QStringLiteral("settingsGeneralSection"));
+    auto* footer = window.findChild<QLabel*>(QStringLiteral("settingsFooter"));
+    ASSERT_NE(general, nullptr);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(general->text(), QStringLiteral("General"));
+    AppLocalization::shared().setLanguage(AppLanguage::pl);
+    EXPECT_EQ(window.windowTitle(), l10n(u"Einstellungen"));
+    EXPECT_EQ(general->text(), l10n(u"Allgemein"));
+    EXPECT_EQ(footer->text(), l10n(u"Änderungen werden automatisch lokal gespeichert."));
+    EXPECT_NE(general->text(), QStringLiteral("General"));
+}
+
+TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTheClosingSteps)
+{
+    store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
+    int mainOpened = 0;
+    SettingsServices s = services();
+    s.openMain = [&mainOpened] { ++mainOpened; };
+    SettingsWindow window(*store, s);
+    window.show();
+    settle();
+    ASSERT_NE(window.view(), nullptr);
+    // A change that waits for the debounced save.
+    store->setCoreHours(540, 1020, fixture.clock);
+    const std::size_t saves = fixture.persistence->saved.size();
+
+    store->introduction()->show();
+    settle();
+    EXPECT_EQ(window.view(), nullptr);
+    EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("settingsPracticeNote")), nullptr);
+    ASSERT_GT(fixture.persistence->saved.size(), saves);
+    EXPECT_EQ(fixture.persistence->saved.back().coreStartMinute, 540);
+    EXPECT_FALSE(commitHookInstalled);
+    auto* back = window.findChild<QAbstractButton*>(QStringLiteral("returnToGuidedOnboarding"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(mainOpened, 1);
+
+    // After the introduction a fresh view comes back.
+    store->introduction()->setIsPresented(false);
+    settle();
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->selectedPane(), SettingsPane::general);
+    EXPECT_TRUE(commitHookInstalled);
+}
+
+// Every control of every pane and tab, down to the last backup row, is reached by Tab from the
+// sidebar; a control that takes no keyboard focus could only be used with the pointer.
+TEST_F(SettingsViewTest, TabReachesEveryControlOfEveryPaneAndTab)
+{
+    ASSERT_TRUE(QDir().mkpath(backupFolder()));
+    QFile file(QDir(backupFolder()).filePath(QStringLiteral("Tag-2026-03-04.kavelworklog")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(BackupService::encode(test::backupOf({}, at(today, 8))));
+    file.close();
+    store->setQuickTemplates({QuickTemplate{QUuid::createUuid(), QStringLiteral("Support"), 30}});
+    open();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto controlsOf = [](QWidget* root) {
+        std::vector<QWidget*> controls;
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                                 qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w);
+            // A line edit inside a combo box or a time field is its owner's.
+            const bool part = qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                                                              qobject_cast<QAbstractSpinBox*>(w->parentWidget()));
+            if (control && !part && w->isVisibleTo(root) && w->isEnabled())
+                controls.push_back(w);
+        }
+        return controls;
+    };
+    for (const SettingsPaneRow& row : settingsPanes()) {
+        for (int tab = 0; tab < std::max<int>(1, int(row.tabs.size())); ++tab) {
+            SCOPED_TRACE(toText(row.pane).toStdString() + " tab " + std::to_string(tab));
+            view->selectPane(row.pane);
+            if (!row.tabs.empty())
+                click(row.tabs[tab].identifier);
+            waitForLabels();
+            auto* sidebarRow = find(row.identifier);
+            ASSERT_NE(sidebarRow, nullptr);
+            sidebarRow->setFocus(Qt::TabFocusReason);
+            std::set<QWidget*> reached;
+            for (int i = 0; i < 300 && QApplication::focusWidget(); ++i) {
+                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                    reached.insert(w);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            const std::vector<QWidget*> controls = controlsOf(view.get());
+            EXPECT_GE(controls.size(), settingsPanes().size());
+            for (QWidget* control : controls) {
+                // Tab stops at one button of a radio group; the arrow keys move to the others.
+                auto* radio = qobject_cast<QRadioButton*>(control);
+                if (radio &&
+                    std::any_of(reached.begin(), reached.end(), [radio](QWidget* w) {
+                        return qobject_cast<QRadioButton*>(w) && w->parentWidget() == radio->parentWidget();
+                    }))
+                    continue;
+                EXPECT_TRUE(reached.count(control))
+                    << control->metaObject()->className() << " " << control->objectName().toStdString() << " "
+                    << control->accessibleName().toStdString();
+            }
+        }
+    }
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,208 @@
+#include "workflows/review/WeekReviewView.h"
+
+#include "store/EditingTestSupport.h"
+#include "workflows/support/OverlayTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "calendar/model/CalendarService.h"
+#include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/Palette.h"
+#include "ui/support/OtherLookColours.h"
+#include "domain/timeline/TimelineLogic.h"
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+const Date monday = dayKey(today.addDays(-2));
+const Date tuesday = dayKey(today.addDays(-1));
+const Date wednesday = dayKey(today);
+
+TimeBlock titled(int n, std::int64_t start, std::int64_t end, BlockKind kind, const char* title)
+{
+    TimeBlock b = block(n, start, end, kind);
+    b.title = QString::fromUtf8(title);
+    return b;
+}
+
+QString idText(int n) { return numberedId(n).toString(QUuid::WithoutBraces).toUpper(); }
+
+struct WeekReviewFixture : EditingFixture {
+    ScopedLanguage german{AppLanguage::de};
+    OverlayWindow ui;
+    WeekReviewView* overlay = nullptr;
+
+    explicit WeekReviewFixture(WorklogDays days)
+    {
+        for (auto& [day, blocks] : days)
+            sortInBlockOrder(blocks);
+        store->setDays(std::move(days));
+        store->setTimelineMode(TimelineMode::week);
+        store->openWeekReview();
+        overlay = new WeekReviewView(*store, clock, &ui.window);
+        overlay->show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Monday 08:00–17:00 work with a planned block at 09:00; Tuesday work 09:00–12:00 only (two gaps);
+// today parallel work and a pause inside it, before 10:00.
+WorklogDays busyWeek()
+{
+    return {
+        {monday, {titled(1, 480, 1020, BlockKind::logged, "Build #[Alpha]"), titled(2, 540, 600, BlockKind::planned, "Plan")}},
+        {tuesday, {titled(3, 540, 720, BlockKind::logged, "Support"), calendarCopy(4, 600, 630)}},
+        {wednesday,
+         {titled(5, 480, 570, BlockKind::logged, "Write"), titled(6, 510, 600, BlockKind::logged, "Call"),
+          titled(7, 540, 555, BlockKind::pause, "Coffee")}},
+    };
+}
+
+TEST(WeekReviewViewTest, ShowsFiguresGapsEntriesAndHintsOfTheWeek)
+{
+    WeekReviewFixture f(busyWeek());
+    const WeekReview review = *f.store->weekReview(f.clock);
+    ASSERT_TRUE(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay")));
+    EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"))->plainTitle(), QStringLiteral("Wochenabschluss"));
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("KW %1 · %2").arg(review.week.number).arg(review.week.year)));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewWorked")), TimelineLogic::durationLabel(review.summary().worked));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewMissing")), TimelineLogic::durationLabel(review.summary().missing));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewUnreviewed")), QString::number(review.summary().unreviewed));
+    EXPECT_FALSE(f.ui.find(QStringLiteral("weekReviewComplete")));
+
+    // One card per gap in the model's order; the day's quick fill-in only on its first card.
+    const std::vector<WeekReview::Gap> gaps = review.gaps();
+    const auto gapButtons = f.ui.withPrefix<QAbstractButton>(QStringLiteral("weekReviewGap-"));
+    ASSERT_EQ(gapButtons.size(), qsizetype(gaps.size()));
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+        EXPECT_EQ(gapButtons[qsizetype(i)]->objectName(), QStringLiteral("weekReviewGap-") + f.store->dateID(gaps[i].date) +
+                                                              u'-' + QString::number(gaps[i].slot.startMinute));
+    ASSERT_GE(gaps.size(), 2u);
+    EXPECT_EQ(gapButtons[0]->objectName(), QStringLiteral("weekReviewGap-2026-03-03-480"));
+    const auto bulkButtons = f.ui.withPrefix<QAbstractButton>(QStringLiteral("weekReviewBulk-"));
+    QStringList bulkNames;
+    for (const auto* b : bulkButtons)
+        bulkNames << b->objectName();
+    QStringList gapDays;
+    for (const auto& g : gaps)
+        if (!gapDays.contains(QStringLiteral("weekReviewBulk-") + f.store->dateID(g.date)))
+            gapDays << QStringLiteral("weekReviewBulk-") + f.store->dateID(g.date);
+    EXPECT_EQ(bulkNames, gapDays);
+
+    // Entries: the planned block and the calendar copy, each with its kind line.
+    EXPECT_TRUE(f.ui.find(QStringLiteral("weekReviewEntry-") + idText(2)));
+    EXPECT_TRUE(f.ui.find(QStringLiteral("weekReviewEntry-") + idText(4)));
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Geplante Tätigkeit")));
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Kalendertermin · lokale Kopie")));
+
+    // Hints of today: parallel and pause, the pause message in the danger colour.
+    EXPECT_TRUE(f.ui.find(QStringLiteral("weekReviewHint-parallel-") + idText(5)));
+    EXPECT_TRUE(f.ui.find(QStringLiteral("weekReviewHint-pause-") + idText(7)));
+    const WeekReview::Hint pause = review.hints().back();
+    ASSERT_EQ(pause.kind, WeekReview::Hint::Kind::pause);
+    const QString message = QStringLiteral("%1 Min. überschneiden sich mit Pausen und wurden abgezogen.").arg(pause.minutes);
+    QLabel* pauseLabel = nullptr;
+    for (QLabel* l : f.ui.window.findChildren<QLabel*>())
+        if (l->text() == message)
+            pauseLabel = l;
+    ASSERT_TRUE(pauseLabel);
+    EXPECT_EQ(pauseLabel->palette().color(QPalette::WindowText), Palette::danger.resolve(*pauseLabel));
+    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Kalender nicht verbunden · Prüfung anhand vorhandener Einträge.")));
+    f.ui.picture(QStringLiteral("week-review"));
+}
+
+TEST(WeekReviewViewTest, ACompleteWeekSaysSoOngoingAndFinished)
+{
+    WorklogDays days;
+    int n = 1;
+    for (int d = 0; d < 5; ++d)
+        days[dayKey(today.addDays(-2 + d))] = {titled(n++, 480, 1020, BlockKind::logged, "Work")};
+    WeekReviewFixture f(days);
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewComplete")), QStringLiteral("Bis jetzt vollständig"));
+    for (const QString& empty : {QStringLiteral("Keine vergangenen Erfassungslücken."),
+                                 QStringLiteral("Keine vergangenen Einträge zu prüfen."),
+                                 QStringLiteral("Keine zeitlichen Überschneidungen.")})
+        EXPECT_TRUE(f.ui.labels().contains(empty)) << empty.toStdString();
+
+    f.overlay->setNow(at(today.addDays(14), 9));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewComplete")), QStringLiteral("Erfassung vollständig"));
+
+    // One entry to review and nothing missing: no completion, the figure reads 1.
+    editDay(*f.store, monday, [](auto& blocks) { blocks.push_back(titled(9, 600, 630, BlockKind::planned, "Plan")); });
+    EXPECT_FALSE(f.ui.find(QStringLiteral("weekReviewComplete")));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewUnreviewed")), QStringLiteral("1"));
+
+    // The language follows the interface at once.
+    ScopedLanguage english(AppLanguage::en);
+    EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"))->plainTitle(), l10n(u"Wochenabschluss"));
+    EXPECT_NE(l10n(u"Wochenabschluss"), QStringLiteral("Wochenabschluss"));
+}
+
+TEST(WeekReviewViewTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed)
+{
+    WeekReviewFixture f({});
+    CalendarService& calendar = *f.store->calendarService();
+    calendar.setAccessState(CalendarAccessState::fullAccess);
+    calendar.setAvailableCalendars({CalendarOption{QStringLiteral("cal-1"), QStringLiteral("Arbeit"), QStringLiteral("Konto")}});
+    calendar.setSelectedCalendarIdentifier(QStringLiteral("cal-2"));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewCalendarStatus")),
+              QStringLiteral("Kalender nicht verbunden · Prüfung anhand vorhandener Einträge."));
+    calendar.setSelectedCalendarIdentifier(QStringLiteral("cal-1"));
+    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewCalendarStatus")), QStringLiteral("Kalender verbunden: Arbeit"));
+}
+
+TEST(WeekReviewViewTest, ALiveSwitchOfTheLookReachesEveryLabelAndSymbol)
+{
+    WeekReviewFixture f(busyWeek());
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    QCoreApplication::processEvents();
+    f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(otherLookColours(*f.overlay, AppearanceLook::dark), QStringList());
+}
+
+TEST(WeekReviewViewTest, ButtonsMoveTheReviewThroughTheStore)
+{
+    {
+        WeekReviewFixture f(busyWeek());
+        f.ui.click(QStringLiteral("weekReviewGap-2026-03-03-480"));
+        EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::editor);
+        EXPECT_EQ(f.store->selectedDate(), tuesday);
+        ASSERT_TRUE(f.store->pendingChange());
+    }
+    {
+        WeekReviewFixture f(busyWeek());
+        f.ui.click(QStringLiteral("weekReviewEntry-") + idText(4));
+        EXPECT_EQ(f.store->selectedDate(), tuesday);
+        EXPECT_EQ(f.store->expandedBlockID(), numberedId(4));
+        EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::editor);
+    }
+    {
+        WeekReviewFixture f(busyWeek());
+        f.ui.click(QStringLiteral("weekReviewHint-pause-") + idText(7));
+        EXPECT_EQ(f.store->selectedDate(), wednesday);
+        EXPECT_EQ(f.store->expandedBlockID(), numberedId(7));
+    }
+    {
+        WeekReviewFixture f(busyWeek());
+        f.ui.click(QStringLiteral("weekReviewReport"));
+        EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::report);
+        EXPECT_TRUE(f.store->reportPresented());
+    }
+    {
+        WeekReviewFixture f(busyWeek());
+        QTest::keyClick(f.ui.find(QStringLiteral("weekReviewOverlay")), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.store->weekReviewSession());
+        EXPECT_FALSE(f.ui.find(QStringLiteral("weekReviewOverlay"))) << "no review, nothing shown";
+    }
+    {
+        WeekReviewFixture f(busyWeek());
+        f.ui.click(QStringLiteral("weekReviewClose"));
+        EXPECT_FALSE(f.store->weekReviewSession());
+    }
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
