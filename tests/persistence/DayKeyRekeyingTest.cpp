@@ -36,9 +36,11 @@ std::optional<Date> rekeyed(const DayKeyRekeying& rekey, Date key)
     }
 }
 
-// Every day of 25 years, keyed at its midnight, at its noon and half a second after midnight,
+// Every day of eleven years, keyed at its midnight, at its noon and half a second after midnight,
 // moves to the same key either way, across zones whose clocks skip or repeat midnight, change by
-// half hours, cross the date line or skip a whole day.
+// half hours, cross the date line or skip a whole day. The years hold Apia's skipped day,
+// Casablanca's changes around Ramadan and its move to lasting summer time, and the end of
+// summer time in Brazil; each zone's calendar calls are slow enough that more years only cost.
 TEST(DayKeyRekeying, EveryKeyOfALongLogMovesAsTheCalendarsMoveIt)
 {
     struct Case {
@@ -59,8 +61,8 @@ TEST(DayKeyRekeying, EveryKeyOfALongLogMovesAsTheCalendarsMoveIt)
         SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
         const Calendar source(zone(c.source));
         const Calendar target(zone(c.target));
-        const QDate first(2005, 1, 1);
-        const QDate last(2030, 1, 1);
+        const QDate first(2010, 1, 1);
+        const QDate last(2021, 1, 1);
         const DayKeyRekeying rekey(source, target, source.startOfDay(first), source.startOfDay(last));
         int checked = 0;
         int differing = 0;
