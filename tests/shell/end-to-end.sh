@@ -64,7 +64,7 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window 
 # display; it is started again while the server runs.
 wm_started() {
     wm_ready && return 0
-    if ! kill -0 "${wm_pid:-0}" 2>/dev/null; then
+    if [ -z "${wm_pid:-}" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
         kill -0 "$xvfb_pid" 2>/dev/null || return 1
         openbox --sm-disable >>"$work/wm-log" 2>&1 &
         wm_pid=$!
