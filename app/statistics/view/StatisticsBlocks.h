@@ -1,6 +1,10 @@
 #pragma once
 
+#include "statistics/view/MetricCard.h"
+
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -22,5 +26,9 @@ struct BlockContext {
 QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* parent);
 // The warning that saved references of the query no longer exist.
 QWidget* buildMissingBanner(QWidget* parent);
+// The five key figures of a result; the meeting figure asks for tags while none are chosen.
+std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bool meetingTagsChosen);
+// The row of five key figures.
+QWidget* buildMetrics(const BlockContext& context, QWidget* parent);
 
 } // namespace kavel

@@ -350,8 +350,9 @@ QWidget* StatisticsView::buildSection(const StatisticsResult& result, double wid
     const BlockContext context{*this, m_store, result};
     if (s == AppSection::statistics)
         column->addWidget(buildTabs());
+    if (s != AppSection::reports)
+        column->addWidget(buildMetrics(context, section));
     (void)width;
-    (void)context;
     return section;
 }
 
