@@ -44,11 +44,7 @@ void MetricCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    p.fillPath(shape, StatisticsTheme::surface.resolve(*this));
-    p.setPen(QPen(StatisticsTheme::border.resolve(*this), 1));
-    p.drawPath(shape);
+    StatisticsTheme::paintSurface(p, *this, rect(), StatisticsTheme::surface, StatisticsTheme::border, 1, 9);
 
     double x = padding;
     if (isCoverage()) {

@@ -1,6 +1,7 @@
 #include "statistics/view/StatisticsButton.h"
 
 #include "statistics/view/StatisticsTheme.h"
+#include "ui/controls/ButtonBody.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -74,7 +74,7 @@ void StatisticsButton::paintEvent(QPaintEvent*)
     const bool hovered = underMouse() && isEnabled();
     const double opacity = !isEnabled() ? 0.45 : isDown() ? 0.7 : 1;
     p.setOpacity(opacity);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF shape(rect());
     QColor fill = Qt::transparent;
     QColor outline = Qt::transparent;
     QColor foreground;
@@ -102,14 +102,14 @@ void StatisticsButton::paintEvent(QPaintEvent*)
         foreground = m_selected ? StatisticsTheme::accentText.resolve(*this) : Palette::muted.resolve(*this);
         break;
     }
+    ButtonBody body;
+    body.fill = fill;
+    body.border = outline;
+    body.borderWidth = 1;
+    body.cornerRadius = radius;
     // The general button brightens a little under the pointer.
-    if (hovered && (m_look == Look::standard || m_look == Look::prominent))
-        fill = fill.lighter(104);
-    QPainterPath path;
-    path.addRoundedRect(shape, radius, radius);
-    p.fillPath(path, fill);
-    p.setPen(QPen(outline, 1));
-    p.drawPath(path);
+    body.brightness = hovered && (m_look == Look::standard || m_look == Look::prominent) ? 0.04 : 0;
+    body.paintBackground(p, shape);
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         p.setPen(QPen(StatisticsTheme::accentText.resolve(*this), 1.5));
         p.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius - 1, radius - 1);

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kavel {
@@ -39,12 +38,7 @@ StatisticsCard::StatisticsCard(const QString& title, const QString& subtitle, QW
 void StatisticsCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.375, 0.375, -0.375, -0.375), 9, 9);
-    p.fillPath(shape, StatisticsTheme::surface.resolve(*this));
-    p.setPen(QPen(StatisticsTheme::border.resolve(*this), 0.75));
-    p.drawPath(shape);
+    StatisticsTheme::paintSurface(p, *this, rect(), StatisticsTheme::surface, StatisticsTheme::border, 0.75, 9);
 }
 
 } // namespace kavel

@@ -1,5 +1,9 @@
 #include "statistics/view/StatisticsTheme.h"
 
+#include "ui/controls/ButtonBody.h"
+
+#include <QWidget>
+
 namespace kavel {
 
 PaletteColor StatisticsTheme::tokenColor(ReferenceColorToken token)
@@ -13,6 +17,17 @@ PaletteColor StatisticsTheme::tokenColor(ReferenceColorToken token)
     case ReferenceColorToken::plum: return plum;
     }
     return sage;
+}
+
+void StatisticsTheme::paintSurface(QPainter& painter, const QWidget& widget, const QRectF& rect, PaletteColor fill,
+                                   PaletteColor border, double borderWidth, double cornerRadius)
+{
+    ButtonBody body;
+    body.fill = fill.resolve(widget);
+    body.border = border.resolve(widget);
+    body.borderWidth = borderWidth;
+    body.cornerRadius = cornerRadius;
+    body.paintBackground(painter, rect);
 }
 
 } // namespace kavel

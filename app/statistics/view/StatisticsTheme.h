@@ -5,6 +5,10 @@
 
 #include <QRgb>
 
+class QPainter;
+class QRectF;
+class QWidget;
+
 namespace kavel {
 
 // The statistics screens' own colour pairs beside the application palette. A pair is resolved
@@ -29,6 +33,10 @@ inline constexpr PaletteColor plum = adaptive(0x805BC1, 0xAE8CF2);
 
 // The pair of a reference colour token.
 PaletteColor tokenColor(ReferenceColorToken token);
+
+// A rounded rectangle filled and outlined in the widget's look: the cards, the tab strip.
+void paintSurface(QPainter& painter, const QWidget& widget, const QRectF& rect, PaletteColor fill,
+                  PaletteColor border, double borderWidth, double cornerRadius);
 
 } // namespace StatisticsTheme
 

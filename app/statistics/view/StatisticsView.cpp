@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
 #include <QUuid>
@@ -89,12 +88,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        p.fillPath(shape, StatisticsTheme::background.resolve(*this));
-        p.setPen(QPen(StatisticsTheme::border.resolve(*this), 1));
-        p.drawPath(shape);
+        StatisticsTheme::paintSurface(p, *this, rect(), StatisticsTheme::background, StatisticsTheme::border, 1, 7);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -68,8 +68,9 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 settle();
+                // Blocks added to a shown page appear one event later.
                 return !view->controller().calculating() && view->controller().result() &&
-                       find(QStringLiteral("statisticsStatus"));
+                       showing(QStringLiteral("statisticsStatus"));
             },
             10000);
     }
