@@ -1,8 +1,8 @@
 #include "main-window/ActionFeedbackView.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"

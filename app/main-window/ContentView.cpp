@@ -8,7 +8,7 @@
 #include "main-window/SectionContent.h"
 #include "main-window/StandardContentViews.h"
 #include "main-window/StatusBanners.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/TimerScheduler.h"

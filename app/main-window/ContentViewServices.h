@@ -3,6 +3,7 @@
 #include "calendar/model/DelayedCall.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
+#include "statistics/engine/StatisticsController.h"
 
 #include <QString>
 
@@ -60,7 +61,6 @@ struct ContentViewServices {
     // Views of neighbouring folders; each factory builds its view for the store into `parent`.
     // Without one the place stays a named empty area.
     using ViewFactory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
-    ViewFactory statisticsView;
     ViewFactory aiEntryView;
     // Views that read the window's clock: built at the state's `now`, they follow it themselves.
     // Empty: the standard views (addStandardViews).
@@ -68,6 +68,10 @@ struct ContentViewServices {
         std::function<QWidget*(WorklogStore& store, const ContentViewState& state, QWidget* parent)>;
     ClockedViewFactory quickStrip;
     ClockedViewFactory gapsPanel;
+    // The statistics screen with the window's one controller, waiting on `delayedCalls`.
+    ClockedViewFactory statisticsView;
+    // The controller's calculation; empty: the engine's on Qt's thread pool.
+    StatisticsController::Calculation statisticsCalculation;
 };
 
 } // namespace kavel

@@ -2,8 +2,8 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentViewState.h"
-#include "main-window/PlainButton.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"

@@ -1,8 +1,8 @@
 #include "main-window/DemoOfferBar.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"

@@ -2,9 +2,9 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/ShadowImage.h"

@@ -21,7 +21,7 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
     stack->setStackingMode(QStackedLayout::StackAll);
     m_timeline = new TimelineContent(store, state, services, std::move(headerHooks), m_layers);
     stack->addWidget(m_timeline);
-    QWidget* statistics = services.statisticsView ? services.statisticsView(store, m_layers) : nullptr;
+    QWidget* statistics = services.statisticsView ? services.statisticsView(store, state, m_layers) : nullptr;
     if (!statistics)
         statistics = new QWidget(m_layers);
     m_statistics = statistics;

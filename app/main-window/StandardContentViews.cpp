@@ -3,6 +3,7 @@
 #include "capture/gaps/GapsPanelView.h"
 #include "capture/strip/QuickStripView.h"
 #include "main-window/ContentViewState.h"
+#include "statistics/view/StatisticsView.h"
 
 namespace kavel {
 
@@ -27,6 +28,14 @@ void addStandardViews(ContentViewServices& services)
     if (!services.gapsPanel) {
         services.gapsPanel = [](WorklogStore& store, const ContentViewState& state, QWidget* parent) {
             return following(new GapsPanelView(store, state.now(), parent), state);
+        };
+    }
+    if (!services.statisticsView) {
+        services.statisticsView = [schedule = services.delayedCalls, calculation = services.statisticsCalculation,
+                                   defaults = services.defaults](WorklogStore& store, const ContentViewState& state,
+                                                                 QWidget* parent) {
+            auto* controller = new StatisticsController(schedule, calculation);
+            return following(new StatisticsView(store, state.now(), controller, defaults, parent), state);
         };
     }
 }

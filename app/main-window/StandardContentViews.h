@@ -4,8 +4,8 @@
 
 namespace kavel {
 
-// Gives the empty view factories of `services` the application's own views: the template strip
-// and the open-slots panel, each following the window's clock.
+// Gives the empty view factories of `services` the application's own views: the template strip,
+// the open-slots panel and the statistics screen, each following the window's clock.
 void addStandardViews(ContentViewServices& services);
 
 } // namespace kavel

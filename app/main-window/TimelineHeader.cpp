@@ -1,13 +1,13 @@
 #include "main-window/TimelineHeader.h"
 
-#include "main-window/PopoverFrame.h"
+#include "ui/controls/PopoverFrame.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/AIEntryAvailability.h"
 #include "main-window/ContentViewState.h"
-#include "main-window/PlainButton.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"

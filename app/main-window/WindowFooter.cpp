@@ -1,13 +1,13 @@
 #include "main-window/WindowFooter.h"
 
-#include "main-window/PopoverFrame.h"
+#include "ui/controls/PopoverFrame.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentViewState.h"
 #include "main-window/EntryCompletionBadge.h"
-#include "main-window/PlainButton.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 
 namespace kavel {
 

@@ -2,7 +2,7 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarBookingChoiceView.h"
 #include "settings/RadioChoice.h"

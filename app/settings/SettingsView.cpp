@@ -2,7 +2,7 @@
 
 #include "foundation/l10n/AppLanguage.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "settings/SectionTabs.h"
 #include "settings/SettingsRows.h"
 #include "ui/appearance/TimerScheduler.h"

@@ -2,7 +2,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsViewState.h"

@@ -1,7 +1,7 @@
 #include "settings/TemplatesPane.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsViewState.h"

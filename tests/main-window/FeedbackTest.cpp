@@ -4,11 +4,11 @@
 #include "main-window/ActionFeedbackView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/EntryCompletionBadge.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "main-window/ReminderBanner.h"
 #include "main-window/SectionContent.h"
 #include "main-window/TimelineContent.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 #include "main-window/WindowFooter.h"
 
 #include <QEnterEvent>

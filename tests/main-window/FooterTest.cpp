@@ -3,7 +3,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 #include "main-window/WindowFooter.h"
 
 namespace kavel {

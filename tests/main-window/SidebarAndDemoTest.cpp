@@ -3,7 +3,7 @@
 
 #include "foundation/core/UuidText.h"
 #include "main-window/AppSidebar.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 
 #include <QMenu>

@@ -4,7 +4,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/SectionContent.h"
 #include "main-window/TimelineContent.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"

@@ -4,7 +4,7 @@
 #include "SettingsFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsWindow.h"
 #include "settings/TemplateRow.h"

@@ -4,7 +4,7 @@
 #include "SettingsFixture.h"
 
 #include "domain/timeline/TimelineLogic.h"
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/TemplateRow.h"
 #include "settings/TemplatesPane.h"

@@ -2,8 +2,8 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/PlainButton.h"
-#include "main-window/ToneLabel.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/ToneLabel.h"
 #include "ui/appearance/AppearanceLook.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"

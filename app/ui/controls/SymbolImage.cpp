@@ -71,6 +71,10 @@ constexpr SymbolRow symbolTable[] = {
     {u"minus", u"list-remove-symbolic"},
     {u"power", u"system-shutdown-symbolic"},
     {u"moon.fill", u"weather-clear-night-symbolic"},
+    {u"square.and.arrow.up", u"document-send-symbolic"},
+    {u"sun.max", u"weather-clear-symbolic"},
+    {u"chevron.down", u"go-down-symbolic"},
+    {u"arrow.right", u"go-next-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)

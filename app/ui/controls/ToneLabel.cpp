@@ -1,4 +1,4 @@
-#include "main-window/ToneLabel.h"
+#include "ui/controls/ToneLabel.h"
 
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"

@@ -1,4 +1,4 @@
-#include "main-window/PopoverFrame.h"
+#include "ui/controls/PopoverFrame.h"
 
 #include <utility>
 

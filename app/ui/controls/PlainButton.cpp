@@ -1,4 +1,4 @@
-#include "main-window/PlainButton.h"
+#include "ui/controls/PlainButton.h"
 
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"

@@ -1,0 +1,141 @@
+#include "statistics/view/StatisticsButton.h"
+
+#include "statistics/view/StatisticsTheme.h"
+#include "ui/controls/ButtonBody.h"
+#include "ui/controls/SymbolImage.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+constexpr int symbolSide = 13;
+constexpr int symbolGap = 5;
+
+} // namespace
+
+StatisticsButton::StatisticsButton(Look look, const QString& text, const QString& symbol, QWidget* parent)
+    : QAbstractButton(parent), m_look(look), m_symbol(symbol)
+{
+    setText(text);
+    setAccessibleName(text);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void StatisticsButton::setSelected(bool selected)
+{
+    if (std::exchange(m_selected, selected) == selected)
+        return;
+    setCheckable(true);
+    setChecked(selected);
+    update();
+}
+
+void StatisticsButton::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+QFont StatisticsButton::textFont() const
+{
+    switch (m_look) {
+    case Look::control: return systemFont(11);
+    case Look::standard:
+    case Look::prominent: return systemFont(11, QFont::Medium);
+    case Look::segment: return systemFont(11, m_selected ? QFont::DemiBold : QFont::Normal);
+    }
+    return systemFont(11);
+}
+
+QSize StatisticsButton::sizeHint() const
+{
+    const QFontMetrics fm(textFont());
+    int w = std::max(text().isEmpty() ? 0 : fm.horizontalAdvance(text()), m_minimumTextWidth);
+    if (!m_symbol.isEmpty())
+        w += symbolSide + (text().isEmpty() ? 0 : symbolGap);
+    return {w + 20, m_look == Look::segment ? 24 : 29};
+}
+
+void StatisticsButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = underMouse() && isEnabled();
+    const double opacity = !isEnabled() ? 0.45 : isDown() ? 0.7 : 1;
+    p.setOpacity(opacity);
+    const QRectF shape(rect());
+    QColor fill = Qt::transparent;
+    QColor outline = Qt::transparent;
+    QColor foreground;
+    double radius = 7;
+    switch (m_look) {
+    case Look::control:
+        fill = StatisticsTheme::surface.resolve(*this);
+        outline = StatisticsTheme::border.resolve(*this);
+        foreground = Palette::ink.resolve(*this);
+        break;
+    case Look::standard:
+        fill = StatisticsTheme::surface.resolve(*this);
+        outline = StatisticsTheme::border.resolve(*this);
+        foreground = Palette::ink.resolve(*this);
+        break;
+    case Look::prominent:
+        fill = Palette::kavel.resolve(*this);
+        outline = Palette::kavel.resolve(lookOf(*this), 0.6);
+        foreground = Palette::current.resolve(*this);
+        break;
+    case Look::segment:
+        radius = 5;
+        fill = StatisticsTheme::sage.resolve(lookOf(*this), m_selected ? 0.15 : hovered ? 0.06 : 0);
+        outline = m_selected ? StatisticsTheme::sage.resolve(lookOf(*this), 0.45) : QColor(Qt::transparent);
+        foreground = m_selected ? StatisticsTheme::accentText.resolve(*this) : Palette::muted.resolve(*this);
+        break;
+    }
+    ButtonBody body;
+    body.fill = fill;
+    body.border = outline;
+    body.borderWidth = 1;
+    body.cornerRadius = radius;
+    // The general button brightens a little under the pointer.
+    body.brightness = hovered && (m_look == Look::standard || m_look == Look::prominent) ? 0.04 : 0;
+    body.paintBackground(p, shape);
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+        p.setPen(QPen(StatisticsTheme::accentText.resolve(*this), 1.5));
+        p.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+
+    const QFont font = textFont();
+    const QFontMetrics fm(font);
+    const int textWidth = text().isEmpty() ? 0 : fm.horizontalAdvance(text());
+    int content = std::max(textWidth, m_minimumTextWidth);
+    if (!m_symbol.isEmpty())
+        content += symbolSide + (text().isEmpty() ? 0 : symbolGap);
+    double x = (width() - content) / 2.0;
+    if (!m_symbol.isEmpty()) {
+        SymbolImage::paint(p, QRectF(x, (height() - symbolSide) / 2.0, symbolSide, symbolSide), m_symbol, foreground);
+        x += symbolSide + symbolGap;
+    }
+    p.setFont(font);
+    p.setPen(foreground);
+    p.drawText(QRectF(x, 0, std::max(textWidth, m_minimumTextWidth), height()), Qt::AlignCenter, text());
+}
+
+void StatisticsButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        update();
+}
+
+} // namespace kavel

@@ -1,0 +1,125 @@
+#include "statistics/view/StatisticsBlocks.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "statistics/engine/StatisticsController.h"
+#include "statistics/view/StatisticsButton.h"
+#include "statistics/view/StatisticsTexts.h"
+#include "statistics/view/StatisticsView.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/SymbolView.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/controls/ToneLabel.h"
+#include "ui/palette/Palette.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavel {
+
+namespace {
+
+// A control-look button that opens its menu below itself.
+StatisticsButton* menuButton(const QString& text, const QString& symbol, const QString& name, QWidget* parent)
+{
+    auto* button = new StatisticsButton(StatisticsButton::Look::control, text, symbol, parent);
+    button->setObjectName(name);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(name + QStringLiteral("Menu"));
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2))); });
+    return button;
+}
+
+// The rounded warning line above the section.
+class Banner final : public QWidget {
+public:
+    explicit Banner(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("statisticsMissingReferences"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(8);
+        row->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), 14, Palette::ink, this));
+        auto* text = new ToneLabel(l10n(u"Some saved references are missing. Adjust the filters to restore this view."), this);
+        text->setTextFont(systemFont(12));
+        text->setTone(Palette::ink);
+        text->setElides(true);
+        row->addWidget(text, 1);
+        setAccessibleName(text->text());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 10, 10);
+        p.fillPath(shape, Palette::warningBackground.resolve(*this));
+    }
+};
+
+} // namespace
+
+QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* parent)
+{
+    auto* actions = new QWidget(parent);
+    actions->setObjectName(QStringLiteral("statisticsHeaderActions"));
+    auto* row = new QHBoxLayout(actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const std::shared_ptr<const StatisticsResult>& result = view.controller().result();
+    const StatisticsQuery& query = store.statisticsQuery();
+
+    const QString periodText =
+        result ? StatisticsTexts::compactDateRange(result->range, store.calendar()) : title(query.period);
+    StatisticsButton* period = menuButton(periodText, QStringLiteral("calendar"), QStringLiteral("statisticsPeriod"), actions);
+    period->setAccessibleName(l10n(u"Period"));
+    auto* periods = new QActionGroup(period);
+    for (StatisticsPeriod p : allStatisticsPeriods) {
+        QAction* action = period->findChild<QMenu*>()->addAction(title(p));
+        action->setObjectName(QStringLiteral("statisticsPeriod-") + toText(p));
+        action->setCheckable(true);
+        action->setChecked(p == query.period);
+        periods->addAction(action);
+        QObject::connect(action, &QAction::triggered, &store, [&store, p] {
+            StatisticsQuery q = store.statisticsQuery();
+            q.period = p;
+            store.setStatisticsQuery(q);
+        });
+    }
+    row->addWidget(period);
+
+    StatisticsButton* compare = menuButton(query.compare ? l10n(u"Compare: previous period") : l10n(u"Compare: off"), {},
+                                           QStringLiteral("statisticsCompare"), actions);
+    QAction* toggle = compare->findChild<QMenu*>()->addAction(l10n(u"Compare previous period"));
+    toggle->setObjectName(QStringLiteral("statisticsCompareToggle"));
+    toggle->setCheckable(true);
+    toggle->setChecked(query.compare);
+    QObject::connect(toggle, &QAction::toggled, &store, [&store](bool on) {
+        StatisticsQuery q = store.statisticsQuery();
+        q.compare = on;
+        store.setStatisticsQuery(q);
+    });
+    // Off for all recorded dates, which have no previous period; the flag itself stays.
+    compare->setEnabled(query.period != StatisticsPeriod::all);
+    row->addWidget(compare);
+
+    auto* exportButton = new StatisticsButton(StatisticsButton::Look::prominent, l10n(u"Export report"),
+                                              QStringLiteral("square.and.arrow.up"), actions);
+    exportButton->setObjectName(QStringLiteral("statisticsExport"));
+    exportButton->setEnabled(result && !view.controller().calculating());
+    QObject::connect(exportButton, &QAbstractButton::clicked, &view, [&view] { view.requestExport(); });
+    row->addWidget(exportButton);
+    return actions;
+}
+
+QWidget* buildMissingBanner(QWidget* parent)
+{
+    return new Banner(parent);
+}
+
+} // namespace kavel

@@ -1,0 +1,70 @@
+#include "statistics/view/StatisticsTexts.h"
+
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "statistics/engine/StatisticsResult.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+QString language()
+{
+    return toText(AppLocalization::shared().language());
+}
+
+} // namespace
+
+QString StatisticsTexts::abbreviatedDate(Date day, const Calendar& calendar)
+{
+    return SkeletonDateFormat::format(day, u"yMMMd", language(), calendar.timeZone());
+}
+
+QString StatisticsTexts::monthDay(Date day, const Calendar& calendar)
+{
+    return SkeletonDateFormat::format(day, u"MMMd", language(), calendar.timeZone());
+}
+
+QString StatisticsTexts::dateRange(const StatisticsDateRange& range, const Calendar& calendar)
+{
+    return abbreviatedDate(range.lower, calendar) + u" \u2013 " + abbreviatedDate(range.upper, calendar);
+}
+
+QString StatisticsTexts::compactDateRange(const StatisticsDateRange& range, const Calendar& calendar)
+{
+    const QDate lower = calendar.localDate(range.lower);
+    const QDate upper = calendar.localDate(range.upper);
+    if (lower.year() != upper.year() || lower.month() != upper.month())
+        return dateRange(range, calendar);
+    const QString code = language();
+    return monthDay(range.lower, calendar) + u'\u2013' +
+           SkeletonDateFormat::format(range.upper, u"d", code, calendar.timeZone()) + u", " +
+           SkeletonDateFormat::format(range.upper, u"y", code, calendar.timeZone());
+}
+
+QString StatisticsTexts::change(const StatisticsResult& result)
+{
+    if (!result.comparisonMinutes)
+        return l10n(u"Each minute counts once");
+    const std::int64_t previous = *result.comparisonMinutes;
+    const std::int64_t current = result.comparisonCurrentMinutes.value_or(result.minutes);
+    QString first;
+    if (previous < 1) {
+        first = u'+' + TimelineLogic::durationLabel(std::max<std::int64_t>(current - previous, 0));
+    } else {
+        const double percent = double(current - previous) / double(previous) * 100;
+        const QLocale locale(language());
+        // The locale writes no plus sign of its own; "no change" is "+0.0 %" too.
+        const QString number = locale.toString(percent, 'f', 1);
+        first = (percent >= 0 && !number.startsWith(locale.negativeSign()) ? locale.positiveSign() : QString()) +
+                number + u'%';
+    }
+    return first + l10n(u" vs previous period");
+}
+
+} // namespace kavel

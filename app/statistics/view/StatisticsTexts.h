@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/core/Calendar.h"
+#include "statistics/model/StatisticsQuery.h"
+
+#include <QString>
+
+namespace kavel {
+
+struct StatisticsResult;
+
+// The texts the statistics screens make of ranges and figures, in the interface language. Day
+// keys are written in the store calendar's zone, where they were made, so a day never shows as
+// its neighbour when the system's zone differs.
+namespace StatisticsTexts {
+
+// "Mar 3, 2025 – Mar 9, 2025".
+QString dateRange(const StatisticsDateRange& range, const Calendar& calendar);
+// "Mar 3–9, 2025" within one month of one year, else dateRange.
+QString compactDateRange(const StatisticsDateRange& range, const Calendar& calendar);
+// "Mar 5": a day key as abbreviated month and day.
+QString monthDay(Date day, const Calendar& calendar);
+// "Mar 5, 2026": a day key in the abbreviated date style.
+QString abbreviatedDate(Date day, const Calendar& calendar);
+// The worked card's footnote: the change against the previous period.
+QString change(const StatisticsResult& result);
+
+} // namespace StatisticsTexts
+
+} // namespace kavel

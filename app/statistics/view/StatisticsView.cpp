@@ -1,0 +1,394 @@
+#include "statistics/view/StatisticsView.h"
+
+#include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
+#include "statistics/engine/StatisticsController.h"
+#include "statistics/export/StatisticsExportView.h"
+#include "statistics/view/StatisticsBlocks.h"
+#include "statistics/view/StatisticsButton.h"
+#include "statistics/view/StatisticsTheme.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/SymbolView.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/controls/ToneLabel.h"
+#include "ui/palette/Palette.h"
+#include "workflows/reports/FileChooser.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace kavel {
+
+namespace {
+
+const std::array<QString, 3>& tabNames()
+{
+    static const std::array<QString, 3> names{StatisticsView::overviewTab, StatisticsView::timeTab,
+                                              StatisticsView::entriesTab};
+    return names;
+}
+
+QString tabTitle(const QString& tab)
+{
+    if (tab == StatisticsView::timeTab)
+        return l10n(u"Time");
+    if (tab == StatisticsView::entriesTab)
+        return l10n(u"Entries");
+    return l10n(u"Overview");
+}
+
+QString subtitle(AppSection section)
+{
+    switch (section) {
+    case AppSection::projects: return l10n(u"Explore project time and clear assignments.");
+    case AppSection::tags: return l10n(u"Understand your tags and organize their roles.");
+    case AppSection::people: return l10n(u"Time in your entries mentioning each person.");
+    case AppSection::reports: return l10n(u"Create a clear record of your work.");
+    default: return l10n(u"Understand where your time goes.");
+    }
+}
+
+bool isStatisticsSection(AppSection section)
+{
+    return section != AppSection::timeline && section != AppSection::weeklyReview;
+}
+
+// The strip of analysis tabs; arrows move between them, as in any tab bar.
+class AnalysisTabs final : public QWidget {
+public:
+    AnalysisTabs(const QString& current, std::function<void(const QString&)> choose, QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("statisticsTabs"));
+        setAccessibleName(l10n(u"Analysis"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(2, 2, 2, 2);
+        row->setSpacing(2);
+        for (const QString& name : tabNames()) {
+            auto* button = new StatisticsButton(StatisticsButton::Look::segment, tabTitle(name), {}, this);
+            button->setObjectName(QStringLiteral("statisticsTab-") + name);
+            button->setMinimumTextWidth(60);
+            button->setSelected(name == current);
+            connect(button, &QAbstractButton::clicked, this, [choose, name] { choose(name); });
+            button->installEventFilter(this);
+            row->addWidget(button);
+            m_buttons.push_back(button);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        StatisticsTheme::paintSurface(p, *this, rect(), StatisticsTheme::background, StatisticsTheme::border, 1, 7);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int step = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        auto focused = std::find(m_buttons.begin(), m_buttons.end(), watched);
+        if (step == 0 || focused == m_buttons.end())
+            return false;
+        const auto count = std::ptrdiff_t(m_buttons.size());
+        const auto index = (std::distance(m_buttons.begin(), focused) + step + count) % count;
+        m_buttons[std::size_t(index)]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    std::vector<StatisticsButton*> m_buttons;
+};
+
+} // namespace
+
+StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsController* controller, Defaults* defaults,
+                               QWidget* parent)
+    : QWidget(parent), m_store(store), m_now(now), m_controller(controller), m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("statisticsView"));
+    m_controller->setParent(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("statisticsScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("statisticsPage"));
+    page->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(page);
+    centring->setContentsMargins(0, 0, 0, 0);
+    m_column = new QWidget(page);
+    m_column->setObjectName(QStringLiteral("statisticsColumn"));
+    m_column->setMaximumWidth(1900);
+    m_blocks = new QVBoxLayout(m_column);
+    m_blocks->setContentsMargins(14, 14, 14, 14);
+    m_blocks->setSpacing(10);
+    centring->addWidget(m_column, 1);
+    m_scroll->setWidget(page);
+    // The scroll area fills the page it is given; the screen paints its own background.
+    page->setAutoFillBackground(false);
+
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(int(p)); });
+    connect(m_controller, &StatisticsController::resultChanged, this, &StatisticsView::render);
+    connect(m_controller, &StatisticsController::calculatingChanged, this, &StatisticsView::render);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &StatisticsView::render);
+
+    // Appearance: the kept tab first, then the first request.
+    const bool keepsTab = m_defaults && !m_store.isDemoMode() && !m_store.isPracticeMode();
+    if (keepsTab) {
+        const std::optional<QString> stored = m_defaults->stringValue(tabKey);
+        if (stored && std::find(tabNames().begin(), tabNames().end(), *stored) != tabNames().end())
+            m_tab = *stored;
+    }
+    refresh();
+    render();
+}
+
+StatisticsView::~StatisticsView() = default;
+
+bool StatisticsView::shown() const
+{
+    return isStatisticsSection(m_store.appSection());
+}
+
+void StatisticsView::setNow(Date now)
+{
+    const auto minute = [](Date d) { return std::int64_t(std::floor(d.unixSeconds() / 60)); };
+    const bool newMinute = minute(now) != minute(m_now);
+    m_now = now;
+    if (newMinute)
+        refresh();
+}
+
+void StatisticsView::setTab(const QString& tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    if (m_defaults && !m_store.isDemoMode() && !m_store.isPracticeMode())
+        m_defaults->setString(tabKey, tab);
+    render();
+}
+
+void StatisticsView::setPage(std::size_t page)
+{
+    if (std::exchange(m_page, page) != page)
+        render();
+}
+
+void StatisticsView::setWeeklyBars(bool weekly)
+{
+    if (std::exchange(m_weeklyBars, weekly) != weekly)
+        render();
+}
+
+void StatisticsView::setSelectedDay(std::optional<Date> day)
+{
+    if (std::exchange(m_selectedDay, day) != day)
+        render();
+}
+
+void StatisticsView::refresh()
+{
+    if (!shown())
+        return;
+    StatisticsSnapshot snapshot{m_store.snapshot(), m_store.calendar(), m_now, m_store.blockReferences()};
+    m_requested = snapshot.worklog;
+    m_controller->update(std::move(snapshot), m_store.statisticsQuery());
+}
+
+void StatisticsView::storeChanged(int property)
+{
+    using P = WorklogStore::Property;
+    const auto p = P(property);
+    if (p == P::appSection) {
+        refresh();
+        render();
+    } else if (p == P::statisticsQuery) {
+        m_page = 0;
+        refresh();
+        render();
+    } else if (int(p) <= int(P::calendar)) {
+        // Only a change of what the store persists asks for a new result; the guard comes first,
+        // so the timeline never pays for the comparison.
+        if (shown() && (!m_requested || m_store.snapshot() != *m_requested))
+            refresh();
+        render();
+    } else if (p == P::referenceEditMessage || p == P::persistenceErrorMessage) {
+        render();
+    }
+}
+
+void StatisticsView::requestExport()
+{
+    const std::shared_ptr<const StatisticsResult>& result = m_controller->result();
+    if (!result || m_controller->calculating())
+        return;
+    const StatisticsExportSnapshot snapshot{QUuid::createUuid(), std::make_shared<const StatisticsResult>(*result)};
+    if (m_presentExport) {
+        m_presentExport(snapshot);
+        return;
+    }
+    // A new sheet for every request; it closes itself and goes with its window.
+    if (!m_chooser)
+        m_chooser = std::make_unique<FileDialogChooser>(window());
+    auto* sheet = new StatisticsExportView(snapshot.result, *m_chooser, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void StatisticsView::render()
+{
+    // Everything a burst of changes touches is drawn once, after the burst.
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_renderQueued = false;
+        if (!shown())
+            return;
+        setUpdatesEnabled(false);
+        while (QLayoutItem* item = m_blocks->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        m_blocks->addWidget(buildHeader());
+        const std::shared_ptr<const StatisticsResult> result = m_controller->result();
+        if (!result) {
+            auto* preparing = new ToneLabel(l10n(u"Preparing your statistics…"), m_column);
+            preparing->setObjectName(QStringLiteral("statisticsPreparing"));
+            preparing->setAlignment(Qt::AlignCenter);
+            preparing->setTextFont(systemFont(13));
+            preparing->setTone(Palette::muted);
+            preparing->setMinimumHeight(300);
+            m_blocks->addWidget(preparing);
+        } else {
+            if (!result->missingReferenceIDs.empty())
+                m_blocks->addWidget(buildMissingBanner(m_column));
+            m_blocks->addWidget(buildSection(*result, width()));
+            m_blocks->addWidget(buildStatusLine(*result));
+        }
+        m_blocks->addStretch(1);
+        setUpdatesEnabled(true);
+    });
+}
+
+QWidget* StatisticsView::buildHeader()
+{
+    auto* header = new QWidget(m_column);
+    header->setObjectName(QStringLiteral("statisticsHeader"));
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(3);
+    auto* title = new ToneLabel(kavel::title(m_store.appSection()), header);
+    title->setObjectName(QStringLiteral("statisticsHeading"));
+    title->setTextFont(systemFont(26, QFont::Bold));
+    title->setTone(Palette::ink);
+    auto* sub = new ToneLabel(subtitle(m_store.appSection()), header);
+    sub->setObjectName(QStringLiteral("statisticsSubtitle"));
+    sub->setTextFont(systemFont(12));
+    sub->setTone(Palette::muted);
+    heading->addWidget(title);
+    heading->addWidget(sub);
+    QWidget* actions = buildHeaderActions(*this, m_store, header);
+    // One row while heading and actions fit side by side, else the actions below the heading.
+    const int needed = std::max(title->sizeHint().width(), sub->sizeHint().width()) + 16 + 8 +
+                       actions->sizeHint().width() + 28;
+    if (width() <= 0 || needed <= width()) {
+        auto* row = new QHBoxLayout(header);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(16);
+        row->addLayout(heading);
+        row->addStretch(1);
+        row->addWidget(actions, 0, Qt::AlignVCenter);
+    } else {
+        auto* column = new QVBoxLayout(header);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        column->addLayout(heading);
+        column->addWidget(actions, 0, Qt::AlignLeft);
+    }
+    return header;
+}
+
+QWidget* StatisticsView::buildTabs()
+{
+    auto* holder = new QWidget(m_column);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new AnalysisTabs(m_tab, [this](const QString& tab) { setTab(tab); }, holder));
+    row->addStretch(1);
+    return holder;
+}
+
+QWidget* StatisticsView::buildSection(const StatisticsResult& result, double width)
+{
+    auto* section = new QWidget(m_column);
+    section->setObjectName(QStringLiteral("statisticsSection"));
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    const AppSection s = m_store.appSection();
+    const BlockContext context{*this, m_store, result};
+    if (s == AppSection::statistics)
+        column->addWidget(buildTabs());
+    if (s != AppSection::reports)
+        column->addWidget(buildMetrics(context, section));
+    (void)width;
+    return section;
+}
+
+QWidget* StatisticsView::buildStatusLine(const StatisticsResult& result)
+{
+    auto* line = new QWidget(m_column);
+    line->setObjectName(QStringLiteral("statisticsStatus"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    const auto caption = [line](const QString& text, const QString& name) {
+        auto* label = new ToneLabel(text, line);
+        label->setObjectName(name);
+        label->setTextFont(systemFont(10));
+        label->setTone(Palette::muted);
+        return label;
+    };
+    row->addWidget(new SymbolView(QStringLiteral("externaldrive"), 12, Palette::muted, line));
+    row->addWidget(caption(l10n(u"Local data"), QStringLiteral("statisticsLocalData")));
+    // An instant: the system's zone, in the interface language.
+    const QString time = SkeletonDateFormat::format(result.generatedAt, u"jm", toText(AppLocalization::shared().language()),
+                                                    QTimeZone::systemTimeZone());
+    row->addWidget(caption(l10n(u"Updated ") + time, QStringLiteral("statisticsUpdated")));
+    row->addStretch(1);
+    if (m_controller->calculating())
+        row->addWidget(caption(l10n(u"Updating…"), QStringLiteral("statisticsUpdating")));
+    return line;
+}
+
+void StatisticsView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), StatisticsTheme::background.resolve(*this));
+}
+
+void StatisticsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
+    // At most 1900 wide, centred in a wider window.
+    const int side = std::max(0, (width() - 1900) / 2);
+    m_column->parentWidget()->layout()->setContentsMargins(side, 0, side, 0);
+    render();
+}
+
+} // namespace kavel

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "foundation/core/Date.h"
+#include "persistence/WorklogSnapshot.h"
+#include "statistics/export/StatisticsExportSnapshot.h"
+#include "statistics/model/AppSection.h"
+
+#include <QWidget>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kavel {
+
+class Defaults;
+class FileChooser;
+class StatisticsController;
+struct StatisticsResult;
+class WorklogStore;
+
+// The one screen behind the statistics, projects, tags, people and reports sections: a header
+// with period and comparison, the blocks of the section for the controller's current result,
+// and a status line. It never calculates: it hands snapshots of the store to the controller.
+// It stays built while the timeline shows, and then asks for nothing.
+class StatisticsView final : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString tabKey = QStringLiteral("KavelWorklog.statisticsTab.v1");
+    static inline const QString overviewTab = QStringLiteral("Overview");
+    static inline const QString timeTab = QStringLiteral("Time");
+    static inline const QString entriesTab = QStringLiteral("Entries");
+    static constexpr std::size_t pageSize = 30;
+
+    // Takes the controller over. `defaults` keeps the chosen tab; null: the tab is not kept.
+    StatisticsView(WorklogStore& store, Date now, StatisticsController* controller, Defaults* defaults,
+                   QWidget* parent = nullptr);
+    ~StatisticsView() override;
+
+    StatisticsController& controller() const { return *m_controller; }
+    Date now() const { return m_now; }
+    // A new minute asks for a new result.
+    void setNow(Date now);
+
+    const QString& tab() const { return m_tab; }
+    void setTab(const QString& tab);
+    std::size_t page() const { return m_page; }
+    void setPage(std::size_t page);
+    bool weeklyBars() const { return m_weeklyBars; }
+    void setWeeklyBars(bool weekly);
+    const std::optional<Date>& selectedDay() const { return m_selectedDay; }
+    void setSelectedDay(std::optional<Date> day);
+
+    // Asks the controller for a result of the store as it stands; nothing outside the five
+    // statistics sections.
+    void refresh();
+
+    // The sheets; tests replace them so that nothing modal opens.
+    using ExportPresenter = std::function<void(const StatisticsExportSnapshot&)>;
+    void setExportPresenter(ExportPresenter presenter) { m_presentExport = std::move(presenter); }
+    void requestExport();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void storeChanged(int property);
+    void render();
+    QWidget* buildHeader();
+    QWidget* buildTabs();
+    QWidget* buildStatusLine(const StatisticsResult& result);
+    QWidget* buildSection(const StatisticsResult& result, double width);
+    bool shown() const;
+
+    WorklogStore& m_store;
+    Date m_now;
+    StatisticsController* m_controller;
+    Defaults* m_defaults;
+    QString m_tab = overviewTab;
+    bool m_weeklyBars = false;
+    std::optional<Date> m_selectedDay;
+    std::size_t m_page = 0;
+    std::optional<WorklogSnapshot> m_requested;
+    ExportPresenter m_presentExport;
+    bool m_renderQueued = false;
+    std::unique_ptr<FileChooser> m_chooser;
+
+    QScrollArea* m_scroll;
+    QWidget* m_column;
+    QVBoxLayout* m_blocks;
+};
+
+} // namespace kavel
