@@ -52,14 +52,15 @@ QString MarkdownText::inlineSource(const QString& text)
     QString source = text;
     while (!source.isEmpty() && (source.front() == u' ' || source.front() == u'\t'))
         source.remove(0, 1);
-    static const QRegularExpression ordered(QStringLiteral(R"(^(\d{1,9})([.)]))"));
-    if (const auto m = ordered.match(source); m.hasMatch())
-        return m.captured(1) + u'\\' + source.mid(m.capturedLength(1));
-    static const QString markers = QStringLiteral("#+-*>");
-    if (!source.isEmpty() && markers.contains(source.front()))
-        return u'\\' + source;
-    if (source.startsWith(QStringLiteral("```")) || source.startsWith(QStringLiteral("~~~")))
-        return u'\\' + source;
+    // Markers open a block only when a blank or the end follows, except a quote's.
+    static const QRegularExpression marker(QStringLiteral(R"(^(?:\d{1,9}[.)]|#{1,6}|[-+*])(?:[ \t]|$)|^>|^([-*_])(?:[ \t]*\1){2,}[ \t]*$|^(?:```|~~~))"));
+    if (const auto m = marker.match(source); m.hasMatch()) {
+        // Before a digit run's "." or ")" the escape goes after the digits.
+        qsizetype at = 0;
+        while (at < source.size() && source[at].isDigit())
+            ++at;
+        return source.left(at) + u'\\' + source.mid(at);
+    }
     return source;
 }
 

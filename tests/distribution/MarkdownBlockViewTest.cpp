@@ -96,9 +96,9 @@ TEST(MarkdownBlockView, ABlockKeepsItsLeadingMarkerAndNeverReadsHtml)
 {
     const MarkdownDocument doc = emptyDocument();
     const char* texts[] = {"2024. A year", "1) first", "# not a heading", "+ plus", "- dash", "> angle",
-                           "     indented", "<b>raw</b> & <img src=\"x.png\">", "~~gone~~ `code`"};
+                           "     indented", "<b>raw</b> & <img src=\"x.png\">", "~~gone~~ `code`", "***", "#tag", "1.5 hours"};
     const char* shown[] = {"2024. A year", "1) first", "# not a heading", "+ plus", "- dash", "> angle",
-                           "indented", "<b>raw</b> & <img src=\"x.png\">", "gone code"};
+                           "indented", "<b>raw</b> & <img src=\"x.png\">", "gone code", "***", "#tag", "1.5 hours"};
     for (std::size_t i = 0; i < std::size(texts); ++i) {
         SCOPED_TRACE(texts[i]);
         std::unique_ptr<QWidget> view(blockView({.kind = Kind::quote, .text = QString::fromUtf8(texts[i])}, false, doc));
@@ -107,6 +107,11 @@ TEST(MarkdownBlockView, ABlockKeepsItsLeadingMarkerAndNeverReadsHtml)
         EXPECT_EQ(text.document().blockCount(), 1);
         EXPECT_FALSE(text.document().begin().textList());
     }
+    // An emphasis at the start is no list marker and stays formatted.
+    std::unique_ptr<QWidget> emphasis(blockView({.kind = Kind::quote, .text = QStringLiteral("*first* word")}, false, doc));
+    EXPECT_EQ(textOf(*emphasis).plainText(), u"first word");
+    ASSERT_TRUE(formatOf(textOf(*emphasis).document(), QStringLiteral("first")));
+    EXPECT_TRUE(formatOf(textOf(*emphasis).document(), QStringLiteral("first"))->fontItalic());
     std::unique_ptr<QWidget> struck(blockView({.kind = Kind::paragraph, .text = QStringLiteral("~~gone~~")}, false, doc));
     const auto format = formatOf(textOf(*struck).document(), QStringLiteral("gone"));
     ASSERT_TRUE(format);

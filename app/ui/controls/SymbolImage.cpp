@@ -71,6 +71,12 @@ constexpr SymbolRow symbolTable[] = {
     {u"minus", u"list-remove-symbolic"},
     {u"power", u"system-shutdown-symbolic"},
     {u"moon.fill", u"weather-clear-night-symbolic"},
+    {u"map.fill", u"mark-location-symbolic"},
+    {u"signpost.right.fill", u"go-next-symbolic"},
+    {u"arrow.clockwise", u"view-refresh-symbolic"},
+    {u"info.circle.fill", u"dialog-information-symbolic"},
+    {u"arrow.down.circle", u"folder-download-symbolic"},
+    {u"hand.raised", u"security-high-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)
