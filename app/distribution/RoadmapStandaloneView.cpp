@@ -182,7 +182,6 @@ QWidget* RoadmapStandaloneView::buildTabBar()
 void RoadmapStandaloneView::rebuildContent()
 {
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* centre = new QHBoxLayout(page);
     centre->setContentsMargins(30, 22, 30, 34);
     centre->addStretch(0);
@@ -214,6 +213,8 @@ void RoadmapStandaloneView::rebuildContent()
     }
     rows->addStretch(1);
     m_scroll->setWidget(page);
+    // setWidget fills the page; the backdrop shows through instead.
+    page->setAutoFillBackground(false);
 }
 
 QWidget* RoadmapStandaloneView::summaryCard(QWidget* parent)
