@@ -1,5 +1,7 @@
 #include "distribution/MarkdownDocument.h"
 
+#include "foundation/core/Unicode.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -27,31 +29,6 @@ QString trimmedOfBlanks(const QString& s)
     while (end > begin && isBlank(s[end - 1]))
         --end;
     return s.mid(begin, end - begin);
-}
-
-bool isLineBreak(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n': case u'\v': case u'\f': case u'\r': case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QStringList lines(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList result;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i])) {
-            result.append(text.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    result.append(text.mid(start));
-    return result;
 }
 
 // "\s" must mean any whitespace, not only ASCII.
@@ -112,15 +89,16 @@ std::vector<Block> MarkdownDocument::parse(const QString& text)
     };
     const auto flushParagraph = [&] {
         if (!pending.isEmpty()) {
-            const QString joined = pending.join(u' ').trimmed();
-            const QString paragraph = trimmedOfBlanks(joined);
+            const QString paragraph = unicode::trimmed(pending.join(u' '));
             if (!paragraph.isEmpty())
                 append(Block{.kind = Block::Kind::paragraph, .text = paragraph});
         }
         pending.clear();
     };
-    for (const QString& raw : lines(text)) {
-        const QString line = trimmedOfBlanks(raw);
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QStringView raw : unicode::splitLines(normalized)) {
+        const QString line = trimmedOfBlanks(raw.toString());
         if (line.isEmpty()) {
             flushParagraph();
         } else if (line == u"---" || line == u"***") {
