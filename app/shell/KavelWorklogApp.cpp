@@ -16,7 +16,11 @@
 #include "persistence/DatabaseMigration.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/WorklogPersistence.h"
+#include "shell/AboutWindowController.h"
 #include "shell/DemoWindowController.h"
+#include "distribution/AppTelemetry.h"
+#include "distribution/DistributionAccess.h"
+#include "AppInfo.h"
 #include "shell/KeepChangesDialog.h"
 #include "shell/LaunchAtLoginController.h"
 #include "shell/LaunchAtLoginSwitch.h"
@@ -24,6 +28,7 @@
 #include "shell/PromptSafeTimers.h"
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
+#include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
 #include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
@@ -74,6 +79,7 @@ KavelWorklogApp::~KavelWorklogApp()
 {
     // Its closing steps still reach the store and the services.
     m_settingsWindow.reset();
+    m_aboutWindow.reset();
     delete m_mainWindow;
 }
 
@@ -235,6 +241,11 @@ void KavelWorklogApp::startUp()
 
     // 15. The companion joins here.
 
+    // The usage statistics' session begins with the program; without consent it makes nothing.
+    m_distribution = std::make_unique<DistributionAccess>(
+        m_options.telemetry ? m_options.telemetry(defaults()) : DistributionAccess::makeTelemetry(defaults()),
+        DistributionAccess::Environment{m_options.now, {}});
+
     // 16. The heartbeat.
     WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
     if (!runtime.events)
@@ -382,8 +393,31 @@ void KavelWorklogApp::openMainWindow()
         if (self)
             self->openSettings();
     };
+    commands.openAbout = [self] {
+        if (self)
+            self->aboutWindowController().show(*self->m_distribution);
+    };
+    commands.openRoadmap = [self] {
+        if (self)
+            self->roadmapWindowController().show();
+    };
     m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
     raiseWindow(m_mainWindow);
+}
+
+RoadmapWindowController& KavelWorklogApp::roadmapWindowController()
+{
+    if (!m_roadmapWindow)
+        m_roadmapWindow = std::make_unique<RoadmapWindowController>();
+    return *m_roadmapWindow;
+}
+
+AboutWindowController& KavelWorklogApp::aboutWindowController()
+{
+    if (!m_aboutWindow)
+        m_aboutWindow = std::make_unique<AboutWindowController>(
+            defaults(), AboutKavelWorklogView::Build{AppInfo::shortVersion(), AppInfo::buildNumber(), AppInfo::privacyHost()});
+    return *m_aboutWindow;
 }
 
 void KavelWorklogApp::runGuidedOnboarding()
@@ -427,6 +461,9 @@ void KavelWorklogApp::requestQuit()
 {
     switch (m_appDelegate->applicationShouldTerminate()) {
     case TerminateReply::now:
+        // The last active time goes into the queue; the send is not waited for.
+        if (m_distribution)
+            m_distribution->telemetry().finishSession();
         m_quitting = true;
         Q_EMIT quitRequested();
         break;

@@ -20,7 +20,10 @@
 
 namespace kavel {
 
+class AboutWindowController;
+class AppTelemetry;
 class DemoWindowController;
+class DistributionAccess;
 class LaunchAtLoginController;
 class LaunchAtLoginSwitch;
 class MainWindow;
@@ -30,6 +33,7 @@ class ReminderService;
 class SettingsWindow;
 class SystemReminderDelivery;
 class PromptSafeTimers;
+class RoadmapWindowController;
 class SystemEvents;
 class TerminationSignals;
 class WorklogStore;
@@ -68,6 +72,8 @@ struct KavelWorklogAppOptions {
     std::function<Date()> now;
     // SIGTERM, SIGINT and SIGHUP end the process through the quit path (off in tests).
     bool handleSignals = true;
+    // The usage-statistics sender; the build's (which sends nothing without an endpoint) unless given.
+    std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
     // The guided introduction has no view yet: until it has, start-up never presents it.
     bool guidedOnboardingAvailable = false;
 };
@@ -104,6 +110,12 @@ public:
     void openSettings();
     // Null until the Settings window was first opened.
     SettingsWindow* settingsWindow() const { return m_settingsWindow.get(); }
+    // The Help menu's roadmap and history window, made on first use.
+    RoadmapWindowController& roadmapWindowController();
+    // The Help menu's About window, made on first use.
+    AboutWindowController& aboutWindowController();
+    // The usage statistics' owner; the build's endpoint unless the options give a sender.
+    DistributionAccess& distributionAccess() const { return *m_distribution; }
     // Ctrl+Q and every other quit request: through the quit guard.
     void requestQuit();
     // Closing the last window: quits through the quit guard unless a tray icon keeps the process;
@@ -131,6 +143,7 @@ private:
     // The window clocks' timers; they outlive every window.
     std::unique_ptr<PromptSafeTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
+    std::unique_ptr<DistributionAccess> m_distribution;
     std::shared_ptr<WorklogStore> m_store;
     // Holds the main store by reference: declared after it, so it goes first.
     std::unique_ptr<NotificationCenter> m_ownNotifications;
@@ -148,6 +161,8 @@ private:
     // The Settings window edits the main store with the services above, so it goes before them.
     std::unique_ptr<LaunchAtLoginSwitch> m_loginSwitch;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<RoadmapWindowController> m_roadmapWindow;
+    std::unique_ptr<AboutWindowController> m_aboutWindow;
     // The open calendar pane's handler of calendar-store changes.
     std::function<void()> m_calendarChangeWatch;
     // The quit guard let the process go; the windows close on the way out.

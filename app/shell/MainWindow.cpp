@@ -25,6 +25,9 @@ struct MainWindow::Actions {
     QAction* generatedDemo = nullptr;
     QAction* demoDay = nullptr;
     QAction* onboarding = nullptr;
+    QAction* about = nullptr;
+    QAction* roadmap = nullptr;
+    QAction* updates = nullptr;
 };
 
 namespace {
@@ -98,6 +101,11 @@ void MainWindow::buildMenus()
                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     a.help = menuBar()->addMenu(QString());
     a.onboarding = command(a.help, QStringLiteral("guidedOnboardingCommand"), m_commands.guidedOnboarding);
+    a.help->addSeparator();
+    a.about = command(a.help, QStringLiteral("aboutCommand"), m_commands.openAbout);
+    a.about->setMenuRole(QAction::NoRole);
+    a.roadmap = command(a.help, QStringLiteral("roadmapCommand"), m_commands.openRoadmap);
+    a.updates = command(a.help, QStringLiteral("checkForUpdatesCommand"), m_commands.checkForUpdates);
     retranslate();
     updateEnabled();
 }
@@ -116,6 +124,9 @@ void MainWindow::retranslate()
     a.demoDay->setText(l10n(u"Demo-Tag öffnen"));
     a.help->setTitle(l10n(u"Hilfe"));
     a.onboarding->setText(l10n(u"Guided onboarding"));
+    a.about->setText(l10n(u"About KavelWorklog"));
+    a.roadmap->setText(l10n(u"Roadmap & History …"));
+    a.updates->setText(l10n(u"Nach Updates suchen …"));
 }
 
 void MainWindow::updateEnabled()
@@ -125,6 +136,8 @@ void MainWindow::updateEnabled()
     m_actions->generatedDemo->setEnabled(!s.dataOperationActive() && !s.isInteracting() && !onboarding);
     m_actions->demoDay->setEnabled(!onboarding);
     m_actions->onboarding->setEnabled(!s.busy() || onboarding);
+    // Without a build's update host and key there is nothing to check.
+    m_actions->updates->setEnabled(bool(m_commands.checkForUpdates));
 }
 
 } // namespace kavel

@@ -19,6 +19,9 @@ struct MainWindowCommands {
     std::function<void()> openDemoDay;
     std::function<void()> guidedOnboarding;
     std::function<void()> openSettings;
+    std::function<void()> openAbout;
+    std::function<void()> openRoadmap;
+    std::function<void()> checkForUpdates;
 };
 
 // The window "main": the application's store in its content, the menus and their shortcuts.

@@ -1,4 +1,10 @@
 #include "shell/MainWindow.h"
+#include "distribution/RoadmapStandaloneView.h"
+#include "foundation/l10n/TranslationCatalog.h"
+#include "distribution/AppTelemetry.h"
+#include "distribution/DistributionAccess.h"
+#include "shell/AboutWindowController.h"
+#include "shell/RoadmapWindowController.h"
 #include "shell/DemoWindowController.h"
 #include "shell/KavelWorklogApp.h"
 #include "shell/ShellTestSupport.h"
@@ -46,6 +52,11 @@ struct MainWindowFixture : ::testing::Test {
         options.quitScheduler = scheduler.scheduler();
         options.quitPresenter.askUnsavedChanges = [] { return UnsavedExitChoice::returnToApp; };
         options.handleSignals = false;
+        // A sender that never sends, so that a test may turn statistics on.
+        options.telemetry = [](Defaults& d) {
+            return std::make_unique<AppTelemetry>(&d, QUrl(QStringLiteral("https://stats.invalid/api.php?action=app-event")),
+                                                  QStringLiteral("0.1.0"), QStringLiteral("1"), false);
+        };
         app = std::make_unique<KavelWorklogApp>(std::move(options));
         app->openMainWindow();
         window = app->mainWindow();
@@ -82,6 +93,19 @@ TEST_F(MainWindowFixture, CtrlQGoesThroughTheQuitGuardAndSavesTheLog)
     again.handleSignals = false;
     KavelWorklogApp second(std::move(again));
     EXPECT_EQ(second.store()->blocks(second.store()->selectedDate()).size(), 1u);
+}
+
+TEST_F(MainWindowFixture, QuittingReportsTheLastActiveTimeWhenStatisticsAreOn)
+{
+    AppTelemetry& telemetry = app->distributionAccess().telemetry();
+    EXPECT_TRUE(telemetry.queue().empty()) << "off until turned on";
+    telemetry.setConsent(true);
+    telemetry.beginSession();
+    telemetry.tick(20, true, Date::fromSecondsSince2001(0));
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_FALSE(telemetry.queue().empty());
+    EXPECT_EQ(telemetry.queue().back().event, u"usage");
+    EXPECT_EQ(telemetry.queue().back().activeSeconds, 20);
 }
 
 TEST_F(MainWindowFixture, TheDemoCommandsOpenTheirWindowsAndFollowTheirEnabledRules)
@@ -121,6 +145,63 @@ TEST_F(MainWindowFixture, SearchActsOnTheKeyWindowsStoreOnly)
     app->store()->setDataOperationActive(false);
     search->trigger();
     EXPECT_TRUE(app->store()->searchPresented());
+}
+
+TEST_F(MainWindowFixture, TheAboutCommandShowsOneFixedWindow)
+{
+    QAction* about = action("aboutCommand");
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    QWidget* aboutWindow = app->aboutWindowController().window();
+    ASSERT_NE(aboutWindow, nullptr);
+    EXPECT_TRUE(aboutWindow->isVisible());
+    EXPECT_EQ(aboutWindow->windowTitle(), u"About KavelWorklog");
+    EXPECT_EQ(aboutWindow->size(), QSize(510, 430));
+    EXPECT_EQ(aboutWindow->minimumSize(), aboutWindow->maximumSize());
+    aboutWindow->close();
+    about->trigger();
+    EXPECT_EQ(app->aboutWindowController().window(), aboutWindow);
+    EXPECT_TRUE(aboutWindow->isVisible());
+}
+
+TEST_F(MainWindowFixture, TheRoadmapCommandOpensOneWindowThatKeepsItsPlaceAndRenewsItsTitle)
+{
+    QAction* roadmap = action("roadmapCommand");
+    ASSERT_NE(roadmap, nullptr);
+    EXPECT_EQ(roadmap->text(), l10n(u"Roadmap & History …"));
+    ASSERT_NE(action("aboutCommand"), nullptr);
+    // This build has no update host: nothing to check.
+    ASSERT_NE(action("checkForUpdatesCommand"), nullptr);
+    EXPECT_FALSE(action("checkForUpdatesCommand")->isEnabled());
+
+    roadmap->trigger();
+    QWidget* first = app->roadmapWindowController().window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), u"Roadmap & History");
+    EXPECT_EQ(first->size(), QSize(780, 720));
+    EXPECT_EQ(first->minimumSize(), QSize(680, 620));
+    EXPECT_EQ(first->maximumSize(), QSize(980, 900));
+
+    // The page's close action hides the window; the next command brings it back, tab and place kept.
+    RoadmapStandaloneView* view = app->roadmapWindowController().view();
+    view->setSelectedTab(RoadmapTab::history);
+    first->move(first->pos() + QPoint(40, 30));
+    const QPoint moved = first->pos();
+    QTest::mouseClick(first->findChild<QWidget*>(QStringLiteral("closeRoadmapHistory")), Qt::LeftButton);
+    EXPECT_FALSE(first->isVisible());
+    {
+        const ScopedLanguage german(AppLanguage::de);
+        roadmap->trigger();
+        EXPECT_EQ(app->roadmapWindowController().window(), first);
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->pos(), moved);
+        EXPECT_EQ(view->selectedTab(), RoadmapTab::history);
+        EXPECT_EQ(first->windowTitle(), TranslationCatalog::render(QStringLiteral("Roadmap & History"), AppLanguage::de));
+        EXPECT_NE(first->windowTitle(), u"Roadmap & History");
+        // The page keeps the locale it was made in.
+        EXPECT_EQ(view->locale().name().left(2), u"en");
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

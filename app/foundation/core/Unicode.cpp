@@ -79,6 +79,24 @@ QString trimmed(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
+QList<QStringView> splitLines(QStringView text)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text[i].unicode()) {
+        case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
+            lines.append(text.sliced(start, i - start));
+            start = i + 1;
+            break;
+        default:
+            break;
+        }
+    }
+    lines.append(text.sliced(start));
+    return lines;
+}
+
 bool isBlank(QStringView text)
 {
     for (qsizetype i = 0; i < text.size();) {

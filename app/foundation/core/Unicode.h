@@ -10,6 +10,9 @@ bool isWhitespace(char32_t c);
 // Removes White_Space characters from both ends ("white space and line breaks").
 QString trimmed(QStringView text);
 bool isBlank(QStringView text);
+// The lines of a text split at every line break: LF, VT, FF, CR, NEL, U+2028 and U+2029. A CR LF
+// pair gives an empty line between them; callers that mean one break replace it first.
+QList<QStringView> splitLines(QStringView text);
 // Canonical composition (NFC).
 QString nfc(QStringView text);
 // Full Unicode case folding, independent of the user's locale.

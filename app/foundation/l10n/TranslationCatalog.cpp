@@ -1,35 +1,13 @@
 #include "foundation/l10n/TranslationCatalog.h"
 
+#include "foundation/core/Unicode.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 namespace kavel {
 
 namespace {
-
-bool isLineEnd(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QList<QStringView> splitLines(QStringView text)
-{
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineEnd(text[i])) {
-            lines.append(text.sliced(start, i - start));
-            start = i + 1;
-        }
-    }
-    lines.append(text.sliced(start));
-    return lines;
-}
 
 // The cells of a row line, with "\n" escapes replaced; empty when the line is no row.
 QStringList rowCells(QStringView line)
@@ -61,7 +39,7 @@ TranslationCatalog::Table TranslationCatalog::parse(const QByteArray& utf8)
     if (decoder.hasError())
         return {};
 
-    const QList<QStringView> lines = splitLines(text);
+    const QList<QStringView> lines = unicode::splitLines(text);
     Table table;
     for (QStringView line : lines) {
         const QStringList c = rowCells(line);

@@ -75,6 +75,12 @@ constexpr SymbolRow symbolTable[] = {
     {u"sun.max", u"weather-clear-symbolic"},
     {u"chevron.down", u"go-down-symbolic"},
     {u"arrow.right", u"go-next-symbolic"},
+    {u"map.fill", u"mark-location-symbolic"},
+    {u"signpost.right.fill", u"go-next-symbolic"},
+    {u"arrow.clockwise", u"view-refresh-symbolic"},
+    {u"info.circle.fill", u"dialog-information-symbolic"},
+    {u"arrow.down.circle", u"folder-download-symbolic"},
+    {u"hand.raised", u"security-high-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)

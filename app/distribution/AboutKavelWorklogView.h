@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QUrl;
+
+namespace kavel {
+
+class Defaults;
+class DistributionAccess;
+
+// The About window's page: name, version and build, what the usage statistics hold with the
+// switch that allows them, the installation identifier and the privacy policy's link.
+class AboutKavelWorklogView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Build {
+        QString version;
+        QString build;
+        // The privacy policy's host; empty: the link cannot be followed.
+        QString privacyHost;
+    };
+    using LinkOpener = std::function<void(const QUrl&)>;
+
+    AboutKavelWorklogView(DistributionAccess& access, Defaults& defaults, Build build, LinkOpener opener = {},
+                          QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void retranslate();
+
+    DistributionAccess& m_access;
+    Defaults& m_defaults;
+    Build m_build;
+    LinkOpener m_opener;
+    QLabel* m_version = nullptr;
+    QLabel* m_heading = nullptr;
+    QLabel* m_summary = nullptr;
+    QCheckBox* m_consent = nullptr;
+    QLabel* m_consentNote = nullptr;
+    QLabel* m_updateNote = nullptr;
+    QWidget* m_identifierBlock = nullptr;
+    QLabel* m_identifierLabel = nullptr;
+    QLabel* m_identifier = nullptr;
+    QLabel* m_privacyLink = nullptr;
+};
+
+} // namespace kavel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+#include <chrono>
+
+class QNetworkReply;
+
+namespace kavel {
+
+// A network access manager for requests to the maker: it keeps no cookie and no cache, and a
+// request follows no redirection (Qt 6 would follow them by default), so a redirection's answer
+// ends the request.
+class EphemeralNetwork final : public QNetworkAccessManager {
+    Q_OBJECT
+public:
+    explicit EphemeralNetwork(QObject* parent = nullptr);
+
+    // A request that refuses redirections and sends no stored credentials.
+    static QNetworkRequest request(const QUrl& url);
+    // Aborts the reply when it has not finished within `deadline` in all (a transfer timeout
+    // would only measure silence).
+    static void abortAfter(QNetworkReply* reply, std::chrono::milliseconds deadline);
+};
+
+} // namespace kavel

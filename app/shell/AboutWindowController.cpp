@@ -1,0 +1,37 @@
+#include "shell/AboutWindowController.h"
+
+#include "shell/RoadmapWindowController.h"
+#include "shell/WindowRegistry.h"
+
+#include <QVBoxLayout>
+
+namespace kavel {
+
+AboutWindowController::AboutWindowController(Defaults& defaults, AboutKavelWorklogView::Build build)
+    : m_defaults(defaults), m_build(std::move(build))
+{
+}
+
+AboutWindowController::~AboutWindowController()
+{
+    delete m_window.data();
+}
+
+void AboutWindowController::show(DistributionAccess& access)
+{
+    if (!m_window) {
+        auto* window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(QStringLiteral("aboutWindow"));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setWindowTitle(title);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AboutKavelWorklogView(access, m_defaults, m_build, {}, window));
+        window->setFixedSize(510, 430);
+        centreOnScreen(*window);
+        m_window = window;
+    }
+    raiseWindow(m_window);
+}
+
+} // namespace kavel

@@ -1,0 +1,60 @@
+#include "shell/RoadmapWindowController.h"
+
+#include "distribution/RoadmapStandaloneView.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "shell/WindowRegistry.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+RoadmapWindowController::RoadmapWindowController(ResourceBundle bundle)
+    : m_bundle(std::move(bundle))
+{
+}
+
+RoadmapWindowController::~RoadmapWindowController()
+{
+    delete m_window.data();
+}
+
+void RoadmapWindowController::show()
+{
+    if (!m_window) {
+        auto* window = new QWidget(nullptr, Qt::Window);
+        window->setObjectName(QStringLiteral("roadmapWindow"));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        QPointer<QWidget> guard = window;
+        m_view = new RoadmapStandaloneView([guard] {
+            if (guard)
+                guard->hide();
+        }, MarkdownDocument::load(QStringLiteral("Roadmap"), m_bundle), m_bundle, window);
+        // The page keeps the locale it was built in; a later language change renews only the title.
+        m_view->setLocale(QLocale(toText(AppLocalization::shared().language())));
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+        window->setMinimumSize(680, 620);
+        window->setMaximumSize(980, 900);
+        window->resize(780, 720);
+        centreOnScreen(*window);
+        m_window = window;
+    }
+    m_window->setWindowTitle(l10n(u"Roadmap & History"));
+    raiseWindow(m_window);
+}
+
+void centreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(0, 0), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace kavel
