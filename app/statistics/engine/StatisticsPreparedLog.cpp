@@ -72,17 +72,17 @@ StatisticsPreparedLog StatisticsPreparedLog::prepare(const StatisticsSnapshot& s
     forEachChunk(execution.pool, order.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t d = begin; d < end && !execution.cancellation.isCancelled(); ++d) {
             const std::vector<TimeBlock>& blocks = order[d]->second;
-            const std::vector<BlockReferences::Block>& references = log.references->days.at(order[d]->first);
+            const std::vector<BlockReferences::Block>& dayReferences = log.references->days.at(order[d]->first);
             std::vector<Block>& out = judged[d];
             out.reserve(blocks.size());
             for (std::size_t i = 0; i < blocks.size(); ++i) {
                 Block b;
-                for (const ReferenceCodec::IdentifiedReference& r : references[i]) {
+                for (const ReferenceCodec::IdentifiedReference& r : dayReferences[i]) {
                     if (log.projectTags.contains(r.id))
                         b.projects.push_back(r.id);
                 }
                 std::sort(b.projects.begin(), b.projects.end());
-                b.matches = query.matches(references[i], blocks[i].title, blocks[i].note);
+                b.matches = query.matches(dayReferences[i], blocks[i].title, blocks[i].note);
                 out.push_back(std::move(b));
             }
         }
