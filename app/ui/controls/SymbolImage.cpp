@@ -71,6 +71,13 @@ constexpr SymbolRow symbolTable[] = {
     {u"minus", u"list-remove-symbolic"},
     {u"power", u"system-shutdown-symbolic"},
     {u"moon.fill", u"weather-clear-night-symbolic"},
+    {u"arrow.clockwise", u"view-refresh-symbolic"},
+    {u"video", u"camera-video-symbolic"},
+    {u"video.fill", u"camera-video-symbolic"},
+    {u"cup.and.saucer", u"emoji-food-symbolic"},
+    {u"calendar.badge.plus", u"appointment-new-symbolic"},
+    {u"clock.badge.exclamationmark", u"alarm-symbolic"},
+    {u"ellipsis", u"view-more-horizontal-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)
