@@ -23,6 +23,9 @@
 #include "shell/MainWindow.h"
 #include "shell/PromptSafeTimers.h"
 #include "shell/QuitGuardDialogs.h"
+#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "shell/menubar/MenuBarPanel.h"
+#include "shell/menubar/MenuBarTray.h"
 #include "shell/ReopenChannel.h"
 #include "shell/TerminationSignals.h"
 #include "ui/window/WindowActivation.h"
@@ -39,6 +42,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 
 namespace kavel {
 
@@ -233,6 +237,9 @@ void KavelWorklogApp::startUp()
             m_meetings->refresh(m_store->busy(), false);
     });
 
+    // The tray: its label, the day's panel and the icon.
+    startMenuBar();
+
     // 15. The companion joins here.
 
     // 16. The heartbeat.
@@ -294,6 +301,13 @@ void KavelWorklogApp::startUp()
             return;
         self->m_quitting = true;
         Q_EMIT self->quitRequested();
+    };
+    // With a tray icon to bring a window back, closing the last one keeps the process.
+    m_appDelegate->trayIconVisible = [self] {
+        if (!self || !self->m_tray->icon().isVisible())
+            return false;
+        return self->m_options.systemTrayAvailable ? self->m_options.systemTrayAvailable()
+                                                   : QSystemTrayIcon::isSystemTrayAvailable();
     };
     installQuitPaths();
     SingleInstanceGate::listenForReopen(*channel, [self](const QString& token, LaunchRequest request) {
@@ -382,8 +396,54 @@ void KavelWorklogApp::openMainWindow()
         if (self)
             self->openSettings();
     };
+    commands.openDayOverview = [self] {
+        if (self)
+            self->m_menuBarPanel->open();
+    };
     m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
     raiseWindow(m_mainWindow);
+}
+
+void KavelWorklogApp::startMenuBar()
+{
+    QPointer<KavelWorklogApp> self = this;
+    const std::function<Calendar()> currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    m_menuLabel = std::make_unique<LaunchAwareMenuLabel>(*m_store, *m_meetings, m_store->calendarService(),
+                                                         currentCalendar);
+    MenuBarContentServices services;
+    services.reminders = m_reminders.get();
+    services.quickCapture = [self] {
+        if (self)
+            self->m_quickCapture->show();
+    };
+    services.openMain = [] { WindowRegistry::shared().openMain(); };
+    services.openSettings = [self] {
+        if (self)
+            self->openSettings();
+    };
+    services.quit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+    services.currentCalendar = currentCalendar;
+    services.reduceMotion = m_options.reduceMotion;
+    m_menuBarPanel = std::make_unique<MenuBarPanel>(*m_store, *m_meetings, std::move(services));
+    MenuBarTrayActions actions;
+    actions.togglePanel = [self] {
+        if (self)
+            self->m_menuBarPanel->toggle(self->m_tray->icon().geometry());
+    };
+    actions.openPanel = [self] {
+        if (self)
+            self->m_menuBarPanel->open(self->m_tray->icon().geometry());
+    };
+    actions.quit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+    m_tray = std::make_unique<MenuBarTray>(*m_menuLabel, std::move(actions));
+    // Shown also without a host: one started later still takes the icon in.
+    m_tray->icon().show();
 }
 
 void KavelWorklogApp::runGuidedOnboarding()

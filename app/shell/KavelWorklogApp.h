@@ -23,6 +23,9 @@ namespace kavel {
 class DemoWindowController;
 class LaunchAtLoginController;
 class LaunchAtLoginSwitch;
+class LaunchAwareMenuLabel;
+class MenuBarPanel;
+class MenuBarTray;
 class MainWindow;
 class NotificationCenter;
 class ReminderPresenting;
@@ -68,6 +71,10 @@ struct KavelWorklogAppOptions {
     std::function<Date()> now;
     // SIGTERM, SIGINT and SIGHUP end the process through the quit path (off in tests).
     bool handleSignals = true;
+    // Whether the desktop shows tray icons; Qt's answer unless given.
+    std::function<bool()> systemTrayAvailable;
+    // The panel's centring animation; off when the user reduces motion.
+    std::function<bool()> reduceMotion;
     // The guided introduction has no view yet: until it has, start-up never presents it.
     bool guidedOnboardingAvailable = false;
 };
@@ -97,6 +104,9 @@ public:
     // Created on first use.
     LaunchAtLoginController& launchAtLogin();
     QWidget* mainWindow() const { return m_mainWindow; }
+    LaunchAwareMenuLabel& menuLabel() const { return *m_menuLabel; }
+    MenuBarPanel& menuBarPanel() const { return *m_menuBarPanel; }
+    MenuBarTray& tray() const { return *m_tray; }
 
     // Opens the main window, or brings it forward.
     void openMainWindow();
@@ -122,6 +132,7 @@ private:
     void installQuitPaths();
     // "Guided onboarding" of the menus and of the Settings window.
     void runGuidedOnboarding();
+    void startMenuBar();
     QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
 
     KavelWorklogAppOptions m_options;
@@ -139,6 +150,10 @@ private:
     std::unique_ptr<ReminderService> m_reminders;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
+    // The tray's label, the day's panel and the icon read the agenda, so they follow it.
+    std::unique_ptr<LaunchAwareMenuLabel> m_menuLabel;
+    std::unique_ptr<MenuBarPanel> m_menuBarPanel;
+    std::unique_ptr<MenuBarTray> m_tray;
     std::unique_ptr<DemoWindowController> m_demoWindowController;
     std::unique_ptr<DemoWindowController> m_generatedDemoWindowController;
     std::unique_ptr<WorklogRuntime> m_runtime;

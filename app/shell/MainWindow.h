@@ -19,6 +19,8 @@ struct MainWindowCommands {
     std::function<void()> openDemoDay;
     std::function<void()> guidedOnboarding;
     std::function<void()> openSettings;
+    // The day's panel of the tray icon; the only way to it where no tray shows.
+    std::function<void()> openDayOverview;
 };
 
 // The window "main": the application's store in its content, the menus and their shortcuts.

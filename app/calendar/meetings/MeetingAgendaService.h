@@ -75,6 +75,8 @@ public:
     std::vector<CalendarEventSnapshot> todayEvents() const;
     QString formatTime(Date instant, bool hoursOnly) const;
 
+    // The calendar service the agenda reads through.
+    const std::shared_ptr<CalendarService>& connection() const { return m_connection; }
     Date now() const { return m_now; }
     bool isStale() const { return m_isStale; }
     const std::optional<QString>& actionMessage() const { return m_actionMessage; }
