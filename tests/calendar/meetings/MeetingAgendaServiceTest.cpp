@@ -5,6 +5,7 @@
 #include "domain/models/TimeBlock.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "support/TestEvents.h"
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
@@ -22,18 +23,6 @@ const QDate today(2026, 3, 4);
 Date at(int hour, int minute = 0, int second = 0, QDate day = today)
 {
     return Date::fromDateTime(QDateTime(day, QTime(hour, minute, second), berlin));
-}
-
-CalendarEventSnapshot meeting(const char* id, Date start, Date end, QString note = {})
-{
-    CalendarEventSnapshot e;
-    e.identifier = QString::fromUtf8(id);
-    e.title = QString::fromUtf8(id);
-    e.startDate = start;
-    e.endDate = end;
-    e.note = std::move(note);
-    e.isAvailabilityKnown = true;
-    return e;
 }
 
 struct Opening {

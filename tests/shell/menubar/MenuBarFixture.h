@@ -9,6 +9,7 @@
 #include "shell/menubar/LaunchAwareMenuLabel.h"
 #include "store/WorklogStore.h"
 #include "support/TestBlocks.h"
+#include "support/TestEvents.h"
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
@@ -32,15 +33,7 @@ inline Date at(int hour, int minute = 0, int second = 0, QDate day = wednesday)
 
 using test::block;
 
-inline CalendarEventSnapshot meeting(const char* title, Date start, Date end)
-{
-    CalendarEventSnapshot e;
-    e.identifier = QString::fromUtf8(title);
-    e.title = QString::fromUtf8(title);
-    e.startDate = start;
-    e.endDate = end;
-    return e;
-}
+using test::meeting;
 
 struct LabelFixture : ::testing::Test {
     ScopedLanguage french{AppLanguage::fr};

@@ -3,6 +3,8 @@
 #include "foundation/core/Calendar.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/TestBlocks.h"
+#include "support/TestEvents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +23,12 @@ Date at(int hour, int minute = 0, QDate day = today)
     return Date::fromDateTime(QDateTime(day, QTime(hour, minute), berlin));
 }
 
+// The shared block, with a title of its own when given.
 TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged, QString title = {})
 {
-    TimeBlock b;
-    b.id = QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar(u'0')));
-    b.title = title.isNull() ? QStringLiteral("Block %1").arg(n) : title;
-    b.startMinute = start;
-    b.endMinute = end;
-    b.kind = kind;
+    TimeBlock b = test::block(n, start, end, kind);
+    if (!title.isNull())
+        b.title = std::move(title);
     return b;
 }
 
@@ -38,17 +38,6 @@ TimeBlock copyOf(TimeBlock b, const char* calendarID, const char* eventID)
     b.sourceEventIdentifier = QString::fromUtf8(eventID);
     b.calendarLinkState = CalendarLinkState::linked;
     return b;
-}
-
-CalendarEventSnapshot event(const char* id, Date start, Date end, QString note = {})
-{
-    CalendarEventSnapshot e;
-    e.identifier = QString::fromUtf8(id);
-    e.title = QString::fromUtf8(id);
-    e.note = std::move(note);
-    e.startDate = start;
-    e.endDate = end;
-    return e;
 }
 
 QStringList ids(const std::vector<MenuAgendaRow>& rows)
@@ -68,8 +57,8 @@ const QString teams = QStringLiteral("https://teams.live.com/meet/9876543");
 
 TEST(MenuAgendaRow, CopiesHideTheirEventOnlyWhenSourceAndIdentifierMatch)
 {
-    const CalendarEventSnapshot standup = event("standup", at(9), at(9, 15));
-    const CalendarEventSnapshot review = event("review", at(11), at(12));
+    const CalendarEventSnapshot standup = meeting("standup", at(9), at(9, 15));
+    const CalendarEventSnapshot review = meeting("review", at(11), at(12));
     const std::vector<CalendarEventSnapshot> events{standup, review};
     const std::vector<TimeBlock> blocks{copyOf(block(1, 540, 555), "work", "standup"),
                                         copyOf(block(2, 540, 555, BlockKind::logged), "work", "standup"),
@@ -101,8 +90,8 @@ TEST(MenuAgendaRow, CopiesHideTheirEventOnlyWhenSourceAndIdentifierMatch)
 
 TEST(MenuAgendaRow, SortsByStartEndAndIdWithBlocksBeforeEventsAtEqualTimes)
 {
-    const CalendarEventSnapshot first = event("repeat", at(10), at(10, 30));
-    const CalendarEventSnapshot second = event("repeat", at(14), at(14, 30));
+    const CalendarEventSnapshot first = meeting("repeat", at(10), at(10, 30));
+    const CalendarEventSnapshot second = meeting("repeat", at(14), at(14, 30));
     const std::vector<MenuAgendaRow> rows = MenuAgendaRow::rows(
         {block(2, 600, 630), block(1, 600, 660), block(3, 540, 600)}, {second, first}, QStringLiteral("work"), at(8),
         calendar);
@@ -148,7 +137,7 @@ TEST(MenuAgendaRow, TitlesAndNotesFlattenReferencesAndBlankEventsTakeTheCatalogu
     TimeBlock b = block(1, 600, 660, BlockKind::logged, QStringLiteral("Meeting #[Alpha]"));
     b.note = QStringLiteral("mit @[Reviewer]");
     const TimeBlock untitled = block(2, 700, 710, BlockKind::logged, QStringLiteral(""));
-    CalendarEventSnapshot blank = event("x", at(13), at(14));
+    CalendarEventSnapshot blank = meeting("x", at(13), at(14));
     blank.title = QStringLiteral(" \n ");
     const std::vector<MenuAgendaRow> rows = MenuAgendaRow::rows({b, untitled}, {blank}, std::nullopt, at(8), calendar);
     ASSERT_EQ(rows.size(), 3u);
@@ -161,8 +150,8 @@ TEST(MenuAgendaRow, TitlesAndNotesFlattenReferencesAndBlankEventsTakeTheCatalogu
 
 TEST(MenuAgendaRow, SymbolAllDayAndLinkFollowTheRowsEventThenItsNote)
 {
-    const CalendarEventSnapshot withLink = event("call", at(10), at(11), teams);
-    CalendarEventSnapshot allDay = event("holiday", at(0), at(0, 0, today.addDays(1)));
+    const CalendarEventSnapshot withLink = meeting("call", at(10), at(11), teams);
+    CalendarEventSnapshot allDay = meeting("holiday", at(0), at(0, 0, today.addDays(1)));
     allDay.isAllDay = true;
     TimeBlock linkedPause = block(5, 600, 660, BlockKind::pause);
     linkedPause.note = teams;
@@ -179,7 +168,7 @@ TEST(MenuAgendaRow, SymbolAllDayAndLinkFollowTheRowsEventThenItsNote)
         {"copy of a meeting, whatever its kind", {copyOf(block(1, 600, 660, BlockKind::planned), "work", "call")},
          {withLink}, QStringLiteral("video"), false, teams},
         {"event row with link", {}, {withLink}, QStringLiteral("video"), false, teams},
-        {"event without link", {}, {event("plain", at(10), at(11), QStringLiteral("no link"))},
+        {"event without link", {}, {meeting("plain", at(10), at(11), QStringLiteral("no link"))},
          QStringLiteral("calendar"), false, std::nullopt},
         {"planned block", {block(2, 600, 660, BlockKind::planned)}, {}, QStringLiteral("calendar"), false, std::nullopt},
         {"calendar block", {block(2, 600, 660, BlockKind::calendar)}, {}, QStringLiteral("calendar"), false, std::nullopt},
@@ -215,8 +204,8 @@ TEST(MenuAgendaRow, ACopyOffersItsEventsLinkBeforeOneInItsOwnNote)
         const std::optional<MeetingLink> found = rows.at(0).meetingLink();
         return found ? found->url.toString() : QString();
     };
-    EXPECT_EQ(link(event("call", at(10), at(11), teams)), teams);
-    EXPECT_EQ(link(event("call", at(10), at(11))), zoom);
+    EXPECT_EQ(link(meeting("call", at(10), at(11), teams)), teams);
+    EXPECT_EQ(link(meeting("call", at(10), at(11))), zoom);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -3,6 +3,8 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/TestBlocks.h"
+#include "support/TestEvents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +23,13 @@ Date at(int hour, int minute = 0, int second = 0)
     return Date::fromDateTime(QDateTime(today, QTime(hour, minute, second), berlin));
 }
 
+// The shared block, titled as the status texts below expect.
 TimeBlock block(int n, std::int64_t start, std::int64_t end, BlockKind kind = BlockKind::logged,
                 QString title = QStringLiteral("Review"))
 {
-    TimeBlock b;
-    b.id = QUuid(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar(u'0')));
+    TimeBlock b = test::block(n, start, end, kind);
     b.title = std::move(title);
-    b.startMinute = start;
-    b.endMinute = end;
-    b.kind = kind;
     return b;
-}
-
-CalendarEventSnapshot meeting(const char* title, Date start, Date end)
-{
-    CalendarEventSnapshot e;
-    e.identifier = QString::fromUtf8(title);
-    e.title = QString::fromUtf8(title);
-    e.startDate = start;
-    e.endDate = end;
-    return e;
 }
 
 const QString dot = QStringLiteral(" \u00B7 ");
