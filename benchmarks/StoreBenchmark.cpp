@@ -48,6 +48,9 @@ struct StoredLog {
         environment.scheduleDelayedCall = [](std::chrono::milliseconds, std::function<void()>) {
             return std::unique_ptr<DelayedCall>(new NoCall);
         };
+        // The days beyond the first weeks are read where they are needed, on this thread: the
+        // figures hold no waiting for another one.
+        environment.runInBackground = [](std::function<void()>) {};
         auto persistence = std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("Bench"), false, path);
         const Date now = calendar.dateAt(datagen::WorklogShape{}.lastDay, 17, 0);
         return std::make_unique<WorklogStore>(now, calendar, calendarService, std::move(persistence),
@@ -56,7 +59,22 @@ struct StoredLog {
     }
 };
 
-// From the stored log to a store that shows it: open the file, load, re-key, take over.
+// From the stored log to a store that shows the weeks around today, which a window waits for:
+// open the file, read every day key and the first weeks' blocks, re-key, take over.
+void LoadToFirstDays(benchmark::State& state)
+{
+    StoredLog log;
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        auto store = log.open();
+        blocks = store->blocks(store->selectedDate()).size();
+        benchmark::DoNotOptimize(store.get());
+    }
+    state.counters["today's blocks"] = double(blocks);
+}
+BENCHMARK(LoadToFirstDays)->Unit(benchmark::kMillisecond);
+
+// From the stored log to a store that holds all of it: the first weeks, then the rest.
 void LoadToReady(benchmark::State& state)
 {
     StoredLog log;
@@ -149,6 +167,7 @@ public:
     explicit UnwrittenReferenceBackup(std::shared_ptr<WorklogBackup> inner) : m_inner(std::move(inner)) {}
     QString directory() const override { return m_inner->directory(); }
     void saveDaily(const BackupDocument& document, Date now) override { m_inner->saveDaily(document, now); }
+    bool hasDaily(Date now) const override { return m_inner->hasDaily(now); }
     void saveBeforeRestore(const BackupDocument& document) override { m_inner->saveBeforeRestore(document); }
     void saveBeforeReferenceChange(const BackupDocument&) override {}
     QStringList available() const override { return m_inner->available(); }

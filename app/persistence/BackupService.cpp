@@ -109,12 +109,17 @@ void BackupService::write(const BackupDocument& document, const QString& fileNam
         throw FileSystemError(file.errorString());
 }
 
+bool BackupService::hasDaily(Date now) const
+{
+    return QFileInfo::exists(QDir(m_directory).filePath(dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog")));
+}
+
 void BackupService::saveDaily(const BackupDocument& document, Date now)
 {
     makeDirectory(m_directory);
-    const QString name = dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog");
-    if (QFileInfo::exists(QDir(m_directory).filePath(name)))
+    if (hasDaily(now))
         return;
+    const QString name = dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog");
     write(document, name);
     prune(dailyPrefix, 7, false);
 }

@@ -14,6 +14,9 @@ public:
     virtual ~WorklogBackup() = default;
     virtual QString directory() const = 0;
     virtual void saveDaily(const BackupDocument& document, Date now) = 0;
+    // Whether saveDaily would find the day's backup written already; a caller may then skip
+    // building the document. Without a way to tell, no.
+    virtual bool hasDaily(Date) const { return false; }
     virtual void saveBeforeRestore(const BackupDocument& document) = 0;
     virtual void saveBeforeReferenceChange(const BackupDocument& document) = 0;
     // Paths of the folder's backup files, names descending.
@@ -32,6 +35,7 @@ public:
     QString directory() const override { return m_directory; }
     // Writes the day's backup unless it exists, then keeps the newest 7 daily backups.
     void saveDaily(const BackupDocument& document, Date now) override;
+    bool hasDaily(Date now) const override;
     // Writes the backup of the day and slot ("Morgen" or "Abend") unless it exists, then keeps
     // the newest 28 scheduled backups.
     void saveScheduled(const BackupDocument& document, Date now, const QString& slot);

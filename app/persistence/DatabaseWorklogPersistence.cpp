@@ -17,8 +17,12 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <set>
 
 namespace kavel {
 
@@ -86,7 +90,115 @@ QUuid uuidColumn(const SQLite::Column& c)
     return parseUuid(text(c)).value_or(QUuid());
 }
 
+StoredTimeBlock blockRow(SQLite::Statement& q)
+{
+    StoredTimeBlock r;
+    r.rowID = q.getColumn(0).getInt64();
+    r.id = uuidColumn(q.getColumn(1));
+    r.day = Date{q.getColumn(2).getDouble()};
+    r.title = text(q.getColumn(3));
+    r.note = text(q.getColumn(4));
+    r.startMinute = q.getColumn(5).getInt64();
+    r.endMinute = q.getColumn(6).getInt64();
+    r.kindRawValue = text(q.getColumn(7));
+    r.sourceCalendarIdentifier = optionalText(q.getColumn(8));
+    r.sourceEventIdentifier = optionalText(q.getColumn(9));
+    r.calendarLinkStateRawValue = optionalText(q.getColumn(10));
+    return r;
+}
+
+constexpr const char* blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
+                                     "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
+                                     "FROM StoredTimeBlock";
+
+// Every block row in rowid order but those of `skipped` (ascending rowids); `expected` rows, about.
+std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const std::vector<std::int64_t>& skipped,
+                                                  std::size_t expected)
+{
+    SQLite::Statement q(db, std::string(blockColumns) + " ORDER BY rowid");
+    std::vector<StoredTimeBlock> rows;
+    rows.reserve(expected);
+    while (q.executeStep()) {
+        if (!std::binary_search(skipped.begin(), skipped.end(), q.getColumn(0).getInt64()))
+            rows.push_back(blockRow(q));
+    }
+    return rows;
+}
+
+// The block rows of the given rowids (ascending), in rowid order; in parts, so that no statement
+// binds more values than SQLite takes.
+std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vector<std::int64_t>& rowIDs)
+{
+    constexpr std::size_t perStatement = 500;
+    std::vector<StoredTimeBlock> rows;
+    rows.reserve(rowIDs.size());
+    for (std::size_t from = 0; from < rowIDs.size(); from += perStatement) {
+        const std::size_t count = std::min(perStatement, rowIDs.size() - from);
+        std::string sql = std::string(blockColumns) + " WHERE rowid IN (";
+        for (std::size_t i = 0; i < count; ++i)
+            sql += i ? ",?" : "?";
+        sql += ") ORDER BY rowid";
+        SQLite::Statement q(db, sql);
+        for (std::size_t i = 0; i < count; ++i)
+            q.bind(int(i) + 1, int64_t(rowIDs[from + i]));
+        while (q.executeStep())
+            rows.push_back(blockRow(q));
+    }
+    return rows;
+}
+
+struct DayRow {
+    Date day;
+    std::int64_t rowID = 0;
+};
+
+// The day of every block row with its rowid; through the C interface, which reads these two
+// columns for a fraction of what the wrapper's columns cost.
+std::vector<DayRow> fetchDayRows(SQLite::Database& db)
+{
+    sqlite3* handle = db.getHandle();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "SELECT day, rowid FROM StoredTimeBlock ORDER BY rowid", -1, &raw, nullptr);
+    if (rc != SQLITE_OK)
+        throw SQLite::Exception(handle, rc);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    std::vector<DayRow> rows;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        rows.push_back({Date{sqlite3_column_double(raw, 0)}, sqlite3_column_int64(raw, 1)});
+    if (rc != SQLITE_DONE)
+        throw SQLite::Exception(handle, rc);
+    return rows;
+}
+
+// The rows' days as load() gives them: each day's blocks by start and end, rowid order within.
+WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows)
+{
+    WorklogDays days;
+    for (const StoredTimeBlock& row : rows)
+        days[row.day].push_back(row.block());
+    for (auto& [day, list] : days)
+        std::stable_sort(list.begin(), list.end(), [](const TimeBlock& a, const TimeBlock& b) {
+            return a.startMinute != b.startMinute ? a.startMinute < b.startMinute : a.endMinute < b.endMinute;
+        });
+    return days;
+}
+
+QHash<QUuid, StoredTimeBlock> rowsById(std::vector<StoredTimeBlock>&& rows)
+{
+    QHash<QUuid, StoredTimeBlock> byId;
+    byId.reserve(qsizetype(rows.size()));
+    for (StoredTimeBlock& r : rows)
+        byId.emplace(r.id, std::move(r));
+    return byId;
+}
+
 } // namespace
+
+// The rows a staged load left for later, handed over by the thread that read them.
+struct LaterRows {
+    std::atomic<bool> complete = false;
+    QHash<QUuid, StoredTimeBlock> rows;
+};
 
 // The model context: the open database and the rows it has fetched, keyed by id. The cached rows
 // always mirror the last committed state, so that a save writes only rows that changed.
@@ -95,6 +207,8 @@ struct DatabaseWorklogPersistence::Context {
     SQLite::Database db;
     bool rowsCached = false;
     QHash<QUuid, StoredTimeBlock> blockRows;
+    // After a staged load: the rows of the days left for later, which join blockRows once read.
+    std::shared_ptr<LaterRows> laterRows;
     QHash<QUuid, StoredQuickTemplate> templateRows;
 
     explicit Context(const QString& p)
@@ -109,9 +223,12 @@ struct DatabaseWorklogPersistence::Context {
     std::vector<StoredWorklogPreferences> fetchPreferences();
     std::vector<StoredCalendarSuppression> fetchSuppressions();
     std::vector<StoredReminderPreferences> fetchReminderPreferences();
+    // Everything load() reads but the blocks, into `s`; false when nothing at all is stored.
+    bool readSettings(WorklogSnapshot& s, bool anyBlocks);
     void cacheRows();
 
     void synchronizeBlocks(const WorklogDays& days);
+    bool synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed);
     void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
     void synchronizePreferences(const WorklogSnapshot& snapshot);
     void synchronizeSuppressions(const CalendarSuppressions& suppressions);
@@ -135,32 +252,15 @@ void DatabaseWorklogPersistence::Context::open()
                                               QStringLiteral(" has an unknown schema."));
     SQLite::Transaction tx(db);
     db.exec(schemaSql);
-    db.exec("PRAGMA user_version = " + std::to_string(storedSchemaVersion));
+    std::string setVersion = "PRAGMA user_version = ";
+    setVersion += std::to_string(storedSchemaVersion);
+    db.exec(setVersion);
     tx.commit();
 }
 
 std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
 {
-    std::vector<StoredTimeBlock> rows;
-    SQLite::Statement q(db, "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
-                            "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
-                            "FROM StoredTimeBlock ORDER BY rowid");
-    while (q.executeStep()) {
-        StoredTimeBlock r;
-        r.rowID = q.getColumn(0).getInt64();
-        r.id = uuidColumn(q.getColumn(1));
-        r.day = Date{q.getColumn(2).getDouble()};
-        r.title = text(q.getColumn(3));
-        r.note = text(q.getColumn(4));
-        r.startMinute = q.getColumn(5).getInt64();
-        r.endMinute = q.getColumn(6).getInt64();
-        r.kindRawValue = text(q.getColumn(7));
-        r.sourceCalendarIdentifier = optionalText(q.getColumn(8));
-        r.sourceEventIdentifier = optionalText(q.getColumn(9));
-        r.calendarLinkStateRawValue = optionalText(q.getColumn(10));
-        rows.push_back(std::move(r));
-    }
-    return rows;
+    return fetchBlockRowsExcept(db, {}, 0);
 }
 
 std::vector<StoredQuickTemplate> DatabaseWorklogPersistence::Context::fetchTemplates(bool ordered)
@@ -224,30 +324,86 @@ std::vector<StoredReminderPreferences> DatabaseWorklogPersistence::Context::fetc
 
 void DatabaseWorklogPersistence::Context::cacheRows()
 {
+    if (const std::shared_ptr<LaterRows> later = std::exchange(laterRows, nullptr)) {
+        if (rowsCached && later->complete.load(std::memory_order_acquire)) {
+            // The rows read first are the fewer: they move over.
+            QHash<QUuid, StoredTimeBlock> all = std::move(later->rows);
+            for (auto it = blockRows.cbegin(); it != blockRows.cend(); ++it)
+                all.insert(it.key(), it.value());
+            blockRows = std::move(all);
+        } else {
+            rowsCached = false;
+        }
+    }
     if (rowsCached)
         return;
-    blockRows.clear();
+    blockRows = rowsById(fetchBlocks());
     templateRows.clear();
-    for (StoredTimeBlock& r : fetchBlocks())
-        blockRows.insert(r.id, std::move(r));
     for (StoredQuickTemplate& r : fetchTemplates(false))
         templateRows.insert(r.id, std::move(r));
     rowsCached = true;
 }
 
-void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& days)
+bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool anyBlocks)
 {
-    // The cached rows are brought up to date in place, so that a save of a large log copies none
-    // of them. A failed save drops the whole cache and the next one fetches the stored rows again.
-    QSet<QUuid> kept;
-    kept.reserve(blockRows.size());
-    SQLite::Statement insert(db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
-                                 "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
-                                 "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    SQLite::Statement update(db, "UPDATE StoredTimeBlock SET day = ?2, title = ?3, note = ?4, startMinute = ?5, "
-                                 "endMinute = ?6, kindRawValue = ?7, sourceCalendarIdentifier = ?8, "
-                                 "sourceEventIdentifier = ?9, calendarLinkStateRawValue = ?10 WHERE rowid = ?1");
-    const auto bindAttributes = [](SQLite::Statement& st, const StoredTimeBlock& r) {
+    std::vector<StoredQuickTemplate> templates = fetchTemplates(true);
+    const std::vector<StoredWorklogPreferences> preferences = fetchPreferences();
+    const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions();
+    if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty())
+        return false;
+
+    for (const StoredCalendarSuppression& row : suppressions)
+        s.calendarSuppressions[row.day].insert(row.reference());
+    for (const StoredQuickTemplate& row : templates)
+        s.quickTemplates.push_back(row.quickTemplate());
+    s.coreStartMinute = preferences.empty() ? 480 : preferences.front().coreStartMinute;
+    s.coreEndMinute = preferences.empty() ? 1020 : preferences.front().coreEndMinute;
+
+    const std::vector<StoredReminderPreferences> reminderRows = fetchReminderPreferences();
+    if (!reminderRows.empty() && !reminderRows.front().settings.isEmpty()) {
+        const QByteArray& bytes = reminderRows.front().settings;
+        std::optional<StoredSnapshotMetadata> metadata;
+        try {
+            metadata = StoredSnapshotMetadata::fromJson(json::parse(bytes));
+        } catch (const json::JsonFormatError&) {
+            // Older stores kept only the reminder settings here; that decoding's error is the one reported.
+            s.reminders = ReminderSettings::fromJson(json::parse(bytes));
+        }
+        if (metadata) {
+            if (metadata->companionJournal && !metadata->companionJournal->isValid())
+                throw BackupError::invalid();
+            metadata->applyTo(s);
+        }
+    }
+
+    // The fetched rows are the committed state: they become the context's cache.
+    templateRows.clear();
+    for (StoredQuickTemplate& r : templates)
+        templateRows.insert(r.id, std::move(r));
+    return true;
+}
+
+namespace {
+
+// The statements a save writes block rows with, prepared once per save.
+struct BlockWrites {
+    BlockWrites(SQLite::Database& database, QHash<QUuid, StoredTimeBlock>& cachedRows)
+        : db(database), rows(cachedRows)
+    {
+    }
+
+    SQLite::Database& db;
+    QHash<QUuid, StoredTimeBlock>& rows;
+    SQLite::Statement insertStatement{db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
+                                          "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
+                                          "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"};
+    SQLite::Statement updateStatement{db, "UPDATE StoredTimeBlock SET day = ?2, title = ?3, note = ?4, startMinute = ?5, "
+                                          "endMinute = ?6, kindRawValue = ?7, sourceCalendarIdentifier = ?8, "
+                                          "sourceEventIdentifier = ?9, calendarLinkStateRawValue = ?10 WHERE rowid = ?1"};
+    std::optional<SQLite::Statement> removeStatement;
+
+    static void bindAttributes(SQLite::Statement& st, const StoredTimeBlock& r)
+    {
         st.bind(2, r.day.seconds);
         st.bind(3, utf8(r.title));
         st.bind(4, utf8(r.note));
@@ -257,50 +413,120 @@ void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& d
         bindOptional(st, 8, r.sourceCalendarIdentifier);
         bindOptional(st, 9, r.sourceEventIdentifier);
         bindOptional(st, 10, r.calendarLinkStateRawValue);
-    };
+    }
+
+    // Only a changed row is written.
+    void update(QHash<QUuid, StoredTimeBlock>::iterator it, Date day, const TimeBlock& b)
+    {
+        if (it->holds(day, b))
+            return;
+        StoredTimeBlock row = *it;
+        row.update(day, b);
+        updateStatement.reset();
+        updateStatement.bind(1, int64_t(row.rowID));
+        bindAttributes(updateStatement, row);
+        updateStatement.exec();
+        *it = std::move(row);
+    }
+
+    // A block whose id is already stored makes the insert fail, and with it the whole save.
+    void insert(Date day, const TimeBlock& b)
+    {
+        StoredTimeBlock row(day, b);
+        insertStatement.reset();
+        insertStatement.bind(1, utf8(uuidText(b.id)));
+        bindAttributes(insertStatement, row);
+        insertStatement.exec();
+        row.rowID = db.getLastInsertRowid();
+        rows.insert(b.id, std::move(row));
+    }
+
+    QHash<QUuid, StoredTimeBlock>::iterator remove(QHash<QUuid, StoredTimeBlock>::iterator it)
+    {
+        if (!removeStatement)
+            removeStatement.emplace(db, "DELETE FROM StoredTimeBlock WHERE rowid = ?1");
+        removeStatement->reset();
+        removeStatement->bind(1, int64_t(it->rowID));
+        removeStatement->exec();
+        return rows.erase(it);
+    }
+};
+
+} // namespace
+
+void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& days)
+{
+    // The cached rows are brought up to date in place, so that a save of a large log copies none
+    // of them. A failed save drops the whole cache and the next one fetches the stored rows again.
+    QSet<QUuid> kept;
+    kept.reserve(blockRows.size());
+    BlockWrites writes(db, blockRows);
     for (const auto& [day, blocks] : days) {
         for (const TimeBlock& b : blocks) {
             const qsizetype keptBefore = kept.size();
             kept.insert(b.id);
             const bool firstOfItsId = kept.size() != keptBefore;
+            // A second block with an id already used in this snapshot is inserted, and fails.
             const auto it = firstOfItsId ? blockRows.find(b.id) : blockRows.end();
-            if (it != blockRows.end()) {
-                // Only a changed row is written.
-                if (!it->holds(day, b)) {
-                    StoredTimeBlock row = *it;
-                    row.update(day, b);
-                    update.reset();
-                    update.bind(1, int64_t(row.rowID));
-                    bindAttributes(update, row);
-                    update.exec();
-                    *it = std::move(row);
-                }
-            } else {
-                // A second block with an id already used in this snapshot lands here too: the
-                // unique id makes the insert fail, and with it the whole save.
-                StoredTimeBlock row(day, b);
-                insert.reset();
-                insert.bind(1, utf8(uuidText(b.id)));
-                bindAttributes(insert, row);
-                insert.exec();
-                row.rowID = db.getLastInsertRowid();
-                blockRows.insert(b.id, std::move(row));
-            }
+            if (it != blockRows.end())
+                writes.update(it, day, b);
+            else
+                writes.insert(day, b);
         }
     }
     if (kept.size() == blockRows.size())
         return;
-    SQLite::Statement remove(db, "DELETE FROM StoredTimeBlock WHERE rowid = ?1");
     for (auto it = blockRows.begin(); it != blockRows.end();) {
-        if (kept.contains(it.key())) {
+        if (kept.contains(it.key()))
             ++it;
-            continue;
-        }
-        remove.reset();
-        remove.bind(1, int64_t(it->rowID));
-        remove.exec();
-        it = blockRows.erase(it);
+        else
+            it = writes.remove(it);
     }
+}
+
+bool DatabaseWorklogPersistence::Context::synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed)
+{
+    // Trusted for the other days only as far as the rows agree: a repeated id, or a count of
+    // rows that the changed days do not explain, hands over to the comparison of every row, in
+    // the same transaction. A block that came from another day takes its row along.
+    QSet<QUuid> kept;
+    BlockWrites writes(db, blockRows);
+    for (const Date day : changed) {
+        const auto found = days.find(day);
+        if (found == days.end())
+            continue;
+        for (const TimeBlock& b : found->second) {
+            const qsizetype keptBefore = kept.size();
+            kept.insert(b.id);
+            if (kept.size() == keptBefore)
+                return false;
+            const auto it = blockRows.find(b.id);
+            if (it == blockRows.end()) {
+                writes.insert(day, b);
+                continue;
+            }
+            writes.update(it, day, b);
+        }
+    }
+    std::size_t blocks = 0;
+    for (const auto& [day, list] : days)
+        blocks += list.size();
+    if (std::size_t(blockRows.size()) < blocks)
+        return false;
+    // What the changed days no longer hold.
+    std::size_t leftOver = std::size_t(blockRows.size()) - blocks;
+    if (leftOver == 0)
+        return true;
+    std::vector<QUuid> removed;
+    for (auto it = blockRows.cbegin(); it != blockRows.cend(); ++it) {
+        if (changed.contains(it->day) && !kept.contains(it.key()))
+            removed.push_back(it.key());
+    }
+    if (removed.size() != leftOver)
+        return false;
+    for (const QUuid& id : removed)
+        writes.remove(blockRows.find(id));
+    return true;
 }
 
 void DatabaseWorklogPersistence::Context::synchronizeTemplates(const std::vector<QuickTemplate>& templates,
@@ -450,61 +676,102 @@ void DatabaseWorklogPersistence::checkpoint()
 std::optional<WorklogSnapshot> DatabaseWorklogPersistence::load()
 {
     std::vector<StoredTimeBlock> blocks = d->fetchBlocks();
-    std::vector<StoredQuickTemplate> templates = d->fetchTemplates(true);
-    const std::vector<StoredWorklogPreferences> preferences = d->fetchPreferences();
-    const std::vector<StoredCalendarSuppression> suppressions = d->fetchSuppressions();
-    if (preferences.empty() && blocks.empty() && templates.empty() && suppressions.empty())
-        return std::nullopt;
-
     WorklogSnapshot s;
-    for (const StoredTimeBlock& row : blocks)
-        s.days[row.day].push_back(row.block());
-    for (auto& [day, list] : s.days)
-        std::stable_sort(list.begin(), list.end(), [](const TimeBlock& a, const TimeBlock& b) {
-            return a.startMinute != b.startMinute ? a.startMinute < b.startMinute : a.endMinute < b.endMinute;
-        });
-    for (const StoredCalendarSuppression& row : suppressions)
-        s.calendarSuppressions[row.day].insert(row.reference());
-    for (const StoredQuickTemplate& row : templates)
-        s.quickTemplates.push_back(row.quickTemplate());
-    s.coreStartMinute = preferences.empty() ? 480 : preferences.front().coreStartMinute;
-    s.coreEndMinute = preferences.empty() ? 1020 : preferences.front().coreEndMinute;
-
-    const std::vector<StoredReminderPreferences> reminderRows = d->fetchReminderPreferences();
-    if (!reminderRows.empty() && !reminderRows.front().settings.isEmpty()) {
-        const QByteArray& bytes = reminderRows.front().settings;
-        std::optional<StoredSnapshotMetadata> metadata;
-        try {
-            metadata = StoredSnapshotMetadata::fromJson(json::parse(bytes));
-        } catch (const json::JsonFormatError&) {
-            // Older stores kept only the reminder settings here; that decoding's error is the one reported.
-            s.reminders = ReminderSettings::fromJson(json::parse(bytes));
-        }
-        if (metadata) {
-            if (metadata->companionJournal && !metadata->companionJournal->isValid())
-                throw BackupError::invalid();
-            metadata->applyTo(s);
-        }
-    }
-
-    // The fetched rows are the committed state: they become the context's cache.
-    d->blockRows.clear();
-    d->templateRows.clear();
-    for (StoredTimeBlock& r : blocks)
-        d->blockRows.insert(r.id, std::move(r));
-    for (StoredQuickTemplate& r : templates)
-        d->templateRows.insert(r.id, std::move(r));
+    if (!d->readSettings(s, !blocks.empty()))
+        return std::nullopt;
+    s.days = daysOf(blocks);
+    d->blockRows = rowsById(std::move(blocks));
+    d->laterRows.reset();
     d->rowsCached = true;
     return s;
 }
 
+std::optional<StagedSnapshot> DatabaseWorklogPersistence::loadStaged(const LaterDays& later)
+{
+    // An in-memory database has no second connection to read the rest on.
+    if (d->path.isEmpty())
+        return WorklogPersistence::loadStaged(later);
+
+    // The day column of every row gives the keys.
+    const std::vector<DayRow> dayRows = fetchDayRows(d->db);
+    std::vector<Date> dayKeys;
+    {
+        std::set<Date> keys;
+        std::optional<Date> previous;
+        for (const DayRow& row : dayRows) {
+            // A day's rows mostly follow each other.
+            if (row.day != previous)
+                keys.insert(row.day);
+            previous = row.day;
+        }
+        dayKeys.assign(keys.begin(), keys.end());
+    }
+    StagedSnapshot staged;
+    if (!d->readSettings(staged.snapshot, !dayKeys.empty()))
+        return std::nullopt;
+    if (!dayKeys.empty())
+        staged.laterDayKeys = later(staged.snapshot, dayKeys);
+
+    std::set<Date> firstKeys;
+    std::set_difference(dayKeys.begin(), dayKeys.end(), staged.laterDayKeys.begin(), staged.laterDayKeys.end(),
+                        std::inserter(firstKeys, firstKeys.end()));
+    std::vector<StoredTimeBlock> rows;
+    std::vector<std::int64_t> firstRowIDs;
+    if (staged.laterDayKeys.empty()) {
+        rows = d->fetchBlocks();
+    } else if (!firstKeys.empty()) {
+        // By rowid the first days' rows are found without reading the others again.
+        for (const DayRow& row : dayRows) {
+            if (firstKeys.contains(row.day))
+                firstRowIDs.push_back(row.rowID);
+        }
+        rows = fetchBlockRows(d->db, firstRowIDs);
+    }
+    staged.snapshot.days = daysOf(rows);
+    d->blockRows = rowsById(std::move(rows));
+    d->rowsCached = true;
+    d->laterRows.reset();
+    if (staged.laterDayKeys.empty())
+        return staged;
+
+    // The rest, every row not read above, comes through a connection of its own, so that it can
+    // be read on another thread; until a save, nothing writes to the file that it could miss.
+    auto laterRows = std::make_shared<LaterRows>();
+    d->laterRows = laterRows;
+    const std::size_t laterCount = dayRows.size() - firstRowIDs.size();
+    staged.readLater = [path = d->path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
+        WorklogDays days;
+        {
+            SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+            db.exec("PRAGMA busy_timeout = 2000");
+            std::vector<StoredTimeBlock> read = fetchBlockRowsExcept(db, firstRowIDs, laterCount);
+            days = daysOf(read);
+            laterRows->rows = rowsById(std::move(read));
+        }
+        laterRows->complete.store(true, std::memory_order_release);
+        return days;
+    };
+    return staged;
+}
+
 void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)
+{
+    write(snapshot, nullptr);
+}
+
+void DatabaseWorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays)
+{
+    write(snapshot, &changedDays);
+}
+
+void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
 {
     try {
         d->cacheRows();
         QHash<QUuid, StoredQuickTemplate> templates;
         SQLite::Transaction tx(d->db);
-        d->synchronizeBlocks(snapshot.days);
+        if (!changedDays || !d->synchronizeChangedBlocks(snapshot.days, *changedDays))
+            d->synchronizeBlocks(snapshot.days);
         d->synchronizeTemplates(snapshot.quickTemplates, templates);
         d->synchronizePreferences(snapshot);
         d->synchronizeSuppressions(snapshot.calendarSuppressions);

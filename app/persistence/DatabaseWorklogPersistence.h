@@ -26,6 +26,12 @@ public:
 
     std::optional<WorklogSnapshot> load() override;
     void save(const WorklogSnapshot& snapshot) override;
+    // Compares and writes only the block rows of the changed days; where the stored rows
+    // contradict the claim, it compares every row, as save() does.
+    void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays) override;
+    // The later days come through a read-only connection of their own; a database in memory
+    // reads everything at once.
+    std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override;
 
     const QString& databasePath() const;
 
@@ -35,6 +41,8 @@ public:
     void checkpoint();
 
 private:
+    void write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
+
     struct Context;
     std::unique_ptr<Context> d;
 };

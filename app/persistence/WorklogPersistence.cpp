@@ -4,6 +4,21 @@
 
 namespace kavel {
 
+void WorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>&)
+{
+    save(snapshot);
+}
+
+std::optional<StagedSnapshot> WorklogPersistence::loadStaged(const LaterDays&)
+{
+    std::optional<WorklogSnapshot> stored = load();
+    if (!stored)
+        return std::nullopt;
+    StagedSnapshot staged;
+    staged.snapshot = std::move(*stored);
+    return staged;
+}
+
 std::optional<WorklogSnapshot> UnavailableWorklogPersistence::load()
 {
     throw PersistenceFailure::unavailable(m_reason);

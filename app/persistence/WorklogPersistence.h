@@ -2,9 +2,23 @@
 
 #include "persistence/WorklogSnapshot.h"
 
+#include <functional>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace kavel {
+
+// A stored log read in two steps, so that the days a window shows first need not wait for years
+// of others (see WorklogPersistence::loadStaged).
+struct StagedSnapshot {
+    // What load() returns, without the blocks of the days in `laterDayKeys`.
+    WorklogSnapshot snapshot;
+    std::set<Date> laterDayKeys;
+    // Reads the blocks of the later days, keyed as stored: at most once, on any thread, before
+    // the next save or load. Empty when no day was left for later.
+    std::function<WorklogDays()> readLater;
+};
 
 // The one seam between a work-log store and the place its work log lives. Both calls throw.
 class WorklogPersistence {
@@ -14,6 +28,18 @@ public:
     virtual std::optional<WorklogSnapshot> load() = 0;
     // Stores the whole snapshot; afterwards load() returns it.
     virtual void save(const WorklogSnapshot& snapshot) = 0;
+    // As save(), told that only the blocks of `changedDays` may differ from what this
+    // persistence last stored or loaded; every other day's blocks are as they were. This one
+    // stores the whole snapshot.
+    virtual void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays);
+
+    // Gets the stored snapshot without its days and the keys of every stored day that holds
+    // blocks (ascending); answers the keys whose blocks may come later. It may throw, and so
+    // fail the load.
+    using LaterDays = std::function<std::set<Date>(const WorklogSnapshot& settings, const std::vector<Date>& dayKeys)>;
+    // The stored snapshot as load() gives it, but with the days that `later` picks left for
+    // the snapshot's readLater. This one reads everything at once and leaves nothing for later.
+    virtual std::optional<StagedSnapshot> loadStaged(const LaterDays& later);
 };
 
 // Keeps the snapshot in memory: demo and practice stores.

@@ -45,6 +45,9 @@ struct WorklogSnapshot {
     // Re-keys every day key to the midnight of the same calendar day in `target`'s zone and
     // returns the normalised result. Throws BackupError::invalid or PersistenceFailure.
     WorklogSnapshot localizedDays(const Calendar& target) const;
+    // Where localizedDays would move each of `dayKeys`, the keys of days this snapshot leaves out
+    // (its settings say their zone); throws as localizedDays would for them.
+    std::map<Date, Date> localDayKeys(const std::vector<Date>& dayKeys, const Calendar& target) const;
 
     QJsonObject toJson() const;
     static WorklogSnapshot fromJson(const QJsonValue& value); // throws json::JsonFormatError

@@ -2,27 +2,17 @@
 #include "persistence/WorklogSnapshot.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/DayKeyRekeying.h"
 #include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
-
-// The start of the same calendar day in `target`.
-Date rekey(Date day, const Calendar& source, const Calendar& target)
-{
-    const QDate date = source.localDate(day);
-    if (!date.isValid())
-        throw BackupError::invalid();
-    // A day the target zone skipped has no instant to carry the day's entries.
-    const std::optional<Date> first = target.firstInstant(date);
-    if (!first)
-        throw BackupError::invalid();
-    return target.startOfDay(*first);
-}
 
 bool isMidnight(Date d, const Calendar& c)
 {
@@ -30,11 +20,13 @@ bool isMidnight(Date d, const Calendar& c)
 }
 
 // Older data carry no zone: their keys are accepted as midnights of the current zone only
-// when every one of them is.
-void checkKeysAreLocalMidnights(const WorklogSnapshot& s, const Calendar& target)
+// when every one of them is, `moreDayKeys` (days not in `s`) too.
+void checkKeysAreLocalMidnights(const WorklogSnapshot& s, const std::vector<Date>& moreDayKeys, const Calendar& target)
 {
     bool all = true;
     for (const auto& [day, blocks] : s.days)
+        all = all && isMidnight(day, target);
+    for (const Date day : moreDayKeys)
         all = all && isMidnight(day, target);
     for (const auto& [day, refs] : s.calendarSuppressions)
         all = all && isMidnight(day, target);
@@ -50,51 +42,83 @@ void checkKeysAreLocalMidnights(const WorklogSnapshot& s, const Calendar& target
                  u"ursprünglichen Mac-Zeitzone; die Originaldaten bleiben unverändert."));
 }
 
+// The zone the snapshot's keys were written in, checked as localizedDays checks it.
+Calendar sourceCalendar(const WorklogSnapshot& s, const std::vector<Date>& moreDayKeys, const Calendar& target)
+{
+    if (!s.dayTimeZoneIdentifier) {
+        checkKeysAreLocalMidnights(s, moreDayKeys, target);
+        return target;
+    }
+    const std::optional<QTimeZone> zone = timeZoneNamed(*s.dayTimeZoneIdentifier);
+    if (!zone)
+        throw BackupError::invalid();
+    return Calendar(*zone);
+}
+
+// The quick span covers the keys that come in thousands: the days and the suppressions.
+std::pair<Date, Date> spanOf(const WorklogSnapshot& s, const std::vector<Date>& moreDayKeys)
+{
+    std::vector<Date> ends = moreDayKeys;
+    if (!s.days.empty())
+        ends.insert(ends.end(), {s.days.begin()->first, s.days.rbegin()->first});
+    if (!s.calendarSuppressions.empty())
+        ends.insert(ends.end(), {s.calendarSuppressions.begin()->first, s.calendarSuppressions.rbegin()->first});
+    if (ends.empty())
+        return {Date{}, Date{}};
+    const auto [low, high] = std::minmax_element(ends.begin(), ends.end());
+    return {*low, *high};
+}
+
 } // namespace
 
 WorklogSnapshot WorklogSnapshot::localizedDays(const Calendar& target) const
 {
-    Calendar source = target;
-    if (dayTimeZoneIdentifier) {
-        const std::optional<QTimeZone> zone = timeZoneNamed(*dayTimeZoneIdentifier);
-        if (!zone)
-            throw BackupError::invalid();
-        source = Calendar(*zone);
-    } else {
-        checkKeysAreLocalMidnights(*this, target);
-    }
+    const Calendar source = sourceCalendar(*this, {}, target);
+    const auto [first, last] = spanOf(*this, {});
+    const DayKeyRekeying rekey(source, target, first, last);
 
     WorklogSnapshot out = *this;
     out.days.clear();
     for (const auto& [day, blocks] : days) {
-        std::vector<TimeBlock>& list = out.days[rekey(day, source, target)];
+        std::vector<TimeBlock>& list = out.days[rekey(day)];
         list.insert(list.end(), blocks.begin(), blocks.end());
     }
     out.calendarSuppressions.clear();
     for (const auto& [day, refs] : calendarSuppressions)
-        out.calendarSuppressions[rekey(day, source, target)].insert(refs.begin(), refs.end());
+        out.calendarSuppressions[rekey(day)].insert(refs.begin(), refs.end());
     if (dayWorkOverrides) {
         std::map<Date, DayWorkOverride> moved;
         for (const auto& [day, o] : *dayWorkOverrides)
-            moved.insert_or_assign(rekey(day, source, target), o);
+            moved.insert_or_assign(rekey(day), o);
         out.dayWorkOverrides = std::move(moved);
     }
     if (out.workSchedules) {
         for (EffectiveWorkSchedule& w : *out.workSchedules) {
             if (w.effectiveFrom != Date::distantPast())
-                w.effectiveFrom = rekey(w.effectiveFrom, source, target);
+                w.effectiveFrom = rekey(w.effectiveFrom);
         }
     }
     if (out.statisticsConfiguration) {
         for (SavedStatisticsView& view : out.statisticsConfiguration->savedViews) {
             if (view.query.period == StatisticsPeriod::custom) {
-                view.query.customStart = rekey(view.query.customStart, source, target);
-                view.query.customEnd = rekey(view.query.customEnd, source, target);
+                view.query.customStart = rekey(view.query.customStart);
+                view.query.customEnd = rekey(view.query.customEnd);
             }
         }
     }
     out.dayTimeZoneIdentifier = QString::fromUtf8(target.timeZone().id());
     return out.normalized();
+}
+
+std::map<Date, Date> WorklogSnapshot::localDayKeys(const std::vector<Date>& dayKeys, const Calendar& target) const
+{
+    const Calendar source = sourceCalendar(*this, dayKeys, target);
+    const auto [first, last] = spanOf(*this, dayKeys);
+    const DayKeyRekeying rekey(source, target, first, last);
+    std::map<Date, Date> keys;
+    for (const Date day : dayKeys)
+        keys.emplace(day, rekey(day));
+    return keys;
 }
 
 } // namespace kavel

@@ -59,6 +59,7 @@
 namespace kavel {
 
 struct BackupDocument;
+struct StagedSnapshot;
 struct CalendarEventSnapshot;
 class CalendarService;
 class Defaults;
@@ -146,7 +147,11 @@ public:
     static const std::vector<TimeBlock>& sampleBlocks();
 
     // --- The work log
-    const WorklogDays& days() const { return m_days; }
+    const WorklogDays& days() const
+    {
+        awaitDeferredDays();
+        return m_days;
+    }
     const std::vector<QuickTemplate>& quickTemplates() const { return m_quickTemplates; }
     std::int64_t coreStartMinute() const { return m_coreStartMinute; }
     std::int64_t coreEndMinute() const { return m_coreEndMinute; }
@@ -303,7 +308,11 @@ public:
     bool persistenceEnabled() const { return m_persistenceEnabled; }
     bool loadedExistingData() const { return m_loadedExistingData; }
     // The log as last written or read; none before the first of either.
-    const std::optional<WorklogSnapshot>& lastSavedSnapshot() const { return m_lastSavedSnapshot; }
+    const std::optional<WorklogSnapshot>& lastSavedSnapshot() const
+    {
+        awaitDeferredDays();
+        return m_lastSavedSnapshot;
+    }
     // The log as seeded after a failed load, until the store saves or reloads.
     const std::optional<WorklogSnapshot>& failedLoadBaseline() const { return m_failedLoadBaseline; }
     const Recovery& recovery() const { return m_recovery; }
@@ -362,6 +371,8 @@ public:
     TimeSummary summary(Date date, Date now) const;
     // Some day holds at least one block of any kind.
     bool hasRecordedEntries() const;
+    // The latest activities worth reusing as of `now`, at most `limit` (RecentActivity::suggestions).
+    std::vector<RecentActivity> recentActivities(Date now, std::int64_t limit) const;
 
     // --- Quick templates
     // Titles are trimmed (a blank one adds or changes nothing); durations become a multiple of 5
@@ -837,10 +848,31 @@ private:
     void adoptWorklog(const WorklogSnapshot& local);
     static CompanionJournal recoveredJournal(const WorklogSnapshot& local);
     std::set<Date> allDayKeys() const;
+    // A long stored log comes in two steps: the weeks around the selected day at construction,
+    // every other day on another thread. Nothing outside those weeks is read, written or
+    // compared before the rest is in: these wait for it (or read it on the spot), and then it
+    // is as if the whole log had been loaded at once, so taking it in announces nothing.
+    void awaitDeferredDays() const;
+    // Waits only when `dayKey` lies outside the days loaded first.
+    void awaitDeferredDay(Date dayKey) const;
+    // While the rest is still out: whether the day was among the days loaded first.
+    bool loadedFirst(Date dayKey) const;
+    void takeDeferredDays();
+    void startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys, Date firstKey, Date endKey);
+    void failDeferredDays(const std::exception_ptr& error, WorklogSnapshot loaded);
+    // Weeks before and after the selected day's that a staged load reads at once.
+    static constexpr int firstLoadedWeeksAround = 2;
 
     // Saving
     void schedulePersistence();
     void persistNow();
+    // Takes `saved` as the last saved state, in whatever form it was stored: the next save
+    // compares and writes the whole log.
+    void rememberSaved(WorklogSnapshot saved);
+    // Whether `current` equals the last saved snapshot, comparing of the days only the unsaved ones.
+    bool matchesLastSaved(WorklogSnapshot& current);
+    // A day whose blocks were written since the last save.
+    void markUnsaved(Date dayKey);
     // The last saved state as the day's backup, before a write replaces it; a failure only warns.
     void saveDailyBackup();
     void cancelSaveTask();
@@ -871,6 +903,8 @@ private:
 
     // The work log
     WorklogDays m_days;
+    struct DeferredDays;
+    std::shared_ptr<DeferredDays> m_deferredDays;
     std::vector<QuickTemplate> m_quickTemplates;
     std::int64_t m_coreStartMinute = 480;
     std::int64_t m_coreEndMinute = 1020;
@@ -961,6 +995,8 @@ private:
     bool m_initialLoadFailed = false;
     std::optional<WorklogSnapshot> m_failedLoadBaseline;
     std::optional<WorklogSnapshot> m_lastSavedSnapshot;
+    // The days whose blocks may differ from the last saved snapshot's; every day while none.
+    std::optional<std::set<Date>> m_unsavedDays;
     bool m_loadedExistingData = false;
     std::unique_ptr<DelayedCall> m_saveTask;
     Recovery m_recovery;

@@ -92,6 +92,7 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
             clash = true;
         ids.insert(proposal->id);
     }
+    awaitDeferredDays();
     for (const auto& [day, blocks] : m_days) {
         for (const TimeBlock& block : blocks)
             clash = clash || ids.contains(block.id);
@@ -188,7 +189,7 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
         saveDailyBackup();
         // A failing write throws here, before anything in memory has changed.
         m_persistence->save(next);
-        assign(m_lastSavedSnapshot, next, Property::lastSavedSnapshot);
+        rememberSaved(next);
     }
 
     setDays(next.days);

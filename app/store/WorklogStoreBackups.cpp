@@ -38,6 +38,10 @@ void WorklogStore::runScheduledBackup(Date now, const Defaults& defaults)
     const QString key = shortestNumberText(systemCalendar.startOfDay(now).unixSeconds()) + u'-' + *slot;
     if (m_lastScheduledBackupKey == key)
         return;
+    // The backup holds the whole saved log; a rest that cannot be read leaves it session-only.
+    awaitDeferredDays();
+    if (m_persistenceErrorMessage)
+        return;
 
     try {
         service->saveScheduled(backupDocument(*m_lastSavedSnapshot), now, *slot);
@@ -57,6 +61,8 @@ void WorklogStore::restore(const BackupDocument& document)
 {
     if (m_isDemoMode || !m_backup)
         throw BackupError::invalid();
+    // The whole log goes into the safety backup, and a rest that cannot be read counts as a failed load.
+    awaitDeferredDays();
     // After a failed load only a fresh store file may take the backup: the store file that could
     // not be read is never overwritten.
     if (m_initialLoadFailed && !m_recovery)
@@ -99,7 +105,7 @@ void WorklogStore::restore(const BackupDocument& document)
     }
 
     adoptWorklog(local);
-    assign(m_lastSavedSnapshot, local, Property::lastSavedSnapshot);
+    rememberSaved(local);
 
     setStatisticsEntryOrigin(std::nullopt);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);

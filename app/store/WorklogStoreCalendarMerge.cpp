@@ -161,11 +161,15 @@ std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSn
 void WorklogStore::removeLinkedCalendarBlocks(const QString& calendarIdentifier)
 {
     bool removed = false;
+    awaitDeferredDays();
     std::set<Date> live = m_liveCalendarDates;
     for (auto& [day, dayBlocks] : m_days) {
-        removed |= std::erase_if(dayBlocks, [&](const TimeBlock& block) {
-                       return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
-                   }) > 0;
+        if (std::erase_if(dayBlocks, [&](const TimeBlock& block) {
+                return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
+            }) > 0) {
+            markUnsaved(day);
+            removed = true;
+        }
         if (std::none_of(dayBlocks.begin(), dayBlocks.end(),
                          [](const TimeBlock& b) { return b.isCalendarCopy(); }))
             live.erase(day);

@@ -110,7 +110,7 @@ bool WorklogStore::commitCompanion(const QUuid& id)
         if (!m_persistenceWritable)
             throw CompanionError(CompanionError::Case::invalid);
         m_persistence->save(next);
-        assign(m_lastSavedSnapshot, next, Property::lastSavedSnapshot);
+        rememberSaved(next);
     }
 
     setDays(next.days);

@@ -112,7 +112,7 @@ std::optional<QUuid> WorklogStore::createFromRecentActivity(const RecentActivity
     if (busy() || m_dataOperationActive)
         return std::nullopt;
     // The suggestion as it stands now: the block it came from may have changed or gone.
-    const std::vector<RecentActivity> suggestions = RecentActivity::suggestions(m_days, now, m_calendar, 5);
+    const std::vector<RecentActivity> suggestions = recentActivities(now, 5);
     const auto found = std::find_if(suggestions.begin(), suggestions.end(),
                                     [&](const RecentActivity& s) { return s.id == activity.id; });
     if (found == suggestions.end())

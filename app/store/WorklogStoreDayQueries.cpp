@@ -1,6 +1,7 @@
 // The read-only questions about one day that the store's own rules need.
 #include "store/WorklogStore.h"
 
+#include "domain/models/RecentActivity.h"
 #include "domain/timeline/TimelineLogic.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@ WorkWindow queryWindow(const WorklogStore& store, Date date)
 
 std::vector<TimeBlock> WorklogStore::blocks(Date date) const
 {
-    const auto day = m_days.find(m_calendar.startOfDay(date));
+    const Date key = m_calendar.startOfDay(date);
+    awaitDeferredDay(key);
+    const auto day = m_days.find(key);
     return day == m_days.end() ? std::vector<TimeBlock>{} : day->second;
 }
 
@@ -52,7 +55,28 @@ TimeSummary WorklogStore::summary(Date date, Date now) const
 
 bool WorklogStore::hasRecordedEntries() const
 {
-    return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
+    const auto any = [this] {
+        return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
+    };
+    if (any())
+        return true;
+    awaitDeferredDays();
+    return any();
+}
+
+std::vector<RecentActivity> WorklogStore::recentActivities(Date now, std::int64_t limit) const
+{
+    // Found among the days loaded first, they are the ones the whole log gives: the search runs
+    // back from today and stops at the limit.
+    if (m_deferredDays) {
+        if (loadedFirst(m_calendar.startOfDay(now))) {
+            std::vector<RecentActivity> found = RecentActivity::suggestions(m_days, now, m_calendar, limit);
+            if (std::int64_t(found.size()) >= limit)
+                return found;
+        }
+        awaitDeferredDays();
+    }
+    return RecentActivity::suggestions(m_days, now, m_calendar, limit);
 }
 
 } // namespace kavel

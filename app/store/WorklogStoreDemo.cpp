@@ -69,8 +69,10 @@ void WorklogStore::reset(Date now)
 
 bool WorklogStore::canOfferStartupDemo() const
 {
-    return m_startupDemoOffered && !m_persistenceErrorMessage &&
-           std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
+    if (!m_startupDemoOffered || m_persistenceErrorMessage)
+        return false;
+    awaitDeferredDays();
+    return std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
 }
 
 void WorklogStore::openGeneratedDemo()

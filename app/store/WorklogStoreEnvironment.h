@@ -30,6 +30,9 @@ struct WorklogStoreEnvironment {
     Defaults* standardDefaults = nullptr;
     // Asks whether half-edited changes are kept before an action goes on.
     KeepChangesPrompt askKeepChanges;
+    // Runs work off the store's thread: the days of a long log that a window does not show
+    // first. Empty means the global thread pool. A job it never runs is done where it is needed.
+    std::function<void(std::function<void()>)> runInBackground;
 };
 
 } // namespace kavel

@@ -49,9 +49,25 @@ const std::vector<TimeBlock>& WorklogStore::sampleBlocks()
 
 void WorklogStore::loadFromPersistence(Date day)
 {
-    std::optional<WorklogSnapshot> stored;
+    // The weeks around the selected day come at once; a long log's other days follow.
+    const QDate monday = Calendar::startOfIsoWeek(m_calendar.localDate(day));
+    const Date firstKey = m_calendar.startOfDay(monday.addDays(-7 * firstLoadedWeeksAround));
+    const Date endKey = m_calendar.startOfDay(monday.addDays(7 * (firstLoadedWeeksAround + 1)));
+    std::map<Date, Date> localKeys;
+    const auto later = [&](const WorklogSnapshot& settings, const std::vector<Date>& dayKeys) {
+        // Moving every key also checks every key, as loading the whole log at once would.
+        localKeys = settings.localDayKeys(dayKeys, m_calendar);
+        std::set<Date> keys;
+        for (const auto& [stored, local] : localKeys) {
+            if (local < firstKey || !(local < endKey))
+                keys.insert(stored);
+        }
+        return keys;
+    };
+
+    std::optional<StagedSnapshot> stored;
     try {
-        stored = m_persistence->load();
+        stored = m_persistence->loadStaged(later);
     } catch (const std::exception& error) {
         failLoad(error, day);
         return;
@@ -63,7 +79,7 @@ void WorklogStore::loadFromPersistence(Date day)
 
     WorklogSnapshot local;
     try {
-        local = stored->localizedDays(m_calendar);
+        local = stored->snapshot.localizedDays(m_calendar);
     } catch (const std::exception& error) {
         failLoad(error, day);
         return;
@@ -78,7 +94,7 @@ void WorklogStore::loadFromPersistence(Date day)
     assign(m_loadedExistingData, true, Property::loadedExistingData);
     // The stored form, not the re-keyed one: a log saved in another zone (or without the newer
     // optional parts) differs from the store's snapshot and is therefore written again soon.
-    assign(m_lastSavedSnapshot, std::move(*stored), Property::lastSavedSnapshot);
+    rememberSaved(std::move(stored->snapshot));
     adoptWorklog(local);
 
     std::set<Date> live;
@@ -91,6 +107,8 @@ void WorklogStore::loadFromPersistence(Date day)
         }
     }
     assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
+    if (stored->readLater)
+        startDeferredDays(std::move(*stored), std::move(localKeys), firstKey, endKey);
 }
 
 void WorklogStore::failLoad(const std::exception& error, Date day)
@@ -145,6 +163,7 @@ CompanionJournal WorklogStore::recoveredJournal(const WorklogSnapshot& local)
 std::set<Date> WorklogStore::allDayKeys() const
 {
     std::set<Date> keys;
+    awaitDeferredDays();
     for (const auto& entry : m_days)
         keys.insert(entry.first);
     return keys;

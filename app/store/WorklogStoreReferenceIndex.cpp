@@ -10,6 +10,7 @@ namespace kavel {
 
 std::shared_ptr<const ReferenceIndex> WorklogStore::referenceIndex() const
 {
+    awaitDeferredDays();
     if (!m_referenceIndex)
         m_referenceIndex = std::make_shared<const ReferenceIndex>(m_days);
     return m_referenceIndex;

@@ -268,6 +268,7 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
     PartsCache parts;
     Target newTarget(renamed, keys, parts);
     bool taken = false;
+    awaitDeferredDays();
     for (const auto& [day, blocks] : m_days)
         taken = taken || anyMentions(blocks, newTarget);
     taken = taken || anyMentions(m_undoStack, newTarget) || anyMentions(m_redoStack, newTarget);

@@ -15,6 +15,7 @@ namespace kavel {
 
 WorklogSnapshot WorklogStore::snapshot() const
 {
+    awaitDeferredDays();
     WorklogSnapshot s;
     // Empty optional parts are left out, so that a log without them equals its stored form.
     if (!m_companionJournal.sessions.empty())
@@ -71,16 +72,57 @@ void WorklogStore::cancelSaveTask()
     notify(Property::saveTask);
 }
 
+void WorklogStore::rememberSaved(WorklogSnapshot saved)
+{
+    assign(m_lastSavedSnapshot, std::move(saved), Property::lastSavedSnapshot);
+    m_unsavedDays.reset();
+}
+
+void WorklogStore::markUnsaved(Date dayKey)
+{
+    if (m_unsavedDays)
+        m_unsavedDays->insert(dayKey);
+}
+
+bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
+{
+    WorklogSnapshot& saved = *m_lastSavedSnapshot;
+    if (!m_unsavedDays)
+        return current == saved;
+    // Everything but the days compares as it is; the days are set aside meanwhile, without a copy.
+    WorklogDays currentDays = std::exchange(current.days, {});
+    WorklogDays savedDays = std::exchange(saved.days, {});
+    bool same = current == saved;
+    current.days = std::move(currentDays);
+    saved.days = std::move(savedDays);
+    for (auto day = m_unsavedDays->begin(); same && day != m_unsavedDays->end(); ++day) {
+        const auto now = current.days.find(*day);
+        const auto before = saved.days.find(*day);
+        if (now == current.days.end() || before == saved.days.end())
+            same = (now == current.days.end()) == (before == saved.days.end());
+        else
+            same = now->second == before->second;
+    }
+    return same;
+}
+
 void WorklogStore::persistNow()
 {
     WorklogSnapshot current = snapshot();
-    if (m_lastSavedSnapshot && current == *m_lastSavedSnapshot) {
+    // Taking in the rest of a long log may just have found it unreadable.
+    if (!m_persistenceWritable)
+        return;
+    if (m_lastSavedSnapshot && matchesLastSaved(current)) {
+        m_unsavedDays.emplace();
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
         return;
     }
     saveDailyBackup();
     try {
-        m_persistence->save(current);
+        if (m_lastSavedSnapshot && m_unsavedDays)
+            m_persistence->saveChanges(current, *m_unsavedDays);
+        else
+            m_persistence->save(current);
     } catch (const std::exception& error) {
         // Session-only: the last saved snapshot stays, so the next successful save writes all since.
         assign(m_persistenceWritable, false, Property::persistenceWritable);
@@ -88,7 +130,10 @@ void WorklogStore::persistNow()
         assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
         return;
     }
-    assign(m_lastSavedSnapshot, std::move(current), Property::lastSavedSnapshot);
+    // Known to differ: a second comparison of the whole log would only repeat the first.
+    m_lastSavedSnapshot = std::move(current);
+    m_unsavedDays.emplace();
+    notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
 }
 
@@ -97,8 +142,11 @@ void WorklogStore::saveDailyBackup()
     // The state before this save becomes the day's backup; the service writes it only once a day.
     if (!m_lastSavedSnapshot || !m_backup)
         return;
+    const Date now = currentDate();
     try {
-        m_backup->saveDaily(backupDocument(*m_lastSavedSnapshot), currentDate());
+        // Once the day's file exists, the whole log need not be copied into a document again.
+        if (!m_backup->hasDaily(now))
+            m_backup->saveDaily(backupDocument(*m_lastSavedSnapshot), now);
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     } catch (const std::exception& error) {
         assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
@@ -156,7 +204,7 @@ void WorklogStore::retryPersistence()
                 return;
             }
             adoptWorklog(local);
-            assign(m_lastSavedSnapshot, std::move(*stored), Property::lastSavedSnapshot);
+            rememberSaved(std::move(*stored));
             assign(m_loadedExistingData, true, Property::loadedExistingData);
             assign(m_liveCalendarDates, allDayKeys(), Property::liveCalendarDates);
         }

@@ -38,6 +38,7 @@ std::vector<WorklogSearchResult> WorklogStore::search(const QString& query, Work
                                 m_referenceFilter,       QLocale().name()};
     if (m_cachedSearch && m_cachedSearch->key == key)
         return m_cachedSearch->results;
+    awaitDeferredDays();
 
     // Weeks run Monday to Sunday here, whatever the user's first weekday.
     std::optional<std::pair<Date, Date>> period;

@@ -26,6 +26,28 @@ WorklogStoreEnvironment completed(WorklogStoreEnvironment environment)
     return environment;
 }
 
+// Calls `differing` with each key whose blocks differ between the logs, a key only one has included.
+template <typename Differing>
+void forEachDifferingDay(const WorklogDays& a, const WorklogDays& b, Differing differing)
+{
+    auto x = a.cbegin();
+    auto y = b.cbegin();
+    while (x != a.cend() || y != b.cend()) {
+        if (y == b.cend() || (x != a.cend() && x->first < y->first)) {
+            differing(x->first);
+            ++x;
+        } else if (x == a.cend() || y->first < x->first) {
+            differing(y->first);
+            ++y;
+        } else {
+            if (x->second != y->second)
+                differing(x->first);
+            ++x;
+            ++y;
+        }
+    }
+}
+
 } // namespace
 
 WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<CalendarService> calendarService,
@@ -110,8 +132,17 @@ Date WorklogStore::currentDate() const
 
 void WorklogStore::setDays(WorklogDays days)
 {
+    awaitDeferredDays();
     m_cachedSearch.reset();
-    assign(m_days, std::move(days), Property::days);
+    // One walk through both logs finds the days that differ, which the next save compares and writes.
+    bool differs = false;
+    forEachDifferingDay(m_days, days, [&](Date day) {
+        markUnsaved(day);
+        differs = true;
+    });
+    m_days = std::move(days);
+    if (differs)
+        notify(Property::days);
 }
 
 void WorklogStore::setQuickTemplates(std::vector<QuickTemplate> templates)

@@ -60,7 +60,9 @@ std::optional<TimeBlock> WorklogStore::expandedBlock() const
 {
     if (!m_expandedBlockID)
         return std::nullopt;
-    const auto day = m_days.find(m_calendar.startOfDay(m_selectedDate));
+    const Date key = m_calendar.startOfDay(m_selectedDate);
+    awaitDeferredDay(key);
+    const auto day = m_days.find(key);
     if (day == m_days.end())
         return std::nullopt;
     for (const TimeBlock& block : day->second) {

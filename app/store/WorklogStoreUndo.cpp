@@ -47,6 +47,7 @@ WorklogUndoSnapshot WorklogStore::undoSnapshot(Date date) const
     const Date key = m_calendar.startOfDay(date);
     WorklogUndoSnapshot s;
     s.date = date;
+    awaitDeferredDay(key);
     if (const auto day = m_days.find(key); day != m_days.end())
         s.blocks = day->second;
     s.selectedBlockID = m_selectedBlockID;
@@ -109,7 +110,9 @@ void WorklogStore::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vect
 void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 {
     sortInBlockOrder(blocks);
+    awaitDeferredDay(dayKey);
     m_days[dayKey] = std::move(blocks);
+    markUnsaved(dayKey);
     m_cachedSearch.reset();
     notify(Property::days);
 }

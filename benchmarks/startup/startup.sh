@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Start-up of the release build on the five-year log: the time from exec until the main window is
-# mapped on an Xvfb of its own, and the resident memory two seconds later; the median of 10 runs.
-# Usage: benchmarks/startup/startup.sh [runs]
+# Start-up of the release build: the time from exec until the main window is mapped on an Xvfb of
+# its own, and the resident memory two seconds later, on an empty log and on the five-year log,
+# each with a settings folder of its own; the median of the runs (9 unless given). Further
+# programs (an older build, say) are measured in the same runs, interleaved with this one, so
+# that a busy machine slows all of them alike.
+# Usage: benchmarks/startup/startup.sh [runs] [program...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-runs=${1:-10}
+runs=${1:-9}
+shift || true
 build=build/bench
 . scripts/compiler-cache
 cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_BENCHMARKS=ON \
     -DKAVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog >/dev/null
-program=$PWD/$build/app/shell/kavelworklog
+programs=("$PWD/$build/app/shell/kavelworklog")
+for p in "$@"; do programs+=("$(realpath "$p")"); done
 
 work=$(mktemp -d)
 trap 'kill "${bus_pid:-}" "${xvfb_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
@@ -20,24 +25,39 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS=$bus_address
-export KAVELWORKLOG_DATA_DIR=$work/data XDG_CONFIG_HOME=$work/config
-mkdir -p "$KAVELWORKLOG_DATA_DIR"
-"$build/benchmarks/kavel_write_worklog" "$KAVELWORKLOG_DATA_DIR"
-ls -l "$KAVELWORKLOG_DATA_DIR"/*.store | awk '{print "store file: " $5 " bytes"}'
+mkdir -p "$work/empty" "$work/five-years" "$work/config-empty" "$work/config-five-years"
+"$build/benchmarks/kavel_write_worklog" "$work/five-years" >/dev/null
+ls -l "$work/five-years"/*.store | awk '{print "five-year store file: " $5 " bytes"}'
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-times=()
-memory=()
+declare -A times memory
 for run in $(seq 1 "$runs"); do
-    begin=$(date +%s%N)
-    "$program" >/dev/null 2>&1 &
-    pid=$!
-    until xdotool search --onlyvisible --name '^KavelWorklog$' >/dev/null 2>&1; do sleep 0.002; done
-    end=$(date +%s%N)
-    sleep 2
-    times+=($(( (end - begin) / 1000000 )))
-    memory+=($(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"))
-    kill -TERM "$pid"; wait "$pid" || true
+    for log in empty five-years; do
+        for i in "${!programs[@]}"; do
+            begin=$(date +%s%N)
+            KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log "${programs[$i]}" >/dev/null 2>&1 &
+            pid=$!
+            until xdotool search --onlyvisible --name '^KavelWorklog$' >/dev/null 2>&1; do sleep 0.002; done
+            end=$(date +%s%N)
+            sleep 2
+            times[$i,$log]+="$(( (end - begin) / 1000000 )) "
+            memory[$i,$log]+="$(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status") "
+            kill -TERM "$pid"; wait "$pid" || true
+        done
+    done
 done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-echo "exec to mapped main window (ms): ${times[*]}; median $(median "${times[@]}")"
-echo "resident memory after start (MB): ${memory[*]}; median $(median "${memory[@]}")"
+for i in "${!programs[@]}"; do
+    echo "${programs[$i]}"
+    for log in empty five-years; do
+        # shellcheck disable=SC2086
+        echo "  $log: exec to mapped main window (ms): ${times[$i,$log]}; median $(median ${times[$i,$log]})"
+        # shellcheck disable=SC2086
+        echo "  $log: resident memory after start (MB): ${memory[$i,$log]}; median $(median ${memory[$i,$log]})"
+    done
+    # shellcheck disable=SC2086
+    awk -v e="$(median ${times[$i,empty]})" -v f="$(median ${times[$i,five-years]})" \
+        'BEGIN {printf "  five years / empty: %.2f\n", f / e}'
+done

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -458,6 +460,176 @@ TEST_F(DatabasePersistence, ADuplicateIdFailsTheSaveInsteadOfMergingRows)
     DatabaseWorklogPersistence fresh(QStringLiteral("KavelWorklog"), false, other.filePath(QStringLiteral("x.store")));
     EXPECT_ANY_THROW(fresh.save(newIdTwice));
     EXPECT_FALSE(fresh.load());
+}
+
+// A staged load of three days that leaves the first and the last for later.
+struct StagedThree {
+    std::vector<Date> keysAsked;
+    WorklogSnapshot settingsAsked;
+    std::optional<StagedSnapshot> staged;
+
+    explicit StagedThree(WorklogPersistence& p)
+    {
+        staged = p.loadStaged([this](const WorklogSnapshot& settings, const std::vector<Date>& keys) {
+            settingsAsked = settings;
+            keysAsked = keys;
+            return std::set<Date>{day1, day3};
+        });
+    }
+};
+
+WorklogSnapshot threeDays()
+{
+    WorklogSnapshot s = tableOnly();
+    s.days[day2].push_back(calendarCopy(4, 700, 730));
+    s.days[day3] = {makeBlock(5, 480, 540), makeBlock(6, 300, 420)};
+    return s;
+}
+
+TEST_F(DatabasePersistence, AStagedLoadGivesThePickedDaysLaterAndTogetherTheyAreTheWholeLoad)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    auto p = open();
+    StagedThree three(*p);
+    ASSERT_TRUE(three.staged);
+    EXPECT_EQ(three.keysAsked, (std::vector<Date>{day1, day2, day3}));
+    EXPECT_TRUE(three.settingsAsked.days.empty());
+    EXPECT_EQ(three.settingsAsked.quickTemplates, whole.quickTemplates);
+    EXPECT_EQ(three.staged->laterDayKeys, (std::set<Date>{day1, day3}));
+
+    WorklogSnapshot first = whole;
+    first.days = {{day2, whole.days.at(day2)}};
+    EXPECT_EQ(three.staged->snapshot, first);
+
+    // Read on another thread, as the store reads it.
+    ASSERT_TRUE(three.staged->readLater);
+    WorklogDays later;
+    std::thread reader([&] { later = three.staged->readLater(); });
+    reader.join();
+    EXPECT_EQ(later, (WorklogDays{{day1, whole.days.at(day1)}, {day3, whole.days.at(day3)}}));
+}
+
+TEST_F(DatabasePersistence, ASaveAfterAStagedLoadKeepsEveryRowWhetherOrNotTheLaterDaysWereRead)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    RawDatabase raw(path());
+    const QStringList rows = raw.column("SELECT rowid || id || day FROM StoredTimeBlock ORDER BY rowid");
+
+    for (const bool readFirst : {true, false}) {
+        SCOPED_TRACE(readFirst);
+        auto p = open();
+        StagedThree three(*p);
+        if (readFirst)
+            three.staged->readLater();
+        WorklogSnapshot edited = whole;
+        edited.days[day3].front().note = QStringLiteral("geändert %1").arg(readFirst);
+        p->save(edited);
+        EXPECT_EQ(raw.column("SELECT rowid || id || day FROM StoredTimeBlock ORDER BY rowid"), rows);
+        EXPECT_EQ(loadFresh(), edited);
+    }
+}
+
+TEST_F(DatabasePersistence, AStagedLoadOfASmallOrInMemoryLogReadsEverythingAtOnce)
+{
+    DatabaseWorklogPersistence memory(QStringLiteral("KavelWorklog"), true);
+    memory.save(threeDays());
+    StagedThree inMemory(memory);
+    ASSERT_TRUE(inMemory.staged);
+    EXPECT_EQ(inMemory.staged->snapshot, memory.load());
+    EXPECT_FALSE(inMemory.staged->readLater);
+    EXPECT_TRUE(inMemory.staged->laterDayKeys.empty());
+
+    open()->save(threeDays());
+    const auto none = [](const WorklogSnapshot&, const std::vector<Date>&) { return std::set<Date>{}; };
+    const std::optional<StagedSnapshot> small = open()->loadStaged(none);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->snapshot, loadFresh());
+    EXPECT_FALSE(small->readLater);
+
+    QTemporaryDir other;
+    EXPECT_FALSE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, other.filePath(QStringLiteral("x.store")))
+                     .loadStaged(none));
+}
+
+TEST_F(DatabasePersistence, TheLaterDaysOfAStoreFileGoneSinceFailToRead)
+{
+    open()->save(threeDays());
+    auto p = open();
+    StagedThree three(*p);
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_ANY_THROW(three.staged->readLater());
+}
+
+// A save told which days changed leaves the same rows, rowids included, as a save that compares
+// every row; also where the rows show that the days it names are not all that changed.
+TEST_F(DatabasePersistence, ASaveOfTheChangedDaysWritesWhatAWholeSaveWrites)
+{
+    const Date day4 = midnight("Europe/Berlin", 2025, 3, 6);
+    const auto take = [](std::vector<TimeBlock>& blocks, int n) {
+        const auto it = std::find_if(blocks.begin(), blocks.end(), [n](const TimeBlock& b) { return b.id == numberedId(n); });
+        TimeBlock taken = *it;
+        blocks.erase(it);
+        return taken;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(WorklogSnapshot&)> edit;
+        std::set<Date> changed;
+    };
+    const std::vector<Case> cases = {
+        {"a note", [](WorklogSnapshot& s) { s.days[day3].front().note = QStringLiteral("neu"); }, {day3}},
+        {"a block moved to another day",
+         [&](WorklogSnapshot& s) { s.days[day3].push_back(take(s.days[day1], 1)); }, {day1, day3}},
+        {"a block removed", [&](WorklogSnapshot& s) { take(s.days[day1], 2); }, {day1}},
+        {"a day emptied", [](WorklogSnapshot& s) { s.days.erase(day2); }, {day2}},
+        {"a block replaced by a new one",
+         [&](WorklogSnapshot& s) {
+             take(s.days[day3], 6);
+             s.days[day3].push_back(makeBlock(7, 300, 420));
+         },
+         {day3}},
+        {"a new day", [=](WorklogSnapshot& s) { s.days[day4] = {makeBlock(8, 60, 90)}; }, {day4, day1}},
+        {"nothing", [](WorklogSnapshot&) {}, {}},
+        // The rows contradict the claim, and every row is compared.
+        {"a move from a day not named",
+         [&](WorklogSnapshot& s) { s.days[day3].push_back(take(s.days[day1], 1)); }, {day3}},
+        {"a removal on a day not named",
+         [&](WorklogSnapshot& s) {
+             take(s.days[day2], 3);
+             s.days[day3].front().note = QStringLiteral("neu");
+         },
+         {day3}},
+        {"an addition on a day not named", [](WorklogSnapshot& s) { s.days[day2].push_back(makeBlock(9, 800, 830)); },
+         {day3}},
+    };
+    const std::string rowsQuery = "SELECT rowid || ' ' || id || ' ' || day || ' ' || title || ' ' || note "
+                                  "FROM StoredTimeBlock ORDER BY rowid";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorklogSnapshot edited = threeDays();
+        c.edit(edited);
+        edited = edited.normalized();
+
+        QTemporaryDir dir;
+        const QString wholePath = dir.filePath(QStringLiteral("whole.store"));
+        const QString changedPath = dir.filePath(QStringLiteral("changed.store"));
+        {
+            DatabaseWorklogPersistence whole(QStringLiteral("KavelWorklog"), false, wholePath);
+            whole.save(threeDays());
+            whole.save(edited);
+            DatabaseWorklogPersistence changed(QStringLiteral("KavelWorklog"), false, changedPath);
+            changed.save(threeDays());
+            changed.saveChanges(edited, c.changed);
+        }
+        const auto loaded = [](const QString& file) {
+            return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, file).load();
+        };
+        EXPECT_EQ(loaded(changedPath), loaded(wholePath));
+        EXPECT_EQ(loaded(changedPath)->days, edited.days);
+        EXPECT_EQ(RawDatabase(changedPath).column(rowsQuery), RawDatabase(wholePath).column(rowsQuery));
+    }
 }
 
 TEST_F(DatabasePersistence, OpeningPicksTheFileByConfigurationNameAndFailsOnAForeignFile)

@@ -53,16 +53,27 @@ poll() { # seconds command...
 # Xvfb picks a free display itself and names it once it accepts connections; choosing one by its
 # lock file races with a server of an earlier run that is still shutting down. Without key
 # repeat a key that a loaded machine holds down too long is still one key.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -r 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -r 3>"$work/display" >"$work/xvfb-log" 2>&1 &
 xvfb_pid=$!
-poll 20 test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
+poll 20 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb-log"; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS=$bus_address
-openbox --sm-disable >>"$work/wm-log" 2>&1 &
-wm_pid=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 20 wm_ready || { echo "the window manager did not start"; cat "$work/wm-log"; exit 1; }
+# A loaded machine has seen the window manager give up on a server that had just named its
+# display; it is started again while the server runs.
+wm_started() {
+    wm_ready && return 0
+    if [ -z "${wm_pid:-}" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        openbox --sm-disable >>"$work/wm-log" 2>&1 &
+        wm_pid=$!
+    fi
+    return 1
+}
+poll 30 wm_started || {
+    echo "the window manager did not start"; cat "$work/wm-log"; cat "$work/xvfb-log"; exit 1
+}
 
 # --- Launches and windows ------------------------------------------------------------------
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }

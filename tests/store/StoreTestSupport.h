@@ -51,13 +51,24 @@ struct WorklogStoreProbe {
     static bool initialLoadFailed(const WorklogStore& s) { return s.m_initialLoadFailed; }
     static const std::optional<WorklogSnapshot>& lastSavedSnapshot(const WorklogStore& s)
     {
+        s.awaitDeferredDays();
         return s.m_lastSavedSnapshot;
     }
     static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
     {
         return s.m_failedLoadBaseline;
     }
-    static const std::set<Date>& liveCalendarDates(const WorklogStore& s) { return s.m_liveCalendarDates; }
+    static const std::set<Date>& liveCalendarDates(const WorklogStore& s)
+    {
+        s.awaitDeferredDays();
+        return s.m_liveCalendarDates;
+    }
+    static void removeLinkedCalendarBlocks(WorklogStore& s, const QString& calendarIdentifier)
+    {
+        s.removeLinkedCalendarBlocks(calendarIdentifier);
+    }
+    // Days of a long stored log are still being read.
+    static bool deferredDaysPending(const WorklogStore& s) { return s.m_deferredDays != nullptr; }
     static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s) { return s.m_persistence; }
     static const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft(const WorklogStore& s)
     {

@@ -3,7 +3,10 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "persistence/DatabaseWorklogPersistence.h"
 #include "support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -153,6 +156,68 @@ TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
     EXPECT_EQ(f.persistence->saved.size(), 1u);
     EXPECT_EQ(f.backup->daily.size(), dailyBefore);
     EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+}
+
+// A save compares and writes only the days written since the last one; whichever way an edit
+// reaches the days, the store file holds it afterwards.
+TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.store"));
+    const Date farDay = dayKey(today.addDays(-100));
+    WorklogDays days;
+    for (const int offset : {-100, -1, 0, 1}) {
+        const int n = 10 * (offset + 101);
+        days[dayKey(today.addDays(offset))] = {block(n, 480, 540), block(n + 1, 600, 660)};
+    }
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(StoreFixture::storedForm(days));
+
+    StoreFixture f;
+    WorklogStoreEnvironment environment = f.environment();
+    environment.runInBackground = [](std::function<void()>) {};
+    auto store = std::make_unique<WorklogStore>(
+        at(today, 10), Calendar(berlin), f.calendarService,
+        std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+        WorklogInitialContent::empty, false, true, f.backup, &f.defaults, environment);
+    const auto stored = [&] {
+        return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->normalized();
+    };
+    const QUuid todays = store->blocks(at(today, 10)).front().id;
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a day replaced", [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
+        {"another day replaced",
+         [&] { editDay(*store, dayKey(today.addDays(-1)), [](auto& b) { b.back().title = QStringLiteral("2"); }); }},
+        {"a far day replaced", [&] { editDay(*store, farDay, [](auto& b) { b.pop_back(); }); }},
+        {"a day emptied", [&] { editDay(*store, dayKey(today.addDays(1)), [](auto& b) { b.clear(); }); }},
+        {"a block removed", [&] { store->removeBlock(todays); }},
+        {"the removal undone", [&] { store->undoLastTimeChange(); }},
+        {"calendar copies merged",
+         [&] {
+             CalendarEventSnapshot meeting;
+             meeting.identifier = QStringLiteral("m");
+             meeting.title = QStringLiteral("Meeting");
+             meeting.startDate = at(today, 13);
+             meeting.endDate = at(today, 14);
+             store->applyCalendarEvents({meeting}, at(today, 10), QStringLiteral("cal"));
+         }},
+        {"a calendar's copies dropped",
+         [&] { WorklogStoreProbe::removeLinkedCalendarBlocks(*store, QStringLiteral("cal")); }},
+        {"the selected day reset", [&] { store->resetSelectedDay(); }},
+        {"the log moved to another zone", [&] { EXPECT_TRUE(store->refreshTimeZone(Calendar(newYork))); }},
+        {"a day replaced in the new zone",
+         [&] {
+             editDay(*store, dayKey(today.addDays(-1), newYork), [](auto& b) { b.front().note = QStringLiteral("3"); });
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        const WorklogSnapshot before = store->snapshot();
+        edit();
+        store->flushPersistence();
+        ASSERT_FALSE(store->persistenceErrorMessage());
+        EXPECT_NE(store->snapshot(), before);
+        EXPECT_EQ(stored(), store->snapshot());
+    }
 }
 
 TEST(WorklogStoreSaving, TheSnapshotLeavesEmptyOptionalPartsOut)

@@ -204,7 +204,7 @@ void QuickStripView::rebuildChips()
 
 void QuickStripView::rebuildRecent()
 {
-    m_recent = RecentActivity::suggestions(m_store.days(), m_now, m_store.calendar(), recentLimit);
+    m_recent = m_store.recentActivities(m_now, recentLimit);
     m_recentMenu->clear();
     QAction* intro = m_recentMenu->addAction(l10n(u"Titel, Notiz und Dauer als neuen Entwurf verwenden."));
     intro->setEnabled(false);

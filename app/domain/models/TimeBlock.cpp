@@ -109,7 +109,9 @@ bool blockOrderLess(const TimeBlock& a, const TimeBlock& b)
 
 void sortInBlockOrder(std::vector<TimeBlock>& blocks)
 {
-    std::stable_sort(blocks.begin(), blocks.end(), blockOrderLess);
+    // Nearly every list is in order already, and a stable sort would still allocate for it.
+    if (!std::is_sorted(blocks.begin(), blocks.end(), blockOrderLess))
+        std::stable_sort(blocks.begin(), blocks.end(), blockOrderLess);
 }
 
 QJsonObject CalendarEventReference::toJson() const

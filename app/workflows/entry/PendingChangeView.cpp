@@ -235,7 +235,7 @@ void PendingChangeView::rebuildRecentActivities()
         delete item;
     }
     const Date now = m_store.completionNow ? m_store.completionNow() : Date{};
-    const std::vector<RecentActivity> recent = RecentActivity::suggestions(m_store.days(), now, m_store.calendar(), 5);
+    const std::vector<RecentActivity> recent = m_store.recentActivities(now, 5);
     int index = 0;
     for (const RecentActivity& activity : recent) {
         const QString plain = ReferenceCodec::plainText(activity.title);

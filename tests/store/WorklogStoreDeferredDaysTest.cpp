@@ -1,0 +1,224 @@
+#include "store/WorklogStore.h"
+
+#include "StoreTestSupport.h"
+
+#include "domain/references/ReferenceIndex.h"
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "support/TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+// The store file, counting the reads of the days left for later and the saves.
+class CountingPersistence final : public WorklogPersistence {
+public:
+    explicit CountingPersistence(const QString& path) : m_file(QStringLiteral("KavelWorklog"), false, path) {}
+
+    std::optional<WorklogSnapshot> load() override { return m_file.load(); }
+    void save(const WorklogSnapshot& snapshot) override
+    {
+        ++saves;
+        m_file.save(snapshot);
+    }
+    std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override
+    {
+        std::optional<StagedSnapshot> staged = m_file.loadStaged(later);
+        if (staged && staged->readLater)
+            staged->readLater = [read = staged->readLater, reads = laterReads] {
+                ++*reads;
+                return read();
+            };
+        return staged;
+    }
+
+    std::shared_ptr<std::atomic<int>> laterReads = std::make_shared<std::atomic<int>>(0);
+    int saves = 0;
+
+private:
+    DatabaseWorklogPersistence m_file;
+};
+
+const Date farDay = dayKey(today.addDays(-120));
+
+// Eight months of working days up to three weeks ahead, two entries each, a calendar copy every
+// tenth day and one title only the far day has; in a store file.
+class DeferredDays : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        WorklogDays days;
+        int n = 0;
+        for (QDate d = today.addDays(-240); d <= today.addDays(21); d = d.addDays(1)) {
+            if (d.dayOfWeek() > 5)
+                continue;
+            std::vector<TimeBlock>& list = days[dayKey(d)];
+            list = {block(++n, 480, 540), block(++n, 600, 660)};
+            if (n % 20 == 0)
+                list.push_back(calendarCopy(++n, 700, 730));
+        }
+        days[farDay].front().title = QStringLiteral("Jahresabschluss #[Bilanz]");
+        m_stored = StoreFixture::storedForm(std::move(days));
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(m_stored);
+    }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("log.store")); }
+
+    // With `hold`, the background job waits in `held` until the test runs it (or the store
+    // needs the days and reads them itself); otherwise it runs on the thread pool.
+    std::unique_ptr<WorklogStore> open(const std::shared_ptr<WorklogPersistence>& persistence, bool hold = true)
+    {
+        WorklogStoreEnvironment environment = m_fakes.environment();
+        if (hold)
+            environment.runInBackground = [this](std::function<void()> job) { held.push_back(std::move(job)); };
+        return std::make_unique<WorklogStore>(at(today, 10), Calendar(berlin), m_fakes.calendarService, persistence,
+                                              WorklogInitialContent::empty, false, true, m_fakes.backup,
+                                              &m_fakes.defaults, environment);
+    }
+
+    // The same log loaded all at once.
+    std::unique_ptr<WorklogStore> reference()
+    {
+        return open(std::make_shared<MemoryWorklogPersistence>(m_stored));
+    }
+
+    QTemporaryDir m_dir;
+    StoreFixture m_fakes;
+    WorklogSnapshot m_stored;
+    std::vector<std::function<void()>> held;
+};
+
+TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethingNeedsIt)
+{
+    auto persistence = std::make_shared<CountingPersistence>(path());
+    auto store = open(persistence);
+    const auto whole = reference();
+    ASSERT_EQ(held.size(), 1u);
+
+    // What the window shows first: the day, its week, the weeks around it, recent activities.
+    const Date now = at(today, 10);
+    for (const int offset : {0, -16, -1, 6, 18}) {
+        const Date day = at(today.addDays(offset), 10);
+        EXPECT_EQ(store->blocks(day), whole->blocks(day)) << offset;
+        EXPECT_EQ(store->openSlots(day, now), whole->openSlots(day, now)) << offset;
+    }
+    EXPECT_EQ(store->recentActivities(now, 5), whole->recentActivities(now, 5));
+    EXPECT_TRUE(store->hasRecordedEntries());
+    EXPECT_EQ(*persistence->laterReads, 0);
+
+    EXPECT_EQ(store->blocks(farDay), whole->blocks(farDay));
+    EXPECT_EQ(*persistence->laterReads, 1);
+    EXPECT_EQ(store->days(), whole->days());
+    EXPECT_EQ(store->snapshot(), whole->snapshot());
+    EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
+    EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
+
+    // The background job comes too late to read anything again.
+    held.front()();
+    EXPECT_EQ(*persistence->laterReads, 1);
+    EXPECT_EQ(store->days(), whole->days());
+}
+
+TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWholeAnswer)
+{
+    const Date now = at(today, 10);
+    const std::vector<std::pair<const char*, std::function<bool(const WorklogStore&, const WorklogStore&)>>> cases = {
+        {"days", [](const auto& s, const auto& w) { return s.days() == w.days(); }},
+        {"snapshot", [](const auto& s, const auto& w) { return s.snapshot() == w.snapshot(); }},
+        {"last saved", [](const auto& s, const auto& w) { return s.lastSavedSnapshot() == w.lastSavedSnapshot(); }},
+        {"far day", [](const auto& s, const auto& w) { return s.blocks(farDay) == w.blocks(farDay); }},
+        {"recent activities, a year on",
+         [now](const auto& s, const auto& w) {
+             return s.recentActivities(now.addingSeconds(365 * 86400.0), 5) ==
+                    w.recentActivities(now.addingSeconds(365 * 86400.0), 5);
+         }},
+        {"references", [](const auto& s, const auto& w) {
+             return s.referenceIndex()->suggestions(ReferenceKind::project, QString()) ==
+                    w.referenceIndex()->suggestions(ReferenceKind::project, QString());
+         }},
+    };
+    for (const auto& [name, sameAnswer] : cases) {
+        SCOPED_TRACE(name);
+        held.clear();
+        auto persistence = std::make_shared<CountingPersistence>(path());
+        auto store = open(persistence);
+        EXPECT_TRUE(sameAnswer(*store, *reference()));
+        EXPECT_EQ(*persistence->laterReads, 1);
+    }
+
+    // The search index is built over every day.
+    auto store = open(std::make_shared<CountingPersistence>(path()));
+    const std::vector<WorklogSearchResult> found =
+        store->search(QStringLiteral("Jahresabschluss"), WorklogSearchScope::allTime, std::nullopt, now);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().id(), m_stored.days.at(farDay).front().id);
+}
+
+TEST_F(DeferredDays, TheRestReadOnAnotherThreadJoinsTheLogWithoutAnAnnouncement)
+{
+    auto persistence = std::make_shared<CountingPersistence>(path());
+    auto store = open(persistence, false);
+    QSignalSpy changes(store.get(), &WorklogStore::changed);
+    const QDeadlineTimer deadline(10000);
+    while (WorklogStoreProbe::deferredDaysPending(*store) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(WorklogStoreProbe::deferredDaysPending(*store));
+    EXPECT_EQ(*persistence->laterReads, 1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(store->days(), reference()->days());
+}
+
+TEST_F(DeferredDays, ASaveBeforeTheRestCameInKeepsEveryStoredDay)
+{
+    auto persistence = std::make_shared<CountingPersistence>(path());
+    auto store = open(persistence);
+    const auto stored = [this] { return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load(); };
+    store->setCoreStartMinute(500);
+    store->flushPersistence();
+    EXPECT_EQ(persistence->saves, 1);
+    EXPECT_EQ(*persistence->laterReads, 1);
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->coreStartMinute, 500);
+    EXPECT_EQ(stored()->days, m_stored.days);
+
+    // A far day edited after it came in is saved as well.
+    editDay(*store, farDay, [](auto& blocks) { blocks.pop_back(); });
+    store->flushPersistence();
+    EXPECT_EQ(stored()->days.at(farDay).size(), 1u);
+    EXPECT_EQ(stored()->days.size(), m_stored.days.size());
+}
+
+TEST_F(DeferredDays, ARestThatCannotBeReadKeepsTheDaysShownAndWritesNothingOverTheStoredLog)
+{
+    auto persistence = std::make_shared<CountingPersistence>(path());
+    auto store = open(persistence);
+    const std::vector<TimeBlock> shown = store->blocks(at(today, 10));
+    ASSERT_FALSE(shown.empty());
+    QSignalSpy changes(store.get(), &WorklogStore::changed);
+    ASSERT_TRUE(QFile::remove(path()));
+
+    EXPECT_EQ(store->blocks(at(today, 10)), shown);
+    EXPECT_TRUE(store->blocks(farDay).empty());
+    EXPECT_TRUE(store->persistenceErrorMessage());
+    EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
+    EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
+    // Announced on the next turn, not in the middle of the read that found it.
+    EXPECT_EQ(count(changes, WorklogStore::Property::persistenceErrorMessage), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(changes, WorklogStore::Property::persistenceErrorMessage), 1);
+
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.pop_back(); });
+    store->flushPersistence();
+    EXPECT_EQ(persistence->saves, 0);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
