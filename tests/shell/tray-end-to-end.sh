@@ -9,44 +9,16 @@ set -uo pipefail
 program=$1
 pictures=${2:-$PWD/pictures}
 mkdir -p "$pictures"
-work=$(mktemp -d)
-export KAVELWORKLOG_DATA_DIR=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
-mkdir -p "$KAVELWORKLOG_DATA_DIR" "$XDG_CONFIG_HOME" "$HOME"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID XDG_SESSION_TYPE
-export QT_QPA_PLATFORM=xcb
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+. "$(dirname "$0")/x-session.sh"
 
-now_ms() { date +%s%3N; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-poll() { # seconds command...
-    local deadline=$(( $(now_ms) + $1 * 1000 )); shift
-    until "$@"; do
-        [ "$(now_ms)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 cleanup() {
     [ -n "${app_pid:-}" ] && kill -KILL "$app_pid" 2>/dev/null
     [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
-    [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    rm -rf "$work"
+    x_session_stop
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -r 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-poll 20 test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
-export DBUS_SESSION_BUS_ADDRESS=$bus_address
-openbox --sm-disable >>"$work/wm-log" 2>&1 &
-wm_pid=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 20 wm_ready || { echo "the window manager did not start"; exit 1; }
+x_session_start 1280x800
 trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 22 \
     --SetDockType true --transparent false >>"$work/tray-log" 2>&1 &
 tray_pid=$!
@@ -55,7 +27,7 @@ poll 20 trayer_runs || { echo "trayer did not start"; cat "$work/tray-log"; exit
 
 "$program" >>"$work/log" 2>&1 &
 app_pid=$!
-main_shows() { [ -n "$(xdotool search --onlyvisible --name '^KavelWorklog$' 2>/dev/null | head -1)" ]; }
+main_shows() { shows '^KavelWorklog$'; }
 poll 60 main_shows || fail "the main window did not show"
 
 # The icon: a window of the program embedded in trayer's window.
@@ -84,7 +56,7 @@ else
 fi
 import -window root "$pictures/tray-host.png" 2>/dev/null
 
-panel_shows() { [ -n "$(xdotool search --onlyvisible --name '^KavelWorklog · ' 2>/dev/null | head -1)" ]; }
+panel_shows() { shows '^KavelWorklog · '; }
 if [ -n "${icon:-}" ]; then
     xdotool mousemove --sync $((ix + iw / 2)) $((iy + ih / 2)) click 1
     if poll 30 panel_shows; then
@@ -103,8 +75,7 @@ if [ -n "${icon:-}" ]; then
     if poll 20 menu_shows; then pass "a right click opens the icon's menu"; else fail "the icon's menu did not open"; fi
     import -window root "$pictures/tray-menu.png" 2>/dev/null
     xdotool key Up Return
-    ended() { ! kill -0 "$app_pid" 2>/dev/null; }
-    if poll 30 ended; then
+    if poll 30 ended "$app_pid"; then
         wait "$app_pid"; rc=$?
         [ "$rc" -eq 0 ] && pass "\"Beenden\" in the icon's menu ends the program with 0" || fail "the program ended with $rc"
         app_pid=
