@@ -8,6 +8,8 @@
 #include "settings/BackupManagementView.h"
 #include "settings/CalendarConnectionView.h"
 #include "settings/GeneralPane.h"
+#include "settings/MeetingSettingsView.h"
+#include "settings/MenuBarSettingsView.h"
 #include "settings/ReferenceManagementView.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
@@ -72,6 +74,19 @@ QWidget* calendarPane(const SettingsContext& c, QWidget* parent)
     return pane;
 }
 
+// The two views of the agenda's settings, each 28 in from the pane's edges; none without the agenda.
+template <typename View>
+QWidget* agendaPane(const SettingsContext& c, QWidget* parent)
+{
+    if (!c.services.meetings)
+        return nullptr;
+    auto* pane = new QWidget(parent);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->addWidget(new View(*c.services.meetings, pane));
+    return pane;
+}
+
 QWidget* dataPane(const SettingsContext& c, QWidget* parent)
 {
     return new BackupManagementView(c.store, c.services, parent);
@@ -120,15 +135,16 @@ std::vector<SettingsPaneRow> makeRows()
                &SettingsViewState::captureShowsShortcuts,
                tab(l10nKey(u"Schnellvorlagen"), "settingsTemplatesSection", templatesPane),
                tab(l10nKey(u"Kurzbefehle"), "settingsShortcutSection", shortcutsPane)),
-        // Dictation, the AI, the meetings and the menu bar bring their views with their own folders.
+        // Dictation and the AI bring their views with their own folders.
         row(P::dictation, l10nKey(u"Diktieren"), "mic", "settingsDictationSection", {}),
         row(P::ai, l10nKey(u"KI"), "sparkles", "settingsAISection", {}, false),
         row(P::references, l10nKey(u"Tags & Personen"), "tag", "settingsReferencesSection", referencesPane, false),
         tabbed(P::calendar, l10nKey(u"Kalender & Meetings"), "calendar", "settingsCalendarSection",
                &SettingsViewState::calendarShowsMeetings,
                tab(l10nKey(u"Kalender"), "settingsCalendarSourceTab", calendarPane),
-               tab(l10nKey(u"Meetings"), "settingsMeetingsSection")),
-        row(P::menuBar, l10nKey(u"Menüleiste"), "menubar.rectangle", "settingsMenuBarSection", {}),
+               tab(l10nKey(u"Meetings"), "settingsMeetingsSection", agendaPane<MeetingSettingsView>)),
+        row(P::menuBar, l10nKey(u"Menüleiste"), "menubar.rectangle", "settingsMenuBarSection",
+            agendaPane<MenuBarSettingsView>),
         row(P::data, l10nKey(u"Daten & Sicherung"), "externaldrive", "settingsDataSection", dataPane, false),
     };
 }

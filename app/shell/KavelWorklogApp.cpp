@@ -27,6 +27,9 @@
 #include "shell/MainWindow.h"
 #include "shell/PromptSafeTimers.h"
 #include "shell/QuitGuardDialogs.h"
+#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "shell/menubar/MenuBarPanel.h"
+#include "shell/menubar/MenuBarTray.h"
 #include "shell/ReopenChannel.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
@@ -44,6 +47,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 
 namespace kavel {
 
@@ -239,6 +243,9 @@ void KavelWorklogApp::startUp()
             m_meetings->refresh(m_store->busy(), false);
     });
 
+    // The tray: its label, the day's panel and the icon.
+    startMenuBar();
+
     // 15. The companion joins here.
 
     // The usage statistics' session begins with the program; without consent it makes nothing.
@@ -305,6 +312,13 @@ void KavelWorklogApp::startUp()
             return;
         self->m_quitting = true;
         Q_EMIT self->quitRequested();
+    };
+    // With a tray icon to bring a window back, closing the last one keeps the process.
+    m_appDelegate->trayIconVisible = [self] {
+        if (!self || !self->m_tray->icon().isVisible())
+            return false;
+        return self->m_options.systemTrayAvailable ? self->m_options.systemTrayAvailable()
+                                                   : QSystemTrayIcon::isSystemTrayAvailable();
     };
     installQuitPaths();
     SingleInstanceGate::listenForReopen(*channel, [self](const QString& token, LaunchRequest request) {
@@ -401,6 +415,10 @@ void KavelWorklogApp::openMainWindow()
         if (self)
             self->roadmapWindowController().show();
     };
+    commands.openDayOverview = [self] {
+        if (self)
+            self->m_menuBarPanel->open();
+    };
     m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
     raiseWindow(m_mainWindow);
 }
@@ -418,6 +436,48 @@ AboutWindowController& KavelWorklogApp::aboutWindowController()
         m_aboutWindow = std::make_unique<AboutWindowController>(
             defaults(), AboutKavelWorklogView::Build{AppInfo::shortVersion(), AppInfo::buildNumber(), AppInfo::privacyHost()});
     return *m_aboutWindow;
+}
+
+void KavelWorklogApp::startMenuBar()
+{
+    QPointer<KavelWorklogApp> self = this;
+    const std::function<Calendar()> currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    m_menuLabel = std::make_unique<LaunchAwareMenuLabel>(*m_store, *m_meetings, m_store->calendarService(),
+                                                         currentCalendar);
+    MenuBarContentServices services;
+    services.reminders = m_reminders.get();
+    services.quickCapture = [self] {
+        if (self)
+            self->m_quickCapture->show();
+    };
+    services.openMain = [] { WindowRegistry::shared().openMain(); };
+    services.openSettings = [self] {
+        if (self)
+            self->openSettings();
+    };
+    services.quit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+    services.currentCalendar = currentCalendar;
+    services.reduceMotion = m_options.reduceMotion;
+    m_menuBarPanel = std::make_unique<MenuBarPanel>(*m_store, *m_meetings, std::move(services));
+    MenuBarTrayActions actions;
+    actions.togglePanel = [self] {
+        if (self)
+            self->m_menuBarPanel->toggle(self->m_tray->icon().geometry());
+    };
+    actions.openPanel = [self] {
+        if (self)
+            self->m_menuBarPanel->open(self->m_tray->icon().geometry());
+    };
+    actions.quit = [self] {
+        if (self)
+            self->requestQuit();
+    };
+    m_tray = std::make_unique<MenuBarTray>(*m_menuLabel, std::move(actions));
+    // Shown also without a host: one started later still takes the icon in.
+    m_tray->icon().show();
 }
 
 void KavelWorklogApp::runGuidedOnboarding()

@@ -26,6 +26,9 @@ class DemoWindowController;
 class DistributionAccess;
 class LaunchAtLoginController;
 class LaunchAtLoginSwitch;
+class LaunchAwareMenuLabel;
+class MenuBarPanel;
+class MenuBarTray;
 class MainWindow;
 class NotificationCenter;
 class ReminderPresenting;
@@ -74,6 +77,10 @@ struct KavelWorklogAppOptions {
     bool handleSignals = true;
     // The usage-statistics sender; the build's (which sends nothing without an endpoint) unless given.
     std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
+    // Whether the desktop shows tray icons; Qt's answer unless given.
+    std::function<bool()> systemTrayAvailable;
+    // The panel's centring animation; off when the user reduces motion.
+    std::function<bool()> reduceMotion;
     // The guided introduction has no view yet: until it has, start-up never presents it.
     bool guidedOnboardingAvailable = false;
 };
@@ -103,6 +110,9 @@ public:
     // Created on first use.
     LaunchAtLoginController& launchAtLogin();
     QWidget* mainWindow() const { return m_mainWindow; }
+    LaunchAwareMenuLabel& menuLabel() const { return *m_menuLabel; }
+    MenuBarPanel& menuBarPanel() const { return *m_menuBarPanel; }
+    MenuBarTray& tray() const { return *m_tray; }
 
     // Opens the main window, or brings it forward.
     void openMainWindow();
@@ -134,6 +144,7 @@ private:
     void installQuitPaths();
     // "Guided onboarding" of the menus and of the Settings window.
     void runGuidedOnboarding();
+    void startMenuBar();
     QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
 
     KavelWorklogAppOptions m_options;
@@ -152,6 +163,10 @@ private:
     std::unique_ptr<ReminderService> m_reminders;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
+    // The tray's label, the day's panel and the icon read the agenda, so they follow it.
+    std::unique_ptr<LaunchAwareMenuLabel> m_menuLabel;
+    std::unique_ptr<MenuBarPanel> m_menuBarPanel;
+    std::unique_ptr<MenuBarTray> m_tray;
     std::unique_ptr<DemoWindowController> m_demoWindowController;
     std::unique_ptr<DemoWindowController> m_generatedDemoWindowController;
     std::unique_ptr<WorklogRuntime> m_runtime;

@@ -17,6 +17,7 @@ struct MainWindow::Actions {
     QMenu* edit = nullptr;
     QMenu* demo = nullptr;
     QMenu* help = nullptr;
+    QAction* dayOverview = nullptr;
     QAction* quit = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;
@@ -77,6 +78,8 @@ void MainWindow::buildMenus()
         return item;
     };
     a.file = menuBar()->addMenu(QString());
+    a.dayOverview = command(a.file, QStringLiteral("dayOverviewCommand"), m_commands.openDayOverview);
+    a.file->addSeparator();
     a.quit = command(a.file, QStringLiteral("quitCommand"), m_commands.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
     a.edit = menuBar()->addMenu(QString());
     a.undo = command(a.edit, QStringLiteral("undoCommand"), [] { WindowRegistry::shared().undo(false); },
@@ -114,6 +117,7 @@ void MainWindow::retranslate()
 {
     Actions& a = *m_actions;
     a.file->setTitle(l10n(u"Ablage"));
+    a.dayOverview->setText(l10n(u"Tagesübersicht …"));
     a.quit->setText(l10n(u"KavelWorklog beenden"));
     a.edit->setTitle(l10n(u"Bearbeiten"));
     a.undo->setText(l10n(u"Rückgängig"));

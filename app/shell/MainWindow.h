@@ -22,6 +22,8 @@ struct MainWindowCommands {
     std::function<void()> openAbout;
     std::function<void()> openRoadmap;
     std::function<void()> checkForUpdates;
+    // The day's panel of the tray icon; the only way to it where no tray shows.
+    std::function<void()> openDayOverview;
 };
 
 // The window "main": the application's store in its content, the menus and their shortcuts.

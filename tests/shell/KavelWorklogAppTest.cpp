@@ -2,6 +2,10 @@
 #include "shell/DemoWindowController.h"
 #include "shell/InstanceFileLock.h"
 #include "shell/LaunchAtLoginController.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "shell/menubar/MenuBarPanel.h"
+#include "shell/menubar/MenuBarTray.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
 #include "settings/TemplateRow.h"
@@ -15,7 +19,9 @@
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QSystemTrayIcon>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +59,8 @@ struct AppFixture : ::testing::Test {
     std::optional<QString> activationToken;
     // The data folder when set; `dir` otherwise.
     QString dataDirectory;
+    // Whether the desktop shows tray icons; Qt's answer when empty.
+    std::function<bool()> trayAvailable;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
@@ -78,6 +86,7 @@ struct AppFixture : ::testing::Test {
         options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
         options.activationToken = activationToken;
+        options.systemTrayAvailable = trayAvailable;
         return std::make_unique<KavelWorklogApp>(std::move(options));
     }
 
@@ -188,6 +197,43 @@ TEST_F(AppFixture, ALaunchWhileAnotherInstanceHoldsTheLockStartsNothingAndEndsWi
     EXPECT_EQ(channel.requests.size(), 1);
     EXPECT_FALSE(QFile::exists(storePath()));
     EXPECT_TRUE(timers.planned.empty());
+}
+
+TEST_F(AppFixture, TheFileMenuOpensTheDayPanelAndAShownTrayIconKeepsTheProcessWithoutWindows)
+{
+    trayAvailable = [] { return true; };
+    auto app = start();
+    QCoreApplication::processEvents();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_TRUE(app->tray().icon().isVisible());
+    EXPECT_EQ(app->tray().icon().toolTip(), app->menuLabel().text());
+
+    auto* overview = app->mainWindow()->findChild<QAction*>(QStringLiteral("dayOverviewCommand"));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->text(), l10n(u"Tagesübersicht …"));
+    overview->trigger();
+    ASSERT_TRUE(app->menuBarPanel().isOpen());
+    EXPECT_EQ(app->menuBarPanel().window()->windowTitle(), QStringLiteral("KavelWorklog \u00B7 ") + l10n(u"Heute"));
+    // The panel's "Öffnen" brings the main window back through the registry.
+    app->mainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    EXPECT_EQ(quit.count(), 0);
+    auto* open = app->menuBarPanel().window()->findChild<QAbstractButton*>(QStringLiteral("agendaOpenMain"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    ASSERT_NE(app->mainWindow(), nullptr);
+
+    // Without a tray the same close quits through the guard.
+    trayAvailable = [] { return false; };
+    end(app);
+    app = start();
+    QCoreApplication::processEvents();
+    QSignalSpy quitAgain(app.get(), &KavelWorklogApp::quitRequested);
+    ASSERT_NE(app->mainWindow(), nullptr);
+    app->mainWindow()->close();
+    EXPECT_EQ(quitAgain.count(), 1);
 }
 
 TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)

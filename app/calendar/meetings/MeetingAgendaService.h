@@ -21,6 +21,7 @@ namespace kavel {
 class CalendarService;
 class Defaults;
 class NotificationCenter;
+struct TimeBlock;
 
 // What the agenda takes from the running system. Empty members mean the real ones.
 struct MeetingAgendaEnvironment {
@@ -74,6 +75,8 @@ public:
     std::vector<CalendarEventSnapshot> todayEvents() const;
     QString formatTime(Date instant, bool hoursOnly) const;
 
+    // The calendar service the agenda reads through.
+    const std::shared_ptr<CalendarService>& connection() const { return m_connection; }
     Date now() const { return m_now; }
     bool isStale() const { return m_isStale; }
     const std::optional<QString>& actionMessage() const { return m_actionMessage; }
@@ -104,6 +107,9 @@ public:
     // Opens the meeting of a freshly read copy of `event`; `done` (optional) tells whether its link
     // was handed over, once the opener has answered.
     void join(const CalendarEventSnapshot& event, std::function<void(bool handedOver)> done = {});
+    // Opens a recognised meeting link from the note of a block of today (the day of the clock),
+    // without reading the calendar; `done` as for join.
+    void joinLocalBlock(const TimeBlock& block, Date day, std::function<void(bool handedOver)> done = {});
 
     const MeetingStartEngine& startEngine() const { return m_startEngine; }
 

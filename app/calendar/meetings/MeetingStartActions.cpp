@@ -6,12 +6,18 @@
 #include "calendar/model/MeetingLinkResolver.h"
 #include "calendar/notifications/NotificationCenter.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "shell/model/MenuAgendaRow.h"
 
 #include <QPointer>
 
 namespace kavel {
 
 namespace {
+
+QString notCurrentMessage()
+{
+    return l10n(u"Der Termin ist nicht mehr aktuell oder hat keinen lesbaren Meeting-Link.");
+}
 
 QString notAllowedHint()
 {
@@ -82,7 +88,7 @@ void MeetingAgendaService::changeStartAction(MeetingStartAction action)
 void MeetingAgendaService::join(const CalendarEventSnapshot& event, std::function<void(bool handedOver)> done)
 {
     const auto fail = [this, &done] {
-        setActionMessage(l10n(u"Der Termin ist nicht mehr aktuell oder hat keinen lesbaren Meeting-Link."));
+        setActionMessage(notCurrentMessage());
         if (done)
             done(false);
     };
@@ -102,6 +108,25 @@ void MeetingAgendaService::join(const CalendarEventSnapshot& event, std::functio
         return;
     }
     fail();
+}
+
+void MeetingAgendaService::joinLocalBlock(const TimeBlock& block, Date day, std::function<void(bool handedOver)> done)
+{
+    const Calendar calendar = currentCalendar();
+    std::optional<MeetingLink> link;
+    if (calendar.isSameDay(day, clock())) {
+        const std::vector<MenuAgendaRow> rows = MenuAgendaRow::rows({block}, {}, std::nullopt, day, calendar);
+        if (!rows.empty())
+            link = rows.front().meetingLink();
+    }
+    // Only a known service's link is opened from a block: its note is the user's own text.
+    if (!link || !MeetingLinkResolver::recognize(link->url)) {
+        setActionMessage(notCurrentMessage());
+        if (done)
+            done(false);
+        return;
+    }
+    openLink(link->url, link->service, std::move(done));
 }
 
 void MeetingAgendaService::openLink(const QUrl& url, const QString& service, std::function<void(bool)> done)

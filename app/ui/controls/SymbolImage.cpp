@@ -81,6 +81,12 @@ constexpr SymbolRow symbolTable[] = {
     {u"info.circle.fill", u"dialog-information-symbolic"},
     {u"arrow.down.circle", u"folder-download-symbolic"},
     {u"hand.raised", u"security-high-symbolic"},
+    {u"video", u"camera-video-symbolic"},
+    {u"video.fill", u"camera-video-symbolic"},
+    {u"cup.and.saucer", u"emoji-food-symbolic"},
+    {u"calendar.badge.plus", u"appointment-new-symbolic"},
+    {u"clock.badge.exclamationmark", u"alarm-symbolic"},
+    {u"ellipsis", u"view-more-horizontal-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)

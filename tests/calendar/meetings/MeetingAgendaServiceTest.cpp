@@ -2,8 +2,10 @@
 #include "calendar/model/CalendarAgenda.h"
 #include "calendar/model/CalendarService.h"
 #include "calendar/support/NotificationFakes.h"
+#include "domain/models/TimeBlock.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "support/TestEvents.h"
 #include "support/TestSupport.h"
 
 #include <QTimeZone>
@@ -21,18 +23,6 @@ const QDate today(2026, 3, 4);
 Date at(int hour, int minute = 0, int second = 0, QDate day = today)
 {
     return Date::fromDateTime(QDateTime(day, QTime(hour, minute, second), berlin));
-}
-
-CalendarEventSnapshot meeting(const char* id, Date start, Date end, QString note = {})
-{
-    CalendarEventSnapshot e;
-    e.identifier = QString::fromUtf8(id);
-    e.title = QString::fromUtf8(id);
-    e.startDate = start;
-    e.endDate = end;
-    e.note = std::move(note);
-    e.isAvailabilityKnown = true;
-    return e;
 }
 
 struct Opening {
@@ -356,6 +346,55 @@ TEST_F(AgendaFixture, JoiningReadsAFreshCopyAndAMeetingGoneMeanwhileIsNotCurrent
     openings[0].done(true);
     EXPECT_EQ(result, true);
     EXPECT_EQ(a.actionMessage(), l10n(u"%@-Link übergeben.", {QStringLiteral("Google Meet")}));
+}
+
+TEST_F(AgendaFixture, JoiningABlockOpensOnlyARecognisedLinkFromItsNoteOnToday)
+{
+    TimeBlock copy;
+    copy.id = QUuid::createUuid();
+    copy.title = QStringLiteral("Sync");
+    copy.startMinute = 600;
+    copy.endMinute = 660;
+    copy.kind = BlockKind::calendar;
+    copy.sourceCalendarIdentifier = QStringLiteral("work");
+    copy.sourceEventIdentifier = QStringLiteral("sync");
+    copy.calendarLinkState = CalendarLinkState::linked;
+    const QString notCurrent = l10n(u"Der Termin ist nicht mehr aktuell oder hat keinen lesbaren Meeting-Link.");
+    struct Case {
+        const char* name;
+        QString note;
+        Date day;
+        std::optional<QUrl> opened;
+    } const cases[] = {
+        {"teams link today", QStringLiteral("Dial in: https://teams.live.com/meet/9876543 please"), at(0),
+         QUrl(QStringLiteral("https://teams.live.com/meet/9876543"))},
+        {"yesterday's copy", QStringLiteral("https://teams.live.com/meet/9876543"), at(0, 0, 0, today.addDays(-1)),
+         std::nullopt},
+        {"unrecognised link", QStringLiteral("https://example.com/room"), at(0), std::nullopt},
+        {"no link", QStringLiteral("agenda"), at(0), std::nullopt},
+    };
+    // The calendar is not read at all: a block's link needs no access.
+    connection->setAccessState(CalendarAccessState::denied);
+    MeetingAgendaService& a = make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openings.clear();
+        copy.note = c.note;
+        std::optional<bool> result;
+        a.joinLocalBlock(copy, c.day, [&](bool handed) { result = handed; });
+        EXPECT_EQ(reads, 0);
+        if (!c.opened) {
+            EXPECT_TRUE(openings.empty());
+            EXPECT_EQ(result, false);
+            EXPECT_EQ(a.actionMessage(), notCurrent);
+            continue;
+        }
+        ASSERT_EQ(openings.size(), 1u);
+        EXPECT_EQ(openings[0].url, *c.opened);
+        openings[0].done(true);
+        EXPECT_EQ(result, true);
+        EXPECT_EQ(a.actionMessage(), l10n(u"%@-Link übergeben.", {QStringLiteral("Microsoft Teams")}));
+    }
 }
 
 TEST_F(AgendaFixture, ChoosingAnActionThatNotifiesAsksForPermissionAndARefusalLeavesAHint)

@@ -1,0 +1,76 @@
+# The session the end-to-end scripts run the built program in, sourced by each: fresh data,
+# config and home folders under $work; its own X server (Xvfb on a display it picks itself), its
+# own session bus, and a window manager whose start is retried. Every wait polls for its
+# condition up to a deadline; pass and fail count the checks.
+# Usage: . x-session.sh; x_session_start WIDTHxHEIGHT (sets DISPLAY and DBUS_SESSION_BUS_ADDRESS);
+# x_session_stop when done (the sourcing script's exit trap).
+
+work=$(mktemp -d)
+export KAVELWORKLOG_DATA_DIR=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
+mkdir -p "$KAVELWORKLOG_DATA_DIR" "$XDG_CONFIG_HOME" "$HOME"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID XDG_SESSION_TYPE
+export QT_QPA_PLATFORM=xcb
+# The sanitizer build reports leaks of Qt's plugins at exit; these tests judge behaviour.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+
+now_ms() { date +%s%3N; }
+began=$(now_ms)
+failures=0
+# Each line says when it was reached, in seconds since the start.
+at() { local ms=$(( $(now_ms) - began )); printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)); }
+fail() { echo "FAIL ($(at)): $*"; failures=$((failures + 1)); }
+pass() { echo "ok ($(at)): $*"; }
+check() { # description command... -> pass or fail by the command's status
+    local what=$1; shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+# Runs the command until it succeeds, for at most $1 seconds; the status of its last run.
+poll() { # seconds command...
+    local deadline=$(( $(now_ms) + $1 * 1000 )); shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+ended() { ! running "$1"; }
+# The visible window whose title matches the pattern.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+shows() { [ -n "$(find_window "$1")" ]; }
+
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# A loaded machine has seen the window manager give up on a server that had just named its
+# display; it is started again while the server runs.
+wm_started() {
+    wm_ready && return 0
+    if [ -z "${wm_pid:-}" ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        openbox --sm-disable >>"$work/wm-log" 2>&1 &
+        wm_pid=$!
+    fi
+    return 1
+}
+
+x_session_start() { # screen size
+    # Xvfb names its display once it accepts connections; choosing one by its lock file races
+    # with a server of an earlier run that is still shutting down. Without key repeat a key that
+    # a loaded machine holds down too long is still one key.
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -r 3>"$work/display" >"$work/xvfb-log" 2>&1 &
+    xvfb_pid=$!
+    poll 20 test -s "$work/display" || { echo "Xvfb did not start"; cat "$work/xvfb-log"; exit 1; }
+    export DISPLAY=":$(head -1 "$work/display")"
+    read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+    export DBUS_SESSION_BUS_ADDRESS=$bus_address
+    poll 30 wm_started || {
+        echo "the window manager did not start"; cat "$work/wm-log"; cat "$work/xvfb-log"; exit 1
+    }
+}
+
+x_session_stop() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    rm -rf "$work"
+}
