@@ -43,8 +43,8 @@ std::vector<MenuAgendaRow> MenuAgendaRow::rows(const std::vector<TimeBlock>& blo
     for (const TimeBlock& block : blocks) {
         std::optional<CalendarEventSnapshot> copiedEvent;
         if (source && block.sourceCalendarIdentifier == source && block.sourceEventIdentifier) {
-            const auto found = std::find_if(events.begin(), events.end(), [&](const CalendarEventSnapshot& event) {
-                return event.identifier == *block.sourceEventIdentifier;
+            const auto found = std::find_if(events.begin(), events.end(), [&](const CalendarEventSnapshot& candidate) {
+                return candidate.identifier == *block.sourceEventIdentifier;
             });
             if (found != events.end()) {
                 copiedEvent = *found;
