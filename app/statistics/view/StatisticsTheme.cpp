@@ -20,11 +20,11 @@ PaletteColor StatisticsTheme::tokenColor(ReferenceColorToken token)
 }
 
 void StatisticsTheme::paintSurface(QPainter& painter, const QWidget& widget, const QRectF& rect, PaletteColor fill,
-                                   PaletteColor border, double borderWidth, double cornerRadius)
+                                   PaletteColor edge, double borderWidth, double cornerRadius)
 {
     ButtonBody body;
     body.fill = fill.resolve(widget);
-    body.border = border.resolve(widget);
+    body.border = edge.resolve(widget);
     body.borderWidth = borderWidth;
     body.cornerRadius = cornerRadius;
     body.paintBackground(painter, rect);

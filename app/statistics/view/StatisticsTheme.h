@@ -36,7 +36,7 @@ PaletteColor tokenColor(ReferenceColorToken token);
 
 // A rounded rectangle filled and outlined in the widget's look: the cards, the tab strip.
 void paintSurface(QPainter& painter, const QWidget& widget, const QRectF& rect, PaletteColor fill,
-                  PaletteColor border, double borderWidth, double cornerRadius);
+                  PaletteColor edge, double borderWidth, double cornerRadius);
 
 } // namespace StatisticsTheme
 
