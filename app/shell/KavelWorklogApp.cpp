@@ -40,6 +40,7 @@
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
+#include "ui/appearance/PortalMotionPreference.h"
 #include "ui/appearance/TimerScheduler.h"
 
 #include <QApplication>
@@ -76,6 +77,10 @@ KavelWorklogApp::KavelWorklogApp(KavelWorklogAppOptions options) : m_options(std
 {
     if (m_options.dataDirectory.isEmpty())
         m_options.dataDirectory = ApplicationPaths::applicationSupportDirectory();
+    if (!m_options.reduceMotion) {
+        m_ownMotion = std::make_unique<PortalMotionPreference>(QDBusConnection::sessionBus());
+        m_options.reduceMotion = [motion = m_ownMotion.get()] { return motion->reducesMotion(); };
+    }
     startUp();
 }
 
@@ -108,6 +113,7 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.timers = m_windowTimers.get();
+    services.reduceMotion = m_options.reduceMotion;
     QPointer<KavelWorklogApp> self = const_cast<KavelWorklogApp*>(this);
     services.openSettings = [self] {
         if (self)

@@ -31,6 +31,7 @@ class MenuBarPanel;
 class MenuBarTray;
 class MainWindow;
 class NotificationCenter;
+class PortalMotionPreference;
 class ReminderPresenting;
 class ReminderService;
 class SettingsWindow;
@@ -79,7 +80,8 @@ struct KavelWorklogAppOptions {
     std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
     // Whether the desktop shows tray icons; Qt's answer unless given.
     std::function<bool()> systemTrayAvailable;
-    // The panel's centring animation; off when the user reduces motion.
+    // Whether the user asks for less motion (every window's and the panel's animations); the
+    // desktop's animation setting unless given.
     std::function<bool()> reduceMotion;
     // The guided introduction has no view yet: until it has, start-up never presents it.
     bool guidedOnboardingAvailable = false;
@@ -151,6 +153,8 @@ private:
     std::optional<int> m_exitStatus;
     std::unique_ptr<ReopenChannel> m_ownChannel;
     std::unique_ptr<SystemEvents> m_ownEvents;
+    // Read by every window's animations: declared early, so it goes last.
+    std::unique_ptr<PortalMotionPreference> m_ownMotion;
     // The window clocks' timers; they outlive every window.
     std::unique_ptr<PromptSafeTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;

@@ -1,10 +1,10 @@
 #include "ui/appearance/PortalColorScheme.h"
 
-#include <QDBusArgument>
+#include "ui/appearance/PortalValue.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusVariant>
 
 namespace kavel {
 
@@ -31,15 +31,12 @@ PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
 
 std::optional<bool> PortalColorScheme::darkFromValue(const QVariant& value)
 {
-    QVariant v = value;
-    // Unwrap at most a few levels: a malicious or broken peer must not make us loop.
-    for (int depth = 0; depth < 4 && v.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
-        v = qvariant_cast<QDBusVariant>(v).variant();
-    if (v.metaType() == QMetaType::fromType<QDBusArgument>())
+    const std::optional<QVariant> v = unwrapPortalValue(value);
+    if (!v)
         return std::nullopt;
     bool ok = false;
-    const uint scheme = v.toUInt(&ok);
-    const int id = v.metaType().id();
+    const uint scheme = v->toUInt(&ok);
+    const int id = v->metaType().id();
     const bool integral = id == QMetaType::UInt || id == QMetaType::Int || id == QMetaType::UChar
         || id == QMetaType::UShort || id == QMetaType::Short || id == QMetaType::ULongLong
         || id == QMetaType::LongLong;

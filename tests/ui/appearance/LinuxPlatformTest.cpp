@@ -1,8 +1,9 @@
-// The Linux side of the desktop events: the portal's colour scheme, logind's sleep signal and
-// timedate1's zone change, each against stand-in services on a private message bus, and the
-// zone file watch on a file of our own.
+// The Linux side of the desktop events: the portal's colour scheme and animation setting,
+// logind's sleep signal and timedate1's zone change, each against stand-in services on a private
+// message bus, and the zone file watch on a file of our own.
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalColorScheme.h"
+#include "ui/appearance/PortalMotionPreference.h"
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
@@ -21,27 +22,38 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using test::PrivateBus;
 
-// Answers the portal's Read with a stored value, wrapped in as many variants as old portals do.
+// Answers the portal's Read with the stored value of the asked setting, wrapped in as many
+// variants as old portals do, and with the portal's error for a setting it does not have.
 class FakePortal final : public QDBusVirtualObject {
 public:
-    explicit FakePortal(QVariant value) : m_value(std::move(value)) {}
+    // Keys: the setting's namespace, a space and its key.
+    explicit FakePortal(std::map<QString, QVariant> values) : m_values(std::move(values)) {}
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.member() != u"Read")
+        if (message.member() != u"Read" || message.arguments().size() != 2)
             return false;
-        const QVariant inner = QVariant::fromValue(QDBusVariant(m_value));
+        const QString name = message.arguments().at(0).toString() + u' ' + message.arguments().at(1).toString();
+        const auto found = m_values.find(name);
+        if (found == m_values.end()) {
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                                     QStringLiteral("Requested setting not found")));
+            return true;
+        }
+        const QVariant inner = QVariant::fromValue(QDBusVariant(found->second));
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(inner))));
         return true;
     }
 
 private:
-    QVariant m_value;
+    std::map<QString, QVariant> m_values;
 };
 
 class LinuxPlatformTest : public ::testing::Test {
@@ -70,7 +82,7 @@ protected:
 
 TEST_F(LinuxPlatformTest, PortalColorSchemeReadsAtStartAndFollowsChanges)
 {
-    FakePortal portal(QVariant::fromValue(uint(1)));
+    FakePortal portal({{QStringLiteral("org.freedesktop.appearance color-scheme"), QVariant::fromValue(uint(1))}});
     ASSERT_TRUE(service.registerService(PortalColorScheme::service));
     ASSERT_TRUE(service.registerVirtualObject(PortalColorScheme::path, &portal));
 
@@ -90,6 +102,33 @@ TEST_F(LinuxPlatformTest, PortalColorSchemeReadsAtStartAndFollowsChanges)
                 QVariant::fromValue(QDBusVariant(uint(2)))});
     ASSERT_TRUE(changes.wait(5000));
     EXPECT_FALSE(scheme.prefersDark());
+    EXPECT_EQ(changes.count(), 2);
+    service.unregisterObject(PortalColorScheme::path);
+}
+
+TEST_F(LinuxPlatformTest, MotionFollowsTheDesktopsAnimationSetting)
+{
+    FakePortal portal({{QStringLiteral("org.gnome.desktop.interface enable-animations"), QVariant(false)}});
+    ASSERT_TRUE(service.registerService(PortalColorScheme::service));
+    ASSERT_TRUE(service.registerVirtualObject(PortalColorScheme::path, &portal));
+
+    PortalMotionPreference motion(client);
+    EXPECT_FALSE(motion.reducesMotion()) << "nothing waits for the portal's answer";
+    QSignalSpy changes(&motion, &PortalMotionPreference::changed);
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_TRUE(motion.reducesMotion()) << "the KDE setting the portal lacks changes nothing";
+
+    // Another setting leaves it; the switch turned on again brings the motion back.
+    const QString settings = PortalColorScheme::interface;
+    const QString path = PortalColorScheme::path;
+    emitSignal(path, settings, QStringLiteral("SettingChanged"),
+               {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("cursor-blink"),
+                QVariant::fromValue(QDBusVariant(true))});
+    emitSignal(path, settings, QStringLiteral("SettingChanged"),
+               {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+                QVariant::fromValue(QDBusVariant(true))});
+    ASSERT_TRUE(changes.wait(5000));
+    EXPECT_FALSE(motion.reducesMotion());
     EXPECT_EQ(changes.count(), 2);
     service.unregisterObject(PortalColorScheme::path);
 }
@@ -218,6 +257,35 @@ TEST(PortalValueTest, ReadsTheSchemeNumberOnly)
     EXPECT_EQ(PortalColorScheme::darkFromValue(QVariant()), std::nullopt);
     EXPECT_EQ(PortalColorScheme::darkFromValue(wrapped(QVariant::fromValue(uint(1)), 9)), std::nullopt)
         << "unwrapping stops after a few levels";
+}
+
+TEST(PortalValueTest, ReadsTheAnimationSettingsOfBothDesktops)
+{
+    const QString gnome = PortalMotionPreference::gnomeNamespace;
+    const QString gnomeKey = PortalMotionPreference::gnomeKey;
+    const QString kde = PortalMotionPreference::kdeNamespace;
+    const QString kdeKey = PortalMotionPreference::kdeKey;
+    const struct {
+        QString settingNamespace;
+        QString key;
+        QVariant value;
+        std::optional<bool> reduce;
+    } cases[] = {
+        {gnome, gnomeKey, QVariant(false), true},
+        {gnome, gnomeKey, QVariant::fromValue(QDBusVariant(QVariant(true))), false},
+        {gnome, gnomeKey, QVariant::fromValue(uint(0)), std::nullopt},
+        {kde, kdeKey, QVariant(QStringLiteral("0")), true},
+        {kde, kdeKey, QVariant(QStringLiteral(" 0.5 ")), false},
+        {kde, kdeKey, QVariant(0.0), true},
+        {kde, kdeKey, QVariant(QStringLiteral("fast")), std::nullopt},
+        {kde, kdeKey, QVariant(false), std::nullopt},
+        {gnome, kdeKey, QVariant(0.0), std::nullopt},
+        {QStringLiteral("org.freedesktop.appearance"), gnomeKey, QVariant(false), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortalMotionPreference::reduceFromValue(c.settingNamespace, c.key, c.value), c.reduce)
+            << c.settingNamespace.toStdString() << " " << c.key.toStdString() << " "
+            << c.value.toString().toStdString();
 }
 
 } // namespace
