@@ -2,6 +2,7 @@
 
 #include "distribution/AppTelemetry.h"
 #include "distribution/DistributionAccess.h"
+#include "distribution/PrivacyPolicyLink.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "ui/controls/Divider.h"
@@ -9,8 +10,6 @@
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -33,8 +32,6 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     : QWidget(parent), m_access(access), m_defaults(defaults), m_build(std::move(build)), m_opener(std::move(opener))
 {
     setObjectName(QStringLiteral("aboutKavelWorklogView"));
-    if (!m_opener)
-        m_opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     // The texts wrap taller in some languages and fonts than the window: they scroll, never clip.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -79,11 +76,7 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     m_identifier->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     identifier->addWidget(m_identifier);
     column->addWidget(m_identifierBlock);
-    m_privacyLink = tokenLabel(page, 13, QFont::Normal, Palette::kavelDeep, QStringLiteral("privacyPolicyLink"));
-    m_privacyLink->setText(QStringLiteral("Privacy policy"));
-    m_privacyLink->setEnabled(!m_build.privacyHost.isEmpty());
-    m_privacyLink->setCursor(m_build.privacyHost.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    m_privacyLink->installEventFilter(this);
+    m_privacyLink = privacyPolicyLink(page, m_build.privacyHost, m_opener, 13);
     column->addWidget(m_privacyLink);
     column->addStretch(1);
     scroll->setWidget(page);
@@ -129,19 +122,6 @@ void AboutKavelWorklogView::refresh()
     }
     m_identifierBlock->setVisible(id.has_value());
     m_identifier->setText(id ? uuidText(*id) : QString());
-}
-
-bool AboutKavelWorklogView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_privacyLink && event->type() == QEvent::MouseButtonRelease && !m_build.privacyHost.isEmpty()) {
-        QUrl url;
-        url.setScheme(QStringLiteral("https"));
-        url.setHost(m_build.privacyHost);
-        url.setPath(QStringLiteral("/privacy.html"));
-        m_opener(url);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AboutKavelWorklogView::paintEvent(QPaintEvent*)

@@ -20,6 +20,8 @@
 #include "shell/DemoWindowController.h"
 #include "distribution/AppTelemetry.h"
 #include "distribution/DistributionAccess.h"
+#include "distribution/DistributionNoticeView.h"
+#include "distribution/UpdateCheck.h"
 #include "AppInfo.h"
 #include "shell/KeepChangesDialog.h"
 #include "shell/LaunchAtLoginController.h"
@@ -60,6 +62,13 @@ QString failureText(const std::exception& error)
         return persistence->description();
     return QString::fromUtf8(error.what());
 }
+
+// This build names no update host: no check can start.
+class NoUpdateCheck final : public UpdateCheck {
+public:
+    bool canCheckForUpdates() const override { return false; }
+    void checkForUpdates() override {}
+};
 
 std::shared_ptr<WorklogPersistence> openDatabase(const QString& directory)
 {
@@ -419,7 +428,14 @@ void KavelWorklogApp::openMainWindow()
         if (self)
             self->m_menuBarPanel->open();
     };
-    m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
+    auto* window = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
+    if (!m_updater)
+        m_updater = std::make_unique<NoUpdateCheck>();
+    // The application deletes its main window before its members.
+    window->showNoticeWhilePresented(*m_distribution, [this](QWidget* parent) -> QWidget* {
+        return new DistributionNoticeView(*m_distribution, *m_updater, AppInfo::privacyHost(), {}, parent);
+    });
+    m_mainWindow = window;
     raiseWindow(m_mainWindow);
 }
 

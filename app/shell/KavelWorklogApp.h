@@ -39,6 +39,7 @@ class PromptSafeTimers;
 class RoadmapWindowController;
 class SystemEvents;
 class TerminationSignals;
+class UpdateCheck;
 class WorklogStore;
 
 // What the application takes from the system. Empty members mean the real ones.
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<PromptSafeTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
     std::unique_ptr<DistributionAccess> m_distribution;
+    std::unique_ptr<UpdateCheck> m_updater;
     std::shared_ptr<WorklogStore> m_store;
     // Holds the main store by reference: declared after it, so it goes first.
     std::unique_ptr<NotificationCenter> m_ownNotifications;

@@ -14,6 +14,8 @@
 #include "ui/support/AppearanceFakes.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPointer>
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
@@ -145,6 +147,38 @@ TEST_F(MainWindowFixture, SearchActsOnTheKeyWindowsStoreOnly)
     app->store()->setDataOperationActive(false);
     search->trigger();
     EXPECT_TRUE(app->store()->searchPresented());
+}
+
+TEST_F(MainWindowFixture, ThePrivacyNoticeStandsInPlaceOfTheContentWhilePresented)
+{
+    DistributionAccess& access = app->distributionAccess();
+    EXPECT_FALSE(access.noticePresented()) << "nothing sets it";
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("distributionNoticeView")), nullptr);
+    QWidget* content = window->findChild<QWidget*>(QStringLiteral("contentView"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->isVisible());
+
+    access.setNoticePresented(true);
+    auto* notice = window->findChild<QWidget*>(QStringLiteral("distributionNoticeView"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("privacyCheckForUpdates"))->isEnabled())
+        << "this build checks for no updates";
+
+    QPointer<QWidget> shown = notice;
+    auto* proceed = window->findChild<QWidget*>(QStringLiteral("privacyContinue"));
+    ASSERT_NE(proceed, nullptr);
+    QTest::mouseClick(proceed, Qt::LeftButton);
+    EXPECT_FALSE(access.noticePresented());
+    EXPECT_TRUE(content->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000)) << "the notice goes once Continue has returned";
+
+    access.setNoticePresented(true);
+    auto* again = window->findChild<QWidget*>(QStringLiteral("distributionNoticeView"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(window->findChild<QCheckBox*>(QStringLiteral("telemetryConsent"))->isChecked())
+        << "each showing is a new notice";
 }
 
 TEST_F(MainWindowFixture, TheAboutCommandShowsOneFixedWindow)
