@@ -18,15 +18,6 @@
 
 namespace kavel {
 
-namespace {
-QLabel* wrapped(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& name)
-{
-    QLabel* label = tokenLabel(parent, size, weight, color, name);
-    label->setWordWrap(true);
-    return label;
-}
-} // namespace
-
 AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Defaults& defaults, Build build,
                                              LinkOpener opener, QWidget* parent)
     : QWidget(parent), m_access(access), m_defaults(defaults), m_build(std::move(build)), m_opener(std::move(opener))
@@ -48,19 +39,19 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     QLabel* name = tokenLabel(page, 28, QFont::DemiBold, Palette::ink, QStringLiteral("aboutName"));
     name->setText(QStringLiteral("KavelWorklog"));
     column->addWidget(name);
-    m_version = wrapped(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutVersion"));
+    m_version = wrappedTokenLabel(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutVersion"));
     column->addWidget(m_version);
     column->addWidget(new Divider(page));
     m_heading = tokenLabel(page, 13, QFont::DemiBold, Palette::ink, QStringLiteral("aboutPrivacyHeading"));
     column->addWidget(m_heading);
-    m_summary = wrapped(page, 13, QFont::Normal, Palette::muted, QStringLiteral("aboutPrivacySummary"));
+    m_summary = wrappedTokenLabel(page, 13, QFont::Normal, Palette::muted, QStringLiteral("aboutPrivacySummary"));
     column->addWidget(m_summary);
     m_consent = new QCheckBox(page);
     m_consent->setObjectName(QStringLiteral("telemetryConsent"));
     column->addWidget(m_consent);
-    m_consentNote = wrapped(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutConsentNote"));
+    m_consentNote = wrappedTokenLabel(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutConsentNote"));
     column->addWidget(m_consentNote);
-    m_updateNote = wrapped(page, 12, QFont::Normal, Palette::muted, QStringLiteral("aboutUpdateNote"));
+    m_updateNote = wrappedTokenLabel(page, 12, QFont::Normal, Palette::muted, QStringLiteral("aboutUpdateNote"));
     column->addWidget(m_updateNote);
     m_identifierBlock = new QWidget(page);
     auto* identifier = new QVBoxLayout(m_identifierBlock);

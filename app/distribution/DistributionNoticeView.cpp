@@ -25,13 +25,6 @@ namespace kavel {
 
 namespace {
 constexpr int columnWidth = 680;
-
-QLabel* wrapped(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& name = {})
-{
-    QLabel* label = tokenLabel(parent, size, weight, color, name);
-    label->setWordWrap(true);
-    return label;
-}
 } // namespace
 
 DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, UpdateCheck& updater, QString privacyHost,
@@ -81,12 +74,12 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(12);
-    m_title = wrapped(page, 38, QFont::DemiBold, Palette::ink, QStringLiteral("privacyNoticeTitle"));
+    m_title = wrappedTokenLabel(page, 38, QFont::DemiBold, Palette::ink, QStringLiteral("privacyNoticeTitle"));
     QFont titleFont = m_title->font();
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -1);
     m_title->setFont(titleFont);
     titles->addWidget(m_title);
-    m_subtitle = wrapped(page, 15, QFont::Normal, Palette::muted, QStringLiteral("privacyNoticeSubtitle"));
+    m_subtitle = wrappedTokenLabel(page, 15, QFont::Normal, Palette::muted, QStringLiteral("privacyNoticeSubtitle"));
     titles->addWidget(m_subtitle);
     column->addLayout(titles);
     column->addWidget(new Divider(page));
@@ -95,7 +88,7 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     m_switch->setObjectName(QStringLiteral("telemetryConsent"));
     m_switch->setFont(systemFont(12));
     column->addWidget(m_switch);
-    m_transmitted = wrapped(page, 12, QFont::Normal, Palette::muted);
+    m_transmitted = wrappedTokenLabel(page, 12, QFont::Normal, Palette::muted);
     column->addWidget(m_transmitted);
 
     auto* disclosure = new QVBoxLayout;
@@ -113,9 +106,9 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     auto* details = new QVBoxLayout(m_details);
     details->setContentsMargins(0, 12, 0, 0);
     details->setSpacing(12);
-    m_detailsEvents = wrapped(m_details, 12, QFont::Normal, Palette::muted);
+    m_detailsEvents = wrappedTokenLabel(m_details, 12, QFont::Normal, Palette::muted);
     details->addWidget(m_detailsEvents);
-    m_detailsRetention = wrapped(m_details, 12, QFont::Normal, Palette::muted);
+    m_detailsRetention = wrappedTokenLabel(m_details, 12, QFont::Normal, Palette::muted);
     details->addWidget(m_detailsRetention);
     m_identifier = tokenLabel(m_details, 11, QFont::Normal, Palette::muted, QStringLiteral("privacyNoticeInstallationID"));
     QFont identifierFont = m_identifier->font();

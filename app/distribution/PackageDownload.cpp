@@ -55,13 +55,13 @@ PackageDownload::PackageDownload(UpdateRelease::Package package, QByteArray publ
 
 PackageDownload::~PackageDownload()
 {
-    m_completion = nullptr;
+    m_completion.cancel();
     stop();
 }
 
 void PackageDownload::start()
 {
-    if (m_finished || m_reply)
+    if (m_completion.isFinished() || m_reply)
         return;
     const QDir folder(m_folder);
     if (!VantelFeedEndpoint::isAllowedScheme(m_package.url)) {
@@ -87,7 +87,7 @@ void PackageDownload::start()
 
 void PackageDownload::write()
 {
-    if (m_finished || !m_reply)
+    if (m_completion.isFinished() || !m_reply)
         return;
     // Never more than declared: one byte over is enough to know.
     const QByteArray chunk = m_reply->read(m_package.size + 1 - m_written);
@@ -105,10 +105,10 @@ void PackageDownload::write()
 
 void PackageDownload::judge()
 {
-    if (m_finished || !m_reply)
+    if (m_completion.isFinished() || !m_reply)
         return;
     write();
-    if (m_finished)
+    if (m_completion.isFinished())
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_reply->error() != QNetworkReply::NoError && status == 0) {
@@ -149,30 +149,21 @@ void PackageDownload::fail(const QString& error)
 
 void PackageDownload::finish(const PackageDownloadResult& result)
 {
-    if (std::exchange(m_finished, true))
+    if (!m_completion.finish())
         return;
     stop();
-    const Completion completion = std::move(m_completion);
-    if (completion)
-        completion(result);
+    m_completion.call(result);
 }
 
 void PackageDownload::cancel()
 {
-    if (m_finished)
-        return;
-    m_completion = nullptr;
-    fail(QString());
+    m_completion.cancel();
+    stop();
 }
 
 void PackageDownload::stop()
 {
-    if (QNetworkReply* reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    EphemeralNetwork::discard(m_reply, this);
     if (m_partial) {
         m_partial->close();
         m_partial->remove();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "distribution/OnceCompletion.h"
 #include "distribution/UpdateFeed.h"
 
 #include <QObject>
@@ -60,13 +61,12 @@ private:
     UpdateRelease::Package m_package;
     QByteArray m_publicKey;
     QString m_folder;
-    Completion m_completion;
+    OnceCompletion<PackageDownloadResult> m_completion;
     std::optional<QSslConfiguration> m_tls;
     EphemeralNetwork* m_network;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QFile> m_partial;
     qint64 m_written = 0;
-    bool m_finished = false;
 };
 
 } // namespace kavel

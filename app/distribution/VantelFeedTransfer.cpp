@@ -67,7 +67,7 @@ VantelFeedTransfer::~VantelFeedTransfer()
 
 void VantelFeedTransfer::start()
 {
-    if (m_finished || m_reply)
+    if (m_completion.isFinished() || m_reply)
         return;
     if (!m_endpoint.isFeedRequest(m_url)) {
         // Reported from the event loop, like every other way out.
@@ -93,7 +93,7 @@ void VantelFeedTransfer::start()
 
 void VantelFeedTransfer::judge()
 {
-    if (m_finished || !m_reply)
+    if (m_completion.isFinished() || !m_reply)
         return;
     const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!m_oversized && m_reply->isFinished())
@@ -116,32 +116,22 @@ void VantelFeedTransfer::judge()
 
 void VantelFeedTransfer::finish(const VantelFeedResult& result)
 {
-    if (std::exchange(m_finished, true))
+    if (!m_completion.finish())
         return;
     stop();
-    // The completion may delete this transfer.
-    const Completion completion = std::move(m_completion);
-    if (completion)
-        completion(result);
+    m_completion.call(result);
 }
 
 void VantelFeedTransfer::cancel()
 {
-    if (std::exchange(m_finished, true))
-        return;
+    m_completion.cancel();
     stop();
-    m_completion = nullptr;
 }
 
 void VantelFeedTransfer::stop()
 {
     m_timer->stop();
-    if (QNetworkReply* reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    EphemeralNetwork::discard(m_reply, this);
 }
 
 } // namespace kavel

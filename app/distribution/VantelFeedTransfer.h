@@ -1,5 +1,7 @@
 #pragma once
 
+#include "distribution/OnceCompletion.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -74,7 +76,7 @@ public:
 
     void start();
     void cancel();
-    bool isFinished() const { return m_finished; }
+    bool isFinished() const { return m_completion.isFinished(); }
 
 private:
     void judge();
@@ -83,14 +85,13 @@ private:
 
     VantelFeedEndpoint m_endpoint;
     QUrl m_url;
-    Completion m_completion;
+    OnceCompletion<VantelFeedResult> m_completion;
     std::chrono::milliseconds m_deadline;
     EphemeralNetwork* m_network;
     QPointer<QNetworkReply> m_reply;
     QTimer* m_timer;
     QByteArray m_body;
     bool m_oversized = false;
-    bool m_finished = false;
 };
 
 } // namespace kavel
