@@ -2,6 +2,7 @@
 
 #include "distribution/AppTelemetry.h"
 #include "distribution/DistributionAccess.h"
+#include "distribution/PrivacyPolicyLink.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "ui/controls/Divider.h"
@@ -9,8 +10,6 @@
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -19,22 +18,11 @@
 
 namespace kavel {
 
-namespace {
-QLabel* wrapped(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& name)
-{
-    QLabel* label = tokenLabel(parent, size, weight, color, name);
-    label->setWordWrap(true);
-    return label;
-}
-} // namespace
-
 AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Defaults& defaults, Build build,
                                              LinkOpener opener, QWidget* parent)
     : QWidget(parent), m_access(access), m_defaults(defaults), m_build(std::move(build)), m_opener(std::move(opener))
 {
     setObjectName(QStringLiteral("aboutKavelWorklogView"));
-    if (!m_opener)
-        m_opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     // The texts wrap taller in some languages and fonts than the window: they scroll, never clip.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -51,19 +39,19 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     QLabel* name = tokenLabel(page, 28, QFont::DemiBold, Palette::ink, QStringLiteral("aboutName"));
     name->setText(QStringLiteral("KavelWorklog"));
     column->addWidget(name);
-    m_version = wrapped(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutVersion"));
+    m_version = wrappedTokenLabel(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutVersion"));
     column->addWidget(m_version);
     column->addWidget(new Divider(page));
     m_heading = tokenLabel(page, 13, QFont::DemiBold, Palette::ink, QStringLiteral("aboutPrivacyHeading"));
     column->addWidget(m_heading);
-    m_summary = wrapped(page, 13, QFont::Normal, Palette::muted, QStringLiteral("aboutPrivacySummary"));
+    m_summary = wrappedTokenLabel(page, 13, QFont::Normal, Palette::muted, QStringLiteral("aboutPrivacySummary"));
     column->addWidget(m_summary);
     m_consent = new QCheckBox(page);
     m_consent->setObjectName(QStringLiteral("telemetryConsent"));
     column->addWidget(m_consent);
-    m_consentNote = wrapped(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutConsentNote"));
+    m_consentNote = wrappedTokenLabel(page, 11, QFont::Normal, Palette::muted, QStringLiteral("aboutConsentNote"));
     column->addWidget(m_consentNote);
-    m_updateNote = wrapped(page, 12, QFont::Normal, Palette::muted, QStringLiteral("aboutUpdateNote"));
+    m_updateNote = wrappedTokenLabel(page, 12, QFont::Normal, Palette::muted, QStringLiteral("aboutUpdateNote"));
     column->addWidget(m_updateNote);
     m_identifierBlock = new QWidget(page);
     auto* identifier = new QVBoxLayout(m_identifierBlock);
@@ -79,11 +67,7 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     m_identifier->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     identifier->addWidget(m_identifier);
     column->addWidget(m_identifierBlock);
-    m_privacyLink = tokenLabel(page, 13, QFont::Normal, Palette::kavelDeep, QStringLiteral("privacyPolicyLink"));
-    m_privacyLink->setText(QStringLiteral("Privacy policy"));
-    m_privacyLink->setEnabled(!m_build.privacyHost.isEmpty());
-    m_privacyLink->setCursor(m_build.privacyHost.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    m_privacyLink->installEventFilter(this);
+    m_privacyLink = privacyPolicyLink(page, m_build.privacyHost, m_opener, 13);
     column->addWidget(m_privacyLink);
     column->addStretch(1);
     scroll->setWidget(page);
@@ -129,19 +113,6 @@ void AboutKavelWorklogView::refresh()
     }
     m_identifierBlock->setVisible(id.has_value());
     m_identifier->setText(id ? uuidText(*id) : QString());
-}
-
-bool AboutKavelWorklogView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_privacyLink && event->type() == QEvent::MouseButtonRelease && !m_build.privacyHost.isEmpty()) {
-        QUrl url;
-        url.setScheme(QStringLiteral("https"));
-        url.setHost(m_build.privacyHost);
-        url.setPath(QStringLiteral("/privacy.html"));
-        m_opener(url);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AboutKavelWorklogView::paintEvent(QPaintEvent*)

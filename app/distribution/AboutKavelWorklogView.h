@@ -1,5 +1,7 @@
 #pragma once
 
+#include "distribution/PrivacyPolicyLink.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -24,14 +26,12 @@ public:
         // The privacy policy's host; empty: the link cannot be followed.
         QString privacyHost;
     };
-    using LinkOpener = std::function<void(const QUrl&)>;
 
     AboutKavelWorklogView(DistributionAccess& access, Defaults& defaults, Build build, LinkOpener opener = {},
                           QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

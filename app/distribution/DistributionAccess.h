@@ -40,6 +40,8 @@ public:
     bool noticePresented() const { return m_noticePresented; }
     void setNoticePresented(bool presented);
     void setPreviousTick(Date when) { m_previousTick = when; }
+    // The access's clock.
+    Date now() const { return m_environment.now(); }
     void tick();
 
 Q_SIGNALS:

@@ -46,4 +46,14 @@ void EphemeralNetwork::abortAfter(QNetworkReply* reply, std::chrono::millisecond
     timer->start(deadline);
 }
 
+void EphemeralNetwork::discard(QPointer<QNetworkReply>& reply, QObject* receiver)
+{
+    if (QNetworkReply* stopped = reply) {
+        reply = nullptr;
+        stopped->disconnect(receiver);
+        stopped->abort();
+        stopped->deleteLater();
+    }
+}
+
 } // namespace kavel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 #include <chrono>
 
@@ -21,6 +22,8 @@ public:
     // Aborts the reply when it has not finished within `deadline` in all (a transfer timeout
     // would only measure silence).
     static void abortAfter(QNetworkReply* reply, std::chrono::milliseconds deadline);
+    // Stops a reply that `receiver` no longer wants to hear from, and clears the pointer to it.
+    static void discard(QPointer<QNetworkReply>& reply, QObject* receiver);
 };
 
 } // namespace kavel

@@ -78,6 +78,11 @@ MarkdownDocument MarkdownDocument::load(const QString& name, const ResourceBundl
     return MarkdownDocument(name, bundle, parse(*text));
 }
 
+MarkdownDocument MarkdownDocument::fromText(const QString& text)
+{
+    return MarkdownDocument(QString(), ResourceBundle(QString()), parse(text));
+}
+
 std::vector<Block> MarkdownDocument::parse(const QString& text)
 {
     std::vector<Block> blocks;

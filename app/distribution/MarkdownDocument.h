@@ -39,6 +39,8 @@ public:
     // The resource "<name>.md" of the bundle, or the two-block fallback document.
     static MarkdownDocument load(const QString& name, const ResourceBundle& bundle);
     static std::vector<Block> parse(const QString& text);
+    // A text that comes from elsewhere (the update notes): without a bundle its images name nothing.
+    static MarkdownDocument fromText(const QString& text);
 
     const QString& resourceName() const { return m_resourceName; }
     const ResourceBundle& bundle() const { return m_bundle; }

@@ -12,7 +12,8 @@ ResourceBundle ResourceBundle::main()
 
 QString ResourceBundle::path(const QString& name, const QString& extension, const QString& subdirectory) const
 {
-    if (name.isEmpty())
+    // No root (a text from elsewhere): nothing to look up, not the file system's root.
+    if (name.isEmpty() || m_root.isEmpty())
         return {};
     QString relative = extension.isEmpty() ? name : name + u'.' + extension;
     if (!subdirectory.isEmpty())

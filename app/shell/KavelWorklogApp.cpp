@@ -20,6 +20,10 @@
 #include "shell/DemoWindowController.h"
 #include "distribution/AppTelemetry.h"
 #include "distribution/DistributionAccess.h"
+#include "distribution/DistributionNoticeView.h"
+#include "distribution/AppUpdater.h"
+#include "distribution/UpdateDialog.h"
+#include "distribution/UpdatesSettingsView.h"
 #include "AppInfo.h"
 #include "shell/KeepChangesDialog.h"
 #include "shell/LaunchAtLoginController.h"
@@ -258,6 +262,7 @@ void KavelWorklogApp::startUp()
     m_distribution = std::make_unique<DistributionAccess>(
         m_options.telemetry ? m_options.telemetry(defaults()) : DistributionAccess::makeTelemetry(defaults()),
         DistributionAccess::Environment{m_options.now, {}});
+    startUpdates(events);
 
     // 16. The heartbeat.
     WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
@@ -425,8 +430,53 @@ void KavelWorklogApp::openMainWindow()
         if (self)
             self->m_menuBarPanel->open();
     };
-    m_mainWindow = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
+    // Offered only when this build checks for updates at all.
+    if (m_updater->enabled()) {
+        commands.checkForUpdates = [self] {
+            if (self)
+                self->m_updater->checkForUpdates();
+        };
+    }
+    auto* window = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
+    // The application deletes its main window before its members.
+    window->showNoticeWhilePresented(*m_distribution, [this](QWidget* parent) -> QWidget* {
+        return new DistributionNoticeView(*m_distribution, *m_updater, AppInfo::privacyHost(), {}, parent);
+    });
+    m_mainWindow = window;
     raiseWindow(m_mainWindow);
+}
+
+void KavelWorklogApp::startUpdates(SystemEvents* events)
+{
+    const std::function<bool()> statisticsAllowed = [this] { return m_distribution->telemetry().enabled(); };
+    if (m_options.updater) {
+        m_updater = m_options.updater(defaults(), statisticsAllowed);
+    } else {
+        AppUpdaterEnvironment environment;
+        environment.now = m_options.now;
+        environment.statisticsAllowed = statisticsAllowed;
+        TimerScheduler* timers = m_options.runtimeEnvironment.timers;
+        if (!timers) {
+            m_updateTimers = std::make_unique<QtTimerScheduler>();
+            timers = m_updateTimers.get();
+        }
+        environment.lifecycle = {events, timers, m_options.now};
+        m_updater = std::make_unique<AppUpdater>(defaults(), AppUpdaterBuild::fromAppInfo(), environment);
+    }
+    connect(m_updater.get(), &AppUpdater::checked, this, &KavelWorklogApp::showUpdateOutcome);
+}
+
+void KavelWorklogApp::showUpdateOutcome(const UpdateCheckOutcome& outcome)
+{
+    // A check in the background speaks only when it found something.
+    if (!outcome.userInitiated && !outcome.offer)
+        return;
+    if (!m_updateDialog)
+        m_updateDialog = std::make_unique<UpdateDialog>(*m_updater);
+    m_updateDialog->present(outcome);
+    if (!m_updateDialog->isVisible())
+        centreOnScreen(*m_updateDialog);
+    raiseWindow(m_updateDialog.get());
 }
 
 RoadmapWindowController& KavelWorklogApp::roadmapWindowController()
@@ -517,6 +567,9 @@ void KavelWorklogApp::openSettings()
         services.watchCalendarChanges = [self](std::function<void()> handler) {
             if (self)
                 self->m_calendarChangeWatch = std::move(handler);
+        };
+        services.updatesSection = [this](QWidget* parent) -> QWidget* {
+            return new UpdatesSettingsView(*m_updater, m_updater->enabled(), m_updater->build().host, parent);
         };
         m_settingsWindow = std::make_unique<SettingsWindow>(*m_store, std::move(services));
     }

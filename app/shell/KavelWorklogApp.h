@@ -40,6 +40,10 @@ class PromptSafeTimers;
 class RoadmapWindowController;
 class SystemEvents;
 class TerminationSignals;
+class AppUpdater;
+class QtTimerScheduler;
+class UpdateDialog;
+struct UpdateCheckOutcome;
 class WorklogStore;
 
 // What the application takes from the system. Empty members mean the real ones.
@@ -78,6 +82,9 @@ struct KavelWorklogAppOptions {
     bool handleSignals = true;
     // The usage-statistics sender; the build's (which sends nothing without an endpoint) unless given.
     std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
+    // The update checker, given whether statistics are allowed; the build's (which checks nothing
+    // without host, key and channel) unless given.
+    std::function<std::unique_ptr<AppUpdater>(Defaults&, std::function<bool()> statisticsAllowed)> updater;
     // Whether the desktop shows tray icons; Qt's answer unless given.
     std::function<bool()> systemTrayAvailable;
     // Whether the user asks for less motion (every window's and the panel's animations); the
@@ -128,6 +135,9 @@ public:
     AboutWindowController& aboutWindowController();
     // The usage statistics' owner; the build's endpoint unless the options give a sender.
     DistributionAccess& distributionAccess() const { return *m_distribution; }
+    AppUpdater& updater() const { return *m_updater; }
+    // Made when a check first has something to show.
+    UpdateDialog* updateDialog() const { return m_updateDialog.get(); }
     // Ctrl+Q and every other quit request: through the quit guard.
     void requestQuit();
     // Closing the last window: quits through the quit guard unless a tray icon keeps the process;
@@ -147,6 +157,8 @@ private:
     // "Guided onboarding" of the menus and of the Settings window.
     void runGuidedOnboarding();
     void startMenuBar();
+    void startUpdates(SystemEvents* events);
+    void showUpdateOutcome(const UpdateCheckOutcome& outcome);
     QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
 
     KavelWorklogAppOptions m_options;
@@ -159,6 +171,9 @@ private:
     std::unique_ptr<PromptSafeTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
     std::unique_ptr<DistributionAccess> m_distribution;
+    std::unique_ptr<QtTimerScheduler> m_updateTimers;
+    std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<UpdateDialog> m_updateDialog;
     std::shared_ptr<WorklogStore> m_store;
     // Holds the main store by reference: declared after it, so it goes first.
     std::unique_ptr<NotificationCenter> m_ownNotifications;

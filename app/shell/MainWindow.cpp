@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "distribution/DistributionAccess.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "shell/WindowRegistry.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStackedWidget>
 
 namespace kavel {
 
@@ -46,7 +48,10 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, Ma
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(920, 680);
     resize(1440, 900);
-    setCentralWidget(content);
+    m_pages = new QStackedWidget(this);
+    m_content = content;
+    m_pages->addWidget(content);
+    setCentralWidget(m_pages);
     buildMenus();
     m_session = new WindowSession(m_store, title);
     m_session->setParent(this);
@@ -62,6 +67,31 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, Ma
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showNoticeWhilePresented(DistributionAccess& access, std::function<QWidget*(QWidget* parent)> makeNotice)
+{
+    m_access = &access;
+    m_makeNotice = std::move(makeNotice);
+    connect(&access, &DistributionAccess::noticePresentedChanged, this, &MainWindow::updateNotice);
+    updateNotice();
+}
+
+void MainWindow::updateNotice()
+{
+    const bool presented = m_access && m_access->noticePresented();
+    if (presented && !m_notice) {
+        m_notice = m_makeNotice(m_pages);
+        m_pages->addWidget(m_notice);
+        m_pages->setCurrentWidget(m_notice);
+    } else if (!presented && m_notice) {
+        m_pages->setCurrentWidget(m_content);
+        m_pages->removeWidget(m_notice);
+        // The notice's own Continue ends it: it goes once its handler has returned.
+        m_notice->hide();
+        m_notice->deleteLater();
+        m_notice = nullptr;
+    }
+}
 
 void MainWindow::buildMenus()
 {

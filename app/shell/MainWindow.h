@@ -6,9 +6,11 @@
 #include <memory>
 
 class QAction;
+class QStackedWidget;
 
 namespace kavel {
 
+class DistributionAccess;
 class WorklogStore;
 class WindowSession;
 
@@ -38,14 +40,24 @@ public:
 
     WindowSession* session() const { return m_session; }
 
+    // While `access` presents the privacy notice, a notice made new for each showing stands in
+    // place of the content (and of an onboarding in it).
+    void showNoticeWhilePresented(DistributionAccess& access, std::function<QWidget*(QWidget* parent)> makeNotice);
+
 private:
     void buildMenus();
     void retranslate();
     void updateEnabled();
+    void updateNotice();
 
     std::shared_ptr<WorklogStore> m_store;
     MainWindowCommands m_commands;
     WindowSession* m_session = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_notice = nullptr;
+    DistributionAccess* m_access = nullptr;
+    std::function<QWidget*(QWidget* parent)> m_makeNotice;
     struct Actions;
     std::unique_ptr<Actions> m_actions;
 };

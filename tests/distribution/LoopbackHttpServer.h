@@ -1,16 +1,21 @@
 #pragma once
 
 // An HTTP server on 127.0.0.1 owned by one test: it records every request and answers each
-// with the reply its handler gives. Nothing leaves the machine.
+// with the reply its handler gives; given a TLS configuration it speaks HTTPS. Nothing leaves
+// the machine.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavel::test {
@@ -43,19 +48,41 @@ class LoopbackHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-    explicit LoopbackHttpServer(Handler handler) : m_handler(std::move(handler))
+    explicit LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt)
+        : m_handler(std::move(handler))
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
+        if (tls) {
+            auto server = std::make_unique<QSslServer>();
+            server->setSslConfiguration(*tls);
+            m_server = std::move(server);
+        } else {
+            m_server = std::make_unique<QTcpServer>();
+        }
+        m_server->listen(QHostAddress::LocalHost, 0);
+        // A TLS connection is pending only once its handshake is done.
+        const auto accept = [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection())
                 serve(socket);
-        });
+        };
+        QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), accept);
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), accept);
+        m_scheme = tls ? QStringLiteral("https") : QStringLiteral("http");
     }
 
-    bool isListening() const { return m_server.isListening(); }
+    bool isListening() const { return m_server->isListening(); }
+    int port() const { return m_server->serverPort(); }
     QUrl url(const QString& pathAndQuery) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort()) + pathAndQuery);
+        return QUrl(m_scheme + QStringLiteral("://127.0.0.1:") + QString::number(m_server->serverPort()) + pathAndQuery);
+    }
+    // Sends the answer a handler held back (hold = true), as late as the test likes.
+    void release(const HttpReply& reply)
+    {
+        for (const QPointer<QTcpSocket>& socket : m_held) {
+            if (socket)
+                answer(socket, reply);
+        }
+        m_held.clear();
     }
     const std::vector<HttpRequest>& requests() const { return m_requests; }
 
@@ -106,20 +133,29 @@ private:
             buffer->remove(0, end + 4 + length);
             m_requests.push_back(request);
             const HttpReply reply = m_handler(request);
-            if (reply.hold)
+            if (reply.hold) {
+                m_held.push_back(socket);
                 return;
-            QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
-            for (const auto& [key, value] : reply.headers)
-                answer += key + ": " + value + "\r\n";
-            answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-            socket->write(answer);
-            socket->disconnectFromHost();
+            }
+            answer(socket, reply);
         });
     }
 
+    static void answer(QTcpSocket* socket, const HttpReply& reply)
+    {
+        QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+        for (const auto& [key, value] : reply.headers)
+            text += key + ": " + value + "\r\n";
+        text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        socket->write(text);
+        socket->disconnectFromHost();
+    }
+
     Handler m_handler;
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    QString m_scheme;
     std::vector<HttpRequest> m_requests;
+    std::vector<QPointer<QTcpSocket>> m_held;
 };
 
 } // namespace kavel::test

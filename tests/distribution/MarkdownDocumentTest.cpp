@@ -154,6 +154,9 @@ TEST_F(MarkdownDocumentBundle, FindsImagesByBaseNameExtensionAndSubdirectory)
     EXPECT_FALSE(doc.image(QStringLiteral("art/text.png")).has_value());
     EXPECT_FALSE(doc.image(QStringLiteral("sf-symbol:top.png")).has_value());
     EXPECT_FALSE(doc.image(QStringLiteral("../") + QFileInfo(folder.path()).fileName() + QStringLiteral("/top.png")).has_value());
+    // A text from the network has no bundle: its images name no file, not even from the root.
+    const QString fromRoot = QFileInfo(folder.filePath(QStringLiteral("top.png"))).absoluteFilePath().mid(1);
+    EXPECT_FALSE(MarkdownDocument::fromText(QStringLiteral("![x](") + fromRoot + u')').image(fromRoot).has_value());
 }
 
 TEST(MarkdownDocument, ShipsTheRoadmapAndHistoryDocuments)

@@ -1,4 +1,8 @@
 #include "shell/MainWindow.h"
+#include "distribution/AppUpdater.h"
+#include "distribution/LoopbackHttpServer.h"
+#include "distribution/UpdateDialog.h"
+#include "settings/SettingsWindow.h"
 #include "distribution/RoadmapStandaloneView.h"
 #include "foundation/l10n/TranslationCatalog.h"
 #include "distribution/AppTelemetry.h"
@@ -10,21 +14,29 @@
 #include "shell/ShellTestSupport.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/WidgetLookup.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPointer>
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
 using namespace kavel::test;
+using kavel::test::HttpReply;
+using kavel::test::HttpRequest;
+using kavel::test::LoopbackHttpServer;
 
 // The application on a fresh data folder with its main window open.
 struct MainWindowFixture : ::testing::Test {
@@ -39,9 +51,13 @@ struct MainWindowFixture : ::testing::Test {
     std::unique_ptr<KavelWorklogApp> app;
     QWidget* window = nullptr;
 
-    MainWindowFixture()
+    using UpdaterFactory = std::function<std::unique_ptr<AppUpdater>(Defaults&, std::function<bool()>)>;
+
+    MainWindowFixture() : MainWindowFixture(UpdaterFactory()) {}
+    explicit MainWindowFixture(UpdaterFactory updater)
     {
         KavelWorklogAppOptions options;
+        options.updater = std::move(updater);
         options.dataDirectory = dir.path();
         options.defaults = &defaults;
         options.reopenChannel = &channel;
@@ -145,6 +161,103 @@ TEST_F(MainWindowFixture, SearchActsOnTheKeyWindowsStoreOnly)
     app->store()->setDataOperationActive(false);
     search->trigger();
     EXPECT_TRUE(app->store()->searchPresented());
+}
+
+TEST_F(MainWindowFixture, ThePrivacyNoticeStandsInPlaceOfTheContentWhilePresented)
+{
+    DistributionAccess& access = app->distributionAccess();
+    EXPECT_FALSE(access.noticePresented()) << "nothing sets it";
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("distributionNoticeView")), nullptr);
+    QWidget* content = window->findChild<QWidget*>(QStringLiteral("contentView"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->isVisible());
+
+    access.setNoticePresented(true);
+    auto* notice = window->findChild<QWidget*>(QStringLiteral("distributionNoticeView"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(content->isVisible());
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("privacyCheckForUpdates"))->isEnabled())
+        << "this build checks for no updates";
+
+    QPointer<QWidget> shown = notice;
+    auto* proceed = window->findChild<QWidget*>(QStringLiteral("privacyContinue"));
+    ASSERT_NE(proceed, nullptr);
+    QTest::mouseClick(proceed, Qt::LeftButton);
+    EXPECT_FALSE(access.noticePresented());
+    EXPECT_TRUE(content->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 5000)) << "the notice goes once Continue has returned";
+
+    access.setNoticePresented(true);
+    auto* again = window->findChild<QWidget*>(QStringLiteral("distributionNoticeView"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(window->findChild<QCheckBox*>(QStringLiteral("telemetryConsent"))->isChecked())
+        << "each showing is a new notice";
+}
+
+TEST_F(MainWindowFixture, ThisBuildOffersNoUpdateCheckButSaysWhereUpdatesCome)
+{
+    EXPECT_FALSE(app->updater().enabled());
+    QAction* check = action("checkForUpdatesCommand");
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isEnabled());
+    action("settingsCommand")->trigger();
+    ASSERT_NE(app->settingsWindow(), nullptr);
+    auto* section = app->settingsWindow()->findChild<QWidget*>(QStringLiteral("updatesSettingsView"));
+    ASSERT_NE(section, nullptr) << "the general pane holds the updates section";
+    EXPECT_TRUE(section->isVisible());
+    EXPECT_FALSE(section->findChild<QWidget*>(QStringLiteral("checkForUpdates"))->isEnabled());
+    EXPECT_TRUE(section->findChild<QWidget*>(QStringLiteral("updatesReleaseOnlyNote"))->isVisible());
+    QDir pictures(QCoreApplication::applicationDirPath());
+    pictures.mkpath(QStringLiteral("pictures"));
+    EXPECT_TRUE(app->settingsWindow()->grab().save(pictures.filePath(QStringLiteral("pictures/settings-general-updates.png"))));
+}
+
+// The feed server is there before the application checks against it.
+struct FeedServer {
+    LoopbackHttpServer feed{[](const HttpRequest&) { return HttpReply{503}; }};
+};
+
+// The application with an updater whose build names host, key and channel, pointed at a feed
+// server of the test's own that answers every check with 503.
+struct UpdatingAppFixture : FeedServer, MainWindowFixture {
+    UpdatingAppFixture() : MainWindowFixture(updaterOn(feed.port())) {}
+
+    static UpdaterFactory updaterOn(int port)
+    {
+        return [port](Defaults& d, std::function<bool()> statisticsAllowed) {
+            AppUpdaterEnvironment environment;
+            environment.endpoint = VantelFeedEndpoint{QStringLiteral("http"), QStringLiteral("127.0.0.1"), port};
+            environment.statisticsAllowed = std::move(statisticsAllowed);
+            environment.observeLifecycle = false;
+            return std::make_unique<AppUpdater>(
+                d, AppUpdaterBuild{QStringLiteral("updates.invalid"), QString::fromLatin1(QByteArray(32, 'k').toBase64()),
+                                   QStringLiteral("release"), false, QStringLiteral("0.1.0"), QStringLiteral("1")},
+                environment);
+        };
+    }
+};
+
+TEST_F(UpdatingAppFixture, TheHelpMenusCheckShowsWhatItFoundWhileTheStartsCheckStaysQuiet)
+{
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->updater().canCheckForUpdates(); }));
+    EXPECT_EQ(feed.requests().size(), 1u) << "one check at start";
+    EXPECT_EQ(app->updateDialog(), nullptr) << "a failed check in the background says nothing";
+
+    QAction* check = action("checkForUpdatesCommand");
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isEnabled());
+    check->trigger();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->updateDialog() && app->updateDialog()->isVisible(); }));
+    EXPECT_EQ(feed.requests().size(), 2u);
+    const QString id = QUrlQuery(QUrl(QString::fromLatin1(feed.requests()[1].target))).queryItemValue(QStringLiteral("kavel_installation_id"));
+    EXPECT_TRUE(id.isEmpty()) << "no identifier travels while statistics are off";
+    auto* title = app->updateDialog()->findChild<QLabel*>(QStringLiteral("updateTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), rendered(u"The update check failed."));
+    QDir pictures(QCoreApplication::applicationDirPath());
+    pictures.mkpath(QStringLiteral("pictures"));
+    EXPECT_TRUE(app->updateDialog()->grab().save(pictures.filePath(QStringLiteral("pictures/update-check-failed.png"))));
 }
 
 TEST_F(MainWindowFixture, TheAboutCommandShowsOneFixedWindow)

@@ -86,6 +86,13 @@ QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteCo
     return label;
 }
 
+QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& objectName)
+{
+    QLabel* label = tokenLabel(parent, size, weight, color, objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
 void setLabelColor(QLabel& label, PaletteColor color)
 {
     if (auto* token = dynamic_cast<TokenLabel*>(&label))

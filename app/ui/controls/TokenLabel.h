@@ -15,6 +15,9 @@ namespace kavel {
 // window of the other look.
 QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color,
                    const QString& objectName = {});
+// The same, wrapping its text at word boundaries.
+QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color,
+                          const QString& objectName = {});
 // Another token for a label made by tokenLabel.
 void setLabelColor(QLabel& label, PaletteColor color);
 // A named symbol drawn before the label's first line in the label's colour (empty: none), for a
