@@ -1,6 +1,7 @@
 # Shared helpers for the project's own targets: strict warnings, Qt hygiene, one place.
 
 set(KAVEL_APP_DIR ${PROJECT_SOURCE_DIR}/app)
+set(KAVEL_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/packages)
 set(KAVEL_VIEW_DIR ${PROJECT_BINARY_DIR}/include-view)
 
 function(kavel_strict target)
@@ -28,7 +29,13 @@ function(kavel_library name)
     add_library(${name} STATIC ${sources})
     # A library sees only its own folder and the folders of the libraries it links (see
     # kavel_include_views below), so a QtCore-only library cannot include a widget header.
-    file(RELATIVE_PATH root ${KAVEL_APP_DIR} ${ARG_DIR})
+    # A package (packages/<name>) is included by its folder name, as an app folder is.
+    string(FIND "${ARG_DIR}/" "${KAVEL_PACKAGE_DIR}/" in_packages)
+    if(in_packages EQUAL 0)
+        file(RELATIVE_PATH root ${KAVEL_PACKAGE_DIR} ${ARG_DIR})
+    else()
+        file(RELATIVE_PATH root ${KAVEL_APP_DIR} ${ARG_DIR})
+    endif()
     set_target_properties(${name} PROPERTIES KAVEL_ROOT "${root}")
     target_include_directories(${name} PUBLIC ${KAVEL_VIEW_DIR}/${name})
     set_property(GLOBAL APPEND PROPERTY KAVEL_LIBRARIES ${name})
@@ -172,7 +179,11 @@ function(kavel_include_views)
         foreach(root IN LISTS kept)
             get_filename_component(parent ${view}/${root} DIRECTORY)
             file(MAKE_DIRECTORY ${parent})
-            file(CREATE_LINK ${KAVEL_APP_DIR}/${root} ${view}/${root} SYMBOLIC)
+            set(source ${KAVEL_APP_DIR}/${root})
+            if(NOT EXISTS ${source})
+                set(source ${KAVEL_PACKAGE_DIR}/${root})
+            endif()
+            file(CREATE_LINK ${source} ${view}/${root} SYMBOLIC)
         endforeach()
     endforeach()
 endfunction()

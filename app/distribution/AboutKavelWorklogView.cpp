@@ -6,6 +6,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "ui/controls/Divider.h"
+#include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
@@ -60,10 +61,7 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     m_identifierLabel = tokenLabel(m_identifierBlock, 11, QFont::Normal, Palette::muted);
     identifier->addWidget(m_identifierLabel);
     m_identifier = tokenLabel(m_identifierBlock, 11, QFont::Normal, Palette::ink, QStringLiteral("telemetryInstallationID"));
-    QFont mono = m_identifier->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    m_identifier->setFont(mono);
+    m_identifier->setFont(monospacedFont(11));
     m_identifier->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     identifier->addWidget(m_identifier);
     column->addWidget(m_identifierBlock);

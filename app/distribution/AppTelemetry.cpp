@@ -1,6 +1,6 @@
 #include "distribution/AppTelemetry.h"
 
-#include "distribution/EphemeralNetwork.h"
+#include "foundation/network/EphemeralNetwork.h"
 #include "foundation/l10n/Defaults.h"
 
 #include <QDateTime>

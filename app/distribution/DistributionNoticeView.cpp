@@ -64,9 +64,7 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     header->addWidget(name);
     header->addStretch(1);
     QLabel* kicker = tokenLabel(page, 10, QFont::DemiBold, Palette::muted, QStringLiteral("privacyNoticeKicker"));
-    QFont mono = kicker->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
+    QFont mono = monospacedFont(10, QFont::DemiBold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     kicker->setFont(mono);
     header->addWidget(kicker);
@@ -111,10 +109,7 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     m_detailsRetention = wrappedTokenLabel(m_details, 12, QFont::Normal, Palette::muted);
     details->addWidget(m_detailsRetention);
     m_identifier = tokenLabel(m_details, 11, QFont::Normal, Palette::muted, QStringLiteral("privacyNoticeInstallationID"));
-    QFont identifierFont = m_identifier->font();
-    identifierFont.setFamily(QStringLiteral("monospace"));
-    identifierFont.setStyleHint(QFont::Monospace);
-    m_identifier->setFont(identifierFont);
+    m_identifier->setFont(monospacedFont(11));
     m_identifier->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     details->addWidget(m_identifier);
     details->addWidget(privacyPolicyLink(m_details, privacyHost, std::move(opener), 12), 0, Qt::AlignLeft);

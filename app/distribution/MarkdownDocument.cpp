@@ -20,7 +20,7 @@ bool isBlank(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QString trimmedOfBlanks(const QString& s)
+QStringView trimmedOfBlanks(QStringView s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
@@ -28,7 +28,7 @@ QString trimmedOfBlanks(const QString& s)
         ++begin;
     while (end > begin && isBlank(s[end - 1]))
         --end;
-    return s.mid(begin, end - begin);
+    return s.sliced(begin, end - begin);
 }
 
 // "\s" must mean any whitespace, not only ASCII.
@@ -101,29 +101,40 @@ std::vector<Block> MarkdownDocument::parse(const QString& text)
         pending.clear();
     };
     QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const QStringView raw : unicode::splitLines(normalized)) {
-        const QString line = trimmedOfBlanks(raw.toString());
+    if (normalized.contains(u'\r'))
+        normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The patterns only run on lines that start as they must: most lines are text.
+    const auto matches = [](const QRegularExpression& pattern, QStringView line,
+                            bool possible) -> std::optional<QRegularExpressionMatch> {
+        if (!possible)
+            return std::nullopt;
+        QRegularExpressionMatch match = pattern.match(line);
+        return match.hasMatch() ? std::optional(std::move(match)) : std::nullopt;
+    };
+    const QList<QStringView> lines = unicode::splitLines(normalized);
+    blocks.reserve(std::size_t(lines.size()));
+    for (const QStringView raw : lines) {
+        const QStringView line = trimmedOfBlanks(raw);
         if (line.isEmpty()) {
             flushParagraph();
         } else if (line == u"---" || line == u"***") {
             flushParagraph();
             append(Block{.kind = Block::Kind::divider});
-        } else if (const auto image = imagePattern().match(line); image.hasMatch()) {
+        } else if (const auto image = matches(imagePattern(), line, line.startsWith(u"![") && line.endsWith(u')'))) {
             flushParagraph();
-            append(Block{.kind = Block::Kind::image, .alt = image.captured(2), .source = image.captured(3)});
-        } else if (const auto heading = headingPattern().match(line); heading.hasMatch()) {
+            append(Block{.kind = Block::Kind::image, .alt = image->captured(2), .source = image->captured(3)});
+        } else if (const auto heading = matches(headingPattern(), line, line.startsWith(u'#'))) {
             flushParagraph();
-            append(Block{.kind = Block::Kind::heading, .level = int(heading.capturedLength(1)),
-                         .text = trimmedOfBlanks(heading.captured(2))});
-        } else if (line.startsWith(QStringLiteral("> "))) {
+            append(Block{.kind = Block::Kind::heading, .level = int(heading->capturedLength(1)),
+                         .text = trimmedOfBlanks(heading->capturedView(2)).toString()});
+        } else if (line.startsWith(u"> ")) {
             flushParagraph();
-            append(Block{.kind = Block::Kind::quote, .text = line.mid(2)});
-        } else if (line.startsWith(QStringLiteral("- ")) || line.startsWith(QStringLiteral("* "))) {
+            append(Block{.kind = Block::Kind::quote, .text = line.sliced(2).toString()});
+        } else if (line.startsWith(u"- ") || line.startsWith(u"* ")) {
             flushParagraph();
-            append(Block{.kind = Block::Kind::bullet, .text = line.mid(2)});
+            append(Block{.kind = Block::Kind::bullet, .text = line.sliced(2).toString()});
         } else {
-            pending.append(line);
+            pending.append(line.toString());
         }
     }
     flushParagraph();

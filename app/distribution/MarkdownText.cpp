@@ -11,6 +11,8 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kavel {
 
@@ -24,6 +26,25 @@ public:
 protected:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
+
+// Takes out every image a text names. Qt's layout reads an image's file by its name when no
+// resource holds it, so an image in a text from elsewhere would read any file it names.
+void dropImages(QTextDocument& document)
+{
+    std::vector<std::pair<int, int>> images; // position, length
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                images.emplace_back(it.fragment().position(), it.fragment().length());
+        }
+    }
+    QTextCursor cursor(&document);
+    for (auto image = images.rbegin(); image != images.rend(); ++image) {
+        cursor.setPosition(image->first);
+        cursor.setPosition(image->first + image->second, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
 
 // CommonMark with strikethrough; GitHub's dialect would underline "__x__" and read raw HTML.
 constexpr auto markdownFeatures = QTextDocument::MarkdownFeatures(0x0200 | QTextDocument::MarkdownNoHTML);
@@ -39,7 +60,6 @@ MarkdownText::MarkdownText(const QString& key, const QFont& font, PaletteColor c
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_document->setDocumentMargin(0);
     render();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MarkdownText::render);
 }
@@ -64,11 +84,13 @@ QString MarkdownText::inlineSource(const QString& text)
     return source;
 }
 
-void MarkdownText::render()
+void MarkdownText::fill(QTextDocument& document) const
 {
-    m_document->setDefaultFont(font());
-    m_document->setMarkdown(inlineSource(l10n(m_key)), markdownFeatures);
-    QTextCursor cursor(m_document.get());
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font());
+    document.setMarkdown(inlineSource(l10n(m_key)), markdownFeatures);
+    dropImages(document);
+    QTextCursor cursor(&document);
     cursor.select(QTextCursor::Document);
     QTextCharFormat color;
     color.setForeground(m_color.resolve(*this));
@@ -78,6 +100,15 @@ void MarkdownText::render()
         spacing.setLineHeight(m_lineSpacing, QTextBlockFormat::LineDistanceHeight);
         cursor.mergeBlockFormat(spacing);
     }
+}
+
+void MarkdownText::render()
+{
+    fill(*m_document);
+    // A copy of the same kind, so that measuring loads nothing either.
+    m_measure = std::make_unique<ResourceFreeDocument>();
+    fill(*m_measure);
+    m_heights.clear();
     m_document->setTextWidth(width() > 0 ? width() : -1);
     setAccessibleName(m_document->toPlainText());
     updateGeometry();
@@ -104,9 +135,15 @@ QSize MarkdownText::minimumSizeHint() const
 
 int MarkdownText::heightForWidth(int width) const
 {
-    std::unique_ptr<QTextDocument> copy(m_document->clone());
-    copy->setTextWidth(width);
-    return int(std::ceil(copy->size().height()));
+    // Layouts ask again and again for the same few widths.
+    if (const auto known = m_heights.constFind(width); known != m_heights.constEnd())
+        return *known;
+    if (m_heights.size() >= 64)
+        m_heights.clear();
+    m_measure->setTextWidth(width);
+    const int height = int(std::ceil(m_measure->size().height()));
+    m_heights.insert(width, height);
+    return height;
 }
 
 void MarkdownText::paintEvent(QPaintEvent*)

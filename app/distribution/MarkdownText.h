@@ -3,6 +3,7 @@
 #include "ui/palette/PaletteColor.h"
 
 #include <QFont>
+#include <QHash>
 #include <QUrl>
 #include <QWidget>
 
@@ -50,12 +51,16 @@ protected:
 
 private:
     void render();
+    void fill(QTextDocument& document) const;
     QString linkAt(const QPointF& position) const;
 
     QString m_key;
     PaletteColor m_color;
     double m_lineSpacing;
     std::unique_ptr<QTextDocument> m_document;
+    // The same text, laid out at the widths a layout asks about, and the heights it found.
+    std::unique_ptr<QTextDocument> m_measure;
+    mutable QHash<int, int> m_heights;
     LinkOpener m_opener;
 };
 

@@ -1,7 +1,7 @@
 #include "distribution/PackageDownload.h"
 
 #include "distribution/Ed25519Signature.h"
-#include "distribution/EphemeralNetwork.h"
+#include "foundation/network/EphemeralNetwork.h"
 #include "distribution/VantelFeedTransfer.h"
 #include "foundation/l10n/AppLocalization.h"
 

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace kavel {
@@ -39,14 +40,6 @@ QLabel* textLabel(QWidget* parent, const QString& text, double size, QFont::Weig
     return label;
 }
 
-QFont monospaced(double size, QFont::Weight weight)
-{
-    QFont font = systemFont(size, weight);
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
-
 // A card's column whose height follows its width, so cards in a row grow with wrapped text.
 QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins = {})
 {
@@ -56,11 +49,48 @@ QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins = {})
     return layout;
 }
 
+// A picture of the page as it was, fading out over the new page and then gone.
+class FadingSnapshot final : public QWidget {
+public:
+    FadingSnapshot(QPixmap picture, QWidget* over) : QWidget(over), m_picture(std::move(picture))
+    {
+        setObjectName(QStringLiteral("roadmapHistoryFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+        auto* fade = new QVariantAnimation(this);
+        fade->setDuration(RoadmapTabButton::animationMilliseconds);
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_opacity = value.toDouble();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        show();
+        raise();
+        fade->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+    double m_opacity = 1;
+};
+
 } // namespace
 
 RoadmapStandaloneView::RoadmapStandaloneView(std::function<void()> onClose, MarkdownDocument document,
-                                             ResourceBundle bundle, QWidget* parent)
-    : QWidget(parent), m_onClose(std::move(onClose)), m_bundle(std::move(bundle)), m_document(std::move(document))
+                                             ResourceBundle bundle, std::function<bool()> reduceMotion, QWidget* parent)
+    : QWidget(parent), m_onClose(std::move(onClose)), m_bundle(std::move(bundle)),
+      m_reduceMotion(std::move(reduceMotion)), m_document(std::move(document))
 {
     setObjectName(QStringLiteral("roadmapStandaloneView"));
     setMinimumSize(680, 620);
@@ -74,7 +104,7 @@ RoadmapStandaloneView::RoadmapStandaloneView(std::function<void()> onClose, Mark
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
-    rebuildContent();
+    // The page is built when the view comes on screen, which reads its document afresh.
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
         for (auto* label : findChildren<QLabel*>(QStringLiteral("roadmapHistoryTitle")))
             label->setText(l10n(u"Roadmap & History"));
@@ -92,9 +122,13 @@ void RoadmapStandaloneView::setSelectedTab(RoadmapTab tab)
 {
     if (tab == m_selectedTab)
         return;
+    const bool animated = !(m_reduceMotion && m_reduceMotion()) && isVisible();
     m_selectedTab = tab;
     for (RoadmapTabButton* button : m_tabs)
-        button->setSelected(button->tab() == tab);
+        button->setSelected(button->tab() == tab, animated);
+    // The page as it was fades out over the new one.
+    if (animated)
+        new FadingSnapshot(m_scroll->viewport()->grab(), m_scroll->viewport());
     reload();
 }
 
@@ -130,7 +164,9 @@ QWidget* RoadmapStandaloneView::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(30, 24, 30, 24);
     row->setSpacing(18);
-    auto* badge = new CardFrame({.fill = Palette::kavel, .radius = 18}, header);
+    auto* badge = new CardFrame(
+        {.fill = Palette::kavel, .radius = 18, .shadow = CardShadow{Palette::kavelDeep, 0.22, 14, 6}}, header);
+    badge->setObjectName(QStringLiteral("roadmapHistoryBadge"));
     badge->setFixedSize(62, 62);
     auto* map = new SymbolView(QStringLiteral("map.fill"), 28, Palette::ink, badge);
     map->move(17, 17);
@@ -181,7 +217,8 @@ QWidget* RoadmapStandaloneView::buildTabBar()
 
 void RoadmapStandaloneView::rebuildContent()
 {
-    auto* page = new QWidget;
+    // The page draws the section cards' shadows, which reach past the grid and the timeline.
+    auto* page = new CardSurface;
     auto* centre = new QHBoxLayout(page);
     centre->setContentsMargins(30, 22, 30, 34);
     centre->addStretch(0);
@@ -290,7 +327,9 @@ QWidget* RoadmapStandaloneView::sectionCard(const MarkdownDocument::Section& sec
         else if (!image)
             image = block;
     }
-    auto* card = new CardFrame({.fill = Palette::panel, .outline = Palette::line, .radius = 15}, parent);
+    auto* card = new CardFrame({.fill = Palette::panel, .outline = Palette::line, .radius = 15,
+                                .shadow = CardShadow{Palette::ink, 0.045, 12, 5}},
+                               parent);
     card->setObjectName(QStringLiteral("roadmapHistorySection-") + section.id);
     card->setMinimumHeight(170);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -310,7 +349,7 @@ QWidget* RoadmapStandaloneView::sectionCard(const MarkdownDocument::Section& sec
     top->addLayout(titles, 1);
     QLabel* number = textLabel(card, QString::asprintf("%02zu", index + 1), 10, QFont::DemiBold, Palette::soft, 0,
                                QStringLiteral("roadmapSectionNumber"));
-    number->setFont(monospaced(10, QFont::DemiBold));
+    number->setFont(monospacedFont(10, QFont::DemiBold));
     top->addWidget(number, 0, Qt::AlignTop);
     layout->addLayout(top);
     for (const Block& block : body)

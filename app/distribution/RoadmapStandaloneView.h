@@ -21,11 +21,13 @@ class SectionGrid;
 class RoadmapStandaloneView final : public QWidget {
     Q_OBJECT
 public:
-    // `onClose` empty: no close button.
+    // `onClose` empty: no close button. While `reduceMotion` says so, a tab change shows its new
+    // look at once instead of easing over to it.
     RoadmapStandaloneView(std::function<void()> onClose, MarkdownDocument document, ResourceBundle bundle,
-                          QWidget* parent = nullptr);
+                          std::function<bool()> reduceMotion, QWidget* parent = nullptr);
 
     RoadmapTab selectedTab() const { return m_selectedTab; }
+    // The tab buttons and the page ease out to the new tab over 0.18 s unless motion is reduced.
     void setSelectedTab(RoadmapTab tab);
     const MarkdownDocument& document() const { return m_document; }
     void reload();
@@ -51,6 +53,7 @@ private:
 
     std::function<void()> m_onClose;
     ResourceBundle m_bundle;
+    std::function<bool()> m_reduceMotion;
     RoadmapTab m_selectedTab = RoadmapTab::roadmap;
     MarkdownDocument m_document;
     int m_loads = 0;

@@ -1,9 +1,8 @@
 #include "distribution/VantelFeedTransfer.h"
 
-#include "distribution/EphemeralNetwork.h"
+#include "foundation/network/EphemeralNetwork.h"
 #include "foundation/l10n/AppLocalization.h"
 
-#include <QHostAddress>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -11,12 +10,7 @@ namespace kavel {
 
 bool VantelFeedEndpoint::isAllowedScheme(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return false;
-    if (url.scheme() == u"https")
-        return true;
-    // Plain HTTP only stays on this machine: the tests' own servers.
-    return url.scheme() == u"http" && QHostAddress(url.host()).isLoopback();
+    return EphemeralNetwork::isAllowedUrl(url);
 }
 
 bool VantelFeedEndpoint::isFeedRequest(const QUrl& url) const

@@ -62,6 +62,8 @@ struct ContentViewServices {
     // Without one the place stays a named empty area.
     using ViewFactory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
     ViewFactory aiEntryView;
+    // The guided introduction over the content while the store presents it.
+    ViewFactory onboardingView;
     // Views that read the window's clock: built at the state's `now`, they follow it themselves.
     // Empty: the standard views (addStandardViews).
     using ClockedViewFactory =

@@ -19,6 +19,8 @@ struct OverlayContext {
     WorklogStore& store;
     ContentViewState& state;
     ReminderActions* reminders = nullptr;
+    // The guided introduction's view, which a folder above this one builds; empty: none.
+    std::function<QWidget*(WorklogStore& store, QWidget* parent)> onboardingView;
 };
 
 // One overlay of the section content: when it shows, what it shows, and where it stands.

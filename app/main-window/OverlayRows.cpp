@@ -52,6 +52,11 @@ View* followingNow(View* view, ContentViewState& state)
     return view;
 }
 
+QWidget* onboarding(const OverlayContext& c, QWidget* parent)
+{
+    return c.onboardingView ? c.onboardingView(c.store, parent) : nullptr;
+}
+
 QWidget* entryEditor(const OverlayContext& c, QWidget* parent)
 {
     return new EntryEditorOverlay(c.store, parent);
@@ -90,7 +95,7 @@ QWidget* search(const OverlayContext& c, QWidget* parent)
 std::vector<OverlayRow> buildRows()
 {
     std::vector<OverlayRow> rows;
-    rows.push_back({QStringLiteral("onboardingOverlay"), true, onboardingShown, noIdentity, 200, never, {}});
+    rows.push_back({QStringLiteral("onboardingOverlay"), true, onboardingShown, noIdentity, 200, never, onboarding});
     rows.push_back({QStringLiteral("entryEditorOverlay"), true,
                     [](const WorklogStore& s) { return s.pendingChange() && !s.quickCapturePresented(); },
                     [](const WorklogStore& s) -> std::optional<QString> {

@@ -29,7 +29,7 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
     stack->addWidget(m_statistics);
 
     m_banner = new ReminderBanner(store, services.reminders, this);
-    m_overlays = new OverlayStack(std::move(rows), OverlayContext{store, state, services.reminders}, this);
+    m_overlays = new OverlayStack(std::move(rows), OverlayContext{store, state, services.reminders, services.onboardingView}, this);
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
     if (m_store.introduction())

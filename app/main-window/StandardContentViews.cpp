@@ -3,6 +3,7 @@
 #include "capture/gaps/GapsPanelView.h"
 #include "capture/strip/QuickStripView.h"
 #include "main-window/ContentViewState.h"
+#include "statistics/view/ReferenceRenameDialog.h"
 #include "statistics/view/StatisticsView.h"
 
 namespace kavel {
@@ -35,7 +36,9 @@ void addStandardViews(ContentViewServices& services)
                                    defaults = services.defaults](WorklogStore& store, const ContentViewState& state,
                                                                  QWidget* parent) {
             auto* controller = new StatisticsController(schedule, calculation);
-            return following(new StatisticsView(store, state.now(), controller, defaults, parent), state);
+            auto* view = new StatisticsView(store, state.now(), controller, defaults, parent);
+            view->setRenamePresenter(&ReferenceRenameDialog::ask);
+            return following(view, state);
         };
     }
 }

@@ -22,22 +22,6 @@
 
 namespace kavel {
 
-namespace {
-
-QWidget* symbolLine(const QString& symbol, PaletteColor color, QLabel* text, QWidget* parent)
-{
-    auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(new SymbolView(symbol, 13, color, line), 0, Qt::AlignTop);
-    text->setParent(line);
-    row->addWidget(text, 1);
-    return line;
-}
-
-} // namespace
-
 CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const SettingsServices& services,
                                                std::function<void()> onSelection, QWidget* parent)
     : QWidget(parent), m_store(store), m_delayedCalls(services.delayedCalls),

@@ -2,6 +2,7 @@
 // factory (or its tab's); nothing else of the window changes.
 #include "settings/SettingsPaneRow.h"
 
+#include "ai/views/AISettingsView.h"
 #include "calendar/reminders/ReminderSettingsView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/AppearancePane.h"
@@ -52,6 +53,11 @@ QWidget* templatesPane(const SettingsContext& c, QWidget* parent)
 QWidget* shortcutsPane(const SettingsContext& c, QWidget* parent)
 {
     return new ShortcutsPane(c, parent);
+}
+
+QWidget* aiPane(const SettingsContext& c, QWidget* parent)
+{
+    return new AISettingsView(c.store, c.services.ai, parent);
 }
 
 QWidget* referencesPane(const SettingsContext& c, QWidget* parent)
@@ -135,9 +141,9 @@ std::vector<SettingsPaneRow> makeRows()
                &SettingsViewState::captureShowsShortcuts,
                tab(l10nKey(u"Schnellvorlagen"), "settingsTemplatesSection", templatesPane),
                tab(l10nKey(u"Kurzbefehle"), "settingsShortcutSection", shortcutsPane)),
-        // Dictation and the AI bring their views with their own folders.
+        // Dictation brings its view with its own folder.
         row(P::dictation, l10nKey(u"Diktieren"), "mic", "settingsDictationSection", {}),
-        row(P::ai, l10nKey(u"KI"), "sparkles", "settingsAISection", {}, false),
+        row(P::ai, l10nKey(u"KI"), "sparkles", "settingsAISection", aiPane, false),
         row(P::references, l10nKey(u"Tags & Personen"), "tag", "settingsReferencesSection", referencesPane, false),
         tabbed(P::calendar, l10nKey(u"Kalender & Meetings"), "calendar", "settingsCalendarSection",
                &SettingsViewState::calendarShowsMeetings,

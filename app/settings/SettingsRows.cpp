@@ -1,9 +1,11 @@
 #include "settings/SettingsRows.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -29,6 +31,18 @@ QLabel* settingsLabel(SettingsText text, double size, QFont::Weight weight, Pale
     QLabel* label = plainLabel(size, weight, color, parent);
     followLanguage(label, [label, text = std::move(text)] { label->setText(text()); });
     return label;
+}
+
+QWidget* symbolLine(const QString& symbol, PaletteColor color, QLabel* text, QWidget* parent, int side)
+{
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new SymbolView(symbol, side, color, line), 0, Qt::AlignTop);
+    text->setParent(line);
+    row->addWidget(text, 1);
+    return line;
 }
 
 QWidget* paneHeader(SettingsText title, SettingsText subtitle, QWidget* parent)

@@ -27,6 +27,9 @@ QLabel* plainLabel(double size, QFont::Weight weight, PaletteColor color, QWidge
 // The same with a text that follows the language.
 QLabel* settingsLabel(SettingsText text, double size, QFont::Weight weight, PaletteColor color, QWidget* parent);
 
+// The label after a symbol of the label's size, both at the top of one line.
+QWidget* symbolLine(const QString& symbol, PaletteColor color, QLabel* text, QWidget* parent, int side = 13);
+
 // The title (23 semibold) over the subtitle (12, muted) with which a pane begins.
 QWidget* paneHeader(SettingsText title, SettingsText subtitle, QWidget* parent);
 

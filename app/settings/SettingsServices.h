@@ -16,6 +16,7 @@ class AppAppearance;
 class Defaults;
 class DictationController;
 class FileChooser;
+class LocalAIController;
 class LoginItemSwitch;
 class MeetingAgendaService;
 class QuickCaptureController;
@@ -39,6 +40,8 @@ struct SettingsServices {
     MeetingAgendaService* meetings = nullptr;
     // For the dictation pane.
     DictationController* dictation = nullptr;
+    // For the AI pane; null: the pane shows the prompt templates alone.
+    LocalAIController* ai = nullptr;
     // Null: AppAppearance::shared().
     AppAppearance* appearance = nullptr;
     // The standard defaults: the automatic-backup keys. Null: Defaults::standard().

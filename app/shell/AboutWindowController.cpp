@@ -20,7 +20,9 @@ AboutWindowController::~AboutWindowController()
 void AboutWindowController::show(DistributionAccess& access)
 {
     if (!m_window) {
-        auto* window = new QWidget(nullptr, Qt::Window);
+        // Titled and closable only: it neither minimises nor changes its size.
+        auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                | Qt::WindowCloseButtonHint);
         window->setObjectName(QStringLiteral("aboutWindow"));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setWindowTitle(title);

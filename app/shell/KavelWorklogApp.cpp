@@ -1,5 +1,8 @@
 #include "shell/KavelWorklogApp.h"
 
+#include "ai/engine/ApplicationAI.h"
+#include "ai/gate/LocalInferenceGate.h"
+#include "ai/views/AIFeatureAvailability.h"
 #include "calendar/notifications/FreedesktopNotifications.h"
 #include "calendar/reminders/DesktopReminderPresenter.h"
 #include "calendar/reminders/ReminderService.h"
@@ -8,6 +11,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
+#include "onboarding/GuidedMeetingDemo.h"
+#include "onboarding/OnboardingView.h"
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/ApplicationPaths.h"
@@ -106,14 +111,16 @@ Date KavelWorklogApp::now() const
     return m_options.now ? m_options.now() : systemNow();
 }
 
-QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const
+QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title,
+                                      bool registersWindow) const
 {
     if (m_options.content)
         return m_options.content(store, title);
     ContentViewServices services;
     services.windowTitle = title;
-    services.registersWindow = true;
-    services.defaults = &defaults();
+    services.registersWindow = registersWindow;
+    // The practice keeps none of the window's choices.
+    services.defaults = store->isPracticeMode() ? nullptr : &defaults();
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.timers = m_windowTimers.get();
@@ -126,8 +133,38 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     // Only the main log has reminders.
     if (store == m_store)
         services.reminders = m_reminders.get();
+    services.ai = m_aiAvailability.get();
+    // Over a content the introduction has no window of its own to tie; the main window shows
+    // it in place of the content instead.
+    services.onboardingView = [self](WorklogStore& s, QWidget* parent) -> QWidget* {
+        return self ? self->makeOnboarding(s, parent, {}) : nullptr;
+    };
     // The content holds the store by reference; the application keeps every store for its lifetime.
     return new ContentView(*store, services);
+}
+
+QWidget* KavelWorklogApp::makeOnboarding(
+    WorklogStore& store, QWidget* parent,
+    std::function<void(const std::shared_ptr<WorklogStore>&, const QString&)> windowSession) const
+{
+    OnboardingViewServices services;
+    QPointer<KavelWorklogApp> self = const_cast<KavelWorklogApp*>(this);
+    services.practiceContent = [self](WorklogStore& practice, QWidget* host) -> QWidget* {
+        if (!self || !self->m_store->introduction() || self->m_store->introduction()->practice().get() != &practice)
+            return nullptr;
+        QWidget* content =
+            self->makeContent(self->m_store->introduction()->practice(), l10n(u"KavelWorklog \u00B7 Practice"), false);
+        content->setParent(host);
+        return content;
+    };
+    services.windowSession = std::move(windowSession);
+    services.settings.now = m_options.now;
+    services.settings.events = m_options.systemEvents ? m_options.systemEvents : m_options.runtimeEnvironment.events;
+    services.settings.defaults = &defaults();
+    services.meetingPreview.now = m_options.now;
+    services.meetingPreview.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
+    services.meetingPreview.events = services.settings.events;
+    return new OnboardingView(store, std::move(services), parent);
 }
 
 void KavelWorklogApp::startUp()
@@ -184,7 +221,7 @@ void KavelWorklogApp::startUp()
     if (!store.persistenceErrorMessage() && !introduction->status()) {
         if (store.loadedExistingData())
             introduction->complete();
-        else if (m_options.guidedOnboardingAvailable)
+        else
             introduction->show();
     }
 
@@ -221,12 +258,19 @@ void KavelWorklogApp::startUp()
     }
     m_reminders = std::make_unique<ReminderService>(m_store.get(), *m_reminderDelivery, *presenter, clock, events);
 
+    // The AI controller: it reads the key's presence and the model folder now, and sends nothing
+    // before the user's own AI action.
+    LocalInferenceGate* gate = m_options.inferenceGate ? m_options.inferenceGate : &LocalInferenceGate::shared();
+    m_ai = std::make_unique<LocalAIController>(m_options.aiParts ? m_options.aiParts(defaults(), *gate)
+                                                                 : applicationAIParts(defaults(), *gate, directory));
+    m_aiAvailability = std::make_unique<ControllerEntryAvailability>(*m_ai);
+
     // 12. Quick capture; it grabs its key now when the user's switch is on.
     m_quickCapture = std::make_unique<QuickCaptureController>(
         store, &defaults(), true, clock, m_options.hotKey ? m_options.hotKey() : makeSystemHotKey(),
         [] { WindowRegistry::shared().openMain(); },
         m_options.quickCaptureContent ? m_options.quickCaptureContent
-                                      : QuickCaptureController::standardContent(QuickCaptureAI{}));
+                                      : QuickCaptureController::standardContent(quickCaptureAI(*m_ai)));
 
     // 13. The registry closes an open capture before quitting.
     QPointer<QuickCaptureController> capture = m_quickCapture.get();
@@ -312,7 +356,8 @@ void KavelWorklogApp::startUp()
     // The delegate: the quit guard, reopen requests, and the process outliving its windows.
     m_appDelegate = std::make_unique<WorklogAppDelegate>(
         registry, m_options.quitPresenter.askUnsavedChanges ? m_options.quitPresenter : widgetQuitGuardPresenter(),
-        QuitInferenceGate{}, m_options.quitScheduler, clock);
+        QuitInferenceGate{[gate] { return gate->owner().has_value(); }, [gate] { gate->shutDown(); }},
+        m_options.quitScheduler, clock);
     // No reminder outlives the process.
     m_appDelegate->finish = [self] {
         if (self)
@@ -437,7 +482,21 @@ void KavelWorklogApp::openMainWindow()
                 self->m_updater->checkForUpdates();
         };
     }
-    auto* window = new MainWindow(m_store, makeContent(m_store, MainWindow::title), commands);
+    auto* window = new MainWindow(
+        m_store, [self](QWidget* parent) -> QWidget* {
+            QWidget* content = self->makeContent(self->m_store, MainWindow::title);
+            content->setParent(parent);
+            return content;
+        },
+        [self](QWidget* parent) -> QWidget* {
+            QPointer<QWidget> host = parent ? parent->window() : nullptr;
+            return self->makeOnboarding(*self->m_store, parent,
+                                        [host](const std::shared_ptr<WorklogStore>& practice, const QString& title) {
+                                            if (auto* main = qobject_cast<MainWindow*>(host.data()))
+                                                main->useSession(practice, title);
+                                        });
+        },
+        commands);
     // The application deletes its main window before its members.
     window->showNoticeWhilePresented(*m_distribution, [this](QWidget* parent) -> QWidget* {
         return new DistributionNoticeView(*m_distribution, *m_updater, AppInfo::privacyHost(), {}, parent);
@@ -482,7 +541,7 @@ void KavelWorklogApp::showUpdateOutcome(const UpdateCheckOutcome& outcome)
 RoadmapWindowController& KavelWorklogApp::roadmapWindowController()
 {
     if (!m_roadmapWindow)
-        m_roadmapWindow = std::make_unique<RoadmapWindowController>();
+        m_roadmapWindow = std::make_unique<RoadmapWindowController>(m_options.reduceMotion);
     return *m_roadmapWindow;
 }
 
@@ -518,6 +577,17 @@ void KavelWorklogApp::startMenuBar()
     services.currentCalendar = currentCalendar;
     services.reduceMotion = m_options.reduceMotion;
     m_menuBarPanel = std::make_unique<MenuBarPanel>(*m_store, *m_meetings, std::move(services));
+    // During the introduction the panel shows the meeting station's example agenda.
+    m_menuBarPanel->practiceContent = [self](QWidget* parent) -> QWidget* {
+        if (!self || !self->m_store->introduction())
+            return nullptr;
+        GuidedMeetingEnvironment environment;
+        environment.now = self->m_options.now;
+        environment.currentCalendar = self->m_options.runtimeEnvironment.currentCalendar;
+        environment.events = self->m_options.systemEvents ? self->m_options.systemEvents
+                                                           : self->m_options.runtimeEnvironment.events;
+        return new PracticeMeetingMenu(*self->m_store->introduction(), environment, parent);
+    };
     MenuBarTrayActions actions;
     actions.togglePanel = [self] {
         if (self)
@@ -538,8 +608,8 @@ void KavelWorklogApp::startMenuBar()
 
 void KavelWorklogApp::runGuidedOnboarding()
 {
-    if (m_options.guidedOnboardingAvailable && !m_store->busy() && m_store->introduction())
-        m_store->introduction()->show();
+    // Refused while busy; during the introduction it only brings the window forward.
+    m_store->showIntroduction();
     WindowRegistry::shared().openMain();
 }
 
@@ -553,6 +623,7 @@ void KavelWorklogApp::openSettings()
         services.quickCapture = m_quickCapture.get();
         services.reminders = m_reminders.get();
         services.meetings = m_meetings.get();
+        services.ai = m_ai.get();
         services.defaults = &defaults();
         services.guidedOnboarding = [self] {
             if (self)

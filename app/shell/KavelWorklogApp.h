@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/engine/LocalAIController.h"
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "capture/hotkey/GlobalHotKey.h"
 #include "capture/quick/QuickCaptureController.h"
@@ -21,10 +22,12 @@
 namespace kavel {
 
 class AboutWindowController;
+class ControllerEntryAvailability;
 class AppTelemetry;
 class DemoWindowController;
 class DistributionAccess;
 class LaunchAtLoginController;
+class LocalInferenceGate;
 class LaunchAtLoginSwitch;
 class LaunchAwareMenuLabel;
 class MenuBarPanel;
@@ -77,6 +80,13 @@ struct KavelWorklogAppOptions {
     MeetingAgendaEnvironment meetingEnvironment;
     QuitGuardPresenter quitPresenter;
     DelayedCallScheduler quitScheduler;
+    // The one on-device inference at a time, which the quit closes and waits for; the process's
+    // own unless given.
+    LocalInferenceGate* inferenceGate = nullptr;
+    // The AI controller's engines, model files, key store and key check; the program's own (the
+    // on-device engine, the model store in the data folder, the cloud engine, the Secret Service)
+    // unless given.
+    std::function<LocalAIController::Parts(Defaults&, LocalInferenceGate&)> aiParts;
     std::function<Date()> now;
     // SIGTERM, SIGINT and SIGHUP end the process through the quit path (off in tests).
     bool handleSignals = true;
@@ -90,8 +100,6 @@ struct KavelWorklogAppOptions {
     // Whether the user asks for less motion (every window's and the panel's animations); the
     // desktop's animation setting unless given.
     std::function<bool()> reduceMotion;
-    // The guided introduction has no view yet: until it has, start-up never presents it.
-    bool guidedOnboardingAvailable = false;
 };
 
 // The application: refuses a second instance, wires the store and its services in a fixed
@@ -115,6 +123,8 @@ public:
     ReminderService& reminders() const { return *m_reminders; }
     MeetingAgendaService& meetings() const { return *m_meetings; }
     QuickCaptureController& quickCapture() const { return *m_quickCapture; }
+    // Every AI feature's one way to a language model.
+    LocalAIController& ai() const { return *m_ai; }
     WorklogAppDelegate& appDelegate() const { return *m_appDelegate; }
     // Created on first use.
     LaunchAtLoginController& launchAtLogin();
@@ -159,7 +169,10 @@ private:
     void startMenuBar();
     void startUpdates(SystemEvents* events);
     void showUpdateOutcome(const UpdateCheckOutcome& outcome);
-    QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title) const;
+    QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title,
+                         bool registersWindow = true) const;
+    // The guided introduction over the main store, in the main window or over a content.
+    QWidget* makeOnboarding(WorklogStore& store, QWidget* parent, std::function<void(const std::shared_ptr<WorklogStore>&, const QString&)> windowSession) const;
 
     KavelWorklogAppOptions m_options;
     std::optional<int> m_exitStatus;
@@ -180,6 +193,9 @@ private:
     std::unique_ptr<SystemReminderDelivery> m_reminderDelivery;
     std::unique_ptr<ReminderPresenting> m_ownPresenter;
     std::unique_ptr<ReminderService> m_reminders;
+    // The quick capture and every window read the controller, so they follow it.
+    std::unique_ptr<LocalAIController> m_ai;
+    std::unique_ptr<ControllerEntryAvailability> m_aiAvailability;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
     // The tray's label, the day's panel and the icon read the agenda, so they follow it.

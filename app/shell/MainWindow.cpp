@@ -14,6 +14,14 @@
 
 namespace kavel {
 
+namespace {
+// A menu shows "&" as the mark of its shortcut letter; a text's own "&" is written twice.
+QString menuText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+} // namespace
+
 struct MainWindow::Actions {
     QMenu* file = nullptr;
     QMenu* edit = nullptr;
@@ -40,17 +48,16 @@ bool onboardingPresented(const WorklogStore& store)
 }
 } // namespace
 
-MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, MainWindowCommands commands,
-                       QWidget* parent)
-    : QMainWindow(parent), m_store(std::move(store)), m_commands(std::move(commands)), m_actions(new Actions)
+MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeContent, MainWindowPage makeOnboarding,
+                       MainWindowCommands commands, QWidget* parent)
+    : QMainWindow(parent), m_store(std::move(store)), m_commands(std::move(commands)),
+      m_makeContent(std::move(makeContent)), m_makeOnboarding(std::move(makeOnboarding)), m_actions(new Actions)
 {
     setObjectName(QStringLiteral("main"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(920, 680);
     resize(1440, 900);
     m_pages = new QStackedWidget(this);
-    m_content = content;
-    m_pages->addWidget(content);
     setCentralWidget(m_pages);
     buildMenus();
     m_session = new WindowSession(m_store, title);
@@ -61,12 +68,65 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, Ma
         using P = WorklogStore::Property;
         if (p == P::busy || p == P::dataOperationActive || p == P::isInteracting || p == P::introduction)
             updateEnabled();
+        if (p == P::busy || p == P::introduction)
+            updatePage();
     });
     if (m_store->introduction())
-        connect(m_store->introduction().get(), &OnboardingState::isPresentedChanged, this, &MainWindow::updateEnabled);
+        connect(m_store->introduction().get(), &OnboardingState::isPresentedChanged, this, [this] {
+            updateEnabled();
+            updatePage();
+        });
+    updatePage();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The introduction's going away still reaches the session hook.
+    delete m_content;
+    m_content = nullptr;
+}
+
+void MainWindow::updatePage()
+{
+    const bool onboarding = m_makeOnboarding && onboardingPresented(*m_store);
+    if (m_content && onboarding == m_showsOnboarding)
+        return;
+    m_showsOnboarding = onboarding;
+    QWidget* old = m_content;
+    m_content = onboarding ? m_makeOnboarding(m_pages) : m_makeContent(m_pages);
+    m_pages->addWidget(m_content);
+    if (!m_notice)
+        m_pages->setCurrentWidget(m_content);
+    if (old) {
+        // A button of the old page may be what closed or opened the introduction.
+        m_pages->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    if (!onboarding)
+        useSession(nullptr, title);
+}
+
+void MainWindow::useSession(const std::shared_ptr<WorklogStore>& practice, const QString& windowTitle)
+{
+    if (!practice) {
+        delete std::exchange(m_practiceSession, nullptr);
+        m_session->attach(this);
+        m_session->setTitle(windowTitle);
+        return;
+    }
+    if (m_practiceSession && m_practiceSession->store() == practice) {
+        m_practiceSession->setTitle(windowTitle);
+        return;
+    }
+    // One session per window: the window's own leaves while the practice's holds it.
+    delete std::exchange(m_practiceSession, nullptr);
+    m_session->detach();
+    m_practiceSession = new WindowSession(practice, windowTitle);
+    m_practiceSession->setParent(this);
+    m_practiceSession->attach(this);
+}
 
 void MainWindow::showNoticeWhilePresented(DistributionAccess& access, std::function<QWidget*(QWidget* parent)> makeNotice)
 {
@@ -146,21 +206,21 @@ void MainWindow::buildMenus()
 void MainWindow::retranslate()
 {
     Actions& a = *m_actions;
-    a.file->setTitle(l10n(u"Ablage"));
-    a.dayOverview->setText(l10n(u"Tagesübersicht …"));
-    a.quit->setText(l10n(u"KavelWorklog beenden"));
-    a.edit->setTitle(l10n(u"Bearbeiten"));
-    a.undo->setText(l10n(u"Rückgängig"));
-    a.redo->setText(l10n(u"Wiederholen"));
-    a.search->setText(l10n(u"Worklog durchsuchen"));
-    a.settings->setText(l10n(u"Einstellungen"));
-    a.generatedDemo->setText(l10n(u"Demo-Daten für drei Monate"));
-    a.demoDay->setText(l10n(u"Demo-Tag öffnen"));
-    a.help->setTitle(l10n(u"Hilfe"));
-    a.onboarding->setText(l10n(u"Guided onboarding"));
-    a.about->setText(l10n(u"About KavelWorklog"));
-    a.roadmap->setText(l10n(u"Roadmap & History …"));
-    a.updates->setText(l10n(u"Nach Updates suchen …"));
+    a.file->setTitle(menuText(l10n(u"Ablage")));
+    a.dayOverview->setText(menuText(l10n(u"Tagesübersicht …")));
+    a.quit->setText(menuText(l10n(u"KavelWorklog beenden")));
+    a.edit->setTitle(menuText(l10n(u"Bearbeiten")));
+    a.undo->setText(menuText(l10n(u"Rückgängig")));
+    a.redo->setText(menuText(l10n(u"Wiederholen")));
+    a.search->setText(menuText(l10n(u"Worklog durchsuchen")));
+    a.settings->setText(menuText(l10n(u"Einstellungen")));
+    a.generatedDemo->setText(menuText(l10n(u"Demo-Daten für drei Monate")));
+    a.demoDay->setText(menuText(l10n(u"Demo-Tag öffnen")));
+    a.help->setTitle(menuText(l10n(u"Hilfe")));
+    a.onboarding->setText(menuText(l10n(u"Guided onboarding")));
+    a.about->setText(menuText(l10n(u"About KavelWorklog")));
+    a.roadmap->setText(menuText(l10n(u"Roadmap & History …")));
+    a.updates->setText(menuText(l10n(u"Nach Updates suchen …")));
 }
 
 void MainWindow::updateEnabled()

@@ -28,17 +28,28 @@ struct MainWindowCommands {
     std::function<void()> openDayOverview;
 };
 
+// Builds a page of the main window into `parent`.
+using MainWindowPage = std::function<QWidget*(QWidget* parent)>;
+
 // The window "main": the application's store in its content, the menus and their shortcuts.
+// While the store's guided introduction is presented the window shows the introduction in
+// place of the content, and a fresh content once it closes; the two never live side by side.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     static inline const QString title = QStringLiteral("KavelWorklog");
 
-    MainWindow(std::shared_ptr<WorklogStore> store, QWidget* content, MainWindowCommands commands,
-               QWidget* parent = nullptr);
+    // `makeOnboarding` empty: the content shows whatever the store presents.
+    MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeContent, MainWindowPage makeOnboarding,
+               MainWindowCommands commands, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    WindowSession* session() const { return m_session; }
+    // The session of the store the window works on: the practice's during a practice.
+    WindowSession* session() const { return m_practiceSession ? m_practiceSession : m_session; }
+    // The content or the introduction, whichever the window shows.
+    QWidget* page() const { return m_content; }
+    // Ties the window to a practice store (null: to the window's own store again) under `title`.
+    void useSession(const std::shared_ptr<WorklogStore>& practice, const QString& title);
 
     // While `access` presents the privacy notice, a notice made new for each showing stands in
     // place of the content (and of an onboarding in it).
@@ -49,12 +60,17 @@ private:
     void retranslate();
     void updateEnabled();
     void updateNotice();
+    void updatePage();
 
     std::shared_ptr<WorklogStore> m_store;
     MainWindowCommands m_commands;
     WindowSession* m_session = nullptr;
+    WindowSession* m_practiceSession = nullptr;
+    MainWindowPage m_makeContent;
+    MainWindowPage m_makeOnboarding;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_content = nullptr;
+    bool m_showsOnboarding = false;
     QWidget* m_notice = nullptr;
     DistributionAccess* m_access = nullptr;
     std::function<QWidget*(QWidget* parent)> m_makeNotice;

@@ -3,6 +3,7 @@
 #include "distribution/RoadmapStandaloneView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "shell/WindowRegistry.h"
+#include "ui/controls/BackgroundWindowDrag.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -11,8 +12,8 @@
 
 namespace kavel {
 
-RoadmapWindowController::RoadmapWindowController(ResourceBundle bundle)
-    : m_bundle(std::move(bundle))
+RoadmapWindowController::RoadmapWindowController(std::function<bool()> reduceMotion, ResourceBundle bundle)
+    : m_reduceMotion(std::move(reduceMotion)), m_bundle(std::move(bundle))
 {
 }
 
@@ -31,7 +32,7 @@ void RoadmapWindowController::show()
         m_view = new RoadmapStandaloneView([guard] {
             if (guard)
                 guard->hide();
-        }, MarkdownDocument::load(QStringLiteral("Roadmap"), m_bundle), m_bundle, window);
+        }, MarkdownDocument::load(QStringLiteral("Roadmap"), m_bundle), m_bundle, m_reduceMotion, window);
         // The page keeps the locale it was built in; a later language change renews only the title.
         m_view->setLocale(QLocale(toText(AppLocalization::shared().language())));
         auto* layout = new QVBoxLayout(window);
@@ -40,6 +41,7 @@ void RoadmapWindowController::show()
         window->setMinimumSize(680, 620);
         window->setMaximumSize(980, 900);
         window->resize(780, 720);
+        new BackgroundWindowDrag(*window);
         centreOnScreen(*window);
         m_window = window;
     }

@@ -6,14 +6,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace kavel {
 
 // The one roadmap and history window: made on the first show and kept when closed, so a later
 // show brings back the same window where it was, with its tab; each show renews its title in the
-// interface language.
+// interface language. It moves by a drag on its background as well as by its title bar.
 class RoadmapWindowController {
 public:
-    explicit RoadmapWindowController(ResourceBundle bundle = ResourceBundle::main());
+    // While `reduceMotion` says so, the page changes tabs without easing.
+    explicit RoadmapWindowController(std::function<bool()> reduceMotion, ResourceBundle bundle = ResourceBundle::main());
     ~RoadmapWindowController();
 
     void show();
@@ -22,6 +25,7 @@ public:
     RoadmapStandaloneView* view() const { return m_view; }
 
 private:
+    std::function<bool()> m_reduceMotion;
     ResourceBundle m_bundle;
     QPointer<QWidget> m_window;
     QPointer<RoadmapStandaloneView> m_view;

@@ -11,7 +11,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace kavel {
 
@@ -55,6 +58,15 @@ void WindowSession::attach(QWidget* window)
     window->installEventFilter(this);
     qApp->installEventFilter(this);
     m_destroyedConnection = connect(window, &QObject::destroyed, this, [this] { detach(); });
+    // The practice needs room for its stations beside the guide: up to 1440 wide.
+    if (m_store->isPracticeMode() && !window->isMaximized() && !window->isFullScreen()) {
+        if (const QScreen* screen = window->screen()) {
+            const QRect available = screen->availableGeometry();
+            const int width = std::min(available.width(), 1440);
+            if (window->width() < width)
+                window->resize(width, std::min(available.height() - 30, 900));
+        }
+    }
     WindowRegistry::shared().registerWindow(window, m_store, m_id);
     QPointer<QWidget> held = window;
     m_store->setCommitActiveEditor([held] {

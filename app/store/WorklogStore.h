@@ -357,6 +357,9 @@ public:
     // The clock of entry completions; the environment's clock unless replaced.
     std::function<Date()> completionNow;
     const KeepChangesPrompt& askKeepChanges() const { return m_environment.askKeepChanges; }
+    // What the store takes from the running system, its empty members filled in; a store made
+    // beside this one (the practice) takes it over.
+    const WorklogStoreEnvironment& environment() const { return m_environment; }
 
     // --- Day queries
     // The day's blocks in their stored order; empty for a day without an entry.

@@ -3,7 +3,7 @@
 #include "distribution/AboutKavelWorklogView.h"
 
 #include "AppInfo.h"
-#include "DistributionTestSupport.h"
+#include "support/Pictures.h"
 #include "distribution/AppTelemetry.h"
 #include "distribution/DistributionAccess.h"
 #include "foundation/l10n/Defaults.h"
@@ -97,7 +97,7 @@ TEST_F(AboutViewTest, TheSwitchTurnsStatisticsOnAndOffAndShowsTheIdentifier)
         view->setPalette(Palette::qtPalette(look));
         QCoreApplication::processEvents();
         const QImage picture = view->grab().toImage();
-        test::saveDistributionPicture(*view, QStringLiteral("about-") + toText(look));
+        test::savePicture(*view, QStringLiteral("about-") + toText(look));
         EXPECT_EQ(picture.pixelColor(QPoint(4, 4) * picture.devicePixelRatio()).name(), Palette::panel.resolve(look).name());
     }
 

@@ -2,7 +2,7 @@
 // 202 rule and its 60-second pause, redirections refused, active time and the queue's bounds.
 #include "distribution/AppTelemetry.h"
 
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "foundation/l10n/Defaults.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // check at start and the one on request, which counters travel, and which release is offered.
 #include "distribution/AppUpdater.h"
 
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "TestCrypto.h"
 #include "distribution/AppTelemetry.h"
 #include "foundation/l10n/Defaults.h"

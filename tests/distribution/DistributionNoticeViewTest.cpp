@@ -2,7 +2,7 @@
 // switch and Continue do to the statistics, its update check, and its pictures in both looks.
 #include "distribution/DistributionNoticeView.h"
 
-#include "DistributionTestSupport.h"
+#include "support/Pictures.h"
 #include "distribution/AppTelemetry.h"
 #include "distribution/DistributionAccess.h"
 #include "distribution/UpdateCheck.h"
@@ -161,7 +161,7 @@ TEST_F(NoticeTest, TheDetailsOpenWithTheIdentifierAndThePolicyLinkAndArePictured
         view->setPalette(Palette::qtPalette(look));
         QCoreApplication::processEvents();
         const QImage picture = view->grab().toImage();
-        test::saveDistributionPicture(*view, QStringLiteral("notice-") + toText(look));
+        test::savePicture(*view, QStringLiteral("notice-") + toText(look));
         EXPECT_EQ(picture.pixelColor(QPoint(4, 4) * picture.devicePixelRatio()).name(), Palette::desktop.resolve(look).name());
     }
 }

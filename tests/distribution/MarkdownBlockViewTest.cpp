@@ -4,7 +4,7 @@
 #include "distribution/MarkdownImageView.h"
 #include "distribution/MarkdownText.h"
 
-#include "DistributionTestSupport.h"
+#include "support/Pictures.h"
 #include "foundation/l10n/TranslationCatalog.h"
 #include "support/TestSupport.h"
 
@@ -122,7 +122,8 @@ TEST(MarkdownBlockView, LoadsNoResourceAndOpensOnlyHttpsLinks)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QImage picture(8, 8, QImage::Format_ARGB32);
+    // Tall, so that a text laid out with it loaded would be far higher than its one line.
+    QImage picture(8, 400, QImage::Format_ARGB32);
     picture.fill(Qt::blue);
     const QString file = folder.filePath(QStringLiteral("local.png"));
     ASSERT_TRUE(picture.save(file));
@@ -139,6 +140,14 @@ TEST(MarkdownBlockView, LoadsNoResourceAndOpensOnlyHttpsLinks)
     // The picture a text names stays unloaded; the document holds nothing for it.
     EXPECT_FALSE(text.document().resource(QTextDocument::ImageResource, QUrl::fromLocalFile(file)).isValid());
     EXPECT_FALSE(text.document().resource(QTextDocument::ImageResource, QUrl(file)).isValid());
+    // Neither drawing nor measuring the text reads the file it names.
+    for (const int width : {600, 200, 90})
+        EXPECT_LT(text.heightForWidth(width), 200) << width;
+    const QImage shown = view->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            ASSERT_NE(shown.pixelColor(x, y), QColor(Qt::blue)) << x << "," << y;
+    }
     // Click every character: only the https link reaches the opener.
     const QRect area(QPoint(0, 0), text.size());
     for (int x = 1; x < area.width(); x += 3)

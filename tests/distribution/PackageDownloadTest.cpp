@@ -3,7 +3,7 @@
 // another key, a short or an oversized file are deleted and say why.
 #include "distribution/PackageDownload.h"
 
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "TestCrypto.h"
 #include "distribution/Ed25519Signature.h"
 #include "support/TestSupport.h"

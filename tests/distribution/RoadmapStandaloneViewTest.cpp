@@ -1,9 +1,11 @@
 // The roadmap and history page on the real widgets over documents in a folder: tabs and loads,
 // the cards each document gives, and pictures of the shipped documents in both looks.
 #include "distribution/RoadmapStandaloneView.h"
+#include "distribution/CardFrame.h"
+#include "distribution/RoadmapTabButton.h"
 #include "distribution/SectionGrid.h"
 
-#include "DistributionTestSupport.h"
+#include "support/Pictures.h"
 #include "distribution/MarkdownText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
@@ -13,6 +15,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -45,8 +48,9 @@ protected:
     std::unique_ptr<RoadmapStandaloneView> open(std::function<void()> onClose = {})
     {
         const ResourceBundle bundle(folder.path());
-        auto view = std::make_unique<RoadmapStandaloneView>(std::move(onClose),
-                                                            MarkdownDocument::load(QStringLiteral("Roadmap"), bundle), bundle);
+        auto view = std::make_unique<RoadmapStandaloneView>(
+            std::move(onClose), MarkdownDocument::load(QStringLiteral("Roadmap"), bundle), bundle,
+            [this] { return reduceMotion; });
         view->resize(780, 720);
         view->show();
         QCoreApplication::processEvents();
@@ -56,6 +60,7 @@ protected:
 
     const test::ScopedLanguage english{AppLanguage::en};
     QTemporaryDir folder;
+    bool reduceMotion = false;
 };
 
 TEST_F(RoadmapViewTest, TabsLoadTheirDocumentOnlyOnAChange)
@@ -135,6 +140,66 @@ TEST_F(RoadmapViewTest, TheGridHasTwoColumnsAtTheMinimumWidthAndThreeAtFullWidth
     EXPECT_EQ(view->grid()->columns(), 3);
 }
 
+TEST_F(RoadmapViewTest, ATabChangeEasesOutUnlessMotionIsReduced)
+{
+    write("Roadmap", "# Plan\n## A\nx");
+    write("History", "# Past\n## B\ny");
+    auto view = open();
+    auto& roadmap = namedChild<RoadmapTabButton>(*view, QStringLiteral("roadmapHistoryTab-Roadmap"));
+    auto& history = namedChild<RoadmapTabButton>(*view, QStringLiteral("roadmapHistoryTab-History"));
+    const auto fading = [&] { return view->findChild<QWidget*>(QStringLiteral("roadmapHistoryFade")) != nullptr; };
+
+    QTest::mouseClick(&history, Qt::LeftButton);
+    EXPECT_EQ(labelText(*view, "roadmapSummaryTitle"), u"Past") << "the new document is there at once";
+    EXPECT_LT(history.selection(), 1);
+    EXPECT_GT(roadmap.selection(), 0);
+    EXPECT_TRUE(fading()) << "the old page fades out over it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return history.selection() == 1 && roadmap.selection() == 0 && !fading(); }, 3000));
+
+    reduceMotion = true;
+    QTest::mouseClick(&roadmap, Qt::LeftButton);
+    EXPECT_EQ(roadmap.selection(), 1);
+    EXPECT_EQ(history.selection(), 0);
+    EXPECT_FALSE(fading());
+    EXPECT_EQ(labelText(*view, "roadmapSummaryTitle"), u"Plan");
+}
+
+TEST(CardFrame, TheNearestSurfaceDrawsAShadowBelowEachShadowedCardAndClearsItWhenTheCardMoves)
+{
+    CardSurface surface;
+    surface.setAutoFillBackground(true);
+    QPalette white = surface.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    surface.setPalette(white);
+    surface.resize(300, 300);
+    const CardShadow strong{PaletteColor::fixed(0x000000), 1, 6, 8};
+    auto* card = new CardFrame({.fill = PaletteColor::fixed(0xffffff), .radius = 4, .shadow = strong}, &surface);
+    card->setGeometry(40, 40, 100, 60);
+    auto* plain = new CardFrame({.fill = PaletteColor::fixed(0xffffff)}, &surface);
+    plain->setGeometry(180, 40, 100, 200);
+    auto* inner = new CardFrame({.fill = PaletteColor::fixed(0xffffff), .shadow = strong}, plain);
+    inner->setGeometry(20, 20, 60, 60);
+    surface.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));
+    // What the window shows, repaint by repaint, rather than a fresh rendering of it.
+    const auto lightness = [&](QPoint at) {
+        QCoreApplication::processEvents();
+        const QImage shown = surface.screen()->grabWindow(surface.winId()).toImage();
+        return shown.pixelColor(at * shown.devicePixelRatio()).lightness();
+    };
+
+    EXPECT_LT(lightness({90, 104}), 200) << "below the card";
+    EXPECT_EQ(lightness({90, 30}), 255) << "above it the offset leaves no shadow";
+    EXPECT_EQ(lightness({90, 200}), 255) << "far away";
+    EXPECT_LT(lightness({230, 124}), 200) << "a card inside a card is shadowed on that card";
+    EXPECT_EQ(surface.shadowedCards(), (std::vector<const CardFrame*>{card}));
+
+    card->move(40, 180);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lightness({90, 104}), 255) << "no shadow stays behind";
+    EXPECT_LT(lightness({90, 244}), 200);
+}
+
 TEST_F(RoadmapViewTest, AMissingDocumentShowsTheFallback)
 {
     auto view = open();
@@ -149,7 +214,7 @@ TEST(RoadmapView, ShippedDocumentsInBothLooks)
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         for (RoadmapTab tab : allRoadmapTabs) {
             RoadmapStandaloneView view([] {}, MarkdownDocument::load(QStringLiteral("Roadmap"), ResourceBundle::main()),
-                                       ResourceBundle::main());
+                                       ResourceBundle::main(), [] { return true; });
             view.setPalette(Palette::qtPalette(look));
             view.resize(780, 720);
             view.show();
@@ -157,7 +222,7 @@ TEST(RoadmapView, ShippedDocumentsInBothLooks)
             QCoreApplication::processEvents();
             EXPECT_GE(view.document().sections().size(), 3u);
             const QImage picture = view.grab().toImage();
-            test::saveDistributionPicture(view, QStringLiteral("roadmap-") + toText(tab).toLower() + u'-' + toText(look));
+            test::savePicture(view, QStringLiteral("roadmap-") + toText(tab).toLower() + u'-' + toText(look));
             const qreal ratio = picture.devicePixelRatio();
             // The header: the panel colour at 0.96 over the backdrop.
             const QColor header = picture.pixelColor(QPoint(200, 2) * ratio);

@@ -3,8 +3,8 @@
 // and its pictures in both looks. The updater talks to a server of the test's own.
 #include "distribution/UpdateDialog.h"
 
-#include "DistributionTestSupport.h"
-#include "LoopbackHttpServer.h"
+#include "support/Pictures.h"
+#include "support/LoopbackHttpServer.h"
 #include "TestCrypto.h"
 #include "distribution/MarkdownText.h"
 #include "distribution/UpdatesSettingsView.h"
@@ -58,7 +58,7 @@ protected:
         for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
             dialog->setPalette(Palette::qtPalette(look));
             QCoreApplication::processEvents();
-            test::saveDistributionPicture(*dialog, name + u'-' + toText(look));
+            test::savePicture(*dialog, name + u'-' + toText(look));
             const QImage image = dialog->grab().toImage();
             EXPECT_EQ(image.pixelColor(QPoint(3, 3) * image.devicePixelRatio()).name(), Palette::panel.resolve(look).name());
         }
@@ -156,7 +156,7 @@ TEST(UpdatesSettingsView, ShowsTheCheckAndItsNotesAndWhereUpdatesComeFromWhenThi
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         off.setPalette(Palette::qtPalette(look));
         QCoreApplication::processEvents();
-        test::saveDistributionPicture(off, QStringLiteral("updates-settings-") + toText(look));
+        test::savePicture(off, QStringLiteral("updates-settings-") + toText(look));
     }
 
     FixedUpdateCheck enabled;

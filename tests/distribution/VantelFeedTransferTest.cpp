@@ -3,7 +3,7 @@
 // cancelling, and once over TLS with a certificate only this client trusts.
 #include "distribution/VantelFeedTransfer.h"
 
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "TestCrypto.h"
 #include "support/TestSupport.h"
 

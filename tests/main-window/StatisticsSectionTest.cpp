@@ -4,6 +4,7 @@
 
 #include "main-window/SectionContent.h"
 #include "statistics/engine/StatisticsEngine.h"
+#include "statistics/view/StatisticsView.h"
 #include "ui/controls/ToneLabel.h"
 
 #include <atomic>
@@ -82,6 +83,10 @@ TEST_F(StatisticsSectionTest, TheSidebarOpensTheScreenWhichShowsAResult)
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->text(), title(AppSection::statistics));
     EXPECT_TRUE(waitFor([&] { return showing(QStringLiteral("statisticsTab-Overview")); }));
+    // The window's screen asks its modal question before renaming a reference.
+    auto* screen = view->findChild<StatisticsView*>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->hasRenamePresenter());
 
     // Back on the timeline the screen stays built and asks for nothing more.
     click(QStringLiteral("sidebar-timeline"));

@@ -52,6 +52,7 @@ TEST_F(SettingsPicturesTest, EveryPaneAndTabInBothLooks)
         {SettingsPane::capture, false, "templates"},     {SettingsPane::capture, true, "shortcuts"},
         {SettingsPane::references, false, "references"}, {SettingsPane::calendar, false, "calendar"},
         {SettingsPane::data, false, "data"},             {SettingsPane::dictation, false, "dictation"},
+        {SettingsPane::ai, false, "ai"},
     };
     for (AppearanceLook l : {AppearanceLook::light, AppearanceLook::dark}) {
         for (const auto& shot : shots) {

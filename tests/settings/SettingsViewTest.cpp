@@ -64,7 +64,7 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
         {"settingsWorkTimeSection", "Arbeitstag", SettingsPane::workTime, "workTimePane"},
         {"settingsCaptureSection", "Erfassung", SettingsPane::capture, "templatesPane"},
         {"settingsDictationSection", "Diktieren", SettingsPane::dictation, nullptr},
-        {"settingsAISection", "KI", SettingsPane::ai, nullptr},
+        {"settingsAISection", "KI", SettingsPane::ai, "aiSettings"},
         {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, "referencesPane"},
         {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, "calendarPane"},
         {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},

@@ -1,4 +1,8 @@
 #include "shell/KavelWorklogApp.h"
+#include "ai/gate/LocalInferenceGate.h"
+#include "ai/support/AIFakes.h"
+#include "main-window/ContentView.h"
+#include "onboarding/OnboardingView.h"
 #include "shell/DemoWindowController.h"
 #include "shell/InstanceFileLock.h"
 #include "shell/LaunchAtLoginController.h"
@@ -61,11 +65,17 @@ struct AppFixture : ::testing::Test {
     QString dataDirectory;
     // Whether the desktop shows tray icons; Qt's answer when empty.
     std::function<bool()> trayAvailable;
+    LocalInferenceGate gate;
+    ControllerRig ai;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
-    std::unique_ptr<KavelWorklogApp> start(bool onboardingView = false)
+    // Unless `undecided`, the introduction was decided on an earlier run, so the window shows
+    // the work log.
+    std::unique_ptr<KavelWorklogApp> start(bool undecided = false)
     {
+        if (!undecided && !defaults.stringValue(OnboardingState::statusKey))
+            defaults.setString(OnboardingState::statusKey, OnboardingState::completeStatus);
         KavelWorklogAppOptions options;
         options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
         options.defaults = &defaults;
@@ -81,12 +91,15 @@ struct AppFixture : ::testing::Test {
             return answer.value_or(UnsavedExitChoice::returnToApp);
         };
         options.handleSignals = false;
-        options.guidedOnboardingAvailable = onboardingView;
         options.now = now;
         options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
         options.activationToken = activationToken;
         options.systemTrayAvailable = trayAvailable;
+        options.inferenceGate = &gate;
+        options.aiParts = [this](Defaults& preferences, LocalInferenceGate& onGate) {
+            return ai.parts(preferences, onGate);
+        };
         return std::make_unique<KavelWorklogApp>(std::move(options));
     }
 
@@ -133,6 +146,101 @@ TEST_F(AppFixture, TheFirstLaunchOffersTheDemoOnceShowsTheIntroductionAndOpensTh
     // Nothing was saved, but the offer is not made again.
     app = start(true);
     EXPECT_FALSE(app->store()->startupDemoOffered());
+    end(app);
+}
+
+// Settles the deferred deletions of pages the window swapped out.
+void settleWindows()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(AppFixture, TheMainWindowShowsTheIntroductionInPlaceOfTheLogAndQuittingOrClosingLeavesOnlyThePractice)
+{
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start(true);
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    settleWindows();
+    QWidget* window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    WindowRegistry::shared().keyWindow = [window] { return window; };
+    EXPECT_EQ(window->findChildren<OnboardingView*>().size(), 1);
+    EXPECT_TRUE(window->findChildren<ContentView*>().isEmpty());
+
+    // The invitation's start button takes Space, the practice's Next too.
+    auto* begin = window->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"));
+    ASSERT_NE(begin, nullptr);
+    begin->click();
+    settleWindows();
+    OnboardingState& intro = *app->store()->introduction();
+    ASSERT_NE(intro.practice(), nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KavelWorklog \u00B7 Practice"));
+    EXPECT_EQ(WindowRegistry::shared().focusedStore(), intro.practice());
+    for (int i = 0; i < 2; ++i) {
+        window->findChild<QAbstractButton*>(QStringLiteral("onboardingNext"))->click();
+        settleWindows();
+    }
+    ASSERT_EQ(intro.station(), 2);
+    // The activity station's workspace is the ordinary content on the practice store.
+    const QList<ContentView*> contents = window->findChildren<ContentView*>();
+    ASSERT_EQ(contents.size(), 1);
+    EXPECT_EQ(&contents.front()->store(), intro.practice().get());
+    EXPECT_FALSE(contents.front()->registersWindow());
+
+    // Closing the window and quitting both ask to leave the practice; the program runs on.
+    window->close();
+    settleWindows();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(intro.exitRequested());
+    intro.setExitRequested(false);
+    app->requestQuit();
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_TRUE(intro.exitRequested());
+    settleWindows();
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("onboardingSummary")), nullptr);
+
+    window->findChild<QAbstractButton*>(QStringLiteral("onboardingDiscardAll"))->click();
+    settleWindows();
+    EXPECT_FALSE(intro.isPresented());
+    EXPECT_TRUE(window->findChildren<OnboardingView*>().isEmpty());
+    ASSERT_EQ(window->findChildren<ContentView*>().size(), 1);
+    EXPECT_EQ(&window->findChildren<ContentView*>().front()->store(), app->store().get());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("KavelWorklog"));
+    EXPECT_EQ(WindowRegistry::shared().focusedStore(), app->store());
+
+    // The Help menu's command shows the introduction again: still one view, the content gone.
+    window->findChild<QAction*>(QStringLiteral("guidedOnboardingCommand"))->trigger();
+    settleWindows();
+    EXPECT_TRUE(intro.isPresented());
+    EXPECT_EQ(window->findChildren<OnboardingView*>().size(), 1);
+    EXPECT_TRUE(window->findChildren<ContentView*>().isEmpty());
+    // Only the invitation shows: quitting goes ahead.
+    app->requestQuit();
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+}
+
+TEST_F(AppFixture, AContentOverAStoreThatPresentsTheIntroductionShowsItAsItsTopOverlay)
+{
+    auto app = start(true);
+    settleWindows();
+    ContentView content(*app->store(), [&] {
+        ContentViewServices services;
+        services.onboardingView = [](WorklogStore& s, QWidget* parent) -> QWidget* {
+            return new OnboardingView(s, {}, parent);
+        };
+        services.timers = &timers;
+        return services;
+    }());
+    content.resize(1200, 800);
+    content.show();
+    settleWindows();
+    auto* overlay = content.findChild<OnboardingView*>(QStringLiteral("onboardingOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisibleTo(&content));
     end(app);
 }
 
@@ -234,6 +342,28 @@ TEST_F(AppFixture, TheFileMenuOpensTheDayPanelAndAShownTrayIconKeepsTheProcessWi
     ASSERT_NE(app->mainWindow(), nullptr);
     app->mainWindow()->close();
     EXPECT_EQ(quitAgain.count(), 1);
+}
+
+TEST_F(AppFixture, AQuitClosesTheInferenceGateAndWaitsUntilItsHolderLetsGo)
+{
+    auto app = start();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    const QUuid dictation = QUuid::createUuid();
+    ASSERT_TRUE(gate.acquire(dictation));
+
+    app->requestQuit();
+    EXPECT_TRUE(gate.shuttingDown());
+    EXPECT_TRUE(app->appDelegate().waitingForInference());
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(quit.count(), 0);
+    // A second quit request meanwhile is told to wait as well.
+    app->requestQuit();
+    EXPECT_EQ(quit.count(), 0);
+
+    gate.release(dictation);
+    scheduler.advance(WorklogAppDelegate::inferencePoll);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_FALSE(gate.acquire(dictation));
 }
 
 TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
@@ -612,6 +742,35 @@ TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheM
     // A request of the main window's banners lands on the data pane.
     app->store()->setRequestDataSettings(true);
     EXPECT_EQ(window->view()->selectedPane(), SettingsPane::data);
+    end(app);
+}
+
+TEST_F(AppFixture, TheAIControllerReachesTheHeaderTheQuickCaptureAndTheSettingsPane)
+{
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    // The cloud without a key: the header's AI entry is off and says why.
+    auto* entry = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiInputOpen"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->isEnabled());
+    EXPECT_EQ(entry->toolTip(), OpenAIServiceError::missingKey().description());
+
+    // A key saved in the Settings window's AI pane turns it on.
+    app->openSettings();
+    SettingsView* view = app->settingsWindow()->view();
+    ASSERT_NE(view, nullptr);
+    view->selectPane(SettingsPane::ai);
+    auto* key = view->findChild<QLineEdit*>(QStringLiteral("aiAPIKey"));
+    auto* save = view->findChild<QAbstractButton*>(QStringLiteral("aiAPIKeySave"));
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(save, nullptr);
+    QTest::keyClicks(key, QStringLiteral("sk-test-0123456789abcdef"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->ai().ready(); }));
+    EXPECT_EQ(ai.credentials->key, QStringLiteral("sk-test-0123456789abcdef"));
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(entry->toolTip(), QStringLiteral("OpenAI · GPT-6 Luna"));
     end(app);
 }
 

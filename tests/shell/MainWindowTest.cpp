@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
+#include "onboarding/model/OnboardingState.h"
 #include "distribution/AppUpdater.h"
-#include "distribution/LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "distribution/UpdateDialog.h"
 #include "settings/SettingsWindow.h"
 #include "distribution/RoadmapStandaloneView.h"
@@ -56,6 +57,8 @@ struct MainWindowFixture : ::testing::Test {
     MainWindowFixture() : MainWindowFixture(UpdaterFactory()) {}
     explicit MainWindowFixture(UpdaterFactory updater)
     {
+        // Decided on an earlier run: the window shows the work log.
+        defaults.setString(OnboardingState::statusKey, OnboardingState::completeStatus);
         KavelWorklogAppOptions options;
         options.updater = std::move(updater);
         options.dataDirectory = dir.path();
@@ -271,6 +274,9 @@ TEST_F(MainWindowFixture, TheAboutCommandShowsOneFixedWindow)
     EXPECT_EQ(aboutWindow->windowTitle(), u"About KavelWorklog");
     EXPECT_EQ(aboutWindow->size(), QSize(510, 430));
     EXPECT_EQ(aboutWindow->minimumSize(), aboutWindow->maximumSize());
+    EXPECT_TRUE(aboutWindow->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(aboutWindow->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(aboutWindow->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     aboutWindow->close();
     about->trigger();
     EXPECT_EQ(app->aboutWindowController().window(), aboutWindow);
@@ -281,7 +287,8 @@ TEST_F(MainWindowFixture, TheRoadmapCommandOpensOneWindowThatKeepsItsPlaceAndRen
 {
     QAction* roadmap = action("roadmapCommand");
     ASSERT_NE(roadmap, nullptr);
-    EXPECT_EQ(roadmap->text(), l10n(u"Roadmap & History …"));
+    // Its "&" is shown as written, not taken as the mark of a shortcut letter.
+    EXPECT_EQ(roadmap->iconText(), l10n(u"Roadmap & History …"));
     ASSERT_NE(action("aboutCommand"), nullptr);
     // This build has no update host: nothing to check.
     ASSERT_NE(action("checkForUpdatesCommand"), nullptr);

@@ -24,25 +24,9 @@ x_session_start 1600x1000
 
 # --- Launches and windows ------------------------------------------------------------------
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
-wait_exit() { # pid seconds -> the exit status, or 124 when still running
-    poll "$2" ended "$1" || return 124
-    wait "$1"
-}
-wait_for_window() { # title-pattern seconds -> its id, once it shows
-    poll "$2" shows "$1" && find_window "$1"
-}
 # The main window: the one titled exactly "KavelWorklog".
 wait_window() { wait_for_window '^KavelWorklog$' 60; }
 window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '{ print $3 }'; }
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-# Gives the window the keyboard focus, as a click on it would, and waits until it has it.
-focus() { # window
-    focused "$1" && return 0
-    xdotool windowactivate "$1" 2>/dev/null
-    poll 10 focused "$1" && return 0
-    xdotool windowfocus "$1" 2>/dev/null
-    poll 10 focused "$1"
-}
 # Brings the window to the front and clicks into its middle, as a user starting to work in it.
 click_into() { # window
     local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -51,7 +35,6 @@ click_into() { # window
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
     poll 10 focused "$1"
 }
-press() { focus "$1" || { echo "no focus on $1 for $2"; return 1; }; xdotool key "${@:2}"; }
 type_into() { focus "$1" || { echo "no focus on $1 for typing"; return 1; }; xdotool type --delay 20 "$2"; }
 # Ends the program with the quit command and waits for the process.
 quit_by_keys() { press "$1" ctrl+q && wait_exit "$2" 30; }
@@ -118,6 +101,21 @@ timeline_card() { # picture window x -> "first last" of a card in the timeline's
     eval "$(xdotool getwindowgeometry --shell "$2")"
     card_rows "$1" "$pictures/main-window.png" "$3" $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100))
 }
+# A point of the day timeline with no card within 50 rows of it: the column there shows only the
+# colours the empty day showed. The hours scroll with the time of day, so a fixed height may meet
+# a card made earlier.
+free_timeline_point() { # window picture -> "x y"
+    local pct x y X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    column "$pictures/main-window.png" $((X + WIDTH - 440)) $((Y + HEIGHT * 30 / 100)) $((Y + HEIGHT * 90 / 100)) |
+        awk '{ print $2 }' | sort -u >"$work/empty-colours"
+    for pct in 60 45 75 40 80 50 70 55 65; do
+        read -r x y < <(timeline_point "$1" "$pct")
+        column "$2" "$x" $((y - 50)) $((y + 50)) | awk 'NR == FNR { seen[$1] = 1; next } !($2 in seen) { busy = 1 }
+            END { exit busy }' "$work/empty-colours" - && { echo "$x $y"; return 0; }
+    done
+    timeline_point "$1" 60
+}
 # Double-clicks the day timeline at the point, and once the entry editor shows there, types a
 # title and confirms it.
 enter_block() { # window x y title
@@ -136,6 +134,87 @@ enter_block() { # window x y title
 card_at() { # picture picture-before x y
     card_rows "$1" "$2" "$3" $(($4 - 100)) $(($4 + 100))
 }
+
+# --- 0. The first start on fresh folders shows the guided introduction's invitation. The tour
+# runs from the keyboard: Space on the focused button starts it and moves on; a block entered on
+# the practice timeline shows but never reaches the store file; Ctrl+Q asks to leave the practice
+# and the program stays; Space keeps the settings, and the log is still empty. ----------------
+defaults_file() { echo "$XDG_CONFIG_HOME/KavelWorklog/defaults.json"; }
+defaults_hold() { grep -q "$1" "$(defaults_file)" 2>/dev/null; }
+station_shown() { # picture-before -> the window's guide column changed from that picture
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$tour")"
+    region_changed $((X + WIDTH - 270)) $((Y + 120)) 270 160 "$1"
+}
+guide_region() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$tour")"
+    region $((X + WIDTH - 270)) $((Y + 120)) 270 160
+}
+# A free minute of the practice's day timeline: as timeline_point, left of the guide column.
+practice_point() { # window fraction-of-height-in-percent -> "x y"
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$((X + WIDTH - 271 - 440)) $((Y + HEIGHT * $2 / 100))"
+}
+guide_still() { local a; a=$(guide_region); sleep 0.2; [ "$(guide_region)" = "$a" ]; }
+no_block_stored() { [ -z "$(titles)" ]; }
+start
+touring=$last
+if tour=$(wait_window); then
+    pass "the first start shows the main window $tour"
+    picture "$pictures/onboarding-invitation.png"
+    check "the defaults file holds the started introduction" poll 20 defaults_hold '"started"'
+    before=$(guide_region)
+    press "$tour" space
+    if practice=$(wait_for_window '^KavelWorklog · Practice$' 30); then
+        pass "Space starts the practice, titled \"$(xdotool getwindowname "$practice")\""
+        poll 10 station_shown "$before"
+        picture "$pictures/onboarding-station-0.png"
+        for step in 1 2; do
+            # Next waits while the practice calendar is still being listed: Space again then.
+            before=$(guide_region)
+            moved=
+            for _ in 1 2 3 4 5; do
+                press "$practice" space
+                poll 4 station_shown "$before" && { moved=1; break; }
+                # The setup station waits for a calendar choice with the focus on it: Down picks
+                # "no calendar", the entry after the placeholder, and the focus returns to Next.
+                [ "$step" = 2 ] && press "$practice" Down
+            done
+            [ -n "$moved" ] && pass "Space moves on to station $step" || fail "Space did not move on to station $step"
+            poll 10 guide_still
+        done
+        picture "$pictures/onboarding-station-2-empty.png"
+        read -r px py < <(practice_point "$practice" 60)
+        enter_block "$practice" "$px" "$py" "Practised end to end"
+        picture "$pictures/onboarding-station-2.png"
+        rows=$(card_at "$pictures/onboarding-station-2.png" "$pictures/onboarding-station-2-empty.png" "$px" "$py")
+        [ -n "$rows" ] && pass "the practice block's card is on screen (rows $rows)" || fail "no practice card at $px,$py"
+        check "the practice block is not in the store file" no_block_stored
+        before=$(region 0 0 1600 1000)
+        press "$practice" ctrl+q
+        poll 15 region_changed 0 0 1600 1000 "$before"
+        poll 10 region_still 0 0 1600 1000
+        picture "$pictures/onboarding-summary.png"
+        check "Ctrl+Q during the practice leaves the program running" running "$touring"
+        press "$practice" space
+        if kept=$(wait_window); then
+            pass "Space keeps the settings and shows the work log \"$(xdotool getwindowname "$kept")\""
+            picture "$pictures/onboarding-after.png"
+            check "the store file holds no block after the practice" no_block_stored
+            check "the defaults file holds the completed introduction" poll 20 defaults_hold '"complete"'
+            quit_by_keys "$kept" "$touring"; rc=$?
+            [ "$rc" -eq 0 ] && pass "Ctrl+Q after the practice quits with 0" || fail "Ctrl+Q after the practice: status $rc"
+        else
+            fail "no work-log window after keeping"
+        fi
+    else
+        fail "Space did not start the practice"; cat "$work/log"
+    fi
+else
+    fail "no main window at the first start"; cat "$work/log"; exit 1
+fi
 
 # --- 1. The main window comes up by its title; a picture of the real window. -----------------
 start
@@ -224,7 +303,8 @@ fi
 start
 closing=$last
 if window=$(wait_window); then
-    read -r x y < <(timeline_point "$window" 60)
+    picture "$pictures/before-close.png"
+    read -r x y < <(free_timeline_point "$window" "$pictures/before-close.png")
     enter_block "$window" "$x" "$y" "Kept by the close"
     close_window "$window"
     ends_saving "$closing" "closing the window" "Kept by the close"
@@ -356,14 +436,6 @@ rm -f "$KAVELWORKLOG_DATA_DIR"/KavelWorklog-06.store*
 settings_window() { wait_for_window '^Settings$' 30; }
 # The brightness (0 to 255) of a picture's pixel.
 brightness() { convert "$1" -crop "1x1+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*p.r)]' info: 2>/dev/null; }
-# A picture of one window once it has stopped changing.
-window_settled() { # window file
-    import -window "$1" "$2" 2>/dev/null
-    local hash; hash=$(convert "$2" rgb:- 2>/dev/null | md5sum)
-    [ "$hash" = "${last_picture:-}" ] && return 0
-    last_picture=$hash; return 1
-}
-window_picture() { last_picture=; poll 5 window_settled "$1" "$2" || true; }
 choose_light_look() {
     python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'PY'
 import json, sys

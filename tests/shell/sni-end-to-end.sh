@@ -23,7 +23,9 @@ trap cleanup EXIT
 
 x_session_start 1280x800
 mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
-echo '{"menuBarDisplayMode": {"t": "string", "v": "nextMeeting"}}' >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
+# The introduction was decided on an earlier run, so the label shows the ordinary status.
+echo '{"menuBarDisplayMode": {"t": "string", "v": "nextMeeting"}, "KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' \
+    >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
 
 "$watcher" >"$work/watcher-out" 2>"$work/watcher-log" &
 watcher_pid=$!

@@ -25,6 +25,9 @@ tray_pid=$!
 trayer_runs() { [ -n "$(xdotool search --pid "$tray_pid" --name '^panel$' 2>/dev/null | head -1)" ]; }
 poll 20 trayer_runs || { echo "trayer did not start"; cat "$work/tray-log"; exit 1; }
 
+# The introduction was decided on an earlier run: the panel shows the ordinary day.
+mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
+echo '{"KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
 "$program" >>"$work/log" 2>&1 &
 app_pid=$!
 main_shows() { shows '^KavelWorklog$'; }

@@ -40,6 +40,33 @@ ended() { ! running "$1"; }
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 shows() { [ -n "$(find_window "$1")" ]; }
 
+# --- Windows, keys and pictures shared by the scripts
+wait_exit() { # pid seconds -> the exit status, or 124 when still running
+    poll "$2" ended "$1" || return 124
+    wait "$1"
+}
+wait_for_window() { # title-pattern seconds -> its id, once it shows
+    poll "$2" shows "$1" && find_window "$1"
+}
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# Gives the window the keyboard focus, as a click on it would, and waits until it has it.
+focus() { # window
+    focused "$1" && return 0
+    xdotool windowactivate "$1" 2>/dev/null
+    poll 10 focused "$1" && return 0
+    xdotool windowfocus "$1" 2>/dev/null
+    poll 10 focused "$1"
+}
+press() { focus "$1" || { echo "no focus on $1 for $2"; return 1; }; xdotool key "${@:2}"; }
+# A picture of one window once it has stopped changing.
+window_settled() { # window file
+    import -window "$1" "$2" 2>/dev/null
+    local hash; hash=$(convert "$2" rgb:- 2>/dev/null | md5sum)
+    [ "$hash" = "${last_picture:-}" ] && return 0
+    last_picture=$hash; return 1
+}
+window_picture() { last_picture=; poll 5 window_settled "$1" "$2" || true; }
+
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # A loaded machine has seen the window manager give up on a server that had just named its
 # display; it is started again while the server runs.

@@ -140,6 +140,14 @@ int Calendar::weekday(QDate day)
     return weekdayFromQt(day.dayOfWeek());
 }
 
+QStringList Calendar::shortWeekdaySymbols(const QLocale& locale)
+{
+    QStringList names;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        names.append(locale.dayName(qtDayOfWeek(weekday), QLocale::ShortFormat));
+    return names;
+}
+
 int Calendar::hour(Date instant) const
 {
     return localDateTime(instant).time().hour();

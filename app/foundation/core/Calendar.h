@@ -3,6 +3,8 @@
 #include "foundation/core/Date.h"
 
 #include <QDate>
+#include <QLocale>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <cstdint>
@@ -62,6 +64,8 @@ public:
     // Qt's day of week (Monday = 1) to ours (Sunday = 1), and back.
     static int weekdayFromQt(int qtDayOfWeek) { return qtDayOfWeek % 7 + 1; }
     static int qtDayOfWeek(int weekday) { return (weekday + 5) % 7 + 1; }
+    // The seven short weekday names of the locale, Sunday first (index weekday - 1).
+    static QStringList shortWeekdaySymbols(const QLocale& locale);
 
     friend bool operator==(const Calendar& a, const Calendar& b) { return a.m_zone == b.m_zone; }
 

@@ -19,7 +19,8 @@ class MeetingAgendaService;
 
 // The panel's agenda under its today row: a scroll area at most 300 high that centres the first
 // current row (else the first one still to come) when it comes into view, and the hovered row
-// whenever the strip points at one.
+// whenever the strip points at one. Rows are built as they come near the view, so a long
+// agenda costs only the rows around it; a row not built yet holds its place at a row's pitch.
 class MenuAgendaList final : public QScrollArea {
     Q_OBJECT
 public:
@@ -40,7 +41,9 @@ public:
     // Centres the initial target at once, or stays at the top without one.
     void scrollToTarget();
     void setHoveredRowID(const std::optional<QString>& id);
+    // The row's view once it is built; none for a row that has not come near the view yet.
     MenuAgendaRowView* rowView(const QString& id) const;
+    std::size_t builtRows() const;
 
 Q_SIGNALS:
     void openRequested(const QUuid& blockID);
@@ -52,6 +55,14 @@ protected:
 private:
     void layOut();
     void centre(const QString& id, bool animated);
+    // Builds the rows from `first` to `last` that are not built yet.
+    void build(std::ptrdiff_t first, std::ptrdiff_t last);
+    // Builds the rows within half a view's height of the visible part, keeping what shows in place.
+    void buildNearView();
+    // The rows the content between `top` and `bottom` holds.
+    std::pair<std::ptrdiff_t, std::ptrdiff_t> rowsBetween(int top, int bottom) const;
+    std::ptrdiff_t indexOf(const QString& id) const;
+    int viewportHeight() const;
 
     const MeetingAgendaService& m_meetings;
     std::function<bool()> m_reduceMotion;
@@ -59,7 +70,11 @@ private:
     Date m_now;
     MenuAgendaRowState m_shared;
     std::optional<QString> m_hovered;
+    // One entry a row: its view once built, else the placeholder that keeps its place.
+    std::vector<QWidget*> m_items;
     std::vector<MenuAgendaRowView*> m_views;
+    QVBoxLayout* m_stack = nullptr;
+    bool m_building = false;
     QPropertyAnimation* m_animation = nullptr;
     // The opening target, centred again while the list still gets its final size.
     std::optional<QString> m_openedAt;

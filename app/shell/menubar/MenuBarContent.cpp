@@ -77,6 +77,27 @@ QLabel* wrappingLabel(QWidget* parent, double size, PaletteColor color, const QS
     return label;
 }
 
+// A plain button named for the tests that runs `action` when clicked.
+MenuPlainButton* plainButton(QWidget* parent, const QString& symbol, double size, PaletteColor color, const QString& name,
+                             std::function<void()> action)
+{
+    auto* button = new MenuPlainButton(symbol, QString(), size, color, parent);
+    button->setObjectName(name);
+    QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
+    return button;
+}
+
+// One footer row: `leading` at the start, `trailing` at the end.
+QWidget* spreadRow(QWidget* parent, QWidget* leading, QWidget* trailing)
+{
+    auto* box = new QWidget(parent);
+    QHBoxLayout* layout = row(box);
+    layout->addWidget(leading);
+    layout->addStretch(1);
+    layout->addWidget(trailing);
+    return box;
+}
+
 } // namespace
 
 MenuBarContent::MenuBarContent(WorklogStore& store, MeetingAgendaService& meetings, MenuBarContentServices services,
@@ -119,9 +140,8 @@ void MenuBarContent::build()
     headerRow->addStretch(1);
     m_clock = tokenLabel(header, 12, QFont::Normal, Palette::muted, QStringLiteral("menuAgendaClock"));
     headerRow->addWidget(m_clock);
-    m_refresh = new MenuPlainButton(QStringLiteral("arrow.clockwise"), QString(), 12, Palette::ink, header);
-    m_refresh->setObjectName(QStringLiteral("agendaRefresh"));
-    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_meetings.refresh(false, true); });
+    m_refresh = plainButton(header, QStringLiteral("arrow.clockwise"), 12, Palette::ink, QStringLiteral("agendaRefresh"),
+                            [this] { m_meetings.refresh(false, true); });
     headerRow->addWidget(m_refresh);
     stack->addWidget(padded(header, 18, 16, 18, 0));
 
@@ -168,11 +188,10 @@ void MenuBarContent::build()
     stack->addWidget(m_stale);
 
     // 8. Calendar choice.
-    m_chooseCalendar = new MenuPlainButton(QStringLiteral("calendar.badge.plus"), QString(), 12, Palette::ink);
-    m_chooseCalendar->setObjectName(QStringLiteral("agendaChooseCalendar"));
-    connect(m_chooseCalendar, &QAbstractButton::clicked, this,
-            [this] { openSettingsWith(&WorklogStore::setRequestCalendarSettings); });
     m_chooseCalendarRow = new QWidget;
+    m_chooseCalendar = plainButton(m_chooseCalendarRow, QStringLiteral("calendar.badge.plus"), 12, Palette::ink,
+                                   QStringLiteral("agendaChooseCalendar"),
+                                   [this] { openSettingsWith(&WorklogStore::setRequestCalendarSettings); });
     QHBoxLayout* chooseRow = row(m_chooseCalendarRow);
     chooseRow->setContentsMargins(0, 0, 0, 10);
     chooseRow->addWidget(m_chooseCalendar, 0, Qt::AlignHCenter);
@@ -202,53 +221,33 @@ void MenuBarContent::build()
     m_capture = new KavelButton(QString(), true, m_footer);
     m_capture->setObjectName(QStringLiteral("captureCurrentActivity"));
     m_capture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_capture, &QAbstractButton::clicked, this, [this] {
-        if (m_services.quickCapture)
-            m_services.quickCapture();
-    });
+    connect(m_capture, &QAbstractButton::clicked, this, service(&MenuBarContentServices::quickCapture));
     footer->addWidget(m_capture);
     m_noJoinable = wrappingLabel(m_footer, caption, Palette::muted, QStringLiteral("agendaNoJoinable"));
     footer->addWidget(m_noJoinable);
     m_actionMessage = wrappingLabel(m_footer, caption, Palette::muted, QStringLiteral("meetingActionStatus"));
     footer->addWidget(m_actionMessage);
-    m_reminder = new MenuPlainButton(QStringLiteral("clock.badge.exclamationmark"), QString(), 12, Palette::ink, m_footer);
-    m_reminder->setObjectName(QStringLiteral("agendaOpenReminder"));
-    connect(m_reminder, &QAbstractButton::clicked, this, [this] {
-        if (m_services.reminders)
-            m_services.reminders->open();
-    });
+    m_reminder = plainButton(m_footer, QStringLiteral("clock.badge.exclamationmark"), 12, Palette::ink,
+                             QStringLiteral("agendaOpenReminder"), [this] {
+                                 if (m_services.reminders)
+                                     m_services.reminders->open();
+                             });
     footer->addWidget(m_reminder, 0, Qt::AlignHCenter);
 
-    auto* captureRow = new QWidget(m_footer);
-    QHBoxLayout* quick = row(captureRow);
-    m_quickCapture = new MenuPlainButton(QStringLiteral("plus"), QString(), 12, Palette::ink, captureRow);
-    m_quickCapture->setObjectName(QStringLiteral("agendaQuickCapture"));
-    connect(m_quickCapture, &QAbstractButton::clicked, this, [this] {
-        if (m_services.quickCapture)
-            m_services.quickCapture();
-    });
-    m_openMain = new MenuPlainButton(QString(), QString(), 12, Palette::ink, captureRow);
-    m_openMain->setObjectName(QStringLiteral("agendaOpenMain"));
-    connect(m_openMain, &QAbstractButton::clicked, this, [this] {
-        if (m_services.openMain)
-            m_services.openMain();
-    });
-    quick->addWidget(m_quickCapture);
-    quick->addStretch(1);
-    quick->addWidget(m_openMain);
-    footer->addWidget(captureRow);
+    m_quickCapture = plainButton(m_footer, QStringLiteral("plus"), 12, Palette::ink, QStringLiteral("agendaQuickCapture"),
+                                 service(&MenuBarContentServices::quickCapture));
+    m_openMain = plainButton(m_footer, QString(), 12, Palette::ink, QStringLiteral("agendaOpenMain"),
+                             service(&MenuBarContentServices::openMain));
+    footer->addWidget(spreadRow(m_footer, m_quickCapture, m_openMain));
 
-    auto* options = new QWidget(m_footer);
-    QHBoxLayout* optionsRow = row(options);
-    m_showTitles = new QCheckBox(options);
+    m_showTitles = new QCheckBox(m_footer);
     m_showTitles->setObjectName(QStringLiteral("agendaShowTitles"));
     m_showTitles->setFont(systemFont(11));
     connect(m_showTitles, &QCheckBox::toggled, this, [this](bool on) { m_meetings.setShowsTitles(on); });
-    m_settingsButton = new MenuPlainButton(QStringLiteral("ellipsis"), QString(), 12, Palette::muted, options);
-    m_settingsButton->setObjectName(QStringLiteral("agendaSettingsMenu"));
-    connect(m_settingsButton, &QAbstractButton::clicked, this, [this] {
-        m_settingsMenu->popup(m_settingsButton->mapToGlobal(QPoint(0, m_settingsButton->height())));
-    });
+    m_settingsButton = plainButton(m_footer, QStringLiteral("ellipsis"), 12, Palette::muted,
+                                   QStringLiteral("agendaSettingsMenu"), [this] {
+                                       m_settingsMenu->popup(m_settingsButton->mapToGlobal(QPoint(0, m_settingsButton->height())));
+                                   });
     m_settingsMenu = new QMenu(m_settingsButton);
     m_settingsMenu->setObjectName(QStringLiteral("agendaSettingsMenuItems"));
     const auto item = [this](const char* name, std::function<void()> action) {
@@ -263,27 +262,14 @@ void MenuBarContent::build()
     });
     item("agendaMeetingSettings", [this] { openSettingsWith(&WorklogStore::setRequestMeetingSettings); });
     item("agendaAllSettings", [this] { openSettingsWith(nullptr); });
-    optionsRow->addWidget(m_showTitles);
-    optionsRow->addStretch(1);
-    optionsRow->addWidget(m_settingsButton);
-    footer->addWidget(options);
+    footer->addWidget(spreadRow(m_footer, m_showTitles, m_settingsButton));
     footer->addWidget(new Divider(m_footer));
 
-    auto* bottom = new QWidget(m_footer);
-    QHBoxLayout* bottomRow = row(bottom);
-    m_settings = new MenuPlainButton(QStringLiteral("gearshape"), QString(), 11, Palette::muted, bottom);
-    m_settings->setObjectName(QStringLiteral("agendaSettings"));
-    connect(m_settings, &QAbstractButton::clicked, this, [this] { openSettingsWith(nullptr); });
-    m_quit = new MenuPlainButton(QStringLiteral("power"), QString(), 11, Palette::muted, bottom);
-    m_quit->setObjectName(QStringLiteral("agendaQuit"));
-    connect(m_quit, &QAbstractButton::clicked, this, [this] {
-        if (m_services.quit)
-            m_services.quit();
-    });
-    bottomRow->addWidget(m_settings);
-    bottomRow->addStretch(1);
-    bottomRow->addWidget(m_quit);
-    footer->addWidget(bottom);
+    m_settings = plainButton(m_footer, QStringLiteral("gearshape"), 11, Palette::muted, QStringLiteral("agendaSettings"),
+                             [this] { openSettingsWith(nullptr); });
+    m_quit = plainButton(m_footer, QStringLiteral("power"), 11, Palette::muted, QStringLiteral("agendaQuit"),
+                         service(&MenuBarContentServices::quit));
+    footer->addWidget(spreadRow(m_footer, m_settings, m_quit));
     stack->addWidget(m_footer);
 }
 
@@ -373,6 +359,14 @@ void MenuBarContent::openBlock(const QUuid& blockID)
     m_store.openExpandedBlock(blockID);
     if (m_services.openMain)
         m_services.openMain();
+}
+
+std::function<void()> MenuBarContent::service(std::function<void()> MenuBarContentServices::*action) const
+{
+    return [this, action] {
+        if (m_services.*action)
+            (m_services.*action)();
+    };
 }
 
 void MenuBarContent::openSettingsWith(void (WorklogStore::*request)(bool))

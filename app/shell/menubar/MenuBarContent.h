@@ -81,6 +81,8 @@ private:
     Calendar currentCalendar() const;
     bool calendarReady() const;
     void openSettingsWith(void (WorklogStore::*request)(bool));
+    // Runs one of the services when the creator gave it.
+    std::function<void()> service(std::function<void()> MenuBarContentServices::*action) const;
 
     WorklogStore& m_store;
     MeetingAgendaService& m_meetings;

@@ -3,8 +3,9 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
-#include "shell/WindowRegistry.h"
+#include "ui/window/WindowActivation.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -104,15 +105,19 @@ MenuBarContent* MenuBarPanel::content() const
 void MenuBarPanel::open(const QRect& icon)
 {
     if (isOpen()) {
-        raiseWindow(m_window);
+        raiseWindow(m_window, {takePendingActivationToken()});
         return;
     }
-    m_meetings.refresh(false, true);
+    const std::shared_ptr<OnboardingState>& introduction = m_store.introduction();
+    const bool practice = practiceContent && introduction && introduction->isPresented();
+    if (!practice)
+        m_meetings.refresh(false, true);
     delete m_window;
     auto* window = new PanelWindow;
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new MenuBarContent(m_store, m_meetings, m_services, window));
+    QWidget* content = practice ? practiceContent(window) : nullptr;
+    layout->addWidget(content ? content : new MenuBarContent(m_store, m_meetings, m_services, window));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_window = window;
     window->adjustSize();
@@ -122,7 +127,7 @@ void MenuBarPanel::open(const QRect& icon)
         screen = QGuiApplication::primaryScreen();
     if (screen)
         window->move(placement(icon, cursor, window->size(), screen->availableGeometry()));
-    raiseWindow(window);
+    raiseWindow(window, {takePendingActivationToken()});
 }
 
 void MenuBarPanel::toggle(const QRect& icon)

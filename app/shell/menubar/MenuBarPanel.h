@@ -35,6 +35,9 @@ public:
     bool isOpen() const;
     // Null while closed.
     QWidget* window() const { return m_window; }
+    // What the panel shows in place of its content while the guided introduction is presented;
+    // empty: the ordinary content then too.
+    std::function<QWidget*(QWidget* parent)> practiceContent;
     MenuBarContent* content() const;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/model/DelayedCall.h"
-#include "statistics/engine/CancellationToken.h"
+#include "foundation/core/CancellationToken.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/engine/StatisticsSnapshot.h"
 #include "statistics/model/StatisticsQuery.h"

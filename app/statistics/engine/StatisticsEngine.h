@@ -2,7 +2,7 @@
 
 #include "domain/models/MinuteRange.h"
 #include "domain/models/TimeBlock.h"
-#include "statistics/engine/CancellationToken.h"
+#include "foundation/core/CancellationToken.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/engine/StatisticsSnapshot.h"
 #include "statistics/model/StatisticsQuery.h"

@@ -45,6 +45,12 @@ void MetricCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     StatisticsTheme::paintSurface(p, *this, rect(), StatisticsTheme::surface, StatisticsTheme::border, 1, 9);
+    // A card that is the face of a button shows the button's focus.
+    if (parentWidget() && parentWidget()->hasFocus()) {
+        p.setPen(QPen(StatisticsTheme::accentText.resolve(*this), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
 
     double x = padding;
     if (isCoverage()) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -11,6 +13,7 @@ class QWidget;
 namespace kavel {
 
 class StatisticsView;
+struct StatisticsQuery;
 struct StatisticsResult;
 class WorklogStore;
 
@@ -30,5 +33,26 @@ QWidget* buildMissingBanner(QWidget* parent);
 std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bool meetingTagsChosen);
 // The row of five key figures.
 QWidget* buildMetrics(const BlockContext& context, QWidget* parent);
+
+// Which help a result without entries gets: its filters hide them, its period holds none, or
+// the log holds nothing yet.
+enum class EmptyResultHelp { filtered, emptyPeriod, noEntries };
+EmptyResultHelp emptyResultHelp(const StatisticsQuery& query, bool hasRecordedEntries);
+// The card that says why no entries show, with the one button that shows some.
+QWidget* buildEmptyResultHelp(const BlockContext& context, QWidget* parent);
+
+// A caption over a duration, as the time details and the reports show their figures.
+QWidget* buildDetailNumber(const QString& title, std::int64_t minutes, QWidget* parent);
+// The eight figures of the time details, captions rendered, in their order.
+std::vector<std::pair<QString, std::int64_t>> timeDetailFigures(const StatisticsResult& result);
+// The card "Time details" of the tab "Time".
+QWidget* buildTimeDetails(const BlockContext& context, QWidget* parent);
+
+// One expandable row per reference of the projects, tags or people section, with its roles,
+// colour, entries and renaming.
+QWidget* buildReferenceDetails(const BlockContext& context, QWidget* parent);
+
+// The reports section: the activity record and the statistics report with its export.
+QWidget* buildReports(const BlockContext& context, QWidget* parent);
 
 } // namespace kavel

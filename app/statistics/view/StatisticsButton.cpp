@@ -8,6 +8,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -136,6 +138,37 @@ void StatisticsButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
         update();
+}
+
+bool clickOnReturn(QAbstractButton& button, const QKeyEvent& event)
+{
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) ||
+        (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !button.isEnabled())
+        return false;
+    button.click();
+    return true;
+}
+
+void StatisticsButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!clickOnReturn(*this, *event))
+        QAbstractButton::keyPressEvent(event);
+}
+
+StatisticsButton* statisticsMenuButton(const QString& text, const QString& symbol, const QString& name, QWidget* parent)
+{
+    auto* button = new StatisticsButton(StatisticsButton::Look::control, text, symbol, parent);
+    button->setObjectName(name);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(name + QStringLiteral("Menu"));
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2))); });
+    return button;
+}
+
+QMenu* menuOf(const StatisticsButton& button)
+{
+    return button.findChild<QMenu*>(button.objectName() + QStringLiteral("Menu"), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace kavel

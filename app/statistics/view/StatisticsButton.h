@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QFont>
 
+class QMenu;
+
 namespace kavel {
 
 // The statistics screens' buttons, painted in one of their looks: the chrome of menus and
@@ -27,6 +29,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Return and Enter press the button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QFont textFont() const;
@@ -36,5 +40,15 @@ private:
     bool m_selected = false;
     int m_minimumTextWidth = 0;
 };
+
+// Return and Enter press a button as Space does; false for any other key, which the button's
+// own handling then takes.
+bool clickOnReturn(QAbstractButton& button, const QKeyEvent& event);
+
+// A control-look button that opens its menu (named `name` + "Menu") below itself, by click or
+// by key.
+StatisticsButton* statisticsMenuButton(const QString& text, const QString& symbol, const QString& name,
+                                       QWidget* parent);
+QMenu* menuOf(const StatisticsButton& button);
 
 } // namespace kavel

@@ -21,18 +21,6 @@ namespace kavel {
 
 namespace {
 
-// A control-look button that opens its menu below itself.
-StatisticsButton* menuButton(const QString& text, const QString& symbol, const QString& name, QWidget* parent)
-{
-    auto* button = new StatisticsButton(StatisticsButton::Look::control, text, symbol, parent);
-    button->setObjectName(name);
-    auto* menu = new QMenu(button);
-    menu->setObjectName(name + QStringLiteral("Menu"));
-    QObject::connect(button, &QAbstractButton::clicked, button,
-                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height() + 2))); });
-    return button;
-}
-
 // The rounded warning line above the section.
 class Banner final : public QWidget {
 public:
@@ -76,11 +64,11 @@ QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* 
 
     const QString periodText =
         result ? StatisticsTexts::compactDateRange(result->range, store.calendar()) : title(query.period);
-    StatisticsButton* period = menuButton(periodText, QStringLiteral("calendar"), QStringLiteral("statisticsPeriod"), actions);
+    StatisticsButton* period = statisticsMenuButton(periodText, QStringLiteral("calendar"), QStringLiteral("statisticsPeriod"), actions);
     period->setAccessibleName(l10n(u"Period"));
     auto* periods = new QActionGroup(period);
     for (StatisticsPeriod p : allStatisticsPeriods) {
-        QAction* action = period->findChild<QMenu*>()->addAction(title(p));
+        QAction* action = menuOf(*period)->addAction(title(p));
         action->setObjectName(QStringLiteral("statisticsPeriod-") + toText(p));
         action->setCheckable(true);
         action->setChecked(p == query.period);
@@ -93,9 +81,9 @@ QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* 
     }
     row->addWidget(period);
 
-    StatisticsButton* compare = menuButton(query.compare ? l10n(u"Compare: previous period") : l10n(u"Compare: off"), {},
+    StatisticsButton* compare = statisticsMenuButton(query.compare ? l10n(u"Compare: previous period") : l10n(u"Compare: off"), {},
                                            QStringLiteral("statisticsCompare"), actions);
-    QAction* toggle = compare->findChild<QMenu*>()->addAction(l10n(u"Compare previous period"));
+    QAction* toggle = menuOf(*compare)->addAction(l10n(u"Compare previous period"));
     toggle->setObjectName(QStringLiteral("statisticsCompareToggle"));
     toggle->setCheckable(true);
     toggle->setChecked(query.compare);
@@ -107,6 +95,13 @@ QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* 
     // Off for all recorded dates, which have no previous period; the flag itself stays.
     compare->setEnabled(query.period != StatisticsPeriod::all);
     row->addWidget(compare);
+
+    auto* save = new StatisticsButton(StatisticsButton::Look::standard, {}, QStringLiteral("bookmark"), actions);
+    save->setObjectName(QStringLiteral("statisticsSaveView"));
+    save->setToolTip(l10n(u"Save view"));
+    save->setAccessibleName(l10n(u"Save view"));
+    QObject::connect(save, &QAbstractButton::clicked, &view, [&view, save] { view.showSaveView(save); });
+    row->addWidget(save);
 
     auto* exportButton = new StatisticsButton(StatisticsButton::Look::prominent, l10n(u"Export report"),
                                               QStringLiteral("square.and.arrow.up"), actions);

@@ -4,14 +4,62 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/MetricCard.h"
+#include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsTexts.h"
+#include "statistics/view/StatisticsTheme.h"
+#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <cmath>
 
 namespace kavel {
+
+namespace {
+
+// A metric card that is a button as a whole, showing where it has the focus.
+class CardButton final : public QAbstractButton {
+public:
+    CardButton(MetricCard* card, QWidget* parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(card->figure().footnote);
+        auto* fill = new QHBoxLayout(this);
+        fill->setContentsMargins(0, 0, 0, 0);
+        card->setParent(this);
+        card->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fill->addWidget(card);
+        setToolTip(card->toolTip());
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = QAbstractButton::event(event);
+        // The ring goes over the card, which paints after its parent.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            findChild<MetricCard*>()->update();
+        return handled;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!clickOnReturn(*this, *event))
+            QAbstractButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bool meetingTagsChosen)
 {
@@ -53,9 +101,21 @@ QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    for (MetricCard::Figure& figure :
-         metricFigures(context.result, !context.store.statisticsConfiguration().meetingTagIDs.empty()))
-        layout->addWidget(new MetricCard(std::move(figure), row), 1);
+    const bool meetingTagsChosen = !context.store.statisticsConfiguration().meetingTagIDs.empty();
+    for (MetricCard::Figure& figure : metricFigures(context.result, meetingTagsChosen)) {
+        const bool asksForTags = !meetingTagsChosen && figure.id == QStringLiteral("statisticsMeetings");
+        auto* card = new MetricCard(std::move(figure), row);
+        if (!asksForTags) {
+            layout->addWidget(card, 1);
+            continue;
+        }
+        auto* button = new CardButton(card, row);
+        button->setObjectName(QStringLiteral("statisticsChooseMeetingTags"));
+        StatisticsView& view = context.view;
+        QObject::connect(button, &QAbstractButton::clicked, &view,
+                         [&view] { view.presentTagSetup(StatisticsTagSetup::meetings); });
+        layout->addWidget(button, 1);
+    }
     return row;
 }
 

@@ -47,6 +47,19 @@ QString StatisticsTexts::compactDateRange(const StatisticsDateRange& range, cons
            SkeletonDateFormat::format(range.upper, u"y", code, calendar.timeZone());
 }
 
+QStringList StatisticsTexts::comparisonContext(const StatisticsResult& result)
+{
+    QStringList texts{dateRange(result.range, result.calendar)};
+    if (!result.comparisonRange)
+        return texts;
+    texts << l10n(u"· Compared with ") + dateRange(*result.comparisonRange, result.calendar);
+    if (result.comparisonCurrentRange && *result.comparisonCurrentRange != result.range)
+        texts << l10n(u"· Comparison covers ") + dateRange(*result.comparisonCurrentRange, result.calendar);
+    if (result.comparisonHorizon)
+        texts << l10n(u"Through ") + TimelineLogic::format(*result.comparisonHorizon);
+    return texts;
+}
+
 QString StatisticsTexts::change(const StatisticsResult& result)
 {
     if (!result.comparisonMinutes)

@@ -4,6 +4,7 @@
 #include "statistics/model/StatisticsQuery.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kavel {
 
@@ -22,6 +23,9 @@ QString compactDateRange(const StatisticsDateRange& range, const Calendar& calen
 QString monthDay(Date day, const Calendar& calendar);
 // "Mar 5, 2026": a day key in the abbreviated date style.
 QString abbreviatedDate(Date day, const Calendar& calendar);
+// The comparison line: the period's range, then, when a comparison was made, the range compared
+// with, the part of the period compared when it is shorter, and the minute both stop at.
+QStringList comparisonContext(const StatisticsResult& result);
 // The worked card's footnote: the change against the previous period.
 QString change(const StatisticsResult& result);
 

@@ -5,8 +5,11 @@
 #include "foundation/l10n/Defaults.h"
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/export/StatisticsExportView.h"
+#include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsBlocks.h"
 #include "statistics/view/StatisticsButton.h"
+#include "statistics/view/StatisticsFilters.h"
+#include "statistics/view/StatisticsTagSetupView.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SymbolView.h"
@@ -15,6 +18,7 @@
 #include "ui/palette/Palette.h"
 #include "workflows/reports/FileChooser.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -139,6 +143,9 @@ StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsControll
     m_scroll->setWidget(page);
     // The scroll area fills the page it is given; the screen paints its own background.
     page->setAutoFillBackground(false);
+    // Built once and kept across renders, as are the popover and the tag setup sheet's state.
+    m_filters = new StatisticsFilters(m_store, m_column);
+    m_saveView = new SaveViewPopover(m_store, this);
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(int(p)); });
     connect(m_controller, &StatisticsController::resultChanged, this, &StatisticsView::render);
@@ -259,14 +266,33 @@ void StatisticsView::render()
         m_renderQueued = false;
         if (!shown())
             return;
+        // An open menu or popover of the screen stays open; the render follows when it closes.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QObject* o = popup; o; o = o->parent()) {
+                if (o == this) {
+                    popup->installEventFilter(this);
+                    m_waitingForPopup = true;
+                    return;
+                }
+            }
+        }
+        // The control that had the focus gets it back once it is built again.
+        QString focused;
+        if (QWidget* focus = QApplication::focusWidget(); focus && m_column->isAncestorOf(focus) &&
+                                                           !m_filters->isAncestorOf(focus))
+            focused = focus->objectName();
         setUpdatesEnabled(false);
         while (QLayoutItem* item = m_blocks->takeAt(0)) {
-            if (QWidget* w = item->widget())
+            if (QWidget* w = item->widget(); w && w != m_filters) {
+                w->hide();
                 w->deleteLater();
+            }
             delete item;
         }
         m_blocks->addWidget(buildHeader());
         const std::shared_ptr<const StatisticsResult> result = m_controller->result();
+        m_blocks->addWidget(m_filters);
+        m_filters->sync(result);
         if (!result) {
             auto* preparing = new ToneLabel(l10n(u"Preparing your statistics…"), m_column);
             preparing->setObjectName(QStringLiteral("statisticsPreparing"));
@@ -278,11 +304,26 @@ void StatisticsView::render()
         } else {
             if (!result->missingReferenceIDs.empty())
                 m_blocks->addWidget(buildMissingBanner(m_column));
+            // Not while typing: only a finished result of the query as it stands.
+            if (result->entries.empty() && result->query == m_store.statisticsQuery() && !m_controller->calculating())
+                m_blocks->addWidget(buildEmptyResultHelp({*this, m_store, *result}, m_column));
             m_blocks->addWidget(buildSection(*result, width()));
             m_blocks->addWidget(buildStatusLine(*result));
         }
         m_blocks->addStretch(1);
         setUpdatesEnabled(true);
+        // After the new blocks have been shown, which is queued as they are added.
+        if (!focused.isEmpty()) {
+            QTimer::singleShot(0, this, [this, focused] {
+                // The blocks just replaced are hidden until they go.
+                for (QWidget* w : m_column->findChildren<QWidget*>(focused)) {
+                    if (w->isVisible()) {
+                        w->setFocus(Qt::OtherFocusReason);
+                        break;
+                    }
+                }
+            });
+        }
     });
 }
 
@@ -344,8 +385,15 @@ QWidget* StatisticsView::buildSection(const StatisticsResult& result, double wid
     const BlockContext context{*this, m_store, result};
     if (s == AppSection::statistics)
         column->addWidget(buildTabs());
-    if (s != AppSection::reports)
-        column->addWidget(buildMetrics(context, section));
+    if (s == AppSection::reports) {
+        column->addWidget(buildReports(context, section));
+        return section;
+    }
+    column->addWidget(buildMetrics(context, section));
+    if (s == AppSection::statistics && m_tab == timeTab)
+        column->addWidget(buildTimeDetails(context, section));
+    if (s == AppSection::projects || s == AppSection::tags || s == AppSection::people)
+        column->addWidget(buildReferenceDetails(context, section));
     (void)width;
     return section;
 }
@@ -373,6 +421,59 @@ QWidget* StatisticsView::buildStatusLine(const StatisticsResult& result)
     if (m_controller->calculating())
         row->addWidget(caption(l10n(u"Updating…"), QStringLiteral("statisticsUpdating")));
     return line;
+}
+
+void StatisticsView::showSaveView(QWidget* anchor)
+{
+    m_saveView->open(anchor);
+}
+
+bool StatisticsView::saveViewShown() const
+{
+    return m_saveView->isOpen();
+}
+
+void StatisticsView::presentTagSetup(StatisticsTagSetup role)
+{
+    std::vector<WorklogReference> tags;
+    if (const std::shared_ptr<const StatisticsResult>& result = m_controller->result()) {
+        for (const WorklogReference& reference : result->availableReferences) {
+            if (reference.kind == ReferenceKind::project)
+                tags.push_back(reference);
+        }
+    }
+    m_tagSetup = role;
+    // A new sheet every time, so that its search starts empty; it goes when it closes.
+    auto* sheet = new StatisticsTagSetupView(m_store, role, std::move(tags), window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this] { m_tagSetup.reset(); });
+    sheet->open();
+}
+
+void StatisticsView::toggleExpanded(const QString& referenceID)
+{
+    if (!m_expandedReferenceIDs.erase(referenceID))
+        m_expandedReferenceIDs.insert(referenceID);
+    render();
+}
+
+void StatisticsView::renameReference(const WorklogReference& reference)
+{
+    if (!m_presentRename)
+        return;
+    // The store cleans and checks the name, and says how it went in its edit message.
+    if (const std::optional<QString> name = m_presentRename(reference, window()))
+        m_store.renameReference(reference, *name);
+}
+
+bool StatisticsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && m_waitingForPopup) {
+        watched->removeEventFilter(this);
+        m_waitingForPopup = false;
+        render();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatisticsView::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include "persistence/WorklogSnapshot.h"
 #include "statistics/export/StatisticsExportSnapshot.h"
 #include "statistics/model/AppSection.h"
+#include "statistics/view/StatisticsTagSetup.h"
 
 #include <QWidget>
 
@@ -20,7 +21,10 @@ namespace kavel {
 
 class Defaults;
 class FileChooser;
+class SaveViewPopover;
 class StatisticsController;
+class StatisticsFilters;
+struct WorklogReference;
 struct StatisticsResult;
 class WorklogStore;
 
@@ -65,9 +69,31 @@ public:
     void setExportPresenter(ExportPresenter presenter) { m_presentExport = std::move(presenter); }
     void requestExport();
 
+    // The save-view popover below `anchor`, its name field empty.
+    void showSaveView(QWidget* anchor);
+    bool saveViewShown() const;
+    SaveViewPopover* saveViewPopover() const { return m_saveView; }
+
+    // The tag setup sheet for a role: a new sheet each time, offering the "#" references of the
+    // current result; `tagSetup` holds the role until it closes.
+    void presentTagSetup(StatisticsTagSetup role);
+    const std::optional<StatisticsTagSetup>& tagSetup() const { return m_tagSetup; }
+
+    // The reference rows that show their roles and actions; kept while rows come and go.
+    const std::set<QString>& expandedReferenceIDs() const { return m_expandedReferenceIDs; }
+    void toggleExpanded(const QString& referenceID);
+
+    // Asks for a reference's new name (the field starts with its name as written); none:
+    // cancelled. The program sets the modal dialog; without one nothing is renamed.
+    using RenamePresenter = std::function<std::optional<QString>(const WorklogReference& reference, QWidget* parent)>;
+    void setRenamePresenter(RenamePresenter presenter) { m_presentRename = std::move(presenter); }
+    bool hasRenamePresenter() const { return bool(m_presentRename); }
+    void renameReference(const WorklogReference& reference);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void storeChanged(int property);
@@ -90,6 +116,13 @@ private:
     ExportPresenter m_presentExport;
     bool m_renderQueued = false;
     std::unique_ptr<FileChooser> m_chooser;
+    SaveViewPopover* m_saveView = nullptr;
+    std::optional<StatisticsTagSetup> m_tagSetup;
+    std::set<QString> m_expandedReferenceIDs;
+    RenamePresenter m_presentRename;
+    StatisticsFilters* m_filters = nullptr;
+    // A render waits while one of the screen's menus or popovers is open, so it stays open.
+    bool m_waitingForPopup = false;
 
     QScrollArea* m_scroll;
     QWidget* m_column;

@@ -24,8 +24,22 @@ LineLimitedLabel::LineLimitedLabel(int maxLines, std::optional<PaletteColor> col
 
 QStringList LineLimitedLabel::lines(int width) const
 {
+    if (m_laidOutText != text() || m_laidOutFont != font() || m_laidOut.size() >= 8) {
+        m_laidOut.clear();
+        m_laidOutText = text();
+        m_laidOutFont = font();
+    }
+    if (const auto known = m_laidOut.constFind(width); known != m_laidOut.constEnd())
+        return *known;
+    QStringList out = layOut(text(), width);
+    m_laidOut.insert(width, out);
+    return out;
+}
+
+QStringList LineLimitedLabel::layOut(const QString& source, int width) const
+{
     QStringList out;
-    QString content = text();
+    QString content = source;
     // Line breaks in the text end a line, as QLabel shows them.
     content.replace(u'\n', QChar::LineSeparator);
     if (content.isEmpty() || width <= 0)

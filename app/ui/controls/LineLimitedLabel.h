@@ -2,6 +2,8 @@
 
 #include "ui/palette/PaletteColor.h"
 
+#include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QStringList>
 
@@ -31,8 +33,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList layOut(const QString& source, int width) const;
+
     int m_maxLines;
     std::optional<PaletteColor> m_color;
+    // Lines already laid out, by width, for the text and font they were laid out in: a layout
+    // asks for the same few widths again and again.
+    mutable QString m_laidOutText;
+    mutable QFont m_laidOutFont;
+    mutable QHash<int, QStringList> m_laidOut;
 };
 
 } // namespace kavel

@@ -71,11 +71,15 @@ QImage shadowImage(QSizeF shape, double cornerRadius, double radius, const QColo
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     const double opacity = color.alphaF();
+    const int red = color.red();
+    const int green = color.green();
+    const int blue = color.blue();
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const int* coverage = alpha.data() + ptrdiff_t(y) * width;
         for (int x = 0; x < width; ++x) {
-            const int a = int(std::lround(alpha[size_t(y) * size_t(width) + size_t(x)] * opacity));
-            row[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), a));
+            const int a = int(coverage[x] * opacity + 0.5);
+            row[x] = qPremultiply(qRgba(red, green, blue, a));
         }
     }
     image.setDevicePixelRatio(ratio);

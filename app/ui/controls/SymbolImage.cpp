@@ -35,6 +35,9 @@ constexpr SymbolRow symbolTable[] = {
     {u"plus", u"list-add-symbolic"},
     {u"gearshape", u"preferences-system-symbolic"},
     {u"sparkles", u"starred-symbolic"},
+    {u"star", u"non-starred-symbolic"},
+    {u"desktopcomputer", u"computer-symbolic"},
+    {u"network", u"network-workgroup-symbolic"},
     {u"checkmark", u"object-select-symbolic"},
     {u"checkmark.circle", u"emblem-ok-symbolic"},
     {u"checkmark.circle.fill", u"emblem-ok-symbolic"},
@@ -47,6 +50,12 @@ constexpr SymbolRow symbolTable[] = {
     {u"tag", u"tag-symbolic"},
     {u"person.2", u"system-users-symbolic"},
     {u"bookmark", u"bookmark-new-symbolic"},
+    {u"shippingbox", u"package-x-generic-symbolic"},
+    // No theme icon draws these three; the bundled drawing always shows.
+    {u"at", u""},
+    {u"number", u""},
+    {u"xmark.circle.fill", u""},
+    {u"line.3.horizontal.decrease.circle", u"view-filter-symbolic"},
     {u"sun.max.fill", u"weather-clear-symbolic"},
     {u"square.and.pencil", u"document-edit-symbolic"},
     {u"pencil", u"edit-symbolic"},
@@ -87,6 +96,14 @@ constexpr SymbolRow symbolTable[] = {
     {u"calendar.badge.plus", u"appointment-new-symbolic"},
     {u"clock.badge.exclamationmark", u"alarm-symbolic"},
     {u"ellipsis", u"view-more-horizontal-symbolic"},
+    {u"lock.shield", u"channel-secure-symbolic"},
+    {u"shield.lefthalf.filled", u"security-medium-symbolic"},
+    {u"rectangle.split.3x1", u"view-column-symbolic"},
+    {u"bolt.fill", u"weather-storm-symbolic"},
+    {u"pencil.line", u"document-edit-symbolic"},
+    {u"moon", u"weather-clear-night-symbolic"},
+    {u"checkmark.seal.fill", u"emblem-ok-symbolic"},
+    {u"arrow.up.right", u"go-up-symbolic"},
 };
 
 const SymbolRow* rowOf(QStringView symbol)
@@ -102,7 +119,7 @@ const SymbolRow* rowOf(QStringView symbol)
 QImage shapeImage(const SymbolRow& row, QSize pixels)
 {
     const QString themeName = QString::fromUtf16(row.themeName);
-    if (QIcon::hasThemeIcon(themeName))
+    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
         return QIcon::fromTheme(themeName).pixmap(pixels).toImage();
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -15,4 +15,12 @@ QFont systemFont(double size, QFont::Weight weight)
     return font;
 }
 
+QFont monospacedFont(double size, QFont::Weight weight)
+{
+    QFont font = systemFont(size, weight);
+    font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
 } // namespace kavel

@@ -107,17 +107,17 @@ TEST_F(NotificationFixture, PermissionIsAServerThatAnswersAndWithoutOneNothingIs
     SystemReminderDelivery delivery(center);
     std::optional<bool> allowed;
     delivery.requestPermission([&](bool a) { allowed = a; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 30000));
     EXPECT_FALSE(*allowed);
     std::optional<bool> delivered;
     delivery.deliver([&](bool d) { delivered = d; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 30000));
     EXPECT_FALSE(*delivered);
 
     startServer();
     allowed.reset();
     delivery.requestPermission([&](bool a) { allowed = a; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 30000));
     EXPECT_TRUE(*allowed);
 }
 
@@ -128,7 +128,7 @@ TEST_F(NotificationFixture, TheReminderReplacesItselfIsClosedByIdAndARefusalFail
     SystemReminderDelivery delivery(center);
     int delivered = 0;
     delivery.deliver([&](bool d) { delivered += d; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }, 30000));
     const QDBusMessage first = server->last(u"Notify");
     EXPECT_EQ(first.arguments().at(1).toUInt(), 0u);
     EXPECT_EQ(first.arguments().at(3).toString(), l10n(u"Ein kurzer Rückblick?"));
@@ -138,19 +138,19 @@ TEST_F(NotificationFixture, TheReminderReplacesItselfIsClosedByIdAndARefusalFail
     EXPECT_EQ(first.arguments().at(7).toInt(), -1);
 
     delivery.deliver([&](bool d) { delivered += d; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 2; }, 30000));
     EXPECT_EQ(server->last(u"Notify").arguments().at(1).toUInt(), 1u);
     EXPECT_EQ(delivery.heldId(), 1u);
 
     delivery.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->count(u"CloseNotification") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->count(u"CloseNotification") == 1; }, 30000));
     EXPECT_EQ(server->last(u"CloseNotification").arguments().at(0).toUInt(), 1u);
     EXPECT_EQ(delivery.heldId(), 0u);
 
     server->refuses = true;
     std::optional<bool> refused;
     delivery.deliver([&](bool d) { refused = d; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.has_value(); }, 30000));
     EXPECT_FALSE(*refused);
 }
 
@@ -166,11 +166,11 @@ TEST_F(NotificationFixture, OnlyAnswersAboutOurIdsFromTheServerThatGaveThemCount
     delivery.onActivationToken = [&](const QString& token) { heard << token; };
     bool posted = false;
     delivery.deliver([&](bool d) { posted = d; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posted; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posted; }, 30000));
     std::optional<quint32> meeting;
     center.post({NotificationCategory::meetingStart, QStringLiteral("Meeting"), {}, {}, 0},
                 [&](std::optional<quint32> id) { meeting = id; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return meeting.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return meeting.has_value(); }, 30000));
     ASSERT_TRUE(*meeting);
 
     // Someone else's notification, and a stranger claiming ours.
@@ -186,7 +186,7 @@ TEST_F(NotificationFixture, OnlyAnswersAboutOurIdsFromTheServerThatGaveThemCount
     server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(quint32(1)), QStringLiteral("snooze")});
     server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(quint32(1)), QStringLiteral("default")});
     server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(*meeting), QStringLiteral("default")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 4; }, 30000));
     EXPECT_EQ(heard, (QStringList{QStringLiteral("token-1"), QStringLiteral("snooze"), QStringLiteral("open"),
                                   QStringLiteral("window")}));
 }

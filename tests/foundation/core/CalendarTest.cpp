@@ -24,6 +24,26 @@ TEST(Calendar, WeekdayOneIsSunday)
         EXPECT_EQ(Calendar::weekdayFromQt(Calendar::qtDayOfWeek(w)), w);
 }
 
+TEST(Calendar, ShortWeekdayNamesStartOnSundayInEveryLanguage)
+{
+    // Qt counts Monday as 1; the names come Sunday first, as our weekday numbers do.
+    const struct {
+        const char* locale;
+        const char* sunday;
+        const char* monday;
+        const char* saturday;
+    } rows[] = {{"en", "Sun", "Mon", "Sat"}, {"de", "So.", "Mo.", "Sa."}, {"fr", "dim.", "lun.", "sam."},
+                {"pl", "niedz.", "pon.", "sob."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        const QStringList names = Calendar::shortWeekdaySymbols(QLocale(QString::fromLatin1(row.locale)));
+        ASSERT_EQ(names.size(), 7);
+        EXPECT_EQ(names[0], QString::fromUtf8(row.sunday));
+        EXPECT_EQ(names[1], QString::fromUtf8(row.monday));
+        EXPECT_EQ(names[6], QString::fromUtf8(row.saturday));
+    }
+}
+
 TEST(Calendar, MinuteOfDayIsZeroAtMidnightAndDropsSeconds)
 {
     EXPECT_EQ(berlin.minuteOfDay(berlinTime(2026, 3, 2, 0, 0)), 0);

@@ -233,6 +233,43 @@ TEST_F(PanelFixture, TheListGrowsWithItsRowsUpToThreeHundredAndOpensAtTheFirstCu
     EXPECT_EQ(content->agendaList().verticalScrollBar()->value(), 0);
 }
 
+TEST_F(PanelFixture, ALongAgendaBuildsOnlyTheRowsNearTheViewAndKeepsWhatShowsInPlace)
+{
+    // Sixty ten-minute rows from 7:00; at 12:05 the thirty-first runs.
+    std::vector<TimeBlock> blocks;
+    for (int i = 0; i < 60; ++i)
+        blocks.push_back(block(i + 1, 420 + 10 * i, 430 + 10 * i));
+    setBlocks(blocks);
+    open(at(12, 5));
+    MenuAgendaList& list = content->agendaList();
+    QScrollBar& bar = *list.verticalScrollBar();
+    const std::vector<MenuAgendaRow>& rows = list.rows();
+    ASSERT_EQ(rows.size(), 60u);
+    EXPECT_LT(list.builtRows(), 30u) << "only the rows around the view";
+    MenuAgendaRowView* running = list.rowView(rows[30].id);
+    ASSERT_NE(running, nullptr);
+    EXPECT_NEAR(running->geometry().center().y(), bar.value() + list.viewport()->height() / 2, 2);
+    EXPECT_EQ(list.rowView(rows[0].id), nullptr);
+
+    // A little up: rows come above that are lower than the place they held, and the row at the
+    // top of the view before moves down by exactly the distance scrolled.
+    std::size_t top = 0;
+    while (!list.rowView(rows[top].id) || list.rowView(rows[top].id)->geometry().bottom() < bar.value())
+        ++top;
+    const int offset = list.rowView(rows[top].id)->y() - bar.value();
+    const int step = list.viewport()->height() / 4;
+    const std::size_t before = list.builtRows();
+    bar.setValue(bar.value() - step);
+    ASSERT_GT(list.builtRows(), before) << "the step brings rows to build";
+    EXPECT_EQ(list.rowView(rows[top].id)->y() - bar.value(), offset + step);
+
+    // To the end: the last rows are there.
+    bar.setValue(bar.maximum());
+    ASSERT_NE(list.rowView(rows.back().id), nullptr);
+    EXPECT_LE(list.rowView(rows.back().id)->geometry().bottom(), bar.value() + list.viewport()->height());
+    EXPECT_GE(list.rowView(rows.back().id)->geometry().bottom(), bar.value() + list.viewport()->height() - 20);
+}
+
 TEST_F(PanelFixture, PointingAtACapsuleHighlightsItsRowAndCentresItWithAShortAnimation)
 {
     std::vector<TimeBlock> blocks;

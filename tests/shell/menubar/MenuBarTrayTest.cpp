@@ -3,6 +3,7 @@
 #include "domain/features/ReminderDecision.h"
 #include "shell/menubar/MenuBarFixture.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -55,7 +56,10 @@ TEST_F(TrayFixture, TheTooltipIsTheLabelTextAndAReminderIsADotOnTheIcon)
     EXPECT_GT(corner.red(), 180);
     EXPECT_LT(corner.green(), 100);
     EXPECT_EQ(dotted.pixelColor(5, 17), plain.pixelColor(5, 17));
-    dotted.save(QStringLiteral("tray-icon-reminder.png"));
+    // Beside the other pictures, not wherever the test was started from.
+    const QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(dotted.save(pictures.filePath(QStringLiteral("tray-icon-reminder.png"))));
 
     store->setReminderNotice(std::nullopt);
     EXPECT_EQ(iconAt(22), plain);

@@ -110,10 +110,10 @@ TEST_F(MetricRowTest, TheRowShowsTheResultsFiguresInEveryAnalysisSection)
         ASSERT_GT(result.minutes, 0);
         EXPECT_EQ(worked->text(), TimelineLogic::durationLabel(result.minutes));
         EXPECT_TRUE(showing(QStringLiteral("statisticsCoverage")));
-        // The five cards share the width.
+        // The five cards share the width, the one that asks for meeting tags too.
         const QWidget* row = find(QStringLiteral("statisticsMetrics"));
         ASSERT_NE(row, nullptr);
-        const auto cards = row->findChildren<MetricCard*>(Qt::FindDirectChildrenOnly);
+        const auto cards = row->findChildren<MetricCard*>();
         ASSERT_EQ(cards.size(), 5);
         EXPECT_NEAR(cards[0]->width(), cards[4]->width(), 1);
     }

@@ -68,9 +68,12 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 settle();
-                // Blocks added to a shown page appear one event later.
-                return !view->controller().calculating() && view->controller().result() &&
-                       showing(QStringLiteral("statisticsStatus"));
+                if (view->controller().calculating() || !view->controller().result())
+                    return false;
+                // The page follows the publication one event later; until then the older page,
+                // status line included, still shows.
+                settle();
+                return showing(QStringLiteral("statisticsStatus"));
             },
             10000);
     }

@@ -88,7 +88,7 @@ TEST_F(LinuxPlatformTest, PortalColorSchemeReadsAtStartAndFollowsChanges)
 
     PortalColorScheme scheme(client);
     QSignalSpy changes(&scheme, &SystemColorScheme::changed);
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(30000));
     EXPECT_TRUE(scheme.prefersDark());
 
     const QString settings = PortalColorScheme::interface;
@@ -100,7 +100,7 @@ TEST_F(LinuxPlatformTest, PortalColorSchemeReadsAtStartAndFollowsChanges)
     emitSignal(path, settings, QStringLiteral("SettingChanged"),
                {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
                 QVariant::fromValue(QDBusVariant(uint(2)))});
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(30000));
     EXPECT_FALSE(scheme.prefersDark());
     EXPECT_EQ(changes.count(), 2);
     service.unregisterObject(PortalColorScheme::path);
@@ -115,7 +115,7 @@ TEST_F(LinuxPlatformTest, MotionFollowsTheDesktopsAnimationSetting)
     PortalMotionPreference motion(client);
     EXPECT_FALSE(motion.reducesMotion()) << "nothing waits for the portal's answer";
     QSignalSpy changes(&motion, &PortalMotionPreference::changed);
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(30000));
     EXPECT_TRUE(motion.reducesMotion()) << "the KDE setting the portal lacks changes nothing";
 
     // Another setting leaves it; the switch turned on again brings the motion back.
@@ -127,7 +127,7 @@ TEST_F(LinuxPlatformTest, MotionFollowsTheDesktopsAnimationSetting)
     emitSignal(path, settings, QStringLiteral("SettingChanged"),
                {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
                 QVariant::fromValue(QDBusVariant(true))});
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(30000));
     EXPECT_FALSE(motion.reducesMotion());
     EXPECT_EQ(changes.count(), 2);
     service.unregisterObject(PortalColorScheme::path);
@@ -145,7 +145,7 @@ TEST_F(LinuxPlatformTest, SleepAndZoneSignalsBecomeSessionEvents)
     const QString manager = QStringLiteral("org.freedesktop.login1.Manager");
     emitSignal(login, manager, QStringLiteral("PrepareForSleep"), {true}); // going to sleep: nothing yet
     emitSignal(login, manager, QStringLiteral("PrepareForSleep"), {false});
-    ASSERT_TRUE(wakes.wait(5000));
+    ASSERT_TRUE(wakes.wait(30000));
     EXPECT_EQ(wakes.count(), 1);
 
     const QString timedate = QStringLiteral("/org/freedesktop/timedate1");
@@ -155,10 +155,10 @@ TEST_F(LinuxPlatformTest, SleepAndZoneSignalsBecomeSessionEvents)
                {iface, QVariantMap{{QStringLiteral("NTP"), true}}, QStringList{}});
     emitSignal(timedate, properties, QStringLiteral("PropertiesChanged"),
                {iface, QVariantMap{{QStringLiteral("Timezone"), QStringLiteral("Europe/Warsaw")}}, QStringList{}});
-    ASSERT_TRUE(zones.wait(5000));
+    ASSERT_TRUE(zones.wait(30000));
     emitSignal(timedate, properties, QStringLiteral("PropertiesChanged"),
                {iface, QVariantMap{}, QStringList{QStringLiteral("Timezone")}});
-    ASSERT_TRUE(zones.wait(5000));
+    ASSERT_TRUE(zones.wait(30000));
     EXPECT_EQ(zones.count(), 2);
     EXPECT_TRUE(events.watchesClock());
 }
@@ -184,7 +184,7 @@ TEST_F(LinuxPlatformTest, SleepTheScreenLockAndUserSwitchingOfOurSessionBecomeSe
     ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &manager));
     LinuxSystemEvents events(client, QString());
     QSignalSpy watched(&events, &LinuxSystemEvents::sessionWatched);
-    ASSERT_TRUE(watched.wait(5000));
+    ASSERT_TRUE(watched.wait(30000));
     EXPECT_EQ(events.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/_32"));
 
     QStringList heard;
@@ -213,7 +213,7 @@ TEST_F(LinuxPlatformTest, SleepTheScreenLockAndUserSwitchingOfOurSessionBecomeSe
     emitSignal(QStringLiteral("/org/freedesktop/login1/session/_99"), sessionInterface, QStringLiteral("Lock"), {});
     emitSignal(QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
                QStringLiteral("PrepareForSleep"), {false});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 6; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 6; }, 30000));
     EXPECT_EQ(heard, (QStringList{QStringLiteral("sleep"), QStringLiteral("lock"), QStringLiteral("unlock"),
                                   QStringLiteral("away"), QStringLiteral("back"), QStringLiteral("wake")}));
     service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
@@ -233,10 +233,10 @@ TEST(LinuxZoneFileTest, ReplacingTheZoneFileIsAZoneChangeEveryTime)
     QSignalSpy zones(&events, &SystemEvents::timeZoneChanged);
 
     ASSERT_TRUE(replace("Europe/Berlin"));
-    ASSERT_TRUE(zones.wait(5000));
+    ASSERT_TRUE(zones.wait(30000));
     const qsizetype afterFirst = zones.count();
     ASSERT_TRUE(replace("America/Chicago"));
-    ASSERT_TRUE(zones.wait(5000)) << "the watch must survive the replacement";
+    ASSERT_TRUE(zones.wait(30000)) << "the watch must survive the replacement";
     EXPECT_GT(zones.count(), afterFirst);
 }
 

@@ -9,7 +9,7 @@ class QNetworkReply;
 
 namespace kavel {
 
-// A network access manager for requests to the maker: it keeps no cookie and no cache, and a
+// A network access manager for requests that leave no trace: it keeps no cookie and no cache, and a
 // request follows no redirection (Qt 6 would follow them by default), so a redirection's answer
 // ends the request.
 class EphemeralNetwork final : public QNetworkAccessManager {
@@ -17,6 +17,9 @@ class EphemeralNetwork final : public QNetworkAccessManager {
 public:
     explicit EphemeralNetwork(QObject* parent = nullptr);
 
+    // https, or plain http to a loopback address only (the tests' own servers); never a URL that
+    // carries user information.
+    static bool isAllowedUrl(const QUrl& url);
     // A request that refuses redirections and sends no stored credentials.
     static QNetworkRequest request(const QUrl& url);
     // Aborts the reply when it has not finished within `deadline` in all (a transfer timeout

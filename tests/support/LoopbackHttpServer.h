@@ -1,6 +1,6 @@
 #pragma once
 
-// An HTTP server on 127.0.0.1 owned by one test: it records every request and answers each
+// An HTTP server on 127.0.0.1 (or another loopback address) owned by one test: it records every request and answers each
 // with the reply its handler gives; given a TLS configuration it speaks HTTPS. Nothing leaves
 // the machine.
 #include <QByteArray>
@@ -42,14 +42,17 @@ struct HttpReply {
     QList<QPair<QByteArray, QByteArray>> headers{};
     // Holds the answer back until the test releases it (a late answer).
     bool hold = false;
+    // A Content-Length other than the body's, for a body cut short.
+    std::optional<qsizetype> declaredLength = std::nullopt;
 };
 
 class LoopbackHttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
 
-    explicit LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt)
-        : m_handler(std::move(handler))
+    explicit LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt,
+                                const QHostAddress& address = QHostAddress(QHostAddress::LocalHost))
+        : m_handler(std::move(handler)), m_address(address)
     {
         if (tls) {
             auto server = std::make_unique<QSslServer>();
@@ -58,7 +61,7 @@ public:
         } else {
             m_server = std::make_unique<QTcpServer>();
         }
-        m_server->listen(QHostAddress::LocalHost, 0);
+        m_server->listen(address, 0);
         // A TLS connection is pending only once its handshake is done.
         const auto accept = [this] {
             while (QTcpSocket* socket = m_server->nextPendingConnection())
@@ -73,7 +76,8 @@ public:
     int port() const { return m_server->serverPort(); }
     QUrl url(const QString& pathAndQuery) const
     {
-        return QUrl(m_scheme + QStringLiteral("://127.0.0.1:") + QString::number(m_server->serverPort()) + pathAndQuery);
+        return QUrl(m_scheme + QStringLiteral("://") + m_address.toString() + u':' + QString::number(m_server->serverPort())
+                    + pathAndQuery);
     }
     // Sends the answer a handler held back (hold = true), as late as the test likes.
     void release(const HttpReply& reply)
@@ -146,12 +150,13 @@ private:
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         for (const auto& [key, value] : reply.headers)
             text += key + ": " + value + "\r\n";
-        text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        text += "Content-Length: " + QByteArray::number(reply.declaredLength.value_or(reply.body.size())) + "\r\nConnection: close\r\n\r\n" + reply.body;
         socket->write(text);
         socket->disconnectFromHost();
     }
 
     Handler m_handler;
+    QHostAddress m_address;
     std::unique_ptr<QTcpServer> m_server;
     QString m_scheme;
     std::vector<HttpRequest> m_requests;

@@ -1,5 +1,6 @@
-#include "distribution/EphemeralNetwork.h"
+#include "foundation/network/EphemeralNetwork.h"
 
+#include <QHostAddress>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -24,6 +25,15 @@ EphemeralNetwork::EphemeralNetwork(QObject* parent)
     setCache(nullptr);
     setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     setStrictTransportSecurityEnabled(false);
+}
+
+bool EphemeralNetwork::isAllowedUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    if (url.scheme() == u"https")
+        return true;
+    return url.scheme() == u"http" && QHostAddress(url.host()).isLoopback();
 }
 
 QNetworkRequest EphemeralNetwork::request(const QUrl& url)

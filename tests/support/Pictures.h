@@ -9,7 +9,7 @@
 namespace kavel::test {
 
 // Saves a picture of the widget into pictures/ beside the test executable, to be looked at.
-inline void saveDistributionPicture(QWidget& widget, const QString& name)
+inline void savePicture(QWidget& widget, const QString& name)
 {
     QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));

@@ -1,0 +1,30 @@
+#include "ai/engine/AICredentialStore.h"
+
+#include "ai/engine/OpenAIServiceError.h"
+#include "foundation/core/Unicode.h"
+
+namespace kavel {
+
+namespace {
+// Every secret API key of the vendor begins with these three characters.
+constexpr QStringView secretKeyPrefix = u"sk-";
+constexpr qsizetype shortestKey = 20;
+} // namespace
+
+bool isWellFormedAPIKey(const QString& trimmed)
+{
+    if (!trimmed.startsWith(secretKeyPrefix) || unicode::graphemeCount(trimmed) < shortestKey)
+        return false;
+    for (char32_t c : trimmed.toUcs4()) {
+        if (unicode::isWhitespace(c))
+            return false;
+    }
+    return true;
+}
+
+void ProvidedAICredentials::save(const QString&)
+{
+    throw OpenAIServiceError::invalidKey();
+}
+
+} // namespace kavel

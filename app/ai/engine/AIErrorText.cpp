@@ -1,0 +1,41 @@
+#include "ai/engine/AIErrorText.h"
+
+#include "ai/engine/OpenAIServiceError.h"
+#include "ai/model/AIValidationError.h"
+#include "text-ai/TextAIError.h"
+
+namespace kavel {
+
+QString aiErrorText(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const OpenAIServiceError& e) {
+        return e.description();
+    } catch (const TextAIError& e) {
+        return e.description();
+    } catch (const AIValidationError& e) {
+        return e.description();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}
+
+bool isCancellation(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TextAICancelled&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace kavel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "capture/quick/QuickCaptureAI.h"
+#include "main-window/AIEntryAvailability.h"
+
+namespace kavel {
+
+class LocalAIController;
+
+// What the main window's header reads of the AI controller, following its changes.
+class ControllerEntryAvailability final : public AIEntryAvailability {
+    Q_OBJECT
+public:
+    explicit ControllerEntryAvailability(LocalAIController& controller, QObject* parent = nullptr);
+
+    bool canOpenFeatures() const override;
+    bool busy() const override;
+    QString availabilityHint() const override;
+
+private:
+    LocalAIController& m_controller;
+};
+
+// What the quick-capture panel asks of the AI controller.
+QuickCaptureAI quickCaptureAI(LocalAIController& controller);
+
+} // namespace kavel

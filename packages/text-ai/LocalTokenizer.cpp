@@ -1,0 +1,151 @@
+#include "text-ai/LocalTokenizer.h"
+
+#include "text-ai/TextAIError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <llama.h>
+
+namespace kavel {
+
+LocalTokenizer::LocalTokenizer(llama::ModelPointer model)
+    : m_model(std::move(model)), m_vocabulary(llama_model_get_vocab(m_model.get()))
+{
+}
+
+LocalTokenizer LocalTokenizer::loadVocabulary(const QString& path)
+{
+    llama::ModelPointer model = llama::loadModel(path, true);
+    if (!model)
+        throw TextAIError::message(QStringLiteral("The local model file cannot be read: ") + QFileInfo(path).fileName());
+    return LocalTokenizer(std::move(model));
+}
+
+std::vector<int> LocalTokenizer::encode(const QString& text, bool addSpecialTokens) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    // A token covers at least one byte, plus the special tokens at the ends.
+    std::vector<llama_token> ids(size_t(utf8.size()) + 4);
+    int count = llama_tokenize(m_vocabulary, utf8.constData(), int(utf8.size()), ids.data(), int(ids.size()),
+                               addSpecialTokens, true);
+    if (count < 0) {
+        ids.resize(size_t(-count));
+        count = llama_tokenize(m_vocabulary, utf8.constData(), int(utf8.size()), ids.data(), int(ids.size()),
+                               addSpecialTokens, true);
+    }
+    ids.resize(size_t(std::max(count, 0)));
+    return {ids.begin(), ids.end()};
+}
+
+QString LocalTokenizer::decode(const std::vector<int>& ids, bool skipSpecialTokens) const
+{
+    if (ids.empty())
+        return {};
+    const std::vector<llama_token> tokens(ids.begin(), ids.end());
+    QByteArray text(qsizetype(tokens.size()) * 8, Qt::Uninitialized);
+    int length = llama_detokenize(m_vocabulary, tokens.data(), int(tokens.size()), text.data(), int(text.size()),
+                                  false, !skipSpecialTokens);
+    if (length < 0) {
+        text.resize(-length);
+        length = llama_detokenize(m_vocabulary, tokens.data(), int(tokens.size()), text.data(), int(text.size()),
+                                  false, !skipSpecialTokens);
+    }
+    text.resize(std::max(length, 0));
+    return QString::fromUtf8(text);
+}
+
+std::optional<int> LocalTokenizer::convertTokenToId(const QString& token) const
+{
+    if (!m_ids) {
+        auto ids = std::make_shared<QHash<QByteArray, int>>();
+        const int size = vocabularySize();
+        ids->reserve(size);
+        for (int id = 0; id < size; ++id)
+            ids->insert(QByteArray(llama_vocab_get_text(m_vocabulary, id)), id);
+        m_ids = std::move(ids);
+    }
+    const auto it = m_ids->constFind(token.toUtf8());
+    if (it == m_ids->constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QString> LocalTokenizer::convertIdToToken(int id) const
+{
+    if (id < 0 || id >= vocabularySize())
+        return std::nullopt;
+    return QString::fromUtf8(llama_vocab_get_text(m_vocabulary, id));
+}
+
+std::optional<QString> LocalTokenizer::bosToken() const
+{
+    const llama_token id = llama_vocab_bos(m_vocabulary);
+    return id == LLAMA_TOKEN_NULL ? std::nullopt : convertIdToToken(id);
+}
+
+std::optional<QString> LocalTokenizer::eosToken() const
+{
+    const std::optional<int> id = eosTokenId();
+    return id ? convertIdToToken(*id) : std::nullopt;
+}
+
+std::optional<int> LocalTokenizer::eosTokenId() const
+{
+    const llama_token id = llama_vocab_eos(m_vocabulary);
+    if (id == LLAMA_TOKEN_NULL)
+        return std::nullopt;
+    return id;
+}
+
+int LocalTokenizer::vocabularySize() const
+{
+    return llama_vocab_n_tokens(m_vocabulary);
+}
+
+std::vector<int> LocalTokenizer::applyChatTemplate(const std::vector<ChatMessage>& messages, bool enableThinking) const
+{
+    const char* chatTemplate = llama_model_chat_template(m_model.get(), nullptr);
+    if (chatTemplate == nullptr)
+        throw TextAIError::message(QStringLiteral("The local model has no chat template."));
+    std::vector<QByteArray> texts;
+    std::vector<llama_chat_message> chat;
+    texts.reserve(messages.size() * 2);
+    for (const ChatMessage& message : messages) {
+        texts.push_back(message.role.toUtf8());
+        texts.push_back(message.content.toUtf8());
+    }
+    for (size_t i = 0; i < messages.size(); ++i)
+        chat.push_back({texts[2 * i].constData(), texts[2 * i + 1].constData()});
+
+    qsizetype capacity = 256;
+    for (const QByteArray& text : texts)
+        capacity += 2 * text.size();
+    QByteArray prompt(capacity, Qt::Uninitialized);
+    int length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, prompt.data(), int(prompt.size()));
+    if (length > prompt.size()) {
+        prompt.resize(length);
+        length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, prompt.data(), int(prompt.size()));
+    }
+    if (length < 0)
+        throw TextAIError::message(QStringLiteral("The local model's chat template is not supported."));
+    prompt.resize(length);
+    // The templates that reason first open the answer with an empty reasoning block when thinking
+    // is switched off.
+    if (!enableThinking && QByteArray(chatTemplate).contains("<think>"))
+        prompt += "<think>\n\n</think>\n\n";
+    return encode(QString::fromUtf8(prompt), true);
+}
+
+QString LocalTokenizerLoader::modelFile(const QUrl& folder, const QString& fileName)
+{
+    const QString missing = QStringLiteral("The local tokenizer files are missing. Download the model first.");
+    if (!folder.isLocalFile() || fileName.isEmpty())
+        throw TextAIError::message(missing);
+    const QString path = QDir(folder.toLocalFile()).filePath(fileName);
+    if (!QFileInfo(path).isFile())
+        throw TextAIError::message(missing);
+    return path;
+}
+
+} // namespace kavel

@@ -1,0 +1,137 @@
+#include "text-ai/ModelHTTPDownloader.h"
+
+#include "text-ai/TextAIError.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <memory>
+
+namespace kavel {
+
+namespace {
+
+// The most a reply holds before the file takes it.
+constexpr qint64 bufferBytes = 1 << 20;
+// How often a running transfer looks at its cancellation token.
+constexpr int cancellationPollMs = 50;
+
+} // namespace
+
+ModelHTTPDownloader::ModelHTTPDownloader(std::chrono::milliseconds stall, std::chrono::milliseconds limit)
+    : m_stall(stall), m_limit(limit)
+{
+}
+
+bool ModelHTTPDownloader::isAllowed(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    if (url.scheme() == QStringLiteral("https"))
+        return true;
+    return url.scheme() == QStringLiteral("http") && QHostAddress(url.host()).isLoopback();
+}
+
+ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder, const Progress& progress,
+                                         const CancellationToken& cancellation)
+{
+    if (!isAllowed(url))
+        throw TextAIError::message(QStringLiteral("The model address is not allowed: ") + url.toDisplayString());
+    if (cancellation.isCancelled())
+        throw TextAICancelled();
+
+    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.download-XXXXXX"));
+    file->setAutoRemove(false);
+    if (!file->open())
+        throw TextAIError::message(file->errorString());
+    const QString path = file->fileName();
+    // Every way out but success removes the partial file.
+    struct Partial {
+        QTemporaryFile* file;
+        bool kept = false;
+        ~Partial()
+        {
+            if (!kept)
+                file->remove();
+        }
+    } partial{file.get()};
+
+    QNetworkAccessManager network;
+    network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setTransferTimeout(int(m_stall.count()));
+
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    reply->setReadBufferSize(bufferBytes);
+    QEventLoop loop;
+    QString failure;
+    bool cancelled = false;
+    bool overTime = false;
+    qint64 written = 0;
+    const auto drain = [&] {
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(bufferBytes);
+            if (chunk.isEmpty())
+                break;
+            if (file->write(chunk) != chunk.size()) {
+                failure = file->errorString();
+                reply->abort();
+                return;
+            }
+            written += chunk.size();
+            // Only a successful answer's body is the file.
+            if (progress)
+                progress(written);
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (cancellation.isCancelled()) {
+            cancelled = true;
+            reply->abort();
+        }
+    });
+    poll.start(cancellationPollMs);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        overTime = true;
+        reply->abort();
+    });
+    deadline.start(m_limit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (failure.isEmpty() && !cancelled)
+        drain();
+    if (cancelled || cancellation.isCancelled())
+        throw TextAICancelled();
+    if (!failure.isEmpty())
+        throw TextAIError::message(failure);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (overTime)
+        throw TextAIError::message(QStringLiteral("The model download took too long."));
+    // An answer with a status of its own (a 404, say) is the caller's to judge; a transfer broken
+    // off (a stall, a cut connection, a body shorter than announced) fails here.
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError && (!status.isValid() || error < QNetworkReply::ContentAccessDenied))
+        throw TextAIError::message(reply->errorString());
+    if (!file->flush())
+        throw TextAIError::message(file->errorString());
+    file->close();
+    partial.kept = true;
+    return ModelDownload{path, status.isValid() ? status.toInt() : 0};
+}
+
+} // namespace kavel

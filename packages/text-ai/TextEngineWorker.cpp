@@ -1,0 +1,278 @@
+#include "text-ai/TextEngineWorker.h"
+
+#include "foundation/core/Unicode.h"
+#include "text-ai/EntryOutputGrammar.h"
+#include "text-ai/TextAIError.h"
+
+#include <llama.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace kavel {
+
+namespace {
+
+// Room for the longest input and the longest answer.
+constexpr int contextTokens = TextEngine::inputLimit + TextEngine::answerCeiling;
+constexpr int batchTokens = 512;
+// Progress is reported every this many tokens (or entry fragments).
+constexpr int progressInterval = 32;
+// Penalties look back this far.
+constexpr int penaltyWindow = 20;
+// The likeliest tokens an entry step tries against the grammar before all others.
+constexpr size_t favourites = 8;
+
+TextAIError notReady()
+{
+    return TextAIError::message(QStringLiteral("The AI model is not ready."));
+}
+
+} // namespace
+
+TextEngine::Worker::Worker(QString modelFile, int threads)
+    : m_modelFile(std::move(modelFile)), m_threads(threads), m_context(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("TextEngine"));
+    m_context->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread.start();
+}
+
+TextEngine::Worker::~Worker()
+{
+    m_stopping.store(true);
+    m_thread.quit();
+    m_thread.wait();
+    // The thread has ended: nothing else can reach the llama objects now.
+    m_tokenizer.reset();
+    m_llama.reset();
+    m_model.reset();
+}
+
+bool TextEngine::Worker::cancelled() const
+{
+    return m_stopping.load() || m_cancellation.isCancelled();
+}
+
+void TextEngine::Worker::throwIfCancelled() const
+{
+    if (cancelled())
+        throw TextAICancelled();
+}
+
+bool TextEngine::Worker::abortRequested(void* worker)
+{
+    return static_cast<const Worker*>(worker)->cancelled();
+}
+
+void TextEngine::Worker::load(const QUrl& folder, const CancellationToken& cancellation)
+{
+    if (m_model)
+        return;
+    m_cancellation = cancellation;
+    throwIfCancelled();
+    const QString path = LocalTokenizerLoader::modelFile(folder, m_modelFile);
+    llama::ModelPointer model = llama::loadModel(
+        path, false, [](float, void* worker) { return !static_cast<const Worker*>(worker)->cancelled(); }, this);
+    throwIfCancelled();
+    if (!model)
+        throw TextAIError::message(QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
+
+    llama_context_params params = llama_context_default_params();
+    params.n_ctx = contextTokens;
+    params.n_batch = batchTokens;
+    params.n_ubatch = batchTokens;
+    params.n_seq_max = 1;
+    params.n_threads = m_threads;
+    params.n_threads_batch = params.n_threads;
+    params.abort_callback = &Worker::abortRequested;
+    params.abort_callback_data = this;
+    params.no_perf = true;
+    llama::ContextPointer context(llama_init_from_model(model.get(), params));
+    if (!context)
+        throw TextAIError::message(QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
+    m_tokenizer.emplace(model);
+    m_llama = std::move(context);
+    m_model = std::move(model);
+}
+
+std::vector<int> TextEngine::Worker::chatInput(const QString& prompt, const QString& input) const
+{
+    return m_tokenizer->applyChatTemplate({{QStringLiteral("system"), prompt}, {QStringLiteral("user"), input}}, false);
+}
+
+int TextEngine::Worker::tokenCount(const QString& prompt, const QString& input)
+{
+    if (!m_model)
+        throw TextAIError::message(QStringLiteral("Download the AI model first."));
+    return int(chatInput(prompt, input).size());
+}
+
+void TextEngine::Worker::decode(std::vector<int> tokens)
+{
+    for (size_t start = 0; start < tokens.size(); start += batchTokens) {
+        throwIfCancelled();
+        const int count = int(std::min<size_t>(batchTokens, tokens.size() - start));
+        const int result = llama_decode(m_llama.get(), llama_batch_get_one(tokens.data() + start, count));
+        throwIfCancelled();
+        if (result != 0)
+            throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+    }
+}
+
+QString TextEngine::Worker::generate(const Request& request, const Sampling& sampling)
+{
+    if (!m_model)
+        throw notReady();
+    m_cancellation = request.cancellation;
+    throwIfCancelled();
+    const std::vector<int> input = chatInput(request.prompt, request.input);
+    if (int(input.size()) > inputLimit)
+        throw TextAIError::contextTooLong();
+
+    const llama_vocab* vocabulary = m_tokenizer->vocabulary();
+    llama::SamplerPointer chain(llama_sampler_chain_init(llama_sampler_chain_default_params()));
+    if (sampling.presencePenalty)
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_penalties(llama_vocab_n_tokens(vocabulary), penaltyWindow,
+                                                                          1.0f, 0.0f, *sampling.presencePenalty));
+    if (sampling.temperature <= 0) {
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_greedy());
+    } else {
+        if (sampling.topK > 0)
+            llama_sampler_chain_add(chain.get(), llama_sampler_init_top_k(sampling.topK));
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_top_p(sampling.topP, 1));
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_temp(sampling.temperature));
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_dist(LLAMA_DEFAULT_SEED));
+    }
+
+    llama_memory_clear(llama_get_memory(m_llama.get()), true);
+    decode(input);
+    std::vector<int> produced;
+    bool stopped = false;
+    while (int(produced.size()) < request.maximumTokens) {
+        const llama_token token = llama_sampler_sample(chain.get(), m_llama.get(), -1);
+        if (llama_vocab_is_eog(vocabulary, token)) {
+            stopped = true;
+            break;
+        }
+        produced.push_back(token);
+        if (request.onProgress && produced.size() % progressInterval == 0)
+            request.onProgress(m_tokenizer->decode(produced, false));
+        decode({token});
+    }
+    throwIfCancelled();
+    if (!stopped)
+        throw TextAIError::outputLimit();
+    const QString answer = m_tokenizer->decode(produced, false);
+    if (unicode::isBlank(answer))
+        throw TextAIError::message(QStringLiteral("The model returned no answer. Try a more specific request."));
+    return answer;
+}
+
+QString TextEngine::Worker::generateEntries(const Request& request)
+{
+    if (!m_model)
+        throw notReady();
+    m_cancellation = request.cancellation;
+    throwIfCancelled();
+    const QString grammarText = EntryOutputGrammar::make(request.input);
+    const llama_vocab* vocabulary = m_tokenizer->vocabulary();
+    const int vocabularySize = llama_vocab_n_tokens(vocabulary);
+    if (vocabularySize <= 0 || !m_tokenizer->eosTokenId())
+        throw TextAIError::message(QStringLiteral("The local tokenizer cannot constrain entry output."));
+    llama::SamplerPointer grammar(llama_sampler_init_grammar(vocabulary, grammarText.toUtf8().constData(), "root"));
+    if (!grammar)
+        throw TextAIError::message(QStringLiteral("The local entry grammar is not ready."));
+    const std::vector<int> input = chatInput(request.prompt, request.input);
+    if (int(input.size()) > inputLimit)
+        throw TextAIError::contextTooLong();
+
+    llama_memory_clear(llama_get_memory(m_llama.get()), true);
+    decode(input);
+
+    const auto allows = [&](llama_token token, float logit) {
+        llama_token_data candidate{token, logit, 0.0f};
+        llama_token_data_array one{&candidate, 1, -1, false};
+        llama_sampler_apply(grammar.get(), &one);
+        return candidate.logit != -std::numeric_limits<float>::infinity();
+    };
+    std::vector<llama_token_data> candidates(static_cast<size_t>(vocabularySize));
+    QByteArray answer;
+    int fragments = 0;
+    bool complete = false;
+    char piece[256];
+    for (int step = 0; step < request.maximumTokens; ++step) {
+        const float* logits = llama_get_logits_ith(m_llama.get(), -1);
+        // Most steps one of the model's favourites fits the grammar: they are tried one by one,
+        // best first (the lower id first among equals). Only when all are refused does the step
+        // pay for the pass over the whole vocabulary.
+        std::array<llama_token, favourites> top;
+        top.fill(LLAMA_TOKEN_NULL);
+        for (llama_token id = 0; id < vocabularySize; ++id) {
+            if (top.back() != LLAMA_TOKEN_NULL && logits[id] <= logits[top.back()])
+                continue;
+            size_t at = top.size() - 1;
+            while (at > 0 && (top[at - 1] == LLAMA_TOKEN_NULL || logits[id] > logits[top[at - 1]])) {
+                top[at] = top[at - 1];
+                --at;
+            }
+            top[at] = id;
+        }
+        llama_token best = LLAMA_TOKEN_NULL;
+        for (const llama_token candidate : top) {
+            if (candidate != LLAMA_TOKEN_NULL && allows(candidate, logits[candidate])) {
+                best = candidate;
+                break;
+            }
+        }
+        if (best == LLAMA_TOKEN_NULL) {
+            for (llama_token id = 0; id < vocabularySize; ++id)
+                candidates[size_t(id)] = {id, logits[id], 0.0f};
+            llama_token_data_array all{candidates.data(), candidates.size(), -1, false};
+            llama_sampler_apply(grammar.get(), &all);
+            float bestLogit = -std::numeric_limits<float>::infinity();
+            for (size_t i = 0; i < all.size; ++i) {
+                if (all.data[i].logit > bestLogit) {
+                    bestLogit = all.data[i].logit;
+                    best = all.data[i].id;
+                }
+            }
+            if (best == LLAMA_TOKEN_NULL)
+                throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+        }
+        if (llama_vocab_is_eog(vocabulary, best)) {
+            complete = true;
+            break;
+        }
+        llama_sampler_accept(grammar.get(), best);
+        const int length = llama_token_to_piece(vocabulary, best, piece, sizeof piece, 0, true);
+        answer.append(piece, std::max(length, 0));
+        ++fragments;
+        if (request.onProgress && fragments % progressInterval == 0)
+            request.onProgress(QString::fromUtf8(answer));
+        throwIfCancelled();
+        decode({best});
+    }
+    throwIfCancelled();
+    // The budget may end just as the answer is whole: then the grammar allows only its end.
+    if (!complete) {
+        const llama_token end = *m_tokenizer->eosTokenId();
+        if (!allows(end, 0.0f))
+            throw TextAIError::outputLimit();
+    }
+    const QString text = QString::fromUtf8(answer);
+    if (request.onProgress)
+        request.onProgress(text);
+    return text;
+}
+
+void TextEngine::Worker::unload()
+{
+    m_tokenizer.reset();
+    m_llama.reset();
+    m_model.reset();
+}
+
+} // namespace kavel

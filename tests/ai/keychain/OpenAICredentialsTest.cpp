@@ -1,0 +1,193 @@
+#include "ai/engine/OpenAICredentials.h"
+
+#include "ai/engine/OpenAIServiceError.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qt6keychain/keychain.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+const QString secrets = QStringLiteral("org.freedesktop.secrets");
+const QString service = QStringLiteral("com.kavelworklog.test.OpenAI");
+const QString account = QStringLiteral("api");
+const QString goodKey = QStringLiteral("sk-test-0123456789abcdef");
+
+OpenAIServiceError::Case errorOf(const std::function<void()>& call, int* code = nullptr)
+{
+    try {
+        call();
+    } catch (const OpenAIServiceError& e) {
+        if (code)
+            *code = e.code();
+        return e.errorCase();
+    }
+    ADD_FAILURE() << "no OpenAIServiceError";
+    return OpenAIServiceError::Case::connection;
+}
+
+// A keyring daemon with its keyrings in a temporary folder, unlocked with a password fed on its
+// standard input (an empty one would ask for a prompt), on the session bus of dbus-run-session.
+class OpenAICredentialsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        ASSERT_NE(bus, nullptr) << "no session bus: the test runs under dbus-run-session";
+        // A Secret Service already on this bus is the user's: never touch it.
+        ASSERT_FALSE(bus->isServiceRegistered(secrets).value()) << "a Secret Service runs already";
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+        ASSERT_FALSE(daemon.isEmpty()) << "gnome-keyring-daemon is not installed";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
+        m_daemon.setProcessEnvironment(environment);
+        m_daemon.start(daemon, {QStringLiteral("--unlock"), QStringLiteral("--components=secrets"),
+                                QStringLiteral("--foreground")});
+        ASSERT_TRUE(m_daemon.waitForStarted(10000));
+        m_daemon.write("keyring-test-password");
+        m_daemon.closeWriteChannel();
+        ASSERT_TRUE(QTest::qWaitFor([bus] { return bus->isServiceRegistered(secrets).value(); }, 20000))
+            << "the keyring daemon did not come up";
+    }
+
+    void TearDown() override
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(10000))
+                m_daemon.kill();
+        }
+    }
+
+    // The items of our service and account, unlocked and locked.
+    static std::pair<qsizetype, qsizetype> items()
+    {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        QDBusMessage call = QDBusMessage::createMethodCall(secrets, QStringLiteral("/org/freedesktop/secrets"),
+                                                           QStringLiteral("org.freedesktop.Secret.Service"),
+                                                           QStringLiteral("SearchItems"));
+        call << QVariant::fromValue(QMap<QString, QString>{{QStringLiteral("server"), service},
+                                                           {QStringLiteral("user"), account}});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+        if (reply.arguments().size() != 2)
+            return {-1, -1};
+        return {qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0)).size(),
+                qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).size()};
+    }
+
+    static void lockEverything()
+    {
+        QDBusMessage alias = QDBusMessage::createMethodCall(secrets, QStringLiteral("/org/freedesktop/secrets"),
+                                                            QStringLiteral("org.freedesktop.Secret.Service"),
+                                                            QStringLiteral("ReadAlias"));
+        alias << QStringLiteral("default");
+        const QDBusMessage collection = QDBusConnection::sessionBus().call(alias);
+        ASSERT_EQ(collection.type(), QDBusMessage::ReplyMessage);
+        QDBusMessage lock = QDBusMessage::createMethodCall(secrets, QStringLiteral("/org/freedesktop/secrets"),
+                                                           QStringLiteral("org.freedesktop.Secret.Service"),
+                                                           QStringLiteral("Lock"));
+        lock << QVariant::fromValue(QList<QDBusObjectPath>{qvariant_cast<QDBusObjectPath>(collection.arguments().at(0))});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(lock);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    }
+
+    OpenAICredentials store{service, account};
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_daemon;
+};
+
+TEST_F(OpenAICredentialsTest, StoresTheTrimmedKeyInOneItemThatASecondSaveOverwrites)
+{
+    EXPECT_FALSE(store.configured());
+    EXPECT_EQ(errorOf([&] { store.read(); }), OpenAIServiceError::Case::missingKey);
+
+    store.save(u"  " + goodKey + u"\n");
+    EXPECT_TRUE(store.configured());
+    EXPECT_EQ(store.read(), goodKey);
+
+    const QString second = QStringLiteral("sk-second-key-0000000000");
+    store.save(second);
+    EXPECT_EQ(OpenAICredentials(service, account).read(), second);
+    EXPECT_EQ(items(), std::make_pair(qsizetype(1), qsizetype(0)));
+}
+
+TEST_F(OpenAICredentialsTest, RefusesAMalformedKeyAndKeepsTheStoredOne)
+{
+    store.save(goodKey);
+    const QString refused[] = {QStringLiteral("sk-with a-space-inside-0000"), QStringLiteral("sk-456789012345678"),
+                               QStringLiteral("pk-0123456789abcdefgh"), QString()};
+    for (const QString& key : refused) {
+        EXPECT_EQ(errorOf([&] { store.save(key); }), OpenAIServiceError::Case::invalidKey) << key.toStdString();
+        EXPECT_EQ(store.read(), goodKey);
+    }
+    // 20 characters is long enough.
+    store.save(QStringLiteral("sk-45678901234567890"));
+    EXPECT_EQ(store.read(), QStringLiteral("sk-45678901234567890"));
+}
+
+TEST_F(OpenAICredentialsTest, RemovingWithOrWithoutAKeyLeavesNone)
+{
+    store.remove();
+    store.save(goodKey);
+    store.remove();
+    EXPECT_FALSE(store.configured());
+    EXPECT_EQ(errorOf([&] { store.read(); }), OpenAIServiceError::Case::missingKey);
+    EXPECT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(0)));
+}
+
+TEST_F(OpenAICredentialsTest, ALockedKeyringIsAnErrorAndNeverAPrompt)
+{
+    store.save(goodKey);
+    lockEverything();
+    ASSERT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(1)));
+
+    EXPECT_FALSE(store.configured());
+    // Refused before QtKeychain is asked, which would ask the user to unlock.
+    int code = 0;
+    EXPECT_EQ(errorOf([&] { store.read(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(code, int(QKeychain::AccessDenied));
+    EXPECT_EQ(errorOf([&] { store.save(goodKey); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(code, int(QKeychain::AccessDenied));
+    EXPECT_EQ(errorOf([&] { store.remove(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(1)));
+}
+
+TEST_F(OpenAICredentialsTest, AnItemWithoutDataIsAKeychainErrorWithCodeZero)
+{
+    auto* job = new QKeychain::WritePasswordJob(service);
+    job->setKey(account);
+    job->setTextData(QString());
+    bool finished = false;
+    QObject::connect(job, &QKeychain::Job::finished, job, [&finished] { finished = true; });
+    job->start();
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished; }, 20000));
+    ASSERT_EQ(items().first, 1);
+
+    int code = -1;
+    EXPECT_EQ(errorOf([&] { store.read(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(code, 0);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,413 @@
+// The onboarding window driven as a user does: the invitation, the stations' gates, moving
+// between them, and both ways out of the summary over a real store file and backup folder.
+#include "OnboardingFixture.h"
+
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/TranslationCatalog.h"
+#include "onboarding/StationGuide.h"
+#include "settings/RadioChoice.h"
+#include "ui/controls/KavelButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+class OnboardingViewTest : public OnboardingFixture {
+protected:
+    void SetUp() override
+    {
+        OnboardingFixture::SetUp();
+        language = std::make_unique<ScopedLanguage>(AppLanguage::en);
+    }
+    void TearDown() override
+    {
+        OnboardingFixture::TearDown();
+        language.reset();
+    }
+
+    QString text(const QString& name) const
+    {
+        auto* button = find<QAbstractButton>(name);
+        return button ? button->text() : QString();
+    }
+    bool nextEnabled() const { return find(QStringLiteral("onboardingNext"))->isEnabled(); }
+    // Starts the tour and walks to the station with Next.
+    void walkTo(int station)
+    {
+        if (!flow().practising())
+            click(QStringLiteral("onboardingSetup"));
+        while (introduction().station() < station)
+            click(QStringLiteral("onboardingNext"));
+        ASSERT_EQ(introduction().station(), station);
+    }
+    // The texts of every label in the view.
+    QStringList labels() const
+    {
+        QStringList texts;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->isVisibleTo(view.get()))
+                texts << label->text();
+        return texts;
+    }
+
+    std::unique_ptr<ScopedLanguage> language;
+};
+
+TEST_F(OnboardingViewTest, TheInvitationStartsOrResumesAndStartingAgainClearsTheProgress)
+{
+    const struct {
+        int station;
+        const char16_t* start;
+        bool restart;
+    } rows[] = {{0, u"Start guided onboarding", false}, {2, u"Resume guided onboarding", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.station);
+        introduction().setStation(row.station);
+        open();
+        EXPECT_TRUE(showing(QStringLiteral("onboardingInvitation")));
+        EXPECT_EQ(text(QStringLiteral("onboardingSetup")), QString::fromUtf16(row.start));
+        EXPECT_EQ(showing(QStringLiteral("onboardingRestart")), row.restart);
+        EXPECT_EQ(view->focusWidget(), find(QStringLiteral("onboardingSetup")));
+        EXPECT_EQ(sessionStore, nullptr);
+        EXPECT_EQ(sessionTitle, QStringLiteral("KavelWorklog"));
+    }
+    introduction().record(false);
+    click(QStringLiteral("onboardingRestart"));
+    EXPECT_EQ(introduction().station(), 0);
+    EXPECT_TRUE(introduction().completed().empty());
+    EXPECT_TRUE(flow().practising());
+    EXPECT_TRUE(showing(QStringLiteral("onboardingOverview")));
+}
+
+TEST_F(OnboardingViewTest, DecliningClosesTheIntroductionForGoodAndWithdrawsTheDemoOffer)
+{
+    store->setStartupDemoOffered(true);
+    open();
+    click(QStringLiteral("onboardingSkip"));
+    EXPECT_FALSE(introduction().isPresented());
+    EXPECT_EQ(defaults.stringValue(OnboardingState::statusKey), OnboardingState::completeStatus);
+    EXPECT_FALSE(store->startupDemoOffered());
+    EXPECT_EQ(practice(), nullptr);
+}
+
+TEST_F(OnboardingViewTest, BeginningTiesTheWindowToThePracticeAndTypesTheRealCoreHours)
+{
+    store->setCoreHours(450, 960, fixture.clock);
+    open();
+    click(QStringLiteral("onboardingSetup"));
+    ASSERT_NE(practice(), nullptr);
+    EXPECT_EQ(sessionStore.get(), practice());
+    EXPECT_EQ(sessionTitle, TranslationCatalog::render(l10nMessage(u"KavelWorklog \u00B7 Practice"), AppLanguage::en));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingStep"))->text(), QStringLiteral("Step 1 of 4 \u00B7 Meet KavelWorklog"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingRemaining"))->text(), QStringLiteral("About 3 min left"));
+    EXPECT_EQ(view->focusWidget(), find(QStringLiteral("onboardingNext")));
+    click(QStringLiteral("onboardingNext"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("onboardingStart"))->text(), QStringLiteral("07:30"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("onboardingEnd"))->text(), QStringLiteral("16:00"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingRemaining"))->text(), QStringLiteral("About 2 min left"));
+    // The real store keeps its hours whatever the practice does.
+    EXPECT_EQ(store->coreStartMinute(), 450);
+}
+
+TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApartWithinTheDay)
+{
+    const struct {
+        const char* start;
+        const char* end;
+        std::optional<std::pair<int, int>> hours;
+    } rows[] = {
+        {"8:00", "17:00", std::pair{480, 1020}}, {"09:00", "09:29", std::nullopt}, {"09:00", "09:30", std::pair{540, 570}},
+        {"00:00", "24:00", std::pair{0, 1440}}, {"24:00", "24:00", std::nullopt}, {"17:00", "08:00", std::nullopt},
+        {"", "17:00", std::nullopt},            {"9.00", "17:00", std::nullopt},
+    };
+    open();
+    walkTo(1);
+    // The hours the practice has already: accepted, and nothing counts as chosen.
+    QTest::keyClick(find(QStringLiteral("onboardingEnd")), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("onboardingError")));
+    EXPECT_FALSE(flow().hoursChosen());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.start) + "-" + row.end);
+        practice()->setCoreHours(600, 720, fixture.clock);
+        typeInto(QStringLiteral("onboardingStart"), QString::fromLatin1(row.start));
+        typeInto(QStringLiteral("onboardingEnd"), QString::fromLatin1(row.end));
+        // Return in the "To" field checks both.
+        QTest::keyClick(find(QStringLiteral("onboardingEnd")), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(showing(QStringLiteral("onboardingError")), !row.hours);
+        const std::pair<int, int> expected = row.hours.value_or(std::pair{600, 720});
+        EXPECT_EQ(practice()->coreStartMinute(), expected.first);
+        EXPECT_EQ(practice()->coreEndMinute(), expected.second);
+    }
+    EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingError"))->text(),
+              QStringLiteral("Enter valid hours at least 30 minutes apart."));
+    // Next with invalid hours stays and records nothing.
+    click(QStringLiteral("onboardingNext"));
+    EXPECT_EQ(introduction().station(), 1);
+    EXPECT_FALSE(introduction().completed().contains(1));
+    typeInto(QStringLiteral("onboardingStart"), QStringLiteral("10:00"));
+    typeInto(QStringLiteral("onboardingEnd"), QStringLiteral("12:00"));
+    click(QStringLiteral("onboardingNext"));
+    EXPECT_EQ(introduction().station(), 2);
+    EXPECT_TRUE(introduction().completed().contains(1));
+    EXPECT_TRUE(flow().hoursChosen());
+    EXPECT_EQ(store->coreStartMinute(), 480);
+}
+
+TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLanguage)
+{
+    open();
+    walkTo(1);
+    auto* monday = find<KavelButton>(QStringLiteral("onboardingWeekday-2"));
+    ASSERT_NE(monday, nullptr);
+    EXPECT_EQ(monday->text(), QStringLiteral("Mon"));
+    EXPECT_TRUE(monday->isProminent());
+    click(QStringLiteral("onboardingWeekday-2"));
+    EXPECT_FALSE(practice()->workingWeekdays().contains(2));
+    EXPECT_FALSE(monday->isProminent());
+    EXPECT_TRUE(flow().hoursChosen());
+    click(QStringLiteral("onboardingWeekday-1"));
+    EXPECT_TRUE(practice()->workingWeekdays().contains(1));
+    EXPECT_EQ(store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+
+    // Picking German re-renders the station, its weekdays and the guide at once.
+    auto* picker = find<QComboBox>(QStringLiteral("onboardingLanguagePicker"));
+    const int german = picker->findText(QStringLiteral("Deutsch"));
+    ASSERT_GE(german, 0);
+    picker->setCurrentIndex(german);
+    Q_EMIT picker->activated(german);
+    settle();
+    EXPECT_EQ(AppLocalization::shared().language(), AppLanguage::de);
+    EXPECT_EQ(monday->text(), QStringLiteral("Mo."));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingStationTitle"))->text(),
+              TranslationCatalog::render(l10nMessage(u"Make it yours"), AppLanguage::de));
+    EXPECT_EQ(sessionTitle, TranslationCatalog::render(l10nMessage(u"KavelWorklog \u00B7 Practice"), AppLanguage::de));
+}
+
+TEST_F(OnboardingViewTest, ACalendarListHoldsTheSetupStationUntilACalendarOrNoneIsChosen)
+{
+    calendars->access = CalendarAccessState::fullAccess;
+    calendars->calendars = {{QStringLiteral("work"), QStringLiteral("Work"), std::nullopt}};
+    open();
+    walkTo(1);
+    const CalendarService& service = *practice()->calendarService();
+    ASSERT_TRUE(eventually([&] { return !service.isLoadingCalendars() && !service.availableCalendars().empty(); }));
+    settle();
+    // Full access opens the connection at once, without asking to connect.
+    EXPECT_FALSE(showing(QStringLiteral("connectPracticeCalendar")));
+    EXPECT_FALSE(nextEnabled());
+    EXPECT_TRUE(showing(QStringLiteral("calendarChoiceRequiredMessage")));
+
+    // The keyboard lands on the choice; Down picks "no calendar" and the focus goes on to Next.
+    auto* picker = find<RadioChoice>(QStringLiteral("calendarPicker"));
+    ASSERT_NE(picker, nullptr);
+    QWidget* focus = view->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->parentWidget(), picker);
+    QTest::keyClick(focus, Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_EQ(view->focusWidget(), find(QStringLiteral("onboardingNext")));
+    EXPECT_FALSE(showing(QStringLiteral("calendarChoiceRequiredMessage")));
+    // The real selection stays as it was.
+    EXPECT_EQ(store->calendarService()->selectedCalendarIdentifier(), std::nullopt);
+}
+
+TEST_F(OnboardingViewTest, WithoutAccessTheSetupStationAsksToConnectAndHoldsNoOneBack)
+{
+    open();
+    walkTo(1);
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_FALSE(showing(QStringLiteral("calendarChoiceRequiredMessage")));
+    click(QStringLiteral("connectPracticeCalendar"));
+    ASSERT_FALSE(calendars->pendingAnswers.empty());
+    FakeCalendarEventStore(calendars).answer(false);
+    settle();
+    // The prompt does not come back after a refusal.
+    EXPECT_FALSE(showing(QStringLiteral("connectPracticeCalendar")));
+    EXPECT_TRUE(nextEnabled());
+}
+
+TEST_F(OnboardingViewTest, AnOpenEditorHoldsTheTourUntilItIsSavedOrCancelled)
+{
+    open();
+    walkTo(2);
+    ASSERT_NE(view->workspace(), nullptr);
+    EXPECT_TRUE(showing(QStringLiteral("onboardingCreateActivity")));
+    EXPECT_FALSE(showing(QStringLiteral("onboardingActivityDone")));
+    click(QStringLiteral("onboardingCreateActivity"));
+    ASSERT_TRUE(practice()->pendingChange());
+    EXPECT_EQ(practice()->pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(practice()->pendingChange()->candidate.endMinute, 510);
+    EXPECT_FALSE(nextEnabled());
+    EXPECT_FALSE(showing(QStringLiteral("onboardingBack")));
+    EXPECT_TRUE(showing(QStringLiteral("onboardingEditHint")));
+    EXPECT_FALSE(find(QStringLiteral("onboardingCreateActivity"))->isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("onboardingFindEntry"))->isEnabled());
+
+    practice()->cancelPendingChange();
+    settle();
+    EXPECT_TRUE(nextEnabled());
+    EXPECT_TRUE(showing(QStringLiteral("onboardingBack")));
+    EXPECT_FALSE(showing(QStringLiteral("onboardingEditHint")));
+
+    // A saved entry is the sign that the task is done; nothing of it is in the real log.
+    practice()->beginEntry(QStringLiteral("Practised"), 480, 510);
+    practice()->confirmPendingChange(false, false);
+    settle();
+    EXPECT_TRUE(showing(QStringLiteral("onboardingActivityDone")));
+    EXPECT_FALSE(showing(QStringLiteral("onboardingCreateActivity")));
+    EXPECT_TRUE(store->blocks().empty());
+
+    // The check box writes the practice's dictation switch only when it is changed.
+    EXPECT_FALSE(practice()->practiceDictationEnabled());
+    find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
+    EXPECT_TRUE(practice()->practiceDictationEnabled());
+    find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
+    EXPECT_FALSE(practice()->practiceDictationEnabled());
+}
+
+TEST_F(OnboardingViewTest, MovingStaysWithinTheFourStationsAndClosesThePracticeSearch)
+{
+    open();
+    click(QStringLiteral("onboardingSetup"));
+    practice()->setSearchPresented(true);
+    flow().move(5);
+    EXPECT_EQ(introduction().station(), 3);
+    EXPECT_FALSE(introduction().overview());
+    EXPECT_FALSE(practice()->searchPresented());
+    flow().move(-1);
+    EXPECT_EQ(introduction().station(), 0);
+    EXPECT_TRUE(introduction().overview());
+    // Back records nothing; Finish on the last station records it and asks to leave.
+    walkTo(3);
+    settle();
+    EXPECT_EQ(text(QStringLiteral("onboardingNext")), QStringLiteral("Finish"));
+    click(QStringLiteral("onboardingNext"));
+    EXPECT_EQ(introduction().station(), 3);
+    EXPECT_TRUE(introduction().completed().contains(3));
+    EXPECT_TRUE(introduction().exitRequested());
+    EXPECT_TRUE(showing(QStringLiteral("onboardingSummary")));
+}
+
+TEST_F(OnboardingViewTest, TheSummaryPresetsItsChoicesOncePerExitRequest)
+{
+    open();
+    walkTo(1);
+    click(QStringLiteral("onboardingAppearanceDark"));
+    EXPECT_EQ(practice()->practiceAppearanceChoice(), AppAppearanceMode::dark);
+    EXPECT_EQ(lookOf(*view), AppearanceLook::dark);
+    click(QStringLiteral("onboardingWeekday-7"));
+    click(QStringLiteral("exitOnboarding"));
+    ASSERT_TRUE(showing(QStringLiteral("onboardingSummary")));
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("keepAppearance"))->isChecked());
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("keepHours"))->isChecked());
+    EXPECT_FALSE(showing(QStringLiteral("keepCalendar")));
+    EXPECT_EQ(view->focusWidget(), find(QStringLiteral("onboardingKeep")));
+
+    find<QCheckBox>(QStringLiteral("keepHours"))->click();
+    EXPECT_FALSE(flow().keepHours());
+    // A second request while the summary stands keeps the user's choice.
+    introduction().setExitRequested(true);
+    EXPECT_FALSE(flow().keepHours());
+    click(QStringLiteral("onboardingContinue"));
+    EXPECT_FALSE(introduction().exitRequested());
+    EXPECT_EQ(introduction().station(), 1);
+    EXPECT_TRUE(showing(QStringLiteral("onboardingSetupStation")));
+    click(QStringLiteral("exitOnboarding"));
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("keepHours"))->isChecked());
+}
+
+TEST_F(OnboardingViewTest, DiscardingLeavesTheStoreFileAndTheBackupsAsTheyWere)
+{
+    editDay(*store, dayKey(today), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
+    store->flushPersistence();
+    const auto filesBefore = filesBelow(folder.path());
+    const std::vector<QuickTemplate> templatesBefore = store->quickTemplates();
+    open();
+    walkTo(2);
+    practice()->addTemplate(QStringLiteral("Practice template"), 20);
+    practice()->beginEntry(QStringLiteral("Practised"), 480, 510);
+    practice()->confirmPendingChange(false, false);
+    fixture.scheduler.advance(std::chrono::seconds(1));
+    click(QStringLiteral("exitOnboarding"));
+    click(QStringLiteral("onboardingDiscardAll"));
+
+    EXPECT_FALSE(introduction().isPresented());
+    EXPECT_EQ(introduction().status(), OnboardingState::completeStatus);
+    // Left early: the tour resumes at its station, with nothing recorded for it.
+    EXPECT_EQ(introduction().station(), 2);
+    EXPECT_FALSE(introduction().completed().contains(2));
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Practice data cleared. Your worklog is ready."));
+    fixture.scheduler.advance(std::chrono::seconds(1));
+    store->flushPersistence();
+    EXPECT_EQ(filesBelow(folder.path()), filesBefore);
+    EXPECT_EQ(store->quickTemplates(), templatesBefore);
+}
+
+TEST_F(OnboardingViewTest, KeepingCarriesTheChosenSettingsIntoTheStoreFile)
+{
+    open();
+    walkTo(1);
+    click(QStringLiteral("onboardingAppearanceLight"));
+    typeInto(QStringLiteral("onboardingStart"), QStringLiteral("07:00"));
+    typeInto(QStringLiteral("onboardingEnd"), QStringLiteral("15:30"));
+    click(QStringLiteral("onboardingNext"));
+    practice()->addTemplate(QStringLiteral("Kept template"), 20);
+    practice()->addTemplate(QStringLiteral("Dropped template"), 10);
+    practice()->beginEntry(QStringLiteral("Practised"), 480, 510);
+    practice()->confirmPendingChange(false, false);
+    walkTo(3);
+    click(QStringLiteral("onboardingNext"));
+    ASSERT_TRUE(showing(QStringLiteral("onboardingSummary")));
+    const QUuid kept = practice()->quickTemplates().front().id;
+    find<QCheckBox>(QStringLiteral("keepTemplate-") + kept.toString(QUuid::WithoutBraces).toUpper())->click();
+    appearance->setMode(AppAppearanceMode::dark);
+    click(QStringLiteral("onboardingKeep"));
+
+    EXPECT_FALSE(introduction().isPresented());
+    EXPECT_EQ(introduction().station(), 0);
+    EXPECT_EQ(introduction().completed(), (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(appearance->mode(), AppAppearanceMode::light);
+    // What the next start reads from the file.
+    makeStore();
+    EXPECT_EQ(store->coreStartMinute(), 420);
+    EXPECT_EQ(store->coreEndMinute(), 930);
+    std::vector<QString> titles;
+    for (const QuickTemplate& t : store->quickTemplates())
+        titles.push_back(t.title);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Kept template")), titles.end());
+    EXPECT_EQ(std::find(titles.begin(), titles.end(), QStringLiteral("Dropped template")), titles.end());
+    EXPECT_TRUE(store->blocks().empty());
+}
+
+TEST_F(OnboardingViewTest, AKeepWhoseSaveFailsStaysInTheSummaryWithItsError)
+{
+    open();
+    walkTo(1);
+    typeInto(QStringLiteral("onboardingStart"), QStringLiteral("07:00"));
+    click(QStringLiteral("onboardingNext"));
+    click(QStringLiteral("exitOnboarding"));
+    persistence->failing = true;
+    click(QStringLiteral("onboardingKeep"));
+    EXPECT_TRUE(introduction().isPresented());
+    EXPECT_NE(practice(), nullptr);
+    EXPECT_TRUE(showing(QStringLiteral("onboardingSummary")));
+    EXPECT_TRUE(showing(QStringLiteral("onboardingSummaryError")));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingSummaryError"))->text(),
+              QStringLiteral("Your settings could not be saved. Retry or discard the practice session."));
+    EXPECT_EQ(store->coreStartMinute(), 480);
+    // Discarding always works.
+    click(QStringLiteral("onboardingDiscardAll"));
+    EXPECT_FALSE(introduction().isPresented());
+    EXPECT_EQ(store->coreStartMinute(), 480);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,456 @@
+// The filter area on the real screen: what each reference menu offers and what it edits, the
+// search field, the chips and "Clear filters", the comparison line, the custom dates in two
+// zones, and the help shown when a result lists no entries.
+#include "StatisticsPanelsFixture.h"
+
+#include "statistics/engine/StatisticsResult.h"
+#include "statistics/view/StatisticsBlocks.h"
+#include "statistics/view/StatisticsFilters.h"
+#include "statistics/view/SaveViewPopover.h"
+#include "statistics/view/StatisticsTexts.h"
+#include "ui/controls/ToneLabel.h"
+#include "ui/controls/WorklogTextField.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kavel::test {
+namespace KAVEL_TEST_SCOPE {
+
+using Menu = StatisticsFilters::Menu;
+
+class StatisticsFiltersTest : public StatisticsPanelsFixture {};
+
+WorklogReference project(const char* name)
+{
+    return {ReferenceKind::project, QString::fromUtf8(name)};
+}
+
+TEST(StatisticsFilterMenus, EachReferenceIsListedInOneMenuAndLostSelectionsAreOffered)
+{
+    StatisticsResult result;
+    result.availableReferences = {project("Kavel"), {ReferenceKind::person, QStringLiteral("Ada")}, project("Team Sync"),
+                                  project("Ops")};
+    struct Row {
+        const char* name;
+        Menu menu;
+        bool withResult;
+        std::set<QString> projectTags;
+        std::set<QString> selection;
+        std::vector<QString> listed;
+        std::vector<QString> missing;
+    };
+    const Row rows[] = {
+        {"projects: only the marked tags", Menu::projects, true, {QStringLiteral("#ops")}, {}, {QStringLiteral("#ops")}, {}},
+        {"tags: the others, in the result's order", Menu::tags, true, {QStringLiteral("#ops")}, {},
+         {QStringLiteral("#kavel"), QStringLiteral("#team sync")}, {}},
+        {"people", Menu::people, true, {}, {QStringLiteral("@ada")}, {QStringLiteral("@ada")}, {}},
+        // A selected tag marked as a project since leaves the tags menu and is offered for removal.
+        {"a selection that became a project", Menu::tags, true, {QStringLiteral("#kavel")},
+         {QStringLiteral("#kavel"), QStringLiteral("#team sync")}, {QStringLiteral("#team sync"), QStringLiteral("#ops")},
+         {QStringLiteral("#kavel")}},
+        {"vanished references, in plain text order", Menu::people, true, {},
+         {QStringLiteral("@zoë"), QStringLiteral("@ada"), QStringLiteral("@Émile")}, {QStringLiteral("@ada")},
+         {QStringLiteral("@zoë"), QStringLiteral("@Émile")}},
+        {"before the first result", Menu::tags, false, {}, {QStringLiteral("#kavel")}, {}, {QStringLiteral("#kavel")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const StatisticsFilters::MenuContent content =
+            StatisticsFilters::menuContent(row.menu, row.withResult ? &result : nullptr, row.projectTags, row.selection);
+        std::vector<QString> listed;
+        for (const WorklogReference& r : content.listed)
+            listed.push_back(r.id());
+        EXPECT_EQ(listed, row.listed);
+        EXPECT_EQ(content.missing, row.missing);
+    }
+    ScopedLanguage language(AppLanguage::en);
+    EXPECT_EQ(StatisticsFilters::menuLabel(Menu::tags, 0), QStringLiteral("All tags"));
+    EXPECT_EQ(StatisticsFilters::menuLabel(Menu::tags, 2), QStringLiteral("Tags \u00B7 2"));
+    EXPECT_EQ(StatisticsFilters::menuLabel(Menu::projects, 0), QStringLiteral("All projects"));
+}
+
+TEST_F(StatisticsFiltersTest, TheMenusEditTheQueryAndRemoveWhatNoLongerExists)
+{
+    useSmallLog();
+    editQuery([](StatisticsQuery& q) { q.personIDs = {QStringLiteral("@grace")}; });
+    open();
+    // Before the first result nothing is listed, but the lost selection can go already.
+    QMenu* people = openMenu(QStringLiteral("statisticsFilter-@ People"));
+    EXPECT_EQ(actionNames(people), (std::vector<QString>{QStringLiteral("statisticsFilterAll"),
+                                                         QStringLiteral("statisticsFilterEmpty"),
+                                                         QStringLiteral("statisticsRemoveMissing-@grace")}));
+    people->hide();
+    EXPECT_EQ(find(QStringLiteral("statisticsComparisonLine"))->isVisible(), false);
+    ASSERT_TRUE(publish());
+
+    QMenu* tags = openMenu(QStringLiteral("statisticsFilter-# Tags"));
+    choose(tags, QStringLiteral("statisticsFilterOption-#team sync"));
+    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#team sync")});
+    auto* tagsButton = find<StatisticsButton>(QStringLiteral("statisticsFilter-# Tags"));
+    EXPECT_EQ(tagsButton->text(), StatisticsFilters::menuLabel(Menu::tags, 1));
+    EXPECT_EQ(tagsButton->accessibleName(), tagsButton->text());
+
+    // No tag is a project yet: the projects menu says where to mark one.
+    QMenu* projects = openMenu(QStringLiteral("statisticsFilter-Projects"));
+    QAction* hint = projects->findChild<QAction*>(QStringLiteral("statisticsFilterEmpty"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), l10n(u"Mark project tags in Tags"));
+    projects->hide();
+
+    // The person no entry names any more: the banner says so, and the menu removes it.
+    EXPECT_TRUE(showing(QStringLiteral("statisticsMissingReferences")));
+    people = openMenu(QStringLiteral("statisticsFilter-@ People"));
+    choose(people, QStringLiteral("statisticsRemoveMissing-@grace"));
+    EXPECT_TRUE(store->statisticsQuery().personIDs.empty());
+    EXPECT_EQ(store->statisticsQuery().tagIDs.size(), 1u);
+    ASSERT_TRUE(publish());
+    EXPECT_EQ(find(QStringLiteral("statisticsMissingReferences")), nullptr);
+
+    QMenu* mode = openMenu(QStringLiteral("statisticsMode"));
+    choose(mode, QStringLiteral("statisticsMode-recorded"));
+    EXPECT_EQ(store->statisticsQuery().mode, StatisticsTimeMode::recorded);
+    ASSERT_TRUE(publish());
+    EXPECT_EQ(find<StatisticsButton>(QStringLiteral("statisticsMode"))->text(), title(StatisticsTimeMode::recorded));
+
+    tags = openMenu(QStringLiteral("statisticsFilter-# Tags"));
+    choose(tags, QStringLiteral("statisticsFilterAll"));
+    EXPECT_TRUE(store->statisticsQuery().tagIDs.empty());
+}
+
+TEST_F(StatisticsFiltersTest, AMenuStaysOpenWhileAResultArrivesAndTheKeysChooseInIt)
+{
+    useSmallLog();
+    open();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* button = find<StatisticsButton>(QStringLiteral("statisticsFilter-# Tags"));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    QMenu* menu = menuOf(*button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    waits.advance(StatisticsController::debounce);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->controller().result() != nullptr; }, 10000));
+    settle();
+    // The screen waits with its new blocks until the menu closes.
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(find(QStringLiteral("statisticsStatus")), nullptr);
+    // The menu was filled when it opened, before the result: it lists nothing yet.
+    menu->hide();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle();
+            return showing(QStringLiteral("statisticsStatus"));
+        },
+        5000));
+
+    button = find<StatisticsButton>(QStringLiteral("statisticsFilter-# Tags"));
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 5000));
+    // "All tags", then the tags most recently used first: "#Team Sync", "#Kavel".
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#kavel")});
+}
+
+TEST_F(StatisticsFiltersTest, TheSearchNarrowsWithEveryKeystrokeInTheSameField)
+{
+    useSmallLog();
+    open();
+    ASSERT_TRUE(publish());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* field = find<WorklogTextField::FocusTextField>(QStringLiteral("statisticsSearch"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), l10n(u"Search activities, #tags or @people"));
+    EXPECT_FALSE(showing(QStringLiteral("statisticsClearSearch")));
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_S);
+    settle();
+    EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("s"));
+    QTest::keyClicks(field, QStringLiteral("tand"));
+    settle();
+    EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("stand"));
+    // Renders in between keep the field, its focus and its text.
+    EXPECT_EQ(find<WorklogTextField::FocusTextField>(QStringLiteral("statisticsSearch")), field);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(showing(QStringLiteral("statisticsClearSearch")));
+    const StatisticsQuery typed = store->statisticsQuery();
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(store->statisticsQuery(), typed);
+    ASSERT_TRUE(publish());
+    ASSERT_EQ(view->controller().result()->entries.size(), 1u);
+    EXPECT_EQ(view->controller().result()->entries[0].block.id, numberedId(2));
+
+    int commits = 0;
+    store->setCommitActiveEditor([&commits] { ++commits; });
+    QTest::mouseClick(find(QStringLiteral("statisticsClearSearch")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(store->statisticsQuery().search.isEmpty());
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(showing(QStringLiteral("statisticsClearSearch")));
+    store->setCommitActiveEditor({});
+}
+
+TEST_F(StatisticsFiltersTest, ChipsRemoveOneFilterEachAndClearFiltersKeepsTheRest)
+{
+    useSmallLog();
+    const Date start = at(today.addDays(-3), 12);
+    editQuery([&](StatisticsQuery& q) {
+        q.period = StatisticsPeriod::custom;
+        q.customStart = start;
+        q.customEnd = at(today, 12);
+        q.mode = StatisticsTimeMode::recorded;
+        q.tagIDs = {QStringLiteral("#team sync"), QStringLiteral("#kavel")};
+        q.personIDs = {QStringLiteral("@ada lovelace")};
+        q.search = QStringLiteral("a");
+        q.allocationID = StatisticsAllocation::unassignedID;
+    });
+    open();
+    ASSERT_TRUE(publish());
+    std::vector<QString> chips;
+    for (QAbstractButton* chip : find(QStringLiteral("statisticsActiveFilters"))->findChildren<QAbstractButton*>())
+        chips.push_back(chip->objectName());
+    EXPECT_EQ(chips, (std::vector<QString>{
+                         QStringLiteral("statisticsRemoveFilter-tag:#kavel"),
+                         QStringLiteral("statisticsRemoveFilter-tag:#team sync"),
+                         QStringLiteral("statisticsRemoveFilter-person:@ada lovelace"),
+                         QStringLiteral("statisticsRemoveFilter-search:a"),
+                         QStringLiteral("statisticsRemoveFilter-allocation:$unassigned"),
+                     }));
+    auto* kavel = find<QAbstractButton>(QStringLiteral("statisticsRemoveFilter-tag:#kavel"));
+    EXPECT_EQ(kavel->accessibleName(), l10n(u"Remove filter: %@", {l10n(u"Tag") + QStringLiteral(": Kavel")}));
+
+    // The keys: the arrows walk the chips, Return removes one and its neighbour takes the focus.
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    kavel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(kavel, Qt::Key_Right);
+    QWidget* teamSync = find(QStringLiteral("statisticsRemoveFilter-tag:#team sync"));
+    ASSERT_TRUE(teamSync->hasFocus());
+    QTest::keyClick(teamSync, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#kavel")});
+    EXPECT_EQ(store->statisticsQuery().personIDs.size(), 1u);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("statisticsRemoveFilter-person:@ada lovelace"));
+
+    QTest::mouseClick(find(QStringLiteral("statisticsRemoveFilter-search:a")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(store->statisticsQuery().search.isEmpty());
+    EXPECT_TRUE(find<QLineEdit>(QStringLiteral("statisticsSearch"))->text().isEmpty());
+
+    int commits = 0;
+    store->setCommitActiveEditor([&commits] { ++commits; });
+    QTest::mouseClick(find(QStringLiteral("statisticsClearFilters")), Qt::LeftButton);
+    settle();
+    store->setCommitActiveEditor({});
+    EXPECT_EQ(commits, 1);
+    const StatisticsQuery& q = store->statisticsQuery();
+    EXPECT_FALSE(q.hasFilters());
+    EXPECT_EQ(q.period, StatisticsPeriod::custom);
+    EXPECT_EQ(q.customStart, start);
+    EXPECT_EQ(q.mode, StatisticsTimeMode::recorded);
+    EXPECT_TRUE(q.compare);
+    ASSERT_TRUE(publish());
+    EXPECT_EQ(find(QStringLiteral("statisticsClearFilters")), nullptr);
+    EXPECT_TRUE(find(QStringLiteral("statisticsActiveFilters"))->findChildren<QAbstractButton*>().empty());
+}
+
+TEST_F(StatisticsFiltersTest, EveryTextFollowsALanguageChange)
+{
+    ScopedLanguage english(AppLanguage::en);
+    useSmallLog();
+    editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::custom; });
+    open();
+    ASSERT_TRUE(publish());
+    const QString englishRange = find<StatisticsButton>(QStringLiteral("statisticsPeriod"))->text();
+    ScopedLanguage german(AppLanguage::de);
+    settle();
+    ASSERT_TRUE(publish());
+    EXPECT_EQ(find<StatisticsButton>(QStringLiteral("statisticsFilter-# Tags"))->text(), QStringLiteral("Alle Tags"));
+    EXPECT_EQ(find<ToneLabel>(QStringLiteral("statisticsCustomStartCaption"))->text(), QStringLiteral("Von"));
+    EXPECT_EQ(find<QLineEdit>(QStringLiteral("statisticsSearch"))->placeholderText(),
+              QStringLiteral("Tätigkeiten, #Tags oder @Personen suchen"));
+    // Month names too.
+    EXPECT_NE(find<StatisticsButton>(QStringLiteral("statisticsPeriod"))->text(), englishRange);
+    QTest::mouseClick(find(QStringLiteral("statisticsSaveView")), Qt::LeftButton);
+    EXPECT_EQ(view->saveViewPopover()->frame()->findChild<QPushButton*>(QStringLiteral("statisticsConfirmSaveView"))->text(),
+              QStringLiteral("Sichern"));
+    view->saveViewPopover()->close();
+}
+
+TEST(StatisticsComparisonLine, NamesWhatWasComparedAndWhereItStops)
+{
+    ScopedLanguage language(AppLanguage::en);
+    StatisticsResult result;
+    result.calendar = Calendar(berlin);
+    result.range = {dayKey(QDate(2026, 3, 1), berlin), dayKey(QDate(2026, 3, 31), berlin)};
+    EXPECT_EQ(StatisticsTexts::comparisonContext(result), QStringList{QStringLiteral("Mar 1, 2026 \u2013 Mar 31, 2026")});
+
+    result.comparisonRange = StatisticsDateRange{dayKey(QDate(2026, 2, 1), berlin), dayKey(QDate(2026, 2, 4), berlin)};
+    result.comparisonCurrentRange = result.range;
+    EXPECT_EQ(StatisticsTexts::comparisonContext(result),
+              (QStringList{QStringLiteral("Mar 1, 2026 \u2013 Mar 31, 2026"),
+                           QStringLiteral("\u00B7 Compared with Feb 1, 2026 \u2013 Feb 4, 2026")}));
+
+    result.comparisonCurrentRange = StatisticsDateRange{dayKey(QDate(2026, 3, 1), berlin), dayKey(QDate(2026, 3, 4), berlin)};
+    result.comparisonHorizon = 870;
+    EXPECT_EQ(StatisticsTexts::comparisonContext(result),
+              (QStringList{QStringLiteral("Mar 1, 2026 \u2013 Mar 31, 2026"),
+                           QStringLiteral("\u00B7 Compared with Feb 1, 2026 \u2013 Feb 4, 2026"),
+                           QStringLiteral("\u00B7 Comparison covers Mar 1, 2026 \u2013 Mar 4, 2026"),
+                           QStringLiteral("Through 14:30")}));
+}
+
+TEST_F(StatisticsFiltersTest, TheClearButtonMovesBelowTheLineWhenBothDoNotFit)
+{
+    useSmallLog();
+    editQuery([](StatisticsQuery& q) { q.search = QStringLiteral("Design"); });
+    for (int width : {1280, 560}) {
+        SCOPED_TRACE(width);
+        open(AppSection::statistics, {width, 900});
+        ASSERT_TRUE(publish());
+        QWidget* line = find(QStringLiteral("statisticsComparisonLine"));
+        QWidget* clear = find(QStringLiteral("statisticsClearFilters"));
+        ASSERT_NE(clear, nullptr);
+        const bool below = clear->geometry().top() > line->findChild<ToneLabel*>()->geometry().bottom();
+        EXPECT_EQ(below, width == 560);
+    }
+}
+
+TEST_F(StatisticsFiltersTest, CustomDatesShowOnlyForTheCustomPeriodAndWriteTheDaysStart)
+{
+    const QTimeZone santiago(QByteArrayLiteral("America/Santiago"));
+    // 7 September 2025 begins at 01:00 in Santiago: its clocks skip midnight.
+    const QDate skipped(2025, 9, 7);
+    struct Row {
+        const char* name;
+        QTimeZone zone;
+        QDateTime start;
+    };
+    const Row rows[] = {
+        {"Berlin", berlin, QDateTime(skipped, QTime(0, 0), berlin)},
+        {"Santiago", santiago, QDateTime(skipped, QTime(1, 0), santiago)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.reset();
+        store = std::make_unique<WorklogStore>(at(today, 10, 0, 0, row.zone), Calendar(row.zone), fixture.calendarService,
+                                               fixture.persistence, WorklogInitialContent::empty, false, true,
+                                               fixture.backup, &fixture.defaults, fixture.environment());
+        open();
+        ASSERT_TRUE(publish());
+        EXPECT_FALSE(showing(QStringLiteral("statisticsCustomDates")));
+        editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::custom; });
+        settle();
+        ASSERT_TRUE(showing(QStringLiteral("statisticsCustomDates")));
+        auto* from = find<QDateEdit>(QStringLiteral("statisticsCustomStart"));
+        auto* through = find<QDateEdit>(QStringLiteral("statisticsCustomEnd"));
+        // The picker as the user sets it: the through day before the from day.
+        through->setFocus();
+        through->setDate(skipped.addDays(-2));
+        from->setDate(skipped);
+        settle();
+        const StatisticsQuery& q = store->statisticsQuery();
+        EXPECT_EQ(q.customStart.unixSeconds(), double(row.start.toSecsSinceEpoch()));
+        EXPECT_EQ(Calendar(row.zone).localDate(q.customEnd), skipped.addDays(-2));
+        ASSERT_TRUE(publish());
+        // Reversed days give the same range; the fields show the chosen days again.
+        const StatisticsDateRange range = view->controller().result()->range;
+        EXPECT_EQ(Calendar(row.zone).localDate(range.lower), skipped.addDays(-2));
+        EXPECT_EQ(Calendar(row.zone).localDate(range.upper), skipped);
+        EXPECT_EQ(find<QDateEdit>(QStringLiteral("statisticsCustomStart"))->date(), skipped);
+    }
+}
+
+TEST(StatisticsEmptyHelp, FiltersComeFirstThenWhetherTheLogHoldsAnything)
+{
+    StatisticsQuery filtered;
+    filtered.search = QStringLiteral(" ");
+    EXPECT_EQ(emptyResultHelp(filtered, false), EmptyResultHelp::filtered);
+    EXPECT_EQ(emptyResultHelp(filtered, true), EmptyResultHelp::filtered);
+    EXPECT_EQ(emptyResultHelp(StatisticsQuery{}, true), EmptyResultHelp::emptyPeriod);
+    EXPECT_EQ(emptyResultHelp(StatisticsQuery{}, false), EmptyResultHelp::noEntries);
+}
+
+TEST_F(StatisticsFiltersTest, TheHelpWaitsForTheFinishedResultAndItsButtonShowsEntries)
+{
+    useSmallLog();
+    editQuery([](StatisticsQuery& q) { q.search = QStringLiteral("nothing like it"); });
+    open();
+    ASSERT_TRUE(publish());
+    ASSERT_TRUE(showing(QStringLiteral("statisticsEmptyClearFilters")));
+    // Typing on: while the result belongs to the older query, no help flashes.
+    editQuery([](StatisticsQuery& q) { q.search = QStringLiteral("nothing like it either"); });
+    settle();
+    EXPECT_EQ(find(QStringLiteral("statisticsEmptyHelp")), nullptr);
+    ASSERT_TRUE(publish());
+    QTest::mouseClick(find(QStringLiteral("statisticsEmptyClearFilters")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(store->statisticsQuery().hasFilters());
+    ASSERT_TRUE(publish());
+    EXPECT_EQ(find(QStringLiteral("statisticsEmptyHelp")), nullptr);
+
+    editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::previousMonth; });
+    ASSERT_TRUE(publish());
+    ASSERT_TRUE(showing(QStringLiteral("statisticsEmptyAllDates")));
+    EXPECT_EQ(find<ToneLabel>(QStringLiteral("statisticsEmptyHelpTitle"))->text(), l10n(u"No entries in this period."));
+    QTest::mouseClick(find(QStringLiteral("statisticsEmptyAllDates")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store->statisticsQuery().period, StatisticsPeriod::all);
+    ASSERT_TRUE(publish());
+    EXPECT_FALSE(view->controller().result()->entries.empty());
+}
+
+TEST_F(StatisticsFiltersTest, AddAnEntryOpensHalfAnHourAtTheStartOfTheWorkingDay)
+{
+    struct Row {
+        const char* name;
+        std::optional<WorkWindow> window;
+        std::int64_t start, end;
+    };
+    const Row rows[] = {
+        {"a working day", WorkWindow{480, 960}, 480, 510},
+        {"a window at the day's end", WorkWindow{1430, 1440}, 1430, 1440},
+        {"a day without working hours", std::nullopt, 540, 570},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.reset();
+        store = fixture.make();
+        store->setCoreStartMinute(540);
+        store->setDayWorkOverrides({{dayKey(today, berlin), DayWorkOverride{row.window}}});
+        open();
+        ASSERT_TRUE(publish());
+        ASSERT_TRUE(showing(QStringLiteral("statisticsEmptyAddEntry")));
+        QTest::mouseClick(find(QStringLiteral("statisticsEmptyAddEntry")), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(store->appSection(), AppSection::timeline);
+        ASSERT_TRUE(store->pendingChange().has_value());
+        EXPECT_EQ(store->pendingChange()->candidate.startMinute, row.start);
+        EXPECT_EQ(store->pendingChange()->candidate.endMinute, row.end);
+        EXPECT_TRUE(store->pendingChange()->candidate.title.isEmpty());
+    }
+    // A store that keeps the screen opens nothing.
+    view.reset();
+    store = fixture.make();
+    open();
+    ASSERT_TRUE(publish());
+    store->setDataOperationActive(true);
+    QTest::mouseClick(find(QStringLiteral("statisticsEmptyAddEntry")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_FALSE(store->pendingChange().has_value());
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel::test

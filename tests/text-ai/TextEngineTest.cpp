@@ -1,0 +1,259 @@
+#include "text-ai/TextEngine.h"
+
+#include "TextAITestSupport.h"
+#include "TextModelFixture.h"
+#include "foundation/core/Json.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::outcome;
+
+const QString notReady = QStringLiteral("The AI model is not ready.");
+
+// A model that always ranks `"` `[` `]` `}` `,` in that order above every other token.
+test::TextModelShape ranked()
+{
+    return {{{"\"", 5.0f}, {"[", 4.0f}, {"]", 3.0f}, {"}", 2.0f}, {",", 1.0f}}};
+}
+
+// Under a presence penalty of 1.5 and greedy choice it answers " Hello world" and stops.
+test::TextModelShape greeting()
+{
+    return {{{"ĠHello", 2.0f}, {"Ġworld", 1.8f}, {"<|im_end|>", 1.0f}}};
+}
+
+QUrl folderOf(const QString& model)
+{
+    return QUrl::fromLocalFile(QFileInfo(model).absolutePath());
+}
+
+// The fixture models are tiny: more threads would only wait for each other on a busy machine.
+constexpr int threads = 1;
+
+// An engine over one fixture model, loaded.
+struct LoadedEngine {
+    LoadedEngine(const QString& name, const test::TextModelShape& shape, float temperature = 0,
+                 std::optional<float> presence = std::nullopt)
+        : model(test::writeTextModel(name, shape))
+        , engine(temperature, 0.8f, 20, presence, QFileInfo(model).fileName(), threads)
+    {
+        EXPECT_EQ(outcome(engine.load(folderOf(model), CancellationToken())), QStringLiteral("ok"));
+    }
+    QString model;
+    TextEngine engine;
+};
+
+QString entryInput(const char* phrases = R"([{"text":"30 Minuten"}])")
+{
+    return QStringLiteral(R"({"text":"Heute 30 Minuten Review","durationPhrases":)") + QString::fromUtf8(phrases)
+           + u'}';
+}
+
+TEST(TextEngine, ClampsItsSamplingSettings)
+{
+    const TextEngine engine(1.4f, -0.2f, -5, 1.5f);
+    EXPECT_EQ(engine.temperature(), 1.0f);
+    EXPECT_EQ(engine.topP(), 0.0f);
+    EXPECT_EQ(engine.topK(), 0);
+    EXPECT_EQ(engine.presencePenalty(), std::optional<float>(1.5f));
+    EXPECT_EQ(engine.defaultModelFile(), QStringLiteral("Qwen2.5-7B-Instruct-Q4_K_M.gguf"));
+}
+
+TEST(TextEngine, RequestsWithoutAModelFailAndAFolderWithoutItsFileDoesNotLoad)
+{
+    TextEngine engine(0, 1, 0, std::nullopt, QStringLiteral("model.gguf"));
+    EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
+              QStringLiteral("Download the AI model first."));
+    EXPECT_EQ(outcome(engine.generate(QStringLiteral("p"), QStringLiteral("i"), 10, CancellationToken())), notReady);
+    EXPECT_EQ(outcome(engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())), notReady);
+    EXPECT_FALSE(engine.isGenerating());
+    QTemporaryDir empty;
+    EXPECT_EQ(outcome(engine.load(QUrl::fromLocalFile(empty.path()), CancellationToken())),
+              QStringLiteral("The local tokenizer files are missing. Download the model first."));
+    QFile broken(QDir(empty.path()).filePath(QStringLiteral("model.gguf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a model");
+    broken.close();
+    EXPECT_EQ(outcome(engine.load(QUrl::fromLocalFile(empty.path()), CancellationToken())),
+              QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
+    EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
+              QStringLiteral("Download the AI model first."));
+}
+
+TEST(TextEngine, FreeFormAnswersStopAtTheModelsEndAndKeepLeadingBlanks)
+{
+    LoadedEngine greeter(QStringLiteral("greeting"), greeting(), 0, 1.5f);
+    EXPECT_EQ(greeter.engine.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken()).result(),
+              QStringLiteral(" Hello world"));
+
+    LoadedEngine blank(QStringLiteral("blank"), {{{"Ġ", 2.0f}, {"Ċ", 1.9f}, {"<|im_end|>", 1.0f}}}, 0, 1.5f);
+    EXPECT_EQ(outcome(blank.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken())),
+              QStringLiteral("The model returned no answer. Try a more specific request."));
+}
+
+TEST(TextEngine, AnAnswerAtTheTokenLimitIsRefusedAfterProgressEvery32Tokens)
+{
+    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    QMutex lock;
+    std::vector<qsizetype> reports;
+    const auto report = [&](const QString& answer) {
+        QMutexLocker locker(&lock);
+        reports.push_back(answer.size());
+    };
+    EXPECT_EQ(outcome(quotes.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 70, CancellationToken(), report)),
+              TextAIError::outputLimit().description());
+    EXPECT_EQ(reports, (std::vector<qsizetype>{32, 64}));
+    EXPECT_FALSE(quotes.engine.isGenerating());
+    // An entry answer cut off by the budget is refused as well.
+    EXPECT_EQ(outcome(quotes.engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())),
+              TextAIError::outputLimit().description());
+    EXPECT_FALSE(quotes.engine.isGenerating());
+}
+
+TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)
+{
+    LoadedEngine greeter(QStringLiteral("greeting"), greeting(), 0, 1.5f);
+    const QString prompt = QStringLiteral("p");
+    const int base = greeter.engine.tokenCount(prompt, QStringLiteral("x")).result();
+    QString input = QStringLiteral("x") + QStringLiteral(" a").repeated(TextEngine::inputLimit - base);
+    ASSERT_EQ(greeter.engine.tokenCount(prompt, input).result(), TextEngine::inputLimit);
+    EXPECT_EQ(outcome(greeter.engine.generate(prompt, input, 2048, CancellationToken())), QStringLiteral("ok"));
+    input += QStringLiteral(" a");
+    ASSERT_EQ(greeter.engine.tokenCount(prompt, input).result(), TextEngine::inputLimit + 1);
+    EXPECT_EQ(outcome(greeter.engine.generate(prompt, input, 2048, CancellationToken())),
+              TextAIError::contextTooLong().description());
+    const QString entries = QStringLiteral(R"({"durationPhrases":[],"text":")") + input + QStringLiteral(R"("})");
+    EXPECT_EQ(outcome(greeter.engine.generateEntries(prompt, entries, 2048, CancellationToken())),
+              TextAIError::contextTooLong().description());
+    EXPECT_FALSE(greeter.engine.isGenerating());
+}
+
+TEST(TextEngine, EntryAnswersFollowTheGrammarAndQuoteOnlyListedDurations)
+{
+    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    QMutex lock;
+    std::vector<QString> reports;
+    const QString answer = quotes.engine
+                               .generateEntries(QStringLiteral("Buchungen"), entryInput(), 2048, CancellationToken(),
+                                                [&](const QString& text) {
+                                                    QMutexLocker locker(&lock);
+                                                    reports.push_back(text);
+                                                })
+                               .result();
+    // Digits, like every token outside the ranking, tie; the lowest id wins.
+    EXPECT_EQ(answer, QStringLiteral(R"({"entries":[["0000-00-00","","","","","30 Minuten"]]})"));
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), answer);
+    // The answer is JSON of the entry form.
+    const QJsonObject decoded = json::asObject(json::parse(answer.toUtf8()));
+    EXPECT_EQ(json::requireArray(decoded, QLatin1StringView("entries")).size(), 1);
+}
+
+// The ranked model quotes a long listed phrase one character per fragment.
+QString longPhraseInput()
+{
+    return entryInput(R"([{"text":"zwei Stunden und eine Viertelstunde, eher mehr"}])");
+}
+
+TEST(TextEngine, EntryProgressComesEvery32FragmentsAndOnceAtTheEnd)
+{
+    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    QMutex lock;
+    std::vector<QString> reports;
+    const QString answer = quotes.engine
+                               .generateEntries(QStringLiteral("p"), longPhraseInput(), 2048, CancellationToken(),
+                                                [&](const QString& text) {
+                                                    QMutexLocker locker(&lock);
+                                                    reports.push_back(text);
+                                                })
+                               .result();
+    ASSERT_TRUE(answer.endsWith(QStringLiteral(R"(eine Viertelstunde, eher mehr"]]})"))) << answer.toStdString();
+    ASSERT_EQ(qsizetype(reports.size()), answer.size() / 32 + 1);
+    for (size_t i = 0; i + 1 < reports.size(); ++i)
+        EXPECT_EQ(reports[i], answer.left(qsizetype(32 * (i + 1))));
+    EXPECT_EQ(reports.back(), answer);
+}
+
+TEST(TextEngine, EntryInputWithoutDurationPhrasesFailsBeforeTheModelRuns)
+{
+    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    EXPECT_EQ(outcome(quotes.engine.generateEntries(QStringLiteral("p"), QStringLiteral(R"({"text":"x"})"), 100,
+                                                    CancellationToken())),
+              QStringLiteral("json"));
+    EXPECT_FALSE(quotes.engine.isGenerating());
+}
+
+TEST(TextEngine, CancellingEndsAGenerationAndTheModelStays)
+{
+    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    for (const bool entries : {false, true}) {
+        CancellationToken token;
+        // Cancelled from the first progress report, on the engine's thread, mid-answer.
+        const auto cancel = [token](const QString&) { token.cancel(); };
+        QFuture<QString> running =
+            entries ? quotes.engine.generateEntries(QStringLiteral("p"), longPhraseInput(), 2048, token, cancel)
+                    : quotes.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, token, cancel);
+        EXPECT_EQ(outcome(running), QStringLiteral("cancelled")) << entries;
+        EXPECT_FALSE(quotes.engine.isGenerating());
+    }
+    EXPECT_GT(quotes.engine.tokenCount(QStringLiteral("p"), QStringLiteral("i")).result(), 0);
+
+    CancellationToken before;
+    before.cancel();
+    EXPECT_EQ(outcome(quotes.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 10, before)),
+              QStringLiteral("cancelled"));
+}
+
+TEST(TextEngine, ASecondGenerationOrAnUnloadLeavesTheRunningOneAlone)
+{
+    LoadedEngine greeter(QStringLiteral("greeting"), greeting(), 0, 1.5f);
+    QFuture<QString> first = greeter.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken());
+    EXPECT_TRUE(greeter.engine.isGenerating());
+    EXPECT_EQ(outcome(greeter.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 10, CancellationToken())), notReady);
+    EXPECT_EQ(outcome(greeter.engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())), notReady);
+    greeter.engine.unload().waitForFinished();
+    EXPECT_EQ(first.result(), QStringLiteral(" Hello world"));
+    EXPECT_GT(greeter.engine.tokenCount(QStringLiteral("p"), QStringLiteral("i")).result(), 0);
+
+    // A second folder while loaded keeps the first model.
+    EXPECT_EQ(outcome(greeter.engine.load(QUrl::fromLocalFile(QDir::tempPath()), CancellationToken())), QStringLiteral("ok"));
+    EXPECT_EQ(greeter.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken()).result(),
+              QStringLiteral(" Hello world"));
+
+    greeter.engine.unload().waitForFinished();
+    EXPECT_EQ(outcome(greeter.engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
+              QStringLiteral("Download the AI model first."));
+    EXPECT_EQ(outcome(greeter.engine.load(folderOf(greeter.model), CancellationToken())), QStringLiteral("ok"));
+    EXPECT_GT(greeter.engine.tokenCount(QStringLiteral("p"), QStringLiteral("i")).result(), 0);
+}
+
+// With KAVELWORKLOG_TEXT_MODEL naming a real model file, the engine answers with it once.
+TEST(TextEngine, ARealModelAnswersWhenOneIsNamed)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv("KAVELWORKLOG_TEXT_MODEL"));
+    if (path.isEmpty())
+        GTEST_SKIP() << "KAVELWORKLOG_TEXT_MODEL names no model file; the real model is not tried";
+    TextEngine engine(0.7f, 0.8f, 20, 1.5f, QFileInfo(path).fileName());
+    ASSERT_EQ(outcome(engine.load(folderOf(path), CancellationToken())), QStringLiteral("ok"));
+    const QString answer = engine
+                               .generateEntries(QStringLiteral("Turn the user's day into entries."),
+                                                entryInput(), 256, CancellationToken())
+                               .result();
+    EXPECT_NO_THROW(json::asObject(json::parse(answer.toUtf8())));
+    EXPECT_FALSE(engine.generate(QStringLiteral("Answer briefly."), QStringLiteral("Say hello."), 64, CancellationToken())
+                     .result()
+                     .trimmed()
+                     .isEmpty());
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
