@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program with a real tray host: trayer (an XEmbed tray) on an Xvfb of its own, a
 # window manager and a session bus with no StatusNotifier watcher, so Qt embeds the icon into
-# trayer. A click on the embedded icon opens the day's panel; "Beenden" in the icon's menu ends
-# the program through the quit guard. Every wait polls for its condition up to a deadline.
+# trayer. A click on the embedded icon opens the day's panel and a second closes it; "Beenden" in
+# the icon's menu ends the program through the quit guard. Every wait polls for its condition up to a deadline.
 # Usage: tray-end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
@@ -66,6 +66,12 @@ if [ -n "${icon:-}" ]; then
         pass "a click on the icon opens the day's panel"
         sleep 0.5
         import -window root "$pictures/tray-panel.png" 2>/dev/null
+        # A second click on the icon closes the panel, a third opens it again.
+        panel_gone() { ! panel_shows; }
+        xdotool mousemove --sync $((ix + iw / 2)) $((iy + ih / 2)) click 1
+        check "a second click on the icon closes the panel" poll 10 panel_gone
+        xdotool mousemove --sync $((ix + iw / 2)) $((iy + ih / 2)) click 1
+        check "a third click opens it again" poll 30 panel_shows
     else
         fail "no panel after a click on the icon"
     fi
