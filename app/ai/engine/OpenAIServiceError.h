@@ -28,7 +28,11 @@ public:
     QString description() const;
     const char* what() const noexcept override;
 
-    friend bool operator==(const OpenAIServiceError&, const OpenAIServiceError&) = default;
+    // Written out: a defaulted one would compare the std::exception base, which has no operator.
+    friend bool operator==(const OpenAIServiceError& a, const OpenAIServiceError& b)
+    {
+        return a.m_case == b.m_case && a.m_code == b.m_code;
+    }
 
 private:
     OpenAIServiceError(Case c, int code) : m_case(c), m_code(code) {}
