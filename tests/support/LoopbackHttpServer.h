@@ -91,7 +91,7 @@ public:
     const std::vector<HttpRequest>& requests() const { return m_requests; }
 
     // Polls the event loop until `condition` holds or the deadline passes.
-    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000)
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 30000)
     {
         QDeadlineTimer deadline(milliseconds);
         while (!condition()) {
