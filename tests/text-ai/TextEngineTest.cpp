@@ -65,7 +65,7 @@ TEST(TextEngine, ClampsItsSamplingSettings)
     EXPECT_EQ(engine.topP(), 0.0f);
     EXPECT_EQ(engine.topK(), 0);
     EXPECT_EQ(engine.presencePenalty(), std::optional<float>(1.5f));
-    EXPECT_EQ(engine.defaultModelFile(), QStringLiteral("Qwen2.5-7B-Instruct-Q4_K_M.gguf"));
+    EXPECT_EQ(engine.defaultModelFile(), QStringLiteral("Qwen3-4B-Instruct-2507-Q4_K_M.gguf"));
 }
 
 TEST(TextEngine, RequestsWithoutAModelFailAndAFolderWithoutItsFileDoesNotLoad)
@@ -117,6 +117,25 @@ TEST(TextEngine, AnAnswerAtTheTokenLimitIsRefusedAfterProgressEvery32Tokens)
     EXPECT_EQ(outcome(quotes.engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())),
               TextAIError::outputLimit().description());
     EXPECT_FALSE(quotes.engine.isGenerating());
+}
+
+// Random weights never close what they open: the grammar keeps the answer inside one string,
+// and the unfinished answer is refused, never handed out.
+TEST(TextEngine, AnEntryAnswerThatNeverEndsIsRefusedAtTheBudget)
+{
+    LoadedEngine noise(QStringLiteral("random"), test::TextModelShape{{}, 7});
+    QMutex lock;
+    QString last;
+    EXPECT_EQ(outcome(noise.engine.generateEntries(QStringLiteral("p"), entryInput(), 96, CancellationToken(),
+                                                   [&](const QString& text) {
+                                                       QMutexLocker locker(&lock);
+                                                       last = text;
+                                                   })),
+              TextAIError::outputLimit().description());
+    EXPECT_FALSE(noise.engine.isGenerating());
+    // The last report, after 64 fragments, is still inside a row's string.
+    EXPECT_TRUE(last.startsWith(QStringLiteral(R"({"entries":[[")"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("]]"))) << last.toStdString();
 }
 
 TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)
