@@ -198,7 +198,11 @@ QString TextEngine::Worker::generateEntries(const Request& request)
         llama_sampler_apply(grammar.get(), &one);
         return candidate.logit != -std::numeric_limits<float>::infinity();
     };
-    std::vector<llama_token_data> candidates(static_cast<size_t>(vocabularySize));
+    if (!m_leadingBytes)
+        m_leadingBytes = leadingBytes(vocabulary);
+    const LeadingBytes& lead = *m_leadingBytes;
+    std::vector<llama_token_data> candidates;
+    candidates.reserve(static_cast<size_t>(vocabularySize));
     QByteArray answer;
     int fragments = 0;
     bool complete = false;
@@ -228,8 +232,30 @@ QString TextEngine::Worker::generateEntries(const Request& request)
             }
         }
         if (best == LLAMA_TOKEN_NULL) {
-            for (llama_token id = 0; id < vocabularySize; ++id)
-                candidates[size_t(id)] = {id, logits[id], 0.0f};
+            // Only tokens whose first byte may come next can fit: the grammar is asked about
+            // every byte once, then about the tokens that begin with one it allows (and those
+            // it must always judge itself, like the end of the answer).
+            std::array<llama_token_data, 256> probes{};
+            size_t probeCount = 0;
+            std::array<bool, 256> open{};
+            for (size_t byte = 0; byte < open.size(); ++byte) {
+                if (lead.single[byte] == LLAMA_TOKEN_NULL)
+                    open[byte] = true; // no token to ask about: the byte's tokens are all judged
+                else
+                    probes[probeCount++] = {lead.single[byte], 0.0f, 0.0f};
+            }
+            llama_token_data_array asked{probes.data(), probeCount, -1, false};
+            llama_sampler_apply(grammar.get(), &asked);
+            for (size_t i = 0; i < asked.size; ++i) {
+                if (asked.data[i].logit != -std::numeric_limits<float>::infinity())
+                    open[size_t(lead.ofToken[size_t(asked.data[i].id)])] = true;
+            }
+            candidates.clear();
+            for (llama_token id = 0; id < vocabularySize; ++id) {
+                const std::int16_t first = lead.ofToken[size_t(id)];
+                if (first == LeadingBytes::always || (first >= 0 && open[size_t(first)]))
+                    candidates.push_back({id, logits[id], 0.0f});
+            }
             llama_token_data_array all{candidates.data(), candidates.size(), -1, false};
             llama_sampler_apply(grammar.get(), &all);
             float bestLogit = -std::numeric_limits<float>::infinity();
@@ -268,8 +294,31 @@ QString TextEngine::Worker::generateEntries(const Request& request)
     return text;
 }
 
+TextEngine::Worker::LeadingBytes TextEngine::Worker::leadingBytes(const llama_vocab* vocabulary)
+{
+    LeadingBytes lead;
+    lead.single.fill(LLAMA_TOKEN_NULL);
+    const int size = llama_vocab_n_tokens(vocabulary);
+    lead.ofToken.resize(size_t(std::max(size, 0)), LeadingBytes::empty);
+    char piece[256];
+    for (llama_token id = 0; id < size; ++id) {
+        // The same text of the token the grammar reads, special tokens spelled out.
+        const int length = llama_token_to_piece(vocabulary, id, piece, sizeof piece, 0, true);
+        if (llama_vocab_is_eog(vocabulary, id) || length < 0) {
+            lead.ofToken[size_t(id)] = LeadingBytes::always;
+        } else if (length > 0) {
+            const auto first = static_cast<unsigned char>(piece[0]);
+            lead.ofToken[size_t(id)] = first;
+            if (length == 1 && lead.single[first] == LLAMA_TOKEN_NULL)
+                lead.single[first] = id;
+        }
+    }
+    return lead;
+}
+
 void TextEngine::Worker::unload()
 {
+    m_leadingBytes.reset();
     m_tokenizer.reset();
     m_llama.reset();
     m_model.reset();
