@@ -6,6 +6,7 @@
 
 #include <llama.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -133,11 +134,20 @@ QString TextEngine::Worker::generate(const Request& request, const Sampling& sam
         throw TextAIError::contextTooLong();
 
     const llama_vocab* vocabulary = m_tokenizer->vocabulary();
+    const int vocabularySize = llama_vocab_n_tokens(vocabulary);
+    // The presence penalty only lowers tokens among the last 20 produced, so the k tokens a
+    // greedy or top-k choice keeps after it are among the k + 20 best before it: the chain is
+    // handed just those, with the penalty applied here, instead of the whole vocabulary.
+    const bool greedy = sampling.temperature <= 0;
+    const float presence = sampling.presencePenalty.value_or(0.0f);
+    const size_t kept = greedy ? 1 : size_t(sampling.topK);
+    const bool narrowed = presence >= 0 && kept > 0;
+    const size_t poolSize = kept + (presence > 0 ? size_t(penaltyWindow) : 0);
     llama::SamplerPointer chain(llama_sampler_chain_init(llama_sampler_chain_default_params()));
-    if (sampling.presencePenalty)
-        llama_sampler_chain_add(chain.get(), llama_sampler_init_penalties(llama_vocab_n_tokens(vocabulary), penaltyWindow,
-                                                                          1.0f, 0.0f, *sampling.presencePenalty));
-    if (sampling.temperature <= 0) {
+    if (sampling.presencePenalty && !narrowed)
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_penalties(vocabularySize, penaltyWindow, 1.0f, 0.0f,
+                                                                          *sampling.presencePenalty));
+    if (greedy) {
         llama_sampler_chain_add(chain.get(), llama_sampler_init_greedy());
     } else {
         if (sampling.topK > 0)
@@ -150,9 +160,44 @@ QString TextEngine::Worker::generate(const Request& request, const Sampling& sam
     llama_memory_clear(llama_get_memory(m_llama.get()), true);
     decode(input);
     std::vector<int> produced;
+    std::vector<llama_token_data> pool;
+    pool.reserve(poolSize + 1);
     bool stopped = false;
     while (int(produced.size()) < request.maximumTokens) {
-        const llama_token token = llama_sampler_sample(chain.get(), m_llama.get(), -1);
+        llama_token token = LLAMA_TOKEN_NULL;
+        if (narrowed) {
+            const float* logits = llama_get_logits_ith(m_llama.get(), -1);
+            // The best `poolSize` tokens, in id order; among equals the lower id.
+            pool.clear();
+            const auto weaker = [](const llama_token_data& a, const llama_token_data& b) {
+                return a.logit < b.logit || (a.logit == b.logit && a.id > b.id);
+            };
+            size_t weakest = 0;
+            for (llama_token id = 0; id < vocabularySize; ++id) {
+                if (pool.size() < poolSize) {
+                    pool.push_back({id, logits[id], 0.0f});
+                    if (pool.size() == poolSize)
+                        weakest = size_t(std::min_element(pool.begin(), pool.end(), weaker) - pool.begin());
+                } else if (logits[id] > pool[weakest].logit) {
+                    pool[weakest] = {id, logits[id], 0.0f};
+                    weakest = size_t(std::min_element(pool.begin(), pool.end(), weaker) - pool.begin());
+                }
+            }
+            std::sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+            const size_t recent = std::min(produced.size(), size_t(penaltyWindow));
+            for (llama_token_data& candidate : pool) {
+                if (presence > 0 && std::find(produced.end() - qsizetype(recent), produced.end(), candidate.id) != produced.end())
+                    candidate.logit -= presence;
+            }
+            llama_token_data_array array{pool.data(), pool.size(), -1, false};
+            llama_sampler_apply(chain.get(), &array);
+            if (array.selected < 0 || size_t(array.selected) >= array.size)
+                throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+            token = array.data[array.selected].id;
+            llama_sampler_accept(chain.get(), token);
+        } else {
+            token = llama_sampler_sample(chain.get(), m_llama.get(), -1);
+        }
         if (llama_vocab_is_eog(vocabulary, token)) {
             stopped = true;
             break;

@@ -94,6 +94,11 @@ TEST(TextEngine, FreeFormAnswersStopAtTheModelsEndAndKeepLeadingBlanks)
     LoadedEngine greeter(QStringLiteral("greeting"), greeting(), 0, 1.5f);
     EXPECT_EQ(greeter.engine.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken()).result(),
               QStringLiteral(" Hello world"));
+    // Sampling that keeps one candidate chooses as greedily, the penalty included.
+    TextEngine sampling(1.0f, 1.0f, 1, 1.5f, QFileInfo(greeter.model).fileName(), threads);
+    ASSERT_EQ(outcome(sampling.load(folderOf(greeter.model), CancellationToken())), QStringLiteral("ok"));
+    EXPECT_EQ(sampling.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken()).result(),
+              QStringLiteral(" Hello world"));
 
     LoadedEngine blank(QStringLiteral("blank"), {{{"Ġ", 2.0f}, {"Ċ", 1.9f}, {"<|im_end|>", 1.0f}}}, 0, 1.5f);
     EXPECT_EQ(outcome(blank.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken())),
