@@ -188,25 +188,26 @@ void BM_RawGreedyEntryLength(benchmark::State& state)
 }
 BENCHMARK(BM_RawGreedyEntryLength)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
 
-// Entry answers of up to 300 tokens under the grammar; tokens counts what was produced.
+// Entry answers of up to 300 tokens under the grammar; tokens counts what was produced (an
+// answer cut off at the budget produced all 300).
 void BM_EngineEntries(benchmark::State& state)
 {
     engine();
+    static const LocalTokenizer tokenizer = LocalTokenizer::loadVocabulary(model().path);
     std::int64_t produced = 0;
     for (auto _ : state) {
-        std::atomic<int> fragments{0};
         QString text;
         try {
-            text = engine()
-                       .generateEntries(prompt, entryInput, entryTokens, CancellationToken(),
-                                        [&](const QString&) { fragments.fetch_add(1); })
-                       .result();
-            produced += std::int64_t(LocalTokenizer::loadVocabulary(model().path).encode(text, false).size());
+            text = engine().generateEntries(prompt, entryInput, entryTokens, CancellationToken()).result();
         } catch (const TextAIError& error) {
             if (error.kind() != TextAIError::Kind::outputLimit)
                 throw;
             produced += entryTokens;
+            continue;
         }
+        state.PauseTiming();
+        produced += std::int64_t(tokenizer.encode(text, false).size());
+        state.ResumeTiming();
     }
     state.counters["tokens/s"] = benchmark::Counter(double(produced), benchmark::Counter::kIsRate);
     state.counters["tokens"] = benchmark::Counter(double(produced), benchmark::Counter::kAvgIterations);

@@ -1,5 +1,6 @@
 #include "text-ai/ModelStore.h"
 
+#include "AppInfo.h"
 #include "text-ai/FutureJob.h"
 #include "text-ai/ModelFileCheck.h"
 #include "text-ai/ModelHTTPDownloader.h"
@@ -72,7 +73,7 @@ QString ModelStore::defaultRoot(const QString& applicationSupport)
 QUrl ModelStore::defaultHub()
 {
     const QByteArray hub = qgetenv("KAVELWORKLOG_MODEL_HUB");
-    return QUrl(hub.isEmpty() ? QStringLiteral("https://huggingface.co/") : QString::fromUtf8(hub));
+    return QUrl(hub.isEmpty() ? AppInfo::modelHub() : QString::fromUtf8(hub));
 }
 
 std::optional<std::int64_t> ModelStore::availableCapacity(const QString& path)

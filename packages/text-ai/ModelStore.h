@@ -33,7 +33,7 @@ public:
 
     // "TextModels" in the application's data folder.
     static QString defaultRoot(const QString& applicationSupport);
-    // The model hub the files come from: $KAVELWORKLOG_MODEL_HUB when set, else the public hub.
+    // The model hub the files come from: $KAVELWORKLOG_MODEL_HUB when set, else the build's hub.
     static QUrl defaultHub();
     // The free space for important use of the disk holding `path`.
     static std::optional<std::int64_t> availableCapacity(const QString& path);

@@ -6,6 +6,7 @@
 
 #include <llama.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -133,11 +134,20 @@ QString TextEngine::Worker::generate(const Request& request, const Sampling& sam
         throw TextAIError::contextTooLong();
 
     const llama_vocab* vocabulary = m_tokenizer->vocabulary();
+    const int vocabularySize = llama_vocab_n_tokens(vocabulary);
+    // The presence penalty only lowers tokens among the last 20 produced, so the k tokens a
+    // greedy or top-k choice keeps after it are among the k + 20 best before it: the chain is
+    // handed just those, with the penalty applied here, instead of the whole vocabulary.
+    const bool greedy = sampling.temperature <= 0;
+    const float presence = sampling.presencePenalty.value_or(0.0f);
+    const size_t kept = greedy ? 1 : size_t(sampling.topK);
+    const bool narrowed = presence >= 0 && kept > 0;
+    const size_t poolSize = kept + (presence > 0 ? size_t(penaltyWindow) : 0);
     llama::SamplerPointer chain(llama_sampler_chain_init(llama_sampler_chain_default_params()));
-    if (sampling.presencePenalty)
-        llama_sampler_chain_add(chain.get(), llama_sampler_init_penalties(llama_vocab_n_tokens(vocabulary), penaltyWindow,
-                                                                          1.0f, 0.0f, *sampling.presencePenalty));
-    if (sampling.temperature <= 0) {
+    if (sampling.presencePenalty && !narrowed)
+        llama_sampler_chain_add(chain.get(), llama_sampler_init_penalties(vocabularySize, penaltyWindow, 1.0f, 0.0f,
+                                                                          *sampling.presencePenalty));
+    if (greedy) {
         llama_sampler_chain_add(chain.get(), llama_sampler_init_greedy());
     } else {
         if (sampling.topK > 0)
@@ -150,9 +160,44 @@ QString TextEngine::Worker::generate(const Request& request, const Sampling& sam
     llama_memory_clear(llama_get_memory(m_llama.get()), true);
     decode(input);
     std::vector<int> produced;
+    std::vector<llama_token_data> pool;
+    pool.reserve(poolSize + 1);
     bool stopped = false;
     while (int(produced.size()) < request.maximumTokens) {
-        const llama_token token = llama_sampler_sample(chain.get(), m_llama.get(), -1);
+        llama_token token = LLAMA_TOKEN_NULL;
+        if (narrowed) {
+            const float* logits = llama_get_logits_ith(m_llama.get(), -1);
+            // The best `poolSize` tokens, in id order; among equals the lower id.
+            pool.clear();
+            const auto weaker = [](const llama_token_data& a, const llama_token_data& b) {
+                return a.logit < b.logit || (a.logit == b.logit && a.id > b.id);
+            };
+            size_t weakest = 0;
+            for (llama_token id = 0; id < vocabularySize; ++id) {
+                if (pool.size() < poolSize) {
+                    pool.push_back({id, logits[id], 0.0f});
+                    if (pool.size() == poolSize)
+                        weakest = size_t(std::min_element(pool.begin(), pool.end(), weaker) - pool.begin());
+                } else if (logits[id] > pool[weakest].logit) {
+                    pool[weakest] = {id, logits[id], 0.0f};
+                    weakest = size_t(std::min_element(pool.begin(), pool.end(), weaker) - pool.begin());
+                }
+            }
+            std::sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+            const size_t recent = std::min(produced.size(), size_t(penaltyWindow));
+            for (llama_token_data& candidate : pool) {
+                if (presence > 0 && std::find(produced.end() - qsizetype(recent), produced.end(), candidate.id) != produced.end())
+                    candidate.logit -= presence;
+            }
+            llama_token_data_array array{pool.data(), pool.size(), -1, false};
+            llama_sampler_apply(chain.get(), &array);
+            if (array.selected < 0 || size_t(array.selected) >= array.size)
+                throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+            token = array.data[array.selected].id;
+            llama_sampler_accept(chain.get(), token);
+        } else {
+            token = llama_sampler_sample(chain.get(), m_llama.get(), -1);
+        }
         if (llama_vocab_is_eog(vocabulary, token)) {
             stopped = true;
             break;
@@ -198,7 +243,11 @@ QString TextEngine::Worker::generateEntries(const Request& request)
         llama_sampler_apply(grammar.get(), &one);
         return candidate.logit != -std::numeric_limits<float>::infinity();
     };
-    std::vector<llama_token_data> candidates(static_cast<size_t>(vocabularySize));
+    if (!m_leadingBytes)
+        m_leadingBytes = leadingBytes(vocabulary);
+    const LeadingBytes& lead = *m_leadingBytes;
+    std::vector<llama_token_data> candidates;
+    candidates.reserve(static_cast<size_t>(vocabularySize));
     QByteArray answer;
     int fragments = 0;
     bool complete = false;
@@ -228,8 +277,30 @@ QString TextEngine::Worker::generateEntries(const Request& request)
             }
         }
         if (best == LLAMA_TOKEN_NULL) {
-            for (llama_token id = 0; id < vocabularySize; ++id)
-                candidates[size_t(id)] = {id, logits[id], 0.0f};
+            // Only tokens whose first byte may come next can fit: the grammar is asked about
+            // every byte once, then about the tokens that begin with one it allows (and those
+            // it must always judge itself, like the end of the answer).
+            std::array<llama_token_data, 256> probes{};
+            size_t probeCount = 0;
+            std::array<bool, 256> open{};
+            for (size_t byte = 0; byte < open.size(); ++byte) {
+                if (lead.single[byte] == LLAMA_TOKEN_NULL)
+                    open[byte] = true; // no token to ask about: the byte's tokens are all judged
+                else
+                    probes[probeCount++] = {lead.single[byte], 0.0f, 0.0f};
+            }
+            llama_token_data_array asked{probes.data(), probeCount, -1, false};
+            llama_sampler_apply(grammar.get(), &asked);
+            for (size_t i = 0; i < asked.size; ++i) {
+                if (asked.data[i].logit != -std::numeric_limits<float>::infinity())
+                    open[size_t(lead.ofToken[size_t(asked.data[i].id)])] = true;
+            }
+            candidates.clear();
+            for (llama_token id = 0; id < vocabularySize; ++id) {
+                const std::int16_t first = lead.ofToken[size_t(id)];
+                if (first == LeadingBytes::always || (first >= 0 && open[size_t(first)]))
+                    candidates.push_back({id, logits[id], 0.0f});
+            }
             llama_token_data_array all{candidates.data(), candidates.size(), -1, false};
             llama_sampler_apply(grammar.get(), &all);
             float bestLogit = -std::numeric_limits<float>::infinity();
@@ -268,8 +339,31 @@ QString TextEngine::Worker::generateEntries(const Request& request)
     return text;
 }
 
+TextEngine::Worker::LeadingBytes TextEngine::Worker::leadingBytes(const llama_vocab* vocabulary)
+{
+    LeadingBytes lead;
+    lead.single.fill(LLAMA_TOKEN_NULL);
+    const int size = llama_vocab_n_tokens(vocabulary);
+    lead.ofToken.resize(size_t(std::max(size, 0)), LeadingBytes::empty);
+    char piece[256];
+    for (llama_token id = 0; id < size; ++id) {
+        // The same text of the token the grammar reads, special tokens spelled out.
+        const int length = llama_token_to_piece(vocabulary, id, piece, sizeof piece, 0, true);
+        if (llama_vocab_is_eog(vocabulary, id) || length < 0) {
+            lead.ofToken[size_t(id)] = LeadingBytes::always;
+        } else if (length > 0) {
+            const auto first = static_cast<unsigned char>(piece[0]);
+            lead.ofToken[size_t(id)] = first;
+            if (length == 1 && lead.single[first] == LLAMA_TOKEN_NULL)
+                lead.single[first] = id;
+        }
+    }
+    return lead;
+}
+
 void TextEngine::Worker::unload()
 {
+    m_leadingBytes.reset();
     m_tokenizer.reset();
     m_llama.reset();
     m_model.reset();

@@ -9,7 +9,9 @@
 #include <QPromise>
 #include <QThread>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -58,6 +60,17 @@ public:
     void unload();
 
 private:
+    // What the entry loop knows of every token's text, built at the first entry answer after a
+    // load: the first byte of each token (or whether the grammar must always be asked), and for
+    // every byte a token that is that byte alone.
+    struct LeadingBytes {
+        static constexpr std::int16_t always = -2;
+        static constexpr std::int16_t empty = -1;
+        std::vector<std::int16_t> ofToken;
+        std::array<int, 256> single{};
+    };
+    static LeadingBytes leadingBytes(const llama_vocab* vocabulary);
+
     std::vector<int> chatInput(const QString& prompt, const QString& input) const;
     // Feeds tokens to the model in batches; throws on cancellation or a failed step.
     void decode(std::vector<int> tokens);
@@ -75,6 +88,7 @@ private:
     llama::ModelPointer m_model;
     llama::ContextPointer m_llama;
     std::optional<LocalTokenizer> m_tokenizer;
+    std::optional<LeadingBytes> m_leadingBytes;
 };
 
 } // namespace kavel

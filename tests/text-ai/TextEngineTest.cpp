@@ -65,7 +65,7 @@ TEST(TextEngine, ClampsItsSamplingSettings)
     EXPECT_EQ(engine.topP(), 0.0f);
     EXPECT_EQ(engine.topK(), 0);
     EXPECT_EQ(engine.presencePenalty(), std::optional<float>(1.5f));
-    EXPECT_EQ(engine.defaultModelFile(), QStringLiteral("Qwen2.5-7B-Instruct-Q4_K_M.gguf"));
+    EXPECT_EQ(engine.defaultModelFile(), QStringLiteral("Qwen3-4B-Instruct-2507-Q4_K_M.gguf"));
 }
 
 TEST(TextEngine, RequestsWithoutAModelFailAndAFolderWithoutItsFileDoesNotLoad)
@@ -94,6 +94,11 @@ TEST(TextEngine, FreeFormAnswersStopAtTheModelsEndAndKeepLeadingBlanks)
     LoadedEngine greeter(QStringLiteral("greeting"), greeting(), 0, 1.5f);
     EXPECT_EQ(greeter.engine.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken()).result(),
               QStringLiteral(" Hello world"));
+    // Sampling that keeps one candidate chooses as greedily, the penalty included.
+    TextEngine sampling(1.0f, 1.0f, 1, 1.5f, QFileInfo(greeter.model).fileName(), threads);
+    ASSERT_EQ(outcome(sampling.load(folderOf(greeter.model), CancellationToken())), QStringLiteral("ok"));
+    EXPECT_EQ(sampling.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken()).result(),
+              QStringLiteral(" Hello world"));
 
     LoadedEngine blank(QStringLiteral("blank"), {{{"Ġ", 2.0f}, {"Ċ", 1.9f}, {"<|im_end|>", 1.0f}}}, 0, 1.5f);
     EXPECT_EQ(outcome(blank.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken())),
@@ -117,6 +122,25 @@ TEST(TextEngine, AnAnswerAtTheTokenLimitIsRefusedAfterProgressEvery32Tokens)
     EXPECT_EQ(outcome(quotes.engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())),
               TextAIError::outputLimit().description());
     EXPECT_FALSE(quotes.engine.isGenerating());
+}
+
+// Random weights never close what they open: the grammar keeps the answer inside one string,
+// and the unfinished answer is refused, never handed out.
+TEST(TextEngine, AnEntryAnswerThatNeverEndsIsRefusedAtTheBudget)
+{
+    LoadedEngine noise(QStringLiteral("random"), test::TextModelShape{{}, 7});
+    QMutex lock;
+    QString last;
+    EXPECT_EQ(outcome(noise.engine.generateEntries(QStringLiteral("p"), entryInput(), 96, CancellationToken(),
+                                                   [&](const QString& text) {
+                                                       QMutexLocker locker(&lock);
+                                                       last = text;
+                                                   })),
+              TextAIError::outputLimit().description());
+    EXPECT_FALSE(noise.engine.isGenerating());
+    // The last report, after 64 fragments, is still inside a row's string.
+    EXPECT_TRUE(last.startsWith(QStringLiteral(R"({"entries":[[")"))) << last.toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("]]"))) << last.toStdString();
 }
 
 TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)

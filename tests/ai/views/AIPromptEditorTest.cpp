@@ -128,12 +128,19 @@ TEST_F(AIPromptEditorTest, AnEmptyOrOverlongNameOrPromptBlocksSavingButNotTheRes
         EXPECT_TRUE(button("aiPromptReset").isEnabled()) << row.name;
         EXPECT_EQ(shownIn(*editor, QStringLiteral("aiPromptInvalid")), !row.valid) << row.name;
     }
-    // The prompt's limit as typed, white space included.
-    prompt = QString(11'999, u'p') + u' ';
+    // The prompt's limit as typed, white space included: the last key goes past it.
     typeName(QStringLiteral("Name"));
+    auto& promptView = namedChild<ReferenceTextView>(*editor, QStringLiteral("aiPromptEditor"));
+    promptView.setPlainText(QString(11'999, u'p') + u' ');
     EXPECT_TRUE(editor->valid());
-    prompt += u' ';
+    EXPECT_TRUE(button("aiPromptSave").isEnabled());
+    promptView.moveCursor(QTextCursor::End);
+    QTest::keyClick(&promptView, Qt::Key_Space);
+    EXPECT_EQ(prompt.size(), 12'001);
     EXPECT_FALSE(editor->valid());
+    EXPECT_FALSE(button("aiPromptSave").isEnabled());
+    EXPECT_FALSE(button("aiPromptCopy").isEnabled());
+    EXPECT_TRUE(shownIn(*editor, QStringLiteral("aiPromptInvalid")));
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         showInLook(*editor, look);
         savePicture(*editor, QStringLiteral("ai-prompt-editor-invalid-") + toText(look));
