@@ -8,6 +8,7 @@
 #include "shell/LaunchAtLoginController.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "shell/menubar/MenuBarContent.h"
 #include "shell/menubar/MenuBarPanel.h"
 #include "shell/menubar/MenuBarTray.h"
 #include "settings/SettingsView.h"
@@ -241,6 +242,40 @@ TEST_F(AppFixture, AContentOverAStoreThatPresentsTheIntroductionShowsItAsItsTopO
     auto* overlay = content.findChild<OnboardingView*>(QStringLiteral("onboardingOverlay"));
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisibleTo(&content));
+    end(app);
+}
+
+TEST_F(AppFixture, WhileTheIntroductionIsPresentedTheTrayPanelShowsTheExampleAgenda)
+{
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start(true);
+    settleWindows();
+    OnboardingState& intro = *app->store()->introduction();
+    ASSERT_TRUE(intro.isPresented());
+    const auto agendaTitles = [](const MenuBarContent& content) {
+        QStringList titles;
+        for (const MenuAgendaRow& row : content.rows())
+            titles << row.title;
+        return titles;
+    };
+    MenuBarPanel& panel = app->menuBarPanel();
+    panel.open({});
+    ASSERT_TRUE(panel.isOpen());
+    ASSERT_NE(panel.content(), nullptr);
+    // The example world's agenda, not the user's empty day.
+    EXPECT_NE(panel.content()->window()->findChild<QWidget*>(QStringLiteral("practiceMenuDemo")), nullptr);
+    EXPECT_NE(intro.meetingPreview(), nullptr);
+    EXPECT_TRUE(agendaTitles(*panel.content()).contains(QStringLiteral("Team catch-up")));
+    panel.close();
+
+    app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSkip"))->click();
+    settleWindows();
+    ASSERT_FALSE(intro.isPresented());
+    panel.open({});
+    ASSERT_NE(panel.content(), nullptr);
+    EXPECT_EQ(panel.content()->window()->findChild<QWidget*>(QStringLiteral("practiceMenuDemo")), nullptr);
+    EXPECT_FALSE(agendaTitles(*panel.content()).contains(QStringLiteral("Team catch-up")));
+    panel.close();
     end(app);
 }
 
