@@ -719,6 +719,37 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
     EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
 }
 
+TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePractice)
+{
+    KavelWorklogAppOptions options;
+    options.dataDirectory = dir.path();
+    options.defaults = &defaults;
+    options.reopenChannel = &channel;
+    options.hotKey = hotKey.factory();
+    options.systemEvents = &events;
+    options.runtimeEnvironment.timers = &timers;
+    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+    options.handleSignals = true;
+    auto app = std::make_unique<KavelWorklogApp>(std::move(options));
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    settleWindows();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();
+    settleWindows();
+    const std::shared_ptr<WorklogStore> practice = app->store()->introduction()->practice();
+    ASSERT_NE(practice, nullptr);
+    addBlock(*practice);
+    // Unlike Ctrl+Q, the signal does not stop at the summary.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+
+    app = start(true);
+    EXPECT_TRUE(app->store()->blocks(app->store()->selectedDate()).empty());
+    end(app);
+}
+
 } // namespace KAVEL_TEST_SCOPE
 
 namespace KAVEL_TEST_SCOPE {
