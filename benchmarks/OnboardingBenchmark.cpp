@@ -73,6 +73,8 @@ struct Introduction {
         view->grab();
     }
     OnboardingFlow& flow() { return view->flow(); }
+    // The pages a step retired go before the next step, as the event loop lets them go.
+    static void dropRetired() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void restart()
     {
         store->introduction()->restartProgress();
@@ -92,6 +94,9 @@ void BeginToFirstStation(benchmark::State& state)
     Introduction& i = shared();
     i.open();
     for (auto _ : state) {
+        state.PauseTiming();
+        Introduction::dropRetired();
+        state.ResumeTiming();
         i.store->introduction()->restartProgress();
         i.flow().begin();
         i.view->grab();
@@ -109,6 +114,7 @@ void NextToPracticeTimeline(benchmark::State& state)
         i.restart();
         i.flow().move(1);
         i.view->grab();
+        Introduction::dropRetired();
         state.ResumeTiming();
         i.flow().next();
         i.view->grab();
@@ -135,6 +141,7 @@ void FinishKeepingSettings(benchmark::State& state)
         i.flow().applyHours(practice);
         i.flow().requestExit();
         i.flow().setTemplateKept(practice.quickTemplates().front().id, true);
+        Introduction::dropRetired();
         state.ResumeTiming();
         i.flow().finish(true);
     }

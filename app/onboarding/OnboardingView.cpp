@@ -93,6 +93,7 @@ OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices servi
 
     auto* languageRow = new QHBoxLayout;
     languageRow->setContentsMargins(24, 16, 24, 8);
+    languageRow->setSpacing(8);
     languageRow->addStretch(1);
     languageRow->addWidget(settingsLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this));
     m_language = new QComboBox(this);

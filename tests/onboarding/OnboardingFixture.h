@@ -13,6 +13,7 @@
 #include "persistence/BackupService.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/StoreTestSupport.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/support/AppearanceFakes.h"
@@ -220,13 +221,6 @@ protected:
                 files[QDir(path).relativeFilePath(file)] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
         }
         return files;
-    }
-
-    void savePicture(QWidget& widget, const QString& name)
-    {
-        QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
-        ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
-        ASSERT_TRUE(widget.grab().toImage().save(dir.filePath(name + QStringLiteral(".png"))));
     }
 };
 

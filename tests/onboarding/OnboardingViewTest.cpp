@@ -84,6 +84,28 @@ TEST_F(OnboardingViewTest, TheInvitationStartsOrResumesAndStartingAgainClearsThe
     EXPECT_TRUE(showing(QStringLiteral("onboardingOverview")));
 }
 
+TEST_F(OnboardingViewTest, TabGoesThroughTheButtonsOfTheInvitationAndTheSummaryInReadingOrder)
+{
+    const auto tabsThrough = [this](const QStringList& names) {
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            QTest::keyClick(view->focusWidget(), Qt::Key_Tab);
+            settle();
+            ASSERT_NE(view->focusWidget(), nullptr);
+            EXPECT_EQ(view->focusWidget()->objectName(), names[i]) << "after " << names[i - 1].toStdString();
+        }
+    };
+    introduction().setStation(2);
+    open();
+    ASSERT_EQ(view->focusWidget(), find(QStringLiteral("onboardingSetup")));
+    tabsThrough({QStringLiteral("onboardingSetup"), QStringLiteral("onboardingSkip"), QStringLiteral("onboardingRestart")});
+
+    click(QStringLiteral("onboardingSetup"));
+    click(QStringLiteral("exitOnboarding"));
+    ASSERT_EQ(view->focusWidget(), find(QStringLiteral("onboardingKeep")));
+    tabsThrough({QStringLiteral("onboardingKeep"), QStringLiteral("onboardingDiscardAll"),
+                 QStringLiteral("onboardingContinue")});
+}
+
 TEST_F(OnboardingViewTest, DecliningClosesTheIntroductionForGoodAndWithdrawsTheDemoOffer)
 {
     store->setStartupDemoOffered(true);

@@ -8,6 +8,7 @@
 #include "shell/LaunchAtLoginController.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "shell/menubar/MenuBarContent.h"
 #include "shell/menubar/MenuBarPanel.h"
 #include "shell/menubar/MenuBarTray.h"
 #include "settings/SettingsView.h"
@@ -241,6 +242,40 @@ TEST_F(AppFixture, AContentOverAStoreThatPresentsTheIntroductionShowsItAsItsTopO
     auto* overlay = content.findChild<OnboardingView*>(QStringLiteral("onboardingOverlay"));
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isVisibleTo(&content));
+    end(app);
+}
+
+TEST_F(AppFixture, WhileTheIntroductionIsPresentedTheTrayPanelShowsTheExampleAgenda)
+{
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start(true);
+    settleWindows();
+    OnboardingState& intro = *app->store()->introduction();
+    ASSERT_TRUE(intro.isPresented());
+    const auto agendaTitles = [](const MenuBarContent& content) {
+        QStringList titles;
+        for (const MenuAgendaRow& row : content.rows())
+            titles << row.title;
+        return titles;
+    };
+    MenuBarPanel& panel = app->menuBarPanel();
+    panel.open({});
+    ASSERT_TRUE(panel.isOpen());
+    ASSERT_NE(panel.content(), nullptr);
+    // The example world's agenda, not the user's empty day.
+    EXPECT_NE(panel.content()->window()->findChild<QWidget*>(QStringLiteral("practiceMenuDemo")), nullptr);
+    EXPECT_NE(intro.meetingPreview(), nullptr);
+    EXPECT_TRUE(agendaTitles(*panel.content()).contains(QStringLiteral("Team catch-up")));
+    panel.close();
+
+    app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSkip"))->click();
+    settleWindows();
+    ASSERT_FALSE(intro.isPresented());
+    panel.open({});
+    ASSERT_NE(panel.content(), nullptr);
+    EXPECT_EQ(panel.content()->window()->findChild<QWidget*>(QStringLiteral("practiceMenuDemo")), nullptr);
+    EXPECT_FALSE(agendaTitles(*panel.content()).contains(QStringLiteral("Team catch-up")));
+    panel.close();
     end(app);
 }
 
@@ -682,6 +717,37 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 
     app = start();
     EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePractice)
+{
+    KavelWorklogAppOptions options;
+    options.dataDirectory = dir.path();
+    options.defaults = &defaults;
+    options.reopenChannel = &channel;
+    options.hotKey = hotKey.factory();
+    options.systemEvents = &events;
+    options.runtimeEnvironment.timers = &timers;
+    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
+    options.handleSignals = true;
+    auto app = std::make_unique<KavelWorklogApp>(std::move(options));
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    settleWindows();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();
+    settleWindows();
+    const std::shared_ptr<WorklogStore> practice = app->store()->introduction()->practice();
+    ASSERT_NE(practice, nullptr);
+    addBlock(*practice);
+    // Unlike Ctrl+Q, the signal does not stop at the summary.
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 1);
+    end(app);
+
+    app = start(true);
+    EXPECT_TRUE(app->store()->blocks(app->store()->selectedDate()).empty());
+    end(app);
 }
 
 } // namespace KAVEL_TEST_SCOPE
