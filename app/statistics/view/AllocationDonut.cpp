@@ -34,9 +34,10 @@ QPainterPath sectorPath(QPointF c, double inner, double outer, double start, dou
 // Text shrunk to fit a width down to a share of its size, then cut.
 void fittedText(QPainter& p, const QRectF& box, const QString& text, QFont font, double least)
 {
-    const double size = font.pointSizeF();
+    // The screens' fonts are sized in pixels.
+    const int size = font.pixelSize();
     for (double scale = 1; scale >= least - 1e-9; scale -= 0.05) {
-        font.setPointSizeF(size * scale);
+        font.setPixelSize(std::max(1, int(std::lround(size * scale))));
         if (QFontMetricsF(font).horizontalAdvance(text) <= box.width())
             break;
     }
@@ -50,11 +51,12 @@ AllocationDonut::AllocationDonut(StatisticsView& view, const StatisticsResult& r
     : QWidget(parent), m_view(view), m_allocations(result.allocations), m_total(result.minutes),
       m_mode(title(result.query.mode))
 {
+    // Before anything asks for the widget's accessible element, which is then kept.
+    installPaintedPartAccessibility();
     setObjectName(QStringLiteral("statisticsDonut"));
     setAccessibleName(title(result.query.mode) + u", " + TimelineLogic::durationLabel(m_total));
     setFixedHeight(112);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    installPaintedPartAccessibility();
 }
 
 std::vector<std::int64_t> AllocationDonut::minutes() const

@@ -55,6 +55,7 @@ private:
 
 // One entry as a row of cells that is a button as a whole; its faint divider below.
 class EntryRow final : public QAbstractButton {
+    Q_OBJECT
 public:
     EntryRow(EntryRowContent content, std::vector<EntryColumnWidth> columns, double padding, QWidget* parent);
 

@@ -20,11 +20,12 @@ namespace kavel {
 HeatmapGrid::HeatmapGrid(HeatmapGeometry geometry, Calendar calendar, std::function<void(Date)> choose, QWidget* parent)
     : QWidget(parent), m_geometry(std::move(geometry)), m_calendar(std::move(calendar)), m_choose(std::move(choose))
 {
+    // Before anything asks for the widget's accessible element, which is then kept.
+    installPaintedPartAccessibility();
     setObjectName(QStringLiteral("statisticsHeatmapGrid"));
     setAccessibleName(l10n(u"Activity rhythm"));
     setFocusPolicy(m_geometry.days.empty() ? Qt::NoFocus : Qt::StrongFocus);
     setFixedSize(sizeHint());
-    installPaintedPartAccessibility();
 }
 
 QSize HeatmapGrid::sizeHint() const

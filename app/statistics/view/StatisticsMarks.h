@@ -45,6 +45,7 @@ private:
 
 // A proportional bar of minutes over a maximum, as wide as its row gives it.
 class ReferenceBar final : public QWidget {
+    Q_OBJECT
 public:
     ReferenceBar(std::int64_t minutes, std::int64_t maximum, StatisticsTheme::ChartColor color, QWidget* parent);
 

@@ -102,13 +102,14 @@ QString hoursLabel(double hours)
 WorkChart::WorkChart(StatisticsView& view, WorklogStore& store, const StatisticsResult& result, QWidget* parent)
     : QWidget(parent), m_view(view), m_store(store), m_calendar(result.calendar)
 {
+    // Before anything asks for the widget's accessible element, which is then kept.
+    installPaintedPartAccessibility();
     setObjectName(QStringLiteral("statisticsWorkChart"));
     setAccessibleName(l10n(u"Work over time"));
     setFixedHeight(155);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    installPaintedPartAccessibility();
     m_weekly = weeklyBars(view.weeklyBars(), result.days.size());
     m_bars = groupedDays(result.days, m_weekly, m_calendar);
     m_previous = groupedDays(alignedPrevious(result.days, result.comparisonDays), m_weekly, m_calendar);
@@ -219,8 +220,9 @@ void WorkChart::mousePressEvent(QMouseEvent* event)
 void WorkChart::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    // Moving onto the callout is no leaving: it is a child of the chart.
-    if (!hasFocus() && !m_callout->hasFocus())
+    // Moving onto the callout is no leaving: it is a child of the chart. Nor is a chart that
+    // goes because the screen is built anew: the selection stays for the next one.
+    if (isVisible() && !hasFocus() && !m_callout->hasFocus())
         select(std::nullopt);
 }
 
