@@ -139,8 +139,9 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
-    table->setAutoFillBackground(false);
     scroll->setWidget(table);
+    // The scroll area fills what it is given; the rows lie on the table's own surface.
+    table->setAutoFillBackground(false);
     // As high as its rows, and the scroll bar's height more where the rows are wider than the
     // room the screen gives.
     const double rowWidth = entryRowWidth(columns);

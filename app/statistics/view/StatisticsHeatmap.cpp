@@ -129,7 +129,8 @@ QWidget* buildHeatmap(const BlockContext& context, QWidget* parent)
     scroll->setFixedHeight(grid->height());
     scroll->setMinimumWidth(std::min(grid->width(), 120));
     scroll->setMaximumWidth(grid->width());
-    labelsAndGrid->addWidget(scroll, 1, Qt::AlignTop);
+    labelsAndGrid->addWidget(scroll, 0, Qt::AlignTop);
+    labelsAndGrid->addStretch(1);
     gridRow->addLayout(labelsAndGrid, 1);
 
     if (g.days.size() <= 62) {
