@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kavel {
 
@@ -164,6 +165,12 @@ void WorkChart::layOut()
     const QRectF plot(labels + labelGap, 6, std::max(1.0, width() - labels - labelGap - 2),
                       std::max(1.0, height() - 6 - xLabelHeight));
     m_geometry = workChartGeometry(m_bars, m_previous, m_calendar, plot);
+    m_hourLabels.clear();
+    for (double v : m_geometry.y.values)
+        m_hourLabels.push_back(hoursLabel(v));
+    m_dateLabels.clear();
+    for (const DateMark& mark : m_geometry.x)
+        m_dateLabels.push_back(StatisticsTexts::monthDay(m_calendar.startOfDay(mark.day), m_calendar));
     placeCallout();
 }
 
@@ -274,29 +281,37 @@ void WorkChart::paintEvent(QPaintEvent*)
         p.drawLine(QPointF(g.plot.left(), y), QPointF(g.plot.right(), y));
     }
     p.setPen(muted);
-    for (double v : g.y.values) {
-        const double y = g.yOf(v);
-        p.drawText(QRectF(0, y - 7, g.plot.left() - labelGap, 14), Qt::AlignRight | Qt::AlignVCenter, hoursLabel(v));
+    for (std::size_t i = 0; i < g.y.values.size() && i < m_hourLabels.size(); ++i) {
+        const double y = g.yOf(g.y.values[i]);
+        p.drawText(QRectF(0, y - 7, g.plot.left() - labelGap, 14), Qt::AlignRight | Qt::AlignVCenter, m_hourLabels[i]);
     }
     // Date lines with their labels below.
-    for (const DateMark& mark : g.x) {
+    for (std::size_t i = 0; i < g.x.size() && i < m_dateLabels.size(); ++i) {
+        const DateMark& mark = g.x[i];
         p.setPen(QPen(StatisticsTheme::border.resolve(look, 0.5), 1));
         const double x = std::round(mark.x) + 0.5;
         p.drawLine(QPointF(x, g.plot.top()), QPointF(x, g.plot.bottom()));
         p.setPen(muted);
-        const QString text = StatisticsTexts::monthDay(m_calendar.startOfDay(mark.day), m_calendar);
-        p.drawText(QRectF(mark.x - 40, g.plot.bottom() + 2, 80, xLabelHeight - 2), Qt::AlignCenter, text);
+        p.drawText(QRectF(mark.x - 40, g.plot.bottom() + 2, 80, xLabelHeight - 2), Qt::AlignCenter, m_dateLabels[i]);
     }
 
-    // The bars, each allocation a segment with small rounded corners.
+    // The bars, each allocation a segment with small rounded corners; a colour is looked up
+    // once per allocation, and a segment too thin to show a corner is a plain rectangle.
     p.setPen(Qt::NoPen);
+    std::map<QString, QColor> colours;
     for (std::size_t i = 0; i < g.bars.size(); ++i) {
         const std::vector<StatisticsAllocation>& allocations = m_bars[i].allocations;
         for (std::size_t s = 0; s < g.bars[i].segments.size() && s < allocations.size(); ++s) {
             const QRectF& r = g.bars[i].segments[s];
+            auto colour = colours.find(allocations[s].id);
+            if (colour == colours.end())
+                colour = colours.emplace(allocations[s].id, m_view.color(allocations[s].id).resolve(*this)).first;
+            p.setBrush(colour->second);
             const double radius = std::min({2.0, r.width() / 2, r.height() / 2});
-            p.setBrush(m_view.color(allocations[s].id).resolve(*this));
-            p.drawRoundedRect(r, radius, radius);
+            if (radius < 1)
+                p.drawRect(r);
+            else
+                p.drawRoundedRect(r, radius, radius);
         }
     }
 

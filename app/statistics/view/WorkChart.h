@@ -61,6 +61,9 @@ private:
     std::vector<StatisticsDay> m_bars;
     std::vector<StatisticsDay> m_previous;
     WorkChartGeometry m_geometry;
+    // The axis texts of the geometry, made when it is laid out rather than at every paint.
+    std::vector<QString> m_hourLabels;
+    std::vector<QString> m_dateLabels;
     QAbstractButton* m_callout = nullptr;
 };
 
