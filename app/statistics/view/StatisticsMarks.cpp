@@ -75,13 +75,13 @@ void paintFocusRing(QPainter& p, const QWidget& widget, const QRectF& rect, doub
     p.restore();
 }
 
-ColorDot::ColorDot(StatisticsTheme::ChartColor color, int side, QWidget* parent) : QWidget(parent), m_color(color)
+StatisticsDot::StatisticsDot(StatisticsTheme::ChartColor color, int side, QWidget* parent) : QWidget(parent), m_color(color)
 {
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void ColorDot::paintEvent(QPaintEvent*)
+void StatisticsDot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -106,19 +106,19 @@ void ReferenceBar::paintEvent(QPaintEvent*)
     StatisticsMarks::paintBar(p, *this, QRectF(rect()), m_fraction, m_color);
 }
 
-ReferenceChip::ReferenceChip(const WorklogReference& reference, StatisticsTheme::ChartColor color, QWidget* parent)
+StatisticsChip::StatisticsChip(const WorklogReference& reference, StatisticsTheme::ChartColor color, QWidget* parent)
     : QWidget(parent), m_text(StatisticsMarks::displayText(reference)), m_color(color)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
-QSize ReferenceChip::sizeHint() const
+QSize StatisticsChip::sizeHint() const
 {
     return StatisticsMarks::chipSize(m_text).toSize() + QSize(1, 1);
 }
 
-void ReferenceChip::paintEvent(QPaintEvent*)
+void StatisticsChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // A chip wider than its frame is cut at the frame's edge.
@@ -127,14 +127,14 @@ void ReferenceChip::paintEvent(QPaintEvent*)
     StatisticsMarks::paintChip(p, *this, {0, 0}, text, m_color);
 }
 
-Avatar::Avatar(const QString& name, StatisticsTheme::ChartColor color, QWidget* parent)
+StatisticsAvatar::StatisticsAvatar(const QString& name, StatisticsTheme::ChartColor color, QWidget* parent)
     : QWidget(parent), m_initials(StatisticsMarks::initials(name)), m_color(color)
 {
     setFixedSize(21, 21);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Avatar::paintEvent(QPaintEvent*)
+void StatisticsAvatar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -150,24 +150,24 @@ void Avatar::paintEvent(QPaintEvent*)
     p.drawText(rect(), Qt::AlignCenter, m_initials);
 }
 
-RowButton::RowButton(QWidget* parent) : QAbstractButton(parent)
+StatisticsRowButton::StatisticsRowButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize RowButton::sizeHint() const
+QSize StatisticsRowButton::sizeHint() const
 {
     return layout() ? layout()->sizeHint() : QSize();
 }
 
-QSize RowButton::minimumSizeHint() const
+QSize StatisticsRowButton::minimumSizeHint() const
 {
     return layout() ? layout()->minimumSize() : QSize();
 }
 
-void RowButton::paintEvent(QPaintEvent*)
+void StatisticsRowButton::paintEvent(QPaintEvent*)
 {
     if (!hasFocus())
         return;
@@ -175,7 +175,7 @@ void RowButton::paintEvent(QPaintEvent*)
     paintFocusRing(p, *this, QRectF(rect()).adjusted(1, 1, -1, -1), 5);
 }
 
-void RowButton::keyPressEvent(QKeyEvent* event)
+void StatisticsRowButton::keyPressEvent(QKeyEvent* event)
 {
     if (!clickOnReturn(*this, *event))
         QAbstractButton::keyPressEvent(event);

@@ -32,9 +32,9 @@ void paintChip(QPainter& painter, const QWidget& widget, const QPointF& topLeft,
 } // namespace StatisticsMarks
 
 // A filled circle in a chart colour.
-class ColorDot final : public QWidget {
+class StatisticsDot final : public QWidget {
 public:
-    ColorDot(StatisticsTheme::ChartColor color, int side, QWidget* parent);
+    StatisticsDot(StatisticsTheme::ChartColor color, int side, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,9 +60,9 @@ private:
 };
 
 // A reference chip as a widget of its own size.
-class ReferenceChip final : public QWidget {
+class StatisticsChip final : public QWidget {
 public:
-    ReferenceChip(const WorklogReference& reference, StatisticsTheme::ChartColor color, QWidget* parent);
+    StatisticsChip(const WorklogReference& reference, StatisticsTheme::ChartColor color, QWidget* parent);
 
     QSize sizeHint() const override;
 
@@ -75,9 +75,9 @@ private:
 };
 
 // A person's initials on a gently shaded circle of their colour.
-class Avatar final : public QWidget {
+class StatisticsAvatar final : public QWidget {
 public:
-    Avatar(const QString& name, StatisticsTheme::ChartColor color, QWidget* parent);
+    StatisticsAvatar(const QString& name, StatisticsTheme::ChartColor color, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,9 +89,9 @@ private:
 
 // A row that is a button as a whole: its layout's children show, the row takes the clicks,
 // Return presses it and a ring shows its focus.
-class RowButton final : public QAbstractButton {
+class StatisticsRowButton final : public QAbstractButton {
 public:
-    explicit RowButton(QWidget* parent);
+    explicit StatisticsRowButton(QWidget* parent);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -34,13 +34,13 @@ ToneLabel* text(const QString& value, double size, PaletteColor tone, QWidget* p
 QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation, std::int64_t maximum, QWidget* parent)
 {
     const QString id = allocation.id;
-    auto* row = new RowButton(parent);
+    auto* row = new StatisticsRowButton(parent);
     row->setObjectName(QStringLiteral("statisticsAllocation-") + id);
     row->setAccessibleName(view.allocationName(id) + u", " + TimelineLogic::durationLabel(allocation.minutes));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new ColorDot(view.color(id), 8, row));
+    line->addWidget(new StatisticsDot(view.color(id), 8, row));
     ToneLabel* name = text(view.allocationName(id), 10, Palette::ink, row);
     name->setElides(true);
     name->setFixedWidth(108);

@@ -45,14 +45,14 @@ QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTota
     const WorklogReference reference = total.reference;
     const QString id = reference.id();
     const QString duration = TimelineLogic::durationLabel(total.minutes);
-    auto* row = new RowButton(parent);
+    auto* row = new StatisticsRowButton(parent);
     row->setObjectName(QStringLiteral("statisticsRanked-") + id);
     row->setAccessibleName(StatisticsMarks::displayText(reference) + u", " + duration);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     if (kind == AppSection::people) {
         line->setSpacing(7);
-        line->addWidget(new Avatar(reference.name, view.color(id), row));
+        line->addWidget(new StatisticsAvatar(reference.name, view.color(id), row));
         ToneLabel* name = text(StatisticsMarks::displayText(reference), systemFont(10), Palette::ink, row);
         name->setElides(true);
         line->addWidget(name, 1);
@@ -66,7 +66,7 @@ QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTota
         chipFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto* chipLine = new QHBoxLayout(chipFrame);
         chipLine->setContentsMargins(0, 0, 0, 0);
-        chipLine->addWidget(new ReferenceChip(reference, view.color(id), chipFrame));
+        chipLine->addWidget(new StatisticsChip(reference, view.color(id), chipFrame));
         chipLine->addStretch(1);
         line->addWidget(chipFrame);
         auto* bar = new ReferenceBar(total.minutes, maximum, view.color(id), row);

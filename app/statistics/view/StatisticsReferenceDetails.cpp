@@ -97,7 +97,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* header = new RowButton(row);
+    auto* header = new StatisticsRowButton(row);
     header->setObjectName(QStringLiteral("statisticsExpand-") + id);
     header->setAccessibleName(displayText(reference));
     header->setAccessibleDescription(expanded ? l10n(u"Expanded") : l10n(u"Collapsed"));
@@ -110,7 +110,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     chevron->setFixedWidth(10);
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(chevron);
-    auto* dot = new ColorDot(context.view.color(id), 8, header);
+    auto* dot = new StatisticsDot(context.view.color(id), 8, header);
     dot->setObjectName(QStringLiteral("statisticsReferenceDot"));
     dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(dot);

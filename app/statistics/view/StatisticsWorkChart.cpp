@@ -55,14 +55,14 @@ QWidget* legend(const BlockContext& context, QWidget* parent)
     StatisticsView& view = context.view;
     for (std::size_t i = 0; i < allocations.size() && i < 4; ++i) {
         const QString id = allocations[i].id;
-        auto* entry = new RowButton(row);
+        auto* entry = new StatisticsRowButton(row);
         entry->setObjectName(QStringLiteral("statisticsLegend-") + id);
         entry->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         entry->setAccessibleName(view.allocationName(id));
         auto* line = new QHBoxLayout(entry);
         line->setContentsMargins(2, 1, 2, 1);
         line->setSpacing(4);
-        line->addWidget(new ColorDot(view.color(id), 6, entry));
+        line->addWidget(new StatisticsDot(view.color(id), 6, entry));
         ToneLabel* name = caption(view.allocationName(id), 10, entry);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(name);
