@@ -1,5 +1,6 @@
 #include "statistics/view/StatisticsActions.h"
 
+#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 
 #include <algorithm>
@@ -73,6 +74,17 @@ void StatisticsActions::selectReference(WorklogStore& store, const WorklogRefere
             q.tagIDs = {id};
     });
     store.navigateApp(section);
+}
+
+void StatisticsActions::showDay(StatisticsView& view, WorklogStore& store, Date day)
+{
+    editQuery(store, [day](StatisticsQuery& q) {
+        q.period = StatisticsPeriod::custom;
+        q.customStart = day;
+        q.customEnd = day;
+    });
+    view.setTab(StatisticsView::entriesTab);
+    store.navigateApp(AppSection::statistics);
 }
 
 } // namespace kavel

@@ -8,6 +8,7 @@
 
 namespace kavel {
 
+class StatisticsView;
 class WorklogStore;
 struct WorklogReference;
 
@@ -29,6 +30,10 @@ void addEntry(WorklogStore& store);
 // The entries of one reference: the person, project or tag filter becomes exactly that
 // reference, then the section opens.
 void selectReference(WorklogStore& store, const WorklogReference& reference, AppSection section);
+
+// The entries of one day: a custom period of that day in one change of the query, the tab
+// "Entries", then the statistics section.
+void showDay(StatisticsView& view, WorklogStore& store, Date day);
 
 } // namespace StatisticsActions
 

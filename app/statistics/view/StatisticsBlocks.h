@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statistics/model/AppSection.h"
 #include "statistics/view/MetricCard.h"
 
 #include <QString>
@@ -14,6 +15,7 @@ namespace kavel {
 
 class StatisticsView;
 struct StatisticsQuery;
+struct StatisticsReferenceTotal;
 struct StatisticsResult;
 class WorklogStore;
 
@@ -51,6 +53,20 @@ QWidget* buildTimeDetails(const BlockContext& context, QWidget* parent);
 // One expandable row per reference of the projects, tags or people section, with its roles,
 // colour, entries and renaming.
 QWidget* buildReferenceDetails(const BlockContext& context, QWidget* parent);
+
+// The card "Work over time": the bars by day or week, the previous period, the legend.
+QWidget* buildWorkChart(const BlockContext& context, QWidget* parent);
+// The card "Time by project": the allocation donut, its legend, the hint and the footer.
+QWidget* buildProjectChart(const BlockContext& context, QWidget* parent);
+// The card "Activity rhythm": a year of days as a grid, the active days, the best weekday.
+QWidget* buildHeatmap(const BlockContext& context, QWidget* parent);
+// A ranked card of tags (chips and bars) or people (avatars, time and entries).
+QWidget* buildRankedReferences(const BlockContext& context, const QString& title,
+                               const std::vector<StatisticsReferenceTotal>& values, AppSection kind, QWidget* parent);
+// The tab "Overview": its charts and ranked cards in two rows, or three below 1050 pt.
+QWidget* buildOverview(const BlockContext& context, double width, QWidget* parent);
+// The entries behind the result, sorted, paged or (compact) its first four.
+QWidget* buildEntries(const BlockContext& context, bool compact, double availableWidth, QWidget* parent);
 
 // The reports section: the activity record and the statistics report with its export.
 QWidget* buildReports(const BlockContext& context, QWidget* parent);

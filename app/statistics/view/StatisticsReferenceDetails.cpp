@@ -7,6 +7,7 @@
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsCard.h"
+#include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
@@ -34,45 +35,7 @@ namespace kavel {
 
 namespace {
 
-// The colour of a reference: its chosen token, else one of five picked by its id, the same in
-// every run.
-PaletteColor referenceColor(const WorklogStore& store, const QString& id)
-{
-    const auto style = store.referenceStyles().find(id);
-    if (style != store.referenceStyles().end() && style->second.color)
-        return StatisticsTheme::tokenColor(*style->second.color);
-    int h = 0;
-    for (const char byte : id.toUtf8())
-        h = (h * 31 + int(static_cast<unsigned char>(byte))) % 101;
-    static constexpr ReferenceColorToken hashed[] = {ReferenceColorToken::sage, ReferenceColorToken::blue,
-                                                     ReferenceColorToken::plum, ReferenceColorToken::moss,
-                                                     ReferenceColorToken::ochre};
-    return StatisticsTheme::tokenColor(hashed[h % 5]);
-}
-
-QString displayText(const WorklogReference& reference)
-{
-    return toText(reference.kind) + reference.name;
-}
-
-// A filled circle in a palette colour.
-class ColorDot final : public QWidget {
-public:
-    ColorDot(PaletteColor color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color.resolve(*this));
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    PaletteColor m_color;
-};
+using StatisticsMarks::displayText;
 
 // "Project" on a faint capsule of the deep accent.
 class ProjectBadge final : public QWidget {
@@ -100,37 +63,6 @@ protected:
 
 private:
     QString m_text;
-};
-
-// The header of a reference row: the whole row is the button that opens and closes it.
-class RowHeader final : public QAbstractButton {
-public:
-    explicit RowHeader(QWidget* parent) : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(StatisticsTheme::accentText.resolve(*this), 1.5));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (!clickOnReturn(*this, *event))
-            QAbstractButton::keyPressEvent(event);
-    }
 };
 
 ToneLabel* rowText(const QString& text, QWidget* parent, PaletteColor tone, double size = 10,
@@ -165,7 +97,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    auto* header = new RowHeader(row);
+    auto* header = new StatisticsRowButton(row);
     header->setObjectName(QStringLiteral("statisticsExpand-") + id);
     header->setAccessibleName(displayText(reference));
     header->setAccessibleDescription(expanded ? l10n(u"Expanded") : l10n(u"Collapsed"));
@@ -178,7 +110,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     chevron->setFixedWidth(10);
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(chevron);
-    auto* dot = new ColorDot(referenceColor(context.store, id), header);
+    auto* dot = new StatisticsDot(context.view.color(id), 8, header);
     dot->setObjectName(QStringLiteral("statisticsReferenceDot"));
     dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(dot);

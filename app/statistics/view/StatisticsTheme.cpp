@@ -6,6 +6,16 @@
 
 namespace kavel {
 
+QColor StatisticsTheme::ChartColor::resolve(const QWidget& widget) const
+{
+    return pair.resolve(lookOf(widget), opacity);
+}
+
+QColor StatisticsTheme::ChartColor::resolve(const QWidget& widget, double further) const
+{
+    return pair.resolve(lookOf(widget), opacity * further);
+}
+
 PaletteColor StatisticsTheme::tokenColor(ReferenceColorToken token)
 {
     switch (token) {

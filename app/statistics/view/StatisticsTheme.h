@@ -3,6 +3,7 @@
 #include "domain/references/ReferenceColorToken.h"
 #include "ui/palette/PaletteColor.h"
 
+#include <QColor>
 #include <QRgb>
 
 class QPainter;
@@ -30,6 +31,18 @@ inline constexpr PaletteColor ochre = adaptive(0xA68114, 0xE8CD57);
 inline constexpr PaletteColor clay = adaptive(0xB26036, 0xE99B72);
 inline constexpr PaletteColor blue = adaptive(0x337ECC, 0x549CF4);
 inline constexpr PaletteColor plum = adaptive(0x805BC1, 0xAE8CF2);
+
+// A pair at an opacity: what the charts fill an allocation or a reference with.
+struct ChartColor {
+    PaletteColor pair;
+    double opacity = 1;
+
+    QColor resolve(const QWidget& widget) const;
+    // The same colour at a further opacity, as the chips' fills and outlines dim it.
+    QColor resolve(const QWidget& widget, double opacity) const;
+
+    friend bool operator==(const ChartColor&, const ChartColor&) = default;
+};
 
 // The pair of a reference colour token.
 PaletteColor tokenColor(ReferenceColorToken token);

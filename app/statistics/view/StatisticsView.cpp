@@ -201,9 +201,27 @@ void StatisticsView::setWeeklyBars(bool weekly)
         render();
 }
 
-void StatisticsView::setSelectedDay(std::optional<Date> day)
+void StatisticsView::setHeatmapYear(int year)
 {
-    if (std::exchange(m_selectedDay, day) != day)
+    if (std::exchange(m_heatmapYear, year) != year)
+        render();
+}
+
+void StatisticsView::setSort(const QString& sort)
+{
+    if (std::exchange(m_sort, sort) != sort)
+        render();
+}
+
+void StatisticsView::setNotes(bool on)
+{
+    if (std::exchange(m_notes, on) != on)
+        render();
+}
+
+void StatisticsView::setNetColumn(bool on)
+{
+    if (std::exchange(m_netColumn, on) != on)
         render();
 }
 
@@ -390,11 +408,19 @@ QWidget* StatisticsView::buildSection(const StatisticsResult& result, double wid
         return section;
     }
     column->addWidget(buildMetrics(context, section));
-    if (s == AppSection::statistics && m_tab == timeTab)
-        column->addWidget(buildTimeDetails(context, section));
-    if (s == AppSection::projects || s == AppSection::tags || s == AppSection::people)
-        column->addWidget(buildReferenceDetails(context, section));
-    (void)width;
+    if (s == AppSection::statistics) {
+        if (m_tab == overviewTab)
+            column->addWidget(buildOverview(context, width - 28, section));
+        else if (m_tab == timeTab) {
+            column->addWidget(buildWorkChart(context, section));
+            column->addWidget(buildTimeDetails(context, section));
+        }
+        column->addWidget(buildEntries(context, m_tab == overviewTab, width - 72, section));
+        return section;
+    }
+    column->addWidget(buildReferenceDetails(context, section));
+    column->addWidget(buildWorkChart(context, section));
+    column->addWidget(buildEntries(context, false, width - 72, section));
     return section;
 }
 

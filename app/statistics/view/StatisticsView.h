@@ -5,6 +5,7 @@
 #include "statistics/export/StatisticsExportSnapshot.h"
 #include "statistics/model/AppSection.h"
 #include "statistics/view/StatisticsTagSetup.h"
+#include "statistics/view/StatisticsTheme.h"
 
 #include <QWidget>
 
@@ -40,6 +41,11 @@ public:
     static inline const QString timeTab = QStringLiteral("Time");
     static inline const QString entriesTab = QStringLiteral("Entries");
     static constexpr std::size_t pageSize = 30;
+    // The entries table's orders, in menu order; each is also its menu text's catalogue key.
+    static inline const QString newestFirst = QStringLiteral("Newest first");
+    static inline const QString oldestFirst = QStringLiteral("Oldest first");
+    static inline const QString longestFirst = QStringLiteral("Longest first");
+    static inline const QString byActivity = QStringLiteral("Activity");
 
     // Takes the controller over. `defaults` keeps the chosen tab; null: the tab is not kept.
     StatisticsView(WorklogStore& store, Date now, StatisticsController* controller, Defaults* defaults,
@@ -58,7 +64,23 @@ public:
     bool weeklyBars() const { return m_weeklyBars; }
     void setWeeklyBars(bool weekly);
     const std::optional<Date>& selectedDay() const { return m_selectedDay; }
-    void setSelectedDay(std::optional<Date> day);
+    // Kept for the next result; the work chart repaints itself, nothing else is built again.
+    void setSelectedDay(std::optional<Date> day) { m_selectedDay = day; }
+    const std::optional<int>& heatmapYear() const { return m_heatmapYear; }
+    void setHeatmapYear(int year);
+    const QString& sort() const { return m_sort; }
+    void setSort(const QString& sort);
+    bool notes() const { return m_notes; }
+    void setNotes(bool on);
+    bool netColumn() const { return m_netColumn; }
+    void setNetColumn(bool on);
+
+    // One allocation or reference id has one colour and one name on the whole screen.
+    StatisticsTheme::ChartColor color(const QString& id) const;
+    QString allocationName(const QString& id) const;
+    // The entries of one allocation: the filter, the tab "Entries", then the statistics section
+    // (which the store may refuse; filter and tab stay).
+    void selectAllocation(const QString& id);
 
     // Asks the controller for a result of the store as it stands; nothing outside the five
     // statistics sections.
@@ -111,6 +133,10 @@ private:
     QString m_tab = overviewTab;
     bool m_weeklyBars = false;
     std::optional<Date> m_selectedDay;
+    std::optional<int> m_heatmapYear;
+    QString m_sort = newestFirst;
+    bool m_notes = false;
+    bool m_netColumn = false;
     std::size_t m_page = 0;
     std::optional<WorklogSnapshot> m_requested;
     ExportPresenter m_presentExport;

@@ -15,6 +15,8 @@ struct PaintedPart {
     QString name;
     QAccessible::Role role = QAccessible::StaticText;
     QRect rect; // in the widget's coordinates
+    // What the part stands for, read after its name: a bar's duration.
+    QString value = {};
     friend bool operator==(const PaintedPart&, const PaintedPart&) = default;
 };
 

@@ -45,6 +45,8 @@ public:
             return {};
         if (t == QAccessible::Name)
             return p->name;
+        if (t == QAccessible::Value)
+            return p->value;
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}

@@ -104,6 +104,8 @@ constexpr SymbolRow symbolTable[] = {
     {u"moon", u"weather-clear-night-symbolic"},
     {u"checkmark.seal.fill", u"emblem-ok-symbolic"},
     {u"arrow.up.right", u"go-up-symbolic"},
+    {u"arrow.up.arrow.down", u"view-sort-ascending-symbolic"},
+    {u"slider.horizontal.3", u""},
 };
 
 const SymbolRow* rowOf(QStringView symbol)

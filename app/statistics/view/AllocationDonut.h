@@ -1,0 +1,45 @@
+#pragma once
+
+#include "statistics/model/StatisticsAllocation.h"
+#include "timeline/accessibility/PaintedPart.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace kavel {
+
+class StatisticsView;
+struct StatisticsResult;
+
+// The ring of all allocations in the result's order, the total and the time mode in its hole;
+// a click on a sector opens that allocation's entries.
+class AllocationDonut final : public QWidget, public PaintedPartSource {
+    Q_OBJECT
+public:
+    AllocationDonut(StatisticsView& view, const StatisticsResult& result, QWidget* parent);
+
+    QPointF centre() const;
+    double outerRadius() const;
+    double innerRadius() const { return outerRadius() * 0.73; }
+    // Opens the allocation under a point of the ring, if any.
+    void selectAt(QPointF point);
+
+    std::vector<PaintedPart> paintedParts() const override;
+    QSize sizeHint() const override { return {200, 112}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<std::int64_t> minutes() const;
+
+    StatisticsView& m_view;
+    std::vector<StatisticsAllocation> m_allocations;
+    std::int64_t m_total = 0;
+    QString m_mode;
+};
+
+} // namespace kavel
