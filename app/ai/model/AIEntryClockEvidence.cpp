@@ -1,5 +1,6 @@
 #include "ai/model/AIEntryClockEvidence.h"
 
+#include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryPattern.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "domain/features/TimeInput.h"
@@ -496,6 +497,90 @@ std::optional<QString> AIEntryClockEvidence::expandedClockPhrase(QStringView quo
             first = expansion;
     }
     return occurs ? first : std::nullopt;
+}
+
+namespace {
+
+bool isContained(QStringView source, QStringView phrase)
+{
+    return AIEntryTimeResolver::contains(source, phrase);
+}
+
+bool computedFromDuration(const AIEntryProposal& p, QStringView b, QStringView source)
+{
+    const bool hasReference = b == u"start" ? p.startReference.has_value() : p.endReference.has_value();
+    if (p.durationBoundary != b || hasReference || !p.durationText || !isContained(source, *p.durationText))
+        return false;
+    const std::optional<int> d = AIEntryDurationEvidence::parse(*p.durationText);
+    const auto start = TimeInput::parse(p.start);
+    const auto end = TimeInput::parse(p.end);
+    return d && start && end && *end - *start == *d;
+}
+
+} // namespace
+
+std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView source)
+{
+    QStringList lines;
+    for (size_t index = 0; index < proposals.size(); ++index) {
+        const AIEntryProposal& p = proposals[index];
+        const QString n = QString::number(index + 1);
+        for (const QString& b : {QStringLiteral("start"), QStringLiteral("end")}) {
+            const bool isStart = b == u"start";
+            const QString& clock = isStart ? p.start : p.end;
+            const std::optional<QString>& quote = isStart ? p.startText : p.endText;
+            const std::optional<AIEntryTimeReference>& reference = isStart ? p.startReference : p.endReference;
+            const QString entry = u"Entry " + n + u' ' + b;
+
+            if (computedFromDuration(p, b, source))
+                continue;
+            const std::optional<QString> c = quote ? clockPhrase(*quote, b, source) : std::nullopt;
+            if (reference) {
+                if (c && isContained(source, *c)) {
+                    if (const std::optional<int> m = parse(*c)) {
+                        lines.append(entry + u": the user explicitly said ‘" + *c + u"’. Set " + b + u" to " +
+                                     TimelineLogic::format(*m) + u", keep " + b + u"Text as ‘" + *c + u"’, and set " + b +
+                                     u"Reference to null. Do not attach any calendar event to this clock.");
+                        continue;
+                    }
+                }
+                if (unicode::graphemeCount(reference->event) > 160 || !isContained(source, reference->event)) {
+                    lines.append(u"Entry " + n + u' ' + b +
+                                 u"Reference: this event name is absent from text. Remove the reference. Use the "
+                                 u"user's explicit clock with its exact quote, or leave the boundary unknown (all "
+                                 u"three fields null).");
+                }
+                if (reference->sourcePhrase && !isContained(source, *reference->sourcePhrase)) {
+                    lines.append(u"Entry " + n + u' ' + b +
+                                 u"Phrase: the complete event-boundary quote must occur verbatim in text, including "
+                                 u"its before/after relation.");
+                }
+                continue;
+            }
+            if (clock.isEmpty() && (!quote || quote->isEmpty()))
+                continue;
+            const std::optional<int> m = c && isContained(source, *c) ? parse(*c) : std::nullopt;
+            if (!m) {
+                lines.append(entry + u": provide " + b +
+                             u"Text as the COMPLETE exact clock phrase from text, and its correct HH:mm value. If no "
+                             u"clock is spoken, leave the clock and quote null. Never copy a clock from context.");
+                continue;
+            }
+            if (const std::optional<QString> x = expandedClockPhrase(*c, source)) {
+                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" + *x +
+                             u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
+                continue;
+            }
+            const auto parsed = TimeInput::parse(clock);
+            if (!parsed || *parsed != *m) {
+                lines.append(entry + u": ‘" + *c + u"’ is " + TimelineLogic::format(*m) + u". Set " + b +
+                             u" to this exact value and keep " + b + u"Reference null. Context cannot override it.");
+            }
+        }
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(u'\n');
 }
 
 } // namespace kavel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/model/AIEntryProposal.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringView>
@@ -45,6 +47,12 @@ std::optional<QString> clockPhrase(QStringView phrase, QStringView boundary, QSt
 // A longer clock phrase of the text that a quote leaves incomplete ("9" where the text says
 // "halb 9"); none when the quote stands complete somewhere in the text.
 std::optional<QString> expandedClockPhrase(QStringView quote, QStringView text);
+
+// Checks every start and end of the proposals against the user's text: a clock quoted completely
+// and verbatim with the minute it means, an explicit clock before an event, an event the text
+// names with its relation quoted verbatim. One instruction line for the model per finding, joined
+// with line feeds; none when every boundary is in order.
+std::optional<QString> feedback(const std::vector<AIEntryProposal>& proposals, QStringView source);
 
 } // namespace AIEntryClockEvidence
 
