@@ -171,18 +171,12 @@ std::optional<int> integerToken(QStringView token, bool articleAllowed)
     return value;
 }
 
-bool hasDigitOrNumberWord(QStringView text)
+// Every clock reads as digits once the number words are replaced: a candidate without a token
+// that is either cannot be one, and most of a long text is skipped without running the parser.
+bool isNumberToken(const QString& word)
 {
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            return true;
-    }
-    const NumberWords& table = numberWords();
-    const QStringList words = AIEntryTimeResolver::words(text);
-    return std::any_of(words.begin(), words.end(), [&](const QString& w) {
-        return table.words.contains(w) || w == u"halb" || w == u"viertel" || w == u"quarter" || w == u"half" ||
-            w == u"une";
-    });
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) ||
+        numberWords().words.contains(word);
 }
 
 // `afterRangeStart`: the phrase follows a word that opens a range ("from 9 to 5"), where "to" and
@@ -344,6 +338,10 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         return {};
     const std::vector<Token> tokens = tokensOf(text);
     const qsizetype count = qsizetype(tokens.size());
+    std::vector<bool> numbers;
+    numbers.reserve(tokens.size());
+    for (const Token& token : tokens)
+        numbers.push_back(isNumberToken(token.word));
 
     struct Found {
         qsizetype start;
@@ -354,11 +352,13 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
     for (qsizetype l = 0; l < count; ++l) {
         const QString previous = l > 0 ? tokens[size_t(l - 1)].word : QString();
         const bool afterRangeStart = rangeStartWords().contains(previous);
+        bool hasNumber = false;
         for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
             const QStringView candidate = text.sliced(tokens[size_t(l)].start, tokens[size_t(m)].end - tokens[size_t(l)].start);
             if (breaksPhrase(candidate))
                 break;
-            if (!hasDigitOrNumberWord(candidate))
+            hasNumber = hasNumber || numbers[size_t(m)];
+            if (!hasNumber)
                 continue;
             const std::optional<int> minute = readClock(candidate, afterRangeStart);
             if (!minute)
