@@ -1,6 +1,13 @@
 #include "ai/model/AIEntryAnswer.h"
 
+#include "ai/model/AIEntryBoundary.h"
+#include "ai/model/AIEntryDurationEvidence.h"
+#include "ai/model/AIEntryTimeResolver.h"
+#include "ai/model/AIValidationError.h"
+#include "domain/features/TimeInput.h"
+#include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -80,6 +87,99 @@ AIEntryAnswer AIEntryAnswer::fromJson(const QJsonValue& value)
             answer.projectReferences.push_back(json::asString(reference, "projectReferences"));
     }
     return answer;
+}
+
+namespace {
+
+constexpr size_t mostRows = 100;
+
+// The duration quote, checked against the user's text: one of the durations the text states, so
+// that "5 Stunden" quoted out of "1,5 Stunden" is refused.
+int quotedDuration(const QString& phrase, const std::optional<QString>& source)
+{
+    const std::optional<int> minutes = AIEntryDurationEvidence::parse(phrase);
+    bool stated = false;
+    if (source && minutes && AIEntryTimeResolver::contains(*source, phrase)) {
+        const QStringList words = AIEntryTimeResolver::words(phrase);
+        for (const AIEntryDurationEvidence::Phrase& p : AIEntryDurationEvidence::phrases(*source))
+            stated = stated || AIEntryTimeResolver::words(p.text) == words;
+    }
+    if (!stated) {
+        throw AIValidationError::message(
+            QStringLiteral("durationPhrase must quote an explicit duration with its unit from text, or be null."));
+    }
+    return *minutes;
+}
+
+void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::optional<QString>& source)
+{
+    const int d = quotedDuration(phrase, source);
+    proposal.durationText = phrase;
+    const QString midnight =
+        QStringLiteral("The duration crosses midnight. Split the activity by date or request clarification.");
+    const std::optional<std::int64_t> start = TimeInput::parse(proposal.start);
+    const std::optional<std::int64_t> end = TimeInput::parse(proposal.end);
+    if (start && proposal.end.isEmpty() && !proposal.endReference) {
+        if (*start + d > 1440)
+            throw AIValidationError::message(midnight);
+        proposal.end = TimelineLogic::format(*start + d);
+        proposal.durationBoundary = QStringLiteral("end");
+        return;
+    }
+    if (end && proposal.start.isEmpty() && !proposal.startReference) {
+        if (*end < d)
+            throw AIValidationError::message(midnight);
+        proposal.start = TimelineLogic::format(*end - d);
+        proposal.durationBoundary = QStringLiteral("start");
+        return;
+    }
+    if (start && end && *end - *start != d) {
+        throw AIValidationError::message(QStringLiteral("The quoted duration contradicts the quoted clocks. Use the "
+                                                        "final explicit correction, or request clarification."));
+    }
+}
+
+AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<QString>& source)
+{
+    AIEntryProposal p;
+    p.id = QUuid::createUuid();
+    p.date = row.date;
+    p.title = row.title;
+    p.note = row.note;
+    p.start = row.start.value_or(QString());
+    p.end = row.end.value_or(QString());
+    p.startReference = row.startReference;
+    p.endReference = row.endReference;
+    p.startText = row.startText;
+    p.endText = row.endText;
+    if (row.startPhrase) {
+        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent);
+        p.start = b.time;
+        p.startText = std::move(b.clockQuote);
+        p.startReference = std::move(b.reference);
+    }
+    if (row.endPhrase) {
+        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent);
+        p.end = b.time;
+        p.endText = std::move(b.clockQuote);
+        p.endReference = std::move(b.reference);
+    }
+    if (row.durationPhrase)
+        applyDuration(p, *row.durationPhrase, source);
+    return p;
+}
+
+} // namespace
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+{
+    if (entries.empty() || entries.size() > mostRows)
+        throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));
+    std::vector<AIEntryProposal> out;
+    out.reserve(entries.size());
+    for (const Row& row : entries)
+        out.push_back(proposal(row, source));
+    return out;
 }
 
 } // namespace kavel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/model/AIEntryProposal.h"
 #include "ai/model/AIEntryTimeReference.h"
 
 #include <QJsonValue>
@@ -45,6 +46,12 @@ struct AIEntryAnswer {
     // {"entries": [...], "projectReferences": [...]} (the references optional), or a bare list
     // of rows. Throws json::JsonFormatError.
     static AIEntryAnswer fromJson(const QJsonValue& value);
+
+    // One proposal per row, in row order, with clocks computed from the quoted phrases and a
+    // missing side from a quoted duration; `source` is the text that was sent to the model. Throws
+    // AIValidationError for the first row that cannot be used, or for fewer than 1 or more than
+    // 100 rows.
+    std::vector<AIEntryProposal> proposals(const std::optional<QString>& source) const;
 
     friend bool operator==(const AIEntryAnswer&, const AIEntryAnswer&) = default;
 };

@@ -1,0 +1,586 @@
+#include "ai/model/AIEntryClockEvidence.h"
+
+#include "ai/model/AIEntryDurationEvidence.h"
+#include "ai/model/AIEntryPattern.h"
+#include "ai/model/AIEntryTimeResolver.h"
+#include "domain/features/TimeInput.h"
+#include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+
+namespace kavel {
+
+namespace {
+
+constexpr qsizetype longestPhrase = 100;
+constexpr qsizetype longestQuote = 200;
+constexpr qsizetype longestText = 30000;
+constexpr qsizetype longestCandidate = 7;
+
+// Marks a number that was an article ("ein", "un", "une"): it may name an hour ("um ein Uhr",
+// "à une heure") but never the minutes after one ("um 9 ein Meeting" is not 9:01).
+constexpr char16_t articleMark = u'\uE000';
+
+const AIEntryPattern& clockPrefix()
+{
+    static const AIEntryPattern pattern(QStringLiteral(
+        u"(?i)^\\s*(?:(?:à\\s+partir\\s+de|a\\s+partir\\s+de|jusqu[’']à|finished\\s+at|started\\s+at|starting\\s+at|"
+        u"start(?:ed)?|finish(?:ed)?|ende|beginn|début|debut|fin|początek|poczatek|koniec|zwischen|between|entre|"
+        u"między|miedzy|von|ab|bis|um|from|until|at|de|à|a|od|do|o)\\s+)+"));
+    return pattern;
+}
+
+struct NumberWords {
+    QHash<QString, int> numbers;
+    QSet<QString> words;
+    QSet<QString> articles;
+    std::unique_ptr<AIEntryPattern> pattern;
+
+    NumberWords()
+    {
+        static const std::array<std::array<const char16_t*, 4>, 25> hours{{
+            {u"null", u"zero", u"zero", u"zero"},
+            {u"eins", u"one", u"une", u"pierwsza"},
+            {u"zwei", u"two", u"deux", u"druga"},
+            {u"drei", u"three", u"trois", u"trzecia"},
+            {u"vier", u"four", u"quatre", u"czwarta"},
+            {u"funf", u"five", u"cinq", u"piata"},
+            {u"sechs", u"six", u"six", u"szosta"},
+            {u"sieben", u"seven", u"sept", u"siodma"},
+            {u"acht", u"eight", u"huit", u"osma"},
+            {u"neun", u"nine", u"neuf", u"dziewiata"},
+            {u"zehn", u"ten", u"dix", u"dziesiata"},
+            {u"elf", u"eleven", u"onze", u"jedenasta"},
+            {u"zwolf", u"twelve", u"douze", u"dwunasta"},
+            {u"dreizehn", u"thirteen", u"treize", u"trzynasta"},
+            {u"vierzehn", u"fourteen", u"quatorze", u"czternasta"},
+            {u"funfzehn", u"fifteen", u"quinze", u"pietnasta"},
+            {u"sechzehn", u"sixteen", u"seize", u"szesnasta"},
+            {u"siebzehn", u"seventeen", u"dix sept", u"siedemnasta"},
+            {u"achtzehn", u"eighteen", u"dix huit", u"osiemnasta"},
+            {u"neunzehn", u"nineteen", u"dix neuf", u"dziewietnasta"},
+            {u"zwanzig", u"twenty", u"vingt", u"dwudziesta"},
+            {u"einundzwanzig", u"twenty one", u"vingt et un", nullptr},
+            {u"zweiundzwanzig", u"twenty two", u"vingt deux", nullptr},
+            {u"dreiundzwanzig", u"twenty three", u"vingt trois", nullptr},
+            {u"vierundzwanzig", u"twenty four", u"vingt quatre", nullptr},
+        }};
+        for (int n = 0; n < int(hours.size()); ++n) {
+            for (const char16_t* word : hours[size_t(n)]) {
+                if (word)
+                    add(QString::fromUtf16(word), n);
+            }
+        }
+        const std::pair<const char16_t*, int> singles[] = {
+            {u"ein", 1}, {u"einer", 1}, {u"un", 1}, {u"osmej", 8}, {u"dwunastej", 12}, {u"dreissig", 30},
+            {u"vierzig", 40}, {u"funfzig", 50}, {u"thirty", 30}, {u"forty", 40}, {u"fifty", 50},
+            {u"trente", 30}, {u"quarante", 40}, {u"cinquante", 50}};
+        for (const auto& [word, n] : singles)
+            add(QString::fromUtf16(word), n);
+        const std::pair<const char16_t*, int> germanTens[] = {
+            {u"zwanzig", 20}, {u"dreissig", 30}, {u"vierzig", 40}, {u"funfzig", 50}};
+        const std::pair<const char16_t*, int> englishTens[] = {
+            {u"twenty", 20}, {u"thirty", 30}, {u"forty", 40}, {u"fifty", 50}};
+        for (int unit = 1; unit <= 9; ++unit) {
+            const QString german = unit == 1 ? QStringLiteral("ein") : QString::fromUtf16(hours[size_t(unit)][0]);
+            for (const auto& [ten, value] : germanTens)
+                add(german + u"und" + QString::fromUtf16(ten), value + unit);
+            for (const auto& [ten, value] : englishTens)
+                add(QString::fromUtf16(ten) + u' ' + QString::fromUtf16(hours[size_t(unit)][1]), value + unit);
+        }
+        articles = {QStringLiteral("ein"), QStringLiteral("einer"), QStringLiteral("un"), QStringLiteral("une")};
+
+        // Longest entries first: an alternation tries them in order at each position, so "vingt et
+        // un" is read before "vingt" and "un" could be.
+        QStringList entries = numbers.keys();
+        std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() > b.size() : a < b;
+        });
+        QStringList escaped;
+        for (const QString& entry : entries)
+            escaped.append(QRegularExpression::escape(entry));
+        pattern = std::make_unique<AIEntryPattern>(QStringLiteral("\\b(?:") + escaped.join(u'|') + QStringLiteral(")\\b"));
+    }
+
+    void add(const QString& entry, int n)
+    {
+        numbers.insert(entry, n);
+        for (const QString& word : entry.split(u' '))
+            words.insert(word);
+    }
+
+    QString replace(const QString& text) const
+    {
+        const std::vector<AIEntryPattern::Match> matches = pattern->findAll(text);
+        if (matches.empty())
+            return text;
+        QString out;
+        qsizetype at = 0;
+        for (const AIEntryPattern::Match& m : matches) {
+            const QString entry = text.sliced(m.start, m.length());
+            out += QStringView(text).sliced(at, m.start - at);
+            out += QString::number(numbers.value(entry));
+            if (articles.contains(entry))
+                out += articleMark;
+            at = m.end;
+        }
+        out += QStringView(text).sliced(at);
+        return out;
+    }
+};
+
+const NumberWords& numberWords()
+{
+    static const NumberWords table;
+    return table;
+}
+
+const QSet<QString>& rangeStartWords()
+{
+    static const QSet<QString> words{
+        QStringLiteral("von"),      QStringLiteral("ab"),     QStringLiteral("um"),      QStringLiteral("from"),
+        QStringLiteral("at"),       QStringLiteral("de"),     QStringLiteral("od"),      QStringLiteral("zwischen"),
+        QStringLiteral("between"),  QStringLiteral("entre"),  QStringLiteral("miedzy"),  QStringLiteral("partir"),
+        QStringLiteral("start"),    QStringLiteral("started"), QStringLiteral("starting"), QStringLiteral("beginn"),
+        QStringLiteral("debut"),    QStringLiteral("poczatek")};
+    return words;
+}
+
+// An integer token of ASCII digits. An article's number counts only where `articleAllowed`.
+std::optional<int> integerToken(QStringView token, bool articleAllowed)
+{
+    if (token.endsWith(articleMark)) {
+        if (!articleAllowed)
+            return std::nullopt;
+        token.chop(1);
+    }
+    if (token.isEmpty() || token.size() > 4)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : token) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// Every clock reads as digits once the number words are replaced: a candidate without a token
+// that is either cannot be one, and most of a long text is skipped without running the parser.
+bool isNumberToken(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) ||
+        numberWords().words.contains(word);
+}
+
+// `afterRangeStart`: the phrase follows a word that opens a range ("from 9 to 5"), where "to" and
+// "vor" separate the two sides instead of counting minutes before the hour.
+std::optional<int> readClock(QStringView phrase, bool afterRangeStart)
+{
+    if (phrase.size() > longestPhrase && unicode::graphemeCount(phrase) > longestPhrase)
+        return std::nullopt;
+    static const AIEntryPattern numericRange(QStringLiteral(u"\\d\\s*[-–—]\\s*\\d"));
+    if (numericRange.matches(phrase))
+        return std::nullopt;
+
+    QStringView rest = phrase;
+    if (const auto prefix = clockPrefix().findFirst(phrase)) {
+        const QStringList removed = AIEntryTimeResolver::words(phrase.first(prefix->end));
+        afterRangeStart = afterRangeStart || std::any_of(removed.begin(), removed.end(), [](const QString& w) {
+            return rangeStartWords().contains(w);
+        });
+        rest = phrase.sliced(prefix->end);
+    }
+
+    QString text = unicode::stripDiacriticsAndFold(rest);
+    text.replace(u'ß', QStringLiteral("ss"));
+    text.replace(u'-', u' ');
+    // "4pm", "5:30pm", "4 p.m." read as "4 pm"; French "9h30" as "9:30".
+    static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(\\d)\\s*([ap])\\.\\s*m\\b\\.?"));
+    static const AIEntryPattern attachedDayHalf(QStringLiteral(u"(\\d)([ap]m)\\b"));
+    static const AIEntryPattern frenchClock(QStringLiteral(u"\\b(\\d{1,2})h(\\d{2})\\b"));
+    text = dottedDayHalf.replaceAll(text, QStringLiteral("$1 $2m"));
+    text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
+    text = frenchClock.replaceAll(text, QStringLiteral("$1:$2"));
+
+    text = numberWords().replace(text);
+
+    static const AIEntryPattern evening(QStringLiteral(u"\\b(pm|nachmittags|abends)\\b"));
+    static const AIEntryPattern morning(QStringLiteral(u"\\b(am|morgens|vormittags)\\b"));
+    const bool isEvening = evening.matches(text);
+    const bool isMorning = morning.matches(text);
+
+    static const AIEntryPattern leadingWords(QStringLiteral(u"^(?:(?:von|ab|bis|um|from|until|at|de|a|od|do)\\s+)+"));
+    text = leadingWords.replaceAll(text, QString());
+    // A number of hours is a duration, not a clock.
+    static const AIEntryPattern hours(QStringLiteral(u"\\bhours?\\b"));
+    if (hours.matches(text))
+        return std::nullopt;
+    static const AIEntryPattern units(QStringLiteral(
+        u"\\b(uhr|o[’']?clock|heures?|godzina|godzinie|pm|am|nachmittags|abends|morgens|vormittags)\\b"));
+    text = units.replaceAll(text, QString());
+    text = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).join(u' ');
+    static const AIEntryPattern dotted(QStringLiteral(u"^(\\d{1,2})\\s*[.:]\\s*(\\d{2})$"));
+    text = dotted.replaceAll(text, QStringLiteral("$1:$2"));
+
+    const QStringList tokens = text.split(u' ', Qt::SkipEmptyParts);
+    std::optional<int> minute;
+    const auto hourToken = [](const QString& token) -> std::optional<int> {
+        const auto hour = integerToken(token, true);
+        return hour && *hour <= 24 ? hour : std::nullopt;
+    };
+    if (tokens.size() == 1 && hourToken(tokens[0])) {
+        minute = *hourToken(tokens[0]) * 60;
+    } else if (tokens.size() == 3 && hourToken(tokens[2]) &&
+               (tokens[1] == u"nach" || tokens[1] == u"vor" || tokens[1] == u"past" || tokens[1] == u"to")) {
+        const bool before = tokens[1] == u"vor" || tokens[1] == u"to";
+        int minutes = 0;
+        if (tokens[0] == u"viertel" || tokens[0] == u"quarter") {
+            minutes = 15;
+        } else if (tokens[0] == u"half") {
+            minutes = 30;
+        } else if (const auto number = integerToken(tokens[0], false); number && !(before && afterRangeStart)) {
+            minutes = *number;
+        } else {
+            return std::nullopt;
+        }
+        if (minutes > 59)
+            return std::nullopt;
+        minute = *hourToken(tokens[2]) * 60 + (before ? -minutes : minutes);
+    } else if (tokens.size() == 2 && tokens[0] == u"halb" && hourToken(tokens[1]) && *hourToken(tokens[1]) >= 1) {
+        minute = *hourToken(tokens[1]) * 60 - 30;
+    } else if (tokens.size() == 2 && hourToken(tokens[0]) && *hourToken(tokens[0]) <= 23 &&
+               integerToken(tokens[1], false) && *integerToken(tokens[1], false) <= 59) {
+        minute = *hourToken(tokens[0]) * 60 + *integerToken(tokens[1], false);
+    } else if (!text.contains(articleMark)) {
+        if (const auto parsed = TimeInput::parse(text))
+            minute = int(*parsed);
+    }
+    if (!minute)
+        return std::nullopt;
+    if (isEvening && *minute <= 719)
+        *minute += 720;
+    else if (isMorning && *minute >= 720 && *minute <= 779)
+        *minute -= 720;
+    if (*minute < 0 || *minute > 1440)
+        return std::nullopt;
+    return minute;
+}
+
+struct Token {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString word;
+};
+
+std::vector<Token> tokensOf(QStringView text)
+{
+    static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}]+"));
+    std::vector<Token> tokens;
+    for (const AIEntryPattern::Match& m : run.findAll(text)) {
+        const QStringList words = AIEntryTimeResolver::words(text.sliced(m.start, m.length()));
+        tokens.push_back({m.start, m.end, words.join(QString())});
+    }
+    return tokens;
+}
+
+bool breaksPhrase(QStringView candidate)
+{
+    return std::any_of(candidate.begin(), candidate.end(), [](QChar c) {
+        return c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'\n';
+    });
+}
+
+bool isOneOf(const QString& word, std::initializer_list<const char16_t*> set)
+{
+    return std::any_of(set.begin(), set.end(), [&](const char16_t* w) { return word == QStringView(w); });
+}
+
+bool looksLikeClock(QStringView candidate, const QStringList& words)
+{
+    if (candidate.contains(u':'))
+        return true;
+    if (std::any_of(words.begin(), words.end(), [](const QString& w) {
+            return isOneOf(w, {u"uhr", u"halb", u"viertel", u"quarter", u"half", u"hours", u"heure", u"heures"});
+        }))
+        return true;
+    if (words.size() >= 2 && (words.last() == u"am" || words.last() == u"pm"))
+        return true;
+    // "4pm", "4 p.m." and French "9h30".
+    static const AIEntryPattern written(QStringLiteral(u"(?i)(?:\\d\\s*[ap]\\.\\s*m|\\d[ap]m|\\d{1,2}h\\d{2})$"));
+    return written.matches(candidate);
+}
+
+} // namespace
+
+QJsonObject AIEntryClockEvidence::Phrase::toJson() const
+{
+    QJsonObject object{{QStringLiteral("text"), text}, {QStringLiteral("time"), time}};
+    if (boundary)
+        object.insert(QStringLiteral("boundary"), *boundary);
+    return object;
+}
+
+std::optional<int> AIEntryClockEvidence::parse(QStringView phrase)
+{
+    return readClock(phrase, false);
+}
+
+std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringView text)
+{
+    if (text.size() > longestText)
+        return {};
+    const std::vector<Token> tokens = tokensOf(text);
+    const qsizetype count = qsizetype(tokens.size());
+    std::vector<bool> numbers;
+    numbers.reserve(tokens.size());
+    for (const Token& token : tokens)
+        numbers.push_back(isNumberToken(token.word));
+
+    struct Found {
+        qsizetype start;
+        qsizetype end;
+        Phrase phrase;
+    };
+    std::vector<Found> found;
+    for (qsizetype l = 0; l < count; ++l) {
+        const QString previous = l > 0 ? tokens[size_t(l - 1)].word : QString();
+        const bool afterRangeStart = rangeStartWords().contains(previous);
+        bool hasNumber = false;
+        for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
+            const QStringView candidate = text.sliced(tokens[size_t(l)].start, tokens[size_t(m)].end - tokens[size_t(l)].start);
+            if (breaksPhrase(candidate))
+                break;
+            hasNumber = hasNumber || numbers[size_t(m)];
+            if (!hasNumber)
+                continue;
+            const std::optional<int> minute = readClock(candidate, afterRangeStart);
+            if (!minute)
+                continue;
+            const QStringList words = AIEntryTimeResolver::words(candidate);
+            const QString first = words.value(0);
+
+            const auto closesBetweenRange = [&] {
+                if (l < 3 || !isOneOf(previous, {u"und", u"and", u"et", u"a"}))
+                    return false;
+                for (qsizetype p = std::max<qsizetype>(0, l - 9); p <= l - 3; ++p) {
+                    if (!isOneOf(tokens[size_t(p)].word, {u"zwischen", u"between", u"entre", u"miedzy"}))
+                        continue;
+                    const qsizetype from = tokens[size_t(p + 1)].start;
+                    if (parse(text.sliced(from, tokens[size_t(l - 1)].start - from)))
+                        return true;
+                }
+                return false;
+            };
+            const QStringList startWords{QStringLiteral("von"), QStringLiteral("ab"), QStringLiteral("um"),
+                                         QStringLiteral("from"), QStringLiteral("at"), QStringLiteral("de"),
+                                         QStringLiteral("od"), QStringLiteral("zwischen"), QStringLiteral("between"),
+                                         QStringLiteral("entre"), QStringLiteral("miedzy")};
+            const auto isEndWord = [](const QString& w) { return isOneOf(w, {u"bis", u"until", u"to", u"a", u"do"}); };
+            std::optional<QString> boundary;
+            // "à partir de" opens a range, though its "à" alone closes one.
+            if (words.size() >= 3 && words[0] == u"a" && words[1] == u"partir" && words[2] == u"de")
+                boundary = QStringLiteral("start");
+            else if (startWords.contains(first) || startWords.contains(previous))
+                boundary = QStringLiteral("start");
+            else if (closesBetweenRange() || isEndWord(first) || (l > 0 && isEndWord(previous)))
+                boundary = QStringLiteral("end");
+            if (!boundary && !looksLikeClock(candidate, words))
+                continue;
+            found.push_back({tokens[size_t(l)].start, tokens[size_t(m)].end,
+                             {candidate.toString(), TimelineLogic::format(*minute), boundary}});
+        }
+    }
+
+    // Drop every phrase that another one covers: ordered by start, longer first, a phrase is
+    // covered when an earlier one reaches at least as far.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.start != b.start ? a.start < b.start : a.end > b.end;
+    });
+    std::vector<Phrase> out;
+    qsizetype reach = -1;
+    for (Found& f : found) {
+        if (f.end <= reach)
+            continue;
+        reach = f.end;
+        out.push_back(std::move(f.phrase));
+    }
+    return out;
+}
+
+std::optional<QString> AIEntryClockEvidence::clockPhrase(QStringView phrase, QStringView boundary, QStringView text)
+{
+    if (phrase.size() > longestQuote && unicode::graphemeCount(phrase) > longestQuote)
+        return std::nullopt;
+    const auto withoutPrefix = [](QStringView p) {
+        const auto prefix = clockPrefix().findFirst(p);
+        return prefix ? p.sliced(prefix->end).toString() : p.toString();
+    };
+    if (AIEntryTimeResolver::contains(text, phrase)) {
+        if (parse(phrase))
+            return withoutPrefix(phrase);
+        static const AIEntryPattern between(QStringLiteral(u"(?i)^\\s*(zwischen|between|entre|między|miedzy)\\s+"));
+        static const AIEntryPattern betweenRange(QStringLiteral(
+            u"(?i)^\\s*(?:zwischen|between|entre|między|miedzy)\\s+(.+?)\\s+(?:und|and|et|a)\\s+(.+?)\\s*$"));
+        static const AIEntryPattern fromRange(QStringLiteral(
+            u"(?i)^\\s*(?:(?:von|from|de|od)\\s+)?(.+?)\\s+(?:bis|until|to|à|do)\\s+(.+?)\\s*$"));
+        const auto match = (between.matches(phrase) ? betweenRange : fromRange).findFirst(phrase);
+        if (!match)
+            return std::nullopt;
+        const auto [from, to] = match->groups[boundary == u"start" ? 0 : 1];
+        const QStringView side = phrase.sliced(from, to - from);
+        if (parse(side))
+            return side.toString();
+        return std::nullopt;
+    }
+    const QString shortened = withoutPrefix(phrase);
+    if (shortened != phrase && parse(shortened) && AIEntryTimeResolver::contains(text, shortened))
+        return shortened;
+    return std::nullopt;
+}
+
+std::optional<QString> AIEntryClockEvidence::expandedClockPhrase(QStringView quote, QStringView text)
+{
+    const std::optional<int> q = parse(quote);
+    if (!q || text.size() > longestText)
+        return std::nullopt;
+    const std::vector<Token> tokens = tokensOf(text);
+    const QStringList quoteWords = AIEntryTimeResolver::words(quote);
+    const qsizetype v = quoteWords.size();
+    const qsizetype count = qsizetype(tokens.size());
+    if (v == 0 || count < v)
+        return std::nullopt;
+    const auto isStopWord = [](const QString& w) {
+        return isOneOf(w, {u"bis", u"until", u"to", u"from", u"von", u"ab", u"um", u"de", u"a", u"do", u"od", u"and",
+                           u"und", u"et", u"zwischen", u"between", u"entre", u"miedzy"});
+    };
+    static const AIEntryPattern dottedClock(QStringLiteral(u"^\\d{1,2}\\s*\\.\\s*\\d{2}$"));
+
+    std::optional<QString> first;
+    bool occurs = false;
+    for (qsizetype a = 0; a + v <= count; ++a) {
+        bool same = true;
+        for (qsizetype k = 0; k < v && same; ++k)
+            same = tokens[size_t(a + k)].word == quoteWords[k];
+        if (!same)
+            continue;
+        occurs = true;
+        std::optional<QString> expansion;
+        for (qsizetype i = std::max<qsizetype>(0, a - 4); i <= a; ++i) {
+            for (qsizetype j = a + v - 1; j <= std::min(a + v + 3, count - 1); ++j) {
+                if ((i == a && j == a + v - 1) || j - i + 1 > 7)
+                    continue;
+                bool stop = false;
+                for (qsizetype k = i; k <= j && !stop; ++k)
+                    stop = isStopWord(tokens[size_t(k)].word);
+                if (stop)
+                    continue;
+                const QStringView window = text.sliced(tokens[size_t(i)].start, tokens[size_t(j)].end - tokens[size_t(i)].start);
+                if (breaksPhrase(window) || (window.contains(u'.') && !dottedClock.matches(window)))
+                    continue;
+                const std::optional<int> minute = parse(window);
+                if (!minute || *minute == *q)
+                    continue;
+                if (!expansion || unicode::graphemeCount(window) > unicode::graphemeCount(*expansion))
+                    expansion = window.toString();
+            }
+        }
+        if (!expansion)
+            return std::nullopt;
+        if (!first)
+            first = expansion;
+    }
+    return occurs ? first : std::nullopt;
+}
+
+namespace {
+
+bool isContained(QStringView source, QStringView phrase)
+{
+    return AIEntryTimeResolver::contains(source, phrase);
+}
+
+bool computedFromDuration(const AIEntryProposal& p, QStringView b, QStringView source)
+{
+    const bool hasReference = b == u"start" ? p.startReference.has_value() : p.endReference.has_value();
+    if (p.durationBoundary != b || hasReference || !p.durationText || !isContained(source, *p.durationText))
+        return false;
+    const std::optional<int> d = AIEntryDurationEvidence::parse(*p.durationText);
+    const auto start = TimeInput::parse(p.start);
+    const auto end = TimeInput::parse(p.end);
+    return d && start && end && *end - *start == *d;
+}
+
+} // namespace
+
+std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView source)
+{
+    QStringList lines;
+    for (size_t index = 0; index < proposals.size(); ++index) {
+        const AIEntryProposal& p = proposals[index];
+        const QString n = QString::number(index + 1);
+        for (const QString& b : {QStringLiteral("start"), QStringLiteral("end")}) {
+            const bool isStart = b == u"start";
+            const QString& clock = isStart ? p.start : p.end;
+            const std::optional<QString>& quote = isStart ? p.startText : p.endText;
+            const std::optional<AIEntryTimeReference>& reference = isStart ? p.startReference : p.endReference;
+            const QString entry = u"Entry " + n + u' ' + b;
+
+            if (computedFromDuration(p, b, source))
+                continue;
+            const std::optional<QString> c = quote ? clockPhrase(*quote, b, source) : std::nullopt;
+            if (reference) {
+                if (c && isContained(source, *c)) {
+                    if (const std::optional<int> m = parse(*c)) {
+                        lines.append(entry + u": the user explicitly said ‘" + *c + u"’. Set " + b + u" to " +
+                                     TimelineLogic::format(*m) + u", keep " + b + u"Text as ‘" + *c + u"’, and set " + b +
+                                     u"Reference to null. Do not attach any calendar event to this clock.");
+                        continue;
+                    }
+                }
+                if (unicode::graphemeCount(reference->event) > 160 || !isContained(source, reference->event)) {
+                    lines.append(u"Entry " + n + u' ' + b +
+                                 u"Reference: this event name is absent from text. Remove the reference. Use the "
+                                 u"user's explicit clock with its exact quote, or leave the boundary unknown (all "
+                                 u"three fields null).");
+                }
+                if (reference->sourcePhrase && !isContained(source, *reference->sourcePhrase)) {
+                    lines.append(u"Entry " + n + u' ' + b +
+                                 u"Phrase: the complete event-boundary quote must occur verbatim in text, including "
+                                 u"its before/after relation.");
+                }
+                continue;
+            }
+            if (clock.isEmpty() && (!quote || quote->isEmpty()))
+                continue;
+            const std::optional<int> m = c && isContained(source, *c) ? parse(*c) : std::nullopt;
+            if (!m) {
+                lines.append(entry + u": provide " + b +
+                             u"Text as the COMPLETE exact clock phrase from text, and its correct HH:mm value. If no "
+                             u"clock is spoken, leave the clock and quote null. Never copy a clock from context.");
+                continue;
+            }
+            if (const std::optional<QString> x = expandedClockPhrase(*c, source)) {
+                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" + *x +
+                             u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
+                continue;
+            }
+            const auto parsed = TimeInput::parse(clock);
+            if (!parsed || *parsed != *m) {
+                lines.append(entry + u": ‘" + *c + u"’ is " + TimelineLogic::format(*m) + u". Set " + b +
+                             u" to this exact value and keep " + b + u"Reference null. Context cannot override it.");
+            }
+        }
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(u'\n');
+}
+
+} // namespace kavel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ai/model/AIEntryProposal.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+// The one place that reads written and spoken clock times (German, English, French, Polish; digits
+// or number words; half and quarter forms; morning and evening words; a.m. and p.m.; leading range
+// words). The model only quotes the user's clock phrases: the minute always comes from here.
+namespace AIEntryClockEvidence {
+
+// A clock phrase of the user's text, as sent to the model with the request.
+struct Phrase {
+    // Exactly as written: a substring of the text.
+    QString text;
+    // "HH:MM"; the end of the day is "24:00".
+    QString time;
+    // "start" or "end" when the words around the phrase say which side of an activity it gives.
+    std::optional<QString> boundary;
+
+    // "text", "time" and, when present, "boundary".
+    QJsonObject toJson() const;
+
+    friend bool operator==(const Phrase&, const Phrase&) = default;
+};
+
+// One clock phrase ("halb neun", "bis 17 Uhr", "quarter to ten", "4 p.m.") to its minute of the
+// day 0 to 1440; none for anything else, never a guess. A numeric range ("9-10") is no clock, and
+// neither is a number of hours ("2 hours").
+std::optional<int> parse(QStringView phrase);
+
+// Every clock phrase of the user's text in text order; the longest reading wins over the phrases
+// it covers. Texts of more than 30,000 UTF-16 units give none.
+std::vector<Phrase> phrases(QStringView text);
+
+// The clock quote that a phrase of the model's answer gives the boundary "start" or "end", checked
+// against the user's text: the phrase without its range words, or one side of a range it quotes.
+std::optional<QString> clockPhrase(QStringView phrase, QStringView boundary, QStringView text);
+
+// A longer clock phrase of the text that a quote leaves incomplete ("9" where the text says
+// "halb 9"); none when the quote stands complete somewhere in the text.
+std::optional<QString> expandedClockPhrase(QStringView quote, QStringView text);
+
+// Checks every start and end of the proposals against the user's text: a clock quoted completely
+// and verbatim with the minute it means, an explicit clock before an event, an event the text
+// names with its relation quoted verbatim. One instruction line for the model per finding, joined
+// with line feeds; none when every boundary is in order.
+std::optional<QString> feedback(const std::vector<AIEntryProposal>& proposals, QStringView source);
+
+} // namespace AIEntryClockEvidence
+
+} // namespace kavel

@@ -1,0 +1,72 @@
+#include "ai/model/AIEntryDurationEvidence.h"
+
+#include "foundation/core/Json.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace kavel {
+
+namespace AIEntryDurationEvidence {
+void PrintTo(const Phrase& p, std::ostream* os)
+{
+    *os << '"' << p.text.toStdString() << "\" " << p.minutes;
+}
+} // namespace AIEntryDurationEvidence
+
+namespace KAVEL_TEST_SCOPE {
+
+using namespace Qt::StringLiterals;
+using Phrase = AIEntryDurationEvidence::Phrase;
+
+TEST(AIEntryDurationEvidence, ParsesOneWholeQuote)
+{
+    const struct {
+        const char16_t* quote;
+        std::optional<int> minutes;
+    } cases[] = {
+        {u"30 Minuten", 30}, {u" 30 Minuten \n", 30}, {u"30minuten", 30}, {u"1 hour", 60}, {u"1 heure", 60},
+        {u"1 Stunde", 60}, {u"2 godziny", 120}, {u"5 godzin", 300}, {u"45 Min", 45}, {u"24 Stunden", 1440},
+        {u"1440 min", 1440}, {u"10 minut", 10}, {u"3 minuty", 3},
+        {u"45 Min.", std::nullopt}, {u"1441 min", std::nullopt}, {u"0 min", std::nullopt},
+        {u"25 Stunden", std::nullopt}, {u"ca. 30 Minuten", std::nullopt}, {u"30 Minuten lang", std::nullopt},
+        {u"2h", std::nullopt}, {u"1 godzina", std::nullopt}, {u"1 minuta", std::nullopt},
+        {u"eine Stunde", std::nullopt}, {u"half an hour", std::nullopt}, {u"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.quote).toStdString());
+        EXPECT_EQ(AIEntryDurationEvidence::parse(QString::fromUtf16(c.quote)), c.minutes);
+    }
+}
+
+TEST(AIEntryDurationEvidence, ListsEveryDurationOfAnAccount)
+{
+    const struct {
+        const char16_t* text;
+        std::vector<Phrase> phrases;
+    } cases[] = {
+        {u"2 Stunden Workshop, danach 30 min Mails", {{u"2 Stunden"_s, 120}, {u"30 min"_s, 30}}},
+        {u"Von 9 bis 10:30, also 90 Minuten", {{u"90 Minuten"_s, 90}}},
+        {u"3 Stunden 30 Minuten Review", {{u"3 Stunden"_s, 180}, {u"30 Minuten"_s, 30}}},
+        {u"30 min Mails und nochmal 30 min Mails", {{u"30 min"_s, 30}, {u"30 min"_s, 30}}},
+        {u"10000 min", {}},
+        {u"45 min.", {{u"45 min"_s, 45}}},
+        {u"1,5 Stunden Workshop und 2.5 hours review", {}},
+        {u"de 9 heures à 11 heures atelier, puis 2 heures de code", {{u"2 heures"_s, 120}}},
+        {u"à 15 heures 30 réunion", {}},
+        {u"spotkanie 2 godziny", {{u"2 godziny"_s, 120}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(AIEntryDurationEvidence::phrases(QString::fromUtf16(c.text)), c.phrases);
+    }
+    EXPECT_EQ(AIEntryDurationEvidence::phrases(QString(QString(29994, u' ') + u"30 min")).size(), 1u);
+    EXPECT_TRUE(AIEntryDurationEvidence::phrases(QString(QString(29995, u' ') + u"30 min")).empty());
+    EXPECT_EQ(json::compact(Phrase{u"30 min"_s, 30}.toJson()), QByteArray(R"({"minutes":30,"text":"30 min"})"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

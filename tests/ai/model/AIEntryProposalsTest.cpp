@@ -1,0 +1,178 @@
+#include "ai/model/AIEntryAnswer.h"
+#include "ai/model/AIEntryBoundary.h"
+
+#include "ai/model/AIValidationError.h"
+#include "foundation/core/Json.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace Qt::StringLiterals;
+using Edge = AIEntryTimeReferenceEdge;
+
+const QString wrongPhrase =
+    u"Phrase must be an exact clock quote, a short event boundary including its relation, or null when unknown."_s;
+const QString oppositeClock =
+    u"Phrase has the opposite boundary's clock phrase. Select the correct start/end phrase from text."_s;
+const QString wrongSide =
+    u"An after-event boundary belongs in startPhrase; an until/before-event boundary belongs in endPhrase."_s;
+const QString badDuration = u"durationPhrase must quote an explicit duration with its unit from text, or be null."_s;
+const QString midnight = u"The duration crosses midnight. Split the activity by date or request clarification."_s;
+const QString contradiction =
+    u"The quoted duration contradicts the quoted clocks. Use the final explicit correction, or request clarification."_s;
+
+AIEntryAnswer answer(const QByteArray& json)
+{
+    return AIEntryAnswer::fromJson(json::parse(json));
+}
+
+QString failure(const AIEntryAnswer& a, const std::optional<QString>& source)
+{
+    try {
+        a.proposals(source);
+    } catch (const AIValidationError& error) {
+        return error.text();
+    }
+    return QString();
+}
+
+TEST(AIEntryProposals, BoundariesGiveClocksOrEventReferences)
+{
+    const struct {
+        const char16_t* phrase;
+        const char16_t* field;
+        QString time;
+        std::optional<QString> quote;
+        std::optional<QString> event;
+        Edge edge;
+    } cases[] = {
+        {u"halb neun", u"start", u"08:30"_s, u"halb neun"_s, {}, Edge::start},
+        {u"bis 17 Uhr", u"end", u"17:00"_s, u"bis 17 Uhr"_s, {}, Edge::start},
+        {u"nach 9 Uhr", u"start", u"09:00"_s, u"9 Uhr"_s, {}, Edge::start},
+        {u"nach dem Daily", u"start", QString(), {}, u"Daily"_s, Edge::end},
+        {u"bis zum Meeting", u"end", QString(), {}, u"Meeting"_s, Edge::start},
+        {u"bis zum Meeting mit dem Team", u"end", QString(), {}, u"mit dem Team"_s, Edge::start},
+        {u"jusqu’à la réunion", u"end", QString(), {}, u"réunion"_s, Edge::start},
+        {u"après la réunion", u"start", QString(), {}, u"réunion"_s, Edge::end},
+        {u"po spotkaniu Zespół", u"start", QString(), {}, u"Zespół"_s, Edge::end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.phrase).toStdString());
+        const AIEntryBoundary b = AIEntryBoundary::make(QString::fromUtf16(c.phrase), QStringView(c.field), u"Daily Standup"_s);
+        EXPECT_EQ(b.time, c.time);
+        EXPECT_EQ(b.clockQuote, c.quote);
+        ASSERT_EQ(b.reference.has_value(), c.event.has_value());
+        if (b.reference) {
+            EXPECT_EQ(b.reference->event, *c.event);
+            EXPECT_EQ(b.reference->edge, c.edge);
+            EXPECT_EQ(b.reference->sourcePhrase, QString::fromUtf16(c.phrase));
+            EXPECT_EQ(b.reference->matchedEvent, u"Daily Standup"_s);
+            EXPECT_EQ(b.reference->chosenID, std::nullopt);
+        }
+    }
+}
+
+TEST(AIEntryProposals, EveryRowFailureNamesItsCause)
+{
+    const QString source = u"von 9 bis 10 Uhr Review, 30 Minuten Mails, 1,5 Stunden Workshop"_s;
+    const QString relation201 = u"nach "_s + QString(196, u'x');
+    const struct {
+        QByteArray row;
+        QString message;
+    } cases[] = {
+        {R"(["2026-03-04","A","","",null,null])", u"start"_s + wrongPhrase},
+        {R"(["2026-03-04","A","",null,"gleich danach",null])", u"end"_s + wrongPhrase},
+        {R"(["2026-03-04","A","",")" + relation201.toUtf8() + R"(",null,null])", u"start"_s + wrongPhrase},
+        {R"(["2026-03-04","A","","bis 10 Uhr",null,null])", u"start"_s + oppositeClock},
+        {R"(["2026-03-04","A","",null,"von 9",null])", u"end"_s + oppositeClock},
+        {R"(["2026-03-04","A","",null,"nach dem Daily",null])", wrongSide},
+        {R"(["2026-03-04","A","","bis zum Daily",null,null])", wrongSide},
+        {R"(["2026-03-04","A","","von 9",null,"45 Minuten"])", badDuration},
+        {R"(["2026-03-04","A","","von 9",null,"5 Stunden"])", badDuration},
+        {R"(["2026-03-04","A","","von 9",null,"Review"])", badDuration},
+        {R"(["2026-03-04","A","","von 9","bis 10 Uhr","30 Minuten"])", contradiction},
+        {R"(["2026-03-04","A","","bis 10 Uhr","von 9","30 Minuten"])", u"start"_s + oppositeClock},
+        {R"({"date":"2026-03-04","title":"A","note":"","start":"10:00","end":"09:00","durationPhrase":"30 Minuten"})",
+         contradiction},
+        {R"({"date":"2026-03-04","title":"A","note":"","start":"23:45","durationPhrase":"30 Minuten"})", midnight},
+        {R"({"date":"2026-03-04","title":"A","note":"","end":"00:20","durationPhrase":"30 Minuten"})", midnight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        EXPECT_EQ(failure(answer(QByteArray("[" + c.row + "]")), source), c.message);
+    }
+    EXPECT_EQ(failure(answer(R"([["2026-03-04","A","","von 9",null,"30 Minuten"]])"), std::nullopt), badDuration);
+}
+
+TEST(AIEntryProposals, TheRowCountIsBounded)
+{
+    test::ScopedLanguage language(AppLanguage::de);
+    const QByteArray row = R"(["2026-03-04","A","",null,null,null])";
+    EXPECT_EQ(failure(answer("[]"), {}), u"Keine gültigen Buchungsvorschläge gefunden."_s);
+    QByteArray rows = row;
+    for (int i = 1; i < 100; ++i)
+        rows += "," + row;
+    EXPECT_EQ(answer(QByteArray("[" + rows + "]")).proposals({}).size(), 100u);
+    EXPECT_EQ(failure(answer(QByteArray("[" + rows + "," + row + "]")), {}),
+              u"Keine gültigen Buchungsvorschläge gefunden."_s);
+    test::ScopedLanguage english(AppLanguage::en);
+    EXPECT_EQ(failure(answer("[]"), {}), u"No valid entry proposals found."_s);
+}
+
+TEST(AIEntryProposals, ClocksAndDurationsBecomeTheProposalsTimes)
+{
+    const QString source = u"ab 23:30 30 Minuten Deploy, bis 0:30 30 Minuten, 9 bis 10 60 Minuten, 45 Minuten"_s;
+    const AIEntryAnswer a = answer(
+        R"({"entries":[)"
+        R"(["2026-03-04","#[Kunde] Deploy"," Notiz ","ab 23:30",null,"30 Minuten"],)"
+        R"(["2026-03-05","Nacht","",null,"bis 0:30","30 Minuten"],)"
+        R"(["2026-03-05","Review","","9","bis 10","60 Minuten"],)"
+        R"(["2026-03-05","Doku","","9",null,null],)"
+        R"(["2026-03-05","Call","","9","bis zum Daily","45 Minuten"],)"
+        R"({"date":"2026-03-05","title":"Direkt","note":"","start":"09:00","startText":"9","end":"10:00",)"
+        R"("startReference":{"event":"Daily","edge":"end"},"startPhrase":"nach dem Review"}],)"
+        R"("projectReferences":["#[Kunde]"]})");
+    const std::vector<AIEntryProposal> p = a.proposals(source);
+    ASSERT_EQ(p.size(), 6u);
+
+    EXPECT_EQ(p[0].title, u"#[Kunde] Deploy"_s);
+    EXPECT_EQ(p[0].note, u" Notiz "_s);
+    EXPECT_TRUE(p[0].selected);
+    EXPECT_EQ(std::pair(p[0].start, p[0].end), std::pair(u"23:30"_s, u"24:00"_s));
+    EXPECT_EQ(p[0].startText, u"ab 23:30"_s);
+    EXPECT_EQ(p[0].endText, std::nullopt);
+    EXPECT_EQ(p[0].durationText, u"30 Minuten"_s);
+    EXPECT_EQ(p[0].durationBoundary, u"end"_s);
+
+    EXPECT_EQ(std::pair(p[1].start, p[1].end), std::pair(u"00:00"_s, u"00:30"_s));
+    EXPECT_EQ(p[1].durationBoundary, u"start"_s);
+
+    EXPECT_EQ(std::pair(p[2].start, p[2].end), std::pair(u"09:00"_s, u"10:00"_s));
+    EXPECT_EQ(p[2].durationText, u"60 Minuten"_s);
+    EXPECT_EQ(p[2].durationBoundary, std::nullopt);
+
+    EXPECT_EQ(std::pair(p[3].start, p[3].end), std::pair(u"09:00"_s, QString()));
+
+    // The end waits for the event: nothing is computed from the duration.
+    EXPECT_EQ(std::pair(p[4].start, p[4].end), std::pair(u"09:00"_s, QString()));
+    ASSERT_TRUE(p[4].endReference);
+    EXPECT_EQ(p[4].endReference->event, u"Daily"_s);
+    EXPECT_EQ(p[4].durationBoundary, std::nullopt);
+
+    // A phrase replaces the row's own start, quote and reference.
+    EXPECT_EQ(p[5].start, QString());
+    EXPECT_EQ(p[5].startText, std::nullopt);
+    ASSERT_TRUE(p[5].startReference);
+    EXPECT_EQ(p[5].startReference->event, u"Review"_s);
+    EXPECT_EQ(p[5].end, u"10:00"_s);
+
+    EXPECT_NE(p[0].id, p[1].id);
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
