@@ -7,6 +7,7 @@
 #include "statistics/view/EntryRows.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsTheme.h"
+#include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/PlainButton.h"
@@ -30,10 +31,7 @@ namespace {
 
 ToneLabel* text(const QString& value, const QFont& font, PaletteColor tone, QWidget* parent)
 {
-    auto* label = new ToneLabel(value, parent);
-    label->setTextFont(font);
-    label->setTone(tone);
-    return label;
+    return StatisticsMarks::label(value, font, tone, parent);
 }
 
 // The table's own surface, like the cards'.

@@ -7,6 +7,7 @@
 #include "statistics/view/HeatmapGrid.h"
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsCard.h"
+#include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
@@ -27,10 +28,7 @@ namespace {
 
 ToneLabel* text(const QString& value, const QFont& font, PaletteColor tone, QWidget* parent)
 {
-    auto* label = new ToneLabel(value, parent);
-    label->setTextFont(font);
-    label->setTone(tone);
-    return label;
+    return StatisticsMarks::label(value, font, tone, parent);
 }
 
 // One of the legend's four shades.

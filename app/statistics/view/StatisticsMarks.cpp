@@ -5,12 +5,21 @@
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/geometry/SmallShapes.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/ToneLabel.h"
 
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
 namespace kavel {
+
+ToneLabel* StatisticsMarks::label(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent)
+{
+    auto* made = new ToneLabel(text, parent);
+    made->setTextFont(font);
+    made->setTone(tone);
+    return made;
+}
 
 QString StatisticsMarks::displayText(const WorklogReference& reference)
 {

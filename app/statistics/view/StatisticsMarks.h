@@ -9,11 +9,15 @@
 
 namespace kavel {
 
+class ToneLabel;
 struct WorklogReference;
 
 // The small marks the statistics cards share: colour dots, proportional bars, reference chips,
 // and the whole-row button their rows are made of.
 namespace StatisticsMarks {
+
+// A label in the given font and tone, which it re-picks when the look changes.
+ToneLabel* label(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent);
 
 // A reference as the user wrote it: its marker and name.
 QString displayText(const WorklogReference& reference);

@@ -21,9 +21,7 @@ namespace {
 
 ToneLabel* text(const QString& value, const QFont& font, PaletteColor tone, QWidget* parent)
 {
-    auto* label = new ToneLabel(value, parent);
-    label->setTextFont(font);
-    label->setTone(tone);
+    ToneLabel* label = StatisticsMarks::label(value, font, tone, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
