@@ -10,21 +10,14 @@
 #include "ai/model/AIUnresolvedReference.h"
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "FuzzCheck.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using kavel::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,6 +4,7 @@
 // keeps every other piece and every identity.
 #include "foundation/core/Unicode.h"
 #include "domain/references/ReferenceCodec.h"
+#include "FuzzCheck.h"
 
 #include <QSet>
 
@@ -15,11 +16,7 @@ using ReferenceCodec::Part;
 
 namespace {
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using kavel::fuzzing::check;
 
 // The reading rules applied literally: every try scans from its own start.
 std::vector<Part> plainReading(QStringView text)

@@ -1,21 +1,14 @@
 // Arbitrary bytes as typed time-field text: the clock and duration parsers return a value in
 // their ranges or none, and the duration text agrees with what the clock parser reads.
 #include "domain/features/TimeInput.h"
+#include "FuzzCheck.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using kavel::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

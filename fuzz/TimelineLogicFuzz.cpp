@@ -5,6 +5,7 @@
 #include "domain/timeline/TimelineLogic.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +14,7 @@
 
 namespace {
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using kavel::fuzzing::check;
 
 class Reader {
 public:

@@ -66,6 +66,8 @@ struct AppFixture : ::testing::Test {
     QString dataDirectory;
     // Whether the desktop shows tray icons; Qt's answer when empty.
     std::function<bool()> trayAvailable;
+    // Whether the application ends on SIGTERM and SIGINT as the process does.
+    bool handleSignals = false;
     LocalInferenceGate gate;
     ControllerRig ai;
 
@@ -91,7 +93,7 @@ struct AppFixture : ::testing::Test {
             alerts << QStringLiteral("unsaved");
             return answer.value_or(UnsavedExitChoice::returnToApp);
         };
-        options.handleSignals = false;
+        options.handleSignals = handleSignals;
         options.now = now;
         options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
@@ -721,16 +723,8 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 
 TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePractice)
 {
-    KavelWorklogAppOptions options;
-    options.dataDirectory = dir.path();
-    options.defaults = &defaults;
-    options.reopenChannel = &channel;
-    options.hotKey = hotKey.factory();
-    options.systemEvents = &events;
-    options.runtimeEnvironment.timers = &timers;
-    options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
-    options.handleSignals = true;
-    auto app = std::make_unique<KavelWorklogApp>(std::move(options));
+    handleSignals = true;
+    auto app = start(true);
     QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
     settleWindows();
     ASSERT_NE(app->mainWindow(), nullptr);
@@ -745,6 +739,7 @@ TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePr
     EXPECT_EQ(quit.count(), 1);
     end(app);
 
+    handleSignals = false;
     app = start(true);
     EXPECT_TRUE(app->store()->blocks(app->store()->selectedDate()).empty());
     end(app);
