@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
@@ -93,16 +95,29 @@ namespace {
 
 constexpr size_t mostRows = 100;
 
+// The user's text as the duration checks read it for every row: its word form and the words of
+// each duration it states.
+struct StatedDurations {
+    AIEntryTimeResolver::WordForm text;
+    std::vector<QStringList> durations;
+
+    explicit StatedDurations(const QString& source)
+        : text(source)
+    {
+        for (const AIEntryDurationEvidence::Phrase& p : AIEntryDurationEvidence::phrases(source))
+            durations.push_back(AIEntryTimeResolver::words(p.text));
+    }
+};
+
 // The duration quote, checked against the user's text: one of the durations the text states, so
 // that "5 Stunden" quoted out of "1,5 Stunden" is refused.
-int quotedDuration(const QString& phrase, const std::optional<QString>& source)
+int quotedDuration(const QString& phrase, const std::optional<StatedDurations>& source)
 {
     const std::optional<int> minutes = AIEntryDurationEvidence::parse(phrase);
     bool stated = false;
-    if (source && minutes && AIEntryTimeResolver::contains(*source, phrase)) {
+    if (source && minutes && source->text.contains(phrase)) {
         const QStringList words = AIEntryTimeResolver::words(phrase);
-        for (const AIEntryDurationEvidence::Phrase& p : AIEntryDurationEvidence::phrases(*source))
-            stated = stated || AIEntryTimeResolver::words(p.text) == words;
+        stated = std::find(source->durations.begin(), source->durations.end(), words) != source->durations.end();
     }
     if (!stated) {
         throw AIValidationError::message(
@@ -111,7 +126,7 @@ int quotedDuration(const QString& phrase, const std::optional<QString>& source)
     return *minutes;
 }
 
-void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::optional<QString>& source)
+void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::optional<StatedDurations>& source)
 {
     const int d = quotedDuration(phrase, source);
     proposal.durationText = phrase;
@@ -139,7 +154,7 @@ void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::
     }
 }
 
-AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<QString>& source)
+AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source)
 {
     AIEntryProposal p;
     p.id = QUuid::createUuid();
@@ -175,10 +190,12 @@ std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QStrin
 {
     if (entries.empty() || entries.size() > mostRows)
         throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));
+    const std::optional<StatedDurations> stated = source ? std::optional<StatedDurations>(std::in_place, *source)
+                                                         : std::nullopt;
     std::vector<AIEntryProposal> out;
     out.reserve(entries.size());
     for (const Row& row : entries)
-        out.push_back(proposal(row, source));
+        out.push_back(proposal(row, stated));
     return out;
 }
 

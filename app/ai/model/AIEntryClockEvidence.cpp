@@ -115,8 +115,28 @@ struct NumberWords {
             words.insert(word);
     }
 
+    // Every entry is lower-case ASCII words: a text none of whose runs of ASCII letters is one of
+    // those words holds no entry between word boundaries, and the pattern need not run.
+    bool mayHold(const QString& text) const
+    {
+        for (qsizetype i = 0; i < text.size();) {
+            if (text[i] < u'a' || text[i] > u'z') {
+                ++i;
+                continue;
+            }
+            const qsizetype start = i;
+            while (i < text.size() && text[i] >= u'a' && text[i] <= u'z')
+                ++i;
+            if (words.contains(QStringView(text).sliced(start, i - start).toString()))
+                return true;
+        }
+        return false;
+    }
+
     QString replace(const QString& text) const
     {
+        if (!mayHold(text))
+            return text;
         const std::vector<AIEntryPattern::Match> matches = pattern->findAll(text);
         if (matches.empty())
             return text;
@@ -225,7 +245,9 @@ std::optional<int> readClock(QStringView phrase, bool afterRangeStart)
     static const AIEntryPattern units(QStringLiteral(
         u"\\b(uhr|o[’']?clock|heures?|godzina|godzinie|pm|am|nachmittags|abends|morgens|vormittags)\\b"));
     text = units.replaceAll(text, QString());
-    text = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).join(u' ');
+    // Any white space, a no-break space left by the folding too, is one space between tokens.
+    static const AIEntryPattern space(QStringLiteral(u"\\p{White_Space}+"));
+    text = unicode::trimmed(space.replaceAll(text, QStringLiteral(" ")));
     static const AIEntryPattern dotted(QStringLiteral(u"^(\\d{1,2})\\s*[.:]\\s*(\\d{2})$"));
     text = dotted.replaceAll(text, QStringLiteral("$1:$2"));
 
@@ -414,7 +436,24 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
     return out;
 }
 
-std::optional<QString> AIEntryClockEvidence::clockPhrase(QStringView phrase, QStringView boundary, QStringView text)
+namespace {
+
+// The user's text as the answer checks read it for every boundary: its word form and, for a text
+// that is scanned at all, its tokens.
+struct Source {
+    QStringView text;
+    AIEntryTimeResolver::WordForm words;
+    std::vector<Token> tokens;
+
+    explicit Source(QStringView t)
+        : text(t)
+        , words(t)
+        , tokens(t.size() > longestText ? std::vector<Token>() : tokensOf(t))
+    {
+    }
+};
+
+std::optional<QString> clockPhraseIn(QStringView phrase, QStringView boundary, const Source& source)
 {
     if (phrase.size() > longestQuote && unicode::graphemeCount(phrase) > longestQuote)
         return std::nullopt;
@@ -422,8 +461,8 @@ std::optional<QString> AIEntryClockEvidence::clockPhrase(QStringView phrase, QSt
         const auto prefix = clockPrefix().findFirst(p);
         return prefix ? p.sliced(prefix->end).toString() : p.toString();
     };
-    if (AIEntryTimeResolver::contains(text, phrase)) {
-        if (parse(phrase))
+    if (source.words.contains(phrase)) {
+        if (AIEntryClockEvidence::parse(phrase))
             return withoutPrefix(phrase);
         static const AIEntryPattern between(QStringLiteral(u"(?i)^\\s*(zwischen|between|entre|między|miedzy)\\s+"));
         static const AIEntryPattern betweenRange(QStringLiteral(
@@ -435,22 +474,23 @@ std::optional<QString> AIEntryClockEvidence::clockPhrase(QStringView phrase, QSt
             return std::nullopt;
         const auto [from, to] = match->groups[boundary == u"start" ? 0 : 1];
         const QStringView side = phrase.sliced(from, to - from);
-        if (parse(side))
+        if (AIEntryClockEvidence::parse(side))
             return side.toString();
         return std::nullopt;
     }
     const QString shortened = withoutPrefix(phrase);
-    if (shortened != phrase && parse(shortened) && AIEntryTimeResolver::contains(text, shortened))
+    if (shortened != phrase && AIEntryClockEvidence::parse(shortened) && source.words.contains(shortened))
         return shortened;
     return std::nullopt;
 }
 
-std::optional<QString> AIEntryClockEvidence::expandedClockPhrase(QStringView quote, QStringView text)
+std::optional<QString> expandedClockPhraseIn(QStringView quote, const Source& source)
 {
-    const std::optional<int> q = parse(quote);
-    if (!q || text.size() > longestText)
+    const std::optional<int> q = AIEntryClockEvidence::parse(quote);
+    if (!q || source.text.size() > longestText)
         return std::nullopt;
-    const std::vector<Token> tokens = tokensOf(text);
+    const QStringView text = source.text;
+    const std::vector<Token>& tokens = source.tokens;
     const QStringList quoteWords = AIEntryTimeResolver::words(quote);
     const qsizetype v = quoteWords.size();
     const qsizetype count = qsizetype(tokens.size());
@@ -484,7 +524,7 @@ std::optional<QString> AIEntryClockEvidence::expandedClockPhrase(QStringView quo
                 const QStringView window = text.sliced(tokens[size_t(i)].start, tokens[size_t(j)].end - tokens[size_t(i)].start);
                 if (breaksPhrase(window) || (window.contains(u'.') && !dottedClock.matches(window)))
                     continue;
-                const std::optional<int> minute = parse(window);
+                const std::optional<int> minute = AIEntryClockEvidence::parse(window);
                 if (!minute || *minute == *q)
                     continue;
                 if (!expansion || unicode::graphemeCount(window) > unicode::graphemeCount(*expansion))
@@ -499,17 +539,24 @@ std::optional<QString> AIEntryClockEvidence::expandedClockPhrase(QStringView quo
     return occurs ? first : std::nullopt;
 }
 
-namespace {
+} // namespace
 
-bool isContained(QStringView source, QStringView phrase)
+std::optional<QString> AIEntryClockEvidence::clockPhrase(QStringView phrase, QStringView boundary, QStringView text)
 {
-    return AIEntryTimeResolver::contains(source, phrase);
+    return clockPhraseIn(phrase, boundary, Source(text));
 }
 
-bool computedFromDuration(const AIEntryProposal& p, QStringView b, QStringView source)
+std::optional<QString> AIEntryClockEvidence::expandedClockPhrase(QStringView quote, QStringView text)
+{
+    return expandedClockPhraseIn(quote, Source(text));
+}
+
+namespace {
+
+bool computedFromDuration(const AIEntryProposal& p, QStringView b, const Source& source)
 {
     const bool hasReference = b == u"start" ? p.startReference.has_value() : p.endReference.has_value();
-    if (p.durationBoundary != b || hasReference || !p.durationText || !isContained(source, *p.durationText))
+    if (p.durationBoundary != b || hasReference || !p.durationText || !source.words.contains(*p.durationText))
         return false;
     const std::optional<int> d = AIEntryDurationEvidence::parse(*p.durationText);
     const auto start = TimeInput::parse(p.start);
@@ -519,8 +566,9 @@ bool computedFromDuration(const AIEntryProposal& p, QStringView b, QStringView s
 
 } // namespace
 
-std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView source)
+std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView text)
 {
+    const Source source(text);
     QStringList lines;
     for (size_t index = 0; index < proposals.size(); ++index) {
         const AIEntryProposal& p = proposals[index];
@@ -534,9 +582,9 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
 
             if (computedFromDuration(p, b, source))
                 continue;
-            const std::optional<QString> c = quote ? clockPhrase(*quote, b, source) : std::nullopt;
+            const std::optional<QString> c = quote ? clockPhraseIn(*quote, b, source) : std::nullopt;
             if (reference) {
-                if (c && isContained(source, *c)) {
+                if (c && source.words.contains(*c)) {
                     if (const std::optional<int> m = parse(*c)) {
                         lines.append(entry + u": the user explicitly said ‘" + *c + u"’. Set " + b + u" to " +
                                      TimelineLogic::format(*m) + u", keep " + b + u"Text as ‘" + *c + u"’, and set " + b +
@@ -544,13 +592,13 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
                         continue;
                     }
                 }
-                if (unicode::graphemeCount(reference->event) > 160 || !isContained(source, reference->event)) {
+                if (unicode::graphemeCount(reference->event) > 160 || !source.words.contains(reference->event)) {
                     lines.append(u"Entry " + n + u' ' + b +
                                  u"Reference: this event name is absent from text. Remove the reference. Use the "
                                  u"user's explicit clock with its exact quote, or leave the boundary unknown (all "
                                  u"three fields null).");
                 }
-                if (reference->sourcePhrase && !isContained(source, *reference->sourcePhrase)) {
+                if (reference->sourcePhrase && !source.words.contains(*reference->sourcePhrase)) {
                     lines.append(u"Entry " + n + u' ' + b +
                                  u"Phrase: the complete event-boundary quote must occur verbatim in text, including "
                                  u"its before/after relation.");
@@ -559,14 +607,14 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             }
             if (clock.isEmpty() && (!quote || quote->isEmpty()))
                 continue;
-            const std::optional<int> m = c && isContained(source, *c) ? parse(*c) : std::nullopt;
+            const std::optional<int> m = c && source.words.contains(*c) ? parse(*c) : std::nullopt;
             if (!m) {
                 lines.append(entry + u": provide " + b +
                              u"Text as the COMPLETE exact clock phrase from text, and its correct HH:mm value. If no "
                              u"clock is spoken, leave the clock and quote null. Never copy a clock from context.");
                 continue;
             }
-            if (const std::optional<QString> x = expandedClockPhrase(*c, source)) {
+            if (const std::optional<QString> x = expandedClockPhraseIn(*c, source)) {
                 lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" + *x +
                              u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
                 continue;

@@ -5,6 +5,8 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
+
 namespace kavel {
 
 namespace {
@@ -19,7 +21,50 @@ icu::UnicodeString toIcu(QStringView text)
 
 struct AIEntryPattern::Compiled {
     std::unique_ptr<icu::RegexPattern> pattern;
+    // A matcher kept between calls: making one costs more than most searches of a short phrase.
+    // A call takes it or, while another thread holds it, makes its own.
+    std::atomic<icu::RegexMatcher*> spare{nullptr};
+
+    ~Compiled() { delete spare.load(); }
 };
+
+namespace {
+
+// The pattern's matcher, reset to one input, for the length of one call.
+class Matcher {
+public:
+    Matcher(std::atomic<icu::RegexMatcher*>& spare, const icu::RegexPattern& pattern, const icu::UnicodeString& input)
+        : m_spare(spare)
+        , m_matcher(spare.exchange(nullptr))
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        if (!m_matcher)
+            m_matcher = pattern.matcher(status);
+        if (U_FAILURE(status)) {
+            delete m_matcher;
+            m_matcher = nullptr;
+            return;
+        }
+        m_matcher->reset(input);
+    }
+    ~Matcher()
+    {
+        icu::RegexMatcher* empty = nullptr;
+        if (m_matcher && !m_spare.compare_exchange_strong(empty, m_matcher))
+            delete m_matcher;
+    }
+    Matcher(const Matcher&) = delete;
+    Matcher& operator=(const Matcher&) = delete;
+
+    icu::RegexMatcher* operator->() const { return m_matcher; }
+    explicit operator bool() const { return m_matcher != nullptr; }
+
+private:
+    std::atomic<icu::RegexMatcher*>& m_spare;
+    icu::RegexMatcher* m_matcher;
+};
+
+} // namespace
 
 AIEntryPattern::AIEntryPattern(const QString& source)
 {
@@ -40,7 +85,7 @@ std::vector<AIEntryPattern::Match> AIEntryPattern::findAll(QStringView text) con
     std::vector<Match> out;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString input = toIcu(text);
-    const std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(input, status));
+    const Matcher matcher(m_compiled->spare, *m_compiled->pattern, input);
     if (U_FAILURE(status) || !matcher)
         return out;
     const int32_t groupCount = matcher->groupCount();
@@ -61,7 +106,7 @@ std::optional<AIEntryPattern::Match> AIEntryPattern::findFirst(QStringView text)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString input = toIcu(text);
-    const std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(input, status));
+    const Matcher matcher(m_compiled->spare, *m_compiled->pattern, input);
     if (U_FAILURE(status) || !matcher || !matcher->find(status) || U_FAILURE(status))
         return std::nullopt;
     Match match;
@@ -78,7 +123,7 @@ QString AIEntryPattern::replaceAll(QStringView text, const QString& replacement)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString input = toIcu(text);
-    const std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->pattern->matcher(input, status));
+    const Matcher matcher(m_compiled->spare, *m_compiled->pattern, input);
     if (U_FAILURE(status) || !matcher)
         return text.toString();
     const icu::UnicodeString out = matcher->replaceAll(

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 
 namespace kavel {
 
@@ -31,17 +32,28 @@ QString respelled(const QString& text, const QString& id, const QString& token)
 
 } // namespace
 
-bool AIEntryReferences::mentions(QStringView name, QStringView text)
+namespace {
+
+// What `mentions` searches the text for; none for a name that is never mentioned.
+std::unique_ptr<AIEntryPattern> mentionPattern(QStringView name)
 {
     const QString clean = WorklogReference::clean(name);
     if (clean.isEmpty() || unicode::graphemeCount(clean) > longestName)
-        return false;
+        return nullptr;
     QStringList escaped;
     for (const QString& word : clean.split(u' '))
         escaped.append(QRegularExpression::escape(word));
-    const AIEntryPattern pattern(QStringLiteral("(?i)(?<![\\p{L}\\p{N}_])") + escaped.join(QStringLiteral("\\s+")) +
-                                 QStringLiteral("(?![\\p{L}\\p{N}_])"));
-    return pattern.matches(unicode::nfc(text));
+    return std::make_unique<AIEntryPattern>(QStringLiteral("(?i)(?<![\\p{L}\\p{N}_])") +
+                                            escaped.join(QStringLiteral("\\s+")) +
+                                            QStringLiteral("(?![\\p{L}\\p{N}_])"));
+}
+
+} // namespace
+
+bool AIEntryReferences::mentions(QStringView name, QStringView text)
+{
+    const std::unique_ptr<AIEntryPattern> pattern = mentionPattern(name);
+    return pattern && pattern->matches(unicode::nfc(text));
 }
 
 std::vector<AIEntryProposal> AIEntryReferences::checked(std::vector<AIEntryProposal> proposals,
@@ -69,8 +81,16 @@ std::vector<AIEntryProposal> AIEntryReferences::checked(std::vector<AIEntryPropo
         allowed.insert(parts.front().reference->id());
     }
 
+    // A name is looked for once, however many entries use it.
+    const QString composed = unicode::nfc(flattened);
+    QHash<QString, bool> mentioned;
     for (const WorklogReference& reference : used) {
-        if (!mentions(reference.name, flattened)) {
+        auto verdict = mentioned.constFind(reference.name);
+        if (verdict == mentioned.cend()) {
+            const std::unique_ptr<AIEntryPattern> pattern = mentionPattern(reference.name);
+            verdict = mentioned.insert(reference.name, pattern && pattern->matches(composed));
+        }
+        if (!*verdict) {
             throw AIValidationError::message(
                 u"Reference " + ReferenceCodec::markup(reference) +
                 u" is not a complete literal name in the input. Remove the invented reference; retain only names and "

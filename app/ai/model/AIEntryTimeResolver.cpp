@@ -5,7 +5,10 @@
 #include "domain/features/TimeInput.h"
 #include "foundation/core/Unicode.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace kavel {
@@ -70,23 +73,54 @@ QString padded(const QStringList& words)
     return QLatin1Char(' ') + words.join(QLatin1Char(' ')) + QLatin1Char(' ');
 }
 
-// Levenshtein distance over two lists of user-perceived characters, one row at a time.
-qsizetype editDistance(const QStringList& a, const QStringList& b)
+// Levenshtein distance over two strings of user-perceived characters, one row at a time.
+qsizetype editDistance(const AIEntryTimeResolver::Characters& a, const AIEntryTimeResolver::Characters& b)
 {
-    std::vector<qsizetype> row(size_t(b.size()) + 1);
-    for (qsizetype j = 0; j <= b.size(); ++j)
-        row[size_t(j)] = j;
-    for (qsizetype i = 1; i <= a.size(); ++i) {
+    std::vector<qsizetype> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = qsizetype(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
         qsizetype diagonal = row[0];
-        row[0] = i;
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const qsizetype above = row[size_t(j)];
+        row[0] = qsizetype(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[j];
             const qsizetype substitution = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, substitution});
+            row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
             diagonal = above;
         }
     }
-    return row[size_t(b.size())];
+    return row[b.size()];
+}
+
+// A character of one code point is its code point; one of several (a Hangul syllable of jamo, a
+// letter with a mark that folding keeps) gets a number above every code point, the same one for
+// the same character for the life of the process.
+char32_t characterNumber(QStringView cluster)
+{
+    if (cluster.size() == 1)
+        return cluster[0].unicode();
+    if (cluster.size() == 2 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(cluster[0], cluster[1]);
+    static std::mutex lock;
+    static QHash<QString, char32_t> numbers;
+    const std::lock_guard guard(lock);
+    const QString key = cluster.toString();
+    const auto found = numbers.constFind(key);
+    if (found != numbers.cend())
+        return *found;
+    const char32_t number = char32_t(0x110000 + numbers.size());
+    numbers.insert(key, number);
+    return number;
+}
+
+AIEntryTimeResolver::Characters characters(QStringView text)
+{
+    const QList<qsizetype> bounds = unicode::graphemeBoundaries(text);
+    AIEntryTimeResolver::Characters out;
+    out.reserve(size_t(bounds.size()));
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
+        out.push_back(characterNumber(text.sliced(bounds[i], bounds[i + 1] - bounds[i])));
+    return out;
 }
 
 // The title contains the name as whole words; `paddedTitle` is the title's word form between single spaces.
@@ -128,22 +162,53 @@ bool AIEntryTimeResolver::contains(QStringView text, QStringView name)
     return padded(words(text)).contains(padded(nameWords));
 }
 
-double AIEntryTimeResolver::similarity(QStringView a, QStringView b)
+AIEntryTimeResolver::WordForm::WordForm(QStringView text)
+    : m_padded(padded(words(text)))
 {
-    const QStringList needle = unicode::graphemes(words(a).join(QString()));
-    if (needle.isEmpty() || needle.size() > longestNeedle)
-        return 0;
-    const QStringList haystack = words(b);
-    double best = 0;
+}
+
+bool AIEntryTimeResolver::WordForm::contains(QStringView name) const
+{
+    const QStringList nameWords = words(name);
+    return !nameWords.isEmpty() && m_padded.contains(padded(nameWords));
+}
+
+AIEntryTimeResolver::ComparedTitle::ComparedTitle(QStringView title)
+{
+    const QStringList haystack = words(title);
+    m_padded = padded(haystack);
+    m_runs.resize(size_t(haystack.size()));
     for (qsizetype i = 0; i < haystack.size(); ++i) {
         QString window;
         for (qsizetype n = 0; n < longestWindowWords && i + n < haystack.size(); ++n) {
             window += haystack[i + n];
-            const QStringList characters = unicode::graphemes(window);
-            if (characters.size() > longestWindow)
+            Characters run = characters(window);
+            if (qsizetype(run.size()) > longestWindow)
                 break;
-            const qsizetype distance = editDistance(needle, characters);
-            const double score = 1.0 - double(distance) / double(std::max(needle.size(), characters.size()));
+            m_runs[size_t(i)].push_back(std::move(run));
+        }
+    }
+}
+
+bool AIEntryTimeResolver::ComparedTitle::containsWords(const QStringList& words) const
+{
+    return ::kavel::containsWords(m_padded, words);
+}
+
+AIEntryTimeResolver::Characters AIEntryTimeResolver::similarityKey(QStringView a)
+{
+    return characters(words(a).join(QString()));
+}
+
+double AIEntryTimeResolver::similarity(const Characters& key, const ComparedTitle& title)
+{
+    if (key.empty() || qsizetype(key.size()) > longestNeedle)
+        return 0;
+    double best = 0;
+    for (const std::vector<Characters>& runs : title.m_runs) {
+        for (const Characters& run : runs) {
+            const qsizetype distance = editDistance(key, run);
+            const double score = 1.0 - double(distance) / double(std::max(key.size(), run.size()));
             best = std::max(best, score);
             if (best >= 1.0)
                 return 1.0;
@@ -152,24 +217,37 @@ double AIEntryTimeResolver::similarity(QStringView a, QStringView b)
     return best;
 }
 
+double AIEntryTimeResolver::similarity(QStringView a, QStringView b)
+{
+    const Characters key = similarityKey(a);
+    if (key.empty() || qsizetype(key.size()) > longestNeedle)
+        return 0;
+    return similarity(key, ComparedTitle(b));
+}
+
 std::vector<AIEntryTimeAnchor> AIEntryTimeResolver::candidates(const AIEntryTimeReference& reference,
                                                                 const std::vector<AIEntryTimeAnchor>& anchors)
 {
     const QStringList event = words(reference.event);
     if (event.isEmpty())
         return {};
+    std::vector<ComparedTitle> titles;
+    titles.reserve(anchors.size());
+    for (const AIEntryTimeAnchor& anchor : anchors)
+        titles.emplace_back(anchor.title);
     std::vector<AIEntryTimeAnchor> exact;
-    for (const AIEntryTimeAnchor& anchor : anchors) {
-        if (containsWords(padded(words(anchor.title)), event))
-            exact.push_back(anchor);
+    for (size_t a = 0; a < anchors.size(); ++a) {
+        if (titles[a].containsWords(event))
+            exact.push_back(anchors[a]);
     }
     if (!exact.empty())
         return exact;
+    const Characters key = similarityKey(reference.event);
     std::vector<std::pair<double, AIEntryTimeAnchor>> fuzzy;
-    for (const AIEntryTimeAnchor& anchor : anchors) {
-        const double score = similarity(reference.event, anchor.title);
+    for (size_t a = 0; a < anchors.size(); ++a) {
+        const double score = similarity(key, titles[a]);
         if (score >= fuzzyCandidate)
-            fuzzy.emplace_back(score, anchor);
+            fuzzy.emplace_back(score, anchors[a]);
     }
     std::stable_sort(fuzzy.begin(), fuzzy.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<AIEntryTimeAnchor> out;
@@ -224,9 +302,10 @@ std::vector<AIEntryTimeAnchor> AIEntryTimeResolver::contextAnchors(QStringView t
                                                                     const std::vector<AIEntryTimeAnchor>& anchors)
 {
     const QStringList all = words(text);
-    std::vector<QString> titles;
+    std::vector<ComparedTitle> titles;
+    titles.reserve(anchors.size());
     for (const AIEntryTimeAnchor& anchor : anchors)
-        titles.push_back(padded(words(anchor.title)));
+        titles.emplace_back(anchor.title);
     std::vector<bool> chosen(anchors.size(), false);
     for (qsizetype t = 0; t < all.size(); ++t) {
         if (!isAfterWord(all[t]) && !isUntilWord(all[t]))
@@ -236,15 +315,22 @@ std::vector<AIEntryTimeAnchor> AIEntryTimeResolver::contextAnchors(QStringView t
             ++first;
         if (first >= all.size())
             continue;
-        QStringList phrases;
-        for (qsizetype n = 1; n <= longestEventName && first + n <= all.size(); ++n)
-            phrases.append(all.mid(first, n).join(u' '));
-        if (std::any_of(phrases.begin(), phrases.end(),
-                        [](const QString& p) { return AIEntryClockEvidence::parse(p).has_value(); }))
+        struct Candidate {
+            QStringList words;
+            Characters key;
+        };
+        std::vector<Candidate> phrases;
+        bool clock = false;
+        for (qsizetype n = 1; n <= longestEventName && first + n <= all.size() && !clock; ++n) {
+            const QString phrase = all.mid(first, n).join(u' ');
+            clock = AIEntryClockEvidence::parse(phrase).has_value();
+            phrases.push_back({phrase.split(u' '), similarityKey(phrase)});
+        }
+        if (clock)
             continue;
         for (size_t p = 0; p < anchors.size(); ++p) {
-            const bool matches = std::any_of(phrases.begin(), phrases.end(), [&](const QString& phrase) {
-                return containsWords(titles[p], phrase.split(u' ')) || similarity(phrase, anchors[p].title) >= contextMatch;
+            const bool matches = std::any_of(phrases.begin(), phrases.end(), [&](const Candidate& phrase) {
+                return titles[p].containsWords(phrase.words) || similarity(phrase.key, titles[p]) >= contextMatch;
             });
             if (!matches)
                 continue;
@@ -277,9 +363,10 @@ std::vector<AIEntryTimeResolver::Phrase> AIEntryTimeResolver::eventPhrases(QStri
     std::vector<Token> tokens;
     for (const AIEntryPattern::Match& m : run.findAll(text))
         tokens.push_back({m.start, m.end, words(text.sliced(m.start, m.length())).join(QString())});
-    std::vector<QString> titles;
+    std::vector<ComparedTitle> titles;
+    titles.reserve(anchors.size());
     for (const AIEntryTimeAnchor& anchor : anchors)
-        titles.push_back(padded(words(anchor.title)));
+        titles.emplace_back(anchor.title);
 
     std::vector<Phrase> out;
     for (size_t p = 0; p < tokens.size(); ++p) {
@@ -305,9 +392,10 @@ std::vector<AIEntryTimeResolver::Phrase> AIEntryTimeResolver::eventPhrases(QStri
             if (endsSentence(span))
                 break;
             const QStringList spanWords = words(span);
+            const Characters key = similarityKey(span);
             double score = 0;
-            for (size_t a = 0; a < anchors.size() && score < 1; ++a)
-                score = std::max(score, containsWords(titles[a], spanWords) ? 1.0 : similarity(span, anchors[a].title));
+            for (size_t a = 0; a < titles.size() && score < 1; ++a)
+                score = std::max(score, titles[a].containsWords(spanWords) ? 1.0 : similarity(key, titles[a]));
             spans.push_back({e, span.toString(), score});
         }
         if (std::any_of(spans.begin(), spans.end(),

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kavel {
@@ -38,10 +39,45 @@ QStringList words(QStringView text);
 // True when the name has a word and its words occur in the text as a run of whole words.
 bool contains(QStringView text, QStringView name);
 
+// A text's words between single spaces, made once for many `contains` checks against the text.
+class WordForm {
+public:
+    explicit WordForm(QStringView text);
+    // `AIEntryTimeResolver::contains` against the text this was made of.
+    bool contains(QStringView name) const;
+
+private:
+    QString m_padded;
+};
+
 // 0 to 1: how closely the words of `a`, run together, match the best run of one to five words of
 // `b`, run together, by edit distance over user-perceived characters. 0 when `a` has no letters
 // or numbers or more than 160 of them.
 double similarity(QStringView a, QStringView b);
+
+// User-perceived characters as numbers, one per character: equal characters, equal numbers.
+using Characters = std::u32string;
+
+// The side `b` of `similarity`, prepared once for the many phrases a scan compares it with: its
+// word form and the user-perceived characters of every run of its words.
+class ComparedTitle {
+public:
+    explicit ComparedTitle(QStringView title);
+
+    // The title holds these words as a run of whole words.
+    bool containsWords(const QStringList& words) const;
+
+private:
+    friend double similarity(const Characters& key, const ComparedTitle& title);
+    QString m_padded;
+    // Per first word, the runs of one word, two words ... up to the longest compared.
+    std::vector<std::vector<Characters>> m_runs;
+};
+
+// The side `a` of `similarity`: the user-perceived characters of its words run together.
+Characters similarityKey(QStringView a);
+// `similarity(a, b)` for a = the text of `key` and b = the text of `title`.
+double similarity(const Characters& key, const ComparedTitle& title);
 
 // The anchors whose title holds the reference's event as whole words, in list order; failing
 // those, the ones at least half similar, most similar first.

@@ -94,6 +94,9 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"2 hours of reviews, then 2 Stunden Mails", {}},
         {u"od ósmej do dwunastej spotkania",
          {phrase(u"od ósmej", "08:00", "start"), phrase(u"do dwunastej", "12:00", "end")}},
+        // No-break spaces, as pasted from a document, separate words as any space does.
+        {u"Review um 9\u00A0Uhr\u00A030, Abgabe bis halb\u202Ffünf",
+         {phrase(u"um 9\u00A0Uhr\u00A030", "09:30", "start"), phrase(u"bis halb\u202Ffünf", "04:30", "end")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
