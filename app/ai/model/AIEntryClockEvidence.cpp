@@ -102,10 +102,21 @@ struct NumberWords {
         std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
             return a.size() != b.size() ? a.size() > b.size() : a < b;
         });
-        QStringList escaped;
-        for (const QString& entry : entries)
-            escaped.append(QRegularExpression::escape(entry));
-        pattern = std::make_unique<AIEntryPattern>(QStringLiteral("\\b(?:") + escaped.join(u'|') + QStringLiteral(")\\b"));
+        // Grouped by their first letter, in that order within each group: only one group can match
+        // at a position, and the alternation skips the others at their first letter.
+        QStringList groups;
+        for (const QString& entry : entries) {
+            const QChar first = entry.front();
+            if (std::any_of(groups.begin(), groups.end(), [&](const QString& g) { return g.front() == first; }))
+                continue;
+            QStringList rests;
+            for (const QString& other : entries) {
+                if (other.front() == first)
+                    rests.append(QRegularExpression::escape(other.sliced(1)));
+            }
+            groups.append(QString(first) + u"(?:" + rests.join(u'|') + u')');
+        }
+        pattern = std::make_unique<AIEntryPattern>(QStringLiteral("\\b(?:") + groups.join(u'|') + QStringLiteral(")\\b"));
     }
 
     void add(const QString& entry, int n)

@@ -126,6 +126,9 @@ QString AIEntryPattern::replaceAll(QStringView text, const QString& replacement)
     const Matcher matcher(m_compiled->spare, *m_compiled->pattern, input);
     if (U_FAILURE(status) || !matcher)
         return text.toString();
+    // Most texts hold no match: they are returned without building a new one.
+    if (!matcher->find(status) || U_FAILURE(status))
+        return text.toString();
     const icu::UnicodeString out = matcher->replaceAll(
         icu::UnicodeString(reinterpret_cast<const UChar*>(replacement.utf16()), int32_t(replacement.size())), status);
     if (U_FAILURE(status))

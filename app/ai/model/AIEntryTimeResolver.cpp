@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <vector>
 
@@ -76,7 +77,14 @@ QString padded(const QStringList& words)
 // Levenshtein distance over two strings of user-perceived characters, one row at a time.
 qsizetype editDistance(const AIEntryTimeResolver::Characters& a, const AIEntryTimeResolver::Characters& b)
 {
-    std::vector<qsizetype> row(b.size() + 1);
+    // Runs are at most `longestWindow` characters: the row lives on the stack.
+    std::array<qsizetype, longestWindow + 1> stack;
+    std::vector<qsizetype> heap;
+    qsizetype* row = stack.data();
+    if (b.size() + 1 > stack.size()) {
+        heap.resize(b.size() + 1);
+        row = heap.data();
+    }
     for (size_t j = 0; j <= b.size(); ++j)
         row[j] = qsizetype(j);
     for (size_t i = 1; i <= a.size(); ++i) {
@@ -207,6 +215,12 @@ double AIEntryTimeResolver::similarity(const Characters& key, const ComparedTitl
     double best = 0;
     for (const std::vector<Characters>& runs : title.m_runs) {
         for (const Characters& run : runs) {
+            // The distance is at least the difference in length: a run that cannot beat the best
+            // score so far is not compared.
+            const size_t longer = std::max(key.size(), run.size());
+            const size_t shorter = std::min(key.size(), run.size());
+            if (1.0 - double(longer - shorter) / double(longer) <= best)
+                continue;
             const qsizetype distance = editDistance(key, run);
             const double score = 1.0 - double(distance) / double(std::max(key.size(), run.size()));
             best = std::max(best, score);
@@ -224,6 +238,30 @@ double AIEntryTimeResolver::similarity(QStringView a, QStringView b)
         return 0;
     return similarity(key, ComparedTitle(b));
 }
+
+namespace {
+
+// The titles of a day's anchors for one scan: each distinct title prepared once, since a day
+// repeats its titles; `of[a]` is the one of anchor a.
+struct DistinctTitles {
+    std::vector<AIEntryTimeResolver::ComparedTitle> distinct;
+    std::vector<size_t> of;
+
+    explicit DistinctTitles(const std::vector<AIEntryTimeAnchor>& anchors)
+    {
+        QHash<QString, size_t> seen;
+        for (const AIEntryTimeAnchor& anchor : anchors) {
+            auto found = seen.constFind(anchor.title);
+            if (found == seen.cend()) {
+                found = seen.insert(anchor.title, distinct.size());
+                distinct.emplace_back(anchor.title);
+            }
+            of.push_back(*found);
+        }
+    }
+};
+
+} // namespace
 
 std::vector<AIEntryTimeAnchor> AIEntryTimeResolver::candidates(const AIEntryTimeReference& reference,
                                                                 const std::vector<AIEntryTimeAnchor>& anchors)
@@ -302,10 +340,7 @@ std::vector<AIEntryTimeAnchor> AIEntryTimeResolver::contextAnchors(QStringView t
                                                                     const std::vector<AIEntryTimeAnchor>& anchors)
 {
     const QStringList all = words(text);
-    std::vector<ComparedTitle> titles;
-    titles.reserve(anchors.size());
-    for (const AIEntryTimeAnchor& anchor : anchors)
-        titles.emplace_back(anchor.title);
+    const DistinctTitles titles(anchors);
     std::vector<bool> chosen(anchors.size(), false);
     for (qsizetype t = 0; t < all.size(); ++t) {
         if (!isAfterWord(all[t]) && !isUntilWord(all[t]))
@@ -328,11 +363,14 @@ std::vector<AIEntryTimeAnchor> AIEntryTimeResolver::contextAnchors(QStringView t
         }
         if (clock)
             continue;
+        std::vector<bool> named;
+        for (const ComparedTitle& title : titles.distinct) {
+            named.push_back(std::any_of(phrases.begin(), phrases.end(), [&](const Candidate& phrase) {
+                return title.containsWords(phrase.words) || similarity(phrase.key, title) >= contextMatch;
+            }));
+        }
         for (size_t p = 0; p < anchors.size(); ++p) {
-            const bool matches = std::any_of(phrases.begin(), phrases.end(), [&](const Candidate& phrase) {
-                return titles[p].containsWords(phrase.words) || similarity(phrase.key, titles[p]) >= contextMatch;
-            });
-            if (!matches)
+            if (!named[titles.of[p]])
                 continue;
             if (p > 0)
                 chosen[p - 1] = true;
@@ -363,10 +401,7 @@ std::vector<AIEntryTimeResolver::Phrase> AIEntryTimeResolver::eventPhrases(QStri
     std::vector<Token> tokens;
     for (const AIEntryPattern::Match& m : run.findAll(text))
         tokens.push_back({m.start, m.end, words(text.sliced(m.start, m.length())).join(QString())});
-    std::vector<ComparedTitle> titles;
-    titles.reserve(anchors.size());
-    for (const AIEntryTimeAnchor& anchor : anchors)
-        titles.emplace_back(anchor.title);
+    const std::vector<ComparedTitle> titles = DistinctTitles(anchors).distinct;
 
     std::vector<Phrase> out;
     for (size_t p = 0; p < tokens.size(); ++p) {
@@ -391,16 +426,18 @@ std::vector<AIEntryTimeResolver::Phrase> AIEntryTimeResolver::eventPhrases(QStri
             const QStringView span = text.sliced(tokens[i].start, tokens[e].end - tokens[i].start);
             if (endsSentence(span))
                 break;
-            const QStringList spanWords = words(span);
-            const Characters key = similarityKey(span);
-            double score = 0;
-            for (size_t a = 0; a < titles.size() && score < 1; ++a)
-                score = std::max(score, titles[a].containsWords(spanWords) ? 1.0 : similarity(key, titles[a]));
-            spans.push_back({e, span.toString(), score});
+            spans.push_back({e, span.toString(), 0});
         }
+        // A clock after the relation word makes it no event boundary: checked before scoring.
         if (std::any_of(spans.begin(), spans.end(),
                         [](const Scored& s) { return AIEntryClockEvidence::parse(s.quote).has_value(); }))
             continue;
+        for (Scored& span : spans) {
+            const QStringList spanWords = words(span.quote);
+            const Characters key = similarityKey(span.quote);
+            for (size_t a = 0; a < titles.size() && span.score < 1; ++a)
+                span.score = std::max(span.score, titles[a].containsWords(spanWords) ? 1.0 : similarity(key, titles[a]));
+        }
         std::stable_sort(spans.begin(), spans.end(), [](const Scored& a, const Scored& b) {
             return a.score != b.score ? a.score > b.score : a.end > b.end;
         });
