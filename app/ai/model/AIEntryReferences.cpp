@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <unicode/uniset.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -34,6 +37,28 @@ QString respelled(const QString& text, const QString& id, const QString& token)
 
 namespace {
 
+// The characters a mentioned name may not touch: a letter, digit or underscore in any case. The
+// set is closed over case here once (it gains the combining ypogegrammeni), so that a name's
+// pattern can match its words ignoring case without closing the whole set each time it compiles.
+const QString& nameEdge()
+{
+    static const QString edge = []() -> QString {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeSet base(icu::UnicodeString(u"[\\p{L}\\p{N}_]"), status);
+        icu::UnicodeSet closed(base);
+        closed.closeOver(USET_CASE_INSENSITIVE);
+        closed.removeAllStrings();
+        closed.removeAll(base);
+        icu::UnicodeString extra;
+        closed.toPattern(extra, true);
+        if (U_FAILURE(status))
+            qFatal("the letter set does not build");
+        return QStringLiteral("[\\p{L}\\p{N}_") + QString(reinterpret_cast<const QChar*>(extra.getBuffer()), extra.length()) +
+            u']';
+    }();
+    return edge;
+}
+
 // What `mentions` searches the text for; none for a name that is never mentioned.
 std::unique_ptr<AIEntryPattern> mentionPattern(QStringView name)
 {
@@ -43,9 +68,8 @@ std::unique_ptr<AIEntryPattern> mentionPattern(QStringView name)
     QStringList escaped;
     for (const QString& word : clean.split(u' '))
         escaped.append(QRegularExpression::escape(word));
-    return std::make_unique<AIEntryPattern>(QStringLiteral("(?i)(?<![\\p{L}\\p{N}_])") +
-                                            escaped.join(QStringLiteral("\\s+")) +
-                                            QStringLiteral("(?![\\p{L}\\p{N}_])"));
+    return std::make_unique<AIEntryPattern>(u"(?<!" + nameEdge() + u")(?i:" + escaped.join(QStringLiteral("\\s+")) +
+                                            u")(?!" + nameEdge() + u')');
 }
 
 } // namespace
