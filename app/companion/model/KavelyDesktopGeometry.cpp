@@ -1,0 +1,49 @@
+#include "companion/model/KavelyDesktopGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavel {
+
+namespace {
+
+// The length two ranges share; 0 when they do not meet or an end is not finite.
+double overlap(double a0, double a1, double b0, double b1)
+{
+    const double length = std::min(a1, b1) - std::max(a0, b0);
+    return std::isfinite(length) && length > 0 ? length : 0;
+}
+
+double overlapArea(const QRectF& a, const QRectF& b)
+{
+    return overlap(a.left(), a.right(), b.left(), b.right()) * overlap(a.top(), a.bottom(), b.top(), b.bottom());
+}
+
+double clamped(double start, double low, double high, double length)
+{
+    return std::min(std::max(start, low), std::max(low, high - length));
+}
+
+} // namespace
+
+QRectF KavelyDesktopGeometry::visibleFrame(const QRectF& frame, const QList<QRectF>& screens)
+{
+    if (screens.isEmpty())
+        return frame;
+    qsizetype chosen = 0;
+    double best = overlapArea(frame, screens.front());
+    for (qsizetype i = 1; i < screens.size(); ++i) {
+        const double area = overlapArea(frame, screens[i]);
+        if (area > best) {
+            best = area;
+            chosen = i;
+        }
+    }
+    const QRectF& screen = screens[chosen];
+    const double x = std::isfinite(frame.x()) ? frame.x() : screen.left();
+    const double y = std::isfinite(frame.y()) ? frame.y() : screen.top();
+    return {clamped(x, screen.left(), screen.right(), frame.width()),
+            clamped(y, screen.top(), screen.bottom(), frame.height()), frame.width(), frame.height()};
+}
+
+} // namespace kavel
