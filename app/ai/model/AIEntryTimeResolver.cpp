@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <vector>
 
 namespace kavel {
@@ -74,6 +73,19 @@ QString padded(const QStringList& words)
     return QLatin1Char(' ') + words.join(QLatin1Char(' ')) + QLatin1Char(' ');
 }
 
+constexpr quint64 longerMark = quint64(1) << 63;
+
+// The same user-perceived character.
+bool sameCharacter(const AIEntryTimeResolver::Characters& a, std::size_t i, const AIEntryTimeResolver::Characters& b,
+                   std::size_t j)
+{
+    const quint64 x = a.codes[i];
+    const quint64 y = b.codes[j];
+    if ((x & longerMark) == 0 || (y & longerMark) == 0)
+        return x == y;
+    return a.longer[qsizetype(x & ~longerMark)] == b.longer[qsizetype(y & ~longerMark)];
+}
+
 // Levenshtein distance over two strings of user-perceived characters, one row at a time.
 qsizetype editDistance(const AIEntryTimeResolver::Characters& a, const AIEntryTimeResolver::Characters& b)
 {
@@ -92,7 +104,7 @@ qsizetype editDistance(const AIEntryTimeResolver::Characters& a, const AIEntryTi
         row[0] = qsizetype(i);
         for (size_t j = 1; j <= b.size(); ++j) {
             const qsizetype above = row[j];
-            const qsizetype substitution = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+            const qsizetype substitution = diagonal + (sameCharacter(a, i - 1, b, j - 1) ? 0 : 1);
             row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
             diagonal = above;
         }
@@ -100,34 +112,24 @@ qsizetype editDistance(const AIEntryTimeResolver::Characters& a, const AIEntryTi
     return row[b.size()];
 }
 
-// A character of one code point is its code point; one of several (a Hangul syllable of jamo, a
-// letter with a mark that folding keeps) gets a number above every code point, the same one for
-// the same character for the life of the process.
-char32_t characterNumber(QStringView cluster)
-{
-    if (cluster.size() == 1)
-        return cluster[0].unicode();
-    if (cluster.size() == 2 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate())
-        return QChar::surrogateToUcs4(cluster[0], cluster[1]);
-    static std::mutex lock;
-    static QHash<QString, char32_t> numbers;
-    const std::lock_guard guard(lock);
-    const QString key = cluster.toString();
-    const auto found = numbers.constFind(key);
-    if (found != numbers.cend())
-        return *found;
-    const char32_t number = char32_t(0x110000 + numbers.size());
-    numbers.insert(key, number);
-    return number;
-}
-
 AIEntryTimeResolver::Characters characters(QStringView text)
 {
     const QList<qsizetype> bounds = unicode::graphemeBoundaries(text);
     AIEntryTimeResolver::Characters out;
-    out.reserve(size_t(bounds.size()));
-    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
-        out.push_back(characterNumber(text.sliced(bounds[i], bounds[i + 1] - bounds[i])));
+    out.codes.reserve(size_t(bounds.size()));
+    for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
+        const QStringView cluster = text.sliced(bounds[i], bounds[i + 1] - bounds[i]);
+        if (cluster.size() > 3) {
+            out.codes.push_back(longerMark | quint64(out.longer.size()));
+            out.longer.append(cluster.toString());
+            continue;
+        }
+        // The length in the top bits keeps "a" apart from "a" followed by a unit of value 0.
+        quint64 code = quint64(cluster.size()) << 48;
+        for (qsizetype k = 0; k < cluster.size(); ++k)
+            code |= quint64(cluster[k].unicode()) << (16 * k);
+        out.codes.push_back(code);
+    }
     return out;
 }
 

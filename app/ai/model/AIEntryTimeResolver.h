@@ -9,7 +9,6 @@
 #include <QStringView>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace kavel {
@@ -55,8 +54,16 @@ private:
 // or numbers or more than 160 of them.
 double similarity(QStringView a, QStringView b);
 
-// User-perceived characters as numbers, one per character: equal characters, equal numbers.
-using Characters = std::u32string;
+// User-perceived characters, one number each, compared by number: a character of up to three
+// UTF-16 units is those units packed; a longer one (rare after folding) stands for its text,
+// kept beside.
+struct Characters {
+    std::vector<quint64> codes;
+    QStringList longer;
+
+    std::size_t size() const { return codes.size(); }
+    bool empty() const { return codes.empty(); }
+};
 
 // The side `b` of `similarity`, prepared once for the many phrases a scan compares it with: its
 // word form and the user-perceived characters of every run of its words.

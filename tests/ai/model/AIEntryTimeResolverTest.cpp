@@ -68,6 +68,12 @@ TEST(AIEntryTimeResolver, SimilarityMatchesRunsOfUpToFiveWords)
         {QStringLiteral("---"), QStringLiteral("anything"), 0.0},
         {QStringLiteral("Daily"), QString(), 0.0},
         {QString(161, u'a'), QString(161, u'a'), 0.0},
+        // A character of several code points counts as one: Hangul syllables decompose into two
+        // or three jamo, an old-style syllable with a doubled initial into four.
+        {QString::fromUtf16(u"\uD55C"), QString::fromUtf16(u"\uD55A"), 0.0},
+        {QString::fromUtf16(u"\uD55Cx"), QString::fromUtf16(u"\uD55Cx"), 1.0},
+        {QString::fromUtf16(u"\u1100\uD55Cx"), QString::fromUtf16(u"\u1100\uD55Ax"), 0.5},
+        {QString::fromUtf16(u"\u1100\uD55Cx"), QString::fromUtf16(u"\u1100\uD55Cx"), 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString(c.a + u" / " + c.b).toStdString());
