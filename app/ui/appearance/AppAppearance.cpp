@@ -74,6 +74,7 @@ AppAppearance& AppAppearance::shared()
         if (app)
             application = new WidgetApplicationAppearance(new PortalColorScheme(QDBusConnection::sessionBus()));
         auto* events = new LinuxSystemEvents(QDBusConnection::systemBus());
+        events->watchScreenSaver(QDBusConnection::sessionBus());
         sharedInstance = std::make_unique<AppAppearance>(
             &Defaults::standard(), systemNow, [] { return Calendar(QTimeZone::systemTimeZone()); }, nullptr, true,
             Platform{application, events, nullptr, systemNow});

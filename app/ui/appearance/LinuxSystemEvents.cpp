@@ -95,6 +95,21 @@ void LinuxSystemEvents::watchSession(const QString& path)
     Q_EMIT sessionWatched();
 }
 
+void LinuxSystemEvents::watchScreenSaver(QDBusConnection sessionBus)
+{
+    if (!sessionBus.isConnected())
+        return;
+    // The freedesktop name is served at its own path and, by older lockers, at "/ScreenSaver".
+    for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
+        sessionBus.connect(QString(), path, QStringLiteral("org.freedesktop.ScreenSaver"),
+                           QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaverActiveChanged(bool)));
+}
+
+void LinuxSystemEvents::onScreenSaverActiveChanged(bool active)
+{
+    setLocked(active);
+}
+
 void LinuxSystemEvents::setLocked(bool locked)
 {
     // The lock request and the locker's hint usually both arrive: one event each way.

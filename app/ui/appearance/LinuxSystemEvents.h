@@ -16,7 +16,8 @@ namespace kavel {
 // logind's PrepareForSleep, the screen lock from logind's session (Lock and Unlock, LockedHint),
 // user switching from the session's Active property, time-zone changes from timedate1 and from a
 // watch on the zone file, and jumps of the wall clock from a timerfd that the kernel cancels
-// when the clock is set.
+// when the clock is set. Desktops whose locker does not tell logind announce the lock only on the
+// session bus, as the screen saver's ActiveChanged; watchScreenSaver() adds that source.
 class LinuxSystemEvents final : public SystemEvents {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     explicit LinuxSystemEvents(QDBusConnection systemBus, QString zoneFile = QStringLiteral("/etc/localtime"),
                                QObject* parent = nullptr);
     ~LinuxSystemEvents() override;
+
+    // Also takes the screen saver's ActiveChanged on `sessionBus` (from any sender) as the lock.
+    void watchScreenSaver(QDBusConnection sessionBus);
 
     // Whether the kernel's clock-change notice could be set up.
     bool watchesClock() const { return m_clockFd >= 0; }
@@ -39,6 +43,7 @@ Q_SIGNALS:
 private Q_SLOTS:
     void onPrepareForSleep(bool start);
     void onSessionLock();
+    void onScreenSaverActiveChanged(bool active);
     void onSessionUnlock();
     void onSessionChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
     void onTimedateChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);

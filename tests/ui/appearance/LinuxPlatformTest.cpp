@@ -219,6 +219,29 @@ TEST_F(LinuxPlatformTest, SleepTheScreenLockAndUserSwitchingOfOurSessionBecomeSe
     service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
 }
 
+// Lockers that do not tell logind announce the lock as the screen saver's ActiveChanged on the
+// session bus; together with logind's own lock it is still one lock.
+TEST_F(LinuxPlatformTest, TheScreenSaverLocksAndUnlocksTheScreen)
+{
+    FakeLoginManager manager;
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &manager));
+    LinuxSystemEvents events(client, QString());
+    events.watchScreenSaver(client);
+    QSignalSpy watched(&events, &LinuxSystemEvents::sessionWatched);
+    ASSERT_TRUE(watched.wait(30000));
+    QSignalSpy locks(&events, &SystemEvents::screenLocked);
+    QSignalSpy unlocks(&events, &SystemEvents::screenUnlocked);
+
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    emitSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {true});
+    emitSignal(events.sessionPath(), QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"), {});
+    emitSignal(QStringLiteral("/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unlocks.count() == 1; }, 30000));
+    EXPECT_EQ(locks.count(), 1);
+    service.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
+}
+
 TEST(LinuxZoneFileTest, ReplacingTheZoneFileIsAZoneChangeEveryTime)
 {
     QTemporaryDir dir;
