@@ -84,7 +84,7 @@ AIValidationError staleError()
 
 } // namespace
 
-AIEditScope::AIEditScope(const QString& text, int revision_, std::optional<TextRange> selection, bool wholeDocument)
+AIEditScope::AIEditScope(const QString& text, std::int64_t revision_, std::optional<TextRange> selection, bool wholeDocument)
     : revision(revision_), original(text)
 {
     if (selection && selection->length > 0) {
@@ -134,7 +134,7 @@ std::optional<TextRange> AIEditScope::characterRange(TextRange range, const QStr
 }
 
 AIEditScope::Applied AIEditScope::applying(const std::vector<ReportEditPatch>& edits, const QString& text,
-                                           int currentRevision) const
+                                           std::int64_t currentRevision) const
 {
     if (currentRevision != revision || text != original)
         throw staleError();

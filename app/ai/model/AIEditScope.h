@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,7 +19,7 @@ namespace kavel {
 // passage found exactly once in it, no two edits may overlap, and the report must still be the
 // text it was cut from. Offsets and lengths count UTF-16 code units.
 struct AIEditScope {
-    int revision = 0;
+    std::int64_t revision = 0;
     QString original;
     // In text order.
     std::vector<AIReportSection> sections;
@@ -28,7 +29,7 @@ struct AIEditScope {
     // A non-empty selection is the one part ("selection"), or no part at all when an end of it
     // splits a character; else `wholeDocument` makes the whole text "document"; else the
     // paragraphs "p1", "p2", ..., separated by blank lines.
-    AIEditScope(const QString& text, int revision, std::optional<TextRange> selection, bool wholeDocument);
+    AIEditScope(const QString& text, std::int64_t revision, std::optional<TextRange> selection, bool wholeDocument);
 
     // The same scope with only the sections whose id is in `ids`.
     AIEditScope restricted(const std::set<QString>& ids) const;
@@ -44,7 +45,8 @@ struct AIEditScope {
     // the first reason they cannot be (a report changed since the scope was cut, fewer than 1
     // or more than 40 edits, an unknown part, a passage not found, found twice or off character
     // boundaries, overlapping edits).
-    Applied applying(const std::vector<ReportEditPatch>& edits, const QString& text, int currentRevision) const;
+    Applied applying(const std::vector<ReportEditPatch>& edits, const QString& text,
+                     std::int64_t currentRevision) const;
 
     friend bool operator==(const AIEditScope&, const AIEditScope&) = default;
 

@@ -45,6 +45,11 @@ void AIReportSession::undo()
         return;
     DraftState step = std::move(m_history.back());
     m_history.pop_back();
+    // The conversation belonged to the report basis it was held on.
+    const bool sameBasis = step.context.has_value() == m_context.has_value()
+        && (!step.context || step.context->captured == m_context->captured);
+    if (!sameBasis)
+        m_turns.clear();
     m_text = std::move(step.text);
     m_context = std::move(step.context);
     ++m_revision;

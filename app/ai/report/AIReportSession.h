@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/model/AIConversationTurn.h"
+#include "ai/model/AIEditScope.h"
 #include "ai/model/AIRequestRecord.h"
 #include "ai/report/AIContextSnapshot.h"
 #include "foundation/core/CancellationToken.h"
@@ -43,6 +45,8 @@ public:
     const std::optional<QString>& exportedText() const { return m_exportedText; }
     const std::optional<std::int64_t>& exportedRevision() const { return m_exportedRevision; }
     const std::optional<AIContextSnapshot>& context() const { return m_context; }
+    // The conversation about the current report, oldest first.
+    const std::vector<AIConversationTurn>& turns() const { return m_turns; }
     const std::vector<AIRequestRecord>& requests() const { return m_requests; }
     const std::vector<TextRange>& highlights() const { return m_highlights; }
     bool busy() const { return m_busy; }
@@ -68,6 +72,14 @@ public:
     // is still the current generation and nothing else changed the text meanwhile.
     void generate(const AIContextSnapshot& context, const QString& prompt, LocalAIController& controller);
 
+    // A question about the report or a request to change part of it, as one model call. The
+    // model sees the editable sections (the selection, the whole text with `wholeDocument`, else
+    // the paragraphs, narrowed to those naming a reference the request names), the sources that
+    // matter and the whole conversation; its edits are applied whole or not at all, and only
+    // while this is still the current request. Nothing happens while busy, without a report or
+    // with a blank request.
+    void converse(const QString& request, const QString& prompt, bool wholeDocument, LocalAIController& controller);
+
     // The input of one chunk as the model is sent it.
     static QString input(const std::vector<AISource>& chunk, const AIContextSnapshot& snapshot);
 
@@ -91,6 +103,8 @@ private:
     void setProgress(QString progress) { publish(m_progress, std::move(progress)); }
     void appendRequest(AIRequestRecord record);
     void recordResponse(const QString& response);
+    void finishConversation(const QUuid& generation, const QString& request, const AIEditScope& scope, bool targeted,
+                            const std::vector<QString>& allowed, const QFuture<QString>& outcome);
     void finishGeneration(const QUuid& generation, std::int64_t baseRevision, const AIContextSnapshot& context,
                           const QFuture<QString>& outcome);
     // Records the state before the text is replaced; the oldest step goes beyond the limit.
@@ -109,6 +123,7 @@ private:
     std::optional<QString> m_exportedText;
     std::optional<std::int64_t> m_exportedRevision;
     std::optional<AIContextSnapshot> m_context;
+    std::vector<AIConversationTurn> m_turns;
     std::vector<AIRequestRecord> m_requests;
     std::vector<TextRange> m_highlights;
     bool m_busy = false;

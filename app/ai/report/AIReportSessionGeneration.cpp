@@ -223,6 +223,7 @@ void AIReportSession::finishGeneration(const QUuid& generation, std::int64_t bas
             m_text = outcome.result();
             ++m_revision;
             m_context = context;
+            m_turns.clear();
             m_highlights.clear();
             m_selection = {};
         } else {

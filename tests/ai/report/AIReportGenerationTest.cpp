@@ -63,7 +63,11 @@ public:
     QFuture<void> unload() override { return finishedFuture(); }
     void setModel(OpenAITextModel) override {}
 
-    void release() { held->addResult(answer(held_ids)); held->finish(); }
+    void release()
+    {
+        held->addResult(answer(held_ids));
+        held->finish();
+    }
 };
 
 const Calendar berlin(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
@@ -76,7 +80,8 @@ AIContextSnapshot snapshotOf(int count, Date captured = Date{1000})
     snapshot.captured = captured;
     for (int i = 1; i <= count; ++i) {
         AISource s{u"s"_s + QString::number(i), u"2026-03-02"_s, u"09:00"_s, u"10:00"_s, u"logged"_s,
-                   i == 1 ? u"Review #[Kunde  A] mit @[Mira]"_s : u"Arbeit #[Kunde A]"_s, std::nullopt, {u"#kunde a"_s}};
+                   i == 1 ? u"Review #[Kunde  A] mit @[Mira]"_s : u"Arbeit #[Kunde A]"_s, std::nullopt,
+                   i == 1 ? std::vector<QString>{u"#kunde a"_s, u"@mira"_s} : std::vector<QString>{u"#kunde a"_s}};
         snapshot.sources.push_back(s);
         snapshot.sourceEntryIDs.emplace(s.id, test::numberedId(i));
     }
