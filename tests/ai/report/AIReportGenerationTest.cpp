@@ -1,8 +1,11 @@
+#include "ai/report/AIReportClosePrompt.h"
+#include "ai/report/AIReportExport.h"
 #include "ai/report/AIReportSession.h"
 
 #include "ai/support/AIFakes.h"
 #include "foundation/core/Json.h"
 #include "support/TestBlocks.h"
+#include "workflows/reports/FileChooser.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -279,6 +282,50 @@ TEST_F(AIReportGeneration, ACancelledGenerationChangesNothingAndShowsNothing)
     scripted->hold = false;
     generateAndWait(snapshotOf(2));
     EXPECT_EQ(session.text(), u"Text s1 s2"_s);
+}
+
+class RecordingPrompt final : public AIReportClosePrompt {
+public:
+    explicit RecordingPrompt(Answer a) : answer(a) {}
+    Answer answer;
+    std::vector<bool> offered;
+    Answer ask(bool offerExport) override
+    {
+        offered.push_back(offerExport);
+        return answer;
+    }
+};
+
+class NoPanel final : public FileChooser {
+public:
+    std::optional<QString> chooseSaveFile(const QString&, const QString&) override
+    {
+        ADD_FAILURE() << "no export was offered";
+        return std::nullopt;
+    }
+    std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override { return std::nullopt; }
+};
+
+TEST_F(AIReportGeneration, TheCloseGuardAsksWhileTheFirstReportIsWrittenAndDiscardingStopsIt)
+{
+    scripted->hold = true;
+    session.generate(snapshotOf(2), u"Prompt"_s, *controller);
+    ASSERT_TRUE(test::LoopbackHttpServer::waitFor([this] { return scripted->held != nullptr; }));
+    NoPanel panel;
+    RecordingPrompt back(AIReportClosePrompt::Answer::back);
+    EXPECT_FALSE(AIReportExport::mayClose(session, back, panel));
+    // Nothing to export yet: only "Zurück" and "Verwerfen".
+    EXPECT_EQ(back.offered, std::vector<bool>{false});
+    EXPECT_FALSE(scripted->lastCancellation.isCancelled());
+
+    RecordingPrompt discard(AIReportClosePrompt::Answer::discard);
+    EXPECT_TRUE(AIReportExport::mayClose(session, discard, panel));
+    EXPECT_TRUE(scripted->lastCancellation.isCancelled());
+    scripted->release();
+    ASSERT_TRUE(test::LoopbackHttpServer::waitFor([this] { return !session.busy(); }));
+    EXPECT_TRUE(session.text().isEmpty());
+    EXPECT_EQ(session.revision(), 0);
+    EXPECT_EQ(session.error(), std::nullopt);
 }
 
 } // namespace KAVEL_TEST_SCOPE
