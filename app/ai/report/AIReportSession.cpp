@@ -4,6 +4,12 @@ namespace kavel {
 
 AIReportSession::AIReportSession(QObject* parent) : QObject(parent) {}
 
+AIReportSession::~AIReportSession()
+{
+    if (m_task)
+        m_task->cancel();
+}
+
 bool AIReportSession::dirty() const
 {
     if (m_text.isEmpty())

@@ -38,6 +38,8 @@ public:
     };
 
     explicit AIReportSession(QObject* parent = nullptr);
+    // Stops a running request: nobody is left to see its outcome.
+    ~AIReportSession() override;
 
     const QString& text() const { return m_text; }
     // +1 for every replacement of the text; never goes down.

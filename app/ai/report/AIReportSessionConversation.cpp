@@ -123,9 +123,12 @@ void AIReportSession::converse(const QString& request, const QString& prompt, bo
     LocalAIController::Body<QString> body = [prompt, input](LocalTextAIService& engine, const CancellationToken& token) {
         return engine.generate(prompt, input, answerLimit, token);
     };
-    whenDone(controller.withEngine(std::move(body), cancellation), this,
-             [this, generation, request, scope = std::move(scope), targeted, allowed](QFuture<QString> outcome) {
-                 finishConversation(generation, request, scope, targeted, allowed, outcome);
+    // The controller, not the session, is the context: a continuation must not outlive its context.
+    whenDone(controller.withEngine(std::move(body), cancellation), &controller,
+             [self = QPointer<AIReportSession>(this), generation, request, scope = std::move(scope), targeted,
+              allowed](QFuture<QString> outcome) {
+                 if (self)
+                     self->finishConversation(generation, request, scope, targeted, allowed, outcome);
              });
 }
 

@@ -61,22 +61,25 @@ QString AIReportSession::input(const std::vector<AISource>& chunk, const AIConte
 }
 
 // One generation inside the engine run: measuring candidates one by one, then writing chunk by
-// chunk. Its continuations run on the GUI thread through its own anchor, so that the engine run
-// always ends even when the session is gone; the session is reached only while it exists.
+// chunk. Its continuations run on the GUI thread in the controller's context, which outlives the
+// run, so that the engine run always ends even when the session is gone; the session is reached
+// only while it exists.
 struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationRun> {
-    QObject anchor;
+    QObject* context;
     QPointer<AIReportSession> session;
     LocalTextAIService& engine;
     CancellationToken cancellation;
     QString prompt;
-    AIContextSnapshot context;
+    AIContextSnapshot snapshot;
     std::vector<std::vector<AISource>> chunks;
     std::vector<AISource> current;
     QStringList texts;
     QPromise<QString> promise;
 
-    GenerationRun(AIReportSession* s, LocalTextAIService& e, CancellationToken c, QString p, AIContextSnapshot snapshot)
-        : session(s), engine(e), cancellation(std::move(c)), prompt(std::move(p)), context(std::move(snapshot))
+    GenerationRun(QObject* continuations, AIReportSession* s, LocalTextAIService& e, CancellationToken c, QString p,
+                  AIContextSnapshot given)
+        : context(continuations), session(s), engine(e), cancellation(std::move(c)), prompt(std::move(p)),
+          snapshot(std::move(given))
     {
         promise.start();
     }
@@ -96,7 +99,7 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
 
     void measure(std::size_t next)
     {
-        if (next == context.sources.size()) {
+        if (next == snapshot.sources.size()) {
             chunks.push_back(std::move(current));
             write(0);
             return;
@@ -104,9 +107,9 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
         if (stopped())
             return;
         std::vector<AISource> candidate = current;
-        candidate.push_back(context.sources[next]);
-        const QString candidateInput = input(candidate, context);
-        whenDone(engine.tokenCount(prompt, candidateInput), &anchor,
+        candidate.push_back(snapshot.sources[next]);
+        const QString candidateInput = input(candidate, snapshot);
+        whenDone(engine.tokenCount(prompt, candidateInput), context,
                  [self = shared_from_this(), next, candidate = std::move(candidate)](QFuture<int> counted) mutable {
                      if (const std::exception_ptr error = failureOf(counted))
                          return self->fail(error);
@@ -126,9 +129,9 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
     {
         if (stopped())
             return;
-        std::vector<AISource> alone{context.sources[next]};
-        const QString aloneInput = input(alone, context);
-        whenDone(engine.tokenCount(prompt, aloneInput), &anchor,
+        std::vector<AISource> alone{snapshot.sources[next]};
+        const QString aloneInput = input(alone, snapshot);
+        whenDone(engine.tokenCount(prompt, aloneInput), context,
                  [self = shared_from_this(), next, alone = std::move(alone)](QFuture<int> counted) mutable {
                      if (const std::exception_ptr error = failureOf(counted))
                          return self->fail(error);
@@ -150,9 +153,9 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
             return;
         session->setProgress(
             l10n(u"Abschnitt %@ von %@", {QString::number(k + 1), QString::number(chunks.size())}));
-        const QString chunkInput = input(chunks[k], context);
+        const QString chunkInput = input(chunks[k], snapshot);
         session->appendRequest({QUuid::createUuid(), prompt, chunkInput, std::nullopt, std::nullopt});
-        whenDone(engine.generate(prompt, chunkInput, answerLimit, cancellation), &anchor,
+        whenDone(engine.generate(prompt, chunkInput, answerLimit, cancellation), context,
                  [self = shared_from_this(), k](QFuture<QString> answered) {
                      if (const std::exception_ptr error = failureOf(answered))
                          return self->fail(error);
@@ -186,16 +189,19 @@ void AIReportSession::generate(const AIContextSnapshot& context, const QString& 
     m_task = cancellation;
     Q_EMIT changed();
 
-    LocalAIController::Body<QString> body = [session = QPointer<AIReportSession>(this), context, prompt](
+    const QPointer<AIReportSession> self(this);
+    LocalAIController::Body<QString> body = [self, continuations = &controller, context, prompt](
                                                 LocalTextAIService& engine, const CancellationToken& token) {
-        auto run = std::make_shared<GenerationRun>(session.data(), engine, token, prompt, context);
+        auto run = std::make_shared<GenerationRun>(continuations, self.data(), engine, token, prompt, context);
         QFuture<QString> future = run->promise.future();
         run->measure(0);
         return future;
     };
-    whenDone(controller.withEngine(std::move(body), cancellation), this,
-             [this, generation, baseRevision, context](QFuture<QString> outcome) {
-                 finishGeneration(generation, baseRevision, context, outcome);
+    // The controller, not the session, is the context: a continuation must not outlive its context.
+    whenDone(controller.withEngine(std::move(body), cancellation), &controller,
+             [self, generation, baseRevision, context](QFuture<QString> outcome) {
+                 if (self)
+                     self->finishGeneration(generation, baseRevision, context, outcome);
              });
 }
 

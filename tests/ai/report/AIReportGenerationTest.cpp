@@ -284,6 +284,19 @@ TEST_F(AIReportGeneration, ACancelledGenerationChangesNothingAndShowsNothing)
     EXPECT_EQ(session.text(), u"Text s1 s2"_s);
 }
 
+TEST_F(AIReportGeneration, ASessionThatGoesAwayStopsItsRequestAndFreesTheEngine)
+{
+    scripted->hold = true;
+    auto doomed = std::make_unique<AIReportSession>();
+    doomed->generate(snapshotOf(8), u"Prompt"_s, *controller);
+    ASSERT_TRUE(test::LoopbackHttpServer::waitFor([this] { return scripted->held != nullptr; }));
+    doomed.reset();
+    EXPECT_TRUE(scripted->lastCancellation.isCancelled());
+    scripted->release();
+    ASSERT_TRUE(test::LoopbackHttpServer::waitFor([this] { return !controller->busy(); }));
+    EXPECT_EQ(scripted->generated, 1);
+}
+
 class RecordingPrompt final : public AIReportClosePrompt {
 public:
     explicit RecordingPrompt(Answer a) : answer(a) {}
