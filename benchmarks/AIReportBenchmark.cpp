@@ -80,9 +80,10 @@ QString fiftyKilobytes()
 void BM_FortyEditsOnFiftyKilobytes(benchmark::State& state)
 {
     const QString text = fiftyKilobytes();
+    const int paragraphs = int(text.count(u"\n\n"_s)) + 1;
     std::vector<ReportEditPatch> edits;
     for (int i = 0; i < 40; ++i) {
-        const int paragraph = i * 9 + 1;
+        const int paragraph = i * (paragraphs / 40) + 1;
         edits.push_back({u"p"_s + QString::number(paragraph), u"Fehler %1 behoben"_s.arg(paragraph - 1),
                          u"Fehler %1 endgültig behoben"_s.arg(paragraph - 1)});
     }
