@@ -160,7 +160,9 @@ AIEditScope::Applied AIEditScope::applying(const std::vector<ReportEditPatch>& e
             throw AIValidationError::message(
                 l10n(u"Die Textstelle ist mehrdeutig. Markiere bitte die gewünschte Stelle."));
         const TextRange range{sectionRange->second.location + int(found), int(edit.old.size())};
-        if (!characterRange(range, text) || QStringView(text).sliced(range.location, range.length) != edit.old)
+        // The text is the scope's original, so the passage found in the section is the text at
+        // that range; only its ends can still split a character.
+        if (!characterRange(range, text))
             throw AIValidationError::message(l10n(u"Die Originalstelle stimmt nicht mehr überein."));
         replacements.push_back({range, &edit.replacement});
     }
