@@ -2,6 +2,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/references/ReferenceColorToken.h"
+#include "foundation/core/TextRange.h"
 
 #include <QFont>
 #include <QTextCharFormat>
@@ -14,16 +15,6 @@ class QTextCursor;
 class QTextDocument;
 
 namespace kavel {
-
-// A range of a text: a UTF-16 offset and length.
-struct TextRange {
-    int location = 0;
-    int length = 0;
-
-    int end() const { return location + length; }
-
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
 
 // The editor's document and the markup it stands for. Text is text; each token is one object
 // character whose format holds its markup; each line break is a block boundary whose block

@@ -147,6 +147,12 @@ struct CharacterSegmenter {
     }
 };
 
+CharacterSegmenter& characterSegmenter()
+{
+    thread_local CharacterSegmenter segmenter;
+    return segmenter;
+}
+
 QList<qsizetype> graphemeBoundaries(QStringView text)
 {
     QList<qsizetype> out;
@@ -159,7 +165,7 @@ QList<qsizetype> graphemeBoundaries(QStringView text)
         out.append(text.size());
         return out;
     }
-    thread_local CharacterSegmenter segmenter;
+    CharacterSegmenter& segmenter = characterSegmenter();
     if (!segmenter.iterator) {
         for (qsizetype i = 0; i <= text.size(); ++i)
             out.append(i);
@@ -172,6 +178,30 @@ QList<qsizetype> graphemeBoundaries(QStringView text)
     if (out.isEmpty())
         out.append(0);
     return out;
+}
+
+bool isGraphemeBoundary(QStringView text, qsizetype offset)
+{
+    if (offset < 0 || offset > text.size())
+        return false;
+    if (offset == 0 || offset == text.size())
+        return true;
+    const char16_t before = text[offset - 1].unicode();
+    const char16_t after = text[offset].unicode();
+    if (before < 0x0300 && after < 0x0300)
+        return before != u'\r' || after != u'\n';
+    CharacterSegmenter& segmenter = characterSegmenter();
+    if (!segmenter.iterator)
+        return true;
+    // A read-only alias: the iterator looks back and ahead only as far as the rules need, so a
+    // long text costs no copy.
+    segmenter.text.setTo(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    segmenter.iterator->setText(segmenter.text);
+    const bool boundary = segmenter.iterator->isBoundary(int32_t(offset));
+    // The alias must not outlive the call: the iterator goes back to an empty text of its own.
+    segmenter.text = icu::UnicodeString();
+    segmenter.iterator->setText(segmenter.text);
+    return boundary;
 }
 
 QStringList graphemes(QStringView text)

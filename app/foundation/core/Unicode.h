@@ -22,6 +22,9 @@ QStringList graphemes(QStringView text);
 qsizetype graphemeCount(QStringView text);
 // Start offsets (UTF-16) of every grapheme cluster, plus text.size() at the end.
 QList<qsizetype> graphemeBoundaries(QStringView text);
+// Whether `offset` is one of graphemeBoundaries(text), looking only at the characters around it;
+// false outside 0 ... text.size().
+bool isGraphemeBoundary(QStringView text, qsizetype offset);
 // Case- and diacritic-insensitive containment (NFD, marks removed, case folded).
 bool containsIgnoringCaseAndDiacritics(QStringView haystack, QStringView needle);
 QString stripDiacriticsAndFold(QStringView text);

@@ -103,12 +103,8 @@ private:
     }
     void endPage()
     {
-        const ReportPdfParagraph footer({{QStringLiteral("KavelWorklog · ") + QString::number(m_page), 9}},
-                                        columnWidth);
         // The footer's text position is its baseline.
-        const QFont font = ReportPdfParagraph::font(9, QFont::Normal);
-        const double ascent = QFontMetricsF(font, &m_writer).ascent();
-        footer.draw(m_painter, QPointF(footerOrigin.x(), toTop(footerOrigin.y()) - ascent), 0, footer.lineCount());
+        drawPageFooter(m_painter, m_writer, m_page, QPointF(footerOrigin.x(), toTop(footerOrigin.y())));
         ++m_page;
     }
 

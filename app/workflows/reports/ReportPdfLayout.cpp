@@ -1,5 +1,6 @@
 #include "workflows/reports/ReportPdfLayout.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -26,7 +27,7 @@ QFont ReportPdfParagraph::font(double size, QFont::Weight weight)
 }
 
 ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double width, Dashes dashes,
-                                       QPaintDevice* device)
+                                       QPaintDevice* device, PdfLineSpacing spacing)
 {
     // The runs become one text with its format ranges, then one layout per line-feed piece.
     QString text;
@@ -84,7 +85,7 @@ ReportPdfParagraph::ReportPdfParagraph(const std::vector<Run>& runs, double widt
         layout->endLayout();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const bool last = i + 1 == layout->lineCount();
-            const double advance = layout->lineAt(i).height() + (last ? paragraphSpacing : lineSpacing);
+            const double advance = layout->lineAt(i).height() + (last ? spacing.paragraph : spacing.line);
             m_lines.push_back({layout.get(), i, advance});
         }
         m_layouts.push_back(std::move(layout));
@@ -133,6 +134,13 @@ void setUpA4Points(QPdfWriter& writer)
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Point));
     writer.setCreator(QString());
+}
+
+void drawPageFooter(QPainter& painter, QPaintDevice& device, int page, QPointF baseline)
+{
+    const ReportPdfParagraph footer({{QStringLiteral("KavelWorklog · ") + QString::number(page), 9}}, 511);
+    const double ascent = QFontMetricsF(ReportPdfParagraph::font(9, QFont::Normal), &device).ascent();
+    footer.draw(painter, QPointF(baseline.x(), baseline.y() - ascent), 0, footer.lineCount());
 }
 
 } // namespace kavel

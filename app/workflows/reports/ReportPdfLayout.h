@@ -13,6 +13,12 @@ class QPdfWriter;
 
 namespace kavel {
 
+// The space below a wrapped line, and below the last line of a paragraph, in points.
+struct PdfLineSpacing {
+    double line = 3;
+    double paragraph = 5;
+};
+
 // One paragraph of the report PDF: styled runs, broken into lines for the text column, so that
 // the page flow knows the paragraph's height and how many of its lines fit a frame.
 class ReportPdfParagraph {
@@ -23,16 +29,13 @@ public:
         QFont::Weight weight = QFont::Normal;
     };
 
-    static constexpr double lineSpacing = 3;
-    static constexpr double paragraphSpacing = 5;
-
     // The report draws en dashes as hyphen-minus; other documents keep them.
     enum class Dashes { asHyphens, kept };
 
     // A line feed starts a new line of the paragraph. Lines are measured for `device` (the
     // screen when none), so that a point of the font is a point of that device.
     ReportPdfParagraph(const std::vector<Run>& runs, double width, Dashes dashes = Dashes::asHyphens,
-                       QPaintDevice* device = nullptr);
+                       QPaintDevice* device = nullptr, PdfLineSpacing spacing = {});
 
     bool isEmpty() const { return m_lines.empty(); }
     qsizetype lineCount() const { return qsizetype(m_lines.size()); }
@@ -60,5 +63,9 @@ private:
 // Sets a writer up for the documents' pages: A4 without margins at 72 dots per inch, so that a
 // unit of the painter is a PDF point; no creator in the document's information.
 void setUpA4Points(QPdfWriter& writer);
+
+// "KavelWorklog · " and the page number in 9 points, one line whose baseline starts at
+// `baseline` (painter coordinates, origin at the top left).
+void drawPageFooter(QPainter& painter, QPaintDevice& device, int page, QPointF baseline);
 
 } // namespace kavel

@@ -100,6 +100,23 @@ TEST(Unicode, LatinTextsGiveWhatIcuGives)
     EXPECT_EQ(unicode::foldCase(u"ABC xyz"), QStringLiteral("abc xyz"));
 }
 
+// The local check must agree with a full segmentation at every offset, also where the decision
+// depends on characters further back (flag pairs, emoji sequences) or on a CR LF pair.
+TEST(Unicode, BoundaryAtAnOffsetAgreesWithTheSegmentation)
+{
+    const QStringList texts{QStringLiteral("e\u0301a\r\nb"),
+                            QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7x"),
+                            QStringLiteral("\U0001F44D\U0001F3FD \U0001F469\u200D\U0001F4BB!"),
+                            QStringLiteral("\u00A9\u200D\u00A9 \u1100\u1161\u11A8 \u0915\u094D\u0937"),
+                            QStringLiteral("Bericht f\u00FCr Kunde"), QStringLiteral("\u0301start"), QString()};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QList<qsizetype> boundaries = unicode::graphemeBoundaries(text);
+        for (qsizetype offset = -1; offset <= text.size() + 1; ++offset)
+            EXPECT_EQ(unicode::isGraphemeBoundary(text, offset), boundaries.contains(offset)) << offset;
+    }
+}
+
 TEST(Unicode, ComparesScalarValuesNotUtf16Units)
 {
     // U+FF21 is one unit above every surrogate in UTF-16, but U+1F600 is the larger scalar.
