@@ -102,8 +102,11 @@ void AIEntryView::build()
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
     panes->addWidget(buildInputPane(), 1);
+    // The hairline between the panes, standing upright.
     auto* between = new Divider(this);
     between->setFixedWidth(1);
+    between->setMinimumHeight(0);
+    between->setMaximumHeight(QWIDGETSIZE_MAX);
     between->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     panes->addWidget(between);
     panes->addWidget(buildReviewPane(), 1);

@@ -62,6 +62,8 @@ public:
     using Factory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
     static Factory factory(LocalAIController& controller, std::function<Date()> now);
 
+    QSize sizeHint() const override { return {1000, 650}; }
+
     AIEntrySession& session() { return m_session; }
     Date inputDate() const { return m_inputDate; }
     const QString& prompt() const { return m_prompt; }

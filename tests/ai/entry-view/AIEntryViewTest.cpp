@@ -8,6 +8,7 @@
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,54 @@ TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !view->session().busy(); }));
     EXPECT_TRUE(view->session().proposals().empty());
     EXPECT_EQ(view->session().error(), std::nullopt);
+}
+
+TEST_F(EntryWindow, AStartTiedToTheDailyOffersTheDaysBlocks)
+{
+    generate(QStringLiteral("Nach dem Daily bis 11:00 Mails beantwortet"),
+             entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Mails beantwortet"), QStringLiteral(""),
+                           QStringLiteral("nach dem Daily"), QStringLiteral("bis 11:00"), QString()}}));
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& picker = namedChild<QComboBox>(*view, QStringLiteral("aiEntryStartAnchor-") + id);
+    ASSERT_EQ(picker.count(), 2);
+    EXPECT_EQ(picker.itemText(0), rendered(u"Termin wählen"));
+    EXPECT_EQ(picker.itemText(1), QStringLiteral("09:30 · Daily"));
+    EXPECT_EQ(picker.currentIndex(), 1);
+    EXPECT_EQ(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id).text(), QStringLiteral("09:30"));
+    EXPECT_FALSE(view->findChild<QComboBox*>(QStringLiteral("aiEntryEndAnchor-") + id)->isVisibleTo(view));
+
+    // Typing a start drops the tie to the Daily.
+    retype(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id), QStringLiteral("9:40"));
+    EXPECT_EQ(view->session().proposals()[0].startReference, std::nullopt);
+    EXPECT_FALSE(picker.isVisibleTo(view));
+}
+
+TEST_F(EntryWindow, ARunningDictationShowsItsStatusAndHoldsApplying)
+{
+    generate(account, answer);
+    ASSERT_TRUE(anyButton("aiEntriesApply").isEnabled());
+    dictation.source = QStringLiteral("Eingebautes Mikrofon");
+    dictation.label = QStringLiteral("Hört zu");
+    dictation.seconds = 3.7;
+    dictation.target = EntryDictation::Target::focused;
+    dictation.setPhase(EntryDictation::Phase::recording);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelText("aiInputSpeechStatus"), QStringLiteral("Hört zu"));
+    EXPECT_EQ(labelText("aiInputSpeechSource"), rendered(u"Aufnahmequelle: %@", {QStringLiteral("Eingebautes Mikrofon")}));
+    EXPECT_EQ(anyButton("aiInputDictate").text(), rendered(u"Aufnahme beenden"));
+    EXPECT_FALSE(anyButton("aiEntriesApply").isEnabled());
+    button("aiInputSpeechCancel").click();
+    EXPECT_EQ(dictation.cancels, 1);
+    dictation.setPhase(EntryDictation::Phase::cancelling);
+    EXPECT_FALSE(button("aiInputSpeechCancel").isEnabled());
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiInputSpeechSource")));
+
+    dictation.target.reset();
+    dictation.failure = QStringLiteral("Kein Mikrofon gefunden.");
+    dictation.setPhase(EntryDictation::Phase::idle);
+    EXPECT_TRUE(shownIn(*view, QStringLiteral("aiInputSpeechError")));
+    EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
 }
 
 } // namespace KAVEL_TEST_SCOPE
