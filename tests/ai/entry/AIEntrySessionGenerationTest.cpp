@@ -96,6 +96,7 @@ TEST(AIEntryGeneration, AFirstAnswerThatDropsAReferenceIsAskedAgainWithItsFeedba
 // no run makes more than two requests.
 TEST(AIEntryGeneration, AFailedRunKeepsWhatWasThereAndShowsItsReason)
 {
+    AppLocalization::shared().setLanguage(AppLanguage::de);
     const QString malformed = QStringLiteral("{\"entries\": [[\"2026-03-04\"");
     const QString finalText = QStringLiteral(
         "Die KI konnte keine zuverlässigen Buchungsvorschläge erzeugen. Es wurde nichts gespeichert. Versuche es "
