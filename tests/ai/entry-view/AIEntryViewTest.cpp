@@ -230,14 +230,20 @@ TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
     EXPECT_EQ(discardQuestions, 1);
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
-    // The close button of the sheet's frame asks too.
+    // The close button of the sheet's frame asks too, and so does the store's hook that other
+    // parts of the program call before they leave.
     sheet.close();
     EXPECT_EQ(discardQuestions, 2);
     EXPECT_TRUE(sheet.isVisible());
+    ASSERT_TRUE(store->resolveAIChanges());
+    EXPECT_FALSE(store->resolveAIChanges()());
+    EXPECT_EQ(discardQuestions, 3);
 
     discard = true;
     anyButton("aiEntryClose").click();
     EXPECT_FALSE(sheet.isVisible());
+    // Gone from the screen, the window no longer guards the store.
+    EXPECT_FALSE(store->resolveAIChanges());
 }
 
 // The window's own alert takes the focus; "Zurück" leaves the running generation alone, while
