@@ -348,5 +348,37 @@ TEST_F(EntryWindow, ARunningDictationShowsItsStatusAndHoldsApplying)
     EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
 }
 
+TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
+{
+    const QString text = QStringLiteral("Von 9:45 bis 11:00 Support, von 13:00 bis 14:00 Mails");
+    generate(text, entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Support"), QStringLiteral(""),
+                                 QStringLiteral("9:45"), QStringLiteral("11:00"), QString()},
+                                {QStringLiteral("2026-03-04"), QStringLiteral("Mails"), QStringLiteral(""),
+                                 QStringLiteral("13:00"), QStringLiteral("14:00"), QString()}}));
+    ASSERT_EQ(view->session().proposals().size(), 2u);
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 2"));
+    anyButton("aiEntryNext").click();
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("2 / 2"));
+    EXPECT_FALSE(anyButton("aiEntryNext").isEnabled());
+    const QString second = view->session().proposals()[1].id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryCard-") + second));
+
+    // With proposals shown, generating again asks; "Zurück" starts nothing.
+    anyButton("aiEntryGenerate").click();
+    EXPECT_EQ(discardQuestions, 1);
+    EXPECT_FALSE(view->session().busy());
+    EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate ")).size(), 1);
+
+    // Discarding starts the new run; its new proposals start again at the first.
+    discard = true;
+    ai.cloud->script = {answer};
+    view->session().setInput(account);
+    anyButton("aiEntryGenerate").click();
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(discardQuestions, 2);
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
