@@ -11,6 +11,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
+#include "ai/entry-view/AIEntryView.h"
 #include "onboarding/GuidedMeetingDemo.h"
 #include "onboarding/OnboardingView.h"
 #include "foundation/l10n/Defaults.h"
@@ -134,6 +135,8 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     if (store == m_store)
         services.reminders = m_reminders.get();
     services.ai = m_aiAvailability.get();
+    if (m_ai)
+        services.aiEntryView = AIEntryView::factory(*m_ai, [self] { return self ? self->now() : Date(); });
     // Over a content the introduction has no window of its own to tie; the main window shows
     // it in place of the content instead.
     services.onboardingView = [self](WorklogStore& s, QWidget* parent) -> QWidget* {
@@ -266,11 +269,14 @@ void KavelWorklogApp::startUp()
     m_aiAvailability = std::make_unique<ControllerEntryAvailability>(*m_ai);
 
     // 12. Quick capture; it grabs its key now when the user's switch is on.
+    QuickCaptureAI captureAI = quickCaptureAI(*m_ai);
+    QPointer<KavelWorklogApp> app = this;
+    captureAI.entryView = AIEntryView::factory(*m_ai, [app] { return app ? app->now() : Date(); });
     m_quickCapture = std::make_unique<QuickCaptureController>(
         store, &defaults(), true, clock, m_options.hotKey ? m_options.hotKey() : makeSystemHotKey(),
         [] { WindowRegistry::shared().openMain(); },
         m_options.quickCaptureContent ? m_options.quickCaptureContent
-                                      : QuickCaptureController::standardContent(quickCaptureAI(*m_ai)));
+                                      : QuickCaptureController::standardContent(captureAI));
 
     // 13. The registry closes an open capture before quitting.
     QPointer<QuickCaptureController> capture = m_quickCapture.get();

@@ -28,7 +28,7 @@ QString ControllerEntryAvailability::availabilityHint() const
 QuickCaptureAI quickCaptureAI(LocalAIController& controller)
 {
     return {[&controller] { return controller.canOpenFeatures(); }, [&controller] { return controller.busy(); },
-            [&controller] { return controller.availabilityHint(); }};
+            [&controller] { return controller.availabilityHint(); }, {}};
 }
 
 } // namespace kavel

@@ -56,8 +56,40 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
             pendingChangeChanged();
         else if (p == WorklogStore::Property::days && m_range)
             m_range->refresh();
+        else if (p == WorklogStore::Property::aiEntriesPresented)
+            refreshAISheet();
     });
     refreshAI();
+}
+
+void QuickCapturePanelContent::refreshAISheet()
+{
+    if (!m_store.aiEntriesPresented()) {
+        if (m_aiSheet) {
+            QDialog* sheet = m_aiSheet;
+            m_aiSheet.clear();
+            sheet->hide();
+            sheet->deleteLater();
+        }
+        return;
+    }
+    if (m_aiSheet)
+        return;
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("aiEntrySheet"));
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (m_ai.entryView) {
+        if (QWidget* view = m_ai.entryView(m_store, sheet))
+            column->addWidget(view);
+    }
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_aiSheet == sheet)
+            m_store.setAIEntriesPresented(false);
+    });
+    m_aiSheet = sheet;
+    sheet->open();
 }
 
 void QuickCapturePanelContent::refreshAI()

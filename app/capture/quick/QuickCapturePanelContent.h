@@ -4,6 +4,8 @@
 #include "domain/features/PendingChange.h"
 
 #include <QUuid>
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +37,7 @@ public:
     bool save();
     // The AI controller's state changed.
     void refreshAI();
+    void refreshAISheet();
 
 private:
     void pendingChangeChanged();
@@ -47,6 +50,7 @@ private:
     QuickCaptureEntryEditor* m_editor = nullptr;
     QuickCaptureRangeView* m_range = nullptr;
     KavelButton* m_aiButton = nullptr;
+    QPointer<QDialog> m_aiSheet;
     bool m_done = false;
 };
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace kavel::test {
@@ -133,6 +134,13 @@ public:
             held->start();
             return held->future();
         }
+        if (!script.empty()) {
+            const Answer next = script.front();
+            script.erase(script.begin());
+            if (const auto* failure = std::get_if<TextAIError>(&next))
+                return failedFuture<QString>(*failure);
+            return finishedFuture(std::get<QString>(next));
+        }
         if (generateFailure)
             return failedFuture<QString>(*generateFailure);
         return finishedFuture(QString(QStringLiteral("answer to ") + input));
@@ -148,6 +156,9 @@ public:
     }
     void setModel(OpenAITextModel model) override { calls << QStringLiteral("model ") + toText(model); }
 
+    // The answers of the next generate() calls, in order: a text, or an error.
+    using Answer = std::variant<QString, TextAIError>;
+    std::vector<Answer> script;
     QStringList calls;
     std::optional<TextAIError> loadFailure;
     std::optional<TextAIError> generateFailure;

@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
+#include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -22,8 +24,15 @@ protected:
     bool aiReady = false;
     bool aiBusy = false;
     int finished = 0;
+    int entryViews = 0;
     QuickCaptureAI ai{[this] { return aiReady; }, [this] { return aiBusy; },
-                      [] { return QStringLiteral("On this device"); }};
+                      [] { return QStringLiteral("On this device"); },
+                      [this](WorklogStore&, QWidget* parent) -> QWidget* {
+                          ++entryViews;
+                          auto* view = new QLabel(QStringLiteral("KI-Eingabe"), parent);
+                          view->setObjectName(QStringLiteral("entryView"));
+                          return view;
+                      }};
 
     std::unique_ptr<QuickCaptureController> controller()
     {
@@ -113,7 +122,13 @@ TEST_F(QuickCapturePanelContentTest, AIButtonFollowsTheControllerAndRangeBarTheF
     ASSERT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(f.store->aiEntriesPresented());
-    f.store->setAIEntriesPresented(false);
+    // The panel presents the entry window in a sheet of its own; closing the sheet lowers the flag.
+    auto* sheet = c->panel()->findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(entryViews, 1);
+    EXPECT_NE(sheet->findChild<QLabel*>(QStringLiteral("entryView")), nullptr);
+    sheet->reject();
+    EXPECT_FALSE(f.store->aiEntriesPresented());
 
     // The store proposes 09:30-10:00 at 10:00 on an empty day; dragging the bar moves both fields.
     QuickCaptureRangeView* bar = content->rangeBar();

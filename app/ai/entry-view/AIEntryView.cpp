@@ -1,0 +1,396 @@
+#include "ai/entry-view/AIEntryView.h"
+
+#include "ai/engine/LocalAIController.h"
+#include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/entry-view/AIRequestDisclosure.h"
+#include "ai/entry/AIEntryDictationFollower.h"
+#include "ai/entry/EntryDictation.h"
+#include "ai/model/AIUnresolvedReference.h"
+#include "ai/views/AIModelView.h"
+#include "ai/views/AIProcessingNotice.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/Divider.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/PopoverFrame.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace kavel {
+
+AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, EntryDictation* dictation,
+                         Services services, QWidget* parent)
+    : QWidget(parent), m_store(store), m_controller(controller), m_dictation(dictation),
+      m_services(std::move(services)), m_index(store.days())
+{
+    setObjectName(QStringLiteral("aiEntryView"));
+    setMinimumSize(900, 590);
+    if (!m_services.now)
+        m_services.now = [] { return Date::fromDateTime(QDateTime::currentDateTime()); };
+    m_inputDate = m_services.now();
+    m_session.setDiscardQuestion([this] { return askDiscard(); });
+    if (m_dictation) {
+        m_follower = std::make_unique<AIEntryDictationFollower>(
+            *m_dictation, m_session,
+            AIEntryDictationFollower::Hooks{
+                [this] { return m_controller.ready() && !m_controller.busy(); },
+                [this] { return AIUnresolvedReference::find(m_session.input(), known()).empty(); },
+                [this] {
+                    m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
+                }});
+        connect(m_dictation, &EntryDictation::changed, this, &AIEntryView::refresh);
+    }
+    build();
+
+    connect(&m_session, &AIEntrySession::changed, this, &AIEntryView::sessionChanged);
+    connect(&m_controller, &LocalAIController::changed, this, &AIEntryView::refresh);
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::days)
+            storeDaysChanged();
+        else if (property == WorklogStore::Property::statisticsConfiguration)
+            refresh();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            abandonRunningGeneration();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AIEntryView::focusMoved);
+    refresh();
+}
+
+AIEntryView::Factory AIEntryView::factory(LocalAIController& controller, std::function<Date()> now)
+{
+    QPointer<LocalAIController> ai = &controller;
+    return [ai, now = std::move(now)](WorklogStore& store, QWidget* parent) -> QWidget* {
+        if (!ai)
+            return nullptr;
+        Services services;
+        services.now = now;
+        return new AIEntryView(store, *ai, nullptr, services, parent);
+    };
+}
+
+AIEntryView::~AIEntryView()
+{
+    disappear();
+}
+
+void AIEntryView::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(new Divider(this));
+    auto* panes = new QHBoxLayout;
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    panes->addWidget(buildInputPane(), 1);
+    // The hairline between the panes, standing upright.
+    auto* between = new Divider(this);
+    between->setFixedWidth(1);
+    between->setMinimumHeight(0);
+    between->setMaximumHeight(QWIDGETSIZE_MAX);
+    between->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    panes->addWidget(between);
+    panes->addWidget(buildReviewPane(), 1);
+    column->addLayout(panes, 1);
+    column->addWidget(new Divider(this));
+    column->addWidget(buildFooter());
+}
+
+QWidget* AIEntryView::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 16, 20, 16);
+    row->setSpacing(14);
+    auto* title = new PlainButton(l10n(u"KI-Eingabe"), QStringLiteral("sparkles"), header);
+    title->setObjectName(QStringLiteral("aiEntryTitle"));
+    title->setTextFont(systemFont(20, QFont::Bold));
+    title->setFocusPolicy(Qt::NoFocus);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(title);
+    m_provider = new PlainButton(QString(), QString(), header);
+    m_provider->setObjectName(QStringLiteral("aiInputProviderDetails"));
+    m_provider->setTextFont(entryCaptionFont());
+    m_provider->setForeground(Palette::muted);
+    connect(m_provider, &QAbstractButton::clicked, this, &AIEntryView::openProviderPopover);
+    row->addWidget(m_provider);
+    row->addStretch(1);
+    m_close = new KavelButton(l10n(u"Schließen"), false, header);
+    m_close->setObjectName(QStringLiteral("aiEntryClose"));
+    m_close->setAutoDefault(false);
+    connect(m_close, &QAbstractButton::clicked, this, [this] { closeGuard(); });
+    row->addWidget(m_close);
+    return header;
+}
+
+QWidget* AIEntryView::buildFooter()
+{
+    auto* footer = new QWidget(this);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(20, 14, 20, 14);
+    row->setSpacing(14);
+    m_requestsButton = new PlainButton(l10n(u"Verwendete Prompts und Quellen"), QString(), footer);
+    m_requestsButton->setObjectName(QStringLiteral("aiInputRequestDetails"));
+    m_requestsButton->setTextFont(entryCaptionFont());
+    m_requestsButton->setForeground(Palette::muted);
+    connect(m_requestsButton, &QAbstractButton::clicked, this, &AIEntryView::openRequestsPopover);
+    row->addWidget(m_requestsButton);
+    row->addStretch(1);
+    QLabel* hint = entryToneLabel(l10n(u"Erst Übernehmen speichert Einträge."), entryCaptionFont(), Palette::muted,
+                                  footer);
+    hint->setWordWrap(false);
+    row->addWidget(hint);
+    m_apply = new KavelButton(l10n(u"Ausgewählte Buchungen übernehmen"), true, footer);
+    m_apply->setObjectName(QStringLiteral("aiEntriesApply"));
+    m_apply->setAutoDefault(false);
+    connect(m_apply, &QAbstractButton::clicked, this, &AIEntryView::apply);
+    row->addWidget(m_apply);
+    return footer;
+}
+
+void AIEntryView::refresh()
+{
+    if (!m_provider)
+        return;
+    m_provider->setText(m_controller.providerLabel());
+    refreshInput();
+    refreshDictation();
+    refreshReview();
+    m_apply->setEnabled(canApply());
+}
+
+void AIEntryView::sessionChanged(AIEntrySession::Property property)
+{
+    // A text that did not come from the editor (the resolver, a cleared input) replaces what
+    // it shows even while it has the focus.
+    if (property == AIEntrySession::Property::input && !m_typingInput)
+        ++m_inputRevision;
+    if (property == AIEntrySession::Property::proposals) {
+        std::vector<QUuid> ids;
+        for (const AIEntryProposal& p : m_session.proposals())
+            ids.push_back(p.id);
+        if (ids != m_proposalIDs) {
+            m_proposalIDs = std::move(ids);
+            m_proposalIndex = 0;
+        }
+    }
+    if (property == AIEntrySession::Property::requests && m_disclosure)
+        m_disclosure->setRequests(m_session.requests());
+    refresh();
+}
+
+void AIEntryView::storeDaysChanged()
+{
+    // The known references change only with the log: kept here, not recomputed per keystroke.
+    m_index = ReferenceIndex(m_store.days());
+    refresh();
+}
+
+// --- lifecycle
+
+void AIEntryView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown)
+        appear();
+}
+
+void AIEntryView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+}
+
+void AIEntryView::appear()
+{
+    m_shown = true;
+    m_inputDate = m_store.selectedDate();
+    m_store.registerAIChangesGuard(this, [this] { return m_session.mayClose(); });
+    for (const AIPromptTemplate& t : m_store.availableAIPrompts()) {
+        if (t.id == m_template) {
+            m_prompt = t.prompt;
+            break;
+        }
+    }
+    if (QWidget* sheet = window(); sheet != this)
+        sheet->installEventFilter(this);
+    refresh();
+}
+
+void AIEntryView::disappear()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_session.cancel();
+    m_store.unregisterAIChangesGuard(this);
+}
+
+bool AIEntryView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && watched != this) {
+        // The sheet's own Escape and close button would reject it past the guard.
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Cancel)) {
+                closeGuard();
+                return true;
+            }
+        } else if (event->type() == QEvent::Close) {
+            event->ignore();
+            closeGuard();
+            return true;
+        } else if (event->type() == QEvent::Hide) {
+            disappear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool AIEntryView::closeGuard()
+{
+    if (!m_session.mayClose())
+        return false;
+    disappear();
+    if (auto* sheet = qobject_cast<QDialog*>(window()); sheet && window() != this)
+        sheet->accept();
+    Q_EMIT dismissed();
+    return true;
+}
+
+bool AIEntryView::askDiscard()
+{
+    if (m_services.askDiscard)
+        return m_services.askDiscard();
+    // The alert is the window's own: it does not count as leaving the window.
+    QMessageBox box(QMessageBox::Warning, l10n(u"Buchungsvorschläge verwerfen?"), l10n(u"Buchungsvorschläge verwerfen?"),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("aiEntryDiscardAlert"));
+    box.setInformativeText(l10n(u"Noch nicht übernommene Vorschläge und dein Eingabetext werden verworfen."));
+    QPushButton* back = box.addButton(l10n(u"Zurück"), QMessageBox::RejectRole);
+    QPushButton* discard = box.addButton(l10n(u"Verwerfen"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == discard;
+}
+
+void AIEntryView::abandonRunningGeneration()
+{
+    if (m_session.busy())
+        m_session.cancel();
+}
+
+void AIEntryView::focusMoved(QWindow* window)
+{
+    if (!m_shown || !window)
+        return;
+    if (!ownsWindow(window))
+        abandonRunningGeneration();
+}
+
+bool AIEntryView::ownsWindow(QWindow* window) const
+{
+    for (QWindow* w = window; w; w = w->transientParent()) {
+        if (this->window()->windowHandle() == w)
+            return true;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != w)
+                continue;
+            for (QWidget* p = top; p; p = p->parentWidget()) {
+                if (p == this)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+void AIEntryView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Palette::panel.resolve(*this));
+}
+
+void AIEntryView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+// --- popovers
+
+PopoverFrame* AIEntryView::popover(const QString& name, QWidget* content, QSize size, QWidget* anchor)
+{
+    if (m_openPopover)
+        m_openPopover->close();
+    auto* frame = new PopoverFrame({}, this);
+    frame->setObjectName(name);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(frame);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    column->addWidget(scroll);
+    frame->resize(size);
+    m_openPopover = frame;
+    showPopover(frame, anchor);
+    return frame;
+}
+
+void AIEntryView::showPopover(PopoverFrame* frame, QWidget* anchor)
+{
+    frame->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    frame->show();
+}
+
+void AIEntryView::openProviderPopover()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(new AIProcessingNotice(m_controller, content));
+    const bool ready = m_controller.ready();
+    if (!ready)
+        column->addWidget(new AIModelView(m_controller, content));
+    column->addStretch(1);
+    popover(QStringLiteral("aiProviderPopover"), content, QSize(440, ready ? 130 : 440), m_provider);
+}
+
+void AIEntryView::openRequestsPopover()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    column->addWidget(new AIProcessingNotice(m_controller, content));
+    m_disclosure = new AIRequestDisclosure(content);
+    m_disclosure->setRequests(m_session.requests());
+    column->addWidget(m_disclosure);
+    column->addStretch(1);
+    popover(QStringLiteral("aiRequestsPopover"), content, QSize(650, 440), m_requestsButton);
+}
+
+} // namespace kavel

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "ai/entry/AIEntrySession.h"
+#include "domain/references/ReferenceIndex.h"
+#include "foundation/core/Date.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWindow;
+
+namespace kavel {
+
+class AIEntryDictationFollower;
+class AIReferenceResolver;
+class AIRequestDisclosure;
+class EntryDictation;
+class KavelButton;
+class LocalAIController;
+class PlainButton;
+class PopoverFrame;
+class ReferenceTextView;
+struct ReferenceEditor;
+class WorklogStore;
+
+// The AI entry window: the user writes or dictates an account of the day on the left, reviews
+// the proposals on the right and books the chosen ones. Lives in a sheet of the main window or
+// of the quick-capture panel; closing goes through the close guard, which asks before unapplied
+// work is lost. Nothing reaches the work log before "Ausgewählte Buchungen übernehmen".
+class AIEntryView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        // The current instant; the system clock when empty.
+        std::function<Date()> now;
+        // Asks "Buchungsvorschläge verwerfen?"; true for "Verwerfen". Empty: an alert of the
+        // window's own.
+        std::function<bool()> askDiscard;
+        // Puts a text on the clipboard; empty: the system clipboard.
+        std::function<void(const QString&)> copyText;
+    };
+
+    // `dictation` may be null: then there are no dictation controls.
+    AIEntryView(WorklogStore& store, LocalAIController& controller, EntryDictation* dictation, Services services = {},
+                QWidget* parent = nullptr);
+    ~AIEntryView() override;
+
+    // What the main window's and the quick-capture panel's sheets build the window with.
+    using Factory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
+    static Factory factory(LocalAIController& controller, std::function<Date()> now);
+
+    QSize sizeHint() const override { return {1000, 650}; }
+
+    AIEntrySession& session() { return m_session; }
+    Date inputDate() const { return m_inputDate; }
+    const QString& prompt() const { return m_prompt; }
+    const QString& templateID() const { return m_template; }
+
+    // --- what the window shows, computed from its state
+    bool canGenerate() const;
+    bool canApply() const;
+    bool inputChanged() const;
+    std::vector<QString> issues() const;
+    std::vector<WorklogReference> newReferences() const;
+    std::vector<AIEntryTimeAnchor> dayAnchors() const;
+    // The proposal the card shows: 0 ... count - 1, or 0 without proposals.
+    int currentPosition() const;
+    bool confirmReferences() const { return m_confirmReferences; }
+
+    // The close guard: true when the sheet was dismissed.
+    bool closeGuard();
+    // The generate button's action.
+    void startGeneration();
+    // The apply button's action.
+    void apply();
+
+Q_SIGNALS:
+    // The sheet is to close.
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildHeader();
+    QWidget* buildInputPane();
+    QWidget* buildReviewPane();
+    QWidget* buildFooter();
+    void buildDictationRows(QVBoxLayout* column, QWidget* pane);
+    void buildCard();
+    ReferenceEditor cardEditor(bool title);
+
+    void refresh();
+    void refreshInput();
+    void refreshDictation();
+    void refreshReview();
+    void refreshCard();
+    void refreshTimeReference(bool start);
+    void appear();
+    void disappear();
+    void focusMoved(QWindow* window);
+    bool ownsWindow(QWindow* window) const;
+    void abandonRunningGeneration();
+    void sessionChanged(AIEntrySession::Property property);
+    void storeDaysChanged();
+    const std::vector<WorklogReference>& known() const { return m_index.references; }
+    std::optional<std::size_t> currentIndex() const;
+    void editCurrent(const std::function<void(AIEntryProposal&)>& edit, bool resolve = false);
+
+    PopoverFrame* popover(const QString& name, QWidget* content, QSize size, QWidget* anchor);
+    void showPopover(PopoverFrame* popover, QWidget* anchor);
+    void openProviderPopover();
+    void openPromptPopover();
+    void openContextPopover();
+    void openRequestsPopover();
+    void openResolverPopover();
+    void openReferenceReview();
+    void openSpeechSettings();
+    QWidget* referenceReviewContent();
+    bool askDiscard();
+    void toggleInputDictation();
+
+    WorklogStore& m_store;
+    LocalAIController& m_controller;
+    QPointer<EntryDictation> m_dictation;
+    Services m_services;
+    AIEntrySession m_session;
+    std::unique_ptr<AIEntryDictationFollower> m_follower;
+    ReferenceIndex m_index;
+
+    Date m_inputDate;
+    QString m_template = QStringLiteral("builtin.entries");
+    QString m_prompt;
+    bool m_confirmReferences = false;
+    int m_proposalIndex = 0;
+    std::vector<QUuid> m_proposalIDs;
+    std::vector<QString> m_newReferenceIDs;
+    bool m_shown = false;
+    int m_inputRevision = 0;
+    // The input editor is writing the session's input.
+    bool m_typingInput = false;
+
+    // Header and footer
+    PlainButton* m_provider = nullptr;
+    KavelButton* m_close = nullptr;
+    PlainButton* m_requestsButton = nullptr;
+    KavelButton* m_apply = nullptr;
+    // Input pane
+    QWidget* m_inputPane = nullptr;
+    QDateEdit* m_date = nullptr;
+    ReferenceTextView* m_input = nullptr;
+    QWidget* m_microphone = nullptr;
+    QWidget* m_dictationRow = nullptr;
+    KavelButton* m_dictate = nullptr;
+    QProgressBar* m_level = nullptr;
+    QLabel* m_seconds = nullptr;
+    QProgressBar* m_dictationSpinner = nullptr;
+    QLabel* m_speechStatus = nullptr;
+    QPushButton* m_speechCancel = nullptr;
+    QWidget* m_recoveryCard = nullptr;
+    QString m_recoveryMessage;
+    QVBoxLayout* m_recoverySlot = nullptr;
+    QLabel* m_speechSource = nullptr;
+    QPushButton* m_copyTranscript = nullptr;
+    PlainButton* m_promptButton = nullptr;
+    PlainButton* m_contextButton = nullptr;
+    QPushButton* m_unresolved = nullptr;
+    KavelButton* m_generate = nullptr;
+    QProgressBar* m_generating = nullptr;
+    QPushButton* m_cancel = nullptr;
+    // Review pane
+    PlainButton* m_previous = nullptr;
+    QLabel* m_page = nullptr;
+    PlainButton* m_next = nullptr;
+    QWidget* m_emptyState = nullptr;
+    QWidget* m_cardSlot = nullptr;
+    QVBoxLayout* m_cardLayout = nullptr;
+    QWidget* m_card = nullptr;
+    std::optional<QUuid> m_cardID;
+    QCheckBox* m_confirm = nullptr;
+    QLabel* m_issues = nullptr;
+    QLabel* m_error = nullptr;
+    // The card's controls
+    QCheckBox* m_selected = nullptr;
+    QLineEdit* m_cardDate = nullptr;
+    QLineEdit* m_start = nullptr;
+    QLineEdit* m_end = nullptr;
+    QWidget* m_startReference = nullptr;
+    QWidget* m_endReference = nullptr;
+    ReferenceTextView* m_title = nullptr;
+    ReferenceTextView* m_note = nullptr;
+    QLabel* m_summary = nullptr;
+    PlainButton* m_reviewButton = nullptr;
+    // Open popovers
+    QPointer<PopoverFrame> m_openPopover;
+    QPointer<AIRequestDisclosure> m_disclosure;
+    QPointer<AIReferenceResolver> m_resolver;
+};
+
+} // namespace kavel

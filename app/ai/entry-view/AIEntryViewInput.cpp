@@ -1,0 +1,380 @@
+#include "ai/entry-view/AIEntryView.h"
+
+#include "ai/engine/LocalAIController.h"
+#include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/entry-view/AIReferenceResolver.h"
+#include "ai/entry/AIEntryDictationFollower.h"
+#include "ai/entry/EntryDictation.h"
+#include "ai/model/AIUnresolvedReference.h"
+#include "ai/views/AIPromptEditor.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/PopoverFrame.h"
+#include "ui/palette/Palette.h"
+
+#include <QClipboard>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+using Phase = EntryDictation::Phase;
+
+QProgressBar* spinner(QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(40, 8);
+    return bar;
+}
+
+ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int revision, bool& typing)
+{
+    ReferenceEditor editor;
+    editor.text = {[&session] { return session.input(); }, [&session, &typing](const QString& text) {
+                       // Writing the input refreshes the window, which replaces this very setter:
+                       // nothing of it may be used after the write.
+                       bool& flag = typing;
+                       AIEntrySession& target = session;
+                       flag = true;
+                       target.setInput(text);
+                       flag = false;
+                   }};
+    editor.source = storeReferenceSource(store);
+    editor.placeholder = l10n(u"Zum Beispiel: Von acht bis zum Teamcheck an #Website gearbeitet. Nach dem Teamcheck "
+                              u"bis zwölf Support mit @Mira erledigt.");
+    editor.fontSize = 15;
+    editor.autofocus = true;
+    editor.identifier = AIEntryDictationFollower::inputIdentifier;
+    editor.externalRevision = revision;
+    return editor;
+}
+
+} // namespace
+
+QWidget* AIEntryView::buildInputPane()
+{
+    m_inputPane = new QWidget(this);
+    auto* column = new QVBoxLayout(m_inputPane);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+
+    auto* dayRow = new QHBoxLayout;
+    auto* heading = entryTextLabel(l10n(u"Deine Eingabe"), entryHeadlineFont(), m_inputPane);
+    heading->setWordWrap(false);
+    dayRow->addWidget(heading);
+    dayRow->addStretch(1);
+    m_date = new QDateEdit(m_inputPane);
+    m_date->setObjectName(QStringLiteral("aiInputDate"));
+    m_date->setAccessibleName(l10n(u"Tag ohne ausdrückliche Datumsangabe"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    connect(m_date, &QDateEdit::dateChanged, this, [this](QDate day) {
+        const Date start = m_store.calendar().startOfDay(day);
+        if (start == m_inputDate)
+            return;
+        m_inputDate = start;
+        refresh();
+    });
+    dayRow->addWidget(m_date);
+    column->addLayout(dayRow);
+
+    column->addWidget(entryToneLabel(l10n(u"Sprich oder schreibe, was du gemacht hast. Die KI macht daraus einen oder "
+                                          u"mehrere prüfbare Einträge."),
+                                     entryCaptionFont(), Palette::muted, m_inputPane));
+
+    auto* paper = new EntryCard(10, Palette::paper, m_inputPane);
+    auto* paperLayout = new QVBoxLayout(paper);
+    paperLayout->setContentsMargins(12, 12, 12, 12);
+    m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput).makeView(paper);
+    m_input->setMinimumHeight(110);
+    paperLayout->addWidget(m_input);
+    column->addWidget(paper, 1);
+
+    if (m_dictation)
+        buildDictationRows(column, m_inputPane);
+
+    auto* templateRow = new QHBoxLayout;
+    m_promptButton = new PlainButton(l10n(u"Vorlage und Prompt"), QString(), m_inputPane);
+    m_promptButton->setObjectName(QStringLiteral("aiInputPromptOptions"));
+    m_promptButton->setTextFont(entryCaptionFont());
+    m_promptButton->setForeground(Palette::muted);
+    connect(m_promptButton, &QAbstractButton::clicked, this, &AIEntryView::openPromptPopover);
+    templateRow->addWidget(m_promptButton);
+    m_contextButton = new PlainButton(QString(), QString(), m_inputPane);
+    m_contextButton->setObjectName(QStringLiteral("aiInputContext"));
+    m_contextButton->setTextFont(entryCaptionFont());
+    m_contextButton->setForeground(Palette::muted);
+    connect(m_contextButton, &QAbstractButton::clicked, this, &AIEntryView::openContextPopover);
+    templateRow->addWidget(m_contextButton);
+    templateRow->addStretch(1);
+    column->addLayout(templateRow);
+
+    m_unresolved = new QPushButton(m_inputPane);
+    m_unresolved->setObjectName(QStringLiteral("aiInputUnresolvedReference"));
+    m_unresolved->setFont(entryCaptionFont());
+    m_unresolved->setAutoDefault(false);
+    connect(m_unresolved, &QPushButton::clicked, this, &AIEntryView::openResolverPopover);
+    column->addWidget(m_unresolved, 0, Qt::AlignLeft);
+
+    auto* generateRow = new QHBoxLayout;
+    m_generate = new KavelButton(l10n(u"Buchungen vorschlagen"), true, m_inputPane);
+    m_generate->setObjectName(QStringLiteral("aiEntryGenerate"));
+    m_generate->setAutoDefault(false);
+    connect(m_generate, &QAbstractButton::clicked, this, &AIEntryView::startGeneration);
+    generateRow->addWidget(m_generate);
+    m_generating = spinner(m_inputPane);
+    generateRow->addWidget(m_generating);
+    m_cancel = new QPushButton(l10n(u"Abbrechen"), m_inputPane);
+    m_cancel->setObjectName(QStringLiteral("aiEntryCancel"));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_session.cancel(); });
+    generateRow->addWidget(m_cancel);
+    generateRow->addStretch(1);
+    column->addLayout(generateRow);
+    return m_inputPane;
+}
+
+void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
+{
+    m_microphone = m_dictation->makeMicrophonePicker(
+        [this] { return (m_dictation && m_dictation->phase() != Phase::idle) || m_session.busy(); },
+        QStringLiteral("aiInputMicrophone"), pane);
+    if (m_microphone)
+        column->addWidget(m_microphone);
+
+    m_dictationRow = new QWidget(pane);
+    auto* row = new QHBoxLayout(m_dictationRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_dictate = new KavelButton(QString(), false, m_dictationRow);
+    m_dictate->setObjectName(QStringLiteral("aiInputDictate"));
+    m_dictate->setAutoDefault(false);
+    connect(m_dictate, &QAbstractButton::clicked, this, &AIEntryView::toggleInputDictation);
+    row->addWidget(m_dictate);
+    m_level = new QProgressBar(m_dictationRow);
+    m_level->setRange(0, 100);
+    m_level->setTextVisible(false);
+    m_level->setFixedSize(65, 8);
+    row->addWidget(m_level);
+    m_seconds = entryTextLabel(QString(), entryMonospacedFont(), m_dictationRow);
+    row->addWidget(m_seconds);
+    m_dictationSpinner = spinner(m_dictationRow);
+    row->addWidget(m_dictationSpinner);
+    m_speechStatus = entryTextLabel(QString(), entryCaptionFont(), m_dictationRow);
+    m_speechStatus->setObjectName(QStringLiteral("aiInputSpeechStatus"));
+    m_speechStatus->setWordWrap(false);
+    row->addWidget(m_speechStatus);
+    row->addStretch(1);
+    m_speechCancel = new QPushButton(l10n(u"Abbrechen"), m_dictationRow);
+    m_speechCancel->setObjectName(QStringLiteral("aiInputSpeechCancel"));
+    m_speechCancel->setAutoDefault(false);
+    connect(m_speechCancel, &QPushButton::clicked, this, [this] {
+        if (m_dictation)
+            m_dictation->cancel();
+    });
+    row->addWidget(m_speechCancel);
+    column->addWidget(m_dictationRow);
+
+    auto* recovery = new QWidget(pane);
+    m_recoverySlot = new QVBoxLayout(recovery);
+    m_recoverySlot->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(recovery);
+
+    m_speechSource = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, pane);
+    m_speechSource->setObjectName(QStringLiteral("aiInputSpeechSource"));
+    column->addWidget(m_speechSource);
+
+    m_copyTranscript = new QPushButton(l10n(u"Transkript kopieren"), pane);
+    m_copyTranscript->setObjectName(QStringLiteral("aiInputCopyTranscript"));
+    m_copyTranscript->setFont(entryCaptionFont());
+    m_copyTranscript->setAutoDefault(false);
+    connect(m_copyTranscript, &QPushButton::clicked, this, [this] {
+        if (!m_dictation || !m_dictation->recoveredText())
+            return;
+        if (m_services.copyText)
+            m_services.copyText(*m_dictation->recoveredText());
+        else
+            QGuiApplication::clipboard()->setText(*m_dictation->recoveredText());
+    });
+    column->addWidget(m_copyTranscript, 0, Qt::AlignLeft);
+}
+
+std::vector<AIEntryTimeAnchor> AIEntryView::dayAnchors() const
+{
+    return AIEntryTimeAnchor::make(m_store.blocks(m_inputDate), m_store.dateID(m_inputDate));
+}
+
+bool AIEntryView::canGenerate() const
+{
+    const bool dictationIdle = !m_dictation || m_dictation->phase() == Phase::idle;
+    return m_controller.ready() && !m_controller.busy() && !m_session.busy() && dictationIdle &&
+           !unicode::isBlank(m_session.input()) && AIUnresolvedReference::find(m_session.input(), known()).empty();
+}
+
+void AIEntryView::startGeneration()
+{
+    if (!canGenerate())
+        return;
+    if (!m_session.proposals().empty() && !m_session.mayClose())
+        return;
+    m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
+}
+
+void AIEntryView::toggleInputDictation()
+{
+    if (m_follower)
+        m_follower->toggle();
+}
+
+void AIEntryView::refreshInput()
+{
+    const bool dictating = m_dictation && m_dictation->isDictating();
+    {
+        const QSignalBlocker quiet(m_date);
+        m_date->setDate(m_store.calendar().localDate(m_inputDate));
+    }
+    m_date->setEnabled(!m_session.busy() && !dictating);
+    inputEditor(m_session, m_store, m_inputRevision, m_typingInput).updateView(*m_input);
+    m_contextButton->setText(l10n(u"Tageskontext") + QStringLiteral(" (") + QString::number(dayAnchors().size()) +
+                             u')');
+
+    const std::vector<AIUnresolvedReference> unresolved = AIUnresolvedReference::find(m_session.input(), known());
+    m_unresolved->setVisible(!unresolved.empty());
+    if (!unresolved.empty()) {
+        m_unresolved->setText(l10n(u"Verweis zuordnen:") + u' ' + unresolved.front().literal);
+        QPalette palette = m_unresolved->palette();
+        palette.setColor(QPalette::ButtonText, Palette::danger.resolve(*this));
+        m_unresolved->setPalette(palette);
+    }
+    if (m_resolver)
+        m_resolver->refresh();
+
+    m_generate->setEnabled(canGenerate());
+    m_generating->setVisible(m_session.busy());
+    m_cancel->setVisible(m_session.busy());
+}
+
+void AIEntryView::refreshDictation()
+{
+    if (!m_dictation || !m_dictationRow)
+        return;
+    const Phase phase = m_dictation->phase();
+    const bool dictating = m_dictation->isDictating();
+    if (m_microphone)
+        m_microphone->setVisible(m_dictation->enabled());
+    const bool running = m_dictation->activeTarget().has_value();
+    m_dictate->setText(running ? l10n(u"Aufnahme beenden") : l10n(u"Diktieren"));
+    m_dictate->setToolTip(m_dictation->focusedShortcutText());
+    m_dictate->setEnabled(!m_session.busy() && !m_controller.busy() && (phase == Phase::idle || dictating) &&
+                          phase != Phase::transcribing && phase != Phase::cancelling);
+    const bool recording = phase == Phase::recording;
+    m_level->setVisible(dictating && recording);
+    m_level->setValue(int(m_dictation->inputLevel() * 100));
+    m_seconds->setVisible(dictating && recording);
+    m_seconds->setText(l10n(u"%lld s").replace(QStringLiteral("%lld"),
+                                                QString::number(qint64(m_dictation->elapsed()))));
+    m_dictationSpinner->setVisible(dictating && !recording);
+    m_speechStatus->setVisible(dictating);
+    m_speechStatus->setText(m_dictation->phaseLabel());
+    m_speechCancel->setVisible(dictating);
+    m_speechCancel->setEnabled(phase != Phase::cancelling);
+
+    const std::optional<QString> error = m_dictation->errorInModelTest() ? std::nullopt : m_dictation->error();
+    if (error.value_or(QString()) != m_recoveryMessage || (error.has_value() != (m_recoveryCard != nullptr))) {
+        delete m_recoveryCard;
+        m_recoveryCard = nullptr;
+        m_recoveryMessage = error.value_or(QString());
+        if (error) {
+            m_recoveryCard = m_dictation->makeRecoveryCard(
+                *error, [this] { toggleInputDictation(); }, [this] { openSpeechSettings(); },
+                m_recoverySlot->parentWidget());
+            if (m_recoveryCard) {
+                m_recoveryCard->setObjectName(QStringLiteral("aiInputSpeechError"));
+                m_recoverySlot->addWidget(m_recoveryCard);
+            }
+        }
+    }
+    m_speechSource->setVisible(recording);
+    m_speechSource->setText(l10n(u"Aufnahmequelle: %@", {m_dictation->recordingSource()}));
+    m_copyTranscript->setVisible(m_dictation->recoveredText().has_value());
+}
+
+void AIEntryView::openPromptPopover()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(new AIPromptEditor(m_store, {AIPromptTemplate::Kind::entries},
+                                         {[this] { return m_template; }, [this](const QString& id) { m_template = id; }},
+                                         {[this] { return m_prompt; }, [this](const QString& p) { m_prompt = p; }},
+                                         content));
+    column->addStretch(1);
+    popover(QStringLiteral("aiPromptPopover"), content, QSize(540, 380), m_promptButton);
+}
+
+void AIEntryView::openContextPopover()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    column->addWidget(entryTextLabel(l10n(u"Tageskontext und Zeitgrenzen"), entryHeadlineFont(), content));
+    const std::vector<AIEntryTimeAnchor> anchors = dayAnchors();
+    if (anchors.empty())
+        column->addWidget(entryTextLabel(l10n(u"Für diesen Tag sind noch keine Zeitgrenzen vorhanden. Nenne die "
+                                              u"Uhrzeiten im Text."),
+                                         entryCaptionFont(), content));
+    for (const AIEntryTimeAnchor& anchor : anchors) {
+        auto* row = new QHBoxLayout;
+        QLabel* times = entryTextLabel(anchor.start + QStringLiteral(" – ") + anchor.end, entryMonospacedFont(), content);
+        times->setWordWrap(false);
+        row->addWidget(times);
+        row->addWidget(entryTextLabel(anchor.title, entryCaptionFont(), content), 1);
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    popover(QStringLiteral("aiContextPopover"), content, QSize(460, 320), m_contextButton);
+}
+
+void AIEntryView::openResolverPopover()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    m_resolver = new AIReferenceResolver({[this] { return m_session.input(); },
+                                          [this](const QString& text) {
+                                              m_session.setInput(text);
+                                          }},
+                                         [this] { return known(); }, content);
+    column->addWidget(m_resolver);
+    column->addStretch(1);
+    popover(QStringLiteral("aiResolverPopover"), content, QSize(500, 220), m_unresolved);
+}
+
+void AIEntryView::openSpeechSettings()
+{
+    if (!m_dictation)
+        return;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    if (QWidget* settings = m_dictation->makeSettings(content))
+        column->addWidget(settings);
+    popover(QStringLiteral("aiSpeechSettingsPopover"), content, QSize(570, 450), m_inputPane);
+}
+
+} // namespace kavel

@@ -1,0 +1,65 @@
+#include "ai/entry-view/AIEntryViewParts.h"
+
+#include "ui/controls/SystemFont.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kavel {
+
+QFont entryCaptionFont()
+{
+    return systemFont(11);
+}
+
+QFont entryHeadlineFont()
+{
+    return systemFont(13, QFont::DemiBold);
+}
+
+QFont entryMonospacedFont()
+{
+    return monospacedFont(11);
+}
+
+QLabel* entryTextLabel(const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    // Model and request texts may look like markup; they are never rendered as such.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent)
+{
+    QLabel* label = entryTextLabel(text, font, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, tone.resolve(*parent));
+    label->setPalette(palette);
+    return label;
+}
+
+EntryCard::EntryCard(double radius, PaletteColor fill, QWidget* parent) : QFrame(parent), m_radius(radius), m_fill(fill)
+{
+}
+
+void EntryCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.fillPath(path, m_fill.resolve(*this));
+}
+
+void EntryCard::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+} // namespace kavel

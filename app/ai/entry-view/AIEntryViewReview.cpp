@@ -1,0 +1,569 @@
+#include "ai/entry-view/AIEntryView.h"
+
+#include "ai/engine/AIErrorText.h"
+#include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/entry/EntryDictation.h"
+#include "ai/model/AIEntryTimeResolver.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
+#include "domain/references/ReferenceCodec.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/PopoverFrame.h"
+#include "ui/palette/Palette.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace kavel {
+
+namespace {
+
+QString idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString flattened(const WorklogReference& reference)
+{
+    return toText(reference.kind) + reference.name;
+}
+
+QString referenceLine(const QString& label, const std::vector<WorklogReference>& references)
+{
+    if (references.empty())
+        return {};
+    QStringList names;
+    for (const WorklogReference& r : references)
+        names << flattened(r);
+    return label + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+}
+
+void setTextQuietly(QLineEdit* field, const QString& text)
+{
+    if (field->text() == text)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setText(text);
+}
+
+void setTone(QLabel* label, PaletteColor tone)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, tone.resolve(*label));
+    label->setPalette(palette);
+}
+
+} // namespace
+
+// --- derived state
+
+int AIEntryView::currentPosition() const
+{
+    const int count = int(m_session.proposals().size());
+    if (count == 0)
+        return 0;
+    return std::min(count - 1, std::max(m_proposalIndex, 0));
+}
+
+std::optional<std::size_t> AIEntryView::currentIndex() const
+{
+    if (m_session.proposals().empty())
+        return std::nullopt;
+    return std::size_t(currentPosition());
+}
+
+bool AIEntryView::inputChanged() const
+{
+    if (m_session.proposals().empty())
+        return false;
+    return m_session.input() != m_session.sourceInput() || m_store.dateID(m_inputDate) != m_session.selectedDateID();
+}
+
+std::vector<QString> AIEntryView::issues() const
+{
+    std::vector<QString> all = m_store.aiProposalIssues(m_session.proposals(), m_session.baseline());
+    if (inputChanged())
+        all.push_back(l10n(u"Die Eingabe oder der Tag wurde geändert. Erzeuge die Vorschläge erneut."));
+    return all;
+}
+
+std::vector<WorklogReference> AIEntryView::newReferences() const
+{
+    std::set<QString> knownIDs;
+    for (const WorklogReference& r : known())
+        knownIDs.insert(r.id());
+    std::vector<WorklogReference> found;
+    std::set<QString> seen;
+    for (const AIEntryProposal& p : m_session.proposals()) {
+        if (!p.selected)
+            continue;
+        for (const WorklogReference& r : ReferenceCodec::references(QString(p.title + u' ' + p.note))) {
+            const QString id = r.id();
+            if (seen.insert(id).second && !knownIDs.contains(id))
+                found.push_back(r);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const WorklogReference& a, const WorklogReference& b) {
+        return unicode::codePointLess(unicode::nfc(flattened(a)), unicode::nfc(flattened(b)));
+    });
+    return found;
+}
+
+bool AIEntryView::canApply() const
+{
+    if (m_session.busy())
+        return false;
+    if (m_dictation && m_dictation->phase() != EntryDictation::Phase::idle)
+        return false;
+    if (!issues().empty())
+        return false;
+    return newReferences().empty() || m_confirmReferences;
+}
+
+void AIEntryView::apply()
+{
+    if (!canApply())
+        return;
+    bool written = false;
+    try {
+        written = m_store.applyAIProposals(m_session.proposals(), m_session.baseline());
+    } catch (...) {
+        m_session.setError(aiErrorText(std::current_exception()));
+        return;
+    }
+    if (!written)
+        return;
+    m_session.setProposals({});
+    m_session.setInput(QString());
+    closeGuard();
+}
+
+// --- the pane
+
+QWidget* AIEntryView::buildReviewPane()
+{
+    auto* pane = new QWidget(this);
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    auto* title = entryTextLabel(l10n(u"Vorschläge prüfen"), entryHeadlineFont(), pane);
+    title->setWordWrap(false);
+    header->addWidget(title);
+    header->addStretch(1);
+    m_previous = new PlainButton(QString(), QStringLiteral("chevron.left"), pane);
+    m_previous->setObjectName(QStringLiteral("aiEntryPrevious"));
+    m_previous->setAccessibleName(l10n(u"Vorheriger Vorschlag"));
+    connect(m_previous, &QAbstractButton::clicked, this, [this] {
+        m_proposalIndex = currentPosition() - 1;
+        refresh();
+    });
+    header->addWidget(m_previous);
+    m_page = entryTextLabel(QString(), entryMonospacedFont(), pane);
+    m_page->setObjectName(QStringLiteral("aiEntryPage"));
+    m_page->setWordWrap(false);
+    header->addWidget(m_page);
+    m_next = new PlainButton(QString(), QStringLiteral("chevron.right"), pane);
+    m_next->setObjectName(QStringLiteral("aiEntryNext"));
+    m_next->setAccessibleName(l10n(u"Nächster Vorschlag"));
+    connect(m_next, &QAbstractButton::clicked, this, [this] {
+        m_proposalIndex = currentPosition() + 1;
+        refresh();
+    });
+    header->addWidget(m_next);
+    column->addLayout(header);
+
+    m_cardSlot = new QWidget(pane);
+    m_cardLayout = new QVBoxLayout(m_cardSlot);
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_cardSlot);
+
+    m_emptyState = new QWidget(pane);
+    m_emptyState->setObjectName(QStringLiteral("aiEntryEmptyState"));
+    auto* empty = new QVBoxLayout(m_emptyState);
+    empty->setContentsMargins(0, 0, 0, 0);
+    empty->setSpacing(12);
+    empty->addStretch(1);
+    auto* symbol = new PlainButton(QString(), QStringLiteral("checkmark.rectangle"), m_emptyState);
+    symbol->setSymbolSide(32);
+    symbol->setForeground(Palette::muted);
+    symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+    symbol->setFocusPolicy(Qt::NoFocus);
+    empty->addWidget(symbol, 0, Qt::AlignLeft);
+    QFont title3 = entryHeadlineFont();
+    title3.setPixelSize(15);
+    empty->addWidget(entryTextLabel(l10n(u"Deine Vorschläge erscheinen hier."), title3, m_emptyState));
+    empty->addWidget(entryToneLabel(l10n(u"Zeiten, Projekte, Tags und Personen werden erkannt. Du prüfst die "
+                                         u"Vorschläge und übernimmst die ausgewählten Einträge."),
+                                    entryCaptionFont(), Palette::muted, m_emptyState));
+    empty->addStretch(1);
+    column->addWidget(m_emptyState, 1);
+
+    column->addStretch(0);
+    m_confirm = new QCheckBox(pane);
+    m_confirm->setObjectName(QStringLiteral("aiEntryConfirmReferences"));
+    m_confirm->setFont(entryCaptionFont());
+    connect(m_confirm, &QCheckBox::toggled, this, [this](bool on) {
+        m_confirmReferences = on;
+        refresh();
+    });
+    column->addWidget(m_confirm);
+    m_issues = entryToneLabel(QString(), entryCaptionFont(), Palette::danger, pane);
+    m_issues->setObjectName(QStringLiteral("aiEntryIssues"));
+    m_issues->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_issues);
+    m_error = entryToneLabel(QString(), entryCaptionFont(), Palette::danger, pane);
+    m_error->setObjectName(QStringLiteral("aiEntryError"));
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_error);
+    return pane;
+}
+
+void AIEntryView::refreshReview()
+{
+    const int count = int(m_session.proposals().size());
+    const bool any = count > 0;
+    const int position = currentPosition();
+    m_previous->setVisible(any);
+    m_page->setVisible(any);
+    m_next->setVisible(any);
+    m_previous->setEnabled(position > 0);
+    m_next->setEnabled(position + 1 < count);
+    m_page->setText(QString::number(position + 1) + QStringLiteral(" / ") + QString::number(count));
+
+    m_emptyState->setVisible(!any);
+    m_cardSlot->setVisible(any);
+    const std::optional<QUuid> shown = any ? std::optional(m_session.proposals()[std::size_t(position)].id) : std::nullopt;
+    if (shown != m_cardID) {
+        delete m_card;
+        m_card = nullptr;
+        m_cardID = shown;
+        if (shown)
+            buildCard();
+    }
+    if (m_card)
+        refreshCard();
+
+    std::vector<QString> keys;
+    const std::vector<WorklogReference> fresh = newReferences();
+    for (const WorklogReference& r : fresh)
+        keys.push_back(r.id());
+    if (keys != m_newReferenceIDs) {
+        m_newReferenceIDs = keys;
+        m_confirmReferences = false;
+    }
+    m_confirm->setVisible(any && !fresh.empty());
+    {
+        const QSignalBlocker quiet(m_confirm);
+        m_confirm->setChecked(m_confirmReferences);
+    }
+    m_confirm->setText(l10n(u"Neue Verweise übernehmen") + QStringLiteral(" (") + QString::number(fresh.size()) +
+                       u')');
+    const std::vector<QString> problems = any ? issues() : std::vector<QString>{};
+    QStringList lines(problems.begin(), problems.end());
+    m_issues->setVisible(!lines.isEmpty());
+    m_issues->setText(lines.join(u'\n'));
+    m_error->setVisible(m_session.error().has_value());
+    m_error->setText(m_session.error().value_or(QString()));
+}
+
+// --- the card
+
+ReferenceEditor AIEntryView::cardEditor(bool title)
+{
+    ReferenceEditor e;
+    e.text = {[this, title] {
+                  const auto i = currentIndex();
+                  return i ? (title ? m_session.proposals()[*i].title : m_session.proposals()[*i].note) : QString();
+              },
+              [this, title](const QString& text) {
+                  editCurrent([title, text](AIEntryProposal& q) { (title ? q.title : q.note) = text; });
+              }};
+    e.source = storeReferenceSource(m_store);
+    e.placeholder = title ? l10n(u"Tätigkeit") : l10n(u"Notiz");
+    e.fontSize = 14;
+    e.singleLine = title;
+    e.identifier = (title ? QStringLiteral("aiEntryTitle-") : QStringLiteral("aiEntryNote-")) +
+                   (m_cardID ? idText(*m_cardID) : QString());
+    return e;
+}
+
+void AIEntryView::editCurrent(const std::function<void(AIEntryProposal&)>& edit, bool resolve)
+{
+    const std::optional<std::size_t> index = currentIndex();
+    if (!index)
+        return;
+    std::vector<AIEntryProposal> proposals = m_session.proposals();
+    edit(proposals[*index]);
+    m_session.setProposals(std::move(proposals));
+    if (resolve)
+        m_session.resolveTimes();
+}
+
+void AIEntryView::buildCard()
+{
+    const AIEntryProposal& p = m_session.proposals()[*currentIndex()];
+    const QString id = idText(p.id);
+    auto* card = new EntryCard(12, Palette::input, m_cardSlot);
+    card->setObjectName(QStringLiteral("aiEntryCard-") + id);
+    m_card = card;
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+
+    auto* top = new QHBoxLayout;
+    m_selected = new QCheckBox(l10n(u"Übernehmen"), card);
+    m_selected->setObjectName(QStringLiteral("aiEntrySelected-") + id);
+    m_selected->setFont(entryCaptionFont());
+    connect(m_selected, &QCheckBox::toggled, this, [this](bool on) { editCurrent([on](AIEntryProposal& q) { q.selected = on; }); });
+    top->addWidget(m_selected);
+    top->addStretch(1);
+    m_cardDate = new QLineEdit(card);
+    m_cardDate->setObjectName(QStringLiteral("aiEntryDate-") + id);
+    m_cardDate->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    m_cardDate->setAccessibleName(l10n(u"Datum"));
+    m_cardDate->setFixedWidth(110);
+    connect(m_cardDate, &QLineEdit::textEdited, this, [this, pid = p.id](const QString& text) {
+        m_session.changeDate(pid, text);
+    });
+    top->addWidget(m_cardDate);
+    column->addLayout(top);
+
+    auto* times = new QHBoxLayout;
+    const auto clockField = [&](const QString& label, const QString& name, bool start) {
+        times->addWidget(entryToneLabel(label, entryCaptionFont(), Palette::muted, card));
+        auto* field = new QLineEdit(card);
+        field->setObjectName(name + id);
+        field->setPlaceholderText(QStringLiteral("HH:mm"));
+        field->setAccessibleName(label);
+        field->setFixedWidth(70);
+        connect(field, &QLineEdit::textEdited, this, [this, start](const QString& text) {
+            // A typed time wins over the quoted phrase and the event it was tied to.
+            editCurrent(
+                [start, text](AIEntryProposal& q) {
+                    (start ? q.start : q.end) = text;
+                    (start ? q.startReference : q.endReference).reset();
+                    (start ? q.startText : q.endText).reset();
+                },
+                true);
+        });
+        times->addWidget(field);
+        return field;
+    };
+    m_start = clockField(l10n(u"Beginn"), QStringLiteral("aiEntryStart-"), true);
+    times->addWidget(entryTextLabel(QStringLiteral("–"), entryCaptionFont(), card));
+    m_end = clockField(l10n(u"Ende"), QStringLiteral("aiEntryEnd-"), false);
+    times->addStretch(1);
+    column->addLayout(times);
+
+    for (bool start : {true, false}) {
+        auto* editor = new QWidget(card);
+        auto* rows = new QVBoxLayout(editor);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(4);
+        auto* row = new QHBoxLayout;
+        QLabel* label = entryTextLabel(QString(), entryCaptionFont(), editor);
+        label->setObjectName(QStringLiteral("label"));
+        label->setWordWrap(false);
+        row->addWidget(label);
+        auto* picker = new QComboBox(editor);
+        picker->setObjectName(QStringLiteral("aiEntry") + (start ? QStringLiteral("Start") : QStringLiteral("End")) +
+                              QStringLiteral("Anchor-") + id);
+        connect(picker, &QComboBox::activated, this, [this, picker, start](int index) {
+            const QVariant item = picker->itemData(index);
+            const std::optional<QUuid> chosen = item.isValid() ? std::optional(item.toUuid()) : std::nullopt;
+            editCurrent(
+                [start, chosen](AIEntryProposal& q) {
+                    auto& reference = start ? q.startReference : q.endReference;
+                    if (reference)
+                        reference->chosenID = chosen;
+                },
+                true);
+        });
+        row->addWidget(picker, 1);
+        rows->addLayout(row);
+        QLabel* message = entryTextLabel(QString(), entryCaptionFont(), editor);
+        message->setObjectName(QStringLiteral("message"));
+        rows->addWidget(message);
+        column->addWidget(editor);
+        (start ? m_startReference : m_endReference) = editor;
+    }
+
+    m_title = cardEditor(true).makeView(card);
+    m_title->setFixedHeight(30);
+    column->addWidget(m_title);
+    m_note = cardEditor(false).makeView(card);
+    m_note->setMinimumHeight(80);
+    m_note->setMaximumHeight(150);
+    column->addWidget(m_note);
+
+    m_summary = entryTextLabel(QString(), entryCaptionFont(), card);
+    m_summary->setObjectName(QStringLiteral("aiEntryReferenceSummary"));
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_summary);
+    m_reviewButton = new PlainButton(l10n(u"Verweise prüfen"), QString(), card);
+    m_reviewButton->setObjectName(QStringLiteral("aiEntryReferenceReview"));
+    m_reviewButton->setTextFont(entryCaptionFont());
+    m_reviewButton->setForeground(Palette::muted);
+    connect(m_reviewButton, &QAbstractButton::clicked, this, &AIEntryView::openReferenceReview);
+    column->addWidget(m_reviewButton, 0, Qt::AlignLeft);
+    m_cardLayout->addWidget(card);
+}
+
+void AIEntryView::refreshCard()
+{
+    const std::optional<std::size_t> index = currentIndex();
+    if (!index)
+        return;
+    const AIEntryProposal& p = m_session.proposals()[*index];
+    {
+        const QSignalBlocker quiet(m_selected);
+        m_selected->setChecked(p.selected);
+    }
+    setTextQuietly(m_cardDate, p.date);
+    setTextQuietly(m_start, p.start);
+    setTextQuietly(m_end, p.end);
+    refreshTimeReference(true);
+    refreshTimeReference(false);
+
+    cardEditor(true).updateView(*m_title);
+    cardEditor(false).updateView(*m_note);
+
+    // The summary: projects (marked here or configured), other tags, persons.
+    std::set<QString> projects = p.usedProjectReferenceIDs();
+    const std::set<QString>& configured = m_store.statisticsConfiguration().projectTagIDs;
+    projects.insert(configured.begin(), configured.end());
+    std::vector<WorklogReference> project, tags, persons;
+    for (const WorklogReference& r : ReferenceCodec::references(QString(p.title + u'\n' + p.note))) {
+        if (r.kind == ReferenceKind::person)
+            persons.push_back(r);
+        else if (projects.contains(r.id()))
+            project.push_back(r);
+        else
+            tags.push_back(r);
+    }
+    QStringList lines;
+    for (const QString& line : {referenceLine(l10n(u"Projekt"), project), referenceLine(l10n(u"Tags"), tags),
+                                referenceLine(l10n(u"Personen"), persons)}) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    m_summary->setVisible(!lines.isEmpty());
+    m_summary->setText(lines.join(u'\n'));
+}
+
+void AIEntryView::refreshTimeReference(bool start)
+{
+    QWidget* editor = start ? m_startReference : m_endReference;
+    const AIEntryProposal& p = m_session.proposals()[*currentIndex()];
+    const std::optional<AIEntryTimeReference>& reference = start ? p.startReference : p.endReference;
+    editor->setVisible(reference.has_value());
+    if (!reference)
+        return;
+    const bool atEnd = reference->edge == AIEntryTimeReference::Edge::end;
+    editor->findChild<QLabel*>(QStringLiteral("label"))
+        ->setText((start ? l10n(u"Beginn") : l10n(u"Ende")) + QStringLiteral(" · ") +
+                  (atEnd ? l10n(u"Ende von") : l10n(u"Beginn von")));
+    auto* picker = editor->findChild<QComboBox*>();
+    picker->setAccessibleName(reference->event);
+    const std::vector<AIEntryTimeAnchor> anchors = m_session.anchors(p);
+    {
+        const QSignalBlocker quiet(picker);
+        picker->clear();
+        picker->addItem(l10n(u"Termin wählen"));
+        for (const AIEntryTimeAnchor& anchor : anchors)
+            picker->addItem((atEnd ? anchor.end : anchor.start) + QStringLiteral(" · ") + anchor.title, anchor.id);
+        const int chosen = reference->chosenID ? picker->findData(*reference->chosenID) : -1;
+        picker->setCurrentIndex(chosen < 0 ? 0 : chosen);
+    }
+    auto* message = editor->findChild<QLabel*>(QStringLiteral("message"));
+    const auto anchor = std::find_if(anchors.begin(), anchors.end(), [&reference](const AIEntryTimeAnchor& a) {
+        return reference->chosenID == a.id;
+    });
+    message->setAccessibleName(QString());
+    if (anchor == anchors.end()) {
+        message->setText(l10n(u"Kein eindeutiger Treffer für") + QStringLiteral(" “") + reference->event +
+                         QStringLiteral("”. ") + l10n(u"Klär den Zeitbezug oder trage die Uhrzeit selbst ein."));
+        setTone(message, Palette::danger);
+        message->setObjectName(QStringLiteral("message"));
+        message->show();
+    } else if (!AIEntryTimeResolver::contains(anchor->title, reference->event)) {
+        message->setText(l10n(u"Annäherung:") + QStringLiteral(" “") + reference->event + QStringLiteral("” → ") +
+                         anchor->title);
+        setTone(message, Palette::muted);
+        message->setAccessibleName(QStringLiteral("aiTimeApproximation"));
+        message->show();
+    } else {
+        message->hide();
+    }
+}
+
+// --- the reference review
+
+void AIEntryView::openReferenceReview()
+{
+    popover(QStringLiteral("aiReferenceReviewPopover"), referenceReviewContent(), QSize(420, 320), m_reviewButton);
+}
+
+QWidget* AIEntryView::referenceReviewContent()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    column->addWidget(entryTextLabel(l10n(u"Verweise prüfen"), entryHeadlineFont(), content));
+    const std::vector<WorklogReference> fresh = newReferences();
+    if (!fresh.empty()) {
+        QStringList names;
+        for (const WorklogReference& r : fresh)
+            names << flattened(r);
+        column->addWidget(entryTextLabel(l10n(u"Neue Verweise:") + u' ' + names.join(QStringLiteral(", ")),
+                                         entryCaptionFont(), content));
+    }
+    const std::optional<std::size_t> index = currentIndex();
+    if (index) {
+        const AIEntryProposal& p = m_session.proposals()[*index];
+        const std::set<QString>& configured = m_store.statisticsConfiguration().projectTagIDs;
+        for (const WorklogReference& r : ReferenceCodec::references(QString(p.title + u'\n' + p.note))) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(entryTextLabel(flattened(r), entryCaptionFont(), content), 1);
+            if (r.kind == ReferenceKind::person) {
+                row->addWidget(entryToneLabel(l10n(u"Personen"), entryCaptionFont(), Palette::muted, content));
+            } else {
+                const QString key = r.id();
+                auto* toggle = new QCheckBox(l10n(u"Projekt"), content);
+                toggle->setObjectName(QStringLiteral("aiEntryProject-") + idText(p.id) + u'-' + key);
+                toggle->setFont(entryCaptionFont());
+                toggle->setChecked(p.projectReferenceIDs.contains(key) || configured.contains(key));
+                toggle->setEnabled(!configured.contains(key));
+                connect(toggle, &QCheckBox::toggled, this, [this, key](bool on) {
+                    editCurrent([on, key](AIEntryProposal& q) {
+                        if (on)
+                            q.projectReferenceIDs.insert(key);
+                        else
+                            q.projectReferenceIDs.erase(key);
+                    });
+                });
+                row->addWidget(toggle);
+            }
+            column->addLayout(row);
+        }
+    }
+    column->addStretch(1);
+    return content;
+}
+
+} // namespace kavel

@@ -1,0 +1,384 @@
+#include "ai/entry-view/AIEntryView.h"
+
+#include "ai/entry/AIEntryTestSupport.h"
+#include "ai/entry/FakeEntryDictation.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "support/Pictures.h"
+#include "support/WidgetLookup.h"
+#include "ui/palette/Palette.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+
+const QString account = QStringLiteral("Von 9:45 bis 11:00 Support für #[Website]");
+const QString answer = entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Support für #[Website]"),
+                                     QStringLiteral(""), QStringLiteral("9:45"), QStringLiteral("11:00"), QString()}});
+
+// The window in a sheet as the main window shows it, over a log with the Daily 09:00-09:30 and
+// a known project #[Website].
+struct EntryWindow : ::testing::Test {
+    StoreFixture f;
+    std::unique_ptr<WorklogStore> store = f.make();
+    ControllerRig ai;
+    std::unique_ptr<LocalAIController> controller;
+    FakeEntryDictation dictation;
+    int discardQuestions = 0;
+    bool discard = false;
+    QDialog sheet;
+    AIEntryView* view = nullptr;
+
+    void SetUp() override
+    {
+        AppLocalization::shared().setLanguage(AppLanguage::de);
+        ai.credentials->key = entryKey;
+        controller = ai.make(TextAIProvider::openai);
+        TimeBlock daily = block(1, 540, 570);
+        daily.title = QStringLiteral("Daily");
+        TimeBlock earlier = block(2, 480, 520);
+        earlier.title = QStringLiteral("#[Website] Planung");
+        store->setDays({{dayKey(today), {daily}}, {dayKey(today.addDays(-1)), {earlier}}});
+        store->setSelectedDate(dayKey(today));
+        store->flushPersistence();
+        AIEntryView::Services services;
+        services.now = [] { return at(today, 12); };
+        services.askDiscard = [this] {
+            ++discardQuestions;
+            return discard;
+        };
+        auto* column = new QVBoxLayout(&sheet);
+        column->setContentsMargins(0, 0, 0, 0);
+        view = new AIEntryView(*store, *controller, &dictation, services, &sheet);
+        column->addWidget(view);
+        sheet.setPalette(Palette::qtPalette(AppearanceLook::light));
+        sheet.resize(1000, 650);
+        sheet.show();
+        QCoreApplication::processEvents();
+    }
+
+    ReferenceTextView& input() { return namedChild<ReferenceTextView>(*view, QStringLiteral("aiEntryInput")); }
+    QPushButton& button(const char* name) { return namedChild<QPushButton>(*view, QString::fromLatin1(name)); }
+    QAbstractButton& anyButton(const char* name) { return namedChild<QAbstractButton>(*view, QString::fromLatin1(name)); }
+    void type(const QString& text)
+    {
+        input().setFocus();
+        QTest::keyClicks(&input(), text);
+    }
+    bool generated()
+    {
+        return LoopbackHttpServer::waitFor([this] { return !view->session().busy() && !controller->busy(); });
+    }
+    void generate(const QString& text, const QString& reply)
+    {
+        ai.cloud->script = {reply};
+        view->session().setInput(text);
+        anyButton("aiEntryGenerate").click();
+        ASSERT_TRUE(generated());
+        QCoreApplication::processEvents();
+    }
+    QString labelText(const char* name) { return namedChild<QLabel>(*view, QString::fromLatin1(name)).text(); }
+};
+
+TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
+{
+    EXPECT_EQ(view->inputDate(), dayKey(today));
+    EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
+    EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryEmptyState")));
+    EXPECT_EQ(anyButton("aiInputContext").text(), rendered(u"Tageskontext") + QStringLiteral(" (1)"));
+    savePicture(sheet, QStringLiteral("ai-entry-empty"));
+
+    type(QStringLiteral(" "));
+    QTest::keyClick(&input(), Qt::Key_Return);
+    type(QStringLiteral(" "));
+    EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
+    type(QStringLiteral("Mails mit #Website"));
+    EXPECT_EQ(view->session().input(), QStringLiteral(" \n Mails mit #Website"));
+    // A plain "#" word blocks until it is resolved, even for a known name.
+    EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
+    ASSERT_TRUE(shownIn(*view, QStringLiteral("aiInputUnresolvedReference")));
+    EXPECT_EQ(button("aiInputUnresolvedReference").text(), rendered(u"Verweis zuordnen:") + QStringLiteral(" #Website"));
+
+    button("aiInputUnresolvedReference").click();
+    auto* popover = view->findChild<QWidget*>(QStringLiteral("aiResolverPopover"));
+    ASSERT_TRUE(popover);
+    auto* candidate = popover->findChild<QPushButton*>(QStringLiteral("aiReferenceCandidate-#website"));
+    ASSERT_TRUE(candidate);
+    candidate->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->session().input(), QStringLiteral(" \n Mails mit #[Website]"));
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiInputUnresolvedReference")));
+    EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+}
+
+TEST_F(EntryWindow, ProposalsAreReviewedAndOnlyApplyingBooksThem)
+{
+    generate(account, answer);
+    ASSERT_EQ(view->session().proposals().size(), 1u);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id).text(), QStringLiteral("09:45"));
+    EXPECT_EQ(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryEnd-") + id).text(), QStringLiteral("11:00"));
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(anyButton("aiEntryPrevious").isEnabled());
+    EXPECT_FALSE(anyButton("aiEntryNext").isEnabled());
+    EXPECT_EQ(labelText("aiEntryReferenceSummary"), rendered(u"Tags") + QStringLiteral(": #Website"));
+    EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+    EXPECT_EQ(store->days().at(dayKey(today)).size(), 1u);
+    savePicture(sheet, QStringLiteral("ai-entry-proposals"));
+
+    // A typed end wins and is re-read by the store's checks.
+    retype(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryEnd-") + id), QStringLiteral("11:30"));
+    EXPECT_EQ(view->session().proposals()[0].end, QStringLiteral("11:30"));
+
+    anyButton("aiEntriesApply").click();
+    QCoreApplication::processEvents();
+    const std::vector<TimeBlock> day = store->days().at(dayKey(today));
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_EQ(day[1].startMinute, 585);
+    EXPECT_EQ(day[1].endMinute, 690);
+    EXPECT_TRUE(view->session().proposals().empty());
+    EXPECT_TRUE(view->session().input().isEmpty());
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(discardQuestions, 0);
+}
+
+TEST_F(EntryWindow, IssuesBlockApplyingAndNameTheirCause)
+{
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    namedChild<QCheckBox>(*view, QStringLiteral("aiEntrySelected-") + id).click();
+    type(QStringLiteral(" und mehr"));
+    QCoreApplication::processEvents();
+    const QString issues = labelText("aiEntryIssues");
+    EXPECT_TRUE(issues.contains(rendered(u"Wähle mindestens einen Vorschlag aus."))) << issues.toStdString();
+    EXPECT_TRUE(issues.endsWith(rendered(u"Die Eingabe oder der Tag wurde geändert. Erzeuge die Vorschläge erneut.")));
+    EXPECT_FALSE(anyButton("aiEntriesApply").isEnabled());
+    savePicture(sheet, QStringLiteral("ai-entry-issues"));
+
+    // The exact text and the selection back: nothing blocks.
+    view->session().setInput(account);
+    namedChild<QCheckBox>(*view, QStringLiteral("aiEntrySelected-") + id).click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryIssues")));
+    EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+}
+
+TEST_F(EntryWindow, NewReferencesNeedTheirConfirmation)
+{
+    const QString text = QStringLiteral("Von 9:45 bis 11:00 Support für #[Kunde Nord] mit @[Mira Stein]");
+    generate(text, entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Support für #[Kunde Nord]"),
+                                 QStringLiteral("mit @[Mira Stein]"), QStringLiteral("9:45"), QStringLiteral("11:00"),
+                                 QString()}},
+                               {QStringLiteral("#[Kunde Nord]")}));
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    std::vector<QString> fresh;
+    for (const WorklogReference& r : view->newReferences())
+        fresh.push_back(toText(r.kind) + r.name);
+    EXPECT_EQ(fresh, (std::vector<QString>{QStringLiteral("#Kunde Nord"), QStringLiteral("@Mira Stein")}));
+    auto& confirm = namedChild<QCheckBox>(*view, QStringLiteral("aiEntryConfirmReferences"));
+    ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryConfirmReferences")));
+    EXPECT_EQ(confirm.text(), rendered(u"Neue Verweise übernehmen") + QStringLiteral(" (2)"));
+    EXPECT_FALSE(anyButton("aiEntriesApply").isEnabled());
+    EXPECT_EQ(labelText("aiEntryReferenceSummary"),
+              rendered(u"Projekt") + QStringLiteral(": #Kunde Nord\n") + rendered(u"Personen") +
+                  QStringLiteral(": @Mira Stein"));
+
+    confirm.click();
+    EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+    anyButton("aiEntryReferenceReview").click();
+    QCoreApplication::processEvents();
+    auto* review = view->findChild<QWidget*>(QStringLiteral("aiReferenceReviewPopover"));
+    ASSERT_TRUE(review);
+    savePicture(sheet, QStringLiteral("ai-entry-references"));
+    savePicture(*review, QStringLiteral("ai-entry-reference-review"));
+    review->close();
+
+    // Another reference in the title: a new list, and the confirmation is gone.
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(view->findChild<ReferenceTextView*>(QStringLiteral("aiEntryTitle-") + id));
+    std::vector<AIEntryProposal> edited = view->session().proposals();
+    edited[0].title += QStringLiteral(" #[Neu]");
+    view->session().setProposals(edited);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->confirmReferences());
+    EXPECT_FALSE(confirm.isChecked());
+    EXPECT_FALSE(anyButton("aiEntriesApply").isEnabled());
+}
+
+TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
+{
+    // Nothing to lose: closes at once.
+    QTest::keyClick(&input(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(discardQuestions, 0);
+
+    sheet.show();
+    QCoreApplication::processEvents();
+    view->session().setInput(QStringLiteral("Mails"));
+    QTest::keyClick(&input(), Qt::Key_Escape);
+    EXPECT_EQ(discardQuestions, 1);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
+    // The close button of the sheet's frame asks too, and so does the store's hook that other
+    // parts of the program call before they leave.
+    sheet.close();
+    EXPECT_EQ(discardQuestions, 2);
+    EXPECT_TRUE(sheet.isVisible());
+    ASSERT_TRUE(store->resolveAIChanges());
+    EXPECT_FALSE(store->resolveAIChanges()());
+    EXPECT_EQ(discardQuestions, 3);
+
+    discard = true;
+    anyButton("aiEntryClose").click();
+    EXPECT_FALSE(sheet.isVisible());
+    // Gone from the screen, the window no longer guards the store.
+    EXPECT_FALSE(store->resolveAIChanges());
+}
+
+// The window's own alert takes the focus; "Zurück" leaves the running generation alone, while
+// another window taking the focus abandons it.
+TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
+{
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    StoreFixture f;
+    std::unique_ptr<WorklogStore> store = f.make();
+    ControllerRig ai;
+    ai.credentials->key = entryKey;
+    auto controller = ai.make(TextAIProvider::openai);
+    QDialog sheet;
+    auto* column = new QVBoxLayout(&sheet);
+    auto* view = new AIEntryView(*store, *controller, nullptr, {}, &sheet);
+    column->addWidget(view);
+    sheet.resize(1000, 650);
+    sheet.show();
+    sheet.activateWindow();
+    QCoreApplication::processEvents();
+
+    ai.cloud->hold = true;
+    view->session().setInput(account);
+    view->startGeneration();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return ai.cloud->held != nullptr; }));
+    const QUuid ticket = view->session().ticket();
+
+    bool alertSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert)
+            return;
+        alertSeen = true;
+        for (QAbstractButton* b : alert->buttons()) {
+            if (b->text() == rendered(u"Zurück"))
+                b->click();
+        }
+    });
+    EXPECT_FALSE(view->closeGuard());
+    EXPECT_TRUE(alertSeen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->session().ticket(), ticket);
+    EXPECT_TRUE(sheet.isVisible());
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return view->session().ticket() != ticket; }));
+    ai.cloud->held->addResult(answer);
+    ai.cloud->held->finish();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !view->session().busy(); }));
+    EXPECT_TRUE(view->session().proposals().empty());
+    EXPECT_EQ(view->session().error(), std::nullopt);
+}
+
+TEST_F(EntryWindow, AStartTiedToTheDailyOffersTheDaysBlocks)
+{
+    generate(QStringLiteral("Nach dem Daily bis 11:00 Mails beantwortet"),
+             entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Mails beantwortet"), QStringLiteral(""),
+                           QStringLiteral("nach dem Daily"), QStringLiteral("bis 11:00"), QString()}}));
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& picker = namedChild<QComboBox>(*view, QStringLiteral("aiEntryStartAnchor-") + id);
+    ASSERT_EQ(picker.count(), 2);
+    EXPECT_EQ(picker.itemText(0), rendered(u"Termin wählen"));
+    EXPECT_EQ(picker.itemText(1), QStringLiteral("09:30 · Daily"));
+    EXPECT_EQ(picker.currentIndex(), 1);
+    EXPECT_EQ(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id).text(), QStringLiteral("09:30"));
+    EXPECT_FALSE(view->findChild<QComboBox*>(QStringLiteral("aiEntryEndAnchor-") + id)->isVisibleTo(view));
+
+    // Typing a start drops the tie to the Daily.
+    retype(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id), QStringLiteral("9:40"));
+    EXPECT_EQ(view->session().proposals()[0].startReference, std::nullopt);
+    EXPECT_FALSE(picker.isVisibleTo(view));
+}
+
+TEST_F(EntryWindow, ARunningDictationShowsItsStatusAndHoldsApplying)
+{
+    generate(account, answer);
+    ASSERT_TRUE(anyButton("aiEntriesApply").isEnabled());
+    dictation.source = QStringLiteral("Eingebautes Mikrofon");
+    dictation.label = QStringLiteral("Hört zu");
+    dictation.seconds = 3.7;
+    dictation.target = EntryDictation::Target::focused;
+    dictation.setPhase(EntryDictation::Phase::recording);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelText("aiInputSpeechStatus"), QStringLiteral("Hört zu"));
+    EXPECT_EQ(labelText("aiInputSpeechSource"), rendered(u"Aufnahmequelle: %@", {QStringLiteral("Eingebautes Mikrofon")}));
+    EXPECT_EQ(anyButton("aiInputDictate").text(), rendered(u"Aufnahme beenden"));
+    EXPECT_FALSE(anyButton("aiEntriesApply").isEnabled());
+    button("aiInputSpeechCancel").click();
+    EXPECT_EQ(dictation.cancels, 1);
+    dictation.setPhase(EntryDictation::Phase::cancelling);
+    EXPECT_FALSE(button("aiInputSpeechCancel").isEnabled());
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiInputSpeechSource")));
+
+    dictation.target.reset();
+    dictation.failure = QStringLiteral("Kein Mikrofon gefunden.");
+    dictation.setPhase(EntryDictation::Phase::idle);
+    EXPECT_TRUE(shownIn(*view, QStringLiteral("aiInputSpeechError")));
+    EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+}
+
+TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
+{
+    const QString text = QStringLiteral("Von 9:45 bis 11:00 Support, von 13:00 bis 14:00 Mails");
+    generate(text, entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Support"), QStringLiteral(""),
+                                 QStringLiteral("9:45"), QStringLiteral("11:00"), QString()},
+                                {QStringLiteral("2026-03-04"), QStringLiteral("Mails"), QStringLiteral(""),
+                                 QStringLiteral("13:00"), QStringLiteral("14:00"), QString()}}));
+    ASSERT_EQ(view->session().proposals().size(), 2u);
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 2"));
+    anyButton("aiEntryNext").click();
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("2 / 2"));
+    EXPECT_FALSE(anyButton("aiEntryNext").isEnabled());
+    const QString second = view->session().proposals()[1].id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryCard-") + second));
+
+    // With proposals shown, generating again asks; "Zurück" starts nothing.
+    anyButton("aiEntryGenerate").click();
+    EXPECT_EQ(discardQuestions, 1);
+    EXPECT_FALSE(view->session().busy());
+    EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate ")).size(), 1);
+
+    // Discarding starts the new run; its new proposals start again at the first.
+    discard = true;
+    ai.cloud->script = {answer};
+    view->session().setInput(account);
+    anyButton("aiEntryGenerate").click();
+    ASSERT_TRUE(generated());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(discardQuestions, 2);
+    EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ai/entry/EntryDictation.h"
+
+#include <QLabel>
+
+namespace kavel::test {
+
+// A dictation the test drives: it sets the values and the phase; toggles and cancels are
+// counted.
+class FakeEntryDictation final : public EntryDictation {
+public:
+    Phase phase() const override { return m_phase; }
+    bool enabled() const override { return localEnabled; }
+    bool isDictating() const override
+    {
+        return m_phase == Phase::preparing || m_phase == Phase::recording || m_phase == Phase::transcribing ||
+               m_phase == Phase::cancelling || m_phase == Phase::startingRecording;
+    }
+    QString phaseLabel() const override { return label; }
+    double inputLevel() const override { return level; }
+    double elapsed() const override { return seconds; }
+    QString recordingSource() const override { return source; }
+    std::optional<QString> error() const override { return failure; }
+    bool errorInModelTest() const override { return failureInModelTest; }
+    std::optional<QString> recoveredText() const override { return recovered; }
+    void cancel() override { ++cancels; }
+    std::optional<Target> activeTarget() const override { return target; }
+    int successfulLocalInsertions() const override { return insertions; }
+    QString focusedShortcutText() const override { return QStringLiteral("⌃⇧D"); }
+    void toggleDictation(const QString& editorIdentifier) override { toggles << editorIdentifier; }
+    std::optional<QString> keyWindowTarget() const override { return keyTarget; }
+    QWidget* makeMicrophonePicker(std::function<bool()>, const QString& identifier, QWidget* parent) override
+    {
+        auto* picker = new QLabel(QStringLiteral("Mikrofon"), parent);
+        picker->setObjectName(identifier);
+        return picker;
+    }
+    QWidget* makeRecoveryCard(const QString& message, std::function<void()> retryAction,
+                              std::function<void()> configureAction, QWidget* parent) override
+    {
+        retry = std::move(retryAction);
+        configure = std::move(configureAction);
+        return new QLabel(message, parent);
+    }
+    QWidget* makeSettings(QWidget* parent) override { return new QLabel(QStringLiteral("Einstellungen"), parent); }
+
+    void setPhase(Phase phase)
+    {
+        m_phase = phase;
+        Q_EMIT changed();
+        Q_EMIT phaseChanged(phase);
+    }
+
+    bool localEnabled = true;
+    QString label = QStringLiteral("Bereit");
+    double level = 0;
+    double seconds = 0;
+    QString source;
+    std::optional<QString> failure;
+    bool failureInModelTest = false;
+    std::optional<QString> recovered;
+    std::optional<Target> target;
+    int insertions = 0;
+    std::optional<QString> keyTarget;
+    QStringList toggles;
+    int cancels = 0;
+    std::function<void()> retry;
+    std::function<void()> configure;
+
+private:
+    Phase m_phase = Phase::idle;
+};
+
+} // namespace kavel::test
