@@ -1,6 +1,7 @@
 #include "companion/controller/ControllerTestSupport.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 namespace kavel {
@@ -35,6 +36,10 @@ TEST_F(Heartbeat, TheTimerBeatsEverySecondOnlyWhenEnabledAndTicking)
     ASSERT_NE(controller->heartbeat(), nullptr);
     EXPECT_TRUE(controller->heartbeat()->isActive());
     EXPECT_EQ(controller->heartbeat()->interval(), 1000);
+    // Its beats are ticks: the controller takes up the clock's next second by itself.
+    clock = clock.addingSeconds(1);
+    uptime += 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller->now() == clock; }, 5000));
 }
 
 // The live session is closed at its checkpoint when the two clocks disagree by more than 3 s
