@@ -4,6 +4,7 @@
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
 #include "statistics/engine/StatisticsController.h"
+#include "workflows/reports/AIReportHooks.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ class QWidget;
 
 namespace kavel {
 
-class AIEntryAvailability;
+class AIAvailability;
 class ContentViewState;
 class Defaults;
 class ReminderActions;
@@ -44,7 +45,7 @@ struct ContentViewServices {
 
     // The main window's reminder service and the AI controller; null where there is none.
     ReminderActions* reminders = nullptr;
-    AIEntryAvailability* ai = nullptr;
+    AIAvailability* ai = nullptr;
 
     // Opens the Settings window.
     std::function<void()> openSettings;
@@ -64,6 +65,9 @@ struct ContentViewServices {
     ViewFactory aiEntryView;
     // The guided introduction over the content while the store presents it.
     ViewFactory onboardingView;
+    // The AI report the report view opens as a sheet, with `ai` as its availability; empty: the
+    // report view has no AI report button.
+    AIReportHooks::SheetFactory aiReportView;
     // Views that read the window's clock: built at the state's `now`, they follow it themselves.
     // Empty: the standard views (addStandardViews).
     using ClockedViewFactory =

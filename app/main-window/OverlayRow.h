@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workflows/reports/AIReportHooks.h"
+
 #include <QString>
 
 #include <functional>
@@ -21,6 +23,8 @@ struct OverlayContext {
     ReminderActions* reminders = nullptr;
     // The guided introduction's view, which a folder above this one builds; empty: none.
     std::function<QWidget*(WorklogStore& store, QWidget* parent)> onboardingView;
+    // The report view's way to the AI report; empty: the report offers none.
+    AIReportHooks aiReport;
 };
 
 // One overlay of the section content: when it shows, what it shows, and where it stands.

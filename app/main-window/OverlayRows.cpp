@@ -79,7 +79,7 @@ QWidget* calendarReview(const OverlayContext& c, QWidget* parent)
 
 QWidget* report(const OverlayContext& c, QWidget* parent)
 {
-    return new ReportView(c.store, c.state.now(), c.store.weekReportContext(), parent);
+    return new ReportView(c.store, c.state.now(), c.store.weekReportContext(), c.aiReport, parent);
 }
 
 QWidget* weekReview(const OverlayContext& c, QWidget* parent)

@@ -29,7 +29,10 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
     stack->addWidget(m_statistics);
 
     m_banner = new ReminderBanner(store, services.reminders, this);
-    m_overlays = new OverlayStack(std::move(rows), OverlayContext{store, state, services.reminders, services.onboardingView}, this);
+    m_overlays = new OverlayStack(std::move(rows),
+                                  OverlayContext{store, state, services.reminders, services.onboardingView,
+                                                 AIReportHooks{services.ai, services.aiReportView}},
+                                  this);
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
     if (m_store.introduction())

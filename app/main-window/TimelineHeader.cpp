@@ -4,7 +4,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "main-window/AIEntryAvailability.h"
+#include "workflows/model/AIAvailability.h"
 #include "main-window/ContentViewState.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -150,7 +150,7 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     connect(&m_state, &ContentViewState::nowChanged, this, &TimelineHeader::refresh);
     connect(&m_state, &ContentViewState::datePickerChanged, this, [this] { showDatePicker(m_state.datePicker()); });
     if (m_hooks.ai)
-        connect(m_hooks.ai, &AIEntryAvailability::changed, this, &TimelineHeader::refresh);
+        connect(m_hooks.ai, &AIAvailability::changed, this, &TimelineHeader::refresh);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &TimelineHeader::refresh);
     refresh();
 }

@@ -11,7 +11,7 @@ class QHBoxLayout;
 
 namespace kavel {
 
-class AIEntryAvailability;
+class AIAvailability;
 class ContentViewState;
 class KavelButton;
 class KavelIconButton;
@@ -27,7 +27,7 @@ class TimelineHeader final : public QWidget {
 public:
     struct Hooks {
         std::function<QWidget*(QWidget* parent)> sidebarButton;
-        AIEntryAvailability* ai = nullptr;
+        AIAvailability* ai = nullptr;
         std::function<void()> openSettings;
         std::function<Calendar()> currentCalendar;
         bool canResetDay = false;

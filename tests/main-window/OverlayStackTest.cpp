@@ -5,6 +5,10 @@
 #include "main-window/SectionContent.h"
 #include "onboarding/model/OnboardingState.h"
 
+#include "workflows/model/AIAvailability.h"
+
+#include <QAbstractButton>
+#include <QDialog>
 #include <QLineEdit>
 
 namespace kavel {
@@ -150,6 +154,45 @@ TEST_F(OverlayStackTest, TheApplicationsRowsFollowTheStoreStates)
     store->setWeekReviewSession(session);
     EXPECT_EQ(chain(), QString());
     EXPECT_FALSE(mainOverlayPresented(*store));
+}
+
+class ReadyAI final : public AIAvailability {
+public:
+    bool canOpenFeatures() const override { return true; }
+    bool busy() const override { return false; }
+    QString availabilityHint() const override { return QStringLiteral("ready"); }
+};
+
+// The window hands its AI availability and the AI report's sheet on to the report overlay.
+TEST_F(OverlayStackTest, TheReportOverlayGetsTheWindowsAIReport)
+{
+    ReadyAI ai;
+    std::vector<Date> openedAt;
+    ContentViewServices s = services();
+    s.ai = &ai;
+    s.aiReportView = [&openedAt](WorklogStore&, const WorklogReport&, Date now, QWidget* parent) {
+        openedAt.push_back(now);
+        return new QDialog(parent);
+    };
+    view = std::make_unique<ContentView>(*store, s);
+    view->resize(1280, 800);
+    view->show();
+    store->setReportPresented(true);
+    settle();
+    auto* button = find<QAbstractButton>(QStringLiteral("aiReportOpen"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("ready"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(openedAt, std::vector<Date>{fixture.clock});
+
+    // A window without the AI report's sheet offers no button.
+    store->setReportPresented(false);
+    open();
+    store->setReportPresented(true);
+    settle();
+    ASSERT_TRUE(showing(QStringLiteral("reportOverlay")));
+    EXPECT_EQ(find(QStringLiteral("aiReportOpen")), nullptr);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -5,9 +5,9 @@
 namespace kavel {
 
 ControllerEntryAvailability::ControllerEntryAvailability(LocalAIController& controller, QObject* parent)
-    : AIEntryAvailability(parent), m_controller(controller)
+    : AIAvailability(parent), m_controller(controller)
 {
-    connect(&m_controller, &LocalAIController::changed, this, &AIEntryAvailability::changed);
+    connect(&m_controller, &LocalAIController::changed, this, &AIAvailability::changed);
 }
 
 bool ControllerEntryAvailability::canOpenFeatures() const

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "capture/quick/QuickCaptureAI.h"
-#include "main-window/AIEntryAvailability.h"
+#include "workflows/model/AIAvailability.h"
 
 namespace kavel {
 
 class LocalAIController;
 
 // What the main window's header reads of the AI controller, following its changes.
-class ControllerEntryAvailability final : public AIEntryAvailability {
+class ControllerEntryAvailability final : public AIAvailability {
     Q_OBJECT
 public:
     explicit ControllerEntryAvailability(LocalAIController& controller, QObject* parent = nullptr);

@@ -16,6 +16,7 @@
 #include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
+#include "workflows/model/AIAvailability.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -79,18 +80,23 @@ void clearLayout(QLayout* layout)
 
 } // namespace
 
-ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, QWidget* parent)
+ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, AIReportHooks ai,
+                       QWidget* parent)
     : ReportView(store, now, std::move(weekContext), std::make_shared<FileDialogChooser>(parent), openWithXdgOpen,
-                 parent)
+                 std::move(ai), parent)
 {
 }
 
 ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext,
-                       std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, QWidget* parent)
+                       std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, AIReportHooks ai, QWidget* parent)
     : OverlayHost(parent), m_store(store), m_now(now), m_weekContext(std::move(weekContext)),
-      m_chooser(std::move(chooser)), m_opener(std::move(opener)), m_customStart(store.selectedDate()),
-      m_customEnd(store.selectedDate())
+      m_chooser(std::move(chooser)), m_opener(std::move(opener)), m_ai(std::move(ai)),
+      m_customStart(store.selectedDate()), m_customEnd(store.selectedDate())
 {
+    if (!m_ai.offered())
+        m_ai = {};
+    else
+        connect(m_ai.availability, &AIAvailability::changed, this, &ReportView::refreshAIButton);
     setObjectName(QStringLiteral("reportHost"));
     m_projectKeys = reportProjectKeys(store);
     if (m_weekContext) {
@@ -108,8 +114,8 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
             projectsChanged();
             refresh();
         } else if (property == P::calendar || property == P::selectedDate || property == P::coreStartMinute ||
-                   property == P::coreEndMinute || property == P::workSchedules ||
-                   property == P::dayWorkOverrides || property == P::workingWeekdays) {
+                   property == P::coreEndMinute || property == P::workSchedules || property == P::dayWorkOverrides ||
+                   property == P::workingWeekdays) {
             refresh();
         }
     });
@@ -119,9 +125,11 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
 
 ReportView::~ReportView()
 {
-    if (QDialog* sheet = m_sheet) {
-        sheet->disconnect(this);
-        delete sheet;
+    for (QDialog* sheet : {m_sheet.data(), m_aiSheet.data()}) {
+        if (sheet) {
+            sheet->disconnect(this);
+            delete sheet;
+        }
     }
 }
 
@@ -226,6 +234,35 @@ void ReportView::showExportedFile()
     m_sheet->open();
 }
 
+void ReportView::openAIReport()
+{
+    // The button stands still while its press runs; a second sheet would hide the first.
+    if (!m_ai.offered() || m_aiSheet || !validRange() || !m_ai.availability->canOpenFeatures() ||
+        m_ai.availability->busy())
+        return;
+    QDialog* sheet = m_ai.sheet(m_store, selectedReport(), m_now, window());
+    if (!sheet)
+        return;
+    m_aiSheet = sheet;
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        sheet->deleteLater();
+        m_aiSheet = nullptr;
+        refreshAIButton();
+    });
+    sheet->open();
+    refreshAIButton();
+}
+
+void ReportView::refreshAIButton()
+{
+    if (!m_aiButton)
+        return;
+    const AIAvailability& ai = *m_ai.availability;
+    m_aiButton->setEnabled(validRange() && ai.canOpenFeatures() && !ai.busy());
+    m_aiButton->setToolTip(ai.availabilityHint());
+}
+
 QWidget* ReportView::header()
 {
     auto* row = new QWidget;
@@ -287,8 +324,8 @@ QWidget* ReportView::customRange()
     };
     connect(m_startPicker, &QDateEdit::dateChanged, this, changed);
     connect(m_endPicker, &QDateEdit::dateChanged, this, changed);
-    m_rangeError = overlayLabel(l10n(u"Das Startdatum muss vor oder am Enddatum liegen."), 12, QFont::Normal,
-                                Palette::danger);
+    m_rangeError =
+        overlayLabel(l10n(u"Das Startdatum muss vor oder am Enddatum liegen."), 12, QFont::Normal, Palette::danger);
     m_rangeError->setObjectName(QStringLiteral("reportRangeError"));
     column->addWidget(m_rangeError);
     return m_customRow;
@@ -354,13 +391,19 @@ QWidget* ReportView::actions()
         b->setObjectName(name);
         connect(b, &QAbstractButton::clicked, this, action);
         row->addWidget(b);
-        m_actionButtons << b;
+        return b;
     };
-    button(l10n(u"Text kopieren"), QStringLiteral("reportCopyText"), false, [this] { copyText(); });
-    button(l10n(u"CSV"), QStringLiteral("reportExportCSV"), false,
-           [this] { exportReport(selectedReport(), ReportFileFormat::csv); });
-    button(l10n(u"PDF"), QStringLiteral("reportExportPDF"), true,
-           [this] { exportReport(selectedReport(), ReportFileFormat::pdf); });
+    m_aiButton = m_ai.offered()
+                     ? button(l10n(u"KI-Bericht"), QStringLiteral("aiReportOpen"), false, [this] { openAIReport(); })
+                     : nullptr;
+    const auto reportButton = [&](const QString& text, const QString& name, bool prominent, auto action) {
+        m_actionButtons << button(text, name, prominent, action);
+    };
+    reportButton(l10n(u"Text kopieren"), QStringLiteral("reportCopyText"), false, [this] { copyText(); });
+    reportButton(l10n(u"CSV"), QStringLiteral("reportExportCSV"), false,
+                 [this] { exportReport(selectedReport(), ReportFileFormat::csv); });
+    reportButton(l10n(u"PDF"), QStringLiteral("reportExportPDF"), true,
+                 [this] { exportReport(selectedReport(), ReportFileFormat::pdf); });
     layout->addLayout(row);
     return column;
 }
@@ -382,9 +425,9 @@ QWidget* ReportView::entryCard(const TimeBlock& block)
     title->setObjectName(QStringLiteral("reportEntryTitle"));
     fitToColumn(*title);
     column->addWidget(title);
-    column->addWidget(overlayLabel(TimelineLogic::format(block.startMinute) + u'\u2013' +
-                                       TimelineLogic::format(block.endMinute),
-                                   11, QFont::Normal, Palette::muted));
+    column->addWidget(
+        overlayLabel(TimelineLogic::format(block.startMinute) + u'\u2013' + TimelineLogic::format(block.endMinute), 11,
+                     QFont::Normal, Palette::muted));
     const QString note = ReferenceCodec::plainText(block.note);
     if (m_preferences.includeNotes && !note.isEmpty()) {
         QLabel* noteLabel = overlayLabel(note, 12, QFont::Normal, Palette::muted);
@@ -412,9 +455,10 @@ void ReportView::build()
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(14);
-    auto* overlay = new WorklogOverlay(m_weekContext ? l10n(u"Wochenbericht") : l10n(u"Tätigkeitsnachweis"), 740,
-                                       [this] { m_store.setReportPresented(false); }, actions(), 640,
-                                       QStringLiteral("worklogOverlayScroll"), {head, custom, filter, m_body}, this);
+    auto* overlay = new WorklogOverlay(
+        m_weekContext ? l10n(u"Wochenbericht") : l10n(u"Tätigkeitsnachweis"), 740,
+        [this] { m_store.setReportPresented(false); }, actions(), 640, QStringLiteral("worklogOverlayScroll"),
+        {head, custom, filter, m_body}, this);
     overlay->setObjectName(QStringLiteral("reportOverlay"));
     setOverlay(overlay);
     refresh();
@@ -468,18 +512,18 @@ void ReportView::refresh()
         metricRow->addWidget(card, 1);
     }
     m_bodyLayout->addWidget(metrics);
-    m_bodyLayout->addWidget(overlayLabel(l10n(u"Erfasste Dauer: %@ · Geplant: %@",
-                                              {TimelineLogic::durationLabel(totals.recorded),
-                                               TimelineLogic::durationLabel(totals.planned)}),
-                                         11, QFont::Normal, Palette::muted));
+    m_bodyLayout->addWidget(
+        overlayLabel(l10n(u"Erfasste Dauer: %@ · Geplant: %@", {TimelineLogic::durationLabel(totals.recorded),
+                                                                TimelineLogic::durationLabel(totals.planned)}),
+                     11, QFont::Normal, Palette::muted));
     if (totals.missing != 0 || totals.unreviewed != 0)
-        m_bodyLayout->addWidget(overlayLabel(l10n(u"Noch unvollständig · %@ Einträge zu prüfen",
-                                                  {QString::number(totals.unreviewed)}),
-                                             11, QFont::Normal, Palette::muted));
+        m_bodyLayout->addWidget(
+            overlayLabel(l10n(u"Noch unvollständig · %@ Einträge zu prüfen", {QString::number(totals.unreviewed)}), 11,
+                         QFont::Normal, Palette::muted));
     if (totals.parallel >= 1)
-        m_bodyLayout->addWidget(overlayLabel(l10n(u"%@ Min. parallel · Jede Minute zählt einmal.",
-                                                  {QString::number(totals.parallel)}),
-                                             11, QFont::Normal, Palette::muted));
+        m_bodyLayout->addWidget(
+            overlayLabel(l10n(u"%@ Min. parallel · Jede Minute zählt einmal.", {QString::number(totals.parallel)}), 11,
+                         QFont::Normal, Palette::muted));
     if (totals.pauseConflict >= 1)
         m_bodyLayout->addWidget(overlayLabel(l10n(u"%@ Min. überschneiden sich mit Pausen und wurden abgezogen.",
                                                   {QString::number(totals.pauseConflict)}),
@@ -487,8 +531,8 @@ void ReportView::refresh()
     const bool anyBlock =
         std::any_of(report.days.begin(), report.days.end(), [](const ReportDay& d) { return !d.blocks.empty(); });
     if (!anyBlock)
-        m_bodyLayout->addWidget(overlayLabel(l10n(u"Keine Einträge im gewählten Zeitraum."), 13, QFont::Normal,
-                                             Palette::muted));
+        m_bodyLayout->addWidget(
+            overlayLabel(l10n(u"Keine Einträge im gewählten Zeitraum."), 13, QFont::Normal, Palette::muted));
     for (const ReportDay& day : report.days) {
         if (day.blocks.empty())
             continue;
@@ -502,6 +546,7 @@ void ReportView::refresh()
     setLabelColor(*m_errorLabel, m_store.isPracticeMode() ? Palette::muted : Palette::danger);
     for (QWidget* button : m_actionButtons)
         button->setEnabled(valid);
+    refreshAIButton();
     m_updating = false;
 }
 

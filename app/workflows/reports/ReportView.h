@@ -1,5 +1,6 @@
 #pragma once
 
+#include "workflows/reports/AIReportHooks.h"
 #include "workflows/reports/DefaultAppOpener.h"
 #include "workflows/reports/OverlayParts.h"
 #include "workflows/reports/ReportExporter.h"
@@ -33,10 +34,12 @@ class WorklogStore;
 // fixed to that week, with a way back, and it never writes the stored report choices.
 class ReportView final : public OverlayHost {
 public:
-    ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, QWidget* parent = nullptr);
+    ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, AIReportHooks ai = {},
+               QWidget* parent = nullptr);
     // With the file panels and the default-application opener the tests answer.
     ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext,
-               std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, QWidget* parent = nullptr);
+               std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, AIReportHooks ai = {},
+               QWidget* parent = nullptr);
     ~ReportView() override;
 
     const ReportPreferences& preferences() const { return m_preferences; }
@@ -46,11 +49,14 @@ public:
     const std::optional<SavedReportFile>& exportedFile() const { return m_exportedFile; }
     // The preview sheet while a saved file is shown.
     SavedReportFileView* savedFileView() const;
+    // While the AI report is shown as a sheet.
+    bool aiPresented() const { return !m_aiSheet.isNull(); }
 
     WorklogReport selectedReport() const;
     bool validRange() const;
 
     void copyText();
+    void openAIReport();
     void exportReport(const WorklogReport& report, ReportFileFormat format);
 
 private:
@@ -64,6 +70,7 @@ private:
     QWidget* actions();
     QWidget* entryCard(const TimeBlock& block);
     void showExportedFile();
+    void refreshAIButton();
 
     WorklogStore& m_store;
     Date m_now;
@@ -71,6 +78,7 @@ private:
     std::shared_ptr<FileChooser> m_chooser;
     DefaultAppOpener m_opener;
     ReportExporter m_exporter;
+    AIReportHooks m_ai;
 
     ReportPreferences m_preferences;
     Date m_customStart;
@@ -91,8 +99,10 @@ private:
     QVBoxLayout* m_bodyLayout = nullptr;
     QLabel* m_errorLabel = nullptr;
     QList<QWidget*> m_actionButtons;
+    QWidget* m_aiButton = nullptr;
     // Belongs to the window; held weakly so that whichever goes first, nothing is deleted twice.
     QPointer<QDialog> m_sheet;
+    QPointer<QDialog> m_aiSheet;
     bool m_updating = false;
 };
 

@@ -1,4 +1,5 @@
 #include "workflows/reports/ReportView.h"
+#include "workflows/model/AIAvailability.h"
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "FakeFileChooser.h"
@@ -14,10 +15,10 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QMimeData>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -44,6 +45,7 @@ struct ReportFixture : EditingFixture {
     bool openSucceeds = false;
     OverlayWindow ui{900, 800};
     ReportView* view = nullptr;
+    AIReportHooks ai;
     QTemporaryDir dir;
 
     explicit ReportFixture(std::vector<TimeBlock> blocks = {}) : EditingFixture(std::move(blocks)) {}
@@ -51,18 +53,18 @@ struct ReportFixture : EditingFixture {
     ReportView& open(std::optional<WeekReportContext> context = std::nullopt)
     {
         delete view;
-        view = new ReportView(*store, clock, std::move(context), chooser,
-                              [this](const QUrl& url, std::function<void(bool)> done) {
-                                  opened.push_back(url);
-                                  done(openSucceeds);
-                              },
-                              &ui.window);
+        view = new ReportView(
+            *store, clock, std::move(context), chooser,
+            [this](const QUrl& url, std::function<void(bool)> done) {
+                opened.push_back(url);
+                done(openSucceeds);
+            },
+            ai, &ui.window);
         view->show();
         QCoreApplication::processEvents();
         return *view;
     }
-    template <typename T = QWidget>
-    T* sheetChild(const QString& name) const
+    template <typename T = QWidget> T* sheetChild(const QString& name) const
     {
         SavedReportFileView* sheet = view->savedFileView();
         return sheet ? sheet->findChild<T*>(name) : nullptr;
@@ -89,7 +91,8 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
     };
     const std::vector<Case> cases{
         {"project gone", {ReportRange::month, QStringLiteral("#gamma"), true}, {ReportRange::month, QString(), true}},
-        {"project by identity", {ReportRange::week, QStringLiteral("#alpha"), false},
+        {"project by identity",
+         {ReportRange::week, QStringLiteral("#alpha"), false},
          {ReportRange::week, QStringLiteral("#alpha"), false}},
         {"custom", {ReportRange::custom, QString(), false}, {ReportRange::custom, QString(), false}},
     };
@@ -103,7 +106,8 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
         EXPECT_EQ(view.customStart(), dayKey(today.addDays(-1)));
         EXPECT_EQ(view.customEnd(), dayKey(today.addDays(-1)));
         EXPECT_EQ(f.store->reportPreferences(), c.expected) << "the view writes its choices back";
-        EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(), QStringLiteral("Tätigkeitsnachweis"));
+        EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(),
+                  QStringLiteral("Tätigkeitsnachweis"));
     }
 }
 
@@ -145,7 +149,8 @@ TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)
     f.store->setReportPreferences(stored);
     ReportView& view = f.open(WeekReportContext{WorklogWeek(f.clock, f.store->calendar()), true});
     EXPECT_EQ(view.preferences(), (ReportPreferences{ReportRange::week, QString(), true}));
-    EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(), QStringLiteral("Wochenbericht"));
+    EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(),
+              QStringLiteral("Wochenbericht"));
     EXPECT_FALSE(f.ui.find(QStringLiteral("reportRange")));
     EXPECT_EQ(view.selectedReport().days.size(), 7u);
     f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(false);
@@ -170,8 +175,8 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("08:00–09:30")));
     EXPECT_EQ(f.ui.labels().count(l10n(u"Planned · not recorded yet")), 2);
     EXPECT_FALSE(f.ui.labels().contains(QStringLiteral("with @Ann")));
-    EXPECT_TRUE(f.ui.labels().contains(
-        QStringLiteral("Noch unvollständig · %1 Einträge zu prüfen").arg(totals.unreviewed)));
+    EXPECT_TRUE(
+        f.ui.labels().contains(QStringLiteral("Noch unvollständig · %1 Einträge zu prüfen").arg(totals.unreviewed)));
     f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("with @Ann")));
@@ -188,7 +193,8 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     f.ui.picture(QStringLiteral("report"));
 
     // The last entry naming it goes: all projects again.
-    editDay(*f.store, dayKey(today), [](auto& blocks) { std::erase_if(blocks, [](const TimeBlock& b) { return b.id == numberedId(2); }); });
+    editDay(*f.store, dayKey(today),
+            [](auto& blocks) { std::erase_if(blocks, [](const TimeBlock& b) { return b.id == numberedId(2); }); });
     EXPECT_EQ(view.preferences().projectID, QString());
     EXPECT_EQ(f.store->reportPreferences().projectID, QString());
 }
@@ -309,7 +315,8 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     ASSERT_TRUE(f.sheetChild(QStringLiteral("savedPDFDocument")));
     EXPECT_EQ(f.view->savedFileView()->previewPageCount(), 1);
     EXPECT_TRUE(f.view->savedFileView()->previewIsContinuous());
-    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportLocation")), l10n(u"This exported file remains after onboarding."));
+    EXPECT_EQ(f.sheetText(QStringLiteral("savedReportLocation")),
+              l10n(u"This exported file remains after onboarding."));
     QDialog* sheet = f.ui.window.findChild<QDialog*>(QStringLiteral("savedReportSheet"));
     ASSERT_TRUE(sheet);
     QCoreApplication::processEvents();
@@ -370,6 +377,157 @@ TEST(ReportViewTest, APracticeExportErrorIsMuted)
     ASSERT_TRUE(view.exportError());
     QLabel* error = f.ui.find<QLabel>(QStringLiteral("reportExportError"));
     EXPECT_EQ(error->palette().color(QPalette::WindowText), Palette::muted.resolve(*error));
+}
+
+// What the AI controller says, set by the test; each change is announced as the controller does.
+class FakeAvailability final : public AIAvailability {
+public:
+    bool canOpen = true;
+    bool working = false;
+    QString hint = QStringLiteral("Lokales Modell bereit");
+
+    bool canOpenFeatures() const override { return canOpen; }
+    bool busy() const override { return working; }
+    QString availabilityHint() const override { return hint; }
+    void set(bool open, bool isBusy, const QString& text)
+    {
+        canOpen = open;
+        working = isBusy;
+        hint = text;
+        Q_EMIT changed();
+    }
+};
+
+struct AIReportFixture : ReportFixture {
+    struct Opened {
+        WorklogStore* store;
+        WorklogReport report;
+        Date now;
+    };
+    FakeAvailability availability;
+    std::vector<Opened> opened;
+    QPointer<QDialog> sheet;
+
+    explicit AIReportFixture(std::vector<TimeBlock> blocks = {}) : ReportFixture(std::move(blocks))
+    {
+        ai.availability = &availability;
+        ai.sheet = [this](WorklogStore& s, const WorklogReport& report, Date now, QWidget* parent) {
+            opened.push_back({&s, report, now});
+            sheet = new QDialog(parent);
+            sheet->setObjectName(QStringLiteral("aiReportSheet"));
+            return sheet.data();
+        };
+    }
+    QWidget* button() const { return ui.find(QStringLiteral("aiReportOpen")); }
+};
+
+TEST(ReportViewTest, WithoutAnAIReportThereIsNoAIButton)
+{
+    ReportFixture f(sampleDay());
+    f.open();
+    EXPECT_EQ(f.ui.find(QStringLiteral("aiReportOpen")), nullptr);
+    ASSERT_NE(f.ui.find(QStringLiteral("reportCopyText")), nullptr);
+
+    // An availability alone, or a sheet alone, offers nothing to open either.
+    FakeAvailability availability;
+    f.ai.availability = &availability;
+    f.open();
+    EXPECT_EQ(f.ui.find(QStringLiteral("aiReportOpen")), nullptr);
+    f.ai = {};
+    f.ai.sheet = [](WorklogStore&, const WorklogReport&, Date, QWidget* parent) { return new QDialog(parent); };
+    f.open();
+    EXPECT_EQ(f.ui.find(QStringLiteral("aiReportOpen")), nullptr);
+}
+
+TEST(ReportViewTest, TheAIButtonFollowsTheControllerAndTheRange)
+{
+    struct Case {
+        const char* name;
+        bool canOpen;
+        bool busy;
+        const char* hint;
+        bool enabled;
+    };
+    const std::vector<Case> cases{
+        {"ready", true, false, "Lokales Modell bereit", true},
+        {"no key", false, false, "Kein API-Schlüssel hinterlegt", false},
+        {"working", true, true, "Eine KI-Aufgabe läuft bereits", false},
+        {"neither", false, true, "Nicht verfügbar", false},
+    };
+    AIReportFixture f(sampleDay());
+    f.open();
+    QWidget* button = f.button();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(button)->text(), QStringLiteral("KI-Bericht"));
+    // The controller changes while the view stands: the button follows without a new render.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.availability.set(c.canOpen, c.busy, QString::fromUtf8(c.hint));
+        EXPECT_EQ(button->isEnabled(), c.enabled);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.hint)) << "the reason shows enabled or not";
+    }
+
+    // A reverted custom range disables it however ready the controller is, and a valid one
+    // gives it back.
+    f.availability.set(true, false, QStringLiteral("Lokales Modell bereit"));
+    f.ui.find<QComboBox>(QStringLiteral("reportRange"))->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.button()->isEnabled());
+    f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today.addDays(2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f.button()->isEnabled());
+    f.availability.set(true, false, QStringLiteral("Lokales Modell bereit"));
+    EXPECT_FALSE(f.button()->isEnabled()) << "a controller change must not enable an invalid range";
+    f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.button()->isEnabled());
+
+    // Set up before the view opens, a busy controller holds the button from the start.
+    f.availability.set(true, true, QStringLiteral("Eine KI-Aufgabe läuft bereits"));
+    f.open();
+    EXPECT_FALSE(f.button()->isEnabled());
+}
+
+TEST(ReportViewTest, TheAIButtonOpensTheReportOnScreenAtTheViewsTime)
+{
+    AIReportFixture f(sampleDay());
+    f.store->setReportPreferences({ReportRange::day, QString(), false});
+    ReportView& view = f.open();
+    QComboBox* project = f.ui.find<QComboBox>(QStringLiteral("reportProject"));
+    project->setCurrentIndex(project->findData(QStringLiteral("#beta")));
+    QCoreApplication::processEvents();
+    f.ui.picture(QStringLiteral("report-ai-button"));
+
+    f.ui.click(QStringLiteral("aiReportOpen"));
+    ASSERT_EQ(f.opened.size(), 1u);
+    EXPECT_EQ(f.opened[0].store, f.store.get());
+    EXPECT_EQ(f.opened[0].now, f.clock);
+    // The report of the project chosen on screen, not the stored or the unfiltered one.
+    const WorklogReport& report = f.opened[0].report;
+    ASSERT_EQ(report.days.size(), 1u);
+    ASSERT_EQ(report.days[0].blocks.size(), 1u);
+    EXPECT_EQ(report.days[0].blocks[0].id, numberedId(2));
+    EXPECT_EQ(report.period(), view.selectedReport().period());
+    ASSERT_TRUE(f.sheet);
+    EXPECT_TRUE(f.sheet->isVisible());
+    EXPECT_TRUE(f.sheet->isModal());
+    EXPECT_TRUE(view.aiPresented());
+
+    // Dismissing the sheet ends it; the next press builds a fresh one.
+    f.sheet->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(f.sheet.isNull(), 2000);
+    EXPECT_FALSE(view.aiPresented());
+    f.ui.click(QStringLiteral("aiReportOpen"));
+    EXPECT_EQ(f.opened.size(), 2u);
+    ASSERT_TRUE(f.sheet);
+    f.sheet->reject();
+
+    // Closing the report while the sheet is up takes the sheet with it.
+    f.ui.click(QStringLiteral("aiReportOpen"));
+    ASSERT_TRUE(f.sheet);
+    delete f.view;
+    f.view = nullptr;
+    EXPECT_TRUE(f.sheet.isNull());
 }
 
 } // namespace KAVEL_TEST_SCOPE

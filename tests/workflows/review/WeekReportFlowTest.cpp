@@ -2,9 +2,9 @@
 #include "workflows/reports/ReportView.h"
 #include "workflows/review/WeekReviewView.h"
 
-#include "workflows/reports/FakeFileChooser.h"
 #include "store/EditingTestSupport.h"
 #include "support/TestSupport.h"
+#include "workflows/reports/FakeFileChooser.h"
 #include "workflows/support/OverlayTestSupport.h"
 
 #include "ui/controls/WorklogOverlay.h"
@@ -30,8 +30,9 @@ TEST(WeekReportFlowTest, TheReviewOpensItsWeekReportAndComesBackWhenItCloses)
     ASSERT_TRUE(f.store->reportPresented());
     const std::optional<WeekReportContext> context = f.store->weekReportContext();
     ASSERT_TRUE(context);
-    auto* report = new ReportView(*f.store, f.clock, context, std::make_shared<FakeFileChooser>(),
-                                  [](const QUrl&, std::function<void(bool)> done) { done(true); }, &ui.window);
+    auto* report = new ReportView(
+        *f.store, f.clock, context, std::make_shared<FakeFileChooser>(),
+        [](const QUrl&, std::function<void(bool)> done) { done(true); }, AIReportHooks{}, &ui.window);
     report->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(report->preferences(), (ReportPreferences{ReportRange::week, QString(), true}));

@@ -5,9 +5,10 @@
 
 namespace kavel {
 
-// What the header reads of the AI controller: whether the AI entry can open, whether it is
-// working, and the one-line reason shown as the button's tooltip. Emits `changed` on any change.
-class AIEntryAvailability : public QObject {
+// What the views that open an AI feature read of the AI controller: whether the features can
+// open, whether one is working, and the one-line reason shown as the opening button's tooltip.
+// Emits `changed` on any change.
+class AIAvailability : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
