@@ -96,7 +96,7 @@ TEST_F(SpeechEngineTest, OnlyRecordingsOfAcceptedLengthAreTranscribed)
         {"121.0 s", silence(1'936'000), QStringLiteral("ok")},
         {"121.1 s", silence(1'937'600), refused},
         {"rate 0", silence(16000, 0), refused},
-        {"no audio", "RIFF\x04\0\0\0WAVE", QStringLiteral("The recording cannot be read as audio.")},
+        {"no audio", QByteArray("RIFF\x04\0\0\0WAVE", 12), QStringLiteral("The recording cannot be read as audio.")},
     };
     for (const auto& row : rows) {
         const QString path = file(QString::fromUtf8(row.name) + QStringLiteral(".wav"), row.wave);
