@@ -4,6 +4,7 @@
 #include "speech/ModelDescriptor.h"
 #include "text-ai/DownloadUpdate.h"
 #include "text-ai/ModelDownloading.h"
+#include "text-ai/StagedModelFolder.h"
 
 #include <QFuture>
 #include <QString>
@@ -55,8 +56,7 @@ public:
     QFuture<void> verifyAll(const ModelDescriptor& model, const CancellationToken& cancellation) const;
 
 private:
-    void runDownload(const ModelDescriptor& model, const Progress& progress, const CancellationToken& cancellation) const;
-    void runVerifyAll(const ModelDescriptor& model, const CancellationToken& cancellation) const;
+    StagedModelFolder place(const ModelDescriptor& model) const;
     QUrl fileAddress(const ModelDescriptor& model, const ModelFile& file) const;
 
     QString m_root;
