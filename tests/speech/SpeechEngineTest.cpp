@@ -3,12 +3,10 @@
 #include "SpeechTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -224,21 +222,61 @@ TEST_F(SpeechEngineTest, ACancelledTranscriptionKeepsTheModelForTheNext)
     CancellationToken before;
     before.cancel();
     EXPECT_EQ(test::speechOutcome(engine.transcribe(spoken, before)), QStringLiteral("cancelled"));
-
-    // Cancelled while the recognizer works on two minutes of audio: the call ends at once, and the
-    // late answer does not become the next call's.
-    const QString longRecording = file(QStringLiteral("long.wav"), silence(1'900'000));
-    CancellationToken during;
-    QFuture<QString> running = engine.transcribe(longRecording, during);
-    QThread::msleep(100);
-    during.cancel();
-    QDeadlineTimer deadline(5000);
-    EXPECT_EQ(test::speechOutcome(running), QStringLiteral("cancelled"));
-    EXPECT_FALSE(deadline.hasExpired());
-    EXPECT_TRUE(engine.isLoaded());
     QFuture<QString> next = engine.transcribe(spoken, {});
     ASSERT_EQ(test::speechOutcome(next), QStringLiteral("ok"));
     EXPECT_EQ(next.result(), QStringLiteral("ja ja ja"));
+}
+
+TEST_F(SpeechEngineTest, TheLateAnswerOfACancelledTranscriptionIsDropped)
+{
+    // A recognizer that notes each transcription it takes, holds its first answer until told, and
+    // numbers its answers.
+    const QString started = dir.filePath(QStringLiteral("started"));
+    const QString release = dir.filePath(QStringLiteral("release"));
+    const QString worker = file(QStringLiteral("slow-worker"), QByteArray(R"(#!/usr/bin/python3
+import json, os, struct, sys, time
+inp, out = sys.stdin.buffer, sys.stdout.buffer
+def read():
+    head = inp.read(4)
+    return inp.read(struct.unpack('<I', head)[0]) if len(head) == 4 else None
+def write(value):
+    body = json.dumps(value).encode()
+    out.write(struct.pack('<I', len(body)) + body)
+    out.flush()
+count = 0
+while True:
+    request = read()
+    if request is None:
+        break
+    if json.loads(request)['op'] == 'load':
+        write({'ok': True})
+        continue
+    read()
+    count += 1
+    open(sys.argv[1] + '/started', 'a').write('x')
+    while count == 1 and not os.path.exists(sys.argv[1] + '/release'):
+        time.sleep(0.01)
+    write({'text': ' answer %d ' % count})
+)"));
+    QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SpeechEngine::Options options;
+    options.worker = worker;
+    // The fake takes its folder where the runtime library would be.
+    options.runtimeLibrary = dir.path();
+    SpeechEngine engine(options);
+    ASSERT_EQ(test::speechOutcome(engine.load(tinyModel, SpeechModelVariant::standard)), QStringLiteral("ok"));
+
+    CancellationToken during;
+    QFuture<QString> first = engine.transcribe(spoken, during);
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(started); }));
+    during.cancel();
+    EXPECT_EQ(test::speechOutcome(first), QStringLiteral("cancelled"));
+    EXPECT_TRUE(engine.isLoaded());
+
+    QFuture<QString> second = engine.transcribe(spoken, {});
+    ASSERT_TRUE(test::writeFile(release, "go"));
+    ASSERT_EQ(test::speechOutcome(second), QStringLiteral("ok"));
+    EXPECT_EQ(second.result(), QStringLiteral("answer 2"));
 }
 
 TEST(SpeechEngineFiles, TheFolderDecidesBetweenTransducerAndCtc)

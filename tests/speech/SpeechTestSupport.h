@@ -4,6 +4,8 @@
 #include "speech/SpeechError.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QFile>
 #include <QFuture>
 #include <QString>
@@ -33,6 +35,19 @@ QString speechOutcome(QFuture<T> future)
     } catch (const std::exception& error) {
         return QStringLiteral("other: ") + QString::fromUtf8(error.what());
     }
+}
+
+// Polls `condition` until it holds or `milliseconds` pass.
+template <typename Condition>
+bool waitUntil(Condition condition, int milliseconds = 20000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 inline void appendLe(QByteArray& out, std::uint32_t value, int bytes)
