@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,21 +37,17 @@ void closeFd(int& fd)
 
 SpeechWorkerProcess::SpeechWorkerProcess(const QString& program, const QStringList& arguments, const QString& diagnostics)
 {
-    int input[2];
-    int output[2];
-    if (pipe2(input, O_CLOEXEC) != 0)
+    // One socket for both directions: writing to a process that died then fails with an error
+    // instead of raising SIGPIPE in this one.
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         throw SpeechError::message(QStringLiteral("The speech recognizer cannot be started."));
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        ::close(input[0]);
-        ::close(input[1]);
-        throw SpeechError::message(QStringLiteral("The speech recognizer cannot be started."));
-    }
     const QByteArray errorPath = diagnostics.isEmpty() ? QByteArrayLiteral("/dev/null") : diagnostics.toLocal8Bit();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 
     const QByteArray path = program.toLocal8Bit();
@@ -64,14 +61,11 @@ SpeechWorkerProcess::SpeechWorkerProcess(const QString& program, const QStringLi
 
     const int spawned = posix_spawn(&m_pid, path.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
-    m_toWorker = input[1];
-    m_fromWorker = output[0];
+    ::close(ends[1]);
+    m_socket = ends[0];
     if (spawned != 0) {
         m_pid = -1;
-        closeFd(m_toWorker);
-        closeFd(m_fromWorker);
+        closeFd(m_socket);
         throw SpeechError::message(QStringLiteral("The speech recognizer cannot be started."));
     }
 }
@@ -83,30 +77,17 @@ SpeechWorkerProcess::~SpeechWorkerProcess()
 
 bool SpeechWorkerProcess::send(const QByteArray& frame)
 {
-    if (m_toWorker < 0)
-        return false;
-    // A process that died must not take this one with it.
-    struct IgnorePipe {
-        struct sigaction old{};
-        IgnorePipe()
-        {
-            struct sigaction ignore{};
-            ignore.sa_handler = SIG_IGN;
-            sigaction(SIGPIPE, &ignore, &old);
-        }
-        ~IgnorePipe() { sigaction(SIGPIPE, &old, nullptr); }
-    } ignorePipe;
-    return SpeechWorkerProtocol::writeFrame(m_toWorker, frame);
+    return m_socket >= 0 && SpeechWorkerProtocol::writeFrame(m_socket, frame);
 }
 
 SpeechWorkerProcess::Wait SpeechWorkerProcess::receive(QByteArray& answer, const CancellationToken& cancellation)
 {
-    if (m_fromWorker < 0)
+    if (m_socket < 0)
         return Wait::ended;
     for (;;) {
         if (cancellation.isCancelled())
             return Wait::cancelled;
-        pollfd watched{m_fromWorker, POLLIN, 0};
+        pollfd watched{m_socket, POLLIN, 0};
         const int ready = ::poll(&watched, 1, pollMs);
         if (ready < 0 && errno == EINTR)
             continue;
@@ -115,7 +96,7 @@ SpeechWorkerProcess::Wait SpeechWorkerProcess::receive(QByteArray& answer, const
         if (ready == 0)
             continue;
         // Readable, or hung up: either an answer is there or the process is gone.
-        std::optional<QByteArray> frame = SpeechWorkerProtocol::readFrame(m_fromWorker);
+        std::optional<QByteArray> frame = SpeechWorkerProtocol::readFrame(m_socket);
         if (!frame)
             return Wait::ended;
         answer = std::move(*frame);
@@ -125,8 +106,7 @@ SpeechWorkerProcess::Wait SpeechWorkerProcess::receive(QByteArray& answer, const
 
 void SpeechWorkerProcess::stop()
 {
-    closeFd(m_toWorker);
-    closeFd(m_fromWorker);
+    closeFd(m_socket);
     if (m_pid <= 0)
         return;
     QDeadlineTimer deadline(gracefulMs);

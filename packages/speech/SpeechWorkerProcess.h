@@ -10,7 +10,7 @@
 
 namespace kavel {
 
-// One running recognizer process with a pipe each way. Not thread-safe: its engine uses it from
+// One running recognizer process, its standard input and output one socket of ours. Not thread-safe: its engine uses it from
 // one thread at a time. Ending the object ends the process.
 class SpeechWorkerProcess {
 public:
@@ -32,8 +32,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    int m_toWorker = -1;
-    int m_fromWorker = -1;
+    int m_socket = -1;
 };
 
 } // namespace kavel

@@ -1,6 +1,7 @@
 #include "speech/SpeechWorkerProtocol.h"
 
 #include <cerrno>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace kavel::SpeechWorkerProtocol {
@@ -10,7 +11,10 @@ namespace {
 bool writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        // On a socket, a peer that is gone gives an error rather than SIGPIPE.
+        ssize_t written = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (written < 0 && errno == ENOTSOCK)
+            written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

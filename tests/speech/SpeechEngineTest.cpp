@@ -63,6 +63,9 @@ TEST_F(SpeechEngineTest, SpeechBecomesWordsAndSilenceNothing)
     EXPECT_EQ(test::speechOutcome(engine.transcribe(spoken, {})), QStringLiteral("The speech model is not loaded."));
     ASSERT_EQ(test::speechOutcome(engine.load(tinyModel, SpeechModelVariant::standard)), QStringLiteral("ok"));
     EXPECT_TRUE(engine.isLoaded());
+    // A loaded engine keeps its model, whatever another load names.
+    EXPECT_EQ(test::speechOutcome(engine.load(dir.filePath(QStringLiteral("nothing")), SpeechModelVariant::revised)),
+              QStringLiteral("ok"));
 
     QFuture<QString> words = engine.transcribe(spoken, {});
     ASSERT_EQ(test::speechOutcome(words), QStringLiteral("ok"));
