@@ -111,7 +111,7 @@ TEST(MicrophoneInputs, AlternativesPutTheBuiltInThenTheDefaultFirst)
 
 TEST(MicrophoneInputs, FollowsTheSoundServersSources)
 {
-    test::PulseAudioServer server;
+    test::PulseAudioServer& server = test::PulseAudioServer::shared();
     ASSERT_TRUE(server.isReady());
     MicrophoneInputs inputs(nullptr, nullptr, true);
     ASSERT_TRUE(loopUntil([&] { return ids(inputs.inventory().sources) == QStringList{QStringLiteral("testmic")}; }));
@@ -138,6 +138,7 @@ TEST(MicrophoneInputs, FollowsTheSoundServersSources)
     ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
     ASSERT_TRUE(loopUntil([&] { return inputs.selectedUnavailable(); }));
 
+    ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("testmic")}));
     CancellationToken cancelled;
     cancelled.cancel();
     EXPECT_EQ(outcome(inputs.resolveForRecording(cancelled)), QStringLiteral("cancelled"));

@@ -18,7 +18,7 @@ QStringList names(const MicrophoneInventory& inventory)
 
 TEST(MicrophoneInventory, ListsTheServersCaptureSourcesByNameWithTheDefault)
 {
-    test::PulseAudioServer server;
+    test::PulseAudioServer& server = test::PulseAudioServer::shared();
     ASSERT_TRUE(server.isReady());
     MicrophoneInventory inventory = MicrophoneInventory::system();
     // The null output's monitor is no microphone.
@@ -39,7 +39,8 @@ TEST(MicrophoneInventory, ListsTheServersCaptureSourcesByNameWithTheDefault)
     };
     const std::optional<QString> internal = load("builtin", "Mic 10", " device.form_factor=internal");
     ASSERT_TRUE(internal);
-    ASSERT_TRUE(load("usb", "mic 2", ""));
+    const std::optional<QString> usb = load("usb", "mic 2", "");
+    ASSERT_TRUE(usb);
     ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("usb")}));
     inventory = MicrophoneInventory::system();
     EXPECT_EQ(names(inventory), (QStringList{QStringLiteral("mic 2"), QStringLiteral("Mic 10"), QStringLiteral("testmic")}));
@@ -51,13 +52,19 @@ TEST(MicrophoneInventory, ListsTheServersCaptureSourcesByNameWithTheDefault)
     // Pulled out: gone from the next reading.
     ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *internal}));
     EXPECT_EQ(names(MicrophoneInventory::system()), (QStringList{QStringLiteral("mic 2"), QStringLiteral("testmic")}));
+    ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *usb}));
+    ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("testmic")}));
 }
 
 TEST(MicrophoneInventory, WithoutAServerThereIsNothing)
 {
+    const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/kavelworklog/native");
     EXPECT_EQ(MicrophoneInventory::system(), MicrophoneInventory{});
-    qunsetenv("PULSE_SERVER");
+    if (server.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,8 +1,9 @@
 #pragma once
 
-// A sound server of the test's own: PulseAudio on a socket in a fresh folder, with one capture
-// source "testmic" fed from a FIFO (16 kHz mono s16) and one null output. It must start before any
-// sound call of the process; PULSE_SERVER points there for the test's life. Ended by its PID.
+// The test binary's own sound server: PulseAudio on a socket in a fresh folder, with one capture
+// source "testmic" fed from a FIFO (16 kHz mono s16) and one null output. Qt's audio keeps the
+// server it first met, so there is one for the whole process, started before any sound call;
+// PULSE_SERVER points there. It ends, by its PID, with the process. Tests unload what they load.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -14,6 +15,15 @@ namespace kavel::test {
 
 class PulseAudioServer {
 public:
+    static PulseAudioServer& shared()
+    {
+        static PulseAudioServer server;
+        return server;
+    }
+
+    PulseAudioServer(const PulseAudioServer&) = delete;
+    PulseAudioServer& operator=(const PulseAudioServer&) = delete;
+
     PulseAudioServer()
     {
         if (!m_dir.isValid())
@@ -48,7 +58,6 @@ public:
 
     ~PulseAudioServer()
     {
-        qunsetenv("PULSE_SERVER");
         if (m_server.state() != QProcess::NotRunning) {
             m_server.kill();
             m_server.waitForFinished(10000);
