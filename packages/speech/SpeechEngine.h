@@ -12,12 +12,22 @@ class QThreadPool;
 
 namespace kavel {
 
+// What a caller needs of a recognizer: load a model folder, turn recordings into text, let go of
+// the model. The calls run in the order made.
+class SpeechRecognizing {
+public:
+    virtual ~SpeechRecognizing() = default;
+    virtual QFuture<void> load(const QString& folder, SpeechModelVariant variant) = 0;
+    virtual QFuture<QString> transcribe(const QString& audioFile, const CancellationToken& cancellation) = 0;
+    virtual QFuture<void> unload() = 0;
+};
+
 // Turns a recording into text with a model folder from the model store. The recognizer runs in a
 // process of its own: load() starts it with the folder's model, unload() ends it, and a process that
 // dies (the runtime ends itself on some broken models) fails the call that was waiting for it with a
 // SpeechError and leaves the engine unloaded. The calls run one after another, in the order made, on
 // a thread of the engine's; their futures finish there.
-class SpeechEngine {
+class SpeechEngine final : public SpeechRecognizing {
 public:
     struct Options {
         // The recognizer program and the runtime library it loads.
@@ -46,7 +56,7 @@ public:
     SpeechEngine();
     explicit SpeechEngine(Options options);
     // Waits for a running call, then ends the recognizer.
-    ~SpeechEngine();
+    ~SpeechEngine() override;
     SpeechEngine(const SpeechEngine&) = delete;
     SpeechEngine& operator=(const SpeechEngine&) = delete;
 
@@ -62,12 +72,12 @@ public:
 
     // Does nothing when a model is loaded already (another one needs unload() first). The variant's
     // precision is that of the files in the folder. Fails with SpeechError; the engine stays unloaded.
-    QFuture<void> load(const QString& folder, SpeechModelVariant variant);
+    QFuture<void> load(const QString& folder, SpeechModelVariant variant) override;
     // The text of one WAV recording of more than 0.15 and at most 121 seconds, trimmed. Fails with
     // SpeechError or SpeechCancelled; the model stays loaded unless its process died.
-    QFuture<QString> transcribe(const QString& audioFile, const CancellationToken& cancellation);
+    QFuture<QString> transcribe(const QString& audioFile, const CancellationToken& cancellation) override;
     // Never fails.
-    QFuture<void> unload();
+    QFuture<void> unload() override;
     bool isLoaded() const;
 
 private:
