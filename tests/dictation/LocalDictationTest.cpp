@@ -596,7 +596,9 @@ TEST_F(LocalDictationTest, QuittingEndsTheRunningTestAndDeletesItsRecordings)
     EXPECT_FALSE(QFile::exists(recordingNow));
     EXPECT_FALSE(QFile::exists(kept));
     EXPECT_FALSE(gate.owner().has_value());
+    ASSERT_TRUE(idle(*dictation));
     dictation->startRecording(false);
+    EXPECT_EQ(dictation->phase(), Phase::idle);
     EXPECT_EQ(gate.owner(), std::nullopt);
 
     // The same for a test recording kept while a transcription holds its file.

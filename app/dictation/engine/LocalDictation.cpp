@@ -94,18 +94,18 @@ void LocalDictation::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // What runs winds down as a cancellation would, should the event loop still turn.
+    cancel();
     if (m_operation)
         m_operation->cancellation.cancel();
     m_completion = nullptr;
-    m_ticker.reset();
-    m_recorder->cancel();
-    if (m_audioURL)
-        QFile::remove(*m_audioURL);
-    m_audioURL.reset();
+    clearAudio();
     if (m_transcribedFile)
         QFile::remove(*m_transcribedFile);
     m_transcribedFile.reset();
-    m_trial.clear();
+    SpeechModelTrial trial = m_trial;
+    trial.clear();
+    publish(m_trial, trial);
     m_gate->release(m_inferenceOwner);
 }
 
