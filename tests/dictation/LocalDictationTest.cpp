@@ -701,6 +701,41 @@ TEST_F(LocalDictationTest, ADownloadFillsTheModelOrSaysWhyNotAndKeepsWhatItVerif
     EXPECT_EQ(dictation->phase(), Phase::idle);
 }
 
+TEST_F(LocalDictationTest, AModelTheRuntimeCannotReadFailsTheDictationAndNotTheProgram)
+{
+    // Files that pass every check of the store but are no model: the recognizer process fails on
+    // them, and the engine reports it.
+    speech::ModelDescriptor broken{SpeechModelVariant::standard, QStringLiteral("kavel/broken"), QStringLiteral("r1"),
+                                   QStringLiteral("Broken"), QStringLiteral("MIT"), {}};
+    const QDir folder(store->directory(broken));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const std::pair<QString, QByteArray> files[] = {{QStringLiteral("model.onnx"), QByteArray(4096, '\x07')},
+                                                     {QStringLiteral("tokens.txt"), QByteArray("<blk> 0\nja 1\n")}};
+    for (const auto& [name, bytes] : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        broken.files.push_back(
+            {name, bytes.size(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()), {}});
+    }
+    QFile marker(folder.filePath(QStringLiteral(".complete")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly) && marker.write("r1") == 2);
+    marker.close();
+    catalogue[SpeechModelVariant::standard] = broken;
+
+    auto dictation = make(std::make_shared<SpeechEngine>());
+    ASSERT_TRUE(dictation->modelReady());
+    bool called = false;
+    dictation->startRecording(false, [&](const QString&) { return called = true; });
+    ASSERT_TRUE(recording(*dictation));
+    dictation->finish();
+    ASSERT_TRUE(idle(*dictation));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(dictation->recoveryReason(), DictationRecoveryReason::processing);
+    EXPECT_TRUE(dictation->error().has_value());
+    EXPECT_FALSE(gate.owner().has_value());
+    EXPECT_TRUE(leftRecordings().isEmpty());
+}
+
 // The whole way, as a user meets it: the sound server's source hears the spoken sentence, the
 // capture writes it, the recognizer process reads it with the tiny model.
 TEST_F(LocalDictationTest, ASpokenSentenceBecomesTextThroughTheRealChain)
