@@ -2,60 +2,12 @@
 
 #include "AppInfo.h"
 #include "text-ai/FutureJob.h"
-#include "text-ai/ModelFileCheck.h"
 #include "text-ai/ModelHTTPDownloader.h"
-#include "text-ai/TextAIError.h"
+#include "text-ai/StagedModelFolder.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStorageInfo>
 
 namespace kavel {
-
-namespace {
-
-// Room left over on the disk beyond the model itself.
-constexpr std::int64_t spareBytes = 256'000'000;
-
-const QString markerName = QStringLiteral(".complete");
-
-[[noreturn]] void fail(const QString& text)
-{
-    throw TextAIError::message(text);
-}
-
-void throwIfCancelled(const CancellationToken& cancellation)
-{
-    if (cancellation.isCancelled())
-        throw TextAICancelled();
-}
-
-void makeFolder(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        fail(QStringLiteral("The folder cannot be created: ") + path);
-}
-
-void removeFolder(const QString& path)
-{
-    QDir dir(path);
-    if (dir.exists() && !dir.removeRecursively())
-        fail(QStringLiteral("The folder cannot be removed: ") + path);
-}
-
-// Absolute paths and any climb out of the folder are refused.
-bool isSafe(const QString& path)
-{
-    if (path.isEmpty() || path.startsWith(u'/'))
-        return false;
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    return !parts.isEmpty() && !parts.contains(QStringLiteral(".."));
-}
-
-} // namespace
 
 ModelStore::ModelStore(QString root, std::shared_ptr<ModelDownloading> downloader, QUrl hub, Capacity capacity)
     : m_root(std::move(root))
@@ -78,10 +30,7 @@ QUrl ModelStore::defaultHub()
 
 std::optional<std::int64_t> ModelStore::availableCapacity(const QString& path)
 {
-    const QStorageInfo storage(path);
-    if (!storage.isValid())
-        return std::nullopt;
-    return storage.bytesAvailable();
+    return StagedModelFolder::availableCapacity(path);
 }
 
 QString ModelStore::directory(const ModelDescriptor& model) const
@@ -96,31 +45,12 @@ QString ModelStore::stagingDirectory(const ModelDescriptor& model) const
 
 bool ModelStore::isReady(const ModelDescriptor& model) const
 {
-    const QDir folder(directory(model));
-    QFile marker(folder.filePath(markerName));
-    if (!marker.open(QIODevice::ReadOnly))
-        return false;
-    if (QString::fromUtf8(marker.readAll()) != model.revision)
-        return false;
-    for (const ModelFile& file : model.files) {
-        if (!ModelFileCheck::hasExpectedSize(folder.filePath(file.path), file))
-            return false;
-    }
-    return true;
+    return place(model).isReady();
 }
 
 std::uint64_t ModelStore::localBytes(const ModelDescriptor& model) const
 {
-    std::uint64_t total = 0;
-    for (const QString& folder : {directory(model), stagingDirectory(model)}) {
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info = it.nextFileInfo();
-            if (info.isFile() && !info.isSymLink())
-                total += std::uint64_t(std::max<qint64>(info.size(), 0));
-        }
-    }
-    return total;
+    return place(model).localBytes();
 }
 
 QFuture<void> ModelStore::download(const ModelDescriptor& model, Progress progress, const CancellationToken& cancellation)
@@ -128,6 +58,12 @@ QFuture<void> ModelStore::download(const ModelDescriptor& model, Progress progre
     return FutureJob::inPool<void>([store = *this, model, progress = std::move(progress), cancellation] {
         store.runDownload(model, progress, cancellation);
     });
+}
+
+StagedModelFolder ModelStore::place(const ModelDescriptor& model) const
+{
+    return {directory(model), stagingDirectory(model), model.revision, model.name, model.files,
+            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); }};
 }
 
 QUrl ModelStore::fileAddress(const ModelDescriptor& model, const ModelFile& file) const
@@ -141,102 +77,17 @@ QUrl ModelStore::fileAddress(const ModelDescriptor& model, const ModelFile& file
 void ModelStore::runDownload(const ModelDescriptor& model, const Progress& progress,
                              const CancellationToken& cancellation) const
 {
-    const std::int64_t total = model.downloadBytes();
-    std::int64_t done = 0;
-    const auto report = [&](std::int64_t completed, const QString& file, bool verifying) {
-        if (progress)
-            progress(DownloadUpdate{completed, total, file, verifying});
-    };
-
-    throwIfCancelled(cancellation);
-    makeFolder(m_root);
-    // The whole model counts, also when part of it is staged already.
-    if (const std::optional<std::int64_t> free = m_capacity(m_root); free && *free < total + spareBytes)
-        fail(QStringLiteral("Not enough free disk space for ") + model.name + u'.');
-    const QString staging = stagingDirectory(model);
-    makeFolder(staging);
-
-    for (const ModelFile& file : model.files) {
-        throwIfCancelled(cancellation);
-        if (!isSafe(file.path))
-            fail(QStringLiteral("Unsafe model file path."));
-        const QString destination = QDir(staging).filePath(file.path);
-
-        // A file staged by an earlier attempt that still checks out is kept.
-        if (ModelFileCheck::hasExpectedSize(destination, file)) {
-            bool staged = false;
-            try {
-                ModelFileCheck::verify(destination, file, cancellation);
-                staged = true;
-            } catch (const TextAIError&) {
-            }
-            if (staged) {
-                done += file.bytes;
-                report(done, file.path, false);
-                continue;
-            }
-        }
-        report(done, file.path, false);
-
-        const ModelDownload fetched = m_downloader->fetch(
-            fileAddress(model, file), staging,
-            [&](std::int64_t written) { report(done + std::min(written, file.bytes), file.path, false); }, cancellation);
-        // The fetched bytes go, whatever happens, unless they become the staged file.
-        struct Fetched {
-            QString path;
-            ~Fetched()
-            {
-                if (!path.isEmpty())
-                    QFile::remove(path);
-            }
-        } temporary{fetched.file};
-
-        if (fetched.status != 200)
-            fail(QStringLiteral("Download failed for ") + file.path + QStringLiteral(": HTTP ")
-                 + QString::number(fetched.status) + u'.');
-        throwIfCancelled(cancellation);
-        report(done + file.bytes, file.path, true);
-        ModelFileCheck::verify(fetched.file, file, cancellation);
-
-        makeFolder(QFileInfo(destination).absolutePath());
-        if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
-            if (!QFile::remove(destination) && !QDir(destination).removeRecursively())
-                fail(QStringLiteral("The file cannot be replaced: ") + destination);
-        }
-        QFile moved(fetched.file);
-        if (!moved.rename(destination))
-            fail(moved.errorString());
-        temporary.path.clear();
-        done += file.bytes;
-        report(done, file.path, false);
-    }
-
-    throwIfCancelled(cancellation);
-    QSaveFile marker(QDir(staging).filePath(markerName));
-    if (!marker.open(QIODevice::WriteOnly) || marker.write(model.revision.toUtf8()) != model.revision.toUtf8().size()
-        || !marker.commit())
-        fail(marker.errorString());
-    const QString folder = directory(model);
-    removeFolder(folder);
-    if (!QDir().rename(staging, folder))
-        fail(QStringLiteral("The model folder cannot be moved into place: ") + folder);
+    place(model).download(m_root, *m_downloader, m_capacity, progress, cancellation);
 }
 
 void ModelStore::remove(const ModelDescriptor& model) const
 {
-    removeFolder(directory(model));
-    removeFolder(stagingDirectory(model));
+    place(model).remove();
 }
 
 QFuture<void> ModelStore::verifyAll(const ModelDescriptor& model, const CancellationToken& cancellation) const
 {
-    return FutureJob::inPool<void>([store = *this, model, cancellation] {
-        if (!store.isReady(model))
-            fail(QStringLiteral("Download ") + model.name + QStringLiteral(" before loading it."));
-        const QDir folder(store.directory(model));
-        for (const ModelFile& file : model.files)
-            ModelFileCheck::verify(folder.filePath(file.path), file, cancellation);
-    });
+    return FutureJob::inPool<void>([place = place(model), cancellation] { place.verifyAll(cancellation); });
 }
 
 } // namespace kavel

@@ -4,6 +4,7 @@
 #include "text-ai/DownloadUpdate.h"
 #include "text-ai/ModelDescriptor.h"
 #include "text-ai/ModelDownloading.h"
+#include "text-ai/StagedModelFolder.h"
 
 #include <QFuture>
 #include <QString>
@@ -56,6 +57,7 @@ public:
 
 private:
     void runDownload(const ModelDescriptor& model, const Progress& progress, const CancellationToken& cancellation) const;
+    StagedModelFolder place(const ModelDescriptor& model) const;
     QUrl fileAddress(const ModelDescriptor& model, const ModelFile& file) const;
 
     QString m_root;

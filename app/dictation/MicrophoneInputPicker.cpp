@@ -1,0 +1,88 @@
+#include "dictation/MicrophoneInputPicker.h"
+
+#include "dictation/microphone/MicrophoneInputs.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/TokenLabel.h"
+#include "ui/palette/Palette.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+constexpr double body = 13;
+constexpr double caption = 11;
+} // namespace
+
+MicrophoneInputPicker::MicrophoneInputPicker(MicrophoneInputs& inputs, bool compact, const QString& identifier,
+                                             QWidget* parent)
+    : QWidget(parent), m_inputs(inputs)
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_title = tokenLabel(this, body, QFont::Normal, Palette::ink);
+    m_choice = new QComboBox(this);
+    m_choice->setObjectName(identifier);
+    m_choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_title->setBuddy(m_choice);
+    row->addWidget(m_title);
+    row->addWidget(m_choice, 1);
+    stack->addLayout(row);
+    if (!compact) {
+        m_help = wrappedTokenLabel(this, caption, QFont::Normal, Palette::muted);
+        stack->addWidget(m_help);
+    }
+    m_unavailable = wrappedTokenLabel(this, caption, QFont::Normal, Palette::danger,
+                                      QStringLiteral("localDictationMicrophoneUnavailable"));
+    stack->addWidget(m_unavailable);
+
+    connect(m_choice, &QComboBox::activated, this,
+            [this](int index) { m_inputs.setSelectedUID(m_choice->itemData(index).toString()); });
+    connect(&m_inputs, &MicrophoneInputs::inventoryChanged, this, &MicrophoneInputPicker::update);
+    connect(&m_inputs, &MicrophoneInputs::selectedUIDChanged, this, &MicrophoneInputPicker::update);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MicrophoneInputPicker::update);
+    update();
+}
+
+void MicrophoneInputPicker::setBusy(bool busy)
+{
+    m_choice->setEnabled(!busy);
+}
+
+void MicrophoneInputPicker::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_inputs.refresh();
+}
+
+void MicrophoneInputPicker::update()
+{
+    m_title->setText(l10n(u"Mikrofon / Eingabequelle"));
+    m_choice->setAccessibleName(m_title->text());
+    if (m_help)
+        m_help->setText(l10n(u"Automatisch verwendet den aktuellen Systemeingang. Du kannst auch jedes von macOS erkannte "
+                             u"Mikrofon oder virtuelle Eingabegerät wählen. Die Systemauswahl anderer Apps bleibt "
+                             u"unverändert."));
+    const bool unavailable = m_inputs.selectedUnavailable();
+    m_unavailable->setText(
+        l10n(u"Das gewählte Mikrofon ist nicht verfügbar. Verbinde es erneut oder wähle eine andere Quelle."));
+    m_unavailable->setVisible(unavailable);
+
+    const QSignalBlocker quiet(m_choice);
+    m_choice->clear();
+    m_choice->addItem(m_inputs.automaticLabel(), QString());
+    for (const MicrophoneSource& source : m_inputs.inventory().sources)
+        m_choice->addItem(source.name, source.id);
+    if (unavailable)
+        m_choice->addItem(l10n(u"Gewählte Quelle nicht verfügbar"), m_inputs.selectedUID());
+    m_choice->setCurrentIndex(std::max(0, m_choice->findData(m_inputs.selectedUID())));
+}
+
+} // namespace kavel

@@ -1,0 +1,50 @@
+#include "speech/SpeechCatalog.h"
+
+#include "foundation/core/Json.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kavel {
+
+QString SpeechCatalog::defaultFolder()
+{
+    const QByteArray folder = qgetenv("KAVELWORKLOG_SPEECH_CATALOG");
+    return folder.isEmpty() ? QStringLiteral(":/KavelSpeech_KavelSpeech.bundle") : QString::fromLocal8Bit(folder);
+}
+
+SpeechCatalog SpeechCatalog::read(const QString& folder)
+{
+    SpeechCatalog catalog;
+    for (const SpeechModelVariant variant : allSpeechModelVariants) {
+        QFile file(QDir(folder).filePath(catalogueResourceName(variant) + QStringLiteral(".json")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        catalog.m_entries.emplace(variant, speech::ModelDescriptor::decode(file.readAll()));
+    }
+    return catalog;
+}
+
+const SpeechCatalog& SpeechCatalog::shared()
+{
+    static const SpeechCatalog catalog = [] {
+        try {
+            return read(defaultFolder());
+        } catch (const json::JsonFormatError&) {
+            // The shipped files are checked by the tests; a broken folder offers nothing rather
+            // than ending the program.
+            return SpeechCatalog{};
+        }
+    }();
+    return catalog;
+}
+
+std::optional<speech::ModelDescriptor> SpeechCatalog::model(SpeechModelVariant variant) const
+{
+    const auto it = m_entries.find(variant);
+    if (it == m_entries.end())
+        return std::nullopt;
+    return it->second;
+}
+
+} // namespace kavel

@@ -1,0 +1,146 @@
+#include "dictation/capture/MicrophoneCapture.h"
+
+#include "PulseAudioServer.h"
+#include "dictation/microphone/MicrophoneInventory.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "speech/SpeechEngine.h"
+#include "speech/SpeechError.h"
+#include "speech/WaveFile.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+const QString fixtures = QStringLiteral(KAVEL_SPEECH_FIXTURES);
+
+template <typename Condition>
+bool loopUntil(Condition condition, int milliseconds = 20000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QString outcome(QFuture<void> future)
+{
+    if (!loopUntil([&] { return future.isFinished(); }))
+        return QStringLiteral("pending");
+    try {
+        future.waitForFinished();
+        return QStringLiteral("ok");
+    } catch (const SpeechError& error) {
+        return error.description();
+    } catch (const SpeechCancelled&) {
+        return QStringLiteral("cancelled");
+    }
+}
+
+MicrophoneSource sourceNamed(const QString& id)
+{
+    return MicrophoneSource{0, id, id, false};
+}
+
+class MicrophoneCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isReady()); }
+
+    // Plays the spoken sentence into the test source, as a microphone would hear it.
+    void speak(const QString& fifo)
+    {
+        speaker.start(QStringLiteral("sox"), {fixtures + QStringLiteral("/ja.wav"), QStringLiteral("-t"), QStringLiteral("raw"),
+                                              QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"),
+                                              QStringLiteral("-b"), QStringLiteral("16"), QStringLiteral("-e"),
+                                              QStringLiteral("signed-integer"), fifo});
+    }
+
+    void TearDown() override
+    {
+        if (speaker.state() != QProcess::NotRunning) {
+            speaker.kill();
+            speaker.waitForFinished();
+        }
+    }
+
+    test::PulseAudioServer& server = test::PulseAudioServer::shared();
+    QProcess speaker;
+};
+
+TEST_F(MicrophoneCaptureTest, RecordsWhatTheSourceHearsIntoAFileTheEngineUnderstands)
+{
+    MicrophoneCapture capture;
+    const QString file = server.path(QStringLiteral("take.wav"));
+    ASSERT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
+    speak(server.fifo());
+    // The sentence lasts 1.6 s.
+    ASSERT_TRUE(loopUntil([&] { return capture.snapshot().frames >= 25000; })) << capture.snapshot().frames;
+    EXPECT_GT(capture.snapshot().level, 0.3);
+    ASSERT_EQ(outcome(capture.stop()), QStringLiteral("ok"));
+    EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
+    EXPECT_EQ(WaveFile::open(file).sampleRate(), 16000);
+
+    SpeechEngine engine;
+    ASSERT_NO_THROW(engine.load(fixtures + QStringLiteral("/tiny-ctc"), SpeechModelVariant::standard).waitForFinished());
+    QFuture<QString> text = engine.transcribe(file, {});
+    ASSERT_NO_THROW(text.waitForFinished());
+    EXPECT_EQ(text.result(), QStringLiteral("ja ja ja"));
+}
+
+TEST_F(MicrophoneCaptureTest, ASilentSourceOrAnUnknownOneGivesNoRecording)
+{
+    MicrophoneCapture capture;
+    const QString file = server.path(QStringLiteral("silent.wav"));
+    EXPECT_EQ(outcome(capture.stop()),
+              l10n(u"Vom Mikrofon kommen keine Audiodaten. Prüfe die Eingabequelle und starte erneut."));
+    ASSERT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
+    EXPECT_EQ(outcome(capture.stop()),
+              l10n(u"Vom Mikrofon kommen keine Audiodaten. Prüfe die Eingabequelle und starte erneut."));
+
+    EXPECT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("no-such-source")), 120)),
+              l10n(u"Das gewählte Mikrofon ist nicht verfügbar. Verbinde es erneut oder wähle eine andere Quelle."));
+    EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
+}
+
+TEST_F(MicrophoneCaptureTest, ASourcePulledWhileRecordingFailsTheRecording)
+{
+    const std::optional<QString> module = server.pactl(
+        {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"), QStringLiteral("source_name=usb"),
+         QStringLiteral("file=") + server.path(QStringLiteral("usb.fifo")), QStringLiteral("rate=44100"), QStringLiteral("channels=2")});
+    ASSERT_TRUE(module);
+    MicrophoneCapture capture;
+    const QString file = server.path(QStringLiteral("pulled.wav"));
+    ASSERT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("usb")), 120)), QStringLiteral("ok"));
+    ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
+    const QString disconnected =
+        l10n(u"Das Mikrofon wurde während der Aufnahme geändert oder getrennt. Bitte starte die Aufnahme erneut.");
+    ASSERT_TRUE(loopUntil([&] { return capture.snapshot().failure == disconnected; }));
+    EXPECT_EQ(outcome(capture.stop()), disconnected);
+}
+
+TEST_F(MicrophoneCaptureTest, AStartReplacesTheRecordingUnderWayAndDeletesItsFile)
+{
+    MicrophoneCapture capture;
+    const QString first = server.path(QStringLiteral("first.wav"));
+    ASSERT_EQ(outcome(capture.start(first, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
+    speak(server.fifo());
+    ASSERT_TRUE(loopUntil([&] { return QFileInfo::exists(first) && capture.snapshot().frames > 0; }));
+    const QString second = server.path(QStringLiteral("second.wav"));
+    ASSERT_EQ(outcome(capture.start(second, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
+    EXPECT_TRUE(loopUntil([&] { return !QFileInfo::exists(first); }));
+    capture.cancel();
+    capture.cancel();
+    EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

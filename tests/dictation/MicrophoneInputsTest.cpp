@@ -1,0 +1,148 @@
+#include "dictation/microphone/MicrophoneInputs.h"
+
+#include "PulseAudioServer.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/Defaults.h"
+#include "speech/SpeechError.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+// Runs the event loop until `condition` holds or 20 s pass.
+template <typename Condition>
+bool loopUntil(Condition condition)
+{
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+const MicrophoneSource headset{3, QStringLiteral("usb-headset"), QStringLiteral("Headset"), false};
+const MicrophoneSource builtIn{1, QStringLiteral("alsa-internal"), QStringLiteral("Internal Mic"), true};
+const MicrophoneSource dock{2, QStringLiteral("dock"), QStringLiteral("Dock"), false};
+const MicrophoneSource camera{4, QStringLiteral("camera"), QStringLiteral("Camera"), false};
+
+MicrophoneInventory sorted(std::vector<MicrophoneSource> sources, std::uint32_t defaultID)
+{
+    MicrophoneInventory::sortByName(sources);
+    return {std::move(sources), defaultID};
+}
+
+template <typename T>
+QString outcome(QFuture<T> future, T* value = nullptr)
+{
+    const bool finished = loopUntil([&] { return future.isFinished(); });
+    if (!finished)
+        return QStringLiteral("pending");
+    try {
+        if (value)
+            *value = future.result();
+        else
+            future.waitForFinished();
+        return QStringLiteral("ok");
+    } catch (const SpeechError& error) {
+        return error.description();
+    } catch (const SpeechCancelled&) {
+        return QStringLiteral("cancelled");
+    }
+}
+
+QStringList ids(const std::vector<MicrophoneSource>& sources)
+{
+    QStringList out;
+    for (const MicrophoneSource& source : sources)
+        out << source.id;
+    return out;
+}
+
+TEST(MicrophoneInputs, TheChoiceIsKeptAndResolvedAgainstTheInventory)
+{
+    test::ScopedLanguage german(AppLanguage::de);
+    MemoryDefaults defaults;
+    MicrophoneInventory inventory = sorted({headset, builtIn, dock}, dock.deviceID);
+    MicrophoneInputs inputs(&defaults, [&] { return inventory; }, false);
+    EXPECT_EQ(inputs.selectedUID(), QString());
+    EXPECT_FALSE(inputs.selectedUnavailable());
+    EXPECT_EQ(inputs.automaticLabel(), l10n(u"Automatisch (System): %@", {QStringLiteral("Dock")}));
+    MicrophoneSource resolved;
+    ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
+    EXPECT_EQ(resolved, dock);
+
+    inputs.setSelectedUID(QStringLiteral("usb-headset"));
+    EXPECT_EQ(defaults.stringValue(MicrophoneInputs::defaultsKey), QStringLiteral("usb-headset"));
+    ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
+    EXPECT_EQ(resolved, headset);
+
+    // The headset goes away: it stays chosen, and recording with it fails.
+    inventory = sorted({builtIn, dock}, dock.deviceID);
+    EXPECT_EQ(outcome(inputs.resolveForRecording()),
+              l10n(u"Das gewählte Mikrofon ist nicht verfügbar. Verbinde es erneut oder wähle eine andere Quelle."));
+    EXPECT_TRUE(inputs.selectedUnavailable());
+    EXPECT_EQ(MicrophoneInputs(&defaults, [&] { return inventory; }, false).selectedUID(), QStringLiteral("usb-headset"));
+
+    // Automatic without a default input that records.
+    inputs.setSelectedUID(QString());
+    EXPECT_EQ(defaults.stringValue(MicrophoneInputs::defaultsKey), QString());
+    inventory = sorted({builtIn, dock}, 9);
+    inputs.refresh();
+    EXPECT_EQ(inputs.automaticLabel(), l10n(u"Automatisch (System)"));
+    EXPECT_EQ(outcome(inputs.resolveForRecording()), l10n(u"Kein Systemmikrofon verfügbar. Wähle eine Eingabequelle aus."));
+}
+
+TEST(MicrophoneInputs, AlternativesPutTheBuiltInThenTheDefaultFirst)
+{
+    MicrophoneInputs inputs(nullptr, [] { return sorted({headset, builtIn, dock, camera}, dock.deviceID); }, false);
+    inputs.setSelectedUID(QStringLiteral("usb-headset"));
+    EXPECT_EQ(ids(inputs.alternatives()), (QStringList{QStringLiteral("alsa-internal"), QStringLiteral("dock"), QStringLiteral("camera")}));
+    // Automatic: the default input is the current one and is left out.
+    inputs.setSelectedUID(QString());
+    EXPECT_EQ(ids(inputs.alternatives()), (QStringList{QStringLiteral("alsa-internal"), QStringLiteral("camera"), QStringLiteral("usb-headset")}));
+}
+
+TEST(MicrophoneInputs, FollowsTheSoundServersSources)
+{
+    test::PulseAudioServer& server = test::PulseAudioServer::shared();
+    ASSERT_TRUE(server.isReady());
+    MicrophoneInputs inputs(nullptr, nullptr, true);
+    ASSERT_TRUE(loopUntil([&] { return ids(inputs.inventory().sources) == QStringList{QStringLiteral("testmic")}; }));
+    MicrophoneSource resolved;
+    ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
+    EXPECT_EQ(resolved.id, QStringLiteral("testmic"));
+
+    const std::optional<QString> module = server.pactl(
+        {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"), QStringLiteral("source_name=internal"),
+         QStringLiteral("file=") + server.path(QStringLiteral("internal")), QStringLiteral("rate=44100"), QStringLiteral("channels=2"),
+         QStringLiteral("source_properties='device.description=\"Built-in\" device.form_factor=internal'")});
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("internal")}));
+    // No one asks: the server's notice brings the new source and the new default.
+    ASSERT_TRUE(loopUntil([&] {
+        return ids(inputs.inventory().sources) == QStringList{QStringLiteral("internal"), QStringLiteral("testmic")}
+            && inputs.inventory().defaultDeviceID == inputs.inventory().sources[0].deviceID;
+    }));
+    EXPECT_TRUE(inputs.inventory().sources[0].isBuiltIn);
+    ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
+    EXPECT_EQ(resolved.id, QStringLiteral("internal"));
+
+    inputs.setSelectedUID(QStringLiteral("internal"));
+    ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
+    ASSERT_TRUE(loopUntil([&] { return inputs.selectedUnavailable(); }));
+
+    ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("testmic")}));
+    CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_EQ(outcome(inputs.resolveForRecording(cancelled)), QStringLiteral("cancelled"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel

@@ -1,0 +1,105 @@
+#include "speech/SpeechCatalog.h"
+
+#include "SpeechTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using speech::ModelDescriptor;
+
+TEST(SpeechModelVariant, OnlyTheExactTextsNameAVariant)
+{
+    for (const SpeechModelVariant variant : allSpeechModelVariants)
+        EXPECT_EQ(speechModelVariantFromText(toText(variant)), variant);
+    for (const char* text : {"Standard", "", "compact ", "REVISED"})
+        EXPECT_EQ(speechModelVariantFromText(QString::fromUtf8(text)), std::nullopt) << text;
+}
+
+TEST(SpeechModelDescriptor, TheFolderNamesTheVariantExceptTheStandardOne)
+{
+    const struct {
+        std::optional<SpeechModelVariant> variant;
+        const char* folder;
+    } rows[] = {
+        {SpeechModelVariant::compact, "parakeet-v3-compact-R7"},
+        {SpeechModelVariant::standard, "parakeet-v3-R7"},
+        {SpeechModelVariant::revised, "parakeet-v3-revised-R7"},
+        {std::nullopt, "parakeet-v3-R7"},
+    };
+    for (const auto& row : rows) {
+        ModelDescriptor model;
+        model.variant = row.variant;
+        model.revision = QStringLiteral("R7");
+        EXPECT_EQ(model.folderName(), QString::fromUtf8(row.folder));
+    }
+}
+
+TEST(SpeechModelDescriptor, DecodesStrictlyAndWritesBackOnlyWhatIsGiven)
+{
+    const QByteArray text = R"({"variant":"revised","repository":"o/r","revision":"abc","name":"Model","license":"CC-BY-4.0",
+        "extra":1,"files":[{"path":"a/b.onnx","bytes":5000000000,"sha256":null},{"path":"t.txt","bytes":3,"gitBlob":"ff"}]})";
+    const ModelDescriptor model = ModelDescriptor::decode(text);
+    EXPECT_EQ(model.variant, SpeechModelVariant::revised);
+    EXPECT_EQ(model.license, QStringLiteral("CC-BY-4.0"));
+    ASSERT_EQ(model.files.size(), 2u);
+    EXPECT_EQ(model.files[0], (ModelFile{QStringLiteral("a/b.onnx"), 5'000'000'000}));
+    EXPECT_EQ(model.downloadBytes(), 5'000'000'003);
+    const QJsonObject first = model.toJson().value(QStringLiteral("files")).toArray().first().toObject();
+    EXPECT_FALSE(first.contains(QStringLiteral("sha256")));
+    EXPECT_FALSE(first.contains(QStringLiteral("gitBlob")));
+    EXPECT_EQ(ModelDescriptor::fromJson(model.toJson()), model);
+
+    ModelDescriptor plain = model;
+    plain.variant.reset();
+    EXPECT_FALSE(plain.toJson().contains(QStringLiteral("variant")));
+    plain.files.clear();
+    EXPECT_EQ(plain.downloadBytes(), 0);
+
+    for (const char* broken : {
+             R"({"repository":"o/r","revision":"abc","name":"M","license":"L","files":[{"path":"a","bytes":"5"}]})",
+             R"({"repository":"o/r","revision":"abc","name":"M","license":"L"})",
+             R"({"repository":"o/r","revision":"abc","name":"M","files":[]})",
+             R"({"variant":"Standard","repository":"o/r","revision":"abc","name":"M","license":"L","files":[]})",
+         }) {
+        EXPECT_THROW(ModelDescriptor::decode(broken), json::JsonFormatError) << broken;
+    }
+}
+
+TEST(SpeechCatalog, EachFileServesTheVariantItIsNamedFor)
+{
+    QTemporaryDir dir;
+    // The standard file claims another variant: it still serves the standard one, and its folder
+    // follows its own claim.
+    ASSERT_TRUE(test::writeFile(QDir(dir.path()).filePath(QStringLiteral("Parakeet.json")),
+                                R"({"variant":"compact","repository":"o/r","revision":"r1","name":"P","license":"L","files":[]})"));
+    ASSERT_TRUE(test::writeFile(QDir(dir.path()).filePath(QStringLiteral("ParakeetRevised.json")),
+                                R"({"repository":"o/r2","revision":"r2","name":"P2","license":"L","files":[]})"));
+    const SpeechCatalog catalog = SpeechCatalog::read(dir.path());
+    EXPECT_EQ(catalog.model(SpeechModelVariant::compact), std::nullopt);
+    ASSERT_TRUE(catalog.parakeet());
+    EXPECT_EQ(catalog.parakeet()->name, QStringLiteral("P"));
+    EXPECT_EQ(catalog.parakeet()->folderName(), QStringLiteral("parakeet-v3-compact-r1"));
+    EXPECT_EQ(catalog.model(SpeechModelVariant::revised)->repository, QStringLiteral("o/r2"));
+
+    ASSERT_TRUE(test::writeFile(QDir(dir.path()).filePath(QStringLiteral("ParakeetCompact.json")), R"({"name":"broken"})"));
+    EXPECT_THROW(SpeechCatalog::read(dir.path()), json::JsonFormatError);
+}
+
+TEST(SpeechCatalog, TheInstalledFilesDecode)
+{
+    // Whatever the installation ships under the bundle must read without an error.
+    EXPECT_NO_THROW(SpeechCatalog::read(QStringLiteral(":/KavelSpeech_KavelSpeech.bundle")));
+    qputenv("KAVELWORKLOG_SPEECH_CATALOG", "/somewhere/else");
+    EXPECT_EQ(SpeechCatalog::defaultFolder(), QStringLiteral("/somewhere/else"));
+    qunsetenv("KAVELWORKLOG_SPEECH_CATALOG");
+    EXPECT_EQ(SpeechCatalog::defaultFolder(), QStringLiteral(":/KavelSpeech_KavelSpeech.bundle"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
