@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <memory>
@@ -18,6 +19,14 @@ constexpr qint64 chunkBytes = 1 << 20;
 
 struct DigestDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+
+// Checks run on the global pool's threads, which Qt joins only after libcrypto's own exit
+// handler has run; that handler frees the calling thread's state but no other's, so each check
+// gives back what libcrypto keeps for its thread (its error queue) before the thread goes idle.
+// libcrypto sets it up again on the thread's next use.
+struct ThreadStateRelease {
+    ~ThreadStateRelease() { OPENSSL_thread_stop(); }
 };
 
 } // namespace
@@ -39,6 +48,7 @@ void verify(const QString& path, const ModelFile& file, const CancellationToken&
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         throw TextAIError::message(in.errorString());
+    const ThreadStateRelease release;
     std::unique_ptr<EVP_MD_CTX, DigestDeleter> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), file.sha256 ? EVP_sha256() : EVP_sha1(), nullptr) != 1)
         throw TextAIError::message(QStringLiteral("The checksum cannot be computed."));
