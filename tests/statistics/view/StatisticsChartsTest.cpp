@@ -217,14 +217,21 @@ TEST_F(StatisticsChartsTest, TheKeptBarsFollowTheLookAndTheRuleComesAndGoesOverT
     // Each look paints the bar in its own colour, at either pixel ratio; back in the first look
     // the bar is as it was.
     std::map<std::pair<AppearanceLook, qreal>, QRgb> seen;
-    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark, AppearanceLook::light}) {
-        SCOPED_TRACE(toText(look).toStdString());
-        view->setPalette(Palette::qtPalette(look));
-        settle();
-        for (qreal ratio : {1.0, 2.0}) {
-            const QRgb pixel = render(*chart, ratio).pixel(inside * ratio);
+    for (qreal ratio : {1.0, 2.0}) {
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark, AppearanceLook::light}) {
+            SCOPED_TRACE(toText(look).toStdString() + " " + std::to_string(ratio));
+            view->setPalette(Palette::qtPalette(look));
+            settle();
+            // Without the window's ground, which changes with the look on its own.
+            QImage picture(chart->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            chart->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            const QRgb pixel = picture.pixel(inside * ratio);
             const auto [kept, first] = seen.try_emplace({look, ratio}, pixel);
-            EXPECT_EQ(kept->second, pixel) << ratio;
+            EXPECT_EQ(kept->second, pixel);
         }
     }
     EXPECT_NE(seen.at({AppearanceLook::light, 1.0}), seen.at({AppearanceLook::dark, 1.0}));
