@@ -1,7 +1,7 @@
 // The statistics screen offscreen over the 5-year log, with every result computed beforehand, so
 // that only the screen is measured: opening it on a published result up to its first frame, a
-// published period change up to the repainted frame, and one paint of the work chart's weekly
-// bars over all the years.
+// published period change up to the repainted frame, and the paint of the work chart's weekly
+// bars over all the years: again over the bars it keeps, and first after a new layout.
 #include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 
@@ -178,6 +178,7 @@ BENCHMARK_CAPTURE(PeriodChange, AllToYear, StatisticsPeriod::all, StatisticsPeri
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A repaint, as the pointer moving over the chart asks for.
 void PaintWeeklyWorkChart(benchmark::State& state)
 {
     Screen screen(StatisticsPeriod::all);
@@ -195,6 +196,28 @@ void PaintWeeklyWorkChart(benchmark::State& state)
     state.counters["bars"] = double(chart.bars().size());
 }
 BENCHMARK(PaintWeeklyWorkChart)->Unit(benchmark::kMillisecond);
+
+// The first paint of a chart just laid out, as after a new result, a resize or a change of look:
+// nothing of an earlier paint is kept.
+void PaintNewWeeklyWorkChart(benchmark::State& state)
+{
+    Screen screen(StatisticsPeriod::all);
+    StatisticsController* controller = screen.controller();
+    StatisticsView view(*screen.store, now(), controller, &screen.defaults);
+    QImage image(1100, 155, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        WorkChart chart(view, *screen.store, result(StatisticsPeriod::all), nullptr);
+        chart.resize(1100, 155);
+        QElapsedTimer clock;
+        clock.start();
+        QPainter painter(&image);
+        chart.render(&painter);
+        painter.end();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(PaintNewWeeklyWorkChart)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kavel

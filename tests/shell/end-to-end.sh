@@ -471,5 +471,46 @@ for look in dark light; do
     fi
 done
 
+# --- 11. The sidebar's Statistics row opens the statistics screen: the row takes the selection
+# fill from the timeline's, and the content stands on the screen's own light background (the
+# look chosen above). The window is 1440 wide, so the sidebar is inline. Its rows are found from
+# the selected timeline row, the first that is not white 200 px from the window's edge (right of
+# the headings, inside the rows); the statistics row, the first of the second group, lies 109 px
+# below its centre.
+# The colour ("#RRGGBB") of a picture's pixel.
+pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -1; }
+selected_row() { # picture -> the centre of the first run of filled rows in the sidebar
+    column "$1" 200 40 400 | awk '$2 != "#FFFFFF" { if (!n) first = $1; else if ($1 != last + 1) exit; last = $1; n++ }
+        END { if (n >= 10) print int((first + last) / 2) }'
+}
+row_selected() { # window y fill
+    import -window "$1" "$work/now.png" 2>/dev/null
+    [ "$(pixel "$work/now.png" 200 "$2")" = "$3" ]
+}
+start
+counting=$last
+if window=$(wait_window); then
+    window_picture "$window" "$pictures/before-statistics.png"
+    timeline_row=$(selected_row "$pictures/before-statistics.png")
+    if [ -n "$timeline_row" ]; then
+        fill=$(pixel "$pictures/before-statistics.png" 200 "$timeline_row")
+        statistics_row=$((timeline_row + 109))
+        focus "$window" || fail "no focus for the sidebar"
+        xdotool mousemove --window "$window" --sync 80 "$statistics_row" click 1
+        check "a click on the sidebar's Statistics row selects it" poll 20 row_selected "$window" "$statistics_row" "$fill"
+        window_picture "$window" "$pictures/statistics.png"
+        [ "$(pixel "$pictures/statistics.png" 200 "$timeline_row")" != "$fill" ] &&
+            pass "the timeline's row is no longer selected" || fail "the timeline's row is still selected"
+        background=$(pixel "$pictures/statistics.png" 225 450)
+        [ "$background" = "#F4F6F2" ] && pass "the statistics screen shows (statistics.png)" ||
+            fail "no statistics screen: the content shows ${background:-?} (statistics.png)"
+    else
+        fail "no selected row in the sidebar (before-statistics.png)"
+    fi
+    quit_by_keys "$window" "$counting" || fail "the program on the statistics screen did not quit"
+else
+    fail "no main window for the statistics"
+fi
+
 [ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
 exit "$failures"

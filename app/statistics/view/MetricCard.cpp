@@ -10,14 +10,68 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kavel {
 
 namespace {
 
 constexpr double padding = 12;
+constexpr double spacing = 4;
+constexpr double sparkWidth = 35;
+constexpr double sparkHeight = 13;
+
+// The smallest whole pixel size a text of `size` may shrink to, as a share of it.
+int smallestSize(int size, double share)
+{
+    return int(std::ceil(size * share));
+}
+
+// The largest whole pixel size from `size` down to `smallest` at which the text fits into `width`
+// on one line; the smallest when none does, which is then elided.
+int fittingSize(QFont font, const QString& text, double width, int size, int smallest)
+{
+    for (int pixels = size; pixels > smallest; --pixels) {
+        font.setPixelSize(pixels);
+        // Measured as the value's label measures, in whole pixels, so that what fits here is
+        // not elided there.
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(text) < int(width))
+            return pixels;
+    }
+    return smallest;
+}
+
+// The text broken between words into at most `most` lines of `width`; the last line is elided
+// when the text would need more.
+QStringList wrapped(const QString& text, const QFont& font, double width, int most)
+{
+    const QFontMetricsF metrics(font);
+    if (text.isEmpty())
+        return {};
+    if (width < 1 || most < 2)
+        return {metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width))};
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == most - 1) {
+            lines.push_back(metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+            break;
+        }
+        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
 
 } // namespace
 
@@ -26,18 +80,66 @@ MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figu
     setFixedHeight(82);
     setToolTip(m_figure.title + u": " + m_figure.value + u". " + m_figure.footnote);
     // The value is a child of its own, so that it can be found and read by its id.
-    auto* value = new ToneLabel(m_figure.value, this);
-    value->setObjectName(m_figure.id);
-    value->setAccessibleName(m_figure.title + u": " + m_figure.value);
-    value->setTextFont(systemFont(22, QFont::DemiBold));
-    value->setTone(Palette::ink);
-    value->setElides(true);
-    value->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_value = new ToneLabel(m_figure.value, this);
+    m_value->setObjectName(m_figure.id);
+    m_value->setAccessibleName(m_figure.title + u": " + m_figure.value);
+    m_value->setTone(Palette::ink);
+    m_value->setElides(true);
+    m_value->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layOut();
 }
 
 double MetricCard::ringFraction() const
 {
     return std::clamp(m_figure.coverage.value_or(0), 0.0, 1.0);
+}
+
+void MetricCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void MetricCard::layOut()
+{
+    const double x = padding + (isCoverage() ? 37 : 19) + 10;
+    const double textWidth = std::max(0.0, width() - x - padding);
+
+    // The footnote takes a second line before anything else gives way; the sparkline sits beside
+    // it, centred on its lines.
+    const QFont noteFont = systemFont(9);
+    const double noteLine = QFontMetricsF(noteFont).lineSpacing();
+    const bool spark = !m_figure.trend.empty();
+    const double noteWidth = std::max(0.0, textWidth - (spark ? sparkWidth + spacing : 0));
+    m_noteLines = wrapped(m_figure.footnote, noteFont, noteWidth, 2);
+    const double linesHeight = double(m_noteLines.size()) * noteLine;
+    const double noteHeight = std::max(linesHeight, spark ? sparkHeight : 0.0);
+
+    const QFont title = systemFont(11);
+    m_titleFont = systemFont(fittingSize(title, m_figure.title, textWidth, 11, smallestSize(11, 0.85)));
+    const QFontMetricsF titleMetrics(m_titleFont);
+    m_shownTitle = titleMetrics.elidedText(m_figure.title, Qt::ElideRight, textWidth);
+    const double titleHeight = titleMetrics.height();
+
+    // The value shrinks to the card's width only: the figures of the row keep one size wherever
+    // they fit, whichever footnote wraps beside them.
+    const QFont value = systemFont(22, QFont::DemiBold);
+    const QFont valueFont =
+        systemFont(fittingSize(value, m_figure.value, textWidth, 22, smallestSize(22, 0.65)), QFont::DemiBold);
+    m_value->setTextFont(valueFont);
+    const double valueHeight = QFontMetricsF(valueFont).height();
+
+    // The column is centred on the card; one that is still too tall shares out the overflow
+    // between the top and bottom padding rather than losing its last line.
+    const double column = titleHeight + spacing + valueHeight + spacing + noteHeight;
+    double y = (height() - column) / 2;
+    m_titleRect = QRectF(x, y, textWidth, titleHeight);
+    y += titleHeight + spacing;
+    m_value->setGeometry(int(x), int(std::round(y)), int(textWidth), int(std::ceil(valueHeight)));
+    y += valueHeight + spacing;
+    m_noteRect = QRectF(x, y + (noteHeight - linesHeight) / 2, noteWidth, linesHeight);
+    m_sparkRect = spark ? QRectF(x + textWidth - sparkWidth, y + (noteHeight - sparkHeight) / 2, sparkWidth, sparkHeight)
+                        : QRectF();
 }
 
 void MetricCard::paintEvent(QPaintEvent*)
@@ -52,9 +154,8 @@ void MetricCard::paintEvent(QPaintEvent*)
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
 
-    double x = padding;
     if (isCoverage()) {
-        const QRectF ring(x + 2.5, (height() - 37) / 2.0 + 2.5, 32, 32);
+        const QRectF ring(padding + 2.5, (height() - 37) / 2.0 + 2.5, 32, 32);
         p.setPen(QPen(StatisticsTheme::border.resolve(*this), 5, Qt::SolidLine, Qt::FlatCap));
         p.drawEllipse(ring);
         if (ringFraction() > 0) {
@@ -62,34 +163,24 @@ void MetricCard::paintEvent(QPaintEvent*)
             // From the top, clockwise.
             p.drawArc(ring, 90 * 16, -int(std::lround(ringFraction() * 360 * 16)));
         }
-        x += 37 + 10;
     } else {
-        SymbolImage::paint(p, QRectF(x, padding + 3, 19, 16), m_figure.icon, Palette::ink.resolve(*this));
-        x += 19 + 10;
+        SymbolImage::paint(p, QRectF(padding, padding + 3, 19, 16), m_figure.icon, Palette::ink.resolve(*this));
     }
-    const double textWidth = std::max(0.0, width() - x - padding);
-    const QFont titleFont = systemFont(11);
-    const QFont noteFont = systemFont(9);
-    const QFontMetricsF titleMetrics(titleFont);
-    double y = padding;
-    p.setFont(titleFont);
+    p.setFont(m_titleFont);
     p.setPen(Palette::muted.resolve(*this));
-    p.drawText(QRectF(x, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(m_figure.title, Qt::ElideRight, textWidth));
-    y += titleMetrics.height() + 4;
-    if (auto* value = findChild<ToneLabel*>(m_figure.id))
-        value->setGeometry(int(x), int(y), int(textWidth), 26);
-    y += 26 + 4;
-    const double sparkWidth = m_figure.trend.empty() ? 0 : 35 + 4;
+    p.drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter, m_shownTitle);
+    const QFont noteFont = systemFont(9);
+    const double noteLine = QFontMetricsF(noteFont).lineSpacing();
     p.setFont(noteFont);
-    p.drawText(QRectF(x, y, textWidth - sparkWidth, height() - padding - y), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               m_figure.footnote);
-    if (!m_figure.trend.empty()) {
+    for (qsizetype i = 0; i < m_noteLines.size(); ++i)
+        p.drawText(QRectF(m_noteRect.left(), m_noteRect.top() + double(i) * noteLine, m_noteRect.width(), noteLine),
+                   Qt::AlignLeft | Qt::AlignVCenter, m_noteLines[i]);
+    if (!m_sparkRect.isNull()) {
         p.save();
-        p.translate(x + textWidth - 35, y + 1);
+        p.translate(m_sparkRect.topLeft());
         p.setPen(QPen(StatisticsTheme::sage.resolve(*this), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(sparklinePath(m_figure.trend, 35, 13));
+        p.drawPath(sparklinePath(m_figure.trend, sparkWidth, sparkHeight));
         p.restore();
     }
 }

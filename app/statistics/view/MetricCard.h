@@ -1,16 +1,25 @@
 #pragma once
 
+#include <QFont>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+class QResizeEvent;
+
 namespace kavel {
 
+class ToneLabel;
+
 // One key figure of the metric row: a symbol (or the coverage ring), the title, the value and a
-// footnote with an optional sparkline, on the card surface.
+// footnote with an optional sparkline, on the card surface. A narrow card first shrinks its title
+// (to 85 %) and its value (to 65 %) and wraps the footnote onto a second line; only what still
+// does not fit is elided.
 class MetricCard final : public QWidget {
     Q_OBJECT
 public:
@@ -31,15 +40,30 @@ public:
     bool isCoverage() const { return m_figure.id == QStringLiteral("statisticsCoverage"); }
     // The ring's filled share, 0...1.
     double ringFraction() const;
+    // The title and the footnote's lines as the card shows them at its present width.
+    const QString& shownTitle() const { return m_shownTitle; }
+    const QStringList& footnoteLines() const { return m_noteLines; }
+    ToneLabel* valueLabel() const { return m_value; }
 
     QSize sizeHint() const override { return {150, 82}; }
     QSize minimumSizeHint() const override { return {10, 82}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layOut();
+
     Figure m_figure;
+    ToneLabel* m_value = nullptr;
+    // Where the texts go, worked out when the width changes rather than at every paint.
+    QFont m_titleFont;
+    QString m_shownTitle;
+    QRectF m_titleRect;
+    QStringList m_noteLines;
+    QRectF m_noteRect;
+    QRectF m_sparkRect;
 };
 
 } // namespace kavel

@@ -165,6 +165,7 @@ void WorkChart::layOut()
     const QRectF plot(labels + labelGap, 6, std::max(1.0, width() - labels - labelGap - 2),
                       std::max(1.0, height() - 6 - xLabelHeight));
     m_geometry = workChartGeometry(m_bars, m_previous, m_calendar, plot);
+    m_still = QImage();
     m_hourLabels.clear();
     for (double v : m_geometry.y.values)
         m_hourLabels.push_back(hoursLabel(v));
@@ -261,13 +262,15 @@ void WorkChart::keyPressEvent(QKeyEvent* event)
 void WorkChart::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::FontChange) {
+        m_still = QImage();
         update();
+    }
 }
 
-void WorkChart::paintEvent(QPaintEvent*)
+void WorkChart::paintStill(QPainter& p) const
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppearanceLook look = lookOf(*this);
     const WorkChartGeometry& g = m_geometry;
@@ -327,7 +330,35 @@ void WorkChart::paintEvent(QPaintEvent*)
             line.lineTo(g.previous[i]);
         p.drawPath(line);
     }
+}
 
+void WorkChart::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    // Hovering moves the rule over bars that stay: they are painted once into an image, and
+    // only again when layout, look or font change. The image is made at the scale the painter
+    // maps to device pixels (2 for a 2x screen or picture), so that it lands on them one to one;
+    // a painter that turns, shears, stretches unevenly or sits between pixels paints directly.
+    const QTransform transform = p.deviceTransform();
+    const qreal ratio = transform.m11();
+    const bool aligned = transform.type() <= QTransform::TxScale && ratio > 0 && transform.m22() == ratio &&
+                         transform.dx() == std::round(transform.dx()) && transform.dy() == std::round(transform.dy());
+    if (aligned) {
+        if (m_still.isNull() || m_still.devicePixelRatio() != ratio || m_still.size() != size() * ratio) {
+            m_still = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            m_still.setDevicePixelRatio(ratio);
+            m_still.fill(Qt::transparent);
+            QPainter still(&m_still);
+            paintStill(still);
+        }
+        p.drawImage(QPointF(0, 0), m_still);
+    } else {
+        paintStill(p);
+    }
+
+    p.setRenderHint(QPainter::Antialiasing);
+    const AppearanceLook look = lookOf(*this);
+    const WorkChartGeometry& g = m_geometry;
     // The selected bar's rule.
     if (const std::optional<std::size_t> bar = selectedBar()) {
         const double x = std::round(g.bars[*bar].frame.center().x()) + 0.5;

@@ -4,6 +4,7 @@
 #include "statistics/view/geometry/WorkChartGeometry.h"
 #include "timeline/accessibility/PaintedPart.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -51,6 +52,8 @@ protected:
 
 private:
     void layOut();
+    // Grid, labels, bars and the previous period: all that stays while the pointer moves.
+    void paintStill(QPainter& p) const;
     void placeCallout();
     void selectAt(QPointF point);
 
@@ -64,6 +67,9 @@ private:
     // The axis texts of the geometry, made when it is laid out rather than at every paint.
     std::vector<QString> m_hourLabels;
     std::vector<QString> m_dateLabels;
+    // The still part as last painted, at the pixel ratio it was painted for; null: paint it
+    // again. A new layout, look or font drops it.
+    QImage m_still;
     QAbstractButton* m_callout = nullptr;
 };
 

@@ -17,6 +17,7 @@ public:
     const QString& text() const { return m_text; }
     void setText(const QString& text);
     void setTextFont(const QFont& font);
+    const QFont& textFont() const { return m_font; }
     void setTone(PaletteColor tone, double opacity = 1);
     PaletteColor tone() const { return m_tone; }
     void setAlignment(Qt::Alignment alignment);

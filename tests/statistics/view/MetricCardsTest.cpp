@@ -90,6 +90,39 @@ TEST(MetricCards, MeetingTimeAsksForTagsUntilSomeAreChosen)
     EXPECT_TRUE(metricFigures(r, true)[0].trend.empty());
 }
 
+TEST(MetricCards, ANarrowCardShrinksAndWrapsBeforeItElides)
+{
+    ScopedLanguage language(AppLanguage::en);
+    const QString footnote = u'+' + TimelineLogic::durationLabel(4370) + l10n(u" vs previous period");
+    struct Row {
+        int width;
+        // Whether the value keeps its full size, and whether value and footnote show whole.
+        bool fullSize, fits;
+        qsizetype noteLines;
+    };
+    // 185 is a card of the row on a screen 1000 wide; 120 leaves too little even for the smallest value.
+    const Row rows[] = {{420, true, true, 1}, {185, false, true, 2}, {120, false, false, 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        MetricCard card({l10n(u"Worked time"), TimelineLogic::durationLabel(4370), footnote, QStringLiteral("clock"),
+                         QStringLiteral("statisticsWorked"), {0, 60, 120}, std::nullopt});
+        card.resize(row.width, 82);
+        card.show();
+        const ToneLabel* value = card.valueLabel();
+        const int pixels = value->textFont().pixelSize();
+        EXPECT_EQ(pixels == 22, row.fullSize) << pixels;
+        // Never below 65 % of the value's size.
+        EXPECT_GE(pixels, 15);
+        const bool valueFits = QFontMetrics(value->textFont()).horizontalAdvance(value->text()) < value->width();
+        EXPECT_EQ(valueFits, row.fits) << pixels << " in " << value->width();
+        EXPECT_EQ(card.footnoteLines().size(), row.noteLines);
+        EXPECT_EQ(card.footnoteLines().join(u' ') == footnote, row.fits) << card.footnoteLines().join(u'|').toStdString();
+        // Whatever shows stays inside the card.
+        EXPECT_GE(value->geometry().top(), 0);
+        EXPECT_LE(value->geometry().bottom(), 82);
+    }
+}
+
 class MetricRowTest : public StatisticsViewFixture {};
 
 TEST_F(MetricRowTest, TheRowShowsTheResultsFiguresInEveryAnalysisSection)

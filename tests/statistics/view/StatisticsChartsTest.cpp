@@ -20,6 +20,8 @@
 #include <QDialog>
 #include <QLabel>
 
+#include <map>
+
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
 
@@ -194,6 +196,52 @@ TEST_F(StatisticsChartsTest, PointingSelectsTheNearestBarAndItsCalloutExploresIt
     EXPECT_EQ(store->statisticsQuery().customStart, dayKey(QDate(2026, 2, 23), berlin));
     EXPECT_EQ(store->statisticsQuery().customEnd, dayKey(QDate(2026, 3, 1), berlin));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
+}
+
+TEST_F(StatisticsChartsTest, TheKeptBarsFollowTheLookAndTheRuleComesAndGoesOverThem)
+{
+    useDemoLog();
+    open(AppSection::statistics, {1280, 900});
+    ASSERT_TRUE(publish());
+    auto* chart = find<WorkChart>(QStringLiteral("statisticsWorkChart"));
+    ASSERT_NE(chart, nullptr);
+    // The shortest bar with time: its lowest segment's middle, and the plot above it.
+    const WorkChartGeometry& g = chart->geometry();
+    std::optional<std::size_t> bar;
+    for (std::size_t i = 0; i < chart->bars().size(); ++i)
+        if (chart->bars()[i].minutes > 0 && (!bar || chart->bars()[i].minutes < chart->bars()[*bar].minutes))
+            bar = i;
+    ASSERT_TRUE(bar.has_value());
+    ASSERT_GT(g.bars[*bar].frame.top(), g.plot.top() + 4);
+    const QPoint inside = g.bars[*bar].segments.front().center().toPoint();
+    // Each look paints the bar in its own colour, at either pixel ratio; back in the first look
+    // the bar is as it was.
+    std::map<std::pair<AppearanceLook, qreal>, QRgb> seen;
+    for (qreal ratio : {1.0, 2.0}) {
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark, AppearanceLook::light}) {
+            SCOPED_TRACE(toText(look).toStdString() + " " + std::to_string(ratio));
+            view->setPalette(Palette::qtPalette(look));
+            settle();
+            // Without the window's ground, which changes with the look on its own.
+            QImage picture(chart->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            chart->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+            const QRgb pixel = picture.pixel(inside * ratio);
+            const auto [kept, first] = seen.try_emplace({look, ratio}, pixel);
+            EXPECT_EQ(kept->second, pixel);
+        }
+    }
+    EXPECT_NE(seen.at({AppearanceLook::light, 1.0}), seen.at({AppearanceLook::dark, 1.0}));
+    EXPECT_NE(seen.at({AppearanceLook::light, 2.0}), seen.at({AppearanceLook::dark, 2.0}));
+    const QPoint above(int(std::round(g.bars[*bar].frame.center().x())), int(g.plot.top()) + 2);
+    const QRgb plain = render(*chart, 1).pixel(above);
+    chart->select(*bar);
+    EXPECT_NE(render(*chart, 1).pixel(above), plain);
+    chart->select(std::nullopt);
+    EXPECT_EQ(render(*chart, 1).pixel(above), plain);
 }
 
 TEST_F(StatisticsChartsTest, TheLegendShowsFourAllocationsAndTheRestAndOpensOne)
