@@ -1,5 +1,6 @@
 #include "main-window/ContentView.h"
 
+#include "capture/quick/AIEntrySheet.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "main-window/ActionFeedbackView.h"
@@ -407,33 +408,8 @@ void ContentView::placeToast()
 
 void ContentView::refreshAISheet()
 {
-    const bool shown = m_store.aiEntriesPresented() && !m_store.quickCapturePresented();
-    if (!shown) {
-        if (m_aiSheet) {
-            QDialog* sheet = m_aiSheet;
-            m_aiSheet.clear();
-            sheet->hide();
-            sheet->deleteLater();
-        }
-        return;
-    }
-    if (m_aiSheet)
-        return;
-    auto* sheet = new QDialog(this);
-    sheet->setObjectName(QStringLiteral("aiEntrySheet"));
-    sheet->setWindowModality(Qt::WindowModal);
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 0);
-    if (m_services.aiEntryView) {
-        if (QWidget* view = m_services.aiEntryView(m_store, sheet))
-            column->addWidget(view);
-    }
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_aiSheet == sheet)
-            m_store.setAIEntriesPresented(false);
-    });
-    m_aiSheet = sheet;
-    sheet->open();
+    AIEntrySheet::follow(m_aiSheet, m_store.aiEntriesPresented() && !m_store.quickCapturePresented(), this, m_store,
+                         m_services.aiEntryView);
 }
 
 void ContentView::refreshAppearance()

@@ -1,5 +1,7 @@
 #include "capture/quick/QuickCapturePanelContent.h"
 
+#include "capture/quick/AIEntrySheet.h"
+
 #include "capture/range/QuickCaptureRangeView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
@@ -64,32 +66,7 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
 
 void QuickCapturePanelContent::refreshAISheet()
 {
-    if (!m_store.aiEntriesPresented()) {
-        if (m_aiSheet) {
-            QDialog* sheet = m_aiSheet;
-            m_aiSheet.clear();
-            sheet->hide();
-            sheet->deleteLater();
-        }
-        return;
-    }
-    if (m_aiSheet)
-        return;
-    auto* sheet = new QDialog(this);
-    sheet->setObjectName(QStringLiteral("aiEntrySheet"));
-    sheet->setWindowModality(Qt::WindowModal);
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(0, 0, 0, 0);
-    if (m_ai.entryView) {
-        if (QWidget* view = m_ai.entryView(m_store, sheet))
-            column->addWidget(view);
-    }
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_aiSheet == sheet)
-            m_store.setAIEntriesPresented(false);
-    });
-    m_aiSheet = sheet;
-    sheet->open();
+    AIEntrySheet::follow(m_aiSheet, m_store.aiEntriesPresented(), this, m_store, m_ai.entryView);
 }
 
 void QuickCapturePanelContent::refreshAI()
