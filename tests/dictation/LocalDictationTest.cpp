@@ -15,12 +15,13 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QPromise>
 #include <QTemporaryDir>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,6 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 const QString fixtures = QStringLiteral(KAVEL_SPEECH_FIXTURES);
-
-template <typename Condition>
-bool loopUntil(Condition condition, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 template <typename T>
 QFuture<T> failed(const QString& text)
@@ -218,7 +207,7 @@ public:
     void settle(LocalDictation& dictation)
     {
         QFuture<void> refreshed = dictation.refreshModels();
-        ASSERT_TRUE(loopUntil([&] { return refreshed.isFinished(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 20000));
     }
 
     void advance(double seconds)
@@ -232,11 +221,11 @@ public:
 
     bool recording(LocalDictation& dictation)
     {
-        return loopUntil([&] { return dictation.phase() == LocalDictation::Phase::recording; });
+        return QTest::qWaitFor([&] { return dictation.phase() == LocalDictation::Phase::recording; }, 20000);
     }
     bool idle(LocalDictation& dictation)
     {
-        return loopUntil([&] { return dictation.phase() == LocalDictation::Phase::idle; });
+        return QTest::qWaitFor([&] { return dictation.phase() == LocalDictation::Phase::idle; }, 20000);
     }
 
     // Recordings left in the temporary folder.
@@ -511,7 +500,7 @@ TEST_F(LocalDictationTest, CancellingDeliversNothingWhereverItComes)
     dictation->startRecording(false, completion);
     ASSERT_TRUE(recording(*dictation));
     dictation->finish();
-    ASSERT_TRUE(loopUntil([&] { return recognizer->held != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->held != nullptr; }, 20000));
     EXPECT_EQ(dictation->phase(), Phase::transcribing);
     dictation->cancel();
     EXPECT_EQ(dictation->phase(), Phase::cancelling);
@@ -568,7 +557,7 @@ TEST_F(LocalDictationTest, TheModelTestComparesVariantsOnOneKeptRecording)
     settle(*dictation);
     recognizer->hold = true;
     dictation->testSameRecording();
-    ASSERT_TRUE(loopUntil([&] { return recognizer->held != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->held != nullptr; }, 20000));
     dictation->endModelTest();
     recognizer->release();
     ASSERT_TRUE(idle(*dictation));
@@ -607,7 +596,7 @@ TEST_F(LocalDictationTest, QuittingEndsTheRunningTestAndDeletesItsRecordings)
     second->startRecording(false);
     ASSERT_TRUE(recording(*second));
     second->finish();
-    ASSERT_TRUE(loopUntil([&] { return recognizer->held != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->held != nullptr; }, 20000));
     second.reset();
     recognizer->release();
     QCoreApplication::processEvents();
@@ -765,9 +754,9 @@ TEST_F(LocalDictationTest, ASpokenSentenceBecomesTextThroughTheRealChain)
                   {fixtures + QStringLiteral("/ja.wav"), QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-r"),
                    QStringLiteral("16000"), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
                    QStringLiteral("-e"), QStringLiteral("signed-integer"), server.fifo()});
-    ASSERT_TRUE(loopUntil([&] { return speaker.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speaker.state() == QProcess::NotRunning; }, 20000));
     // The sentence is 1.6 s long; give the server time to pass on its end.
-    ASSERT_TRUE(loopUntil([&] { return dictation.elapsed() >= 2.0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dictation.elapsed() >= 2.0; }, 20000));
     dictation.finish();
     ASSERT_TRUE(idle(dictation));
     EXPECT_EQ(dictation.error(), std::nullopt);

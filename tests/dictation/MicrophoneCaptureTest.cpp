@@ -9,9 +9,10 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,9 @@ namespace KAVEL_TEST_SCOPE {
 
 const QString fixtures = QStringLiteral(KAVEL_SPEECH_FIXTURES);
 
-template <typename Condition>
-bool loopUntil(Condition condition, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 QString outcome(QFuture<void> future)
 {
-    if (!loopUntil([&] { return future.isFinished(); }))
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 20000))
         return QStringLiteral("pending");
     try {
         future.waitForFinished();
@@ -83,7 +72,7 @@ TEST_F(MicrophoneCaptureTest, RecordsWhatTheSourceHearsIntoAFileTheEngineUnderst
     ASSERT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
     speak(server.fifo());
     // The sentence lasts 1.6 s.
-    ASSERT_TRUE(loopUntil([&] { return capture.snapshot().frames >= 25000; })) << capture.snapshot().frames;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.snapshot().frames >= 25000; }, 20000)) << capture.snapshot().frames;
     EXPECT_GT(capture.snapshot().level, 0.3);
     ASSERT_EQ(outcome(capture.stop()), QStringLiteral("ok"));
     EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
@@ -123,7 +112,7 @@ TEST_F(MicrophoneCaptureTest, ASourcePulledWhileRecordingFailsTheRecording)
     ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
     const QString disconnected =
         l10n(u"Das Mikrofon wurde während der Aufnahme geändert oder getrennt. Bitte starte die Aufnahme erneut.");
-    ASSERT_TRUE(loopUntil([&] { return capture.snapshot().failure == disconnected; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.snapshot().failure == disconnected; }, 20000));
     EXPECT_EQ(outcome(capture.stop()), disconnected);
 }
 
@@ -133,10 +122,10 @@ TEST_F(MicrophoneCaptureTest, AStartReplacesTheRecordingUnderWayAndDeletesItsFil
     const QString first = server.path(QStringLiteral("first.wav"));
     ASSERT_EQ(outcome(capture.start(first, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
     speak(server.fifo());
-    ASSERT_TRUE(loopUntil([&] { return QFileInfo::exists(first) && capture.snapshot().frames > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(first) && capture.snapshot().frames > 0; }, 20000));
     const QString second = server.path(QStringLiteral("second.wav"));
     ASSERT_EQ(outcome(capture.start(second, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
-    EXPECT_TRUE(loopUntil([&] { return !QFileInfo::exists(first); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(first); }, 20000));
     capture.cancel();
     capture.cancel();
     EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});

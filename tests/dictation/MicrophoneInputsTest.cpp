@@ -7,7 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 // Runs the event loop until `condition` holds or 20 s pass.
-template <typename Condition>
-bool loopUntil(Condition condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 const MicrophoneSource headset{3, QStringLiteral("usb-headset"), QStringLiteral("Headset"), false};
 const MicrophoneSource builtIn{1, QStringLiteral("alsa-internal"), QStringLiteral("Internal Mic"), true};
 const MicrophoneSource dock{2, QStringLiteral("dock"), QStringLiteral("Dock"), false};
@@ -41,7 +30,7 @@ MicrophoneInventory sorted(std::vector<MicrophoneSource> sources, std::uint32_t 
 template <typename T>
 QString outcome(QFuture<T> future, T* value = nullptr)
 {
-    const bool finished = loopUntil([&] { return future.isFinished(); });
+    const bool finished = QTest::qWaitFor([&] { return future.isFinished(); }, 20000);
     if (!finished)
         return QStringLiteral("pending");
     try {
@@ -114,7 +103,7 @@ TEST(MicrophoneInputs, FollowsTheSoundServersSources)
     test::PulseAudioServer& server = test::PulseAudioServer::shared();
     ASSERT_TRUE(server.isReady());
     MicrophoneInputs inputs(nullptr, nullptr, true);
-    ASSERT_TRUE(loopUntil([&] { return ids(inputs.inventory().sources) == QStringList{QStringLiteral("testmic")}; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ids(inputs.inventory().sources) == QStringList{QStringLiteral("testmic")}; }, 20000));
     MicrophoneSource resolved;
     ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
     EXPECT_EQ(resolved.id, QStringLiteral("testmic"));
@@ -126,17 +115,17 @@ TEST(MicrophoneInputs, FollowsTheSoundServersSources)
     ASSERT_TRUE(module);
     ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("internal")}));
     // No one asks: the server's notice brings the new source and the new default.
-    ASSERT_TRUE(loopUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return ids(inputs.inventory().sources) == QStringList{QStringLiteral("internal"), QStringLiteral("testmic")}
             && inputs.inventory().defaultDeviceID == inputs.inventory().sources[0].deviceID;
-    }));
+    }, 20000));
     EXPECT_TRUE(inputs.inventory().sources[0].isBuiltIn);
     ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
     EXPECT_EQ(resolved.id, QStringLiteral("internal"));
 
     inputs.setSelectedUID(QStringLiteral("internal"));
     ASSERT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
-    ASSERT_TRUE(loopUntil([&] { return inputs.selectedUnavailable(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputs.selectedUnavailable(); }, 20000));
 
     ASSERT_TRUE(server.pactl({QStringLiteral("set-default-source"), QStringLiteral("testmic")}));
     CancellationToken cancelled;
