@@ -303,25 +303,8 @@ void AIEntryView::focusMoved(QWindow* window)
 {
     if (!m_shown || !window)
         return;
-    if (!ownsWindow(window))
+    if (!viewOwnsWindow(*this, window))
         abandonRunningGeneration();
-}
-
-bool AIEntryView::ownsWindow(QWindow* window) const
-{
-    for (QWindow* w = window; w; w = w->transientParent()) {
-        if (this->window()->windowHandle() == w)
-            return true;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->windowHandle() != w)
-                continue;
-            for (QWidget* p = top; p; p = p->parentWidget()) {
-                if (p == this)
-                    return true;
-            }
-        }
-    }
-    return false;
 }
 
 void AIEntryView::paintEvent(QPaintEvent*)

@@ -117,7 +117,6 @@ private:
     void appear();
     void disappear();
     void focusMoved(QWindow* window);
-    bool ownsWindow(QWindow* window) const;
     void abandonRunningGeneration();
     void sessionChanged(AIEntrySession::Property property);
     void storeDaysChanged();

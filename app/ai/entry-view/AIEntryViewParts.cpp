@@ -2,9 +2,11 @@
 
 #include "ui/controls/SystemFont.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 namespace kavel {
 
@@ -40,6 +42,23 @@ QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone
     palette.setColor(QPalette::WindowText, tone.resolve(*parent));
     label->setPalette(palette);
     return label;
+}
+
+bool viewOwnsWindow(const QWidget& view, QWindow* window)
+{
+    for (QWindow* w = window; w; w = w->transientParent()) {
+        if (view.window()->windowHandle() == w)
+            return true;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != w)
+                continue;
+            for (QWidget* p = top; p; p = p->parentWidget()) {
+                if (p == &view)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 EntryCard::EntryCard(double radius, PaletteColor fill, QWidget* parent) : QFrame(parent), m_radius(radius), m_fill(fill)

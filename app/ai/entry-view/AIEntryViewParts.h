@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QWindow;
+
 namespace kavel {
 
 // The fonts of the entry window's texts.
@@ -20,6 +22,10 @@ QFont entryMonospacedFont();
 QLabel* entryTextLabel(const QString& text, const QFont& font, QWidget* parent);
 // The same in a palette colour that follows the look.
 QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent);
+
+// Whether `window` is the window of `view`, or a popup, dialog or alert of the view or one of its
+// children: focus moving there does not leave the view.
+bool viewOwnsWindow(const QWidget& view, QWindow* window);
 
 // A rounded area in a palette colour, holding its own layout.
 class EntryCard final : public QFrame {

@@ -1,6 +1,7 @@
 #include "ai/report/AIReportExport.h"
 
 #include "ai/report/AIReportClosePrompt.h"
+#include "ai/support/AIReportFakes.h"
 #include "ai/report/AIReportSession.h"
 #include "persistence/BackupError.h"
 #include "support/TestSupport.h"
@@ -20,31 +21,8 @@ namespace KAVEL_TEST_SCOPE {
 
 using namespace Qt::StringLiterals;
 
-class ScriptedChooser final : public FileChooser {
-public:
-    std::optional<QString> answer;
-    QStringList asked;
-
-    std::optional<QString> chooseSaveFile(const QString& suggestedName, const QString& contentType) override
-    {
-        asked << suggestedName + u' ' + contentType;
-        return answer;
-    }
-    std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override { return std::nullopt; }
-};
-
-class ScriptedPrompt final : public AIReportClosePrompt {
-public:
-    explicit ScriptedPrompt(Answer a) : answer(a) {}
-    Answer answer;
-    std::vector<bool> asked; // offerExport of every question
-
-    Answer ask(bool offerExport) override
-    {
-        asked.push_back(offerExport);
-        return answer;
-    }
-};
+using test::ScriptedChooser;
+using test::ScriptedPrompt;
 
 std::optional<AIContextSnapshot> contextWorking(std::int64_t minutes, int days)
 {

@@ -1,0 +1,402 @@
+#include "ai/report-view/AIReportView.h"
+
+#include "ai/engine/LocalAIController.h"
+#include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/model/AIUnresolvedReference.h"
+#include "ai/report/AIContextSnapshot.h"
+#include "ai/report/AIReportClosePrompt.h"
+#include "ai/report/AIReportExport.h"
+#include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
+#include "ui/controls/Divider.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+#include "workflows/reports/FileChooser.h"
+#include "workflows/reports/ReportFileExport.h"
+#include "workflows/reports/ReportRenderingError.h"
+#include "workflows/reports/SavedReportFileView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace kavel {
+
+AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, LocalAIController& controller,
+                           Services services, QWidget* parent)
+    : QWidget(parent), m_store(store), m_report(std::move(report)), m_now(now), m_controller(controller),
+      m_services(std::move(services)), m_index(store.days())
+{
+    setObjectName(QStringLiteral("aiReportView"));
+    setMinimumSize(800, 670);
+    if (!m_services.chooser)
+        m_services.chooser = std::make_shared<FileDialogChooser>(this);
+    if (!m_services.closePrompt)
+        m_services.closePrompt = std::make_shared<MessageBoxClosePrompt>(this);
+    // A single day is a day's report; everything else starts as a week's.
+    if (m_report.days.size() == 1)
+        m_template = QStringLiteral("builtin.daily");
+    build();
+
+    connect(&m_session, &AIReportSession::changed, this, &AIReportView::sessionChanged);
+    connect(&m_controller, &LocalAIController::changed, this, &AIReportView::refresh);
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::days) {
+            // The known references change only with the log: kept here, not recomputed per keystroke.
+            m_index = ReferenceIndex(m_store.days());
+            refresh();
+        } else if (property == WorklogStore::Property::statisticsConfiguration) {
+            refresh();
+        }
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            abandonRunningWork();
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AIReportView::focusMoved);
+    refresh();
+}
+
+AIReportView::~AIReportView()
+{
+    if (m_savedSheet)
+        delete m_savedSheet.data();
+    disappear();
+}
+
+AIReportHooks::SheetFactory AIReportView::sheetFactory(LocalAIController& controller)
+{
+    QPointer<LocalAIController> ai = &controller;
+    return [ai](WorklogStore& store, const WorklogReport& report, Date now, QWidget* parent) -> QDialog* {
+        if (!ai)
+            return nullptr;
+        auto* sheet = new QDialog(parent);
+        sheet->setObjectName(QStringLiteral("aiReportSheet"));
+        auto* column = new QVBoxLayout(sheet);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* view = new AIReportView(store, report, now, *ai, {}, sheet);
+        column->addWidget(view);
+        sheet->resize(view->sizeHint());
+        return sheet;
+    };
+}
+
+void AIReportView::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(new Divider(this));
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("aiReportSplit"));
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(1);
+    const auto scrolled = [split](QWidget* content, const QString& name) {
+        auto* scroll = new QScrollArea(split);
+        scroll->setObjectName(name);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        // The window's panel shows through; setWidget turned the content's own fill on.
+        scroll->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        return scroll;
+    };
+    QScrollArea* sources = scrolled(buildSourcesColumn(), QStringLiteral("aiReportSourcesColumn"));
+    sources->setMinimumWidth(270);
+    sources->setMaximumWidth(380);
+    QScrollArea* draft = scrolled(buildDraftColumn(), QStringLiteral("aiReportDraftColumn"));
+    draft->setMinimumWidth(410);
+    split->addWidget(sources);
+    split->addWidget(draft);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({300, 780});
+    m_columnDivider = split->handle(1);
+    m_columnDivider->setAutoFillBackground(true);
+    paintColumnDivider();
+    column->addWidget(split, 1);
+}
+
+void AIReportView::paintColumnDivider()
+{
+    // The hairline between the columns, in the look's line colour.
+    QPalette palette = m_columnDivider->palette();
+    palette.setColor(QPalette::Window, Palette::line.resolve(*this));
+    m_columnDivider->setPalette(palette);
+}
+
+QWidget* AIReportView::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(20, 20, 20, 20);
+    auto* title = new PlainButton(l10n(u"KI-Bericht"), QStringLiteral("sparkles"), header);
+    title->setObjectName(QStringLiteral("aiReportTitle"));
+    title->setTextFont(systemFont(20, QFont::Bold));
+    title->setFocusPolicy(Qt::NoFocus);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(title);
+    row->addStretch(1);
+    m_close = new KavelButton(l10n(u"Schließen"), false, header);
+    m_close->setObjectName(QStringLiteral("aiReportClose"));
+    m_close->setAutoDefault(false);
+    connect(m_close, &QAbstractButton::clicked, this, [this] { closeGuard(); });
+    row->addWidget(m_close);
+    return header;
+}
+
+// --- derived state
+
+WorklogReport AIReportView::filteredReport() const
+{
+    return AIReportFiltering::filter(m_report, m_filters, m_now, m_store.calendar(),
+                                     m_store.statisticsConfiguration().projectTagIDs);
+}
+
+AIReportFiltering::Groups AIReportView::groups() const
+{
+    return AIReportFiltering::groups(m_report, m_store.statisticsConfiguration().projectTagIDs);
+}
+
+bool AIReportView::canGenerate() const
+{
+    if (!m_controller.ready() || m_controller.busy() || m_session.busy())
+        return false;
+    const WorklogReport filtered = filteredReport();
+    return std::any_of(filtered.days.begin(), filtered.days.end(),
+                       [](const ReportDay& day) { return !day.blocks.empty(); });
+}
+
+bool AIReportView::canSend() const
+{
+    return m_controller.ready() && !m_session.text().isEmpty() && !unicode::isBlank(m_request) &&
+           !m_session.busy() && !m_controller.busy() && AIUnresolvedReference::find(m_request, known()).empty();
+}
+
+// --- actions
+
+void AIReportView::generate()
+{
+    if (!canGenerate())
+        return;
+    // A new report replaces the draft: the same question as on closing.
+    if (!m_session.text().isEmpty() && !mayClose())
+        return;
+    // The filters of this moment decide the sources; later changes leave the report alone.
+    const AIContextSnapshot context = AIContextSnapshot::make(filteredReport(), m_store, m_now);
+    m_session.generate(context, m_prompt, m_controller);
+}
+
+void AIReportView::send()
+{
+    if (!canSend())
+        return;
+    m_session.converse(m_request, m_revisionPrompt, m_wholeDocument, m_controller);
+}
+
+void AIReportView::copyText()
+{
+    if (m_session.text().isEmpty())
+        return;
+    const QString text = AIReportExport::text(m_session);
+    if (m_services.copyText) {
+        m_services.copyText(text);
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    clipboard->setMimeData(mime);
+}
+
+void AIReportView::exportPDF()
+{
+    if (m_session.text().isEmpty())
+        return;
+    try {
+        if (std::optional<SavedReportFile> file = AIReportExport::save(m_session, *m_services.chooser))
+            showSaved(std::move(*file));
+    } catch (const std::exception& error) {
+        m_session.setError(describeExportError(error));
+    }
+}
+
+void AIReportView::exportCSV()
+{
+    // A report only typed by hand has no entries behind it.
+    if (m_session.text().isEmpty() || !m_session.context())
+        return;
+    try {
+        if (std::optional<SavedReportFile> file =
+                ReportFileExport::save(m_session.context()->report, ReportFileFormat::csv, m_store.isPracticeMode(), {},
+                                       *m_services.chooser))
+            showSaved(std::move(*file));
+    } catch (const std::exception& error) {
+        m_session.setError(describeExportError(error));
+    }
+}
+
+void AIReportView::showSaved(SavedReportFile file)
+{
+    if (m_savedSheet)
+        delete m_savedSheet.data();
+    m_saved = std::move(file);
+    // A child of the window: its focus does not count as leaving it.
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("aiReportSavedSheet"));
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = m_services.opener ? new SavedReportFileView(*m_saved, m_services.opener, sheet)
+                                   : new SavedReportFileView(*m_saved, sheet);
+    layout->addWidget(view);
+    view->setDismiss([sheet] { sheet->close(); });
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_savedSheet == sheet)
+            m_saved.reset();
+        sheet->deleteLater();
+    });
+    m_savedSheet = sheet;
+    sheet->resize(760, 620);
+    sheet->open();
+}
+
+// --- lifecycle
+
+bool AIReportView::mayClose()
+{
+    return AIReportExport::mayClose(m_session, *m_services.closePrompt, *m_services.chooser);
+}
+
+bool AIReportView::closeGuard()
+{
+    if (!mayClose())
+        return false;
+    disappear();
+    if (auto* sheet = qobject_cast<QDialog*>(window()); sheet && window() != this)
+        sheet->accept();
+    Q_EMIT dismissed();
+    return true;
+}
+
+void AIReportView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown)
+        appear();
+}
+
+void AIReportView::appear()
+{
+    m_shown = true;
+    m_store.registerAIChangesGuard(this, [this] { return mayClose(); });
+    if (QWidget* sheet = window(); sheet != this)
+        sheet->installEventFilter(this);
+    refresh();
+}
+
+void AIReportView::disappear()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_session.cancel();
+    m_store.unregisterAIChangesGuard(this);
+}
+
+bool AIReportView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window() && watched != this) {
+        // The sheet's own Escape and close button would reject it past the guard.
+        if (event->type() == QEvent::KeyPress) {
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+                closeGuard();
+                return true;
+            }
+        } else if (event->type() == QEvent::Close) {
+            event->ignore();
+            closeGuard();
+            return true;
+        } else if (event->type() == QEvent::Hide) {
+            disappear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AIReportView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        closeGuard();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AIReportView::abandonRunningWork()
+{
+    if (m_session.busy())
+        m_session.cancel();
+}
+
+void AIReportView::focusMoved(QWindow* window)
+{
+    // The window's own alert, file dialog and popovers do not count as leaving it.
+    if (m_shown && window && !viewOwnsWindow(*this, window))
+        abandonRunningWork();
+}
+
+void AIReportView::sessionChanged()
+{
+    // Every accepted turn, and an undo that drops turns, clears the request even while it is
+    // being typed in.
+    if (m_session.turns().size() != m_turnCount) {
+        m_turnCount = m_session.turns().size();
+        m_request.clear();
+        ++m_requestRevision;
+    }
+    refresh();
+}
+
+void AIReportView::refresh()
+{
+    if (!m_generate)
+        return;
+    refreshSources();
+    refreshDraft();
+}
+
+void AIReportView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Palette::panel.resolve(*this));
+}
+
+void AIReportView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        if (m_columnDivider)
+            paintColumnDivider();
+        update();
+    }
+}
+
+} // namespace kavel

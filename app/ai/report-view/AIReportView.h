@@ -1,0 +1,190 @@
+#pragma once
+
+#include "ai/model/AIReportFiltering.h"
+#include "ai/report/AIReportSession.h"
+#include "domain/features/WorklogReport.h"
+#include "domain/references/ReferenceIndex.h"
+#include "foundation/core/Date.h"
+#include "workflows/reports/AIReportHooks.h"
+#include "workflows/reports/DefaultAppOpener.h"
+#include "workflows/reports/SavedReportFile.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QCheckBox;
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWindow;
+
+namespace kavel {
+
+class AIModelView;
+class AIPromptEditor;
+class AIReferenceResolver;
+class AIReportClosePrompt;
+class AIRequestDisclosure;
+class FileChooser;
+class KavelButton;
+class LocalAIController;
+class PlainButton;
+class ReferenceTextView;
+struct ReferenceEditor;
+class WorklogStore;
+
+// The AI report window: the user picks the entries of a report that go in, has the model write
+// a report from them, edits it by hand or through a conversation, undoes, and copies or saves
+// it. Lives in a sheet of the report view; the session and everything typed last only as long
+// as the window. Closing goes through the close guard, which asks before an unexported report
+// is lost.
+class AIReportView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        // Where PDF and CSV files go; empty: a file dialog over the window.
+        std::shared_ptr<FileChooser> chooser;
+        // Asks before an unexported report goes; empty: an alert over the window.
+        std::shared_ptr<AIReportClosePrompt> closePrompt;
+        // Puts a text on the clipboard; empty: the system clipboard, as plain text.
+        std::function<void(const QString&)> copyText;
+        // Opens a saved file from its sheet; empty: xdg-open.
+        DefaultAppOpener opener;
+    };
+
+    AIReportView(WorklogStore& store, WorklogReport report, Date now, LocalAIController& controller,
+                 Services services = {}, QWidget* parent = nullptr);
+    ~AIReportView() override;
+
+    // What the report view's "KI-Bericht" opens: the window in a sheet of its own.
+    static AIReportHooks::SheetFactory sheetFactory(LocalAIController& controller);
+
+    QSize sizeHint() const override { return {1080, 790}; }
+
+    AIReportSession& session() { return m_session; }
+    const WorklogReport& report() const { return m_report; }
+    const QString& templateID() const { return m_template; }
+    const QString& prompt() const { return m_prompt; }
+    const QString& revisionPrompt() const { return m_revisionPrompt; }
+    const QString& request() const { return m_request; }
+    const std::set<QString>& filters() const { return m_filters; }
+    // The file saved last while its sheet is open.
+    const std::optional<SavedReportFile>& saved() const { return m_saved; }
+
+    // --- what the window shows, computed from its state on every use
+    WorklogReport filteredReport() const;
+    AIReportFiltering::Groups groups() const;
+    bool canGenerate() const;
+    bool canSend() const;
+
+    // The close guard: true when the sheet was dismissed.
+    bool closeGuard();
+    // The buttons' actions.
+    void generate();
+    void send();
+    void copyText();
+    void exportPDF();
+    void exportCSV();
+
+Q_SIGNALS:
+    // The sheet is to close.
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildHeader();
+    QWidget* buildSourcesColumn();
+    QWidget* buildDraftColumn();
+    void paintColumnDivider();
+    ReferenceEditor reportEditor();
+    ReferenceEditor requestEditor();
+    void setRequest(const QString& request);
+
+    void refresh();
+    void refreshSources();
+    void refreshFilters();
+    void refreshDraft();
+    void refreshConversation();
+    QWidget* turnCard(const AIConversationTurn& turn, QWidget* parent) const;
+    QWidget* sourceDisclosure(const AISource& source, QWidget* parent) const;
+
+    void appear();
+    void disappear();
+    void focusMoved(QWindow* window);
+    void abandonRunningWork();
+    void sessionChanged();
+    bool mayClose();
+    void showSaved(SavedReportFile file);
+    const std::vector<WorklogReference>& known() const { return m_index.references; }
+
+    WorklogStore& m_store;
+    const WorklogReport m_report;
+    const Date m_now;
+    LocalAIController& m_controller;
+    Services m_services;
+    AIReportSession m_session;
+    ReferenceIndex m_index;
+
+    QString m_template = QStringLiteral("builtin.weekly");
+    QString m_prompt;
+    QString m_revisionTemplate = QStringLiteral("builtin.revision");
+    QString m_revisionPrompt;
+    QString m_request;
+    int m_requestRevision = 0;
+    std::set<QString> m_filters;
+    bool m_wholeDocument = false;
+    std::optional<SavedReportFile> m_saved;
+    std::size_t m_turnCount = 0;
+    bool m_shown = false;
+    bool m_filtersExpanded = false;
+
+    // What the filter toggles and the conversation cards were last built from.
+    std::optional<AIReportFiltering::Groups> m_shownGroups;
+    std::optional<std::vector<AIConversationTurn>> m_shownTurns;
+    std::vector<AISource> m_shownSources;
+
+    KavelButton* m_close = nullptr;
+    QWidget* m_columnDivider = nullptr;
+    // Sources column
+    QLabel* m_notesState = nullptr;
+    QWidget* m_filterGroup = nullptr;
+    PlainButton* m_filterToggle = nullptr;
+    QWidget* m_filterContent = nullptr;
+    QVBoxLayout* m_filterRows = nullptr;
+    AIModelView* m_modelView = nullptr;
+    KavelButton* m_generate = nullptr;
+    QWidget* m_busyRow = nullptr;
+    QLabel* m_progress = nullptr;
+    QLabel* m_summary = nullptr;
+    QLabel* m_error = nullptr;
+    AIRequestDisclosure* m_disclosure = nullptr;
+    // Draft column
+    KavelButton* m_undo = nullptr;
+    ReferenceTextView* m_text = nullptr;
+    QLabel* m_highlightHint = nullptr;
+    QWidget* m_exportRow = nullptr;
+    QWidget* m_cards = nullptr;
+    QVBoxLayout* m_cardRows = nullptr;
+    ReferenceTextView* m_requestView = nullptr;
+    AIReferenceResolver* m_resolver = nullptr;
+    QCheckBox* m_wholeDocumentToggle = nullptr;
+    KavelButton* m_send = nullptr;
+    QPointer<QDialog> m_savedSheet;
+};
+
+} // namespace kavel

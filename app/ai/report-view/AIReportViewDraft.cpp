@@ -1,0 +1,269 @@
+#include "ai/report-view/AIReportView.h"
+
+#include "ai/engine/LocalAIController.h"
+#include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/entry-view/AIReferenceResolver.h"
+#include "ai/views/AIPromptEditor.h"
+#include "domain/references/ReferenceCodec.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "reference-editor/StoreReferenceSource.h"
+#include "ui/controls/Divider.h"
+#include "ui/controls/KavelButton.h"
+#include "ui/controls/PlainButton.h"
+#include "ui/controls/SystemFont.h"
+#include "ui/palette/Palette.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kavel {
+
+namespace {
+
+QLabel* selectable(QLabel* label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
+
+} // namespace
+
+ReferenceEditor AIReportView::reportEditor()
+{
+    ReferenceEditor editor;
+    editor.text = {[this] { return m_session.text(); },
+                   [this](const QString& text) {
+                       // The edit refreshes the window, which replaces this very setter: nothing
+                       // of it may be used after the write.
+                       AIReportSession& session = m_session;
+                       session.manualEdit(text);
+                   }};
+    editor.source = storeReferenceSource(m_store);
+    editor.placeholder = l10n(u"Dein Bericht erscheint hier. Du kannst ihn jederzeit selbst bearbeiten.");
+    editor.fontSize = 14;
+    editor.identifier = QStringLiteral("aiReportText");
+    // The report's undo is the session's history, not the text view's.
+    editor.onCommandUndo = [this] { m_session.undo(); };
+    editor.selectionChanged = [this](TextRange range) { m_session.setSelection(range); };
+    editor.externalRevision = int(m_session.revision());
+    editor.highlightedRanges = m_session.highlights();
+    return editor;
+}
+
+ReferenceEditor AIReportView::requestEditor()
+{
+    ReferenceEditor editor;
+    editor.text = {[this] { return m_request; },
+                   [this](const QString& text) {
+                       AIReportView& view = *this;
+                       view.m_request = text;
+                       view.refresh();
+                   }};
+    editor.source = storeReferenceSource(m_store);
+    editor.placeholder = l10n(u"Frage stellen oder eine bestimmte Stelle ändern …");
+    editor.fontSize = 14;
+    editor.identifier = QStringLiteral("aiReportRequest");
+    editor.externalRevision = m_requestRevision;
+    return editor;
+}
+
+void AIReportView::setRequest(const QString& request)
+{
+    // A text that did not come from the editor replaces what it shows even while it has the focus.
+    m_request = request;
+    ++m_requestRevision;
+    refresh();
+}
+
+QWidget* AIReportView::buildDraftColumn()
+{
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(12);
+    column->setAlignment(Qt::AlignTop);
+
+    auto* headerRow = new QHBoxLayout;
+    QLabel* heading = entryTextLabel(l10n(u"Berichtsentwurf"), entryHeadlineFont(), pane);
+    heading->setWordWrap(false);
+    headerRow->addWidget(heading);
+    headerRow->addStretch(1);
+    m_undo = new KavelButton(l10n(u"Rückgängig"), false, pane);
+    m_undo->setObjectName(QStringLiteral("aiReportUndo"));
+    m_undo->setAutoDefault(false);
+    connect(m_undo, &QAbstractButton::clicked, this, [this] { m_session.undo(); });
+    headerRow->addWidget(m_undo);
+    column->addLayout(headerRow);
+
+    auto* paper = new EntryCard(10, Palette::paper, pane);
+    auto* paperLayout = new QVBoxLayout(paper);
+    paperLayout->setContentsMargins(12, 12, 12, 12);
+    m_text = reportEditor().makeView(paper);
+    paperLayout->addWidget(m_text);
+    paper->setFixedHeight(220);
+    column->addWidget(paper);
+
+    m_highlightHint = entryToneLabel(l10n(u"Die zuletzt geänderten Stellen sind markiert."), entryCaptionFont(),
+                                     Palette::muted, pane);
+    m_highlightHint->setObjectName(QStringLiteral("aiReportHighlightHint"));
+    column->addWidget(m_highlightHint);
+
+    m_exportRow = new QWidget(pane);
+    m_exportRow->setObjectName(QStringLiteral("aiReportExportRow"));
+    auto* exports = new QHBoxLayout(m_exportRow);
+    exports->setContentsMargins(0, 0, 0, 0);
+    const auto exportButton = [this](const QString& text, const QString& name, void (AIReportView::*action)()) {
+        auto* button = new KavelButton(text, false, m_exportRow);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        connect(button, &QAbstractButton::clicked, this, action);
+        m_exportRow->layout()->addWidget(button);
+    };
+    exportButton(l10n(u"Text kopieren"), QStringLiteral("aiReportCopy"), &AIReportView::copyText);
+    exportButton(l10n(u"PDF exportieren"), QStringLiteral("aiReportPDF"), &AIReportView::exportPDF);
+    exportButton(l10n(u"CSV"), QStringLiteral("aiReportCSV"), &AIReportView::exportCSV);
+    exports->addStretch(1);
+    column->addWidget(m_exportRow);
+    column->addWidget(new Divider(pane));
+
+    auto* conversation = new QScrollArea(pane);
+    conversation->setObjectName(QStringLiteral("aiReportConversation"));
+    conversation->setWidgetResizable(true);
+    conversation->setFrameShape(QFrame::NoFrame);
+    conversation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    conversation->setMinimumHeight(80);
+    conversation->setMaximumHeight(160);
+    m_cards = new QWidget;
+    m_cardRows = new QVBoxLayout(m_cards);
+    m_cardRows->setContentsMargins(0, 0, 0, 0);
+    m_cardRows->setSpacing(12);
+    conversation->setWidget(m_cards);
+    conversation->viewport()->setAutoFillBackground(false);
+    m_cards->setAutoFillBackground(false);
+    column->addWidget(conversation);
+
+    column->addWidget(new AIPromptEditor(
+        m_store, {AIPromptTemplate::Kind::revision},
+        {[this] { return m_revisionTemplate; }, [this](const QString& id) { m_revisionTemplate = id; }},
+        {[this] { return m_revisionPrompt; }, [this](const QString& prompt) { m_revisionPrompt = prompt; }}, pane));
+
+    auto* requestPaper = new EntryCard(8, Palette::paper, pane);
+    auto* requestLayout = new QVBoxLayout(requestPaper);
+    requestLayout->setContentsMargins(10, 10, 10, 10);
+    m_requestView = requestEditor().makeView(requestPaper);
+    requestLayout->addWidget(m_requestView);
+    requestPaper->setFixedHeight(62);
+    column->addWidget(requestPaper);
+
+    m_resolver = new AIReferenceResolver({[this] { return m_request; },
+                                          [this](const QString& text) { setRequest(text); }},
+                                         [this] { return known(); }, pane);
+    column->addWidget(m_resolver);
+
+    auto* sendRow = new QHBoxLayout;
+    m_wholeDocumentToggle = new QCheckBox(l10n(u"Vollständige Neufassung erlauben"), pane);
+    m_wholeDocumentToggle->setObjectName(QStringLiteral("aiReportWholeDocument"));
+    m_wholeDocumentToggle->setFont(entryCaptionFont());
+    connect(m_wholeDocumentToggle, &QCheckBox::toggled, this, [this](bool on) { m_wholeDocument = on; });
+    sendRow->addWidget(m_wholeDocumentToggle);
+    sendRow->addStretch(1);
+    m_send = new KavelButton(l10n(u"Senden"), true, pane);
+    m_send->setObjectName(QStringLiteral("aiReportSend"));
+    m_send->setAutoDefault(false);
+    connect(m_send, &QAbstractButton::clicked, this, &AIReportView::send);
+    sendRow->addWidget(m_send);
+    column->addLayout(sendRow);
+    return pane;
+}
+
+void AIReportView::refreshDraft()
+{
+    const bool busy = m_session.busy();
+    m_undo->setEnabled(!m_session.history().empty() && !busy);
+    reportEditor().updateView(*m_text);
+    m_highlightHint->setVisible(!m_session.highlights().empty());
+    m_exportRow->setEnabled(!m_session.text().isEmpty());
+    refreshConversation();
+    requestEditor().updateView(*m_requestView);
+    m_resolver->refresh();
+    m_send->setEnabled(canSend());
+}
+
+void AIReportView::refreshConversation()
+{
+    const std::vector<AISource> sources = m_session.context() ? m_session.context()->sources : std::vector<AISource>{};
+    if (m_shownTurns == m_session.turns() && m_shownSources == sources)
+        return;
+    m_shownTurns = m_session.turns();
+    m_shownSources = sources;
+    while (QLayoutItem* item = m_cardRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const AIConversationTurn& turn : m_session.turns())
+        m_cardRows->addWidget(turnCard(turn, m_cards));
+    m_cardRows->addStretch(1);
+}
+
+QWidget* AIReportView::turnCard(const AIConversationTurn& turn, QWidget* parent) const
+{
+    auto* card = new EntryCard(10, Palette::input, parent);
+    card->setObjectName(QStringLiteral("aiReportTurn-") + turn.id.toString(QUuid::WithoutBraces).toUpper());
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(10, 10, 10, 10);
+    rows->setSpacing(6);
+    rows->setAlignment(Qt::AlignTop);
+    // The request as references show everywhere, without markup, and without the blank lines
+    // around it that were sent along.
+    rows->addWidget(
+        entryTextLabel(ReferenceCodec::plainText(turn.request).trimmed(), systemFont(13, QFont::DemiBold), card));
+    rows->addWidget(selectable(entryTextLabel(turn.answer, systemFont(13), card)));
+    for (const QString& id : turn.sourceIDs) {
+        if (!m_session.context())
+            break;
+        const std::vector<AISource>& sources = m_session.context()->sources;
+        const auto source = std::find_if(sources.begin(), sources.end(), [&id](const AISource& s) { return s.id == id; });
+        // A source the context does not hold is not shown.
+        if (source != sources.end())
+            rows->addWidget(sourceDisclosure(*source, card));
+    }
+    return card;
+}
+
+QWidget* AIReportView::sourceDisclosure(const AISource& source, QWidget* parent) const
+{
+    auto* group = new QWidget(parent);
+    group->setObjectName(QStringLiteral("aiReportSource-") + source.id);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* toggle = new PlainButton(source.date + QStringLiteral(" · ") + ReferenceCodec::plainText(source.title),
+                                   QStringLiteral("chevron.right"), group);
+    toggle->setTextFont(entryCaptionFont());
+    column->addWidget(toggle, 0, Qt::AlignLeft);
+    auto* content = new QWidget(group);
+    content->setObjectName(group->objectName() + QStringLiteral("-details"));
+    auto* lines = new QVBoxLayout(content);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    lines->addWidget(entryTextLabel(source.start + QStringLiteral("–") + source.end + QStringLiteral(" · ") +
+                                        source.status,
+                                    entryCaptionFont(), content));
+    if (source.note && !source.note->isEmpty())
+        lines->addWidget(selectable(entryTextLabel(ReferenceCodec::plainText(*source.note), entryCaptionFont(), content)));
+    content->setVisible(false);
+    column->addWidget(content);
+    connect(toggle, &QAbstractButton::clicked, group, [toggle, content] {
+        const bool open = !content->isVisible();
+        content->setVisible(open);
+        toggle->setSymbol(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+    });
+    return group;
+}
+
+} // namespace kavel

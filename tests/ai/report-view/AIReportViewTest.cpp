@@ -1,0 +1,434 @@
+#include "ai/report-view/AIReportView.h"
+
+#include "ai/report/AIReportExport.h"
+#include "ai/support/AIFakes.h"
+#include "ai/support/AIReportFakes.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "store/StoreTestSupport.h"
+#include "support/Pictures.h"
+#include "support/WidgetLookup.h"
+#include "ui/palette/Palette.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+using Answer = AIReportClosePrompt::Answer;
+
+const QString websiteTitle = u"#[Website] Relaunch mit @[Mira]"_s;
+// What the model writes from the three entries; it names only what s1 names.
+const QString reportAnswer =
+    uR"({"text":"Am Dienstag Relaunch für #[Website] mit @[Mira].\n\nAm Mittwoch Support.","sourceIDs":["s1","s2","s3"]})"_s;
+const QString reportText = u"Am Dienstag Relaunch für #[Website] mit @[Mira].\n\nAm Mittwoch Support."_s;
+
+TimeBlock entry(int n, std::int64_t start, std::int64_t end, const QString& title, const QString& note = {})
+{
+    TimeBlock b = block(n, start, end);
+    b.title = title;
+    b.note = note;
+    return b;
+}
+
+// A log of yesterday's relaunch work with Mira (one title spelled in two ways, a note naming an
+// internal tag) and today's support for a client counted as a project; the window over the
+// report of both days, in a sheet as the report view opens it.
+struct ReportWindow : ::testing::Test {
+    StoreFixture f;
+    std::unique_ptr<WorklogStore> store = f.make();
+    ControllerRig ai;
+    std::unique_ptr<LocalAIController> controller;
+    std::shared_ptr<ScriptedChooser> chooser = std::make_shared<ScriptedChooser>();
+    std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>(Answer::back);
+    QStringList copied;
+    QTemporaryDir folder;
+    std::unique_ptr<QDialog> sheet;
+    AIReportView* view = nullptr;
+
+    void SetUp() override
+    {
+        AppLocalization::shared().setLanguage(AppLanguage::de);
+        ASSERT_TRUE(folder.isValid());
+        ai.credentials->key = u"sk-test"_s;
+        controller = ai.make(TextAIProvider::openai);
+        store->setDays({{dayKey(today.addDays(-1)),
+                         {entry(1, 540, 600, websiteTitle, u"Abstimmung #[Intern]"_s),
+                          entry(2, 600, 660, u"Texte für #[website]"_s)}},
+                        {dayKey(today), {entry(3, 480, 540, u"Support #[Kunde Nord]"_s)}}});
+        StatisticsConfiguration configuration;
+        configuration.projectTagIDs = {u"#kunde nord"_s};
+        store->setStatisticsConfiguration(configuration);
+        store->flushPersistence();
+        open(report(-1, false));
+    }
+    void TearDown() override { sheet.reset(); }
+
+    // The report from `fromDay` days ago through today.
+    WorklogReport report(int fromDay, bool notes)
+    {
+        return store->report(dayKey(today.addDays(fromDay)), dayKey(today), std::nullopt, notes, at(today, 12));
+    }
+    void open(const WorklogReport& shown)
+    {
+        sheet = std::make_unique<QDialog>();
+        auto* column = new QVBoxLayout(sheet.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        AIReportView::Services services;
+        services.chooser = chooser;
+        services.closePrompt = prompt;
+        services.copyText = [this](const QString& text) { copied << text; };
+        services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
+        view = new AIReportView(*store, shown, at(today, 12), *controller, services, sheet.get());
+        column->addWidget(view);
+        sheet->setPalette(Palette::qtPalette(AppearanceLook::light));
+        sheet->resize(1080, 790);
+        sheet->show();
+        QCoreApplication::processEvents();
+    }
+
+    QAbstractButton& button(const QString& name) { return namedChild<QAbstractButton>(*view, name); }
+    ReferenceTextView& editor(const QString& name) { return namedChild<ReferenceTextView>(*view, name); }
+    QString label(const QString& name) { return namedChild<QLabel>(*view, name).text(); }
+    // The filter toggles in the order shown, each as "Group: label".
+    QStringList toggles()
+    {
+        QStringList out;
+        QString group;
+        const QWidget& filters = namedChild(*view, u"aiReportFilters"_s);
+        for (QObject* child : filters.findChildren<QWidget*>()) {
+            if (auto* toggle = qobject_cast<QCheckBox*>(child))
+                out << group + u": "_s + toggle->text();
+            else if (auto* heading = qobject_cast<QLabel*>(child); heading && heading->font().bold())
+                group = heading->text();
+        }
+        return out;
+    }
+    bool idle()
+    {
+        return LoopbackHttpServer::waitFor([this] { return !view->session().busy() && !controller->busy(); });
+    }
+    void generate(const QString& reply = reportAnswer)
+    {
+        ai.cloud->script = {reply};
+        button(u"aiReportGenerate"_s).click();
+        ASSERT_TRUE(idle());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->session().error(), std::nullopt);
+    }
+    void typeRequest(const QString& text)
+    {
+        editor(u"aiReportRequest"_s).setFocus();
+        QTest::keyClicks(&editor(u"aiReportRequest"_s), text);
+    }
+};
+
+TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
+{
+    EXPECT_EQ(view->templateID(), u"builtin.weekly"_s);
+    EXPECT_FALSE(view->prompt().isEmpty());
+    EXPECT_EQ(label(u"aiReportNotesState"_s), rendered(u"Notizen sind ausgeschlossen"));
+    // Collapsed at first; a note-only reference gets no toggle while notes are left out, and two
+    // spellings of one tag give one toggle.
+    EXPECT_FALSE(shownIn(*view, u"#website"_s));
+    button(u"aiReportFiltersToggle"_s).click();
+    EXPECT_EQ(toggles(), (QStringList{rendered(u"Projekte") + u": #Kunde Nord"_s, rendered(u"Tags") + u": #Website"_s,
+                                      rendered(u"Personen") + u": @Mira"_s}));
+    EXPECT_TRUE(button(u"aiReportGenerate"_s).isEnabled());
+    EXPECT_FALSE(shownIn(*view, u"aiReportSourceSummary"_s));
+    savePicture(*sheet, u"ai-report-empty"_s);
+
+    // A project and a person that never meet leave no entry: nothing to write from.
+    button(u"#kunde nord"_s).click();
+    button(u"@mira"_s).click();
+    EXPECT_EQ(view->filters(), (std::set<QString>{u"#kunde nord"_s, u"@mira"_s}));
+    EXPECT_FALSE(button(u"aiReportGenerate"_s).isEnabled());
+
+    // Mira alone: the report is written from her one entry.
+    button(u"#kunde nord"_s).click();
+    ASSERT_TRUE(button(u"aiReportGenerate"_s).isEnabled());
+    generate(uR"({"text":"Relaunch für #[Website] mit @[Mira].","sourceIDs":["s1"]})"_s);
+    ASSERT_TRUE(view->session().context());
+    EXPECT_EQ(view->session().context()->sources.size(), 1u);
+    EXPECT_EQ(label(u"aiReportSourceSummary"_s), rendered(u"Quellen: %@ Einträge", {u"1"_s}) + u" · "_s +
+                                                     rendered(u"Geleistete Arbeit:") + u' ' + rendered(u"%@ h", {u"1"_s}));
+    EXPECT_EQ(editor(u"aiReportText"_s).encoded(), u"Relaunch für #[Website] mit @[Mira]."_s);
+    EXPECT_EQ(button(u"aiReportGenerate"_s).text(), rendered(u"Neu erstellen"));
+
+    // Later filters leave the generated report and its sources alone.
+    button(u"@mira"_s).click();
+    EXPECT_EQ(view->session().context()->sources.size(), 1u);
+    savePicture(*sheet, u"ai-report-generated"_s);
+}
+
+TEST_F(ReportWindow, TheReportDecidesTheTemplateAndWhichReferencesAreOffered)
+{
+    struct Case {
+        int fromDay;
+        bool notes;
+        const char* templateID;
+        bool internOffered;
+    };
+    for (const Case& c : {Case{0, false, "builtin.daily", false}, Case{-1, true, "builtin.weekly", true},
+                          Case{1, false, "builtin.weekly", false}}) {
+        SCOPED_TRACE(c.fromDay);
+        open(report(c.fromDay, c.notes));
+        EXPECT_EQ(view->templateID(), QString::fromLatin1(c.templateID));
+        EXPECT_EQ(view->findChild<QCheckBox*>(u"#intern"_s) != nullptr, c.internOffered);
+    }
+    // Without days there is nothing to write from, and no group shows a title.
+    EXPECT_TRUE(view->report().days.empty());
+    EXPECT_FALSE(button(u"aiReportGenerate"_s).isEnabled());
+    button(u"aiReportFiltersToggle"_s).click();
+    EXPECT_TRUE(toggles().isEmpty());
+    EXPECT_EQ(namedChild(*view, u"aiReportFilters"_s).findChildren<QLabel*>().size(), 1);
+}
+
+TEST_F(ReportWindow, ARunningGenerationHoldsTheControlsAndCancelsWithoutTrace)
+{
+    ai.cloud->hold = true;
+    button(u"aiReportGenerate"_s).click();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([this] { return ai.cloud->held != nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownIn(*view, u"aiReportCancel"_s));
+    EXPECT_FALSE(namedChild(*view, u"aiReportFilters"_s).isEnabled());
+    EXPECT_FALSE(button(u"aiReportGenerate"_s).isEnabled());
+    EXPECT_FALSE(button(u"aiReportUndo"_s).isEnabled());
+    EXPECT_FALSE(button(u"aiReportSend"_s).isEnabled());
+    EXPECT_TRUE(editor(u"aiReportText"_s).isEnabled());
+    EXPECT_TRUE(editor(u"aiReportRequest"_s).isEnabled());
+
+    button(u"aiReportCancel"_s).click();
+    ai.cloud->held->addResult(reportAnswer);
+    ai.cloud->held->finish();
+    ASSERT_TRUE(idle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->session().text().isEmpty());
+    EXPECT_TRUE(editor(u"aiReportText"_s).encoded().isEmpty());
+    EXPECT_FALSE(shownIn(*view, u"aiReportCancel"_s));
+    EXPECT_TRUE(button(u"aiReportGenerate"_s).isEnabled());
+}
+
+TEST_F(ReportWindow, HandEditsAndUndoGoThroughTheSession)
+{
+    EXPECT_FALSE(button(u"aiReportUndo"_s).isEnabled());
+    EXPECT_FALSE(namedChild(*view, u"aiReportExportRow"_s).isEnabled());
+    generate();
+    EXPECT_EQ(editor(u"aiReportText"_s).encoded(), reportText);
+    EXPECT_TRUE(namedChild(*view, u"aiReportExportRow"_s).isEnabled());
+
+    ReferenceTextView& text = editor(u"aiReportText"_s);
+    text.setFocus();
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&text, u"!"_s);
+    EXPECT_EQ(view->session().text(), reportText + u"!"_s);
+    // Ctrl+Z is the session's undo, not the text view's.
+    QTest::keyClicks(&text, u"?"_s);
+    QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->session().text(), reportText + u"!"_s);
+    QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->session().text(), reportText);
+    EXPECT_EQ(text.encoded(), reportText);
+
+    button(u"aiReportUndo"_s).click();
+    EXPECT_TRUE(view->session().text().isEmpty());
+    EXPECT_TRUE(text.encoded().isEmpty());
+    EXPECT_EQ(button(u"aiReportGenerate"_s).text(), rendered(u"Bericht erstellen"));
+    EXPECT_FALSE(button(u"aiReportUndo"_s).isEnabled());
+}
+
+TEST_F(ReportWindow, AConversationTurnShowsItsCardAndClearsTheRequest)
+{
+    generate();
+    typeRequest(u"  "_s);
+    QTest::keyClick(&editor(u"aiReportRequest"_s), Qt::Key_Return);
+    EXPECT_FALSE(button(u"aiReportSend"_s).isEnabled());
+    // A plain "#" word holds sending until the resolver has made it a reference.
+    typeRequest(u"Relaunch bei #Website heißt Neustart"_s);
+    EXPECT_FALSE(button(u"aiReportSend"_s).isEnabled());
+    auto* candidate = view->findChild<QAbstractButton*>(u"aiReferenceCandidate-#website"_s);
+    ASSERT_TRUE(candidate);
+    candidate->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->request(), u"  \nRelaunch bei #[website] heißt Neustart"_s);
+    ASSERT_TRUE(button(u"aiReportSend"_s).isEnabled());
+
+    // The answer cites s1 of the two sources that name the website.
+    ai.cloud->script = {
+        uR"({"answer":"Geändert: <b>Neustart</b>.","edits":[{"section":"p1","old":"Relaunch","new":"Neustart"}],"sourceIDs":["s1"]})"_s};
+    editor(u"aiReportRequest"_s).setFocus();
+    button(u"aiReportSend"_s).click();
+    ASSERT_TRUE(idle());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    ASSERT_EQ(view->session().turns().size(), 1u);
+    EXPECT_EQ(view->session().text(), u"Am Dienstag Neustart für #[Website] mit @[Mira].\n\nAm Mittwoch Support."_s);
+    EXPECT_EQ(editor(u"aiReportText"_s).encoded(), view->session().text());
+    EXPECT_TRUE(shownIn(*view, u"aiReportHighlightHint"_s));
+    // The request editor empties although it has the focus.
+    EXPECT_TRUE(view->request().isEmpty());
+    EXPECT_TRUE(editor(u"aiReportRequest"_s).encoded().isEmpty());
+
+    const QString id = view->session().turns()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    const QWidget& card = namedChild(*view, u"aiReportTurn-"_s + id);
+    QStringList texts;
+    for (const QLabel* l : card.findChildren<QLabel*>())
+        texts << l->text();
+    // The request shows without its markup; the answer stays plain text, its markup shown, not rendered.
+    EXPECT_EQ(texts.value(0), u"Relaunch bei #website heißt Neustart"_s);
+    EXPECT_EQ(texts.value(1), u"Geändert: <b>Neustart</b>."_s);
+    for (const QLabel* l : card.findChildren<QLabel*>())
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+    auto* source = card.findChild<QWidget*>(u"aiReportSource-s1"_s);
+    ASSERT_TRUE(source);
+    auto* sourceToggle = source->findChild<QAbstractButton*>();
+    EXPECT_EQ(sourceToggle->text(), u"2026-03-03 · #Website Relaunch mit @Mira"_s);
+    EXPECT_FALSE(shownIn(*view, u"aiReportSource-s1-details"_s));
+    sourceToggle->click();
+    EXPECT_TRUE(shownIn(*view, u"aiReportSource-s1-details"_s));
+    EXPECT_EQ(source->findChildren<QLabel*>().front()->text(), u"09:00–10:00 · logged"_s);
+    EXPECT_EQ(card.findChild<QWidget*>(u"aiReportSource-s2"_s), nullptr);
+    savePicture(*sheet, u"ai-report-conversation"_s);
+
+    // Undo takes the edit back; the turn rests on the same snapshot and stays.
+    button(u"aiReportUndo"_s).click();
+    EXPECT_EQ(editor(u"aiReportText"_s).encoded(), reportText);
+    EXPECT_TRUE(shownIn(*view, u"aiReportTurn-"_s + id));
+}
+
+TEST_F(ReportWindow, TheExportRowCopiesAndSaves)
+{
+    // A hand-typed report has no entries behind it: CSV does nothing.
+    view->session().manualEdit(u"Von Hand"_s);
+    QCoreApplication::processEvents();
+    button(u"aiReportCSV"_s).click();
+    EXPECT_TRUE(chooser->asked.isEmpty());
+    view->session().undo();
+
+    generate();
+    button(u"aiReportCopy"_s).click();
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_EQ(copied[0], AIReportExport::text(view->session()));
+    EXPECT_TRUE(copied[0].endsWith(u"\n\nAm Dienstag Relaunch für #Website mit @Mira.\n\nAm Mittwoch Support."_s)) << copied[0].toStdString();
+
+    // A folder that is not there: the failure shows and nothing counts as exported.
+    chooser->answer = folder.filePath(u"missing/Bericht.pdf"_s);
+    button(u"aiReportPDF"_s).click();
+    EXPECT_TRUE(shownIn(*view, u"aiReportError"_s));
+    EXPECT_FALSE(label(u"aiReportError"_s).isEmpty());
+    EXPECT_TRUE(view->session().dirty());
+
+    chooser->answer = folder.filePath(u"Bericht.pdf"_s);
+    button(u"aiReportPDF"_s).click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->session().dirty());
+    ASSERT_TRUE(view->saved());
+    EXPECT_EQ(view->saved()->url, QUrl::fromLocalFile(folder.filePath(u"Bericht.pdf"_s)));
+    QFile pdf(folder.filePath(u"Bericht.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    auto* savedSheet = view->findChild<QDialog*>(u"aiReportSavedSheet"_s);
+    ASSERT_TRUE(savedSheet);
+    EXPECT_TRUE(savedSheet->isVisible());
+    savedSheet->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->saved());
+
+    // CSV saves the entries the report was written from.
+    chooser->answer = folder.filePath(u"Quellen.csv"_s);
+    button(u"aiReportCSV"_s).click();
+    QFile csv(folder.filePath(u"Quellen.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString rows = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(rows.contains(u"#Website Relaunch mit @Mira"_s)) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(u"Support #Kunde Nord"_s)) << rows.toStdString();
+    EXPECT_EQ(chooser->asked.size(), 3);
+}
+
+TEST_F(ReportWindow, EveryWayOutGoesThroughTheCloseGuard)
+{
+    // Nothing to lose: Escape closes without asking.
+    QTest::keyClick(&editor(u"aiReportText"_s), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(prompt->asked.empty());
+    EXPECT_FALSE(store->resolveAIChanges());
+
+    struct Case {
+        Answer answer;
+        bool closes;
+        bool exported;
+    };
+    for (const Case& c : {Case{Answer::back, false, false}, Case{Answer::discard, true, false},
+                          Case{Answer::exportPDF, true, true}}) {
+        SCOPED_TRACE(int(c.answer));
+        open(report(-1, false));
+        prompt->asked.clear();
+        prompt->answer = c.answer;
+        chooser->answer = folder.filePath(u"Abschluss.pdf"_s);
+        QFile::remove(*chooser->answer);
+        view->session().manualEdit(u"Entwurf"_s);
+        // The store's hook asks as the window's button does.
+        ASSERT_TRUE(store->resolveAIChanges());
+        EXPECT_EQ(store->resolveAIChanges()(), c.closes);
+        if (!c.closes) {
+            QTest::keyClick(&editor(u"aiReportText"_s), Qt::Key_Escape);
+            sheet->close();
+            button(u"aiReportClose"_s).click();
+            EXPECT_EQ(prompt->asked, std::vector<bool>(4, true));
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_EQ(view->session().text(), u"Entwurf"_s);
+            continue;
+        }
+        button(u"aiReportClose"_s).click();
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(QFile::exists(*chooser->answer), c.exported);
+        // Gone from the screen, the window no longer guards the store.
+        EXPECT_FALSE(store->resolveAIChanges());
+    }
+}
+
+TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)
+{
+    generate();
+    chooser->answer = folder.filePath(u"Bericht.pdf"_s);
+    button(u"aiReportPDF"_s).click();
+    namedChild<QDialog>(*view, u"aiReportSavedSheet"_s).close();
+    ASSERT_FALSE(view->session().dirty());
+
+    ai.cloud->hold = true;
+    typeRequest(u"Wie viele Tage?"_s);
+    button(u"aiReportSend"_s).click();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([this] { return ai.cloud->held != nullptr; }));
+    button(u"aiReportClose"_s).click();
+    EXPECT_EQ(prompt->asked, std::vector<bool>{true});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(view->session().busy());
+
+    // Another window taking the focus ends the request; nothing of it arrives.
+    const QUuid generation = view->session().generation();
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return view->session().generation() != generation; }));
+    ai.cloud->held->addResult(uR"({"answer":"Zwei.","edits":[],"sourceIDs":[]})"_s);
+    ai.cloud->held->finish();
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(view->session().turns().empty());
+    EXPECT_EQ(view->session().text(), reportText);
+
+    // Idle and exported: closing asks nothing.
+    prompt->asked.clear();
+    button(u"aiReportClose"_s).click();
+    EXPECT_TRUE(prompt->asked.empty());
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
