@@ -156,6 +156,11 @@ ContentView::~ContentView()
 {
     m_clock.reset();
     delete m_aiSheet.data();
+    // The children go after this body, and a report's AI sheet among them changes the store as
+    // it goes: this half-gone view must not answer.
+    m_store.disconnect(this);
+    if (m_store.introduction())
+        m_store.introduction()->disconnect(this);
 }
 
 QWidget* ContentView::makeSidebarButton(QWidget* parent)

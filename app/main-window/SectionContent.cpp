@@ -40,6 +40,15 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
     refresh();
 }
 
+SectionContent::~SectionContent()
+{
+    // The children go after this body, a report's AI sheet among them, whose guard leaving
+    // the store announces a change: nothing of this half-gone view may answer it.
+    m_store.disconnect(this);
+    if (m_store.introduction())
+        m_store.introduction()->disconnect(this);
+}
+
 void SectionContent::refresh()
 {
     const AppSection section = m_store.appSection();

@@ -22,6 +22,8 @@ class SectionContent final : public QWidget {
 public:
     SectionContent(WorklogStore& store, ContentViewState& state, const ContentViewServices& services,
                    std::vector<OverlayRow> rows, TimelineHeader::Hooks headerHooks, QWidget* parent = nullptr);
+    // Hears no more of the store: the overlays' sheets still change it as they go.
+    ~SectionContent() override;
 
     void refresh();
     TimelineContent* timelineLayer() const { return m_timeline; }

@@ -12,6 +12,7 @@
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
 #include "ai/entry-view/AIEntryView.h"
+#include "ai/report-view/AIReportView.h"
 #include "onboarding/GuidedMeetingDemo.h"
 #include "onboarding/OnboardingView.h"
 #include "foundation/l10n/Defaults.h"
@@ -135,8 +136,10 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     if (store == m_store)
         services.reminders = m_reminders.get();
     services.ai = m_aiAvailability.get();
-    if (m_ai)
+    if (m_ai) {
         services.aiEntryView = AIEntryView::factory(*m_ai, [self] { return self ? self->now() : Date(); });
+        services.aiReportView = AIReportView::sheetFactory(*m_ai);
+    }
     // Over a content the introduction has no window of its own to tie; the main window shows
     // it in place of the content instead.
     services.onboardingView = [self](WorklogStore& s, QWidget* parent) -> QWidget* {

@@ -1,5 +1,6 @@
 #include "shell/KavelWorklogApp.h"
 #include "ai/gate/LocalInferenceGate.h"
+#include "ai/report-view/AIReportView.h"
 #include "ai/support/AIFakes.h"
 #include "main-window/ContentView.h"
 #include "onboarding/OnboardingView.h"
@@ -21,6 +22,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/WidgetLookup.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
 
@@ -30,6 +32,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -880,6 +884,55 @@ TEST_F(AppFixture, TheLoginSwitchWritesTheAutostartEntryOfTheRealController)
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(status->text(), QStringLiteral("Autostart is off"));
+    end(app);
+}
+
+TEST_F(AppFixture, TheReportViewOpensTheAIReportWhoseUnexportedDraftHoldsTheQuit)
+{
+    const ScopedLanguage german(AppLanguage::de);
+    ai.credentials->key = QStringLiteral("sk-test-0123456789abcdef");
+    auto app = start();
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->ai().ready(); }));
+    addBlock(*app->store());
+    app->store()->setReportPresented(true);
+    settleWindows();
+    auto* open = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiReportOpen"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isEnabled());
+    open->click();
+    settleWindows();
+    auto* report = app->mainWindow()->findChild<AIReportView*>();
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->window()->isVisible());
+    // The report on screen with the day's entry, and the controller ready: it can be written.
+    EXPECT_TRUE(report->canGenerate());
+    report->session().manualEdit(QStringLiteral("Entwurf"));
+
+    // The quit asks the window's close guard first; "Zurück" keeps the program and the draft.
+    int guardAlerts = 0;
+    const auto answerGuard = [&guardAlerts](const QString& choice) {
+        QTimer::singleShot(0, [&guardAlerts, choice] {
+            auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!alert || alert->objectName() != QStringLiteral("aiReportCloseGuard"))
+                return;
+            ++guardAlerts;
+            for (QAbstractButton* b : alert->buttons()) {
+                if (b->text() == choice)
+                    b->click();
+            }
+        });
+    };
+    answerGuard(rendered(u"Zurück"));
+    app->requestQuit();
+    EXPECT_EQ(guardAlerts, 1);
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_EQ(report->session().text(), QStringLiteral("Entwurf"));
+
+    answerGuard(rendered(u"Verwerfen"));
+    app->requestQuit();
+    EXPECT_EQ(guardAlerts, 2);
+    EXPECT_EQ(quit.count(), 1);
     end(app);
 }
 

@@ -8,6 +8,8 @@
 #include "ai/report/AIReportExport.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "reference-editor/ReferenceEditor.h"
+#include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -66,6 +68,7 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
             abandonRunningWork();
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AIReportView::focusMoved);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIReportView::rebuild);
     refresh();
 }
 
@@ -139,6 +142,24 @@ void AIReportView::paintColumnDivider()
     QPalette palette = m_columnDivider->palette();
     palette.setColor(QPalette::Window, Palette::line.resolve(*this));
     m_columnDivider->setPalette(palette);
+}
+
+void AIReportView::rebuild()
+{
+    // Every text renders in the new language: the window is built again over the same state.
+    // The saved file's sheet is a window of its own and stays.
+    ReferenceEditor::dismantleView(*m_text);
+    ReferenceEditor::dismantleView(*m_requestView);
+    delete layout();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            delete child;
+    }
+    m_shownGroups.reset();
+    m_shownTurns.reset();
+    m_shownSources.clear();
+    build();
+    refresh();
 }
 
 QWidget* AIReportView::buildHeader()

@@ -107,6 +107,7 @@ protected:
 
 private:
     void build();
+    void rebuild();
     QWidget* buildHeader();
     QWidget* buildSourcesColumn();
     QWidget* buildDraftColumn();

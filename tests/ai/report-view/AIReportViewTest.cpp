@@ -430,5 +430,25 @@ TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)
     EXPECT_FALSE(sheet->isVisible());
 }
 
+TEST_F(ReportWindow, AnotherInterfaceLanguageRendersAnewAndKeepsTheWork)
+{
+    generate();
+    button(u"aiReportFiltersToggle"_s).click();
+    button(u"@mira"_s).click();
+    typeRequest(u"Kurz"_s);
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button(u"aiReportGenerate"_s).text(), u"Create again"_s);
+    EXPECT_EQ(button(u"aiReportClose"_s).text(), rendered(u"Schließen"));
+    EXPECT_EQ(editor(u"aiReportText"_s).encoded(), reportText);
+    EXPECT_EQ(editor(u"aiReportRequest"_s).encoded(), u"Kurz"_s);
+    EXPECT_TRUE(namedChild<QCheckBox>(*view, u"@mira"_s).isChecked());
+    EXPECT_TRUE(shownIn(*view, u"@mira"_s));
+
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button(u"aiReportGenerate"_s).text(), u"Neu erstellen"_s);
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
