@@ -133,8 +133,8 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
 
     connect(&m_state, &ContentViewState::sidebarChanged, this, &ContentView::refreshPlacement);
 
-    connect(&m_store, &WorklogStore::changed, this,
-            [this](WorklogStore::Property property) { storeChanged(int(property)); });
+    m_storeChanges = connect(&m_store, &WorklogStore::changed, this,
+                             [this](WorklogStore::Property property) { storeChanged(int(property)); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &ContentView::refreshToast);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this,
@@ -157,10 +157,8 @@ ContentView::~ContentView()
     m_clock.reset();
     delete m_aiSheet.data();
     // The children go after this body, and a report's AI sheet among them changes the store as
-    // it goes: this half-gone view must not answer.
-    m_store.disconnect(this);
-    if (m_store.introduction())
-        m_store.introduction()->disconnect(this);
+    // it goes: this half-gone view must not answer. The store itself may be gone already.
+    disconnect(m_storeChanges);
 }
 
 QWidget* ContentView::makeSidebarButton(QWidget* parent)

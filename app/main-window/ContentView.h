@@ -85,6 +85,7 @@ private:
     void writeStatisticsQuery();
 
     WorklogStore& m_store;
+    QMetaObject::Connection m_storeChanges;
     ContentViewServices m_services;
     ContentViewState m_state;
     std::unique_ptr<TimerScheduler> m_ownTimers;

@@ -34,7 +34,7 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
                                                  AIReportHooks{services.ai, services.aiReportView}},
                                   this);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    m_storeChanges = connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &SectionContent::refresh);
     refresh();
@@ -43,10 +43,9 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
 SectionContent::~SectionContent()
 {
     // The children go after this body, a report's AI sheet among them, whose guard leaving
-    // the store announces a change: nothing of this half-gone view may answer it.
-    m_store.disconnect(this);
-    if (m_store.introduction())
-        m_store.introduction()->disconnect(this);
+    // the store announces a change: nothing of this half-gone view may answer it. The store
+    // itself may be gone already.
+    disconnect(m_storeChanges);
 }
 
 void SectionContent::refresh()

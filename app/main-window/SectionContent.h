@@ -36,6 +36,7 @@ protected:
 
 private:
     WorklogStore& m_store;
+    QMetaObject::Connection m_storeChanges;
     TimelineContent* m_timeline = nullptr;
     QWidget* m_statistics = nullptr;
     QWidget* m_layers = nullptr;
