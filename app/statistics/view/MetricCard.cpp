@@ -73,6 +73,11 @@ QStringList wrapped(const QString& text, const QFont& font, double width, int mo
     return lines;
 }
 
+qreal devicePixelRatioOf(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
 } // namespace
 
 MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figure(std::move(figure))
@@ -86,7 +91,8 @@ MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figu
     m_value->setTone(Palette::ink);
     m_value->setElides(true);
     m_value->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layOut();
+    // Laid out by its first resize event, which comes before it shows or renders at all: a
+    // layout now, at the size the card has before its row places it, would be measured for nothing.
 }
 
 double MetricCard::ringFraction() const
@@ -180,7 +186,13 @@ void MetricCard::paintEvent(QPaintEvent*)
         p.translate(m_sparkRect.topLeft());
         p.setPen(QPen(StatisticsTheme::sage.resolve(*this), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(sparklinePath(m_figure.trend, sparkWidth, sparkHeight));
+        // Points closer than a twentieth of a device pixel to the line add nothing to it.
+        const qreal ratio = devicePixelRatioOf(p);
+        if (m_sparkRatio != ratio) {
+            m_sparkRatio = ratio;
+            m_sparkPath = sparklinePath(m_figure.trend, sparkWidth, sparkHeight, 0.05 / ratio);
+        }
+        p.drawPath(m_sparkPath);
         p.restore();
     }
 }

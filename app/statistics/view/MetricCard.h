@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,9 @@ private:
     QStringList m_noteLines;
     QRectF m_noteRect;
     QRectF m_sparkRect;
+    // The sparkline as drawn at the pixel ratio it was last drawn at.
+    QPainterPath m_sparkPath;
+    qreal m_sparkRatio = 0;
 };
 
 } // namespace kavel

@@ -4,6 +4,7 @@
 #include "ui/palette/Palette.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 namespace kavel {
@@ -20,6 +21,7 @@ void ToneLabel::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
+    m_textWidth = -1;
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -28,6 +30,7 @@ void ToneLabel::setText(const QString& text)
 void ToneLabel::setTextFont(const QFont& font)
 {
     m_font = font;
+    m_textWidth = -1;
     updateGeometry();
     update();
 }
@@ -58,10 +61,26 @@ void ToneLabel::setTransparent(bool transparent)
     update();
 }
 
+int ToneLabel::textWidth() const
+{
+    if (m_textWidth >= 0)
+        return m_textWidth;
+    // Screens that are built anew for every change show mostly the same captions again: their
+    // advances are kept by font and text, a bounded number of them (labels live on the GUI thread).
+    static QHash<QString, int> advances;
+    const QString key = m_font.key() + QChar(0x1f) + m_text;
+    if (const auto found = advances.constFind(key); found != advances.cend())
+        return m_textWidth = *found;
+    if (advances.size() >= 4096)
+        advances.clear();
+    m_textWidth = QFontMetrics(m_font).horizontalAdvance(m_text);
+    advances.insert(key, m_textWidth);
+    return m_textWidth;
+}
+
 QSize ToneLabel::sizeHint() const
 {
-    const QFontMetrics metrics(m_font);
-    return {metrics.horizontalAdvance(m_text) + 1, metrics.height()};
+    return {textWidth() + 1, QFontMetrics(m_font).height()};
 }
 
 QSize ToneLabel::minimumSizeHint() const
@@ -80,7 +99,7 @@ void ToneLabel::paintEvent(QPaintEvent*)
     p.setFont(m_font);
     p.setPen(m_tone.resolve(lookOf(*this), m_opacity));
     const QFontMetrics metrics(m_font);
-    const QString shown = metrics.horizontalAdvance(m_text) < width()
+    const QString shown = textWidth() < width()
                               ? m_text
                               : metrics.elidedText(m_text, Qt::ElideRight, width());
     p.drawText(rect(), int(m_alignment) | Qt::TextDontClip, shown);

@@ -34,6 +34,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text's advance in its font, measured once for the layouts and the paints that ask.
+    int textWidth() const;
+
     QString m_text;
     QFont m_font;
     PaletteColor m_tone;
@@ -41,6 +44,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_elides = false;
     bool m_transparent = false;
+    mutable int m_textWidth = -1;
 };
 
 } // namespace kavel

@@ -48,15 +48,18 @@ HeatmapGeometry heatmapGeometry(const std::vector<StatisticsDay>& days, std::opt
                                 const Calendar& calendar)
 {
     HeatmapGeometry g;
+    // Each day's year, worked out once: the local date is the costly part over years of days.
+    std::vector<int> yearOf;
+    yearOf.reserve(days.size());
     std::set<int> years;
     for (const StatisticsDay& d : days)
-        years.insert(calendar.localDate(d.date).year());
+        years.insert(yearOf.emplace_back(calendar.localDate(d.date).year()));
     g.years.assign(years.begin(), years.end());
     g.year = chosenYear ? *chosenYear : (g.years.empty() ? yearOfNow : g.years.back());
     if (g.years.size() >= 2) {
-        for (const StatisticsDay& d : days) {
-            if (calendar.localDate(d.date).year() == g.year)
-                g.days.push_back(d);
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            if (yearOf[i] == g.year)
+                g.days.push_back(days[i]);
         }
     } else {
         g.days = days;

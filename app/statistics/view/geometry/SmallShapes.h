@@ -9,7 +9,10 @@ namespace kavel {
 
 // The metric card's sparkline: running totals of `values`, rising from the bottom edge of a
 // w × h rectangle at the origin; its last point touches the top once the total reaches 1.
-QPainterPath sparklinePath(const std::vector<std::int64_t>& values, double w, double h);
+// A positive `tolerance` leaves out every point that lies closer than it to the line drawn
+// without it (the ends always stay): years of days on a few pixels become a handful of
+// points instead of a stroke of thousands of tiny segments.
+QPainterPath sparklinePath(const std::vector<std::int64_t>& values, double w, double h, double tolerance = 0);
 
 // The filled share of a proportional bar: minutes over the maximum, at most the whole track.
 double barFraction(std::int64_t minutes, std::int64_t maximum);

@@ -8,7 +8,12 @@
 #include "statistics/engine/StatisticsFixtures.h"
 #include "support/TestSupport.h"
 
+#include <QPolygonF>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -140,6 +145,52 @@ TEST(SmallShapes, SparklineRunsOverRunningTotals)
     EXPECT_EQ(points(sparklinePath({0, 0, 0}, 35, 13)), (std::vector<QPointF>{{0, 13}, {17.5, 13}, {35, 13}}));
     EXPECT_EQ(points(sparklinePath({0, 0, 60}, 40, 10)), (std::vector<QPointF>{{0, 10}, {20, 10}, {40, 0}}));
     EXPECT_EQ(points(sparklinePath({30, 30}, 10, 10)), (std::vector<QPointF>{{0, 5}, {10, 0}}));
+}
+
+TEST(SmallShapes, ALongSparklineKeepsOnlyThePointsThatBendItBeyondTheTolerance)
+{
+    // Five years of working weeks: five days of 420 minutes and a weekend of none.
+    std::vector<std::int64_t> values;
+    for (int i = 0; i < 1826; ++i)
+        values.push_back(i % 7 < 5 ? 420 : 0);
+    const double tolerance = 0.05;
+    const QPainterPath full = sparklinePath(values, 35, 13);
+    const QPainterPath thin = sparklinePath(values, 35, 13, tolerance);
+    ASSERT_EQ(full.elementCount(), 1826);
+    EXPECT_LT(thin.elementCount(), 50);
+    EXPECT_EQ(QPointF(thin.elementAt(0)), QPointF(full.elementAt(0)));
+    EXPECT_EQ(QPointF(thin.elementAt(thin.elementCount() - 1)), QPointF(full.elementAt(1825)));
+    // Every point left out lies within the tolerance of the line that is drawn.
+    QPolygonF drawn;
+    for (int i = 0; i < thin.elementCount(); ++i)
+        drawn << thin.elementAt(i);
+    const auto distance = [&drawn](QPointF p) {
+        double nearest = 1e9;
+        for (qsizetype i = 1; i < drawn.size(); ++i) {
+            const QPointF a = drawn[i - 1], b = drawn[i], ab = b - a, ap = p - a;
+            const double t = std::clamp(QPointF::dotProduct(ap, ab) / QPointF::dotProduct(ab, ab), 0.0, 1.0);
+            const QPointF q = a + t * ab;
+            nearest = std::min(nearest, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        }
+        return nearest;
+    };
+    double farthest = 0;
+    for (int i = 0; i < full.elementCount(); ++i)
+        farthest = std::max(farthest, distance(full.elementAt(i)));
+    EXPECT_LE(farthest, tolerance);
+
+    // A short stretch keeps every bend; only the points inside a straight run (three days off)
+    // go.
+    const std::vector<std::int64_t> month{0, 420, 300, 0, 0, 0, 300, 420};
+    const QPainterPath monthly = sparklinePath(month, 35, 13, tolerance);
+    std::vector<QPointF> kept;
+    for (int i = 0; i < monthly.elementCount(); ++i)
+        kept.push_back(monthly.elementAt(i));
+    const QPainterPath all = sparklinePath(month, 35, 13);
+    std::vector<QPointF> expected;
+    for (int i : {0, 1, 2, 5, 6, 7})
+        expected.push_back(all.elementAt(i));
+    EXPECT_EQ(kept, expected);
 }
 
 TEST(SmallShapes, BarFractionIsCappedAndSafeWithoutAMaximum)
