@@ -4,6 +4,10 @@
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
@@ -52,29 +56,57 @@ void presentSetup(QWidget* window, const std::function<void()>& openDictationSet
 
 void presentFailure(QWidget* window, const DictationFailure& failure)
 {
-    auto* alert = new QMessageBox(window);
+    auto* alert = new QDialog(window);
     alert->setObjectName(QStringLiteral("dictationFailureAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(l10n(u"Lokales Diktieren"));
-    QString details = failure.message;
-    if (failure.recoveredText)
-        details += QStringLiteral("\n\n") + *failure.recoveredText;
-    alert->setInformativeText(details);
-    QPushButton* copy = nullptr;
+    alert->setWindowTitle(l10n(u"Lokales Diktieren"));
+    auto* column = new QVBoxLayout(alert);
+    column->setContentsMargins(20, 20, 20, 16);
+    column->setSpacing(12);
+    auto* title = new QLabel(l10n(u"Lokales Diktieren"), alert);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
     if (failure.recoveredText) {
-        copy = alert->addButton(l10n(u"Transkript kopieren"), QMessageBox::ActionRole);
-        copy->setObjectName(QStringLiteral("copyTranscriptButton"));
+        auto* kept = new QLabel(*failure.recoveredText, alert);
+        kept->setObjectName(QStringLiteral("dictationRecoveredText"));
+        kept->setWordWrap(true);
+        kept->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(kept);
     }
-    alert->addButton(l10n(u"OK"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("okButton"));
-    const std::optional<QString> text = failure.recoveredText;
-    QObject::connect(alert, &QMessageBox::buttonClicked, alert, [copy, text](QAbstractButton* clicked) {
-        if (clicked == copy && text) {
+    if (failure.card) {
+        const std::function<void()> again = failure.retry;
+        QWidget* card = failure.card(alert, [alert, again] {
+            alert->done(1001);
+            if (again)
+                again();
+        });
+        card->setObjectName(QStringLiteral("dictationRecoveryCard"));
+        card->setFixedWidth(470);
+        column->addWidget(card, 0, Qt::AlignHCenter);
+    } else {
+        auto* message = new QLabel(failure.message, alert);
+        message->setWordWrap(true);
+        column->addWidget(message);
+    }
+    auto* buttons = new QDialogButtonBox(alert);
+    if (failure.recoveredText) {
+        QPushButton* copy = buttons->addButton(l10n(u"Transkript kopieren"), QDialogButtonBox::ActionRole);
+        copy->setObjectName(QStringLiteral("copyTranscriptButton"));
+        const QString text = *failure.recoveredText;
+        QObject::connect(copy, &QPushButton::clicked, alert, [alert, text] {
             QGuiApplication::clipboard()->clear();
-            QGuiApplication::clipboard()->setText(*text);
-        }
-    });
+            QGuiApplication::clipboard()->setText(text);
+            alert->accept();
+        });
+    }
+    QPushButton* ok = buttons->addButton(l10n(u"OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, alert, &QDialog::accept);
+    column->addWidget(buttons);
     alert->open();
 }
 

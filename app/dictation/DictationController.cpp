@@ -3,6 +3,7 @@
 #include "dictation/DictationAlerts.h"
 #include "dictation/DictationButton.h"
 #include "dictation/DictationDestination.h"
+#include "dictation/DictationRecoveryView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 
@@ -298,7 +299,7 @@ void DictationController::showFailure()
     const QPointer<QWidget> window = m_speechWindow;
     const QPointer<QWidget> field = m_speechEditor;
     const QPointer<QObject> owner = m_speechOwner;
-    DictationFailure failure{m_localSpeech->error().value_or(QString()), m_localSpeech->recoveredText(), {}};
+    DictationFailure failure{m_localSpeech->error().value_or(QString()), m_localSpeech->recoveredText(), {}, {}};
     failure.retry = [self, window, field, owner] {
         if (!self || !window || !window->isVisible() || !field || field->parent() != owner)
             return;
@@ -310,6 +311,10 @@ void DictationController::showFailure()
             field->setFocus(Qt::OtherFocusReason);
             self->startDictation(DictationShortcutTarget::focused);
         }, Qt::QueuedConnection);
+    };
+    LocalDictation* speech = m_localSpeech.get();
+    failure.card = [speech, message = failure.message](QWidget* parent, std::function<void()> retry) -> QWidget* {
+        return new DictationRecoveryView(*speech, speech->microphones(), message, std::move(retry), {}, parent);
     };
     m_environment.presentFailure(window, failure);
 }

@@ -25,6 +25,8 @@ struct DictationFailure {
     std::optional<QString> recoveredText;
     // Starts the dictation again in the same field; does nothing once that field is gone.
     std::function<void()> retry;
+    // The recovery card for the alert, its retry given by the alert (which closes first).
+    std::function<QWidget*(QWidget* parent, std::function<void()> retry)> card;
 };
 
 // The one router of dictation in the process: follows which text field of the key window has the

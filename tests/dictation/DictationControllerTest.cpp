@@ -2,7 +2,10 @@
 
 #include "DictationFakes.h"
 #include "ai/gate/LocalInferenceGate.h"
+#include "dictation/ControllerEntryDictation.h"
+#include "dictation/DictationAlerts.h"
 #include "dictation/DictationButton.h"
+#include "dictation/DictationRecoveryView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "speech/ModelStore.h"
@@ -10,7 +13,13 @@
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QSignalSpy>
+#include <QClipboard>
+#include <QMenu>
+#include <QDialog>
+#include <QToolButton>
 #include <QDir>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -86,7 +95,7 @@ public:
         LocalDictation::Parts parts;
         parts.defaults = &defaults;
         parts.store = store;
-        parts.microphones = std::make_shared<MicrophoneInputs>(nullptr, [] { return MicrophoneInventory{{test::testmic}, 1}; }, false);
+        parts.microphones = std::make_shared<MicrophoneInputs>(nullptr, [this] { return inventory; }, false);
         parts.recorder = recorder;
         parts.engine = recognizer;
         parts.requestMicrophone = [] { return test::ready(true); };
@@ -147,6 +156,7 @@ public:
     LocalInferenceGate gate;
     test::ManualScheduler clock;
     double now = 1000;
+    MicrophoneInventory inventory{{test::testmic}, 1};
     bool practiceRefuses = false;
     int beeps = 0;
     QWidget* setupShownOn = nullptr;
@@ -434,6 +444,119 @@ TEST_F(DictationControllerTest, PracticeChangesAreKeptOnlyWhenThePracticeEndsWit
         EXPECT_EQ(defaults.contains(DictationShortcutStorage::key), keep);
     }
     EXPECT_EQ(DictationController::loadShortcuts(&defaults).at(DictationShortcutTarget::title), f8);
+}
+
+TEST_F(DictationControllerTest, TheFailureCardOffersOnlyWhatHelpsWithTheReason)
+{
+    const MicrophoneSource usb{1, QStringLiteral("usb"), QStringLiteral("USB-Mikrofon"), false};
+    const MicrophoneSource internal{2, QStringLiteral("internal"), QStringLiteral("Eingebautes Mikrofon"), true};
+    inventory = MicrophoneInventory{{usb, internal}, 1};
+    controller->localSpeech().microphones().refresh();
+    EntryForm form;
+    focus(form, form.title);
+    const auto shown = [](QWidget* card, const char* name) {
+        auto* control = card->findChild<QWidget*>(QString::fromLatin1(name));
+        return control && control->isVisibleTo(card);
+    };
+
+    // The recording would not start: try again, switch the input, or take the built-in one.
+    recorder->startFailure = QStringLiteral("Das Gerät antwortet nicht.");
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }, 20000));
+    ASSERT_TRUE(failures.back().card);
+    int retries = 0;
+    QWidget host;
+    QWidget* card = failures.back().card(&host, [&] { ++retries; });
+    card->resize(470, card->sizeHint().height());
+    host.resize(card->size());
+    EXPECT_TRUE(shown(card, "dictationRecoveryRetry"));
+    EXPECT_TRUE(shown(card, "dictationRecoverySwitch"));
+    EXPECT_FALSE(shown(card, "dictationRecoveryModel"));
+    ASSERT_TRUE(shown(card, "dictationRecoveryBuiltIn"));
+    EXPECT_EQ(card->findChild<QAbstractButton*>(QStringLiteral("dictationRecoveryBuiltIn"))->text(),
+              l10n(u"Mit %@ versuchen", {internal.name}));
+    const QList<QAction*> menu = card->findChild<QToolButton*>(QStringLiteral("dictationRecoverySwitch"))->menu()->actions();
+    ASSERT_EQ(menu.size(), 3);
+    EXPECT_EQ(menu.front()->text(), internal.name);
+    test::savePicture(*card, QStringLiteral("dictation-recovery-recording"));
+    // A source gone since the menu was made changes nothing.
+    auto* view = qobject_cast<DictationRecoveryView*>(card);
+    ASSERT_NE(view, nullptr);
+    view->selectAndRetry(MicrophoneSource{9, QStringLiteral("gone"), QStringLiteral("Weg"), true});
+    EXPECT_EQ(retries, 0);
+    EXPECT_EQ(controller->localSpeech().microphones().selectedUID(), QString());
+    card->findChild<QAbstractButton*>(QStringLiteral("dictationRecoveryBuiltIn"))->click();
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(controller->localSpeech().microphones().selectedUID(), internal.id);
+
+    // The field changed while the words were recognised: the text is kept, nothing to retry.
+    recorder->startFailure.reset();
+    recognizer->hold = true;
+    form.title->setText(QStringLiteral("vorher"));
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(phaseIs(LocalDictation::Phase::recording));
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recognizer->held != nullptr; }, 20000));
+    form.title->setText(QStringLiteral("anders"));
+    settle();
+    recognizer->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.size() == 2; }, 20000));
+    EXPECT_EQ(form.title->text(), QStringLiteral("anders"));
+    EXPECT_EQ(failures.back().recoveredText, QStringLiteral("ja ja ja"));
+    QWidget* kept = failures.back().card(&host, [&] { ++retries; });
+    for (const char* name : {"dictationRecoveryRetry", "dictationRecoverySwitch", "dictationRecoveryModel", "dictationRecoveryBuiltIn"})
+        EXPECT_FALSE(shown(kept, name)) << name;
+
+    // The alert itself: the kept text, the card, copying.
+    DictationAlerts::presentFailure(&form.window, failures.back());
+    auto* alert = form.window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert"));
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    test::savePicture(*alert, QStringLiteral("dictation-failure-alert"));
+    alert->findChild<QAbstractButton*>(QStringLiteral("copyTranscriptButton"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ja ja ja"));
+}
+
+TEST_F(DictationControllerTest, TheEntryAssistantDictatesIntoItsInputThroughTheRouter)
+{
+    ControllerEntryDictation entry(*controller);
+    EntryForm form;
+    form.title->setObjectName(DictationController::aiEntryInput);
+    focus(form, form.note);
+    EXPECT_EQ(entry.keyWindowTarget(), form.note->objectName());
+    EXPECT_EQ(entry.focusedShortcutText(), native(Qt::ALT | Qt::SHIFT | Qt::Key_D));
+    QSignalSpy phases(&entry, &EntryDictation::phaseChanged);
+
+    entry.toggleDictation(DictationController::aiEntryInput);
+    ASSERT_TRUE(phaseIs(LocalDictation::Phase::recording));
+    EXPECT_EQ(QApplication::focusWidget(), form.title);
+    EXPECT_EQ(entry.activeTarget(), EntryDictation::Target::focused);
+    EXPECT_TRUE(entry.isDictating());
+    settle();
+    EXPECT_FALSE(buttonShown()) << "the assistant has a button of its own";
+    entry.toggleDictation(DictationController::aiEntryInput);
+    ASSERT_TRUE(phaseIs(LocalDictation::Phase::idle));
+    EXPECT_EQ(form.title->text(), QStringLiteral("ja ja ja"));
+    EXPECT_EQ(entry.successfulLocalInsertions(), 1);
+    EXPECT_FALSE(entry.activeTarget());
+    ASSERT_GE(phases.size(), 3);
+    EXPECT_TRUE(std::any_of(phases.begin(), phases.end(), [](const QList<QVariant>& signal) {
+        return signal.at(0).value<EntryDictation::Phase>() == EntryDictation::Phase::recording;
+    }));
+    EXPECT_EQ(phases.back().at(0).value<EntryDictation::Phase>(), EntryDictation::Phase::idle);
+
+    // Its failures show no alert of the router's: the assistant shows its own card.
+    recorder->startFailure = QStringLiteral("Das Gerät antwortet nicht.");
+    entry.toggleDictation(DictationController::aiEntryInput);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry.error().has_value(); }, 20000));
+    EXPECT_TRUE(failures.empty());
+    QWidget* card = entry.makeRecoveryCard(*entry.error(), [] {}, [] {}, &form.window);
+    ASSERT_NE(qobject_cast<DictationRecoveryView*>(card), nullptr);
+    QWidget* picker = entry.makeMicrophonePicker([] { return true; }, QStringLiteral("aiInputMicrophone"), &form.window);
+    ASSERT_NE(picker, nullptr);
+    auto* choice = picker->findChild<QWidget*>(QStringLiteral("aiInputMicrophone"));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_FALSE(choice->isEnabled());
 }
 
 } // namespace KAVEL_TEST_SCOPE
