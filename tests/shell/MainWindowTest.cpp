@@ -371,4 +371,17 @@ TEST_F(MainWindowFixture, TheEditMenusDictationItemNamesTheShortcutAndFollowsThe
     EXPECT_NE(app->settingsWindow(), nullptr);
 }
 
+TEST_F(MainWindowFixture, QuittingEndsDictationForGood)
+{
+    LocalDictation& speech = app->dictation().localSpeech();
+    // No speech model here: a test recording is refused, and says so.
+    speech.startRecording(true);
+    ASSERT_TRUE(speech.errorInModelTest());
+    ASSERT_TRUE(speech.error());
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    // After the quit no start is even looked at: the last refusal stands unchanged.
+    speech.startRecording(false);
+    EXPECT_TRUE(speech.errorInModelTest());
+}
+
 } // namespace KAVEL_TEST_SCOPE
