@@ -20,6 +20,8 @@ public:
     // Whether a field takes dictated text at all: an editable line edit that shows its text, or an
     // editable text edit.
     static bool accepts(const QWidget* editor);
+    // The whole text of a line edit or text edit; empty for anything else.
+    static QString textOf(const QWidget* editor);
 
     // `view` is this very field, still editable, with the same owner, text and selection.
     bool matches(const QWidget* view) const;
@@ -34,7 +36,6 @@ private:
         int length = 0;
         friend bool operator==(const Selection&, const Selection&) = default;
     };
-    static QString textOf(const QWidget* editor);
     static Selection selectionOf(const QWidget* editor);
 
     QPointer<QWidget> m_editor;

@@ -32,7 +32,10 @@
 #include "distribution/UpdateDialog.h"
 #include "distribution/UpdatesSettingsView.h"
 #include "AppInfo.h"
+#include "dictation/ControllerEntryDictation.h"
+#include "dictation/DictationController.h"
 #include "shell/KeepChangesDialog.h"
+#include "speech/ModelStore.h"
 #include "shell/LaunchAtLoginController.h"
 #include "shell/LaunchAtLoginSwitch.h"
 #include "shell/MainWindow.h"
@@ -137,7 +140,7 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
         services.reminders = m_reminders.get();
     services.ai = m_aiAvailability.get();
     if (m_ai) {
-        services.aiEntryView = AIEntryView::factory(*m_ai, [self] { return self ? self->now() : Date(); });
+        services.aiEntryView = AIEntryView::factory(*m_ai, [self] { return self ? self->now() : Date(); }, m_entryDictation.get());
         services.aiReportView = AIReportView::sheetFactory(*m_ai);
     }
     // Over a content the introduction has no window of its own to tie; the main window shows
@@ -271,10 +274,33 @@ void KavelWorklogApp::startUp()
                                                                  : applicationAIParts(defaults(), *gate, directory));
     m_aiAvailability = std::make_unique<ControllerEntryAvailability>(*m_ai);
 
+    // The dictation router, over the same gate: one on-device inference at a time.
+    LocalDictation::Parts speech;
+    if (m_options.dictationParts) {
+        speech = m_options.dictationParts(defaults(), *gate);
+    } else {
+        speech.defaults = &defaults();
+        speech.store = std::make_shared<speech::ModelStore>(speech::ModelStore::defaultRoot(directory));
+        speech.gate = gate;
+    }
+    DictationController::Environment dictationEnvironment;
+    dictationEnvironment.defaults = &defaults();
+    dictationEnvironment.practiceRefuses = [] {
+        const std::shared_ptr<WorklogStore> focused = WindowRegistry::shared().focusedStore();
+        return focused && focused->isPracticeMode() && !focused->practiceDictationEnabled();
+    };
+    QPointer<KavelWorklogApp> opener = this;
+    dictationEnvironment.openDictationSettings = [opener] {
+        if (opener)
+            opener->openSettings();
+    };
+    m_dictation = std::make_unique<DictationController>(std::move(speech), std::move(dictationEnvironment));
+    m_entryDictation = std::make_unique<ControllerEntryDictation>(*m_dictation);
+
     // 12. Quick capture; it grabs its key now when the user's switch is on.
     QuickCaptureAI captureAI = quickCaptureAI(*m_ai);
     QPointer<KavelWorklogApp> app = this;
-    captureAI.entryView = AIEntryView::factory(*m_ai, [app] { return app ? app->now() : Date(); });
+    captureAI.entryView = AIEntryView::factory(*m_ai, [app] { return app ? app->now() : Date(); }, m_entryDictation.get());
     m_quickCapture = std::make_unique<QuickCaptureController>(
         store, &defaults(), true, clock, m_options.hotKey ? m_options.hotKey() : makeSystemHotKey(),
         [] { WindowRegistry::shared().openMain(); },
@@ -365,7 +391,13 @@ void KavelWorklogApp::startUp()
     // The delegate: the quit guard, reopen requests, and the process outliving its windows.
     m_appDelegate = std::make_unique<WorklogAppDelegate>(
         registry, m_options.quitPresenter.askUnsavedChanges ? m_options.quitPresenter : widgetQuitGuardPresenter(),
-        QuitInferenceGate{[gate] { return gate->owner().has_value(); }, [gate] { gate->shutDown(); }},
+        // A dictation ends with the quit, its recordings deleted, before the gate closes.
+        QuitInferenceGate{[gate] { return gate->owner().has_value(); },
+                          [gate, self] {
+                              if (self)
+                                  self->m_dictation->shutDown();
+                              gate->shutDown();
+                          }},
         m_options.quitScheduler, clock);
     // No reminder outlives the process.
     m_appDelegate->finish = [self] {
@@ -484,6 +516,7 @@ void KavelWorklogApp::openMainWindow()
         if (self)
             self->m_menuBarPanel->open();
     };
+    commands.dictation = m_dictation.get();
     // Offered only when this build checks for updates at all.
     if (m_updater->enabled()) {
         commands.checkForUpdates = [self] {

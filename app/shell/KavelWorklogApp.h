@@ -4,6 +4,7 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "capture/hotkey/GlobalHotKey.h"
 #include "capture/quick/QuickCaptureController.h"
+#include "dictation/engine/LocalDictation.h"
 #include "shell/ContentFactory.h"
 #include "shell/ReopenChannel.h"
 #include "shell/SingleInstanceGate.h"
@@ -25,6 +26,8 @@ class AboutWindowController;
 class ControllerEntryAvailability;
 class AppTelemetry;
 class DemoWindowController;
+class ControllerEntryDictation;
+class DictationController;
 class DistributionAccess;
 class LaunchAtLoginController;
 class LocalInferenceGate;
@@ -87,6 +90,9 @@ struct KavelWorklogAppOptions {
     // on-device engine, the model store in the data folder, the cloud engine, the Secret Service)
     // unless given.
     std::function<LocalAIController::Parts(Defaults&, LocalInferenceGate&)> aiParts;
+    // On-device dictation's microphone, recognizer and speech models; the program's own (the sound
+    // server, the recognizer process, the models in the data folder) unless given.
+    std::function<LocalDictation::Parts(Defaults&, LocalInferenceGate&)> dictationParts;
     std::function<Date()> now;
     // SIGTERM, SIGINT and SIGHUP end the process through the quit path (off in tests).
     bool handleSignals = true;
@@ -125,6 +131,8 @@ public:
     QuickCaptureController& quickCapture() const { return *m_quickCapture; }
     // Every AI feature's one way to a language model.
     LocalAIController& ai() const { return *m_ai; }
+    // The process's one dictation router.
+    DictationController& dictation() const { return *m_dictation; }
     WorklogAppDelegate& appDelegate() const { return *m_appDelegate; }
     // Created on first use.
     LaunchAtLoginController& launchAtLogin();
@@ -196,6 +204,8 @@ private:
     // The quick capture and every window read the controller, so they follow it.
     std::unique_ptr<LocalAIController> m_ai;
     std::unique_ptr<ControllerEntryAvailability> m_aiAvailability;
+    std::unique_ptr<DictationController> m_dictation;
+    std::unique_ptr<ControllerEntryDictation> m_entryDictation;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
     // The tray's label, the day's panel and the icon read the agenda, so they follow it.

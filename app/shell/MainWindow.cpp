@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "dictation/DictationController.h"
 #include "distribution/DistributionAccess.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
@@ -31,6 +32,7 @@ struct MainWindow::Actions {
     QAction* quit = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;
+    QAction* dictate = nullptr;
     QAction* search = nullptr;
     QAction* settings = nullptr;
     QAction* generatedDemo = nullptr;
@@ -177,6 +179,11 @@ void MainWindow::buildMenus()
     a.redo = command(a.edit, QStringLiteral("redoCommand"), [] { WindowRegistry::shared().undo(true); },
                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     a.edit->addSeparator();
+    if (DictationController* dictation = m_commands.dictation) {
+        // The title names the shortcut; the dictation's own key watch answers it.
+        a.dictate = command(a.edit, QStringLiteral("dictateCommand"), [dictation] { dictation->start(); });
+        connect(dictation, &DictationController::changed, this, &MainWindow::updateDictation);
+    }
     a.search = command(a.edit, QStringLiteral("searchCommand"), [] {
         const std::shared_ptr<WorklogStore> store = WindowRegistry::shared().focusedStore();
         if (!store || store->bulkEntryDraft() || onboardingPresented(*store) || store->dataOperationActive())
@@ -213,6 +220,7 @@ void MainWindow::retranslate()
     a.undo->setText(menuText(l10n(u"Rückgängig")));
     a.redo->setText(menuText(l10n(u"Wiederholen")));
     a.search->setText(menuText(l10n(u"Worklog durchsuchen")));
+    updateDictation();
     a.settings->setText(menuText(l10n(u"Einstellungen")));
     a.generatedDemo->setText(menuText(l10n(u"Demo-Daten für drei Monate")));
     a.demoDay->setText(menuText(l10n(u"Demo-Tag öffnen")));
@@ -221,6 +229,17 @@ void MainWindow::retranslate()
     a.about->setText(menuText(l10n(u"About KavelWorklog")));
     a.roadmap->setText(menuText(l10n(u"Roadmap & History …")));
     a.updates->setText(menuText(l10n(u"Nach Updates suchen …")));
+}
+
+void MainWindow::updateDictation()
+{
+    QAction* item = m_actions->dictate;
+    if (!item || !m_commands.dictation)
+        return;
+    const DictationController& dictation = *m_commands.dictation;
+    item->setText(menuText(l10n(u"Text diktieren") + QStringLiteral(" \u00B7 ")
+                           + dictation.shortcut(DictationShortcutTarget::focused).display()));
+    item->setEnabled(dictation.canDictate());
 }
 
 void MainWindow::updateEnabled()

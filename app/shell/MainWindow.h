@@ -10,6 +10,7 @@ class QStackedWidget;
 
 namespace kavel {
 
+class DictationController;
 class DistributionAccess;
 class WorklogStore;
 class WindowSession;
@@ -26,6 +27,8 @@ struct MainWindowCommands {
     std::function<void()> checkForUpdates;
     // The day's panel of the tray icon; the only way to it where no tray shows.
     std::function<void()> openDayOverview;
+    // The Edit menu's dictation item follows it; without one there is no such item.
+    DictationController* dictation = nullptr;
 };
 
 // Builds a page of the main window into `parent`.
@@ -59,6 +62,7 @@ private:
     void buildMenus();
     void retranslate();
     void updateEnabled();
+    void updateDictation();
     void updateNotice();
     void updatePage();
 

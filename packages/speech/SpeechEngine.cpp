@@ -113,9 +113,11 @@ struct SpeechEngine::State {
         }
         auto started = std::make_unique<SpeechWorkerProcess>(options.worker, QStringList{options.runtimeLibrary},
                                                              options.diagnostics);
+        // A recognizer may answer and end before the request is written in full; what it wrote
+        // is still read before its end counts as a failure.
+        started->send(QJsonDocument(request).toJson(QJsonDocument::Compact));
         QByteArray answer;
-        if (!started->send(QJsonDocument(request).toJson(QJsonDocument::Compact))
-            || started->receive(answer, CancellationToken()) != SpeechWorkerProcess::Wait::answered)
+        if (started->receive(answer, CancellationToken()) != SpeechWorkerProcess::Wait::answered)
             throw SpeechError::message(QStringLiteral("The speech recognizer stopped while loading the model."));
         const QJsonObject reply = parsed(answer);
         if (!reply.value(QStringLiteral("ok")).toBool())

@@ -25,7 +25,8 @@ public:
 
     // False when the process is gone.
     bool send(const QByteArray& frame);
-    // Waits for the next answer; looks at `cancellation` every few milliseconds.
+    // Waits for the next answer; looks at `cancellation` every few milliseconds. An answer the
+    // process wrote before it ended is still given; `ended` only once nothing whole is left.
     Wait receive(QByteArray& answer, const CancellationToken& cancellation);
     // Closes its input, gives it a moment to end by itself, then kills it; waits for it.
     void stop();

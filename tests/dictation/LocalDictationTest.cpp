@@ -1,5 +1,6 @@
 #include "dictation/engine/LocalDictation.h"
 
+#include "DictationFakes.h"
 #include "PulseAudioServer.h"
 #include "ai/gate/LocalInferenceGate.h"
 #include "dictation/capture/MicrophoneRecording.h"
@@ -29,135 +30,14 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 const QString fixtures = QStringLiteral(KAVEL_SPEECH_FIXTURES);
+using test::done;
+using test::failed;
+using test::FakeRecognizer;
+using test::FakeRecorder;
+using test::ready;
+using test::testmic;
+using test::tinyModel;
 
-template <typename T>
-QFuture<T> failed(const QString& text)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(std::make_exception_ptr(SpeechError::message(text)));
-    promise.finish();
-    return promise.future();
-}
-
-QFuture<void> done()
-{
-    QPromise<void> promise;
-    promise.start();
-    promise.finish();
-    return promise.future();
-}
-
-template <typename T>
-QFuture<T> ready(T value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
-}
-
-// A recorder that writes the recording file as capture would: it appears at the start, and stop
-// leaves the spoken test sentence in it; cancel deletes it.
-class FakeRecorder final : public MicrophoneRecording {
-public:
-    QFuture<void> start(const QString& file, const MicrophoneSource& source, double limit) override
-    {
-        path = file;
-        device = source;
-        maximumSeconds = limit;
-        if (startFailure)
-            return failed<void>(*startFailure);
-        QFile created(path);
-        (void)created.open(QIODevice::WriteOnly);
-        return done();
-    }
-    MicrophoneSnapshot snapshot() const override { return current; }
-    QFuture<void> stop() override
-    {
-        if (stopFailure)
-            return failed<void>(*stopFailure);
-        QFile::remove(path);
-        QFile::copy(recording, path);
-        return done();
-    }
-    void cancel() override
-    {
-        ++cancels;
-        if (!path.isEmpty())
-            QFile::remove(path);
-    }
-
-    QString recording = fixtures + QStringLiteral("/ja.wav");
-    std::optional<QString> startFailure;
-    std::optional<QString> stopFailure;
-    MicrophoneSnapshot current{1.0, 0.5, 16000, std::nullopt};
-    QString path;
-    MicrophoneSource device;
-    double maximumSeconds = 0;
-    int cancels = 0;
-};
-
-// A recognizer whose answers the test sets; `hold` keeps the transcript back until released.
-class FakeRecognizer final : public SpeechRecognizing {
-public:
-    QFuture<void> load(const QString& folder, SpeechModelVariant variant) override
-    {
-        loadedFolder = folder;
-        loadedVariant = variant;
-        if (loadFailure)
-            return failed<void>(*loadFailure);
-        loaded = true;
-        return done();
-    }
-    QFuture<QString> transcribe(const QString& audioFile, const CancellationToken&) override
-    {
-        transcribed.push_back(audioFile);
-        if (hold) {
-            held = std::make_shared<QPromise<QString>>();
-            held->start();
-            return held->future();
-        }
-        return ready(transcript);
-    }
-    QFuture<void> unload() override
-    {
-        loaded = false;
-        return done();
-    }
-    void release()
-    {
-        held->addResult(transcript);
-        held->finish();
-    }
-
-    QString transcript = QStringLiteral("ja ja ja");
-    std::optional<QString> loadFailure;
-    bool hold = false;
-    std::shared_ptr<QPromise<QString>> held;
-    bool loaded = false;
-    QString loadedFolder;
-    std::optional<SpeechModelVariant> loadedVariant;
-    std::vector<QString> transcribed;
-};
-
-const MicrophoneSource testmic{1, QStringLiteral("testmic"), QStringLiteral("Test Mic"), true};
-
-// The tiny model's files as a catalogue describes them.
-speech::ModelDescriptor tinyModel(SpeechModelVariant variant)
-{
-    speech::ModelDescriptor model{variant, QStringLiteral("kavel/tiny"), QStringLiteral("r1"), QStringLiteral("Tiny"),
-                                  QStringLiteral("MIT"), {}};
-    for (const QString& name : {QStringLiteral("model.onnx"), QStringLiteral("tokens.txt")}) {
-        QFile file(fixtures + QStringLiteral("/tiny-ctc/") + name);
-        (void)file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        model.files.push_back(
-            {name, bytes.size(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()), {}});
-    }
-    return model;
-}
 
 class LocalDictationTest : public ::testing::Test {
 public:

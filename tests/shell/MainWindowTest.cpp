@@ -1,4 +1,6 @@
 #include "shell/MainWindow.h"
+#include "dictation/DictationController.h"
+#include "support/Pictures.h"
 #include "onboarding/model/OnboardingState.h"
 #include "distribution/AppUpdater.h"
 #include "support/LoopbackHttpServer.h"
@@ -20,6 +22,9 @@
 #include "ui/support/AppearanceFakes.h"
 
 #include <QAction>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QPointer>
 #include <QApplication>
@@ -322,6 +327,61 @@ TEST_F(MainWindowFixture, TheRoadmapCommandOpensOneWindowThatKeepsItsPlaceAndRen
         // The page keeps the locale it was made in.
         EXPECT_EQ(view->locale().name().left(2), u"en");
     }
+}
+
+TEST_F(MainWindowFixture, TheEditMenusDictationItemNamesTheShortcutAndFollowsTheFocusedField)
+{
+    QAction* dictate = action("dictateCommand");
+    ASSERT_NE(dictate, nullptr);
+    DictationController& dictation = app->dictation();
+    const auto title = [&]() -> QString {
+        return l10n(u"Text diktieren") + QStringLiteral(" \u00B7 ") + dictation.shortcut(DictationShortcutTarget::focused).display();
+    };
+    EXPECT_EQ(dictate->text(), title());
+    EXPECT_EQ(dictation.shortcut(DictationShortcutTarget::focused).display(),
+              QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_D).toString(QKeySequence::NativeText));
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* field = new QLineEdit(window);
+    field->setObjectName(QStringLiteral("dictationProbe"));
+    field->setGeometry(40, 80, 200, 24);
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dictate->isEnabled(); }, 5000));
+    EXPECT_TRUE(dictation.canDictate());
+    field->setReadOnly(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dictate->isEnabled(); }, 5000));
+    field->setReadOnly(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dictate->isEnabled(); }, 5000));
+
+    dictation.assignShortcut({Qt::Key_F9, 0, QStringLiteral("F9")}, DictationShortcutTarget::focused);
+    EXPECT_EQ(dictate->text(), title());
+
+    // Switched off: the item explains how to set dictation up, on the main window.
+    dictation.localSpeech().setEnabled(false);
+    dictate->trigger();
+    auto* setup = window->findChild<QMessageBox*>(QStringLiteral("dictationSetupAlert"));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->text(), l10n(u"Diktieren einrichten"));
+    ASSERT_NE(setup->findChild<QAbstractButton*>(QStringLiteral("dictationSettingsButton")), nullptr);
+    EXPECT_FALSE(dictation.activeTarget());
+    test::savePicture(*setup, QStringLiteral("dictation-setup-alert"));
+    setup->findChild<QAbstractButton*>(QStringLiteral("dictationSettingsButton"))->click();
+    EXPECT_NE(app->settingsWindow(), nullptr);
+}
+
+TEST_F(MainWindowFixture, QuittingEndsDictationForGood)
+{
+    LocalDictation& speech = app->dictation().localSpeech();
+    // No speech model here: a test recording is refused, and says so.
+    speech.startRecording(true);
+    ASSERT_TRUE(speech.errorInModelTest());
+    ASSERT_TRUE(speech.error());
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    // After the quit no start is even looked at: the last refusal stands unchanged.
+    speech.startRecording(false);
+    EXPECT_TRUE(speech.errorInModelTest());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -202,9 +202,9 @@ TEST_F(SpeechEngineTest, ARuntimeOfAnotherVersionIsRefused)
 
 TEST_F(SpeechEngineTest, ARecognizerThatDiesFailsTheWaitingCall)
 {
-    // Answers the load, then ends while the transcription waits (after a second, so that its
-    // answer is read before its exit is seen).
-    const QString worker = file(QStringLiteral("dying-worker"), "#!/bin/sh\nprintf '\\013\\000\\000\\000{\"ok\":true}'\nsleep 1\nexit 0\n");
+    // Answers the load without reading it and ends at once: its answer must still be taken,
+    // and the transcription that follows fails.
+    const QString worker = file(QStringLiteral("dying-worker"), "#!/bin/sh\nprintf '\\013\\000\\000\\000{\"ok\":true}'\nexit 0\n");
     QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SpeechEngine::Options options;
     options.worker = worker;

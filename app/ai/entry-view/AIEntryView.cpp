@@ -74,15 +74,16 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
     refresh();
 }
 
-AIEntryView::Factory AIEntryView::factory(LocalAIController& controller, std::function<Date()> now)
+AIEntryView::Factory AIEntryView::factory(LocalAIController& controller, std::function<Date()> now, EntryDictation* dictation)
 {
     QPointer<LocalAIController> ai = &controller;
-    return [ai, now = std::move(now)](WorklogStore& store, QWidget* parent) -> QWidget* {
+    QPointer<EntryDictation> speech = dictation;
+    return [ai, now = std::move(now), speech](WorklogStore& store, QWidget* parent) -> QWidget* {
         if (!ai)
             return nullptr;
         Services services;
         services.now = now;
-        return new AIEntryView(store, *ai, nullptr, services, parent);
+        return new AIEntryView(store, *ai, speech.data(), services, parent);
     };
 }
 

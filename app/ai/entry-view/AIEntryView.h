@@ -60,7 +60,8 @@ public:
 
     // What the main window's and the quick-capture panel's sheets build the window with.
     using Factory = std::function<QWidget*(WorklogStore& store, QWidget* parent)>;
-    static Factory factory(LocalAIController& controller, std::function<Date()> now);
+    // `dictation` may be null (no dictation controls); it outlives every view made.
+    static Factory factory(LocalAIController& controller, std::function<Date()> now, EntryDictation* dictation = nullptr);
 
     QSize sizeHint() const override { return {1000, 650}; }
 
