@@ -1,6 +1,7 @@
 #include "shell/KavelWorklogApp.h"
 #include "ai/gate/LocalInferenceGate.h"
 #include "ai/support/AIFakes.h"
+#include "companion/controller/CompanionController.h"
 #include "main-window/ContentView.h"
 #include "onboarding/OnboardingView.h"
 #include "shell/DemoWindowController.h"
@@ -880,6 +881,20 @@ TEST_F(AppFixture, TheLoginSwitchWritesTheAutostartEntryOfTheRealController)
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(status->text(), QStringLiteral("Autostart is off"));
+    end(app);
+}
+
+TEST_F(AppFixture, TheCompanionIsMadeSwitchedOffAndShowsNothingEvenWithTheDesktopFigureOn)
+{
+    defaults.setBool(CompanionController::desktopEnabledKey, true);
+    auto app = start();
+    CompanionController& companion = app->companion();
+    EXPECT_FALSE(companion.enabled());
+    EXPECT_TRUE(companion.desktopEnabled());
+    EXPECT_EQ(companion.heartbeat(), nullptr);
+    QCoreApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_NE(top->objectName(), u"companionWindow");
     end(app);
 }
 
