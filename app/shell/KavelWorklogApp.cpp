@@ -8,6 +8,7 @@
 #include "calendar/reminders/ReminderService.h"
 #include "calendar/reminders/SystemReminderDelivery.h"
 #include "calendar/system/SystemCalendarStore.h"
+#include "companion/controller/CompanionController.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -335,7 +336,14 @@ void KavelWorklogApp::startUp()
     // The tray: its label, the day's panel and the icon.
     startMenuBar();
 
-    // 15. The companion joins here.
+    // 15. The companion, switched off: no window, no figure, no heartbeat.
+    m_companion = std::make_unique<CompanionController>(store, *m_meetings, &defaults(), clock,
+                                                        CompanionController::Uptime{}, true, false, nullptr, events);
+    QPointer<CompanionController> companion = m_companion.get();
+    registry.suspendCompanion = [companion] {
+        if (companion && companion->enabled())
+            companion->suspend();
+    };
 
     // The usage statistics' session begins with the program; without consent it makes nothing.
     m_distribution = std::make_unique<DistributionAccess>(

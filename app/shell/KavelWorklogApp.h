@@ -25,6 +25,7 @@ namespace kavel {
 class AboutWindowController;
 class ControllerEntryAvailability;
 class AppTelemetry;
+class CompanionController;
 class DemoWindowController;
 class ControllerEntryDictation;
 class DictationController;
@@ -128,6 +129,8 @@ public:
     WorklogRuntime& runtime() const { return *m_runtime; }
     ReminderService& reminders() const { return *m_reminders; }
     MeetingAgendaService& meetings() const { return *m_meetings; }
+    // Made switched off: it shows nothing and keeps no session.
+    CompanionController& companion() const { return *m_companion; }
     QuickCaptureController& quickCapture() const { return *m_quickCapture; }
     // Every AI feature's one way to a language model.
     LocalAIController& ai() const { return *m_ai; }
@@ -208,6 +211,8 @@ private:
     std::unique_ptr<ControllerEntryDictation> m_entryDictation;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
+    // Holds the store and the agenda by reference: declared after them, so it goes first.
+    std::unique_ptr<CompanionController> m_companion;
     // The tray's label, the day's panel and the icon read the agenda, so they follow it.
     std::unique_ptr<LaunchAwareMenuLabel> m_menuLabel;
     std::unique_ptr<MenuBarPanel> m_menuBarPanel;

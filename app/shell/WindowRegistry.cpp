@@ -197,7 +197,9 @@ std::shared_ptr<WorklogStore> WindowRegistry::orphanedBackgroundStore() const
 
 void WindowRegistry::flushAll()
 {
-    // The companion's session is suspended here once its controller is connected to the store.
+    // The companion's live session ends first, so that the stores save it closed.
+    if (suspendCompanion)
+        suspendCompanion();
     if (commitSettingsEditor)
         commitSettingsEditor();
     if (cancelQuickCapture)

@@ -29,6 +29,8 @@ public:
     std::function<void()> flushBackgroundStore;
     std::function<void()> commitSettingsEditor;
     std::function<void()> cancelQuickCapture;
+    // Closes the companion's live session before the stores are saved.
+    std::function<void()> suspendCompanion;
     // The window the user works in; the application's active window unless replaced (tests).
     std::function<QWidget*()> keyWindow;
     // Brings a window forward; show, raise and activate unless replaced.

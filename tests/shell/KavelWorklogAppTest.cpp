@@ -2,6 +2,7 @@
 #include "ai/gate/LocalInferenceGate.h"
 #include "ai/report-view/AIReportView.h"
 #include "ai/support/AIFakes.h"
+#include "companion/controller/CompanionController.h"
 #include "main-window/ContentView.h"
 #include "onboarding/OnboardingView.h"
 #include "shell/DemoWindowController.h"
@@ -933,6 +934,20 @@ TEST_F(AppFixture, TheReportViewOpensTheAIReportWhoseUnexportedDraftHoldsTheQuit
     app->requestQuit();
     EXPECT_EQ(guardAlerts, 2);
     EXPECT_EQ(quit.count(), 1);
+    end(app);
+}
+
+TEST_F(AppFixture, TheCompanionIsMadeSwitchedOffAndShowsNothingEvenWithTheDesktopFigureOn)
+{
+    defaults.setBool(CompanionController::desktopEnabledKey, true);
+    auto app = start();
+    CompanionController& companion = app->companion();
+    EXPECT_FALSE(companion.enabled());
+    EXPECT_TRUE(companion.desktopEnabled());
+    EXPECT_EQ(companion.heartbeat(), nullptr);
+    QCoreApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_NE(top->objectName(), u"companionWindow");
     end(app);
 }
 

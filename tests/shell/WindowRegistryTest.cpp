@@ -125,6 +125,7 @@ TEST_F(RegistryFixture, UndoOnTheTimelineUndoesTheStoreEvenWithAFocusedTextField
 TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBackgroundStore)
 {
     std::vector<QString> calls;
+    registry.suspendCompanion = [&] { calls.push_back(QStringLiteral("companion")); };
     registry.commitSettingsEditor = [&] { calls.push_back(QStringLiteral("settings")); };
     registry.cancelQuickCapture = [&] { calls.push_back(QStringLiteral("capture")); };
     registry.flushBackgroundStore = [&] {
@@ -135,10 +136,13 @@ TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBack
     addBlock(2);
     const std::size_t saves = main.persistence->saved.size();
     registry.flushAll();
-    EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("settings"), QStringLiteral("capture"), QStringLiteral("flush")}));
+    // The companion's live session is closed before anything is saved.
+    EXPECT_EQ(calls, (std::vector<QString>{QStringLiteral("companion"), QStringLiteral("settings"),
+                                           QStringLiteral("capture"), QStringLiteral("flush")}));
     EXPECT_GT(main.persistence->saved.size(), saves);
     ASSERT_TRUE(main.persistence->stored.has_value());
     EXPECT_EQ(main.persistence->stored->days.at(day()).size(), 1u);
+    registry.suspendCompanion = nullptr;
 }
 
 TEST_F(RegistryFixture, ResolvingEditorsStopsAtTheFirstKeptDraftAndAsksAboutABackgroundStoreNoWindowShows)

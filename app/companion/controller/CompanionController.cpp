@@ -3,13 +3,12 @@
 #include "companion/controller/CompanionController.h"
 
 #include "companion/controller/CompanionDictation.h"
+#include "companion/model/KavelyUptime.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <QTimer>
-
-#include <ctime>
 
 namespace kavel {
 
@@ -45,9 +44,7 @@ bool convertedBool(const QVariant& value)
 
 double CompanionController::systemUptime()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    return kavelyUptime();
 }
 
 CompanionController::CompanionController(WorklogStore& store, MeetingAgendaService& meetings, Defaults* defaults,

@@ -102,6 +102,8 @@ public:
     std::vector<CompanionSession> reviews() const;
 
     // --- State shown by the window and the figure
+    // The clock itself; `now` is its reading at the last heartbeat.
+    const Clock& clock() const { return m_clock; }
     Date now() const { return m_now; }
     const std::optional<QUuid>& selectedID() const { return m_selectedID; }
     int area() const { return m_area; }

@@ -1,6 +1,6 @@
 // The desktop card on a real X server: where it goes, what it asks of a window manager, and
 // that clicking it leaves the focus where it was.
-#include "XServerApplication.h"
+#include "support/XServerApplication.h"
 
 #include "calendar/reminders/DesktopReminderPresenter.h"
 #include "calendar/reminders/ReminderCard.h"

@@ -1,6 +1,6 @@
 // The reminder notification on a real notification server: dunst on the binary's own X server
 // and a private message bus, driven with dunstctl as a user would.
-#include "XServerApplication.h"
+#include "support/XServerApplication.h"
 
 #include "calendar/notifications/FreedesktopNotifications.h"
 #include "calendar/reminders/SystemReminderDelivery.h"

@@ -1,6 +1,6 @@
 // This binary's application runs on Qt's xcb platform over an Xvfb it starts itself, on a
 // display number Xvfb picks and reports once it accepts clients; the server stops with the process.
-#include "XServerApplication.h"
+#include "support/XServerApplication.h"
 
 #include "support/TestSupport.h"
 

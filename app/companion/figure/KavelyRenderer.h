@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QOpenGLBuffer>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+namespace kavel {
+
+class KavelyRig;
+
+// The figure's GL side: every shape's triangles in one buffer, built once from the rig, and one
+// physically based shader (roughness, metalness, emission) under the rig's point lights and
+// ambient light. Lives in the widget's context: made and destroyed while it is current.
+class KavelyRenderer : protected QOpenGLExtraFunctions {
+public:
+    KavelyRenderer() = default;
+    KavelyRenderer(const KavelyRenderer&) = delete;
+    KavelyRenderer& operator=(const KavelyRenderer&) = delete;
+
+    // Builds the meshes and the shader in the current context; false when the shader fails.
+    bool initialize(const KavelyRig& rig);
+    bool ready() const { return m_ready; }
+    // Clears `target` (device pixels) to transparent and draws the rig's nodes as of its last
+    // pose into `viewport` (device pixels, GL's bottom-left origin).
+    void render(const KavelyRig& rig, QSize target, QRect viewport);
+
+private:
+    struct Piece {
+        int node = 0;
+        int first = 0;
+        int count = 0;
+    };
+
+    QOpenGLShaderProgram m_program;
+    QOpenGLVertexArrayObject m_vao;
+    QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
+    std::vector<Piece> m_pieces;
+    bool m_ready = false;
+};
+
+} // namespace kavel
