@@ -116,33 +116,37 @@ void FileCalendarReader::startIndexing()
         return;
     }
     m_indexing = true;
-    using Result = std::shared_ptr<const FileCalendarIndex>;
+    using Result = Built;
     auto promise = std::make_shared<QPromise<Result>>();
     promise->start();
     auto* watcher = new QFutureWatcher<Result>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QFuture<Result> future = watcher->future();
-        indexBuilt(future.resultCount() > 0 ? future.result() : nullptr);
+        indexBuilt(future.resultCount() > 0 ? future.result() : Built{});
     });
     watcher->setFuture(promise->future());
-    m_queue.async([promise, roots = m_roots, previous = current()] {
-        promise->addResult(std::make_shared<const FileCalendarIndex>(FileCalendarIndex::build(roots, previous.get())));
+    // The new index is published here, off the GUI thread: a listing worker waiting for the first
+    // index must not need the GUI thread, which may itself be waiting for that worker (at quit).
+    m_queue.async([promise, roots = m_roots, previous = current(), shared = m_shared] {
+        auto index = std::make_shared<const FileCalendarIndex>(FileCalendarIndex::build(roots, previous.get()));
+        {
+            const std::lock_guard lock(shared->mutex);
+            shared->index = index;
+        }
+        shared->built.notify_all();
+        promise->addResult(Built{previous, std::move(index)});
         promise->finish();
     });
 }
 
-void FileCalendarReader::indexBuilt(std::shared_ptr<const FileCalendarIndex> index)
+void FileCalendarReader::indexBuilt(const Built& built)
 {
     m_indexing = false;
-    if (!index)
+    if (!built.index)
         return;
-    std::shared_ptr<const FileCalendarIndex> before;
-    {
-        const std::lock_guard lock(m_shared->mutex);
-        before = std::exchange(m_shared->index, index);
-    }
-    m_shared->built.notify_all();
+    const std::shared_ptr<const FileCalendarIndex>& before = built.before;
+    const std::shared_ptr<const FileCalendarIndex>& index = built.index;
 
     // A file replaced by a rename loses its watch; every build watches what it read again.
     const QSet<QString> wanted(index->watchedPaths().begin(), index->watchedPaths().end());

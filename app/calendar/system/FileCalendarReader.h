@@ -41,10 +41,15 @@ public:
 
 private:
     struct Shared;
+    // One build's index and the one it was built over.
+    struct Built {
+        std::shared_ptr<const FileCalendarIndex> before;
+        std::shared_ptr<const FileCalendarIndex> index;
+    };
 
     void filesChanged();
     void startIndexing();
-    void indexBuilt(std::shared_ptr<const FileCalendarIndex> index);
+    void indexBuilt(const Built& built);
     std::shared_ptr<const FileCalendarIndex> current() const;
 
     QStringList m_roots;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <thread>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -102,6 +103,21 @@ TEST(FileCalendarReader, FindsFoldersFilesAndAccountsTwoLevelsBelowEachRootOnce)
     EXPECT_FALSE(f.store->containsCalendar(fileCalendarId(f.path("account/team/deeper"))));
     EXPECT_FALSE(f.store->events(Date{0}, Date{1}, QStringLiteral("file:/nowhere"), Calendar()).has_value());
     EXPECT_EQ(f.store->authorizationStatus(), CalendarAccessState::fullAccess);
+}
+
+// A listing worker waits for the first index; the GUI thread may be waiting for that worker (at
+// quit, with no event loop turning), so the index must reach the worker without the GUI thread.
+TEST(FileCalendarReader, AListingOffTheGuiThreadGetsTheFirstIndexWhileTheGuiThreadWaitsForIt)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("personal.ics")), calendarText({}, "Privat"));
+    ManualDelayedCalls calls;
+    FileCalendarReader reader(QStringList{root.path()}, calls.scheduler());
+    std::vector<CalendarStoreCalendar> listed;
+    std::thread listing([&] { listed = reader.calendars(); });
+    listing.join();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed.front().title, QStringLiteral("Privat"));
 }
 
 TEST(FileCalendarReader, AMalformedItemIsSkippedAndAnUnreadableOneMakesTheDayAbsent)
