@@ -18,7 +18,7 @@ QFont entryMonospacedFont();
 
 // A wrapping label that shows its text as plain text whatever it looks like.
 QLabel* entryTextLabel(const QString& text, const QFont& font, QWidget* parent);
-// The same in a palette colour that follows the look.
+// The same in a palette colour that follows the look; `setLabelColor` gives it another.
 QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent);
 
 // A rounded area in a palette colour, holding its own layout.
