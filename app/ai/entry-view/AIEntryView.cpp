@@ -357,8 +357,18 @@ void AIEntryView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        // Colours set from a token while refreshing are picked again for the new look.
-        refresh();
+        // Colours set from a token while refreshing are picked again for the new look, once the
+        // children have it too (they get the palette after this window).
+        if (!m_lookRefreshPending) {
+            m_lookRefreshPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_lookRefreshPending = false;
+                    refresh();
+                },
+                Qt::QueuedConnection);
+        }
         update();
     }
 }
@@ -377,6 +387,8 @@ PopoverFrame* AIEntryView::popover(const QString& name, QWidget* content, QSize 
     auto* scroll = new QScrollArea(frame);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A vertical scroll view: the content takes the popover's width and wraps in it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     column->addWidget(scroll);
     frame->resize(size);
@@ -411,8 +423,10 @@ void AIEntryView::refreshProviderPopover()
     // While the engine is not ready the model settings stand below the notice, so that a provider
     // can be chosen and prepared right here; once it is ready only the notice is left.
     const bool ready = m_controller.ready();
+    auto* scroll = m_providerPopover->findChild<QScrollArea*>();
+    // The model settings need more than the popover's width: they may scroll sideways.
+    scroll->setHorizontalScrollBarPolicy(ready ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     if (!ready && !m_providerModel) {
-        auto* scroll = m_providerPopover->findChild<QScrollArea*>();
         auto* column = static_cast<QVBoxLayout*>(scroll->widget()->layout());
         m_providerModel = new AIModelView(m_controller, scroll->widget());
         column->insertWidget(1, m_providerModel);

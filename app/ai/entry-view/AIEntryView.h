@@ -159,6 +159,7 @@ private:
     std::vector<QUuid> m_proposalIDs;
     std::vector<QString> m_newReferenceIDs;
     bool m_shown = false;
+    bool m_lookRefreshPending = false;
     // The window's fixed texts, set again in a new language.
     std::vector<std::function<void()>> m_texts;
     int m_inputRevision = 0;

@@ -220,6 +220,20 @@ TEST_F(EntryWindow, ColoursFollowALookChangeWhileTheWindowIsOpen)
     ASSERT_TRUE(shownIn(*view, QStringLiteral("aiInputUnresolvedReference")));
     QLabel* hint = labelWithText(*view, rendered(u"Erst Übernehmen speichert Einträge."));
     ASSERT_TRUE(hint);
+    // Whether the editor shows its text in light or in dark pixels.
+    const auto inkPixels = [&](bool light) {
+        const QImage picture = input().viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const int lightness = picture.pixelColor(x, y).lightness();
+                count += light ? lightness > 200 : lightness < 70;
+            }
+        }
+        return count;
+    };
+    // More than a caret could make.
+    EXPECT_GT(inkPixels(false), 60);
     const auto colours = [&] {
         return std::tuple(hint->palette().color(QPalette::WindowText),
                           button("aiInputUnresolvedReference").palette().color(QPalette::ButtonText),
@@ -234,6 +248,8 @@ TEST_F(EntryWindow, ColoursFollowALookChangeWhileTheWindowIsOpen)
     EXPECT_EQ(colours(), std::tuple(Palette::muted.resolve(AppearanceLook::dark),
                                     Palette::danger.resolve(AppearanceLook::dark),
                                     Palette::panel.resolve(AppearanceLook::dark)));
+    // What was typed before the change is drawn light on the dark paper.
+    EXPECT_GT(inkPixels(true), 60);
     savePicture(sheet, QStringLiteral("ai-entry-dark"));
 
     // A time message made after the change is in the new look too, and back again.
