@@ -99,9 +99,10 @@ QSize ReferenceTextView::minimumSizeHint() const
 
 QTextCharFormat ReferenceTextView::baseAttributes() const
 {
+    // No colour of its own: the text is drawn in the palette's, so that a new text colour (another
+    // look) recolours what is already written as well.
     QTextCharFormat f;
     f.setFont(font());
-    f.setForeground(m_textColor.isValid() ? m_textColor : palette().color(QPalette::Text));
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/KavelWorklogApp.h"
 #include "ai/gate/LocalInferenceGate.h"
+#include "ai/entry-view/AIEntryView.h"
+#include "ai/entry/AIEntryTestSupport.h"
 #include "ai/report-view/AIReportView.h"
 #include "ai/support/AIFakes.h"
 #include "companion/controller/CompanionController.h"
@@ -22,6 +24,7 @@
 #include "persistence/DatabaseMigration.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
 #include "ui/appearance/SystemEvents.h"
@@ -31,6 +34,7 @@
 #include <QAction>
 #include <QSystemTrayIcon>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -837,6 +841,68 @@ TEST_F(AppFixture, TheAIControllerReachesTheHeaderTheQuickCaptureAndTheSettingsP
     EXPECT_EQ(ai.credentials->key, QStringLiteral("sk-test-0123456789abcdef"));
     EXPECT_TRUE(entry->isEnabled());
     EXPECT_EQ(entry->toolTip(), QStringLiteral("OpenAI · GPT-6 Luna"));
+    end(app);
+}
+
+// The header's "KI-Eingabe" opens the entry window that the program's own factory makes over the
+// main log and the program's controller: what it proposes is booked only on "Übernehmen", after
+// which the sheet is gone and the presentation ended.
+TEST_F(AppFixture, TheHeadersAIEntryOpensTheEntryWindowOverTheMainLog)
+{
+    const Calendar calendar;
+    const QDate day(2026, 3, 4);
+    now = [calendar, day] { return calendar.date(day, 12 * 60); };
+    ai.credentials->key = entryKey;
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->ai().ready(); }));
+    WorklogStore& store = *app->store();
+    const Date opened = calendar.startOfDay(calendar.date(day, 0));
+    ASSERT_EQ(store.selectedDate(), opened);
+
+    auto* entry = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiInputOpen"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store.aiEntriesPresented());
+    QPointer<QDialog> sheet = app->mainWindow()->findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->isVisible());
+    auto* view = sheet->findChild<AIEntryView*>(QStringLiteral("aiEntryView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->inputDate(), opened);
+    // The main log's guard is the window's while it shows.
+    ASSERT_TRUE(store.resolveAIChanges());
+
+    auto* input = view->findChild<ReferenceTextView*>(QStringLiteral("aiEntryInput"));
+    ASSERT_NE(input, nullptr);
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("Von 9:45 bis 11:00 Support"));
+    ai.cloud->script = {entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Support"), QStringLiteral(""),
+                                      QStringLiteral("9:45"), QStringLiteral("11:00"), QString()}})};
+    auto* generate = view->findChild<QAbstractButton*>(QStringLiteral("aiEntryGenerate"));
+    ASSERT_TRUE(generate && generate->isEnabled());
+    QTest::mouseClick(generate, Qt::LeftButton);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !view->session().busy() && !app->ai().busy(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->session().error(), std::nullopt);
+    ASSERT_EQ(view->session().proposals().size(), 1u);
+    EXPECT_TRUE(store.blocks(opened).empty());
+    savePicture(*sheet, QStringLiteral("shell-ai-entry-sheet"));
+
+    auto* apply = view->findChild<QAbstractButton*>(QStringLiteral("aiEntriesApply"));
+    ASSERT_TRUE(apply && apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !sheet || !sheet->isVisible(); }));
+    const std::vector<TimeBlock> booked = store.blocks(opened);
+    ASSERT_EQ(booked.size(), 1u);
+    EXPECT_EQ(booked[0].startMinute, 585);
+    EXPECT_EQ(booked[0].endMinute, 660);
+    EXPECT_EQ(booked[0].title, QStringLiteral("Support"));
+    EXPECT_FALSE(store.aiEntriesPresented());
+    EXPECT_FALSE(store.resolveAIChanges());
     end(app);
 }
 

@@ -71,6 +71,7 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
             abandonRunningGeneration();
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &AIEntryView::focusMoved);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIEntryView::retranslate);
     refresh();
 }
 
@@ -122,7 +123,8 @@ QWidget* AIEntryView::buildHeader()
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(14);
-    auto* title = new PlainButton(l10n(u"KI-Eingabe"), QStringLiteral("sparkles"), header);
+    auto* title = new PlainButton(QString(), QStringLiteral("sparkles"), header);
+    translated([title] { title->setText(l10n(u"KI-Eingabe")); });
     title->setObjectName(QStringLiteral("aiEntryTitle"));
     title->setTextFont(systemFont(20, QFont::Bold));
     title->setFocusPolicy(Qt::NoFocus);
@@ -135,7 +137,8 @@ QWidget* AIEntryView::buildHeader()
     connect(m_provider, &QAbstractButton::clicked, this, &AIEntryView::openProviderPopover);
     row->addWidget(m_provider);
     row->addStretch(1);
-    m_close = new KavelButton(l10n(u"Schließen"), false, header);
+    m_close = new KavelButton(QString(), false, header);
+    translated([this] { m_close->setText(l10n(u"Schließen")); });
     m_close->setObjectName(QStringLiteral("aiEntryClose"));
     m_close->setAutoDefault(false);
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeGuard(); });
@@ -149,18 +152,20 @@ QWidget* AIEntryView::buildFooter()
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(14);
-    m_requestsButton = new PlainButton(l10n(u"Verwendete Prompts und Quellen"), QString(), footer);
+    m_requestsButton = new PlainButton(QString(), QString(), footer);
+    translated([this] { m_requestsButton->setText(l10n(u"Verwendete Prompts und Quellen")); });
     m_requestsButton->setObjectName(QStringLiteral("aiInputRequestDetails"));
     m_requestsButton->setTextFont(entryCaptionFont());
     m_requestsButton->setForeground(Palette::muted);
     connect(m_requestsButton, &QAbstractButton::clicked, this, &AIEntryView::openRequestsPopover);
     row->addWidget(m_requestsButton);
     row->addStretch(1);
-    QLabel* hint = entryToneLabel(l10n(u"Erst Übernehmen speichert Einträge."), entryCaptionFont(), Palette::muted,
-                                  footer);
+    QLabel* hint = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, footer);
     hint->setWordWrap(false);
+    translated([hint] { hint->setText(l10n(u"Erst Übernehmen speichert Einträge.")); });
     row->addWidget(hint);
-    m_apply = new KavelButton(l10n(u"Ausgewählte Buchungen übernehmen"), true, footer);
+    m_apply = new KavelButton(QString(), true, footer);
+    translated([this] { m_apply->setText(l10n(u"Ausgewählte Buchungen übernehmen")); });
     m_apply->setObjectName(QStringLiteral("aiEntriesApply"));
     m_apply->setAutoDefault(false);
     connect(m_apply, &QAbstractButton::clicked, this, &AIEntryView::apply);
@@ -168,11 +173,29 @@ QWidget* AIEntryView::buildFooter()
     return footer;
 }
 
+void AIEntryView::translated(std::function<void()> apply)
+{
+    apply();
+    m_texts.push_back(std::move(apply));
+}
+
+void AIEntryView::retranslate()
+{
+    for (const std::function<void()>& apply : m_texts)
+        apply();
+    // The card is made afresh in the new language; what it shows lives in the session.
+    delete m_card;
+    m_card = nullptr;
+    m_cardID.reset();
+    refresh();
+}
+
 void AIEntryView::refresh()
 {
     if (!m_provider)
         return;
     m_provider->setText(m_controller.providerLabel());
+    refreshProviderPopover();
     refreshInput();
     refreshDictation();
     refreshReview();
@@ -317,8 +340,21 @@ void AIEntryView::paintEvent(QPaintEvent*)
 void AIEntryView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
+        // Colours set from a token while refreshing are picked again for the new look, once the
+        // children have it too (they get the palette after this window).
+        if (!m_lookRefreshPending) {
+            m_lookRefreshPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_lookRefreshPending = false;
+                    refresh();
+                },
+                Qt::QueuedConnection);
+        }
         update();
+    }
 }
 
 // --- popovers
@@ -335,6 +371,8 @@ PopoverFrame* AIEntryView::popover(const QString& name, QWidget* content, QSize 
     auto* scroll = new QScrollArea(frame);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // A vertical scroll view: the content takes the popover's width and wraps in it.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
     column->addWidget(scroll);
     frame->resize(size);
@@ -356,11 +394,33 @@ void AIEntryView::openProviderPopover()
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
     column->addWidget(new AIProcessingNotice(m_controller, content));
-    const bool ready = m_controller.ready();
-    if (!ready)
-        column->addWidget(new AIModelView(m_controller, content));
     column->addStretch(1);
-    popover(QStringLiteral("aiProviderPopover"), content, QSize(440, ready ? 130 : 440), m_provider);
+    m_providerModel.clear();
+    m_providerPopover = popover(QStringLiteral("aiProviderPopover"), content, QSize(440, 130), m_provider);
+    refreshProviderPopover();
+}
+
+void AIEntryView::refreshProviderPopover()
+{
+    if (!m_providerPopover)
+        return;
+    // While the engine is not ready the model settings stand below the notice, so that a provider
+    // can be chosen and prepared right here; once it is ready only the notice is left.
+    const bool ready = m_controller.ready();
+    auto* scroll = m_providerPopover->findChild<QScrollArea*>();
+    // The model settings need more than the popover's width: they may scroll sideways.
+    scroll->setHorizontalScrollBarPolicy(ready ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (!ready && !m_providerModel) {
+        auto* column = static_cast<QVBoxLayout*>(scroll->widget()->layout());
+        m_providerModel = new AIModelView(m_controller, scroll->widget());
+        column->insertWidget(1, m_providerModel);
+    } else if (ready && m_providerModel) {
+        // Later: the change may come from inside the model view's own key check.
+        m_providerModel->hide();
+        m_providerModel->deleteLater();
+        m_providerModel.clear();
+    }
+    m_providerPopover->resize(440, ready ? 130 : 440);
 }
 
 void AIEntryView::openRequestsPopover()

@@ -25,6 +25,7 @@ class QWindow;
 namespace kavel {
 
 class AIEntryDictationFollower;
+class AIModelView;
 class AIReferenceResolver;
 class AIRequestDisclosure;
 class EntryDictation;
@@ -109,6 +110,9 @@ private:
     void buildCard();
     ReferenceEditor cardEditor(bool title);
 
+    // Sets a text of the window now and again whenever the interface language changes.
+    void translated(std::function<void()> apply);
+    void retranslate();
     void refresh();
     void refreshInput();
     void refreshDictation();
@@ -128,6 +132,7 @@ private:
     PopoverFrame* popover(const QString& name, QWidget* content, QSize size, QWidget* anchor);
     void showPopover(PopoverFrame* popover, QWidget* anchor);
     void openProviderPopover();
+    void refreshProviderPopover();
     void openPromptPopover();
     void openContextPopover();
     void openRequestsPopover();
@@ -154,6 +159,9 @@ private:
     std::vector<QUuid> m_proposalIDs;
     std::vector<QString> m_newReferenceIDs;
     bool m_shown = false;
+    bool m_lookRefreshPending = false;
+    // The window's fixed texts, set again in a new language.
+    std::vector<std::function<void()>> m_texts;
     int m_inputRevision = 0;
     // The input editor is writing the session's input.
     bool m_typingInput = false;
@@ -211,6 +219,8 @@ private:
     PlainButton* m_reviewButton = nullptr;
     // Open popovers
     QPointer<PopoverFrame> m_openPopover;
+    QPointer<PopoverFrame> m_providerPopover;
+    QPointer<AIModelView> m_providerModel;
     QPointer<AIRequestDisclosure> m_disclosure;
     QPointer<AIReferenceResolver> m_resolver;
 };

@@ -74,13 +74,14 @@ QWidget* AIEntryView::buildInputPane()
     column->setSpacing(12);
 
     auto* dayRow = new QHBoxLayout;
-    auto* heading = entryTextLabel(l10n(u"Deine Eingabe"), entryHeadlineFont(), m_inputPane);
+    auto* heading = entryTextLabel(QString(), entryHeadlineFont(), m_inputPane);
     heading->setWordWrap(false);
+    translated([heading] { heading->setText(l10n(u"Deine Eingabe")); });
     dayRow->addWidget(heading);
     dayRow->addStretch(1);
     m_date = new QDateEdit(m_inputPane);
     m_date->setObjectName(QStringLiteral("aiInputDate"));
-    m_date->setAccessibleName(l10n(u"Tag ohne ausdrückliche Datumsangabe"));
+    translated([this] { m_date->setAccessibleName(l10n(u"Tag ohne ausdrückliche Datumsangabe")); });
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     connect(m_date, &QDateEdit::dateChanged, this, [this](QDate day) {
@@ -93,9 +94,12 @@ QWidget* AIEntryView::buildInputPane()
     dayRow->addWidget(m_date);
     column->addLayout(dayRow);
 
-    column->addWidget(entryToneLabel(l10n(u"Sprich oder schreibe, was du gemacht hast. Die KI macht daraus einen oder "
-                                          u"mehrere prüfbare Einträge."),
-                                     entryCaptionFont(), Palette::muted, m_inputPane));
+    QLabel* hint = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, m_inputPane);
+    translated([hint] {
+        hint->setText(l10n(u"Sprich oder schreibe, was du gemacht hast. Die KI macht daraus einen oder mehrere "
+                           u"prüfbare Einträge."));
+    });
+    column->addWidget(hint);
 
     auto* paper = new EntryCard(10, Palette::paper, m_inputPane);
     auto* paperLayout = new QVBoxLayout(paper);
@@ -109,7 +113,8 @@ QWidget* AIEntryView::buildInputPane()
         buildDictationRows(column, m_inputPane);
 
     auto* templateRow = new QHBoxLayout;
-    m_promptButton = new PlainButton(l10n(u"Vorlage und Prompt"), QString(), m_inputPane);
+    m_promptButton = new PlainButton(QString(), QString(), m_inputPane);
+    translated([this] { m_promptButton->setText(l10n(u"Vorlage und Prompt")); });
     m_promptButton->setObjectName(QStringLiteral("aiInputPromptOptions"));
     m_promptButton->setTextFont(entryCaptionFont());
     m_promptButton->setForeground(Palette::muted);
@@ -132,14 +137,16 @@ QWidget* AIEntryView::buildInputPane()
     column->addWidget(m_unresolved, 0, Qt::AlignLeft);
 
     auto* generateRow = new QHBoxLayout;
-    m_generate = new KavelButton(l10n(u"Buchungen vorschlagen"), true, m_inputPane);
+    m_generate = new KavelButton(QString(), true, m_inputPane);
+    translated([this] { m_generate->setText(l10n(u"Buchungen vorschlagen")); });
     m_generate->setObjectName(QStringLiteral("aiEntryGenerate"));
     m_generate->setAutoDefault(false);
     connect(m_generate, &QAbstractButton::clicked, this, &AIEntryView::startGeneration);
     generateRow->addWidget(m_generate);
     m_generating = spinner(m_inputPane);
     generateRow->addWidget(m_generating);
-    m_cancel = new QPushButton(l10n(u"Abbrechen"), m_inputPane);
+    m_cancel = new QPushButton(m_inputPane);
+    translated([this] { m_cancel->setText(l10n(u"Abbrechen")); });
     m_cancel->setObjectName(QStringLiteral("aiEntryCancel"));
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_session.cancel(); });
@@ -179,7 +186,8 @@ void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
     m_speechStatus->setWordWrap(false);
     row->addWidget(m_speechStatus);
     row->addStretch(1);
-    m_speechCancel = new QPushButton(l10n(u"Abbrechen"), m_dictationRow);
+    m_speechCancel = new QPushButton(m_dictationRow);
+    translated([this] { m_speechCancel->setText(l10n(u"Abbrechen")); });
     m_speechCancel->setObjectName(QStringLiteral("aiInputSpeechCancel"));
     m_speechCancel->setAutoDefault(false);
     connect(m_speechCancel, &QPushButton::clicked, this, [this] {
@@ -198,7 +206,8 @@ void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
     m_speechSource->setObjectName(QStringLiteral("aiInputSpeechSource"));
     column->addWidget(m_speechSource);
 
-    m_copyTranscript = new QPushButton(l10n(u"Transkript kopieren"), pane);
+    m_copyTranscript = new QPushButton(pane);
+    translated([this] { m_copyTranscript->setText(l10n(u"Transkript kopieren")); });
     m_copyTranscript->setObjectName(QStringLiteral("aiInputCopyTranscript"));
     m_copyTranscript->setFont(entryCaptionFont());
     m_copyTranscript->setAutoDefault(false);

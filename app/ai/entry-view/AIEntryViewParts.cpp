@@ -1,6 +1,7 @@
 #include "ai/entry-view/AIEntryViewParts.h"
 
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,10 +38,10 @@ QLabel* entryTextLabel(const QString& text, const QFont& font, QWidget* parent)
 
 QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent)
 {
-    QLabel* label = entryTextLabel(text, font, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, tone.resolve(*parent));
-    label->setPalette(palette);
+    // The token label picks its colour again whenever the look around it changes.
+    QLabel* label = wrappedTokenLabel(parent, font.pixelSize(), QFont::Weight(font.weight()), tone);
+    label->setFont(font);
+    label->setText(text);
     return label;
 }
 

@@ -20,7 +20,7 @@ QFont entryMonospacedFont();
 
 // A wrapping label that shows its text as plain text whatever it looks like.
 QLabel* entryTextLabel(const QString& text, const QFont& font, QWidget* parent);
-// The same in a palette colour that follows the look.
+// The same in a palette colour that follows the look; `setLabelColor` gives it another.
 QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent);
 
 // Whether `window` is the window of `view`, or a popup, dialog or alert of the view or one of its

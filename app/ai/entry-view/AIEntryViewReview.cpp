@@ -14,6 +14,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
@@ -56,13 +57,6 @@ void setTextQuietly(QLineEdit* field, const QString& text)
         return;
     const QSignalBlocker quiet(field);
     field->setText(text);
-}
-
-void setTone(QLabel* label, PaletteColor tone)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, tone.resolve(*label));
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -160,13 +154,14 @@ QWidget* AIEntryView::buildReviewPane()
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    auto* title = entryTextLabel(l10n(u"Vorschläge prüfen"), entryHeadlineFont(), pane);
+    auto* title = entryTextLabel(QString(), entryHeadlineFont(), pane);
     title->setWordWrap(false);
+    translated([title] { title->setText(l10n(u"Vorschläge prüfen")); });
     header->addWidget(title);
     header->addStretch(1);
     m_previous = new PlainButton(QString(), QStringLiteral("chevron.left"), pane);
     m_previous->setObjectName(QStringLiteral("aiEntryPrevious"));
-    m_previous->setAccessibleName(l10n(u"Vorheriger Vorschlag"));
+    translated([this] { m_previous->setAccessibleName(l10n(u"Vorheriger Vorschlag")); });
     connect(m_previous, &QAbstractButton::clicked, this, [this] {
         m_proposalIndex = currentPosition() - 1;
         refresh();
@@ -178,7 +173,7 @@ QWidget* AIEntryView::buildReviewPane()
     header->addWidget(m_page);
     m_next = new PlainButton(QString(), QStringLiteral("chevron.right"), pane);
     m_next->setObjectName(QStringLiteral("aiEntryNext"));
-    m_next->setAccessibleName(l10n(u"Nächster Vorschlag"));
+    translated([this] { m_next->setAccessibleName(l10n(u"Nächster Vorschlag")); });
     connect(m_next, &QAbstractButton::clicked, this, [this] {
         m_proposalIndex = currentPosition() + 1;
         refresh();
@@ -205,10 +200,15 @@ QWidget* AIEntryView::buildReviewPane()
     empty->addWidget(symbol, 0, Qt::AlignLeft);
     QFont title3 = entryHeadlineFont();
     title3.setPixelSize(15);
-    empty->addWidget(entryTextLabel(l10n(u"Deine Vorschläge erscheinen hier."), title3, m_emptyState));
-    empty->addWidget(entryToneLabel(l10n(u"Zeiten, Projekte, Tags und Personen werden erkannt. Du prüfst die "
-                                         u"Vorschläge und übernimmst die ausgewählten Einträge."),
-                                    entryCaptionFont(), Palette::muted, m_emptyState));
+    QLabel* emptyTitle = entryTextLabel(QString(), title3, m_emptyState);
+    empty->addWidget(emptyTitle);
+    QLabel* emptyHint = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, m_emptyState);
+    empty->addWidget(emptyHint);
+    translated([emptyTitle, emptyHint] {
+        emptyTitle->setText(l10n(u"Deine Vorschläge erscheinen hier."));
+        emptyHint->setText(l10n(u"Zeiten, Projekte, Tags und Personen werden erkannt. Du prüfst die Vorschläge und "
+                                u"übernimmst die ausgewählten Einträge."));
+    });
     empty->addStretch(1);
     column->addWidget(m_emptyState, 1);
 
@@ -395,7 +395,7 @@ void AIEntryView::buildCard()
         });
         row->addWidget(picker, 1);
         rows->addLayout(row);
-        QLabel* message = entryTextLabel(QString(), entryCaptionFont(), editor);
+        QLabel* message = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, editor);
         message->setObjectName(QStringLiteral("message"));
         rows->addWidget(message);
         column->addWidget(editor);
@@ -497,13 +497,13 @@ void AIEntryView::refreshTimeReference(bool start)
     if (anchor == anchors.end()) {
         message->setText(l10n(u"Kein eindeutiger Treffer für") + QStringLiteral(" “") + reference->event +
                          QStringLiteral("”. ") + l10n(u"Klär den Zeitbezug oder trage die Uhrzeit selbst ein."));
-        setTone(message, Palette::danger);
+        setLabelColor(*message, Palette::danger);
         message->setObjectName(QStringLiteral("message"));
         message->show();
     } else if (!AIEntryTimeResolver::contains(anchor->title, reference->event)) {
         message->setText(l10n(u"Annäherung:") + QStringLiteral(" “") + reference->event + QStringLiteral("” → ") +
                          anchor->title);
-        setTone(message, Palette::muted);
+        setLabelColor(*message, Palette::muted);
         message->setAccessibleName(QStringLiteral("aiTimeApproximation"));
         message->show();
     } else {
