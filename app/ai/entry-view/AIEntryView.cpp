@@ -2,6 +2,7 @@
 
 #include "ai/engine/LocalAIController.h"
 #include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/entry-view/AISheetWatch.h"
 #include "ai/entry-view/AIRequestDisclosure.h"
 #include "ai/entry/AIEntryDictationFollower.h"
 #include "ai/entry/EntryDictation.h"
@@ -66,11 +67,10 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
         else if (property == WorklogStore::Property::statisticsConfiguration)
             refresh();
     });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            abandonRunningGeneration();
-    });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AIEntryView::focusMoved);
+    m_sheetWatch = new AISheetWatch(*this, {.shown = [this] { return m_shown; },
+                                            .close = [this] { closeGuard(); },
+                                            .hidden = [this] { disappear(); },
+                                            .abandon = [this] { abandonRunningGeneration(); }});
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIEntryView::retranslate);
     refresh();
 }
@@ -90,6 +90,8 @@ AIEntryView::Factory AIEntryView::factory(LocalAIController& controller, std::fu
 
 AIEntryView::~AIEntryView()
 {
+    // The watch calls into this window: it goes first.
+    delete m_sheetWatch;
     disappear();
 }
 
@@ -254,8 +256,7 @@ void AIEntryView::appear()
             break;
         }
     }
-    if (QWidget* sheet = window(); sheet != this)
-        sheet->installEventFilter(this);
+    m_sheetWatch->watchSheet();
     refresh();
 }
 
@@ -266,27 +267,6 @@ void AIEntryView::disappear()
     m_shown = false;
     m_session.cancel();
     m_store.unregisterAIChangesGuard(this);
-}
-
-bool AIEntryView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window() && watched != this) {
-        // The sheet's own Escape and close button would reject it past the guard.
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Cancel)) {
-                closeGuard();
-                return true;
-            }
-        } else if (event->type() == QEvent::Close) {
-            event->ignore();
-            closeGuard();
-            return true;
-        } else if (event->type() == QEvent::Hide) {
-            disappear();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool AIEntryView::closeGuard()
@@ -321,14 +301,6 @@ void AIEntryView::abandonRunningGeneration()
 {
     if (m_session.busy())
         m_session.cancel();
-}
-
-void AIEntryView::focusMoved(QWindow* window)
-{
-    if (!m_shown || !window)
-        return;
-    if (!viewOwnsWindow(*this, window))
-        abandonRunningGeneration();
 }
 
 void AIEntryView::paintEvent(QPaintEvent*)

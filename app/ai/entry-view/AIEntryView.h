@@ -24,6 +24,8 @@ class QWindow;
 
 namespace kavel {
 
+class AISheetWatch;
+
 class AIEntryDictationFollower;
 class AIModelView;
 class AIReferenceResolver;
@@ -94,7 +96,6 @@ Q_SIGNALS:
     void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -121,7 +122,6 @@ private:
     void refreshTimeReference(bool start);
     void appear();
     void disappear();
-    void focusMoved(QWindow* window);
     void abandonRunningGeneration();
     void sessionChanged(AIEntrySession::Property property);
     void storeDaysChanged();
@@ -159,6 +159,7 @@ private:
     std::vector<QUuid> m_proposalIDs;
     std::vector<QString> m_newReferenceIDs;
     bool m_shown = false;
+    AISheetWatch* m_sheetWatch = nullptr;
     bool m_lookRefreshPending = false;
     // The window's fixed texts, set again in a new language.
     std::vector<std::function<void()>> m_texts;

@@ -2,6 +2,7 @@
 
 #include "ai/engine/LocalAIController.h"
 #include "ai/entry-view/AIEntryViewParts.h"
+#include "ai/entry-view/AISheetWatch.h"
 #include "ai/model/AIUnresolvedReference.h"
 #include "ai/report/AIContextSnapshot.h"
 #include "ai/report/AIReportClosePrompt.h"
@@ -63,17 +64,18 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
             refresh();
         }
     });
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
-            abandonRunningWork();
-    });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &AIReportView::focusMoved);
+    m_sheetWatch = new AISheetWatch(*this, {.shown = [this] { return m_shown; },
+                                            .close = [this] { closeGuard(); },
+                                            .hidden = [this] { disappear(); },
+                                            .abandon = [this] { abandonRunningWork(); }});
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIReportView::rebuild);
     refresh();
 }
 
 AIReportView::~AIReportView()
 {
+    // The watch calls into this window: it goes first.
+    delete m_sheetWatch;
     if (m_savedSheet)
         delete m_savedSheet.data();
     disappear();
@@ -328,8 +330,7 @@ void AIReportView::appear()
 {
     m_shown = true;
     m_store.registerAIChangesGuard(this, [this] { return mayClose(); });
-    if (QWidget* sheet = window(); sheet != this)
-        sheet->installEventFilter(this);
+    m_sheetWatch->watchSheet();
     refresh();
 }
 
@@ -340,26 +341,6 @@ void AIReportView::disappear()
     m_shown = false;
     m_session.cancel();
     m_store.unregisterAIChangesGuard(this);
-}
-
-bool AIReportView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == window() && watched != this) {
-        // The sheet's own Escape and close button would reject it past the guard.
-        if (event->type() == QEvent::KeyPress) {
-            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
-                closeGuard();
-                return true;
-            }
-        } else if (event->type() == QEvent::Close) {
-            event->ignore();
-            closeGuard();
-            return true;
-        } else if (event->type() == QEvent::Hide) {
-            disappear();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void AIReportView::keyPressEvent(QKeyEvent* event)
@@ -375,13 +356,6 @@ void AIReportView::abandonRunningWork()
 {
     if (m_session.busy())
         m_session.cancel();
-}
-
-void AIReportView::focusMoved(QWindow* window)
-{
-    // The window's own alert, file dialog and popovers do not count as leaving it.
-    if (m_shown && window && !viewOwnsWindow(*this, window))
-        abandonRunningWork();
 }
 
 void AIReportView::sessionChanged()

@@ -28,6 +28,8 @@ class QWindow;
 
 namespace kavel {
 
+class AISheetWatch;
+
 class AIModelView;
 class AIPromptEditor;
 class AIReferenceResolver;
@@ -99,7 +101,6 @@ Q_SIGNALS:
     void dismissed();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -126,7 +127,6 @@ private:
 
     void appear();
     void disappear();
-    void focusMoved(QWindow* window);
     void abandonRunningWork();
     void sessionChanged();
     bool mayClose();
@@ -152,6 +152,7 @@ private:
     std::optional<SavedReportFile> m_saved;
     std::size_t m_turnCount = 0;
     bool m_shown = false;
+    AISheetWatch* m_sheetWatch = nullptr;
     bool m_filtersExpanded = false;
 
     // What the filter toggles and the conversation cards were last built from.
