@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The AI pane of the built program as a user meets it, under an X server of its own: the Settings
-# window's "KI" row shows where AI work runs, a malformed key is refused at once, and nothing
-# goes to the cloud engine's address (a recording server of the test's own on 127.0.0.1) while
-# the user only looks and types. Every wait polls for its condition up to a deadline.
+# The AI features of the built program as a user meets them, under an X server of its own with a
+# Secret Service (a keyring daemon) on its own session bus. The Settings window's "KI" row shows
+# where AI work runs, a malformed key is refused at once, and nothing goes to the cloud engine's
+# address (a server of the test's own on 127.0.0.1) while the user only looks and types. Then the
+# AI entry window: a key saved in its provider popover, an account typed, the proposal applied,
+# and after a restart the block is in the store. Every wait polls for its condition up to a
+# deadline.
 # Usage: ai-end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
@@ -19,37 +22,89 @@ cleanup() {
 trap cleanup EXIT
 
 x_session_start 1400x900
+# The Secret Service the key goes to: a keyring daemon on the run's own session bus, its keyrings
+# under the run's home, unlocked with a password fed on its standard input (an empty one would ask
+# for a prompt).
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+printf %s "e2e-keyring-password" |
+    XDG_DATA_HOME="$HOME/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
+    gnome-keyring-daemon --unlock --components=secrets --foreground >"$work/keyring-log" 2>&1 &
+pids+=($!)
+secrets_up() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true
+}
+poll 30 secrets_up || { echo "the keyring daemon did not come up"; cat "$work/keyring-log"; exit 1; }
 # A user past the guided introduction.
 mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
 echo '{"KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
 
-# The cloud engine's address: a server that answers nothing useful and writes down every request.
+# The cloud engine's address: a server of the test's own on loopback that writes down every request
+# (what it asks for and the key it carries) and answers in the Responses format: the key check
+# with its object, an entry request with one row on the request's day for the account typed
+# below, everything else with an error.
 python3 - "$work/requests" "$work/port" <<'PY' &
-import http.server, sys
+import http.server, json, sys
 log, port_file = sys.argv[1], sys.argv[2]
-class Recorder(http.server.BaseHTTPRequestHandler):
-    def record(self):
-        with open(log, "a") as f:
-            f.write(self.command + " " + self.path + "\n")
-        self.send_response(500)
+class Responses(http.server.BaseHTTPRequestHandler):
+    def answer(self, status, body=b""):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-    do_GET = do_POST = record
+        self.wfile.write(body)
+    def note(self, what):
+        with open(log, "a") as f:
+            f.write("%s %s %s %s\n" % (self.command, self.path, what, self.headers.get("Authorization", "-")))
+    def do_GET(self):
+        self.note("-")
+        self.answer(404)
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        try:
+            request = json.loads(body)
+            prompt, user = (m["content"] for m in request["input"])
+        except (ValueError, KeyError, TypeError):
+            self.note("malformed")
+            return self.answer(400)
+        if self.path != "/v1/responses":
+            self.note("elsewhere")
+            return self.answer(404)
+        if prompt.startswith("Connection check."):
+            self.note("check")
+            text = {"ok": True}
+        else:
+            entry = json.loads(user)
+            self.note("entries")
+            text = {"entries": [[entry["selectedDate"], "Support", "", "9:45", "11:00", None]],
+                    "projectReferences": []}
+        output = [{"type": "message", "content": [{"type": "output_text", "text": json.dumps(text)}]}]
+        self.answer(200, json.dumps({"status": "completed", "model": request["model"], "output": output}).encode())
     def log_message(self, *args):
         pass
-server = http.server.HTTPServer(("127.0.0.1", 0), Recorder)
+server = http.server.HTTPServer(("127.0.0.1", 0), Responses)
 open(port_file, "w").write(str(server.server_port))
 server.timeout = 0.5
 for _ in range(1200):  # ten minutes at most
     server.handle_request()
 PY
 pids+=($!)
-poll 20 test -s "$work/port" || { echo "the recording server did not start"; exit 1; }
+poll 20 test -s "$work/port" || { echo "the Responses server did not start"; exit 1; }
 export KAVELWORKLOG_OPENAI_BASE_URL="http://127.0.0.1:$(cat "$work/port")"
 : >"$work/requests"
 
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
 # Whether two pictures show different pixels.
 differs() { [ "$(convert "$1" rgb:- 2>/dev/null | md5sum)" != "$(convert "$2" rgb:- 2>/dev/null | md5sum)" ]; }
+differs_from_now() { import -window root "$work/now.png" 2>/dev/null; differs "$1" "$work/now.png"; }
+# A picture of the screen once it has stopped changing (two equal pictures in a row).
+screen_settled() { # file
+    import -window root "$1" 2>/dev/null
+    local hash; hash=$(convert "$1" rgb:- 2>/dev/null | md5sum)
+    [ "$hash" = "${last_picture:-}" ] && return 0
+    last_picture=$hash; return 1
+}
+screen_picture() { last_picture=; poll 5 screen_settled "$1" || true; }
 # Clicks a point given in the window's own coordinates.
 click_at() { # window x y
     focus "$1" || return 1
@@ -87,6 +142,92 @@ wait_exit "$app" 30; rc=$?
 [ "$rc" -eq 0 ] && pass "quits" || fail "the program did not quit (status $rc)"
 [ ! -s "$work/requests" ] && pass "nothing was sent to the cloud engine's address" ||
     fail "requests reached the cloud engine's address: $(cat "$work/requests")"
+
+# --- The AI entry window, with the on-device engine chosen before: its provider popover switches
+# to OpenAI and saves a key (checked against the server, kept in the Secret Service, in no file);
+# an account typed, "Buchungen vorschlagen" and "Ausgewählte Buchungen übernehmen" book its block;
+# after a restart the block is still in the store. The points are the window's layout, given
+# from the main window's corner: openbox centres the sheet over it.
+key="sk-e2e-0123456789abcdefghij"
+store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
+blocks() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
+booked() { blocks | grep -qx "Support"; }
+requested() { grep -q " $1 Bearer $key\$" "$work/requests"; }
+key_item() {
+    gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+        --method org.freedesktop.Secret.Service.SearchItems \
+        "{'server': 'com.kavelworklog.KavelWorklog.OpenAI', 'user': 'api'}" 2>/dev/null | grep -q "/collection/"
+}
+# Clicks a point given from the main window's corner.
+click_from() { # window dx dy
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+# Clicks there, then waits until the screen has changed and stands still again.
+click_showing() { # window dx dy
+    import -window root "$work/before-click.png" 2>/dev/null
+    click_from "$@"
+    poll 20 differs_from_now "$work/before-click.png" || echo "the screen did not change after a click at $2,$3"
+    screen_picture "$work/after-click.png"
+}
+python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+values["ai.provider"] = {"t": "string", "v": "local"}
+json.dump(values, open(path, "w"))
+PY
+start
+app=$last
+if window=$(wait_for_window '^KavelWorklog$' 60); then
+    import -window root "$work/before-sheet.png"
+    focus "$window"
+    click_from "$window" 1163 32
+    poll 20 differs_from_now "$work/before-sheet.png" || fail "no AI entry window after a click on \"KI-Eingabe\""
+    screen_picture "$pictures/ai-entry-window.png"
+    # The provider popover, OpenAI in it, the key and its check.
+    click_showing "$window" 478 142
+    click_showing "$window" 553 252
+    screen_picture "$pictures/ai-entry-provider.png"
+    click_from "$window" 549 456
+    xdotool type --delay 20 "$key"
+    click_from "$window" 749 456
+    check "the key check reaches the server with the typed key" poll 30 requested check
+    check "the key is an item of the Secret Service" poll 20 key_item
+    screen_picture "$pictures/ai-entry-key-saved.png"
+    # Away from the popover (the first click closes it), into the input; the account, then the
+    # proposal.
+    click_showing "$window" 485 358
+    click_from "$window" 485 358
+    xdotool type --delay 20 "Von 9:45 bis 11:00 Support"
+    screen_picture "$work/typed.png"
+    click_from "$window" 340 609
+    check "\"Buchungen vorschlagen\" sends the account" poll 30 requested entries
+    poll 20 differs_from_now "$work/typed.png"
+    screen_picture "$pictures/ai-entry-proposal.png"
+    check "nothing is booked before the apply" test -z "$(blocks)"
+    click_from "$window" 1075 678
+    check "\"Ausgewählte Buchungen übernehmen\" books the block" poll 30 booked
+    screen_picture "$pictures/ai-entry-applied.png"
+    press "$window" ctrl+q
+    wait_exit "$app" 30; rc=$?
+    [ "$rc" -eq 0 ] && pass "quits after the apply" || fail "the program did not quit after the apply (status $rc)"
+else
+    fail "no main window for the AI entry"
+fi
+start
+app=$last
+if window=$(wait_for_window '^KavelWorklog$' 60); then
+    window_picture "$window" "$pictures/ai-entry-restarted.png"
+    check "after the restart the store holds the block" booked
+    press "$window" ctrl+q
+    wait_exit "$app" 30 || fail "the restarted program did not quit"
+else
+    fail "no main window after the restart"
+fi
+leaks=$(grep -rlF "$key" "$work" 2>/dev/null | grep -vx "$work/requests")
+[ -z "$leaks" ] && pass "the key is in no file of the run" || fail "the key stands in $leaks"
 
 [ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
 exit "$failures"

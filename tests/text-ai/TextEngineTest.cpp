@@ -19,12 +19,6 @@ using test::outcome;
 
 const QString notReady = QStringLiteral("The AI model is not ready.");
 
-// A model that always ranks `"` `[` `]` `}` `,` in that order above every other token.
-test::TextModelShape ranked()
-{
-    return {{{"\"", 5.0f}, {"[", 4.0f}, {"]", 3.0f}, {"}", 2.0f}, {",", 1.0f}}};
-}
-
 // Under a presence penalty of 1.5 and greedy choice it answers " Hello world" and stops.
 test::TextModelShape greeting()
 {
@@ -107,7 +101,7 @@ TEST(TextEngine, FreeFormAnswersStopAtTheModelsEndAndKeepLeadingBlanks)
 
 TEST(TextEngine, AnAnswerAtTheTokenLimitIsRefusedAfterProgressEvery32Tokens)
 {
-    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    LoadedEngine quotes(QStringLiteral("ranked"), test::rankedModel());
     QMutex lock;
     std::vector<qsizetype> reports;
     const auto report = [&](const QString& answer) {
@@ -163,7 +157,7 @@ TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)
 
 TEST(TextEngine, EntryAnswersFollowTheGrammarAndQuoteOnlyListedDurations)
 {
-    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    LoadedEngine quotes(QStringLiteral("ranked"), test::rankedModel());
     QMutex lock;
     std::vector<QString> reports;
     const QString answer = quotes.engine
@@ -190,7 +184,7 @@ QString longPhraseInput()
 
 TEST(TextEngine, EntryProgressComesEvery32FragmentsAndOnceAtTheEnd)
 {
-    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    LoadedEngine quotes(QStringLiteral("ranked"), test::rankedModel());
     QMutex lock;
     std::vector<QString> reports;
     const QString answer = quotes.engine
@@ -209,7 +203,7 @@ TEST(TextEngine, EntryProgressComesEvery32FragmentsAndOnceAtTheEnd)
 
 TEST(TextEngine, EntryInputWithoutDurationPhrasesFailsBeforeTheModelRuns)
 {
-    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    LoadedEngine quotes(QStringLiteral("ranked"), test::rankedModel());
     EXPECT_EQ(outcome(quotes.engine.generateEntries(QStringLiteral("p"), QStringLiteral(R"({"text":"x"})"), 100,
                                                     CancellationToken())),
               QStringLiteral("json"));
@@ -218,7 +212,7 @@ TEST(TextEngine, EntryInputWithoutDurationPhrasesFailsBeforeTheModelRuns)
 
 TEST(TextEngine, CancellingEndsAGenerationAndTheModelStays)
 {
-    LoadedEngine quotes(QStringLiteral("ranked"), ranked());
+    LoadedEngine quotes(QStringLiteral("ranked"), test::rankedModel());
     for (const bool entries : {false, true}) {
         CancellationToken token;
         // Cancelled from the first progress report, on the engine's thread, mid-answer.

@@ -9,7 +9,6 @@
 #include "text-ai/TextEngine.h"
 #include "text-ai/TextModelFixture.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,27 +20,6 @@ namespace KAVEL_TEST_SCOPE {
 
 using namespace kavel::test;
 
-// A model folder the store takes as complete: the file, and the marker with the revision.
-ModelDescriptor installModel(const QString& root, const QString& model)
-{
-    QFile source(model);
-    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray bytes = source.readAll();
-    ModelDescriptor descriptor{QStringLiteral("fixture/Greeting"), QStringLiteral("r1"), QStringLiteral("Greeting"),
-                               {ModelFile{QStringLiteral("greeting.gguf"), bytes.size(),
-                                          QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
-                                          std::nullopt}}};
-    const QDir folder(QDir(root).filePath(descriptor.folderName()));
-    EXPECT_TRUE(QDir().mkpath(folder.path()));
-    QFile copy(folder.filePath(QStringLiteral("greeting.gguf")));
-    EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(bytes);
-    QFile marker(folder.filePath(QStringLiteral(".complete")));
-    EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write(descriptor.revision.toUtf8());
-    return descriptor;
-}
-
 TEST(LocalAIControllerOnDevice, ARequestVerifiesLoadsAnswersAndADamagedFileStopsIt)
 {
     const QString model =
@@ -49,7 +27,7 @@ TEST(LocalAIControllerOnDevice, ARequestVerifiesLoadsAnswersAndADamagedFileStops
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     ControllerRig rig;
-    rig.model = installModel(root.path(), model);
+    rig.model = installTextModel(root.path(), model);
     LocalAIController::Parts parts = rig.parts(rig.defaults, rig.gate, TextAIProvider::local);
     auto engine = std::make_shared<TextEngine>(0.0f, 0.8f, 20, 1.5f, QStringLiteral("greeting.gguf"), 1);
     parts.engine = engine;

@@ -7,9 +7,6 @@
 #include "text-ai/TextEngine.h"
 #include "text-ai/TextModelFixture.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,26 +15,6 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace Qt::StringLiterals;
-
-ModelDescriptor installedModel(const QString& root, const QString& model)
-{
-    QFile source(model);
-    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray bytes = source.readAll();
-    ModelDescriptor descriptor{u"fixture/Greeting"_s, u"r1"_s, u"Greeting"_s,
-                               {ModelFile{u"greeting.gguf"_s, bytes.size(),
-                                          QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()),
-                                          std::nullopt}}};
-    const QDir folder(QDir(root).filePath(descriptor.folderName()));
-    EXPECT_TRUE(QDir().mkpath(folder.path()));
-    QFile copy(folder.filePath(u"greeting.gguf"_s));
-    EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(bytes);
-    QFile marker(folder.filePath(u".complete"_s));
-    EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.write(descriptor.revision.toUtf8());
-    return descriptor;
-}
 
 AIContextSnapshot oneSource(int words)
 {
@@ -58,7 +35,7 @@ TEST(AIReportOnDevice, MeasuresEachRequestWithTheModelsTokenizer)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     test::ControllerRig rig;
-    rig.model = installedModel(root.path(), model);
+    rig.model = test::installTextModel(root.path(), model);
     LocalAIController::Parts parts = rig.parts(rig.defaults, rig.gate, TextAIProvider::local);
     auto engine = std::make_shared<TextEngine>(0.0f, 0.8f, 20, 1.5f, u"greeting.gguf"_s, 1);
     parts.engine = engine;
