@@ -1,17 +1,36 @@
 // The AI report's work on the GUI thread. The window filters the report and groups its
 // references on every render: a month of 12 blocks a day, one project chosen. A change request's
 // 40 edits are checked and applied to a 50 KB report. The export lays out a PDF of 20 pages.
+// A generation packs 200 sources by the on-device engine's own token count before its first
+// chunk goes out.
 #include "BenchmarkRun.h"
+#include "TextModelWriter.h"
+#include "ai/engine/ApplicationAI.h"
+#include "ai/engine/FutureResults.h"
+#include "ai/gate/LocalInferenceGate.h"
 #include "ai/model/AIEditScope.h"
+#include "ai/model/AIPromptTemplate.h"
 #include "ai/model/AIReportFiltering.h"
+#include "ai/report/AIContextSnapshot.h"
 #include "ai/report/AIReportExport.h"
+#include "ai/report/AIReportSession.h"
+#include "foundation/l10n/Defaults.h"
+#include "store/WorklogStore.h"
+#include "text-ai/TextAIError.h"
+#include "text-ai/TextEngine.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <ctime>
+#include <functional>
+#include <utility>
 
 namespace kavel {
 namespace {
@@ -110,6 +129,162 @@ void BM_PdfOfTwentyPages(benchmark::State& state)
     state.counters["pages"] = double(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
 }
 BENCHMARK(BM_PdfOfTwentyPages)->Unit(benchmark::kMillisecond);
+
+// --- Packing by the on-device tokenizer
+
+// 200 entries over 17 working days as they are logged: varied titles with projects and people,
+// notes of one or two sentences, a lunch break and a plan now and then.
+WorklogDays twoHundredEntries()
+{
+    const std::array<QString, 8> titles{
+        u"Umsetzung Exportdialog für #[Kunde A] #[Backend]"_s,
+        u"Review der Schnittstelle mit @[Mira Schulte] #[Kunde B]"_s,
+        u"Daily #[Intern]"_s,
+        u"Support-Ticket 4711: Anmeldung schlägt fehl #[Kunde A] @[Jonas]"_s,
+        u"Planung Sprint 14 #[Kunde C]"_s,
+        u"Dokumentation der Berechtigungen #[Kunde B] #[Frontend]"_s,
+        u"Mittagspause"_s,
+        u"Abstimmung Angebot Wartungsvertrag mit @[Lena Kröger] #[Website Relaunch]"_s};
+    const std::array<QString, 5> notes{
+        u"Fehler beim Zeitzonenwechsel gefunden und mit einem Test abgesichert; Rückmeldung an @[Jonas] geschickt."_s,
+        u"Entwurf besprochen, offene Fragen zur Abrechnung gesammelt. Nächster Termin am Donnerstag."_s,
+        u""_s,
+        u"Migration der Tabellen vorbereitet, Ladezeit von 4,2 s auf 0,8 s gesenkt."_s,
+        u"Mit #[Kunde C] die Prioritäten für das nächste Quartal geklärt und im Protokoll festgehalten."_s};
+    WorklogDays days;
+    int n = 0;
+    for (int d = 0; n < 200; ++d) {
+        const QDate date = QDate(2026, 3, 2).addDays(d);
+        if (date.dayOfWeek() > 5)
+            continue;
+        std::vector<TimeBlock> blocks;
+        for (int i = 0; i < 12 && n < 200; ++i, ++n) {
+            TimeBlock b;
+            b.id = QUuid::createUuid();
+            b.title = titles[std::size_t(n) % titles.size()];
+            b.note = notes[std::size_t(n) % notes.size()];
+            b.startMinute = 8 * 60 + 40 * i;
+            b.endMinute = b.startMinute + 35;
+            b.kind = b.title == u"Mittagspause" ? BlockKind::pause : (i == 11 ? BlockKind::planned : BlockKind::logged);
+            blocks.push_back(std::move(b));
+        }
+        days.emplace(berlin.startOfDay(date), std::move(blocks));
+    }
+    return days;
+}
+
+// The real engine for loading and counting; the first chunk's request is where the timing stops,
+// so it is answered with a cancellation and nothing is generated. The model stays loaded across
+// rounds: the packing, not the model's load, is what is timed.
+class FirstChunkEngine final : public LocalTextAIService {
+public:
+    explicit FirstChunkEngine(QString folder)
+        : m_folder(std::move(folder)), m_engine(0.0f, 0.8f, 20, 1.5f, QStringLiteral("random.gguf"))
+    {
+    }
+
+    QFuture<void> load(const QUrl&, const CancellationToken& cancellation) override
+    {
+        return m_engine.load(QUrl::fromLocalFile(m_folder), cancellation);
+    }
+    QFuture<QString> generate(const QString& prompt, const QString& input, int, const CancellationToken&) override
+    {
+        if (!firstChunk) {
+            firstChunk = {prompt, input};
+            if (onFirstChunk)
+                onFirstChunk();
+        }
+        return failedFuture<QString>(TextAICancelled());
+    }
+    QFuture<int> tokenCount(const QString& prompt, const QString& input) override
+    {
+        ++counts;
+        return m_engine.tokenCount(prompt, input);
+    }
+    QFuture<void> unload() override { return finishedFuture(); }
+
+    // The first chunk's prompt and input, once it was asked for.
+    std::optional<std::pair<QString, QString>> firstChunk;
+    std::function<void()> onFirstChunk;
+    int counts = 0;
+    int tokens(const std::pair<QString, QString>& request) { return m_engine.tokenCount(request.first, request.second).result(); }
+
+private:
+    QString m_folder;
+    TextEngine m_engine;
+};
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// From generate() until the first chunk is handed to the engine, by the clock (the engine counts
+// on a thread of its own); "cpu" is the whole process's processor time for the same span.
+void BM_PackTwoHundredSourcesOnDevice(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    datagen::writeTextModel(QStringLiteral(KAVEL_TEXT_VOCABULARY), QDir(folder.path()).filePath(u"random.gguf"_s),
+                            {{}, 7});
+    const WorklogDays days = twoHundredEntries();
+    const Date now = berlin.dateAt(QDate(2026, 3, 27), 17, 0);
+    WorklogStore store(now, berlin, nullptr, nullptr, WorklogInitialContent::empty, true, false, nullptr, nullptr);
+    store.setDays(days);
+    WorklogReport report;
+    report.calendar = berlin;
+    report.includeNotes = true;
+    for (const auto& [date, blocks] : days)
+        report.days.push_back({date, blocks, {}});
+    const AIContextSnapshot snapshot = AIContextSnapshot::make(report, store, now);
+    QString prompt;
+    for (const AIPromptTemplate& t : AIPromptTemplate::defaults()) {
+        if (t.kind == AIPromptTemplateKind::weekly)
+            prompt = t.prompt;
+    }
+
+    MemoryDefaults preferences;
+    LocalInferenceGate gate;
+    QTemporaryDir data;
+    LocalAIController::Parts parts = applicationAIParts(preferences, gate, data.path());
+    auto engine = std::make_shared<FirstChunkEngine>(folder.path());
+    parts.engine = engine;
+    parts.requiresModel = false;
+    parts.provider = TextAIProvider::local;
+    parts.hardware.vectorExtensions = true;
+    parts.hardware.memoryBytes = LocalAIHardware::requiredMemoryBytes;
+    LocalAIController controller(std::move(parts));
+
+    int chunks = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        AIReportSession session;
+        engine->onFirstChunk = [&session, &chunks] { chunks = session.progress().section(u' ', -1).toInt(); };
+        engine->firstChunk.reset();
+        engine->counts = 0;
+        QElapsedTimer clock;
+        const double cpuStart = processSeconds();
+        clock.start();
+        session.generate(snapshot, prompt, controller);
+        while (session.busy() && !engine->firstChunk)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        cpu += processSeconds() - cpuStart;
+        if (!engine->firstChunk || session.requests().size() != 1) {
+            state.SkipWithError(qPrintable(u"no chunk went out: "_s + session.error().value_or(u"no error"_s)));
+            return;
+        }
+        while (session.busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    state.counters["sources"] = double(snapshot.sources.size());
+    state.counters["chunks"] = chunks;
+    state.counters["counts"] = engine->counts;
+    state.counters["first chunk tokens"] = engine->tokens(*engine->firstChunk);
+    state.counters["cpu ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PackTwoHundredSourcesOnDevice)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 } // namespace kavel

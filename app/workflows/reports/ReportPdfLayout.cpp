@@ -138,7 +138,9 @@ void setUpA4Points(QPdfWriter& writer)
 
 void drawPageFooter(QPainter& painter, QPaintDevice& device, int page, QPointF baseline)
 {
-    const ReportPdfParagraph footer({{QStringLiteral("KavelWorklog · ") + QString::number(page), 9}}, 511);
+    // Measured for the page, like the body: measured for the screen, it came out a third larger.
+    const ReportPdfParagraph footer({{QStringLiteral("KavelWorklog · ") + QString::number(page), 9}}, 511,
+                                    ReportPdfParagraph::Dashes::asHyphens, &device);
     const double ascent = QFontMetricsF(ReportPdfParagraph::font(9, QFont::Normal), &device).ascent();
     footer.draw(painter, QPointF(baseline.x(), baseline.y() - ascent), 0, footer.lineCount());
 }

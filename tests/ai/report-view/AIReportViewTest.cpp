@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -122,6 +124,30 @@ struct ReportWindow : ::testing::Test {
         QCoreApplication::processEvents();
         ASSERT_EQ(view->session().error(), std::nullopt);
     }
+    // The window in the dark look, kept as a picture to be looked at, then light again: the
+    // panel, the muted captions and the draft's paper follow the change without a new window.
+    void pictureInDarkLook(const QString& name)
+    {
+        const auto colours = [this] {
+            // The draft's lower right corner, below its short text: its paper.
+            const QWidget& draft = *editor(u"aiReportText"_s).viewport();
+            const QPoint paper = draft.mapTo(view, draft.rect().bottomRight() - QPoint(6, 6));
+            const QImage picture = view->grab().toImage();
+            return std::tuple(picture.pixelColor(2, 2).rgb(), picture.pixelColor(paper).rgb(),
+                              namedChild<QLabel>(*view, u"aiReportNotesState"_s).palette().color(QPalette::WindowText).rgb());
+        };
+        const auto expected = [](AppearanceLook look) {
+            return std::tuple(Palette::panel.resolve(look).rgb(), Palette::paper.resolve(look).rgb(),
+                              Palette::muted.resolve(look).rgb());
+        };
+        EXPECT_EQ(colours(), expected(AppearanceLook::light));
+        sheet->setPalette(Palette::qtPalette(AppearanceLook::dark));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(colours(), expected(AppearanceLook::dark));
+        savePicture(*sheet, name);
+        sheet->setPalette(Palette::qtPalette(AppearanceLook::light));
+        QCoreApplication::processEvents();
+    }
     void typeRequest(const QString& text)
     {
         editor(u"aiReportRequest"_s).setFocus();
@@ -143,6 +169,7 @@ TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
     EXPECT_TRUE(button(u"aiReportGenerate"_s).isEnabled());
     EXPECT_FALSE(shownIn(*view, u"aiReportSourceSummary"_s));
     savePicture(*sheet, u"ai-report-empty"_s);
+    pictureInDarkLook(u"ai-report-empty-dark"_s);
 
     // A project and a person that never meet leave no entry: nothing to write from.
     button(u"#kunde nord"_s).click();
@@ -295,6 +322,7 @@ TEST_F(ReportWindow, AConversationTurnShowsItsCardAndClearsTheRequest)
     EXPECT_EQ(source->findChildren<QLabel*>().front()->text(), u"09:00–10:00 · logged"_s);
     EXPECT_EQ(card.findChild<QWidget*>(u"aiReportSource-s2"_s), nullptr);
     savePicture(*sheet, u"ai-report-conversation"_s);
+    pictureInDarkLook(u"ai-report-conversation-dark"_s);
 
     // Undo takes the edit back; the turn rests on the same snapshot and stays.
     button(u"aiReportUndo"_s).click();

@@ -128,6 +128,11 @@ TEST_F(AIReportPdf, AnEmptyTextIsOnePageWithItsFooter)
     const QString path = peer.write(AIReportExport::pdf(QString()));
     EXPECT_EQ(peer.pages(path), 1);
     EXPECT_EQ(peer.text(path).simplified(), u"KavelWorklog · 1"_s);
+
+    // The footer in 9 pt beside the body's 11 pt.
+    const std::map<QString, double> heights = peer.wordHeights(peer.write(AIReportExport::pdf(u"Bericht"_s), u"one.pdf"_s));
+    ASSERT_TRUE(heights.contains(u"Bericht"_s) && heights.contains(u"KavelWorklog"_s));
+    EXPECT_NEAR(heights.at(u"KavelWorklog"_s) / heights.at(u"Bericht"_s), 9.0 / 11.0, 0.02);
 }
 
 TEST_F(AIReportPdf, ALongParagraphWrapsInsideTheColumn)
@@ -184,6 +189,19 @@ TEST_F(AIReportSave, WritesReadsBackAndMarksTheExport)
     EXPECT_EQ(saved->format, ReportFileFormat::pdf);
     EXPECT_FALSE(saved->practice);
     EXPECT_FALSE(session.dirty());
+
+    // The file on disk, as a reader opens it: one page with the text, its umlaut and the footer.
+    if (!test::PdfPeer::available())
+        return;
+    const test::PdfPeer peer(folder.path());
+    EXPECT_EQ(peer.pages(*chooser.answer), 1);
+    EXPECT_EQ(peer.text(*chooser.answer).simplified(), u"Bericht über #Kunde A KavelWorklog · 1"_s);
+    // Kept beside the test program to be looked at.
+    const std::vector<QImage> pictures = peer.pictures(*chooser.answer, u"saved"_s);
+    ASSERT_EQ(pictures.size(), 1u);
+    QDir pictureDir(QCoreApplication::applicationDirPath() + u"/pictures"_s);
+    ASSERT_TRUE(pictureDir.mkpath(u"."_s));
+    EXPECT_TRUE(pictures[0].save(pictureDir.filePath(u"aiReportSavedPdf.png"_s)));
 }
 
 TEST_F(AIReportSave, CancellingOrFailingLeavesTheReportUnexported)

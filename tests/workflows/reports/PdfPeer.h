@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace kavel::test {
@@ -51,6 +52,22 @@ public:
         const auto out = runTool(QStringLiteral("pdftotext"), args);
         EXPECT_TRUE(out.has_value()) << "pdftotext refused the file";
         return QString::fromUtf8(out.value_or(QByteArray()));
+    }
+    // The height in points of each word's box as pdftotext places it, by the word; a word that
+    // occurs more than once keeps its last box. A box is the font's full height, so heights
+    // compare as the font sizes do.
+    std::map<QString, double> wordHeights(const QString& path) const
+    {
+        const auto out = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        EXPECT_TRUE(out.has_value()) << "pdftotext refused the file";
+        std::map<QString, double> heights;
+        static const QRegularExpression word(
+            QString::fromLatin1(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+        for (auto it = word.globalMatch(QString::fromUtf8(out.value_or(QByteArray()))); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            heights[m.captured(3)] = m.captured(2).toDouble() - m.captured(1).toDouble();
+        }
+        return heights;
     }
     // Each page at 72 dpi, so a pixel is a PDF point (y counted from the top).
     std::vector<QImage> pictures(const QString& path, const QString& prefix = QStringLiteral("page")) const
