@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace kavel {
 
@@ -356,6 +357,9 @@ bool DictationController::keyEvent(QWidget* receiver, QKeyEvent& event)
     // A shortcut override only asks whether the press is ours: claiming it keeps menu shortcuts
     // from taking the key; the press itself acts.
     const bool act = event.type() == QEvent::KeyPress;
+    // The press whose override ended a recording belongs to the window it was made in.
+    if (std::exchange(m_passOnPress, false) && act)
+        return false;
     const bool escape = event.key() == Qt::Key_Escape && DictationShortcut::modifiersOf(event) == 0;
     const auto claim = [&event] {
         event.accept();
@@ -377,8 +381,13 @@ bool DictationController::keyEvent(QWidget* receiver, QKeyEvent& event)
             }
             return claim();
         }
-        if (act)
-            endShortcutRecording();
+        // A press in another window ends the recording and goes on there. Its override ends it
+        // already, since a shortcut of that window takes the press instead of a key event. A
+        // modifier on its way to a key is no press of its own.
+        if (DictationShortcut::isModifierKey(event.key()))
+            return false;
+        endShortcutRecording();
+        m_passOnPress = !act;
         return false;
     }
     if (escape && m_activeTarget) {

@@ -137,6 +137,8 @@ private:
     bool m_refreshPending = false;
     QPointer<DictationButton> m_accessory;
     QPointer<QWidget> m_recordingWindow;
+    // The coming key press is another window's: its override ended the shortcut recording.
+    bool m_passOnPress = false;
     std::optional<DictationShortcuts> m_practiceBaseline;
 };
 

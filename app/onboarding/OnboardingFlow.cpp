@@ -13,8 +13,10 @@
 
 namespace kavel {
 
-OnboardingFlow::OnboardingFlow(WorklogStore& store, AppAppearance& appearance, QObject* parent)
-    : QObject(parent), m_store(store), m_appearance(appearance), m_introduction(store.introduction())
+OnboardingFlow::OnboardingFlow(WorklogStore& store, AppAppearance& appearance, OnboardingDictation dictation,
+                               QObject* parent)
+    : QObject(parent), m_store(store), m_appearance(appearance), m_dictation(std::move(dictation)),
+      m_introduction(store.introduction())
 {
     Q_ASSERT(m_introduction);
     // A close, a quit or the exit button asks to leave: the summary shows with its choices preset.
@@ -75,6 +77,16 @@ void OnboardingFlow::setKeepCalendar(bool keep)
     assign(m_keepCalendar, keep);
 }
 
+void OnboardingFlow::setKeepShortcuts(bool keep)
+{
+    assign(m_keepShortcuts, keep);
+}
+
+bool OnboardingFlow::shortcutsChanged() const
+{
+    return m_dictation.practiceChangedShortcuts && m_dictation.practiceChangedShortcuts();
+}
+
 void OnboardingFlow::setTemplateKept(const QUuid& id, bool keep)
 {
     std::set<QUuid> kept = m_keptTemplates;
@@ -97,6 +109,9 @@ void OnboardingFlow::begin()
     assign(m_calendarChoiceConfirmed, false);
     setStart(TimelineLogic::format(m_store.coreStartMinute()));
     setEnd(TimelineLogic::format(m_store.coreEndMinute()));
+    // Shortcuts changed from here on are the practice's; a practice resumed keeps its first baseline.
+    if (m_dictation.beginPractice)
+        m_dictation.beginPractice();
 }
 
 void OnboardingFlow::decline()
@@ -262,6 +277,7 @@ void OnboardingFlow::prepareSummary()
     const std::optional<QString> own =
         m_store.calendarService() ? m_store.calendarService()->selectedCalendarIdentifier() : std::nullopt;
     setKeepCalendar(chosen && chosen != own);
+    setKeepShortcuts(shortcutsChanged());
     assign(m_summaryPrepared, true);
 }
 
@@ -285,6 +301,9 @@ void OnboardingFlow::finish(bool keep)
             own->selectCalendar(chosen.selectedCalendarIdentifier(), true);
         }
     }
+    // Without keeping them, the shortcuts from before the practice come back.
+    if (m_dictation.endPractice)
+        m_dictation.endPractice(keep && m_keepShortcuts && shortcutsChanged());
     const int station = m_introduction->station();
     if (station == OnboardingState::lastStation)
         m_introduction->record(false);
@@ -300,6 +319,8 @@ void OnboardingFlow::continueOnboarding()
 
 void OnboardingFlow::disappear()
 {
+    if (m_dictation.endPractice)
+        m_dictation.endPractice(false);
     m_introduction->setPractice(nullptr);
     m_introduction->setActive(false);
 }

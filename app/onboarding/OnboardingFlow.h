@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/appearance/AppAppearanceMode.h"
+#include "onboarding/OnboardingDictation.h"
 #include "onboarding/model/GuidedStation.h"
 
 #include <QObject>
@@ -29,7 +30,9 @@ class OnboardingFlow final : public QObject {
 public:
     // `store` is the real store; its introduction drives the flow. `appearance` is the
     // application's: the practice starts in the look it shows, and a kept choice is set on it.
-    OnboardingFlow(WorklogStore& store, AppAppearance& appearance, QObject* parent = nullptr);
+    // `dictation` keeps the shortcuts changed in the practice apart until the summary decides.
+    OnboardingFlow(WorklogStore& store, AppAppearance& appearance, OnboardingDictation dictation = {},
+                   QObject* parent = nullptr);
     ~OnboardingFlow() override;
 
     WorklogStore& store() const { return m_store; }
@@ -60,11 +63,15 @@ public:
     bool keepAppearance() const { return m_keepAppearance; }
     bool keepHours() const { return m_keepHours; }
     bool keepCalendar() const { return m_keepCalendar; }
+    bool keepShortcuts() const { return m_keepShortcuts; }
+    // The practice changed the dictation shortcuts, so the summary offers to keep them.
+    bool shortcutsChanged() const;
     const std::set<QUuid>& keptTemplates() const { return m_keptTemplates; }
     bool summaryPrepared() const { return m_summaryPrepared; }
     void setKeepAppearance(bool keep);
     void setKeepHours(bool keep);
     void setKeepCalendar(bool keep);
+    void setKeepShortcuts(bool keep);
     void setTemplateKept(const QUuid& id, bool keep);
 
     // --- The invitation
@@ -134,6 +141,7 @@ private:
 
     WorklogStore& m_store;
     AppAppearance& m_appearance;
+    OnboardingDictation m_dictation;
     std::shared_ptr<OnboardingState> m_introduction;
     bool m_hoursChosen = false;
     QString m_start = QStringLiteral("08:00");
@@ -144,6 +152,7 @@ private:
     bool m_keepAppearance = false;
     bool m_keepHours = false;
     bool m_keepCalendar = false;
+    bool m_keepShortcuts = false;
     std::set<QUuid> m_keptTemplates;
     bool m_summaryPrepared = false;
     std::optional<QString> m_error;

@@ -50,6 +50,9 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
     m_hours = choice("keepHours", [] { return l10n(u"Working days and hours"); }, [this](bool on) { m_flow.setKeepHours(on); });
     m_calendar = choice("keepCalendar", [] { return l10n(u"Calendar selection"); }, [this](bool on) { m_flow.setKeepCalendar(on); });
     m_calendar->setVisible(practice.calendarService()->selectedCalendarIdentifier().has_value());
+    m_shortcuts = choice("keepShortcuts", [] { return l10n(u"Changed dictation shortcuts"); },
+                         [this](bool on) { m_flow.setKeepShortcuts(on); });
+    m_shortcuts->setVisible(flow.shortcutsChanged());
     if (!practice.quickTemplates().empty()) {
         choices->addWidget(new Divider(this));
         choices->addWidget(settingsLabel([] { return l10n(u"Practice templates \u2014 kept only if selected"); },
@@ -108,6 +111,7 @@ void OnboardingSummary::refresh()
     show(m_appearance, m_flow.keepAppearance());
     show(m_hours, m_flow.keepHours());
     show(m_calendar, m_flow.keepCalendar());
+    show(m_shortcuts, m_flow.keepShortcuts());
     for (const auto& [id, box] : m_templates)
         show(box, m_flow.keptTemplates().contains(id));
     m_error->setVisible(m_flow.error().has_value());

@@ -28,6 +28,7 @@ private:
     QCheckBox* m_appearance = nullptr;
     QCheckBox* m_hours = nullptr;
     QCheckBox* m_calendar = nullptr;
+    QCheckBox* m_shortcuts = nullptr;
     std::vector<std::pair<QUuid, QCheckBox*>> m_templates;
     QLabel* m_error = nullptr;
 };

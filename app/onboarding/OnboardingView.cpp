@@ -84,7 +84,7 @@ QWidget* scrolling(QWidget* content, QWidget* parent, Qt::Alignment alignment = 
 
 OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices services, QWidget* parent)
     : QWidget(parent), m_store(store), m_services(std::move(services)),
-      m_flow(std::make_unique<OnboardingFlow>(store, appearanceOf(m_services)))
+      m_flow(std::make_unique<OnboardingFlow>(store, appearanceOf(m_services), m_services.dictation))
 {
     setObjectName(QStringLiteral("onboardingView"));
     auto* column = new QVBoxLayout(this);

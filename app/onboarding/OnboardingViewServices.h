@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onboarding/GuidedMeetingPreviewModel.h"
+#include "onboarding/OnboardingDictation.h"
 #include "settings/SettingsServices.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ struct OnboardingViewServices {
     GuidedMeetingEnvironment meetingPreview;
     // The application's appearance; null: the shared one.
     AppAppearance* appearance = nullptr;
+    // The dictation shortcuts' side of the practice.
+    OnboardingDictation dictation;
 };
 
 } // namespace kavel

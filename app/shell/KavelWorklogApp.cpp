@@ -174,6 +174,21 @@ QWidget* KavelWorklogApp::makeOnboarding(
     services.meetingPreview.now = m_options.now;
     services.meetingPreview.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.meetingPreview.events = services.settings.events;
+    // The router lives as long as the application; the view may outlive neither.
+    services.dictation.beginPractice = [self] {
+        if (self && self->m_dictation)
+            self->m_dictation->beginPractice();
+    };
+    services.dictation.practiceChangedShortcuts = [self] {
+        if (!self || !self->m_dictation)
+            return false;
+        const std::optional<DictationShortcuts>& baseline = self->m_dictation->practiceBaseline();
+        return baseline && *baseline != self->m_dictation->shortcuts();
+    };
+    services.dictation.endPractice = [self](bool keep) {
+        if (self && self->m_dictation)
+            self->m_dictation->endPractice(keep);
+    };
     return new OnboardingView(store, std::move(services), parent);
 }
 

@@ -17,6 +17,9 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QClipboard>
+#include <QComboBox>
+#include <QAction>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QDialog>
 #include <QToolButton>
@@ -398,6 +401,64 @@ TEST_F(DictationControllerTest, ShortcutsAreRecordedFromKeysWithTheirRules)
     EXPECT_EQ(QApplication::focusWidget(), form.note);
     controller->localSpeech().cancel();
     ASSERT_TRUE(phaseIs(LocalDictation::Phase::idle));
+}
+
+// A popup of the window that records a shortcut is a window of its own: a key there ends the
+// recording unchanged and does what it does there, also when a shortcut takes it.
+TEST_F(DictationControllerTest, AKeyInAnotherWindowEndsTheShortcutRecordingAndStaysThatWindows)
+{
+    const DictationShortcuts before = controller->shortcuts();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int triggered;
+    };
+    // In the popup: F2 is an application shortcut, Escape closes the popup, the dictation
+    // shortcut is only a key there. In the recording window itself F2 becomes the shortcut.
+    for (const bool inPopup : {true, false}) {
+        for (const Case& row : {Case{Qt::Key_F2, Qt::NoModifier, inPopup ? 1 : 0}, Case{Qt::Key_Escape, Qt::NoModifier, 0},
+                                Case{Qt::Key_D, shortcutKeys, 0}}) {
+            if (!inPopup && row.key != Qt::Key_F2)
+                continue;
+            SCOPED_TRACE(native(QKeyCombination(row.modifiers, row.key)).toStdString() + (inPopup ? " in the popup" : ""));
+            EntryForm form;
+            auto* choice = new QComboBox(&form.window);
+            choice->addItems({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+            form.window.layout()->addWidget(choice);
+            int triggered = 0;
+            auto* help = new QAction(&form.window);
+            help->setShortcut(QKeySequence(Qt::Key_F2));
+            help->setShortcutContext(Qt::ApplicationShortcut);
+            QObject::connect(help, &QAction::triggered, [&triggered] { ++triggered; });
+            form.window.addAction(help);
+            focus(form, form.title);
+            controller->beginRecording(DictationShortcutTarget::note);
+            QWidget* receiver = form.title;
+            if (inPopup) {
+                choice->showPopup();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == choice->view(); }, 5000));
+                receiver = choice->view();
+            }
+            ASSERT_EQ(controller->recordingTarget(), DictationShortcutTarget::note);
+            QTest::keyClick(receiver, row.key, row.modifiers);
+            settle();
+            EXPECT_FALSE(controller->recordingTarget());
+            EXPECT_FALSE(controller->shortcutError());
+            EXPECT_EQ(triggered, row.triggered);
+            // The press was not a dictation's.
+            EXPECT_EQ(controller->localSpeech().phase(), LocalDictation::Phase::idle);
+            EXPECT_FALSE(controller->activeTarget());
+            if (inPopup) {
+                EXPECT_EQ(controller->shortcuts(), before);
+                if (row.key == Qt::Key_Escape) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !choice->view()->isVisible(); }, 5000));
+                }
+                choice->hidePopup();
+            } else {
+                EXPECT_EQ(controller->shortcut(DictationShortcutTarget::note).keyCode, Qt::Key_F2);
+            }
+        }
+    }
 }
 
 TEST(DictationShortcutStorageTest, StoredShortcutsDecodeWholeOrNotAtAll)

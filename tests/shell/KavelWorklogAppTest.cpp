@@ -5,6 +5,7 @@
 #include "ai/report-view/AIReportView.h"
 #include "ai/support/AIFakes.h"
 #include "companion/controller/CompanionController.h"
+#include "dictation/DictationController.h"
 #include "main-window/ContentView.h"
 #include "onboarding/OnboardingView.h"
 #include "shell/DemoWindowController.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -232,6 +234,74 @@ TEST_F(AppFixture, TheMainWindowShowsTheIntroductionInPlaceOfTheLogAndQuittingOr
     // Only the invitation shows: quitting goes ahead.
     app->requestQuit();
     EXPECT_EQ(quit.count(), 1);
+    end(app);
+}
+
+TEST_F(AppFixture, DictationShortcutsChangedInThePracticeAreStoredOnlyWhenTheSummaryKeepsThem)
+{
+    const ScopedLanguage english(AppLanguage::en);
+    auto app = start(true);
+    settleWindows();
+    QWidget* window = app->mainWindow();
+    ASSERT_NE(window, nullptr);
+    OnboardingState& intro = *app->store()->introduction();
+    DictationController& dictation = app->dictation();
+    const DictationShortcut standard = dictation.shortcut(DictationShortcutTarget::note);
+
+    struct Case {
+        // The note's shortcut the practice sets; none: the practice leaves the shortcuts alone.
+        std::optional<Qt::Key> key;
+        const char* button;
+        bool untick;
+        // The note's shortcut in the defaults afterwards; none: nothing stored.
+        std::optional<Qt::Key> stored;
+    };
+    for (const Case& row : {Case{Qt::Key_F7, "onboardingDiscardAll", false, std::nullopt},
+                            Case{Qt::Key_F8, "onboardingKeep", true, std::nullopt},
+                            Case{std::nullopt, "onboardingKeep", false, std::nullopt},
+                            Case{Qt::Key_F9, "onboardingKeep", false, Qt::Key_F9}}) {
+        SCOPED_TRACE(std::string(row.button) + (row.untick ? " unticked" : ""));
+        if (!intro.isPresented()) {
+            window->findChild<QAction*>(QStringLiteral("guidedOnboardingCommand"))->trigger();
+            settleWindows();
+        }
+        window->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();
+        settleWindows();
+        ASSERT_NE(intro.practice(), nullptr);
+        ASSERT_TRUE(dictation.practiceBaseline());
+        if (row.key) {
+            const QString label = QKeySequence(*row.key).toString();
+            dictation.assignShortcut({*row.key, 0, label}, DictationShortcutTarget::note);
+            EXPECT_EQ(dictation.shortcut(DictationShortcutTarget::note).keyCode, *row.key);
+        }
+        // Nothing the practice does is stored while it runs.
+        EXPECT_FALSE(defaults.contains(DictationShortcutStorage::key));
+
+        intro.setExitRequested(true);
+        settleWindows();
+        auto* keep = window->findChild<QCheckBox*>(QStringLiteral("keepShortcuts"));
+        ASSERT_NE(keep, nullptr);
+        EXPECT_EQ(!keep->isHidden(), row.key.has_value());
+        EXPECT_EQ(keep->isChecked(), row.key.has_value());
+        if (row.untick)
+            keep->click();
+        window->findChild<QAbstractButton*>(QString::fromLatin1(row.button))->click();
+        settleWindows();
+
+        EXPECT_EQ(intro.practice(), nullptr);
+        EXPECT_FALSE(dictation.practiceBaseline());
+        if (row.stored) {
+            EXPECT_EQ(dictation.shortcut(DictationShortcutTarget::note).keyCode, *row.stored);
+            EXPECT_EQ(DictationController::loadShortcuts(&defaults), dictation.shortcuts());
+            EXPECT_TRUE(defaults.contains(DictationShortcutStorage::key));
+        } else {
+            EXPECT_EQ(dictation.shortcut(DictationShortcutTarget::note), standard);
+            EXPECT_FALSE(defaults.contains(DictationShortcutStorage::key));
+        }
+    }
+    // Outside the practice a change is stored at once.
+    dictation.assignShortcut({Qt::Key_F6, 0, QStringLiteral("F6")}, DictationShortcutTarget::note);
+    EXPECT_EQ(DictationController::loadShortcuts(&defaults).at(DictationShortcutTarget::note).keyCode, Qt::Key_F6);
     end(app);
 }
 
