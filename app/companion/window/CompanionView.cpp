@@ -204,8 +204,11 @@ CompanionView::CompanionView(CompanionController& controller, Services services,
             scheduleRefresh();
         }
     });
-    // Every text is rendered in the language current at the build.
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &CompanionView::scheduleRefresh);
+    // Every text is rendered in the language current at the build, the editors' placeholders too.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
+        m_editorSession.reset();
+        scheduleRefresh();
+    });
     connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStore::Property property) {
         if (property == WorklogStore::Property::companionJournal) {
             // The heartbeat's checkpoint moves nothing the window shows.
