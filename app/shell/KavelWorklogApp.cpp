@@ -9,6 +9,8 @@
 #include "calendar/reminders/SystemReminderDelivery.h"
 #include "calendar/system/SystemCalendarStore.h"
 #include "companion/controller/CompanionController.h"
+#include "companion/window/CompanionAlerts.h"
+#include "companion/window/CompanionWindow.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -354,6 +356,26 @@ void KavelWorklogApp::startUp()
     // 15. The companion, switched off: no window, no figure, no heartbeat.
     m_companion = std::make_unique<CompanionController>(store, *m_meetings, &defaults(), clock,
                                                         CompanionController::Uptime{}, true, false, nullptr, events);
+    // Its window, once it may show one, is made here and registered like a work-log window.
+    m_companion->makePanel = [self = QPointer(this)](CompanionController& controller) -> QWidget* {
+        if (!self)
+            return nullptr;
+        static MessageBoxCompanionAlerts alerts;
+        CompanionView::Services services;
+        services.alerts = &alerts;
+        services.openSettings = [self] {
+            if (self)
+                self->openSettings();
+        };
+        services.openMain = [] { WindowRegistry::shared().openMain(); };
+        services.reduceMotion = self->m_options.reduceMotion;
+        return new CompanionWindow(controller, std::move(services));
+    };
+    m_companion->registerPanel = [log = std::weak_ptr<WorklogStore>(m_store)](QWidget* window, const QUuid& id) {
+        if (const std::shared_ptr<WorklogStore> shared = log.lock())
+            WindowRegistry::shared().registerWindow(window, shared, id);
+    };
+    m_companion->removePanel = [](const QUuid& id) { WindowRegistry::shared().remove(id); };
     QPointer<CompanionController> companion = m_companion.get();
     registry.suspendCompanion = [companion] {
         if (companion && companion->enabled())
@@ -540,6 +562,7 @@ void KavelWorklogApp::openMainWindow()
             self->m_menuBarPanel->open();
     };
     commands.dictation = m_dictation.get();
+    commands.companion = m_companion.get();
     // Offered only when this build checks for updates at all.
     if (m_updater->enabled()) {
         commands.checkForUpdates = [self] {

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
 #include "distribution/DistributionAccess.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 
 namespace kavel {
@@ -28,6 +30,8 @@ struct MainWindow::Actions {
     QMenu* edit = nullptr;
     QMenu* demo = nullptr;
     QMenu* help = nullptr;
+    QAction* companionDesktop = nullptr;
+    QAction* companionOpen = nullptr;
     QAction* dayOverview = nullptr;
     QAction* quit = nullptr;
     QAction* undo = nullptr;
@@ -170,6 +174,18 @@ void MainWindow::buildMenus()
         return item;
     };
     a.file = menuBar()->addMenu(QString());
+    // The companion's two items, only for a companion that can show itself at all.
+    if (CompanionController* companion = m_commands.companion; companion && companion->enabled()) {
+        a.companionDesktop = command(a.file, QStringLiteral("companionDesktopCommand"), {});
+        a.companionDesktop->setCheckable(true);
+        connect(a.companionDesktop, &QAction::toggled, companion, &CompanionController::setDesktopEnabled);
+        a.companionOpen = command(a.file, QStringLiteral("companionOpenCommand"), [companion] { companion->show(); });
+        connect(companion, &CompanionController::changed, this, [this](CompanionController::Property property) {
+            if (property == CompanionController::Property::desktopEnabled)
+                updateCompanion();
+        });
+        a.file->addSeparator();
+    }
     a.dayOverview = command(a.file, QStringLiteral("dayOverviewCommand"), m_commands.openDayOverview);
     a.file->addSeparator();
     a.quit = command(a.file, QStringLiteral("quitCommand"), m_commands.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -207,6 +223,7 @@ void MainWindow::buildMenus()
     a.roadmap = command(a.help, QStringLiteral("roadmapCommand"), m_commands.openRoadmap);
     a.updates = command(a.help, QStringLiteral("checkForUpdatesCommand"), m_commands.checkForUpdates);
     retranslate();
+    updateCompanion();
     updateEnabled();
 }
 
@@ -214,6 +231,10 @@ void MainWindow::retranslate()
 {
     Actions& a = *m_actions;
     a.file->setTitle(menuText(l10n(u"Ablage")));
+    if (a.companionDesktop) {
+        a.companionDesktop->setText(menuText(l10n(u"Kavely auf dem Desktop")));
+        a.companionOpen->setText(menuText(l10n(u"Kavelys Zuhause öffnen")));
+    }
     a.dayOverview->setText(menuText(l10n(u"Tagesübersicht …")));
     a.quit->setText(menuText(l10n(u"KavelWorklog beenden")));
     a.edit->setTitle(menuText(l10n(u"Bearbeiten")));
@@ -242,10 +263,22 @@ void MainWindow::updateDictation()
     item->setEnabled(dictation.canDictate());
 }
 
+void MainWindow::updateCompanion()
+{
+    if (QAction* item = m_actions->companionDesktop) {
+        const QSignalBlocker quiet(item);
+        item->setChecked(m_commands.companion->desktopEnabled());
+    }
+}
+
 void MainWindow::updateEnabled()
 {
     const WorklogStore& s = *m_store;
     const bool onboarding = onboardingPresented(s);
+    if (m_actions->companionDesktop) {
+        m_actions->companionDesktop->setEnabled(!onboarding);
+        m_actions->companionOpen->setEnabled(!onboarding);
+    }
     m_actions->generatedDemo->setEnabled(!s.dataOperationActive() && !s.isInteracting() && !onboarding);
     m_actions->demoDay->setEnabled(!onboarding);
     m_actions->onboarding->setEnabled(!s.busy() || onboarding);

@@ -10,6 +10,7 @@ class QStackedWidget;
 
 namespace kavel {
 
+class CompanionController;
 class DictationController;
 class DistributionAccess;
 class WorklogStore;
@@ -29,6 +30,8 @@ struct MainWindowCommands {
     std::function<void()> openDayOverview;
     // The Edit menu's dictation item follows it; without one there is no such item.
     DictationController* dictation = nullptr;
+    // The File menu's companion items follow it while it is switched on; otherwise there are none.
+    CompanionController* companion = nullptr;
 };
 
 // Builds a page of the main window into `parent`.
@@ -63,6 +66,7 @@ private:
     void retranslate();
     void updateEnabled();
     void updateDictation();
+    void updateCompanion();
     void updateNotice();
     void updatePage();
 

@@ -9,6 +9,7 @@
 #include "ui/appearance/SystemEvents.h"
 
 #include <QTimer>
+#include <QWidget>
 
 namespace kavel {
 
@@ -59,13 +60,24 @@ CompanionController::CompanionController(WorklogStore& store, MeetingAgendaServi
     m_lastCheckpoint = m_clock();
     m_previousUptime = m_uptime();
     readSettings();
-    // The window, the menu bar and the quit path reach the controller only once it can be shown;
-    // they are wired where the window lives.
+    // Only a companion that can be shown offers itself through the store: the sidebar's entry
+    // opens it.
+    if (m_enabled) {
+        m_store.openCompanion = [self = QPointer(this)] {
+            if (self)
+                self->show();
+        };
+    }
     if (m_enabled && ticking)
         startTicking(events);
 }
 
-CompanionController::~CompanionController() = default;
+CompanionController::~CompanionController()
+{
+    if (m_enabled)
+        m_store.openCompanion = nullptr;
+    delete m_panel.data();
+}
 
 void CompanionController::readSettings()
 {
@@ -145,12 +157,14 @@ void CompanionController::setCompact(bool value)
 {
     assign(m_compact, value, Property::compact);
     writeBool(compactKey, value);
+    resizePanel();
 }
 
 void CompanionController::setPinned(bool value)
 {
     assign(m_pinned, value, Property::pinned);
     writeBool(pinnedKey, value);
+    applyPinned();
 }
 
 void CompanionController::setMotivation(bool value)

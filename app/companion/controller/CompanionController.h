@@ -18,7 +18,9 @@
 #include <set>
 #include <vector>
 
+class QEvent;
 class QTimer;
+class QWidget;
 
 namespace kavel {
 
@@ -139,6 +141,8 @@ public:
     std::vector<CalendarEventSnapshot> calendarCandidates() const;
     // A dictation owns the companion's text fields: selection and sessions stay as they are.
     bool navigationLocked() const;
+    // The dictation the companion hands its fields to; none: it never dictates.
+    CompanionDictation* dictation() const { return m_dictation; }
 
     // --- Heartbeat and suspension
     void tick();
@@ -170,6 +174,23 @@ public:
     void edit(const TimeBlock& block, Date day);
     void fillGap(std::int64_t start, std::int64_t end, Date day);
 
+    // --- The window "Kavelys Zuhause"
+    // Where the window keeps its frame between showings.
+    static inline const QString frameKey = QStringLiteral("KavelWorklogCompanion");
+    // Opens the window or brings it forward, on the selected session, else the live one, the
+    // first to check or a new draft; switches the desktop figure on. Nothing while switched off.
+    void show();
+    // The window, while it is open.
+    QWidget* panel() const;
+    // The window is closing: a dictation into it is dropped, the window forgotten and the log
+    // saved at once. A live session keeps running. Any other window: nothing.
+    void windowWillClose(QWidget* window);
+    // Makes the window; unset, one that asks its questions in message boxes.
+    std::function<QWidget*(CompanionController&)> makePanel;
+    // Registers the shown window under the companion's id, and forgets it on close.
+    std::function<void(QWidget* window, const QUuid& id)> registerPanel;
+    std::function<void(const QUuid& id)> removePanel;
+
     // --- What the companion window provides (none while it does not exist)
     // The user is typing in one of the window's text fields.
     std::function<bool()> isTypingInWindow;
@@ -187,6 +208,10 @@ public:
 Q_SIGNALS:
     void changed(kavel::CompanionController::Property property);
 
+protected:
+    // Watches the window for its close and for moves and resizes to keep.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     template <typename T>
     void assign(T& member, T value, Property property);
@@ -200,6 +225,11 @@ private:
     void setEditingText(bool value);
     void setIntroduction(bool value);
     void writeBool(const QString& key, bool value);
+    // The window's sizes for the current layout; every call undoes a size the user dragged.
+    void resizePanel();
+    // Lifts the window above others while pinned, keeping where it is.
+    void applyPinned();
+    void saveFrame();
 
     void readSettings();
     void startTicking(SystemEvents* events);
@@ -220,6 +250,9 @@ private:
     Uptime m_uptime;
     CompanionDictation* m_dictation;
     QTimer* m_timer = nullptr;
+    QPointer<QWidget> m_panel;
+    const QUuid m_windowID = QUuid::createUuid();
+    QTimer* m_frameSave = nullptr;
 
     Date m_previousTick;
     double m_previousUptime = 0;

@@ -1,6 +1,8 @@
 #include "companion/window/CompanionView.h"
 
+#include "calendar/meetings/MeetingAgendaService.h"
 #include "companion/controller/CompanionController.h"
+#include "companion/controller/CompanionDictation.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/model/CompanionError.h"
 #include "companion/model/CompanionLogic.h"
@@ -36,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kavel {
 
@@ -135,6 +138,38 @@ void fill(QWidget* host, const QColor& colour, int radius = 0)
                             .arg(radius));
 }
 
+CompanionJournal withoutCheckpoints(CompanionJournal journal)
+{
+    for (CompanionSession& session : journal.sessions)
+        session.checkpoint = Date();
+    return journal;
+}
+
+// The store's parts that the window shows: the day's entries and open time, the working hours
+// behind the daylight figures, the references offered and the saving error.
+bool shownByWindow(WorklogStore::Property property)
+{
+    using P = WorklogStore::Property;
+    switch (property) {
+    case P::days:
+    case P::coreStartMinute:
+    case P::coreEndMinute:
+    case P::workingWeekdays:
+    case P::workSchedules:
+    case P::dayWorkOverrides:
+    case P::calendarSuppressions:
+    case P::referenceStyles:
+    case P::statisticsConfiguration:
+    case P::companionJournal:
+    case P::calendar:
+    case P::persistenceErrorMessage:
+    case P::liveCalendarDates:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CompanionView::CompanionView(CompanionController& controller, Services services, QWidget* parent)
@@ -147,17 +182,45 @@ CompanionView::CompanionView(CompanionController& controller, Services services,
 
     connect(&controller, &CompanionController::changed, this, [this](Property property) {
         if (property == Property::focusTarget) {
+            // Scrolled to once the column shows the area the target lies in.
             const std::optional<QString>& target = m_controller.focusTarget();
-            if (target && target != m_scrolledTo && m_scroll) {
-                QWidget* anchor = *target == CompanionController::noteAnchor ? m_note.data() : m_title.data();
-                if (anchor)
-                    m_scroll->ensureWidgetVisible(anchor, 0, m_scroll->viewport()->height() / 2);
-            }
+            if (target && target != m_scrolledTo)
+                m_scrollTarget = target;
             m_scrolledTo = target;
+        }
+        switch (property) {
+        // The heartbeat's own changes: the clock, the typing flag and the end of a wait for a
+        // dictation rebuild the body only when it would show something else.
+        case Property::now:
+        case Property::waitingForDictation:
+            follow();
+            return;
+        case Property::editingText:
+            follow();
+            if (m_figure && !m_refreshPending)
+                m_figure->setState(m_controller.cue(), 0, m_controller.editingText());
+            return;
+        default:
+            scheduleRefresh();
+        }
+    });
+    // Every text is rendered in the language current at the build, the editors' placeholders too.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
+        m_editorSession.reset();
+        scheduleRefresh();
+    });
+    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::companionJournal) {
+            // The heartbeat's checkpoint moves nothing the window shows.
+            if (withoutCheckpoints(m_controller.store().companionJournal()) == m_shownJournal) {
+                follow();
+                return;
+            }
+        } else if (!shownByWindow(property)) {
+            return;
         }
         scheduleRefresh();
     });
-    connect(&controller.store(), &WorklogStore::changed, this, &CompanionView::scheduleRefresh);
 
     auto* alerts = m_services.alerts;
     controller.confirmDiscard = [this, alerts] { return alerts && alerts->confirmDiscard(window()); };
@@ -212,8 +275,81 @@ void CompanionView::scheduleRefresh()
 void CompanionView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         scheduleRefresh();
+}
+
+QString CompanionView::daylightState(const Daylight& d)
+{
+    return d.complete && d.elapsed >= 1 ? l10n(u"Für jetzt vollständig") : l10n(u"%@ Min. offen", {QString::number(d.open)});
+}
+
+void CompanionView::setDaylightBar(QProgressBar& bar, const Daylight& d)
+{
+    bar.setRange(0, int(d.elapsed));
+    // The bar ignores values above its maximum: more documented than elapsed shows full.
+    bar.setValue(int(std::min(d.documented, d.elapsed)));
+}
+
+QString CompanionView::layoutKey() const
+{
+    QString key = QString::number(int(m_controller.cue()));
+    if (m_controller.compact())
+        return key;
+    WorklogStore& store = m_controller.store();
+    const Date now = m_controller.now();
+    // The calendar hint: a planned end passing, meetings coming within reach or ending.
+    const CompanionSession* active = m_controller.active();
+    key += active && active->calendarEnd && active->calendarEnd->seconds <= now.seconds ? u'E' : u'-';
+    for (const CalendarEventSnapshot& event : m_controller.calendarCandidates())
+        key += event.agendaIdentifier();
+    if (m_controller.area() != 1) {
+        // Which entries lie before now and which open time is there to fill.
+        const Calendar& calendar = store.calendar();
+        const Date day = calendar.startOfDay(now);
+        const std::int64_t minute = calendar.minuteOfDay(now);
+        key += QStringLiteral("|%1").arg(day.seconds);
+        for (const TimeBlock& block : store.blocks(day))
+            key += block.startMinute < minute ? u'<' : u'>';
+        if (m_controller.area() == 0) {
+            for (const OpenSlot& slot : store.openSlots(day, now))
+                if (slot.kind.isMissing())
+                    key += QStringLiteral("|%1-%2").arg(slot.startMinute).arg(slot.endMinute);
+        }
+    }
+    if (m_controller.motivation()) {
+        // The figures themselves change in place; the sun, the bar's presence and the week line do not.
+        const Daylight d = daylight();
+        key += QStringLiteral("|%1%2|").arg(int(d.complete)).arg(int(d.elapsed >= 1)) + d.week;
+    }
+    return key;
+}
+
+void CompanionView::follow()
+{
+    if (m_refreshPending)
+        return;
+    if (layoutKey() != m_shownKey) {
+        scheduleRefresh();
+        return;
+    }
+    const Date now = m_controller.now();
+    if (const CompanionSession* session = m_controller.session(); session && m_duration)
+        m_duration->setText(CompanionLogic::durationLabel(session->duration(now)));
+    const CompanionSession* active = m_controller.active();
+    if (active && m_returnTime)
+        m_returnTime->setText(CompanionLogic::durationLabel(active->duration(now)));
+    if (m_miniTime) {
+        const CompanionSession* shown = active ? active : m_controller.session();
+        m_miniTime->setText(CompanionLogic::durationLabel(shown ? shown->duration(now) : 0));
+    }
+    if (m_daylightState || m_daylightBar) {
+        const Daylight d = daylight();
+        if (m_daylightState)
+            m_daylightState->setText(daylightState(d));
+        if (m_daylightBar)
+            setDaylightBar(*m_daylightBar, d);
+    }
 }
 
 void CompanionView::refresh()
@@ -246,6 +382,11 @@ void CompanionView::refresh()
         old->hide();
         old->deleteLater();
     }
+    m_duration = m_returnTime = m_miniTime = m_daylightState = nullptr;
+    m_daylightBar = nullptr;
+    m_figure = nullptr;
+    m_shownKey = layoutKey();
+    m_shownJournal = withoutCheckpoints(m_controller.store().companionJournal());
     m_body = new QWidget(this);
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -307,6 +448,15 @@ void CompanionView::refresh()
     m_body->show();
     if (focused && focused->isVisibleTo(this))
         focused->setFocus(Qt::OtherFocusReason);
+    if (m_scrollTarget) {
+        // After the new column has its geometry.
+        QTimer::singleShot(0, this, [this] {
+            const std::optional<QString> target = std::exchange(m_scrollTarget, std::nullopt);
+            QWidget* anchor = target == CompanionController::noteAnchor ? m_note.data() : m_title.data();
+            if (target && m_scroll && anchor && anchor->isVisibleTo(m_scroll))
+                m_scroll->ensureWidgetVisible(anchor, 0, std::max(0, (m_scroll->viewport()->height() - anchor->height()) / 2));
+        });
+    }
 }
 
 QWidget* CompanionView::buildHeader()
@@ -392,6 +542,7 @@ QWidget* CompanionView::buildCompactBar()
     title->setFont(caption());
     auto* time = new QLabel(CompanionLogic::durationLabel(shown ? shown->duration(m_controller.now()) : 0));
     time->setObjectName(QStringLiteral("companionMiniDuration"));
+    m_miniTime = time;
     auto* dictate = iconButton(QStringLiteral("mic"), QStringLiteral("companionMiniDictate"),
                                l10n(u"Arbeitspunkt diktieren"), this);
     connect(dictate, &QAbstractButton::clicked, this, [this] { m_controller.dictate(true); });
@@ -428,7 +579,9 @@ QWidget* CompanionView::buildReturnBar()
     layout->addWidget(dot);
     layout->addWidget(new QLabel(active->displayTitle(), bar));
     layout->addStretch(1);
-    layout->addWidget(new QLabel(CompanionLogic::durationLabel(active->duration(m_controller.now())), bar));
+    m_returnTime = new QLabel(CompanionLogic::durationLabel(active->duration(m_controller.now())), bar);
+    m_returnTime->setObjectName(QStringLiteral("companionReturnDuration"));
+    layout->addWidget(m_returnTime);
     bar->setMinimumHeight(layout->sizeHint().height());
     const QUuid id = active->id;
     connect(bar, &QPushButton::clicked, this, [this, id] { m_controller.select(id); });
@@ -472,6 +625,7 @@ QWidget* CompanionView::buildPrompt()
     auto* figure = new CompanionCharacterView(m_services.reduceMotion, bubble);
     figure->setFixedSize(72, 82);
     figure->setState(cue, 0, m_controller.editingText());
+    m_figure = figure;
     layout->addWidget(figure);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
@@ -586,6 +740,25 @@ void CompanionView::ensureEditors()
     m_note->setMinimumHeight(95);
 }
 
+QHBoxLayout* CompanionView::labelRow(const QString& text, bool note, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(label(text, caption(), parent));
+    row->addStretch(1);
+    const CompanionDictation* dictation = m_controller.dictation();
+    const bool recording = dictation && dictation->phase() == CompanionDictation::Phase::recording;
+    auto* microphone = textButton(recording ? l10n(u"Diktat beenden") : l10n(u"Diktieren"), parent,
+                                  note ? QStringLiteral("companionDictateNote") : QStringLiteral("companionDictateTitle"));
+    microphone->setIcon(QIcon(SymbolImage::pixmap(recording ? u"stop.circle.fill" : u"mic", QSize(12, 12),
+                                                  Palette::kavelDeep.resolve(*this), devicePixelRatioF())));
+    QPalette colours = microphone->palette();
+    colours.setColor(QPalette::ButtonText, Palette::kavelDeep.resolve(*this));
+    microphone->setPalette(colours);
+    connect(microphone, &QPushButton::clicked, this, [this, note] { m_controller.dictate(note); });
+    row->addWidget(microphone);
+    return row;
+}
+
 void CompanionView::buildEditor(QVBoxLayout* column)
 {
     const CompanionSession* session = m_controller.session();
@@ -616,6 +789,7 @@ void CompanionView::buildEditor(QVBoxLayout* column)
 
     auto* duration = new QLabel(CompanionLogic::durationLabel(session->duration(m_controller.now())), content);
     duration->setObjectName(QStringLiteral("companionDuration"));
+    m_duration = duration;
     QFont big = sized(30);
     big.setStyleHint(QFont::Monospace);
     duration->setFont(big);
@@ -627,7 +801,7 @@ void CompanionView::buildEditor(QVBoxLayout* column)
         notice->setObjectName(QStringLiteral("companionRecovered"));
         column->addWidget(notice);
     }
-    column->addWidget(label(l10n(u"Tätigkeit"), caption(), content));
+    column->addLayout(labelRow(l10n(u"Tätigkeit"), false, content));
     m_title->setParent(content);
     column->addWidget(m_title);
     m_title->show();
@@ -652,12 +826,14 @@ void CompanionView::buildEditor(QVBoxLayout* column)
     projects->setEnabled(!locked);
     column->addWidget(projects, 0, Qt::AlignLeft);
 
-    column->addWidget(label(l10n(u"Arbeitspunkte"), caption(), content));
+    column->addLayout(labelRow(l10n(u"Arbeitspunkte"), true, content));
     m_note->setParent(content);
     column->addWidget(m_note);
     m_note->show();
     if (session->phase == CompanionPhase::review)
         column->addWidget(buildReview());
+    if (QWidget* hint = buildCalendarHint(content))
+        column->addWidget(hint);
 }
 
 QWidget* CompanionView::buildReview()
@@ -718,6 +894,72 @@ QWidget* CompanionView::buildReview()
         // The reason shows when the user books.
     }
     return review;
+}
+
+QWidget* CompanionView::buildCalendarHint(QWidget* parent)
+{
+    const bool locked = m_controller.navigationLocked();
+    const CompanionSession* active = m_controller.active();
+    if (active && active->calendarEnd && active->calendarEnd->seconds <= m_controller.now().seconds) {
+        auto* card = new QWidget(parent);
+        card->setObjectName(QStringLiteral("companionMeetingEnded"));
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        layout->addWidget(label(l10n(u"Der geplante Termin ist zu Ende."), caption(), card));
+        if (active->previousTitle) {
+            auto* resume = textButton(l10n(u"Vorherige Tätigkeit fortsetzen"), card, QStringLiteral("companionResumePrevious"));
+            connect(resume, &QPushButton::clicked, this, [this] { m_controller.resumePrevious(); });
+            layout->addWidget(resume, 0, Qt::AlignLeft);
+        }
+        auto* goesOn = textButton(l10n(u"Termin läuft weiter"), card, QStringLiteral("companionMeetingGoesOn"));
+        const QUuid id = active->id;
+        connect(goesOn, &QPushButton::clicked, this, [this, id] {
+            m_controller.update([](CompanionSession& s) { s.calendarEnd.reset(); }, id, false);
+        });
+        layout->addWidget(goesOn, 0, Qt::AlignLeft);
+        card->setEnabled(!locked);
+        return card;
+    }
+    const std::vector<CalendarEventSnapshot> candidates = m_controller.calendarCandidates();
+    if (candidates.empty())
+        return nullptr;
+    auto* list = new QWidget(parent);
+    auto* cards = new QVBoxLayout(list);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(14);
+    for (const CalendarEventSnapshot& event : candidates) {
+        auto* card = new QWidget(list);
+        card->setObjectName(QStringLiteral("companionMeeting"));
+        card->setProperty("agendaIdentifier", event.agendaIdentifier());
+        fill(card, Palette::calendar.resolve(*this), 9);
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->setSpacing(8);
+        auto* head = new QHBoxLayout;
+        auto* symbol = new QLabel(card);
+        symbol->setPixmap(SymbolImage::pixmap(u"calendar", QSize(12, 12), Palette::ink.resolve(*this), devicePixelRatioF()));
+        head->addWidget(symbol);
+        head->addWidget(label(event.title, sized(10, true), card), 1);
+        layout->addLayout(head);
+        layout->addWidget(label(m_controller.meetings().formatTime(event.startDate, false), caption(), card));
+        auto* buttons = new QHBoxLayout;
+        auto* change = textButton(l10n(u"Zum Termin wechseln"), card, QStringLiteral("companionSwitchToMeeting"));
+        change->setEnabled(!locked);
+        connect(change, &QPushButton::clicked, this, [this, event] { m_controller.switchToMeeting(event); });
+        auto* ignore = textButton(l10n(u"Weiterarbeiten"), card, QStringLiteral("companionIgnoreMeeting"));
+        connect(ignore, &QPushButton::clicked, this, [this, event] {
+            m_controller.ignore(event);
+            // The controller keeps what it ignores to itself.
+            scheduleRefresh();
+        });
+        buttons->addWidget(change);
+        buttons->addWidget(ignore);
+        buttons->addStretch(1);
+        layout->addLayout(buttons);
+        cards->addWidget(card);
+    }
+    return list;
 }
 
 void CompanionView::setIntervalDate(const QUuid& id, bool start, const QDateTime& value)
@@ -785,6 +1027,8 @@ void CompanionView::buildContext(QVBoxLayout* column)
         return;
     }
     column->addWidget(label(l10n(u"Vorbereitung zählt noch nicht als geleistete Arbeit."), caption(), content, Palette::muted));
+    if (QWidget* hint = buildCalendarHint(content))
+        column->addWidget(hint);
     for (const TimeBlock& block : blocks) {
         if (block.startMinute < minute)
             continue;
@@ -852,7 +1096,7 @@ QWidget* CompanionView::buildActions()
     return host;
 }
 
-QWidget* CompanionView::buildDaylight()
+CompanionView::Daylight CompanionView::daylight() const
 {
     WorklogStore& store = m_controller.store();
     const Calendar& calendar = store.calendar();
@@ -862,16 +1106,25 @@ QWidget* CompanionView::buildDaylight()
     const std::int64_t ws = window ? window->startMinute : 0;
     const std::int64_t we = window ? window->endMinute : 0;
     const std::int64_t n = calendar.minuteOfDay(now);
-    const std::int64_t elapsed = std::max<std::int64_t>(0, std::min(we, n) - ws);
-    const std::int64_t documented = CompanionLogic::documentedMinutes(store.blocks(day), ws, std::min(we, n));
-    const std::int64_t open = std::max<std::int64_t>(0, elapsed - documented);
+    Daylight d;
+    d.elapsed = std::max<std::int64_t>(0, std::min(we, n) - ws);
+    d.documented = CompanionLogic::documentedMinutes(store.blocks(day), ws, std::min(we, n));
+    d.open = std::max<std::int64_t>(0, d.elapsed - d.documented);
     const TimeSummary summary = store.summary(day, now);
     const auto& sessions = store.companionJournal().sessions;
-    const bool complete = summary.parallel == 0 && summary.pauseConflict == 0 && summary.missing == 0
-                          && summary.unreviewed == 0 && !m_controller.active() && !store.persistenceErrorMessage()
-                          && std::none_of(sessions.begin(), sessions.end(),
-                                          [](const CompanionSession& s) { return s.phase == CompanionPhase::review; });
+    d.complete = summary.parallel == 0 && summary.pauseConflict == 0 && summary.missing == 0 && summary.unreviewed == 0
+                 && !m_controller.active() && !store.persistenceErrorMessage()
+                 && std::none_of(sessions.begin(), sessions.end(),
+                                 [](const CompanionSession& s) { return s.phase == CompanionPhase::review; });
+    const Panel::WeekProgress week = Panel::completedWeek(store, now);
+    if (week.total >= 1)
+        d.week = l10n(u"Diese Woche: %@ von %@ Tagen geklärt", {QString::number(week.done), QString::number(week.total)});
+    return d;
+}
 
+QWidget* CompanionView::buildDaylight()
+{
+    const Daylight d = daylight();
     auto* host = new QWidget(m_body);
     host->setObjectName(QStringLiteral("companionDaylight"));
     auto* layout = new QVBoxLayout(host);
@@ -879,32 +1132,28 @@ QWidget* CompanionView::buildDaylight()
     layout->setSpacing(5);
     auto* head = new QHBoxLayout;
     auto* sun = new QLabel(host);
-    sun->setPixmap(SymbolImage::pixmap(complete ? u"sun.max.fill" : u"sun.max", QSize(12, 12),
+    sun->setPixmap(SymbolImage::pixmap(d.complete ? u"sun.max.fill" : u"sun.max", QSize(12, 12),
                                        Palette::kavelDeep.resolve(*this), devicePixelRatioF()));
     head->addWidget(sun);
     head->addWidget(label(l10n(u"Tageslicht"), caption(), host, Palette::kavelDeep));
     head->addStretch(1);
-    QLabel* state = label(complete && elapsed >= 1 ? l10n(u"Für jetzt vollständig")
-                                                   : l10n(u"%@ Min. offen", {QString::number(open)}),
-                          caption(), host);
+    QLabel* state = label(daylightState(d), caption(), host);
     state->setObjectName(QStringLiteral("companionDaylightState"));
+    m_daylightState = state;
     state->setWordWrap(false);
     head->addWidget(state);
     layout->addLayout(head);
-    if (elapsed >= 1) {
+    if (d.elapsed >= 1) {
         auto* bar = new QProgressBar(host);
         bar->setObjectName(QStringLiteral("companionDaylightBar"));
+        m_daylightBar = bar;
         bar->setTextVisible(false);
         bar->setFixedHeight(6);
-        bar->setRange(0, int(elapsed));
-        // The bar ignores values above its maximum: more documented than elapsed shows full.
-        bar->setValue(int(std::min(documented, elapsed)));
+        setDaylightBar(*bar, d);
         layout->addWidget(bar);
     }
-    const Panel::WeekProgress week = Panel::completedWeek(store, now);
-    if (week.total >= 1) {
-        QLabel* line = label(l10n(u"Diese Woche: %@ von %@ Tagen geklärt", {QString::number(week.done), QString::number(week.total)}),
-                             caption(), host, Palette::muted);
+    if (!d.week.isEmpty()) {
+        QLabel* line = label(d.week, caption(), host, Palette::muted);
         line->setObjectName(QStringLiteral("companionWeek"));
         layout->addWidget(line);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "companion/model/CompanionInterval.h"
+#include "companion/model/CompanionJournal.h"
 #include "reference-editor/ReferenceEditor.h"
 
 #include <QPointer>
@@ -8,11 +9,13 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -54,7 +57,24 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Daylight {
+        bool complete = false;
+        std::int64_t elapsed = 0;
+        std::int64_t documented = 0;
+        std::int64_t open = 0;
+        QString week;
+    };
+
     void scheduleRefresh();
+    // What the body shows apart from the values that follow the clock in place: equal keys
+    // need no new body.
+    QString layoutKey() const;
+    // Moves the running times and the daylight figures to the controller's state, or rebuilds
+    // the body when more than those changed.
+    void follow();
+    Daylight daylight() const;
+    static QString daylightState(const Daylight& d);
+    static void setDaylightBar(QProgressBar& bar, const Daylight& d);
     QWidget* buildHeader();
     QWidget* buildCompactBar();
     QWidget* buildReturnBar();
@@ -62,7 +82,12 @@ private:
     QWidget* buildPrompt();
     QWidget* buildIntroduction();
     void buildEditor(QVBoxLayout* column);
+    // A caption over an editor with the button that dictates into it.
+    QHBoxLayout* labelRow(const QString& text, bool note, QWidget* parent);
     QWidget* buildReview();
+    // The card of a meeting session whose planned end has passed, or one card per meeting the
+    // companion may switch to; none when there is neither.
+    QWidget* buildCalendarHint(QWidget* parent);
     void buildContext(QVBoxLayout* column);
     QWidget* buildActions();
     QWidget* buildDaylight();
@@ -84,7 +109,19 @@ private:
     QPointer<ReferenceTextView> m_note;
     QPointer<QWidget> m_editorHost;
     std::optional<QString> m_scrolledTo;
+    // The anchor the column is to bring to its middle once built.
+    std::optional<QString> m_scrollTarget;
     QPointer<QScrollArea> m_scroll;
+    // What the current body was built from: its layout key and the journal without checkpoints.
+    QString m_shownKey;
+    CompanionJournal m_shownJournal;
+    // The parts that follow the clock without a new body.
+    QPointer<QLabel> m_duration;
+    QPointer<QLabel> m_returnTime;
+    QPointer<QLabel> m_miniTime;
+    QPointer<QLabel> m_daylightState;
+    QPointer<QProgressBar> m_daylightBar;
+    QPointer<CompanionCharacterView> m_figure;
 };
 
 } // namespace kavel

@@ -2,7 +2,6 @@
 
 #include "foundation/l10n/AppLocalization.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace kavel {
@@ -14,20 +13,16 @@ CompanionWindow::CompanionWindow(CompanionController& controller, CompanionView:
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    resize(fullSize);
+    resize(390, 680);
     retitle();
+    // Not a new showing: that would switch the desktop figure back on, make a draft and take
+    // the focus from wherever the user changed the language.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &CompanionWindow::retitle);
 }
 
 void CompanionWindow::retitle()
 {
     setWindowTitle(l10n(u"Kavelys Zuhause"));
-}
-
-void CompanionWindow::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        retitle();
 }
 
 } // namespace kavel

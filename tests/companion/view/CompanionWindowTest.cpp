@@ -2,12 +2,17 @@
 #include "companion/controller/ControllerTestSupport.h"
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
+#include "companion/model/CompanionLogic.h"
 #include "support/Pictures.h"
+#include "ui/palette/Palette.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,6 +217,189 @@ TEST_F(CompanionWindowTest, ADictationLocksNavigationButNeverStopOrPin)
     controller->setArea(2);
     window->view().refresh();
     EXPECT_FALSE(enabled("companionNewDraft"));
+}
+
+TEST_F(CompanionWindowTest, AClickSurvivesTheHeartbeatThatComesBetweenPressAndRelease)
+{
+    // A tick of one second moves only the clock; one after 15 s also writes the checkpoint.
+    for (double seconds : {1.0, 15.0}) {
+        SCOPED_TRACE(seconds);
+        window.reset();
+        freshStore();
+        CompanionWindow& w = open();
+        startSession();
+        settle();
+        auto* pause = find<QAbstractButton>(QStringLiteral("companionStartPause"));
+        ASSERT_NE(pause, nullptr);
+        QPointer<QLabel> duration = find<QLabel>(QStringLiteral("companionDuration"));
+        ASSERT_FALSE(duration.isNull());
+        const std::size_t savesBefore = saves();
+        const QPoint at = pause->mapTo(&w, pause->rect().center());
+        QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, at);
+        beat(seconds);
+        settle();
+        if (seconds >= 15) {
+            EXPECT_GT(saves(), savesBefore);  // the checkpoint was written in between
+        }
+        // The running time moved in the label that was there all along.
+        ASSERT_FALSE(duration.isNull());
+        EXPECT_EQ(duration->text(), CompanionLogic::durationLabel(seconds));
+        QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, at);
+        settle();
+        ASSERT_NE(controller->active(), nullptr);
+        EXPECT_EQ(controller->active()->phase, CompanionPhase::paused);
+    }
+}
+
+TEST_F(CompanionWindowTest, TheDaylightFiguresFollowTheClockAndRealChangesStillShow)
+{
+    ScopedLanguage german(AppLanguage::de);
+    open();
+    startSession();
+    settle();
+    QPointer<QLabel> state = find<QLabel>(QStringLiteral("companionDaylightState"));
+    ASSERT_FALSE(state.isNull());
+    const QString before = state->text();
+    // Two minutes of heartbeats, checkpoints among them.
+    for (int i = 0; i < 120; ++i) {
+        beat(1);
+        settle();
+    }
+    ASSERT_FALSE(state.isNull());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("companionDaylightState")), state.data());
+    EXPECT_NE(state->text(), before);
+    // A change of what the window lists still builds it anew.
+    controller->update([](CompanionSession& s) { s.title = QStringLiteral("Angebot"); }, std::nullopt, false);
+    controller->setArea(0);
+    settle();
+    auto* back = find<QAbstractButton>(QStringLiteral("companionReturnNow"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(state.isNull() || !state->isVisibleTo(window.get()));
+    bool titled = false;
+    for (QLabel* l : back->findChildren<QLabel*>())
+        titled = titled || l->text() == u"Angebot";
+    EXPECT_TRUE(titled);
+}
+
+TEST_F(CompanionWindowTest, TheMicrophoneButtonsDictateIntoTheirFieldAndStopARecording)
+{
+    ScopedLanguage german(AppLanguage::de);
+    CompanionWindow& w = open();
+    startSession();
+    settle();
+    auto* note = find<QAbstractButton>(QStringLiteral("companionDictateNote"));
+    auto* title = find<QAbstractButton>(QStringLiteral("companionDictateTitle"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(note->text(), u"Diktieren");
+    QTest::mouseClick(note, Qt::LeftButton);
+    settle();
+    QTest::mouseClick(find<QAbstractButton>(QStringLiteral("companionDictateTitle")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dictation.toggles, QStringList({CompanionController::noteEditor, CompanionController::titleEditor}));
+    // The work points got a new bullet to dictate into.
+    EXPECT_TRUE(sessions()[0].note.startsWith(u"• ")) << sessions()[0].note.toStdString();
+
+    dictation.current = CompanionDictation::Phase::recording;
+    dictation.target = CompanionController::noteEditor;
+    beat(1);  // the figure starts listening: the window shows the recording
+    settle();
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("companionDictateNote"))->text(), u"Diktat beenden");
+    savePicture(w, QStringLiteral("companion-window-recording"));
+}
+
+TEST_F(CompanionWindowTest, AFocusTargetScrollsItsFieldIntoTheMiddleOnce)
+{
+    CompanionSession long_ = reviewSession({interval(1, at(today, 8), at(today, 8, 30)), interval(2, at(today, 8, 30), at(today, 8, 45), true),
+                                            interval(3, at(today, 8, 45), at(today, 9, 30)), interval(4, at(today, 9, 30), at(today, 9, 40), true),
+                                            interval(5, at(today, 9, 40), at(today, 10))});
+    long_.phase = CompanionPhase::ready;
+    journal({long_});
+    CompanionWindow& w = open();
+    controller->select(long_.id);
+    w.resize(390, 520);
+    settle();
+    auto* column = find<QScrollArea>(QStringLiteral("companionColumn"));
+    ASSERT_NE(column, nullptr);
+    auto inView = [&](const char* name) {
+        QWidget* field = find(QString::fromLatin1(name));
+        auto* scroll = find<QScrollArea>(QStringLiteral("companionColumn"));
+        if (!field || !scroll)
+            return false;
+        const QRect shown(field->mapTo(scroll->viewport(), QPoint()), field->size());
+        return scroll->viewport()->rect().intersects(shown);
+    };
+    // The introduction and the prompt push the notes below the fold.
+    ASSERT_FALSE(inView("companionNote"));
+    controller->focusEntry(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView("companionNote"); }, 2000));
+
+    // The same target again moves nothing.
+    find<QScrollArea>(QStringLiteral("companionColumn"))->verticalScrollBar()->setValue(0);
+    controller->focusEntry(true);
+    settle();
+    settle();
+    EXPECT_EQ(find<QScrollArea>(QStringLiteral("companionColumn"))->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(CompanionWindowTest, MeetingCardsComeWithinReachAndTheEndedCardLetsTheMeetingGoOn)
+{
+    ScopedLanguage german(AppLanguage::de);
+    CompanionWindow& w = open();
+    startSession(QStringLiteral("Konzept"));
+    const CalendarEventSnapshot standup = meeting("Standup", clock.addingSeconds(180), clock.addingSeconds(1080));
+    const CalendarEventSnapshot review = meeting("Review", clock.addingSeconds(200), clock.addingSeconds(1200));
+    agendaOf({standup, review});
+    settle();
+    auto card = [&](const CalendarEventSnapshot& e) -> QWidget* {
+        for (QWidget* c : w.findChildren<QWidget*>(QStringLiteral("companionMeeting")))
+            if (c->isVisibleTo(&w) && c->property("agendaIdentifier").toString() == e.agendaIdentifier())
+                return c;
+        return nullptr;
+    };
+    auto button = [&](QWidget* within, const char* name) {
+        return within ? within->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+    };
+    EXPECT_EQ(card(standup), nullptr);  // three minutes away
+    runFor(61);
+    settle();
+    ASSERT_NE(card(standup), nullptr);
+    EXPECT_EQ(card(review), nullptr);
+    runFor(20);
+    settle();
+    ASSERT_NE(card(review), nullptr);
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        w.setPalette(Palette::qtPalette(look));
+        settle();
+        savePicture(w, QStringLiteral("companion-window-meetings-") + toText(look));
+    }
+    QTest::mouseClick(button(card(review), "companionIgnoreMeeting"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(card(review), nullptr);
+    ASSERT_NE(card(standup), nullptr);
+    ASSERT_NE(controller->active(), nullptr);
+    EXPECT_EQ(controller->active()->title, u"Konzept");
+
+    // Once the stand-up has begun.
+    runFor(100);
+    settle();
+    ASSERT_NE(card(standup), nullptr);
+    QTest::mouseClick(button(card(standup), "companionSwitchToMeeting"), Qt::LeftButton);
+    settle();
+    ASSERT_NE(controller->active(), nullptr) << controller->error().value_or(QString()).toStdString();
+    EXPECT_EQ(controller->active()->title, u"Standup");
+    EXPECT_EQ(find(QStringLiteral("companionMeetingEnded")), nullptr);
+    runFor(int(standup.endDate.secondsSince(clock)));
+    settle();
+    QWidget* ended = find(QStringLiteral("companionMeetingEnded"));
+    ASSERT_NE(ended, nullptr);
+    EXPECT_NE(button(ended, "companionResumePrevious"), nullptr);  // "Konzept" ran before
+    savePicture(w, QStringLiteral("companion-window-meeting-ended"));
+    QTest::mouseClick(button(ended, "companionMeetingGoesOn"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(find(QStringLiteral("companionMeetingEnded")), nullptr);
+    EXPECT_FALSE(controller->active()->calendarEnd.has_value());
+    EXPECT_EQ(controller->active()->title, u"Standup");
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
