@@ -339,6 +339,7 @@ void KavelWorklogApp::startUp()
     // 15. The companion, switched off: no window, no figure, no heartbeat.
     m_companion = std::make_unique<CompanionController>(store, *m_meetings, &defaults(), clock,
                                                         CompanionController::Uptime{}, true, false, nullptr, events);
+    m_companion->reduceMotion = m_options.reduceMotion;
     QPointer<CompanionController> companion = m_companion.get();
     registry.suspendCompanion = [companion] {
         if (companion && companion->enabled())
@@ -488,6 +489,7 @@ void KavelWorklogApp::openMainWindow()
 {
     if (m_mainWindow) {
         raiseWindow(m_mainWindow);
+        m_companion->restoreDesktop();
         return;
     }
     QPointer<KavelWorklogApp> self = this;
@@ -553,6 +555,8 @@ void KavelWorklogApp::openMainWindow()
     });
     m_mainWindow = window;
     raiseWindow(m_mainWindow);
+    // Kavely comes onto the desktop with the main window's content, if the user keeps it there.
+    m_companion->restoreDesktop();
 }
 
 void KavelWorklogApp::startUpdates(SystemEvents* events)
