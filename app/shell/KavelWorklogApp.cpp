@@ -376,6 +376,7 @@ void KavelWorklogApp::startUp()
             WindowRegistry::shared().registerWindow(window, shared, id);
     };
     m_companion->removePanel = [](const QUuid& id) { WindowRegistry::shared().remove(id); };
+    m_companion->reduceMotion = m_options.reduceMotion;
     QPointer<CompanionController> companion = m_companion.get();
     registry.suspendCompanion = [companion] {
         if (companion && companion->enabled())
@@ -525,6 +526,7 @@ void KavelWorklogApp::openMainWindow()
 {
     if (m_mainWindow) {
         raiseWindow(m_mainWindow);
+        m_companion->restoreDesktop();
         return;
     }
     QPointer<KavelWorklogApp> self = this;
@@ -591,6 +593,8 @@ void KavelWorklogApp::openMainWindow()
     });
     m_mainWindow = window;
     raiseWindow(m_mainWindow);
+    // Kavely comes onto the desktop with the main window's content, if the user keeps it there.
+    m_companion->restoreDesktop();
 }
 
 void KavelWorklogApp::startUpdates(SystemEvents* events)

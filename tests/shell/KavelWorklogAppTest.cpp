@@ -1082,8 +1082,13 @@ TEST_F(AppFixture, TheCompanionIsMadeSwitchedOffAndShowsNothingEvenWithTheDeskto
     EXPECT_TRUE(companion.desktopEnabled());
     EXPECT_EQ(companion.heartbeat(), nullptr);
     QCoreApplication::processEvents();
-    for (QWidget* top : QApplication::topLevelWidgets())
+    // The main window's content is on screen, which is when Kavely would come onto the desktop.
+    ASSERT_NE(app->mainWindow(), nullptr);
+    EXPECT_EQ(companion.desktopFigure(), nullptr);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
         EXPECT_NE(top->objectName(), u"companionWindow");
+        EXPECT_NE(top->objectName(), u"kavelyDesktopWindow");
+    }
     end(app);
 }
 

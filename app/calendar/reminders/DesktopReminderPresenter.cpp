@@ -3,7 +3,7 @@
 #include "calendar/reminders/ReminderCard.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/appearance/AppAppearanceModifier.h"
-#include "ui/window/X11Atoms.h"
+#include "ui/window/X11DesktopWindow.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -12,26 +12,13 @@
 
 namespace kavel {
 
-namespace {
-
-// Whether a compositing manager runs on the first screen: only then may a window be see-through.
-bool compositing()
-{
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return false;
-    return x11SelectionOwned(connection, "_NET_WM_CM_S0");
-}
-
-} // namespace
-
 ReminderPanel::ReminderPanel()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("reminderNudgeWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    if (compositing())
+    if (x11Compositing())
         setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(width, height);
     auto* layout = new QVBoxLayout(this);
@@ -40,26 +27,7 @@ ReminderPanel::ReminderPanel()
 
 void ReminderPanel::joinAllDesktops()
 {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return;
-    const auto window = static_cast<xcb_window_t>(winId());
-    const std::uint32_t allDesktops = 0xFFFFFFFF;
-    const xcb_atom_t desktop = x11Atom(connection, "_NET_WM_DESKTOP");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
-    // A window manager that already manages the window takes the change as a request.
-    xcb_client_message_event_t message = {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = desktop;
-    message.data.data32[0] = allDesktops;
-    message.data.data32[1] = 1;
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    x11JoinAllDesktops(winId());
 }
 
 void ReminderPanel::shapeCorners()

@@ -3,6 +3,7 @@
 #include "companion/controller/CompanionController.h"
 
 #include "companion/controller/CompanionDictation.h"
+#include "companion/desktop/KavelyDesktopWindow.h"
 #include "companion/model/KavelyUptime.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
@@ -196,6 +197,7 @@ void CompanionController::setDesktopEnabled(bool value)
 {
     assign(m_desktopEnabled, value, Property::desktopEnabled);
     writeBool(desktopEnabledKey, value);
+    restoreDesktop();
 }
 
 const CompanionSession* CompanionController::active() const

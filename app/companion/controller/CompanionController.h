@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -26,6 +27,7 @@ namespace kavel {
 
 class CompanionDictation;
 class Defaults;
+class KavelyDesktopWindow;
 class MeetingAgendaService;
 class SystemEvents;
 class WorklogStore;
@@ -55,6 +57,7 @@ public:
     static inline const QString characterVisibleKey = QStringLiteral("companion.characterVisible");
     static inline const QString gentlePromptsKey = QStringLiteral("companion.gentlePrompts");
     static inline const QString desktopEnabledKey = QStringLiteral("companion.desktopEnabled");
+    static inline const QString desktopPositionKey = QStringLiteral("companion.desktopPosition");
 
     static inline const QString titleEditor = QStringLiteral("companionTitle");
     static inline const QString noteEditor = QStringLiteral("companionNote");
@@ -190,6 +193,16 @@ public:
     // Registers the shown window under the companion's id, and forgets it on close.
     std::function<void(QWidget* window, const QUuid& id)> registerPanel;
     std::function<void(const QUuid& id)> removePanel;
+    // --- Kavely on the desktop
+    // Shows the figure when the companion is enabled and the user wants it on the desktop, at its
+    // stored position kept on a screen; removes it otherwise. A figure already shown stays put.
+    void restoreDesktop();
+    // Keeps the figure that was dragged on a screen and stores where it stands.
+    void rememberDesktopPosition();
+    // The figure's window while it is shown.
+    KavelyDesktopWindow* desktopFigure() const;
+    // Whether the user asks for reduced motion (none: never); the desktop figure reads it.
+    std::function<bool()> reduceMotion;
 
     // --- What the companion window provides (none while it does not exist)
     // The user is typing in one of the window's text fields.
@@ -241,6 +254,8 @@ private:
     void switchAutomatically();
     std::optional<QString> meetingRefusal(const CalendarEventSnapshot& event) const;
     std::optional<Date> dayMinute(Date day, std::int64_t minute) const;
+    // The heartbeat's part for the desktop figure: back onto a screen when it left them.
+    void keepDesktopOnScreen();
 
     WorklogStore& m_store;
     MeetingAgendaService& m_meetings;
@@ -279,6 +294,7 @@ private:
     std::optional<Date> m_successUntil;
     std::optional<QString> m_focusTarget;
     bool m_editingText = false;
+    std::unique_ptr<KavelyDesktopWindow> m_desktopPanel;
 };
 
 } // namespace kavel

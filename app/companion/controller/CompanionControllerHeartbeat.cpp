@@ -15,6 +15,7 @@ void CompanionController::tick()
         return;
     setNow(m_clock());
     const double uptime = m_uptime();
+    keepDesktopOnScreen();
 
     setEditingText(m_now.secondsSince(m_lastTypingAt) < typingWindow);
 

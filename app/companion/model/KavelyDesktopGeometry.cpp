@@ -1,5 +1,8 @@
 #include "companion/model/KavelyDesktopGeometry.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +47,34 @@ QRectF KavelyDesktopGeometry::visibleFrame(const QRectF& frame, const QList<QRec
     const double y = std::isfinite(frame.y()) ? frame.y() : screen.top();
     return {clamped(x, screen.left(), screen.right(), frame.width()),
             clamped(y, screen.top(), screen.bottom(), frame.height()), frame.width(), frame.height()};
+}
+
+QPointF KavelyDesktopGeometry::defaultOrigin(const QRectF& available)
+{
+    constexpr double margin = 24;
+    return {available.right() - figureWidth - margin, available.bottom() - figureHeight - margin};
+}
+
+QString KavelyDesktopGeometry::positionText(const QPointF& point)
+{
+    // The shortest form that reads back as the same number: "{1164, 604}", "{10.5, -3}".
+    const auto shortest = [](double v) { return QString::number(v, 'f', QLocale::FloatingPointShortest); };
+    return QStringLiteral("{%1, %2}").arg(shortest(point.x()), shortest(point.y()));
+}
+
+QPointF KavelyDesktopGeometry::positionFromText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*$)"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return {};
+    bool xOk = false;
+    bool yOk = false;
+    const double x = match.captured(1).toDouble(&xOk);
+    const double y = match.captured(2).toDouble(&yOk);
+    if (!xOk || !yOk || !std::isfinite(x) || !std::isfinite(y))
+        return {};
+    return {x, y};
 }
 
 } // namespace kavel

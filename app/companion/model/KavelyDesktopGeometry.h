@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
+#include <QString>
 
 namespace kavel::KavelyDesktopGeometry {
 
@@ -11,5 +13,16 @@ namespace kavel::KavelyDesktopGeometry {
 // returned as it is. A coordinate that is not finite starts from that screen's edge. A frame
 // larger than the screen ends at the screen's smaller edge (left; in Qt's coordinates, the top).
 QRectF visibleFrame(const QRectF& frame, const QList<QRectF>& screens);
+
+// The figure's window, in logical pixels.
+inline constexpr double figureWidth = 116;
+inline constexpr double figureHeight = 140;
+// Where the figure first stands: 24 in from the right and the bottom of the available area.
+QPointF defaultOrigin(const QRectF& available);
+
+// A point as the defaults keep it, "{x, y}", and read back; a text that holds no such point
+// reads as the origin.
+QString positionText(const QPointF& point);
+QPointF positionFromText(const QString& text);
 
 } // namespace kavel::KavelyDesktopGeometry

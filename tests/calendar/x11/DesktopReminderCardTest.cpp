@@ -1,6 +1,6 @@
 // The desktop card on a real X server: where it goes, what it asks of a window manager, and
 // that clicking it leaves the focus where it was.
-#include "support/XServerApplication.h"
+#include "support/XClient.h"
 
 #include "calendar/reminders/DesktopReminderPresenter.h"
 #include "calendar/reminders/ReminderCard.h"
@@ -10,71 +10,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
-
-// A connection of the test's own, to read what the window carries as any other client would.
-class XClient {
-public:
-    XClient() : m_connection(xcb_connect(testDisplay().constData(), nullptr)) {}
-    ~XClient() { xcb_disconnect(m_connection); }
-
-    xcb_atom_t atom(const char* name) const
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    }
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* property) const
-    {
-        std::vector<std::uint32_t> values;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-            nullptr);
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return values;
-    }
-    xcb_window_t focus() const
-    {
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
-        const xcb_window_t w = reply ? reply->focus : xcb_window_t(XCB_NONE);
-        std::free(reply);
-        return w;
-    }
-
-private:
-    xcb_connection_t* m_connection;
-};
-
-bool runOnDisplay(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(testDisplay()));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    return process.waitForFinished(20000) && process.exitCode() == 0;
-}
 
 ReminderDecision decision()
 {

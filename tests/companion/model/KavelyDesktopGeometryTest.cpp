@@ -41,6 +41,36 @@ TEST(KavelyDesktopGeometry, KeepsTheFigureOnTheScreenItOverlapsMost)
     }
 }
 
+TEST(KavelyDesktopGeometry, StartsBottomRightAndKeepsItsPositionAsText)
+{
+    // Right − 140, bottom − 164 of the available area, wherever that area begins.
+    EXPECT_EQ(KavelyDesktopGeometry::defaultOrigin({0, 0, 1024, 768}), QPointF(884, 604));
+    EXPECT_EQ(KavelyDesktopGeometry::defaultOrigin({1440, 30, 1920, 1050}), QPointF(3220, 916));
+
+    const struct {
+        QString text;
+        QPointF point;
+    } reads[] = {
+        {QStringLiteral("{884, 604}"), {884, 604}},
+        {QStringLiteral(" { -12.5 ,3e2 } "), {-12.5, 300}},
+        {QStringLiteral("{884,604}"), {884, 604}},
+        {QString(), {}},
+        {QStringLiteral("884, 604"), {}},
+        {QStringLiteral("{884}"), {}},
+        {QStringLiteral("{884, 604, 1}"), {}},
+        {QStringLiteral("{x, 604}"), {}},
+        {QStringLiteral("{inf, 604}"), {}},
+        {QStringLiteral("{884, 604} tail"), {}},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(KavelyDesktopGeometry::positionFromText(r.text), r.point) << r.text.toStdString();
+
+    EXPECT_EQ(KavelyDesktopGeometry::positionText({884, 604}), u"{884, 604}");
+    EXPECT_EQ(KavelyDesktopGeometry::positionText({-0.1, 1e6}), u"{-0.1, 1000000}");
+    for (const QPointF p : {QPointF(0.1, -7), QPointF(1234.5678, 1e-3)})
+        EXPECT_EQ(KavelyDesktopGeometry::positionFromText(KavelyDesktopGeometry::positionText(p)), p);
+}
+
 // The dictation's phases and targets as the dictation subsystem names them.
 enum class Phase { idle, downloading, preparing, removing, recording, transcribing, cancelling, startingRecording };
 enum class Target { focused, title, note };
