@@ -47,12 +47,12 @@ protected:
     // A finished download of the variant, as the store leaves it.
     void install(SpeechModelVariant variant)
     {
-        const speech::ModelStore store(storeRoot());
-        const QDir folder(store.directory(tinyModel(variant)));
-        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        const speech::ModelStore models(storeRoot());
+        const QDir place(models.directory(tinyModel(variant)));
+        ASSERT_TRUE(QDir().mkpath(place.path()));
         for (const QString& name : {QStringLiteral("model.onnx"), QStringLiteral("tokens.txt")})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/") + name, folder.filePath(name)));
-        QFile marker(folder.filePath(QStringLiteral(".complete")));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/") + name, place.filePath(name)));
+        QFile marker(place.filePath(QStringLiteral(".complete")));
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly) && marker.write("r1") == 2);
     }
 

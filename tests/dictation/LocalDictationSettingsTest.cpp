@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -204,7 +205,9 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_EQ(failureCard(), nullptr);
     EXPECT_EQ(status(), rendered(u"Modell heruntergeladen"));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
-    const QString whole = byteCountText(model.size() + tokens.size());
+    // Every file of the folder counts, its completion marker too.
+    ASSERT_GE(speech().totalModelBytes(), std::uint64_t(model.size() + tokens.size()));
+    const QString whole = byteCountText(std::int64_t(speech().totalModelBytes()));
     EXPECT_EQ(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-standard")).accessibleDescription(),
               rendered(u"Ausgewählt"));
     EXPECT_EQ(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-compact")).accessibleDescription(),
@@ -233,7 +236,7 @@ TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInT
 
     click(*view, QStringLiteral("localDictationTestRecord"));
     ASSERT_TRUE(phaseIs(Phase::recording));
-    advance(7.9);
+    advance(7.75);
     QCoreApplication::processEvents();
     EXPECT_EQ(text(*view, QStringLiteral("localDictationTestRecordingStatus")),
               rendered(u"%@: Aufnahme %@ / 20 s", {rendered(u"Standardmodell"), QStringLiteral("7")}));
@@ -273,7 +276,9 @@ TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInT
     EXPECT_TRUE(texts.contains(QStringLiteral("ja ja")) && texts.contains(rendered(u"Kompakt"))) << texts.join(u'|').toStdString();
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return time.match(t).hasMatch(); }), 1)
         << texts.join(u'|').toStdString();
-    // A result card is as tall as its texts need.
+    // A result card is as tall as its texts need, with the settings at the height they ask for.
+    view->resize(620, view->heightForWidth(620));
+    QCoreApplication::processEvents();
     for (QLabel* label : compact->findChildren<QLabel*>())
         EXPECT_GE(label->height(), label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width()) : label->sizeHint().height())
             << label->text().toStdString();
@@ -302,16 +307,28 @@ TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTransc
     EXPECT_TRUE(insideTest(card));
     test::savePicture(*view, QStringLiteral("local-dictation-settings-test-failure"));
     click(*card, QStringLiteral("dictationRecoveryRetry"));
-    ASSERT_TRUE(phaseIs(Phase::recording));
+    ASSERT_TRUE(phaseIs(Phase::recording)) << int(speech().phase()) << " " << speech().error().value_or(QString()).toStdString();
     EXPECT_TRUE(speech().isTesting());
     speech().cancel();
     ASSERT_TRUE(phaseIs(Phase::idle));
 
-    // A dictation's transcript its field refused: shown above the test, and copied alone.
+    // A dictation's transcript its field refused (the field changed meanwhile): shown above the
+    // test, and copied alone.
+    auto* field = new QLineEdit(&host);
+    field->setGeometry(0, 0, 200, 24);
+    field->show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->canDictate(); }, 5000));
     recognizer->transcript = QStringLiteral("ja ja ja");
-    speech().startRecording(false, [](const QString&) { return false; });
+    recognizer->hold = true;
+    controller->startDictation(DictationShortcutTarget::focused);
     ASSERT_TRUE(phaseIs(Phase::recording));
-    speech().finish();
+    controller->stopDictation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(recognizer->held); }, 20000));
+    field->setText(QStringLiteral("geändert"));
+    recognizer->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return speech().recoveredText().has_value(); }, 20000));
     ASSERT_TRUE(phaseIs(Phase::idle));
     QCoreApplication::processEvents();
@@ -329,7 +346,10 @@ TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTransc
 
     // A dictation's failure stands above the test.
     recorder->startFailure = QStringLiteral("Das Mikrofon ist belegt.");
-    speech().startRecording(false, [](const QString&) { return true; });
+    recognizer->hold = false;
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->canDictate(); }, 5000));
+    controller->startDictation(DictationShortcutTarget::focused);
     ASSERT_TRUE(QTest::qWaitFor([&] { return speech().error().has_value() && speech().phase() == Phase::idle; }, 20000));
     ASSERT_FALSE(speech().errorInModelTest());
     card = failureCard();
