@@ -2,6 +2,7 @@
 
 #include "dictation/DictationController.h"
 #include "dictation/DictationRecoveryView.h"
+#include "dictation/LocalDictationSettings.h"
 #include "dictation/MicrophoneInputPicker.h"
 
 #include <QApplication>
@@ -162,9 +163,9 @@ QWidget* ControllerEntryDictation::makeRecoveryCard(const QString& message, std:
     return new DictationRecoveryView(speech, speech.microphones(), message, std::move(retry), std::move(configure), parent);
 }
 
-QWidget* ControllerEntryDictation::makeSettings(QWidget*)
+QWidget* ControllerEntryDictation::makeSettings(QWidget* parent)
 {
-    return nullptr;
+    return new LocalDictationSettings(m_controller.localSpeech(), parent);
 }
 
 } // namespace kavel

@@ -33,7 +33,7 @@ public:
     QWidget* makeMicrophonePicker(std::function<bool()> busy, const QString& identifier, QWidget* parent) override;
     QWidget* makeRecoveryCard(const QString& message, std::function<void()> retry, std::function<void()> configure,
                               QWidget* parent) override;
-    // None yet: the window shows no dictation settings of its own.
+    // The on-device dictation settings over the router's engine.
     QWidget* makeSettings(QWidget* parent) override;
 
 private:

@@ -85,6 +85,8 @@ public:
     // --- shortcuts
     DictationShortcut shortcut(DictationShortcutTarget target) const;
     void beginRecording(DictationShortcutTarget target);
+    // Ends a shortcut recording unchanged and clears its message.
+    void endShortcutRecording();
     // A key press in the window that records a shortcut.
     void record(const QKeyEvent& event, DictationShortcutTarget target);
     void assignShortcut(const DictationShortcut& shortcut, DictationShortcutTarget target);
@@ -107,7 +109,6 @@ protected:
 
 private:
     bool keyEvent(QWidget* receiver, QKeyEvent& event);
-    void endShortcutRecording();
     void scheduleRefresh();
     void refresh();
     void engineChanged();

@@ -1,6 +1,7 @@
 #include "dictation/DictationRecoveryView.h"
 
 #include "dictation/DictationAlerts.h"
+#include "dictation/DictationLink.h"
 #include "dictation/engine/LocalDictation.h"
 #include "dictation/microphone/MicrophoneInputs.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -27,19 +28,6 @@ bool aboutTheMicrophone(DictationRecoveryReason reason)
 {
     return reason == DictationRecoveryReason::unavailable || reason == DictationRecoveryReason::recording
            || reason == DictationRecoveryReason::noAudio || reason == DictationRecoveryReason::noSpeech;
-}
-
-QPushButton* link(QWidget* parent, const QString& name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QFont font = button->font();
-    font.setPixelSize(int(caption));
-    font.setUnderline(true);
-    button->setFont(font);
-    return button;
 }
 
 void openSoundSettings()
@@ -75,7 +63,7 @@ DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneI
     row->setSpacing(10);
     // The desktop asks nobody for the microphone; what comes closest is the sound server's
     // settings, where a muted or missing input shows.
-    m_permission = link(m_actions, QStringLiteral("dictationRecoveryPermission"));
+    m_permission = dictationLink(m_actions, QStringLiteral("dictationRecoveryPermission"));
     connect(m_permission, &QPushButton::clicked, this, &openSoundSettings);
     m_model = new KavelButton(QString(), false, m_actions);
     m_model->setObjectName(QStringLiteral("dictationRecoveryModel"));
@@ -95,7 +83,7 @@ DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneI
     m_switch->setObjectName(QStringLiteral("dictationRecoverySwitch"));
     m_switch->setPopupMode(QToolButton::InstantPopup);
     m_switch->setMenu(new QMenu(m_switch));
-    m_sound = link(m_actions, QStringLiteral("dictationRecoverySound"));
+    m_sound = dictationLink(m_actions, QStringLiteral("dictationRecoverySound"));
     connect(m_sound, &QPushButton::clicked, this, &openSoundSettings);
     for (QWidget* control : std::initializer_list<QWidget*>{m_permission, m_model, m_retryButton, m_switch, m_sound})
         row->addWidget(control);

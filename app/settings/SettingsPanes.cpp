@@ -8,6 +8,7 @@
 #include "settings/AppearancePane.h"
 #include "settings/BackupManagementView.h"
 #include "settings/CalendarConnectionView.h"
+#include "settings/DictationPane.h"
 #include "settings/GeneralPane.h"
 #include "settings/MeetingSettingsView.h"
 #include "settings/MenuBarSettingsView.h"
@@ -53,6 +54,12 @@ QWidget* templatesPane(const SettingsContext& c, QWidget* parent)
 QWidget* shortcutsPane(const SettingsContext& c, QWidget* parent)
 {
     return new ShortcutsPane(c, parent);
+}
+
+// None without the dictation router.
+QWidget* dictationPane(const SettingsContext& c, QWidget* parent)
+{
+    return c.services.dictation ? new DictationPane(*c.services.dictation, parent) : nullptr;
 }
 
 QWidget* aiPane(const SettingsContext& c, QWidget* parent)
@@ -141,8 +148,7 @@ std::vector<SettingsPaneRow> makeRows()
                &SettingsViewState::captureShowsShortcuts,
                tab(l10nKey(u"Schnellvorlagen"), "settingsTemplatesSection", templatesPane),
                tab(l10nKey(u"Kurzbefehle"), "settingsShortcutSection", shortcutsPane)),
-        // Dictation brings its view with its own folder.
-        row(P::dictation, l10nKey(u"Diktieren"), "mic", "settingsDictationSection", {}),
+        row(P::dictation, l10nKey(u"Diktieren"), "mic", "settingsDictationSection", dictationPane),
         row(P::ai, l10nKey(u"KI"), "sparkles", "settingsAISection", aiPane, false),
         row(P::references, l10nKey(u"Tags & Personen"), "tag", "settingsReferencesSection", referencesPane, false),
         tabbed(P::calendar, l10nKey(u"Kalender & Meetings"), "calendar", "settingsCalendarSection",

@@ -53,6 +53,7 @@
 #include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "settings/SettingsServices.h"
+#include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
@@ -309,8 +310,12 @@ void KavelWorklogApp::startUp()
     };
     QPointer<KavelWorklogApp> opener = this;
     dictationEnvironment.openDictationSettings = [opener] {
-        if (opener)
-            opener->openSettings();
+        if (!opener)
+            return;
+        opener->openSettings();
+        // The view is there once the window shows, unless the introduction's note stands in its place.
+        if (SettingsView* view = opener->m_settingsWindow ? opener->m_settingsWindow->view() : nullptr)
+            view->selectPane(SettingsPane::dictation);
     };
     m_dictation = std::make_unique<DictationController>(std::move(speech), std::move(dictationEnvironment));
     m_entryDictation = std::make_unique<ControllerEntryDictation>(*m_dictation);
@@ -716,6 +721,11 @@ void KavelWorklogApp::openSettings()
         services.reminders = m_reminders.get();
         services.meetings = m_meetings.get();
         services.ai = m_ai.get();
+        services.dictation = m_dictation.get();
+        services.endShortcutRecording = [self] {
+            if (self && self->m_dictation)
+                self->m_dictation->endShortcutRecording();
+        };
         services.defaults = &defaults();
         services.guidedOnboarding = [self] {
             if (self)

@@ -5,6 +5,7 @@
 #include "distribution/AppUpdater.h"
 #include "support/LoopbackHttpServer.h"
 #include "distribution/UpdateDialog.h"
+#include "settings/SettingsView.h"
 #include "settings/SettingsWindow.h"
 #include "distribution/RoadmapStandaloneView.h"
 #include "foundation/l10n/TranslationCatalog.h"
@@ -368,7 +369,11 @@ TEST_F(MainWindowFixture, TheEditMenusDictationItemNamesTheShortcutAndFollowsThe
     EXPECT_FALSE(dictation.activeTarget());
     test::savePicture(*setup, QStringLiteral("dictation-setup-alert"));
     setup->findChild<QAbstractButton*>(QStringLiteral("dictationSettingsButton"))->click();
-    EXPECT_NE(app->settingsWindow(), nullptr);
+    ASSERT_NE(app->settingsWindow(), nullptr);
+    // Straight on the dictation pane, not the first one.
+    ASSERT_NE(app->settingsWindow()->view(), nullptr);
+    EXPECT_EQ(app->settingsWindow()->view()->selectedPane(), SettingsPane::dictation);
+    EXPECT_NE(app->settingsWindow()->view()->paneView(), nullptr);
 }
 
 TEST_F(MainWindowFixture, QuittingEndsDictationForGood)

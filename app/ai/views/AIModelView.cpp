@@ -4,6 +4,7 @@
 #include "ai/engine/LocalAIController.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/palette/Palette.h"
@@ -66,8 +67,7 @@ QHBoxLayout* header(QLabel*& title, QLabel*& status, double statusSize, QWidget*
 
 QString AIModelView::byteText(std::int64_t bytes)
 {
-    return QLocale(toText(AppLocalization::shared().language()))
-        .formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return byteCountText(bytes);
 }
 
 AIModelView::AIModelView(LocalAIController& controller, QWidget* parent) : QWidget(parent), m_controller(controller)

@@ -115,6 +115,8 @@ public:
     bool isDictating() const;
     std::uint64_t totalModelBytes() const;
     MicrophoneInputs& microphones() const { return *m_microphones; }
+    // The variant as the catalogue offers it; none when it is not on offer.
+    std::optional<speech::ModelDescriptor> model(SpeechModelVariant variant) const;
 
     // Called after each phase change, each watch of a recording that goes on, and the two refused
     // starts.
@@ -173,7 +175,6 @@ private:
     void finishSpeechOperation();
     void setPhase(Phase phase);
     void notify();
-    std::optional<speech::ModelDescriptor> model(SpeechModelVariant variant) const;
     QString newRecordingPath() const;
     static Failure failureText(const std::exception_ptr& error);
     static QString notOfferedText();

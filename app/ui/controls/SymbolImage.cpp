@@ -68,6 +68,7 @@ constexpr SymbolRow symbolTable[] = {
     {u"exclamationmark.circle", u"dialog-error-symbolic"},
     {u"circle.dotted", u"content-loading-symbolic"},
     {u"circle", u"radio-symbolic"},
+    {u"largecircle.fill.circle", u"radio-checked-symbolic"},
     {u"circle.lefthalf.filled", u"display-brightness-symbolic"},
     {u"keyboard", u"input-keyboard-symbolic"},
     {u"mic", u"audio-input-microphone-symbolic"},

@@ -51,7 +51,7 @@ TEST(SymbolImageTest, everySymbolTheViewsNameHasADrawingInOneColour)
           u"exclamationmark.circle", u"circle.dotted", u"circle", u"circle.lefthalf.filled", u"keyboard", u"mic",
           u"menubar.rectangle", u"externaldrive", u"clock.arrow.circlepath", u"square.stack.3d.up",
           u"clock.badge.checkmark", u"trash", u"minus", u"power", u"moon.fill", u"shippingbox", u"at", u"number",
-          u"xmark.circle.fill", u"line.3.horizontal.decrease.circle"}) {
+          u"xmark.circle.fill", u"line.3.horizontal.decrease.circle", u"largecircle.fill.circle", u"arrow.down.circle"}) {
         SCOPED_TRACE(QString::fromUtf16(symbol).toStdString());
         ASSERT_TRUE(SymbolImage::isKnown(symbol));
         const QPixmap image = SymbolImage::pixmap(symbol, QSize(16, 16), color, 2.0);

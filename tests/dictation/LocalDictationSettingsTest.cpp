@@ -1,0 +1,409 @@
+#include "dictation/LocalDictationSettings.h"
+
+#include "DictationSettingsFixture.h"
+#include "dictation/ControllerEntryDictation.h"
+#include "dictation/DictationRecoveryView.h"
+#include "dictation/SpeechModelTestView.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+using test::rendered;
+using Phase = LocalDictation::Phase;
+
+class LocalDictationSettingsTest : public test::DictationSettingsFixture<> {
+protected:
+    void SetUp() override
+    {
+        DictationSettingsFixture<>::SetUp();
+        host.resize(620, 900);
+    }
+    void TearDown() override
+    {
+        view = nullptr;
+        host.close();
+        DictationSettingsFixture<>::TearDown();
+    }
+    // The settings in a window of their own.
+    LocalDictationSettings& open()
+    {
+        view = new LocalDictationSettings(speech(), &host);
+        view->openLink = [this](const QUrl& address) { opened.push_back(address); };
+        view->resize(620, 900);
+        host.show();
+        QCoreApplication::processEvents();
+        return *view;
+    }
+    QString status() const { return text(*view, QStringLiteral("localDictationStatus")); }
+    QString note() const { return text(*view, QStringLiteral("localDictationStatusNote")); }
+    // The failure card, and whether it stands in the model test or above it.
+    QWidget* failureCard() const
+    {
+        QCoreApplication::processEvents();
+        for (auto* card : view->findChildren<DictationRecoveryView*>(QStringLiteral("localDictationError")))
+            if (card->isVisibleTo(view))
+                return card;
+        return nullptr;
+    }
+    static bool insideTest(QWidget* widget)
+    {
+        for (QWidget* w = widget; w; w = w->parentWidget())
+            if (qobject_cast<SpeechModelTestView*>(w))
+                return true;
+        return false;
+    }
+
+    test::ScopedLanguage german{AppLanguage::de};
+    QWidget host;
+    LocalDictationSettings* view = nullptr;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(LocalDictationSettingsTest, TheSwitchAndTheListAnswerOnlyWhileTheEngineIsIdle)
+{
+    install(SpeechModelVariant::standard);
+    make();
+    open();
+    auto& enabled = test::namedChild<QCheckBox>(*view, QStringLiteral("localDictationEnabled"));
+    auto& microphone = test::namedChild<QComboBox>(*view, QStringLiteral("localDictationMicrophone"));
+    EXPECT_TRUE(enabled.isChecked());
+    EXPECT_EQ(status(), rendered(u"Modell heruntergeladen"));
+    EXPECT_EQ(note(), rendered(u"Einsatzbereit: Dieses Modell wird für das lokale Diktieren verwendet."));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+
+    // Off and on again, stored by the engine; the ready model stays for the test.
+    QTest::mouseClick(&enabled, Qt::LeftButton, {}, QPoint(6, enabled.height() / 2));
+    EXPECT_FALSE(speech().enabled());
+    EXPECT_EQ(defaults.boolValue(LocalDictation::enabledKey), false);
+    EXPECT_EQ(note(), rendered(u"Für den Modelltest bereit. Lokales Diktieren ist ausgeschaltet."));
+    EXPECT_TRUE(test::namedChild<QWidget>(*view, QStringLiteral("localDictationTestRecord")).isEnabled());
+    QTest::mouseClick(&enabled, Qt::LeftButton, {}, QPoint(6, enabled.height() / 2));
+    EXPECT_TRUE(speech().enabled());
+
+    // Choosing a card selects its variant, which is not downloaded.
+    click(*view, QStringLiteral("localDictationModel-compact"));
+    EXPECT_EQ(speech().selectedVariant(), SpeechModelVariant::compact);
+    EXPECT_EQ(status(), rendered(u"Modell nicht heruntergeladen"));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Ausgewähltes Modell laden"));
+    EXPECT_TRUE(note().startsWith(rendered(u"Einmaliger Download: %@. Eine Internetverbindung wird nur zum Herunterladen benötigt.",
+                                           {QStringLiteral("X")}).section(u'X', 0, 0)));
+    EXPECT_FALSE(test::namedChild<QWidget>(*view, QStringLiteral("localDictationTestRecord")).isEnabled());
+    EXPECT_TRUE(shown(*view, QStringLiteral("localDictationTestHint")));
+    test::savePicture(*view, QStringLiteral("local-dictation-settings-not-downloaded"));
+    click(*view, QStringLiteral("localDictationModel-standard"));
+    ASSERT_TRUE(speech().modelReady());
+
+    // While a test records nothing of the list reacts, and the status row offers to cancel.
+    click(*view, QStringLiteral("localDictationTestRecord"));
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(enabled.isEnabled());
+    EXPECT_FALSE(microphone.isEnabled());
+    QTest::mouseClick(&test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-revised")), Qt::LeftButton);
+    QTest::mouseClick(&test::namedChild<QWidget>(*view, QStringLiteral("localDictationDelete-standard")), Qt::LeftButton);
+    EXPECT_EQ(speech().selectedVariant(), SpeechModelVariant::standard);
+    EXPECT_TRUE(speech().modelReady());
+    EXPECT_EQ(status(), speech().phaseLabel());
+    EXPECT_TRUE(shown(*view, QStringLiteral("localDictationCancel")));
+    click(*view, QStringLiteral("localDictationCancel"));
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    EXPECT_TRUE(leftRecordings().isEmpty());
+    EXPECT_TRUE(enabled.isEnabled());
+}
+
+TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromThePane)
+{
+    QByteArray model;
+    QByteArray tokens;
+    {
+        QFile a(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/model.onnx"));
+        QFile b(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/tokens.txt"));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        model = a.readAll();
+        tokens = b.readAll();
+    }
+    bool tokensMissing = true;
+    test::LoopbackHttpServer hub([&](const test::HttpRequest& request) {
+        if (request.target.endsWith("/model.onnx"))
+            return test::HttpReply{200, model};
+        if (request.target.endsWith("/tokens.txt") && !tokensMissing)
+            return test::HttpReply{200, tokens};
+        return test::HttpReply{404, "missing"};
+    });
+    ASSERT_TRUE(hub.isListening());
+    make(hub.url(QStringLiteral("/")));
+    open();
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDelete-standard")));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationStorageTotal")),
+              rendered(u"Gespeicherte Modelldateien: %@", {byteCountText(0)}));
+
+    // What the progress row shows is the engine's progress, cut to whole percent.
+    std::vector<QString> mismatches;
+    int downloadingViews = 0;
+    QObject::connect(&speech(), &LocalDictation::changed, view, [&] {
+        if (speech().phase() != Phase::downloading)
+            return;
+        QCoreApplication::processEvents();
+        ++downloadingViews;
+        const QString percent = QString::number(int(speech().progress() * 100)) + QStringLiteral(" %");
+        const auto* bar = view->findChild<QProgressBar*>(QStringLiteral("localDictationProgress"));
+        const QList<QLabel*> labels = view->findChildren<QLabel*>();
+        const bool percentShown = std::any_of(labels.begin(), labels.end(),
+                                              [&](QLabel* l) { return l->text() == percent && l->isVisibleTo(view); });
+        if (!bar->isVisibleTo(view) || !percentShown)
+            mismatches.push_back(percent);
+    });
+
+    click(*view, QStringLiteral("localDictationDownload"));
+    EXPECT_EQ(status(), rendered(u"Modell wird heruntergeladen"));
+    EXPECT_TRUE(shown(*view, QStringLiteral("localDictationCancel")));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    QCoreApplication::processEvents();
+    EXPECT_GT(downloadingViews, 0);
+    EXPECT_TRUE(mismatches.empty()) << mismatches.front().toStdString();
+
+    // The failed download keeps its checked file, shows why above the test, and offers to go on.
+    QWidget* card = failureCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(insideTest(card));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Download fortsetzen"));
+    EXPECT_EQ(note(), rendered(u"Download unterbrochen. Bereits geprüfte Dateien werden beim Fortsetzen wiederverwendet."));
+    const QString partial = byteCountText(model.size());
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationDelete-standard")), rendered(u"Löschen"));
+    EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDelete-standard")));
+    const auto storageLines = [&] {
+        QStringList lines;
+        for (QLabel* label : view->findChildren<QLabel*>())
+            if (label->isVisibleTo(view) && (label->text().contains(partial)))
+                lines << label->text();
+        return lines;
+    };
+    EXPECT_TRUE(storageLines().contains(rendered(u"Unvollständiger Download: %@", {partial}))) << storageLines().join(u'|').toStdString();
+    test::savePicture(*view, QStringLiteral("local-dictation-settings-interrupted"));
+
+    tokensMissing = false;
+    click(*view, QStringLiteral("localDictationDownload"));
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    ASSERT_TRUE(speech().modelReady());
+    EXPECT_EQ(failureCard(), nullptr);
+    EXPECT_EQ(status(), rendered(u"Modell heruntergeladen"));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    // Every file of the folder counts, its completion marker too.
+    ASSERT_GE(speech().totalModelBytes(), std::uint64_t(model.size() + tokens.size()));
+    const QString whole = byteCountText(std::int64_t(speech().totalModelBytes()));
+    EXPECT_EQ(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-standard")).accessibleDescription(),
+              rendered(u"Ausgewählt"));
+    EXPECT_EQ(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-compact")).accessibleDescription(),
+              rendered(u"Nicht ausgewählt"));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationStorageTotal")), rendered(u"Gespeicherte Modelldateien: %@", {whole}));
+
+    // Deleting asks nothing, also for the selected model.
+    click(*view, QStringLiteral("localDictationDelete-standard"));
+    EXPECT_EQ(speech().phase(), Phase::removing);
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(speech().modelReady());
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDelete-standard")));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Ausgewähltes Modell laden"));
+}
+
+TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInTheirListOrder)
+{
+    install(SpeechModelVariant::standard);
+    install(SpeechModelVariant::compact);
+    make();
+    open();
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestCompare")));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestClear")));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationTestRecord")), rendered(u"Mikrofontest starten"));
+
+    click(*view, QStringLiteral("localDictationTestRecord"));
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    advance(7.75);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationTestRecordingStatus")),
+              rendered(u"%@: Aufnahme %@ / 20 s", {rendered(u"Standardmodell"), QStringLiteral("7")}));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationInputHint")), rendered(u"Mikrofonsignal erkannt"));
+    recorder->current.level = 0.03;
+    advance(0.25);
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationInputHint")),
+              rendered(u"Kein Signal: Sprich und prüfe Mikrofon und Stummschaltung."));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestRecord")));
+    test::savePicture(*view, QStringLiteral("local-dictation-settings-test-recording"));
+    click(*view, QStringLiteral("localDictationTestStop"));
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(speech().trial().audioURL);
+    const QString kept = *speech().trial().audioURL;
+    EXPECT_TRUE(QFile::exists(kept));
+
+    // The other variant on the same recording; its card goes first, as in the list.
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationTestRecord")), rendered(u"Neu aufnehmen"));
+    click(*view, QStringLiteral("localDictationModel-compact"));
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationTestCompare")), rendered(u"Mit %@ vergleichen", {rendered(u"Kompakt")}));
+    recognizer->transcript = QStringLiteral("ja ja");
+    click(*view, QStringLiteral("localDictationTestCompare"));
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recognizer->transcribed.back(), kept);
+    auto* compact = view->findChild<QWidget*>(QStringLiteral("localDictationTestResult-compact"));
+    auto* standard = view->findChild<QWidget*>(QStringLiteral("localDictationTestResult-standard"));
+    ASSERT_TRUE(compact && standard);
+    EXPECT_TRUE(compact->isVisibleTo(view) && standard->isVisibleTo(view));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestResult-revised")));
+    EXPECT_LT(compact->y(), standard->y());
+    const QRegularExpression time(QStringLiteral("^") + QRegularExpression::escape(rendered(u"Erkennung: %@ s", {QStringLiteral("X")})).replace(u'X', QStringLiteral("\\d+\\.\\d\\d")) + u'$');
+    QStringList texts;
+    for (QLabel* label : compact->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("ja ja")) && texts.contains(rendered(u"Kompakt"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return time.match(t).hasMatch(); }), 1)
+        << texts.join(u'|').toStdString();
+    // A result card is as tall as its texts need, with the settings at the height they ask for.
+    view->resize(620, view->heightForWidth(620));
+    QCoreApplication::processEvents();
+    for (QLabel* label : compact->findChildren<QLabel*>())
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width()) : label->sizeHint().height())
+            << label->text().toStdString();
+    test::savePicture(*view, QStringLiteral("local-dictation-settings-results"));
+
+    click(*view, QStringLiteral("localDictationTestClear"));
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestResult-compact")));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestCompare")));
+}
+
+TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTranscriptIsCopied)
+{
+    install(SpeechModelVariant::standard);
+    make();
+    open();
+    // A test that hears nothing says so inside the test, and its retry records a test again.
+    recognizer->transcript = QString();
+    click(*view, QStringLiteral("localDictationTestRecord"));
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    speech().finish();
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    ASSERT_TRUE(speech().errorInModelTest());
+    QWidget* card = failureCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(insideTest(card));
+    test::savePicture(*view, QStringLiteral("local-dictation-settings-test-failure"));
+    click(*card, QStringLiteral("dictationRecoveryRetry"));
+    ASSERT_TRUE(phaseIs(Phase::recording)) << int(speech().phase()) << " " << speech().error().value_or(QString()).toStdString();
+    EXPECT_TRUE(speech().isTesting());
+    speech().cancel();
+    ASSERT_TRUE(phaseIs(Phase::idle));
+
+    // A dictation's transcript its field refused (the field changed meanwhile): shown above the
+    // test, and copied alone.
+    auto* field = new QLineEdit(&host);
+    field->setGeometry(0, 0, 200, 24);
+    field->show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->canDictate(); }, 5000));
+    recognizer->transcript = QStringLiteral("ja ja ja");
+    recognizer->hold = true;
+    controller->startDictation(DictationShortcutTarget::focused);
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    controller->stopDictation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(recognizer->held); }, 20000));
+    field->setText(QStringLiteral("geändert"));
+    recognizer->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speech().recoveredText().has_value(); }, 20000));
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(*view, QStringLiteral("localDictationRecoveredText")), QStringLiteral("ja ja ja"));
+    auto* before = new QMimeData;
+    before->setHtml(QStringLiteral("<b>alt</b>"));
+    before->setData(QStringLiteral("application/x-kavel-test"), "x");
+    QGuiApplication::clipboard()->setMimeData(before);
+    click(*view, QStringLiteral("localDictationCopyTranscript"));
+    const QMimeData* after = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->text(), QStringLiteral("ja ja ja"));
+    EXPECT_FALSE(after->hasHtml());
+    EXPECT_FALSE(after->hasFormat(QStringLiteral("application/x-kavel-test")));
+
+    // A dictation's failure stands above the test.
+    recorder->startFailure = QStringLiteral("Das Mikrofon ist belegt.");
+    recognizer->hold = false;
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->canDictate(); }, 5000));
+    controller->startDictation(DictationShortcutTarget::focused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return speech().error().has_value() && speech().phase() == Phase::idle; }, 20000));
+    ASSERT_FALSE(speech().errorInModelTest());
+    card = failureCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(insideTest(card));
+    test::savePicture(*view, QStringLiteral("local-dictation-settings-failure"));
+}
+
+TEST_F(LocalDictationSettingsTest, ClosingTheEntryWindowsSettingsEndsTheTestAndTheLinksOpenTheirPages)
+{
+    install(SpeechModelVariant::standard);
+    make();
+    ControllerEntryDictation entry(*controller);
+    QWidget* made = entry.makeSettings(&host);
+    view = qobject_cast<LocalDictationSettings*>(made);
+    ASSERT_NE(view, nullptr);
+    view->openLink = [this](const QUrl& address) { opened.push_back(address); };
+    view->resize(570, 900);
+    host.show();
+    click(*view, QStringLiteral("localDictationTestRecord"));
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    speech().finish();
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    ASSERT_TRUE(speech().trial().audioURL);
+    const QString kept = *speech().trial().audioURL;
+
+    click(*view, QStringLiteral("localDictationModelPage"));
+    click(*view, QStringLiteral("localDictationLicence"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(opened[0].toString().endsWith(QStringLiteral("/kavel/tiny"))) << opened[0].toString().toStdString();
+    EXPECT_EQ(opened[1], QUrl(QStringLiteral("https://creativecommons.org/licenses/by/4.0/")));
+
+    // The popover closes: the test recording goes with it.
+    view->hide();
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_FALSE(speech().trial().audioURL);
+}
+
+TEST_F(LocalDictationSettingsTest, PicturesOfTheStates)
+{
+    install(SpeechModelVariant::standard);
+    make();
+    open();
+    picture(*view, QStringLiteral("local-dictation-settings-ready"));
+    click(*view, QStringLiteral("localDictationTestRecord"));
+    ASSERT_TRUE(phaseIs(Phase::recording));
+    speech().finish();
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    picture(*view, QStringLiteral("local-dictation-settings-kept-test"));
+    speech().selectModel(SpeechModelVariant::revised);
+    speech().download();
+    ASSERT_TRUE(phaseIs(Phase::idle));
+    picture(*view, QStringLiteral("local-dictation-settings-download-failed"));
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
