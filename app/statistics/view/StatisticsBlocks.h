@@ -70,5 +70,8 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
 
 // The reports section: the activity record and the statistics report with its export.
 QWidget* buildReports(const BlockContext& context, QWidget* parent);
+// A shown section's only part that follows the calculation rather than its result: the reports'
+// export, which waits for the result being calculated.
+void syncReportsExport(QWidget& section, bool calculating);
 
 } // namespace kavel

@@ -66,4 +66,10 @@ QWidget* buildReports(const BlockContext& context, QWidget* parent)
     return reports;
 }
 
+void syncReportsExport(QWidget& section, bool calculating)
+{
+    if (auto* exportButton = section.findChild<QWidget*>(QStringLiteral("statisticsReportExport")))
+        exportButton->setEnabled(!calculating);
+}
+
 } // namespace kavel

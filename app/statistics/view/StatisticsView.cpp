@@ -148,9 +148,10 @@ StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsControll
     m_saveView = new SaveViewPopover(m_store, this);
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(int(p)); });
-    connect(m_controller, &StatisticsController::resultChanged, this, &StatisticsView::render);
-    connect(m_controller, &StatisticsController::calculatingChanged, this, &StatisticsView::render);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &StatisticsView::render);
+    connect(m_controller, &StatisticsController::resultChanged, this, [this] { render(); });
+    // Starting or ending a calculation changes only what says so; a new result comes on its own.
+    connect(m_controller, &StatisticsController::calculatingChanged, this, [this] { render(Render::status); });
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { render(); });
 
     // Appearance: the kept tab first, then the first request.
     const bool keepsTab = m_defaults && !m_store.isDemoMode() && !m_store.isPracticeMode();
@@ -242,9 +243,11 @@ void StatisticsView::storeChanged(int property)
         refresh();
         render();
     } else if (p == P::statisticsQuery) {
-        m_page = 0;
+        // The section shows the result, not the query: it stays until the new result comes,
+        // unless its table has to go back to page 1.
+        const bool pageChanged = std::exchange(m_page, 0) != 0;
         refresh();
-        render();
+        render(pageChanged ? Render::all : Render::status);
     } else if (int(p) <= int(P::calendar)) {
         // Only a change of what the store persists asks for a new result; the guard comes first,
         // so the timeline never pays for the comparison.
@@ -274,41 +277,53 @@ void StatisticsView::requestExport()
     sheet->open();
 }
 
-void StatisticsView::render()
+void StatisticsView::render(Render scope)
 {
     // Everything a burst of changes touches is drawn once, after the burst.
-    if (m_renderQueued)
+    const bool queued = m_queuedRender.has_value();
+    m_queuedRender = std::max(scope, m_queuedRender.value_or(Render::status));
+    if (queued)
         return;
-    m_renderQueued = true;
     QTimer::singleShot(0, this, [this] {
-        m_renderQueued = false;
-        if (!shown())
+        if (!shown()) {
+            m_queuedRender.reset();
             return;
+        }
         // An open menu or popover of the screen stays open; the render follows when it closes.
         if (QWidget* popup = QApplication::activePopupWidget()) {
             for (QObject* o = popup; o; o = o->parent()) {
                 if (o == this) {
                     popup->installEventFilter(this);
                     m_waitingForPopup = true;
+                    m_queuedRender.reset();
                     return;
                 }
             }
         }
+        const Render asked = *std::exchange(m_queuedRender, std::nullopt);
+        const std::shared_ptr<const StatisticsResult> result = m_controller->result();
+        // The section of the result already shown stays as it is.
+        QWidget* kept = asked == Render::status && m_section && result && result == m_sectionResult ? m_section : nullptr;
         // The control that had the focus gets it back once it is built again.
         QString focused;
         if (QWidget* focus = QApplication::focusWidget(); focus && m_column->isAncestorOf(focus) &&
-                                                           !m_filters->isAncestorOf(focus))
+                                                           !m_filters->isAncestorOf(focus) &&
+                                                           !(kept && kept->isAncestorOf(focus)))
             focused = focus->objectName();
-        setUpdatesEnabled(false);
+        // A whole new screen paints once, when it is complete; around a kept section only the
+        // blocks that change paint again.
+        if (!kept)
+            setUpdatesEnabled(false);
         while (QLayoutItem* item = m_blocks->takeAt(0)) {
-            if (QWidget* w = item->widget(); w && w != m_filters) {
+            if (QWidget* w = item->widget(); w && w != m_filters && w != kept) {
                 w->hide();
                 w->deleteLater();
             }
             delete item;
         }
+        m_section = nullptr;
+        m_sectionResult.reset();
         m_blocks->addWidget(buildHeader());
-        const std::shared_ptr<const StatisticsResult> result = m_controller->result();
         m_blocks->addWidget(m_filters);
         m_filters->sync(result);
         if (!result) {
@@ -325,11 +340,16 @@ void StatisticsView::render()
             // Not while typing: only a finished result of the query as it stands.
             if (result->entries.empty() && result->query == m_store.statisticsQuery() && !m_controller->calculating())
                 m_blocks->addWidget(buildEmptyResultHelp({*this, m_store, *result}, m_column));
-            m_blocks->addWidget(buildSection(*result, width()));
+            m_section = kept ? kept : buildSection(*result, width());
+            m_sectionResult = result;
+            if (kept)
+                syncReportsExport(*kept, m_controller->calculating());
+            m_blocks->addWidget(m_section);
             m_blocks->addWidget(buildStatusLine(*result));
         }
         m_blocks->addStretch(1);
-        setUpdatesEnabled(true);
+        if (!kept)
+            setUpdatesEnabled(true);
         // After the new blocks have been shown, which is queued as they are added.
         if (!focused.isEmpty()) {
             QTimer::singleShot(0, this, [this, focused] {

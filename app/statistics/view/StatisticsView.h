@@ -118,8 +118,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a render builds again: everything, or only what follows the calculation's state (the
+    // header, the help, the status line) around the section already shown for the same result.
+    enum class Render { status, all };
     void storeChanged(int property);
-    void render();
+    void render(Render scope = Render::all);
     QWidget* buildHeader();
     QWidget* buildTabs();
     QWidget* buildStatusLine(const StatisticsResult& result);
@@ -140,7 +143,8 @@ private:
     std::size_t m_page = 0;
     std::optional<WorklogSnapshot> m_requested;
     ExportPresenter m_presentExport;
-    bool m_renderQueued = false;
+    // The render asked for since the last one; none: none is queued.
+    std::optional<Render> m_queuedRender;
     std::unique_ptr<FileChooser> m_chooser;
     SaveViewPopover* m_saveView = nullptr;
     std::optional<StatisticsTagSetup> m_tagSetup;
@@ -149,6 +153,10 @@ private:
     StatisticsFilters* m_filters = nullptr;
     // A render waits while one of the screen's menus or popovers is open, so it stays open.
     bool m_waitingForPopup = false;
+
+    // The section shown and the result it shows, kept alive while the section is.
+    QWidget* m_section = nullptr;
+    std::shared_ptr<const StatisticsResult> m_sectionResult;
 
     QScrollArea* m_scroll;
     QWidget* m_column;

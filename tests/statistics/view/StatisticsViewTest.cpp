@@ -2,7 +2,12 @@
 // first result, the kept tab, what each section holds, and its pictures in both looks.
 #include "StatisticsViewFixture.h"
 
+#include "domain/timeline/TimelineLogic.h"
+#include "statistics/engine/StatisticsResult.h"
 #include "ui/controls/ToneLabel.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
@@ -32,6 +37,83 @@ TEST_F(StatisticsViewTest, PreparesOnceThenKeepsTheLastResultWhileUpdating)
     EXPECT_EQ(find(QStringLiteral("statisticsPreparing")), nullptr);
     ASSERT_TRUE(publish());
     EXPECT_EQ(view->controller().result()->query.period, StatisticsPeriod::all);
+}
+
+// A period change keeps the place on the screen and the old figures under "Updating…" until the
+// new result comes, however often the period changes meanwhile; the screen then shows exactly what
+// a screen opened on that result shows.
+TEST_F(StatisticsViewTest, APeriodChangeShowsTheNewResultWhereTheScreenWas)
+{
+    struct Row {
+        AppSection section;
+        QString tab;
+    };
+    const Row rows[] = {
+        {AppSection::statistics, StatisticsView::overviewTab}, {AppSection::statistics, StatisticsView::timeTab},
+        {AppSection::statistics, StatisticsView::entriesTab},  {AppSection::projects, StatisticsView::overviewTab},
+        {AppSection::people, StatisticsView::overviewTab},     {AppSection::reports, StatisticsView::overviewTab},
+    };
+    useDemoLog();
+    const auto period = [&](StatisticsPeriod p) {
+        StatisticsQuery query = store->statisticsQuery();
+        query.period = p;
+        store->setStatisticsQuery(query);
+        settle();
+    };
+    const auto scrollBar = [&] { return find<QScrollArea>(QStringLiteral("statisticsScroll"))->verticalScrollBar(); };
+    const auto text = [&](const QString& name) {
+        auto* label = find<ToneLabel>(name);
+        return label ? label->text() : QString();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QString(toText(row.section) + u' ' + row.tab).toStdString());
+        period(StatisticsPeriod::month);
+        defaults.setString(StatisticsView::tabKey, row.tab);
+        open(row.section, {1280, 700});
+        ASSERT_TRUE(publish());
+        const int place = std::min(scrollBar()->maximum(), 160);
+        scrollBar()->setValue(place);
+        const QString worked = text(QStringLiteral("statisticsWorked"));
+
+        period(StatisticsPeriod::all);
+        EXPECT_TRUE(showing(QStringLiteral("statisticsUpdating")));
+        EXPECT_EQ(text(QStringLiteral("statisticsWorked")), worked);
+        const QWidget* exportButton = find(row.section == AppSection::reports ? QStringLiteral("statisticsReportExport")
+                                                                               : QStringLiteral("statisticsExport"));
+        ASSERT_NE(exportButton, nullptr);
+        EXPECT_FALSE(exportButton->isEnabled());
+        const QAction* all = find<QAction>(QStringLiteral("statisticsPeriod-all"));
+        ASSERT_NE(all, nullptr);
+        EXPECT_TRUE(all->isChecked());
+        EXPECT_EQ(scrollBar()->value(), place);
+        // A second change before the first one's result.
+        period(StatisticsPeriod::previousMonth);
+        EXPECT_TRUE(showing(QStringLiteral("statisticsUpdating")));
+        EXPECT_EQ(text(QStringLiteral("statisticsWorked")), worked);
+
+        ASSERT_TRUE(publish());
+        const StatisticsResult& result = *view->controller().result();
+        ASSERT_EQ(result.query.period, StatisticsPeriod::previousMonth);
+        EXPECT_EQ(find(QStringLiteral("statisticsUpdating")), nullptr);
+        EXPECT_EQ(view->tab(), row.tab);
+        EXPECT_EQ(scrollBar()->value(), place);
+        if (row.section != AppSection::reports) {
+            EXPECT_EQ(text(QStringLiteral("statisticsWorked")), TimelineLogic::durationLabel(result.minutes));
+            EXPECT_NE(text(QStringLiteral("statisticsWorked")), worked);
+        }
+        const QImage changed = render(*view, 1);
+
+        open(row.section, {1280, 700});
+        ASSERT_TRUE(publish());
+        scrollBar()->setValue(place);
+        settle();
+        const QImage opened = render(*view, 1);
+        EXPECT_TRUE(changed == opened);
+        if (changed != opened) {
+            changed.save(pictures().filePath(QStringLiteral("period-change-changed.png")));
+            opened.save(pictures().filePath(QStringLiteral("period-change-opened.png")));
+        }
+    }
 }
 
 TEST_F(StatisticsViewTest, TheTabIsKeptUnderItsKeyButNeverInADemoStore)
