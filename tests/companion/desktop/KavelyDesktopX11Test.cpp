@@ -25,6 +25,18 @@ using namespace test;
 
 constexpr QRgb backdropColour = 0xffff00ff;
 
+// A plain coloured desktop below everything, so that see-through pixels show as such. It paints
+// its colour itself: the program's look gives every window the look's palette when it changes
+// (the figure's window may be the first to ask for the look), which would turn a palette's
+// colour into the look's window colour.
+class Backdrop : public QWidget {
+public:
+    Backdrop() : QWidget(nullptr, Qt::FramelessWindowHint) { setWindowTitle(QStringLiteral("backdrop")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(backdropColour)); }
+};
+
 // A program of the test's own on its display, stopped with the test.
 class DisplayProgram {
 public:
@@ -81,13 +93,7 @@ struct KavelyOnTheDesktop : ControllerFixture {
         // that only the driver's own data still pointed to; kept loaded, that memory stays reachable.
         for (const char* library : {"libGLX_mesa.so.0", "swrast_dri.so", "libgallium_dri.so"})
             dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        // A plain coloured desktop below everything, so that see-through pixels show as such.
-        backdrop = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
-        backdrop->setWindowTitle(QStringLiteral("backdrop"));
-        backdrop->setAutoFillBackground(true);
-        QPalette colours = backdrop->palette();
-        colours.setColor(QPalette::Window, QColor::fromRgb(backdropColour));
-        backdrop->setPalette(colours);
+        backdrop = std::make_unique<Backdrop>();
         backdrop->setGeometry(QGuiApplication::primaryScreen()->geometry());
         backdrop->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(backdrop.get(), 10000));
@@ -149,7 +155,7 @@ struct KavelyOnTheDesktop : ControllerFixture {
         const QPoint origin = w.pos();
         // The desktop just left of the window, as the corners must show it.
         const QRgb desktop = shot.pixel(origin + QPoint(-6, 70));
-        EXPECT_NE(desktop, qRgb(0, 0, 0));
+        EXPECT_EQ(desktop, backdropColour) << std::hex << desktop;
         for (QPoint corner : {QPoint(1, 1), QPoint(114, 1), QPoint(1, 138), QPoint(114, 138)})
             EXPECT_EQ(shot.pixel(origin + corner), desktop) << corner.x() << "," << corner.y() << " "
                                                             << std::hex << shot.pixel(origin + corner);
