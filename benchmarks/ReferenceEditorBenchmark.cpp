@@ -4,7 +4,7 @@
 #include "WorklogGenerator.h"
 #include "calendar/model/CalendarService.h"
 #include "store/WorklogStore.h"
-#include "timeline/day/StoreReferenceSource.h"
+#include "reference-editor/StoreReferenceSource.h"
 
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
