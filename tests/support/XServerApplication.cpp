@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include <dlfcn.h>
+
 namespace kavel::test {
 
 namespace {
@@ -80,6 +82,12 @@ const QByteArray& testDisplay()
 {
     static const QByteArray none;
     return server() ? server()->display : none;
+}
+
+void keepMesaDriverLoaded()
+{
+    for (const char* library : {"libGLX_mesa.so.0", "swrast_dri.so", "libgallium_dri.so"})
+        dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 } // namespace kavel::test

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -89,10 +88,7 @@ struct KavelyOnTheDesktop : ControllerFixture {
             GTEST_SKIP() << "no X server";
         if (!KavelySceneView::openGLAvailable())
             GTEST_SKIP() << "no OpenGL 3.3 on this X server";
-        // Mesa unloads its driver at exit, before the leak check, which then finds the memory
-        // that only the driver's own data still pointed to; kept loaded, that memory stays reachable.
-        for (const char* library : {"libGLX_mesa.so.0", "swrast_dri.so", "libgallium_dri.so"})
-            dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        keepMesaDriverLoaded();
         backdrop = std::make_unique<Backdrop>();
         backdrop->setGeometry(QGuiApplication::primaryScreen()->geometry());
         backdrop->show();

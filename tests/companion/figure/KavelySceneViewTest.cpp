@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dlfcn.h>
 #include <memory>
 #include <numbers>
 
@@ -46,10 +45,7 @@ protected:
             GTEST_SKIP() << "no X server";
         if (!KavelySceneView::openGLAvailable())
             GTEST_SKIP() << "no OpenGL 3.3 on this X server";
-        // Mesa unloads its driver at exit, before the leak check, which then finds the memory
-        // that only the driver's own data still pointed to; kept loaded, that memory stays reachable.
-        for (const char* library : {"libGLX_mesa.so.0", "swrast_dri.so", "libgallium_dri.so"})
-            dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        keepMesaDriverLoaded();
     }
 
     // A figure alone in a window of its own, on a clock the test moves; shown and exposed.
