@@ -382,11 +382,6 @@ void KavelWorklogApp::startUp()
     };
     m_companion->removePanel = [](const QUuid& id) { WindowRegistry::shared().remove(id); };
     m_companion->reduceMotion = m_options.reduceMotion;
-    QPointer<CompanionController> companion = m_companion.get();
-    registry.suspendCompanion = [companion] {
-        if (companion && companion->enabled())
-            companion->suspend();
-    };
 
     // The usage statistics' session begins with the program; without consent it makes nothing.
     m_distribution = std::make_unique<DistributionAccess>(

@@ -1,6 +1,7 @@
 #include "shell/WindowRegistry.h"
 
 #include "onboarding/model/OnboardingState.h"
+#include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
 #include "ui/window/WindowActivation.h"
 
@@ -198,8 +199,10 @@ std::shared_ptr<WorklogStore> WindowRegistry::orphanedBackgroundStore() const
 void WindowRegistry::flushAll()
 {
     // The companion's live session ends first, so that the stores save it closed.
-    if (suspendCompanion)
-        suspendCompanion();
+    if (const std::shared_ptr<WorklogStore> background = m_backgroundStore.lock()) {
+        if (CompanionLink* companion = background->companionController())
+            companion->suspend();
+    }
     if (commitSettingsEditor)
         commitSettingsEditor();
     if (cancelQuickCapture)

@@ -29,8 +29,6 @@ public:
     std::function<void()> flushBackgroundStore;
     std::function<void()> commitSettingsEditor;
     std::function<void()> cancelQuickCapture;
-    // Closes the companion's live session before the stores are saved.
-    std::function<void()> suspendCompanion;
     // The window the user works in; the application's active window unless replaced (tests).
     std::function<QWidget*()> keyWindow;
     // Brings a window forward; show, raise and activate unless replaced.
@@ -57,6 +55,8 @@ public:
     void undo(bool redo);
     // The stores whose unsaved changes matter at quit: no demo or practice store, each once.
     std::vector<std::shared_ptr<WorklogStore>> persistentStores() const;
+    // Closes the live session of the companion linked to the background store, then ends the
+    // open editors and saves every store.
     void flushAll();
     // Settles open drafts in every session's store and in a background store no window shows;
     // false as soon as the user keeps editing one.

@@ -43,6 +43,7 @@
 #include "workflows/model/WeekReviewSession.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -62,6 +63,7 @@ struct BackupDocument;
 struct StagedSnapshot;
 struct CalendarEventSnapshot;
 class CalendarService;
+class CompanionLink;
 class Defaults;
 class OnboardingState;
 struct RecentActivity;
@@ -116,6 +118,8 @@ public:
         // Practice, onboarding and demo
         introduction, isPracticeMode, practiceDictationEnabled, practiceAppearance, practiceAppearanceChoice,
         startupDemoOffered, demoPeriod, demoReferenceDate,
+        // The companion working on the store
+        companionController,
         // Derived
         busy,
     };
@@ -352,6 +356,10 @@ public:
     const std::shared_ptr<CalendarService>& calendarService() const { return m_calendarService; }
     bool calendarIntegrationEnabled() const { return m_calendarIntegrationEnabled; }
     std::function<void()> openCompanion;
+    // The companion working on this store, set only by one that is switched on; none once it is
+    // gone. Its coming and going notifies `companionController`.
+    CompanionLink* companionController() const;
+    void setCompanionController(CompanionLink* companion);
     std::function<void()> requestGeneratedDemo;
     std::function<void()> markStartupDemoHandled;
     // The clock of entry completions; the environment's clock unless replaced.
@@ -920,6 +928,8 @@ private:
     std::vector<AIPromptTemplate> m_aiPromptTemplates;
     StatisticsConfiguration m_statisticsConfiguration;
     CompanionJournal m_companionJournal;
+    QPointer<CompanionLink> m_companionController;
+    QMetaObject::Connection m_companionGone;
     Calendar m_calendar;
 
     // Settings kept outside the log

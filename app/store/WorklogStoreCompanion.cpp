@@ -1,6 +1,9 @@
 // Booking a reviewed companion session into the work log: all checks and the storage write come
 // before the first change in memory; the booking is one undo step over every day it touches.
+// And the weak link to the companion working on the store.
 #include "store/WorklogStore.h"
+
+#include "store/CompanionLink.h"
 
 #include "companion/model/CompanionError.h"
 #include "companion/model/CompanionLogic.h"
@@ -33,6 +36,24 @@ bool overlaps(const TimeBlock& a, const TimeBlock& b)
 }
 
 } // namespace
+
+CompanionLink* WorklogStore::companionController() const
+{
+    return m_companionController.data();
+}
+
+void WorklogStore::setCompanionController(CompanionLink* companion)
+{
+    if (m_companionController == companion)
+        return;
+    disconnect(m_companionGone);
+    m_companionController = companion;
+    // A companion destroyed without unhooking itself still leaves its readers told.
+    if (companion)
+        m_companionGone = connect(companion, &QObject::destroyed, this,
+                                  [this] { notify(Property::companionController); });
+    notify(Property::companionController);
+}
 
 bool WorklogStore::commitCompanion(const QUuid& id)
 {

@@ -1081,6 +1081,9 @@ TEST_F(AppFixture, TheCompanionIsMadeSwitchedOffAndShowsNothingEvenWithTheDeskto
     EXPECT_FALSE(companion.enabled());
     EXPECT_TRUE(companion.desktopEnabled());
     EXPECT_EQ(companion.heartbeat(), nullptr);
+    // It offers itself nowhere: no sidebar entry, no tray row or label, nothing to close at quit.
+    EXPECT_EQ(app->store()->companionController(), nullptr);
+    EXPECT_FALSE(app->store()->openCompanion);
     QCoreApplication::processEvents();
     // The main window's content is on screen, which is when Kavely would come onto the desktop.
     ASSERT_NE(app->mainWindow(), nullptr);

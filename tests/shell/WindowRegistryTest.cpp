@@ -1,4 +1,7 @@
 #include "shell/WindowRegistry.h"
+#include "calendar/meetings/MeetingAgendaService.h"
+#include "calendar/model/CalendarService.h"
+#include "companion/controller/CompanionController.h"
 #include "shell/ShellTestSupport.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
@@ -15,6 +18,16 @@
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
 using namespace kavel::test;
+
+// A companion as the registry reaches it through the store; it only reports being suspended.
+struct SuspendProbe final : CompanionLink {
+    std::function<void()> suspended;
+    const CompanionSession* active() const override { return nullptr; }
+    Date now() const override { return Date(); }
+    void show() override {}
+    void stopActive() override {}
+    void suspend() override { suspended(); }
+};
 
 struct RegistryFixture : ::testing::Test {
     ShellReset reset;
@@ -125,7 +138,9 @@ TEST_F(RegistryFixture, UndoOnTheTimelineUndoesTheStoreEvenWithAFocusedTextField
 TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBackgroundStore)
 {
     std::vector<QString> calls;
-    registry.suspendCompanion = [&] { calls.push_back(QStringLiteral("companion")); };
+    SuspendProbe companion;
+    companion.suspended = [&] { calls.push_back(QStringLiteral("companion")); };
+    store->setCompanionController(&companion);
     registry.commitSettingsEditor = [&] { calls.push_back(QStringLiteral("settings")); };
     registry.cancelQuickCapture = [&] { calls.push_back(QStringLiteral("capture")); };
     registry.flushBackgroundStore = [&] {
@@ -142,7 +157,58 @@ TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBack
     EXPECT_GT(main.persistence->saved.size(), saves);
     ASSERT_TRUE(main.persistence->stored.has_value());
     EXPECT_EQ(main.persistence->stored->days.at(day()).size(), 1u);
-    registry.suspendCompanion = nullptr;
+}
+
+TEST_F(RegistryFixture, FlushAllClosesTheLiveSessionOnlyOfAnEnabledCompanionThatStillWorksOnTheBackgroundStore)
+{
+    MeetingAgendaEnvironment environment;
+    environment.clock = [] { return at(today, 10); };
+    environment.currentCalendar = [] { return Calendar(berlin); };
+    environment.readEvents = [](Date) { return std::optional(std::vector<CalendarEventSnapshot>{}); };
+    MeetingAgendaService agenda(std::make_shared<CalendarService>(nullptr, nullptr, false), nullptr, environment);
+    registry.setBackgroundStore(store);
+    registry.flushBackgroundStore = [&] { store->flushPersistence(); };
+
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool gone;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"enabled", true, false, true},
+        {"switched off", false, false, false},
+        {"destroyed before quitting", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setCompanionJournal({});
+        Date clock = at(today, 10);
+        auto companion = std::make_unique<CompanionController>(*store, agenda, nullptr, [&] { return clock; },
+                                                               [] { return 100.0; }, false, c.enabled);
+        companion->newDraft(QStringLiteral("Konzept"), QString());
+        companion->startOrPause();
+        ASSERT_NE(companion->active(), nullptr);
+        const QUuid id = companion->active()->id;
+        EXPECT_EQ(store->companionController(), c.enabled ? companion.get() : nullptr);
+        if (c.gone)
+            companion.reset();
+        EXPECT_EQ(store->companionController() != nullptr, c.enabled && !c.gone);
+
+        clock = at(today, 10, 25);
+        registry.flushAll();
+        ASSERT_EQ(store->companionJournal().sessions.size(), 1u);
+        const CompanionSession& session = store->companionJournal().sessions.front();
+        EXPECT_EQ(session.id, id);
+        EXPECT_EQ(session.isActive(), !c.closed);
+        EXPECT_EQ(session.recoveryRequired, c.closed);
+        // What was saved at quit is the session as it now stands.
+        ASSERT_TRUE(main.persistence->stored && main.persistence->stored->companionJournal);
+        EXPECT_EQ(main.persistence->stored->companionJournal->sessions, store->companionJournal().sessions);
+        if (c.closed) {
+            EXPECT_EQ(session.intervals.back().end, std::optional(clock));
+        }
+    }
 }
 
 TEST_F(RegistryFixture, ResolvingEditorsStopsAtTheFirstKeptDraftAndAsksAboutABackgroundStoreNoWindowShows)

@@ -4,6 +4,9 @@
 
 #include "companion/model/CompanionError.h"
 #include "companion/model/CompanionTestSupport.h"
+#include "store/CompanionLink.h"
+
+#include <QSignalSpy>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -157,6 +160,44 @@ TEST_F(CompanionFixture, ASessionFromAnotherZoneLandsOnItsCalendarDateAndIsNever
     const WorklogSnapshot before = store->snapshot();
     EXPECT_EQ(failure(session.id), CompanionError::Case::conflict);
     EXPECT_TRUE(store->snapshot() == before);
+}
+
+// A companion that never unhooks itself from the store.
+struct IdleCompanion final : CompanionLink {
+    const CompanionSession* active() const override { return nullptr; }
+    Date now() const override { return Date(); }
+    void show() override {}
+    void stopActive() override {}
+    void suspend() override {}
+};
+
+TEST_F(CompanionFixture, TheCompanionLinkIsWeakAndAnnouncesItsComingAndGoing)
+{
+    const std::size_t saves = f.persistence->saved.size();
+    QSignalSpy spy(store.get(), &WorklogStore::changed);
+    auto first = std::make_unique<IdleCompanion>();
+    IdleCompanion second;
+    store->setCompanionController(first.get());
+    store->setCompanionController(first.get());
+    EXPECT_EQ(store->companionController(), first.get());
+    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 1);
+
+    // A companion replaced by another no longer speaks for the store when it goes.
+    store->setCompanionController(&second);
+    first.reset();
+    EXPECT_EQ(store->companionController(), &second);
+    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 2);
+
+    // One destroyed while linked empties the link and says so.
+    {
+        IdleCompanion third;
+        store->setCompanionController(&third);
+    }
+    EXPECT_EQ(store->companionController(), nullptr);
+    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 4);
+    // The link is no part of the log: nothing is saved for it.
+    f.scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(f.persistence->saved.size(), saves);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -52,7 +52,7 @@ double CompanionController::systemUptime()
 CompanionController::CompanionController(WorklogStore& store, MeetingAgendaService& meetings, Defaults* defaults,
                                          Clock clock, Uptime uptime, bool ticking, bool enabled,
                                          CompanionDictation* dictation, SystemEvents* events, QObject* parent)
-    : QObject(parent), m_store(store), m_meetings(meetings), m_enabled(enabled), m_defaults(defaults),
+    : CompanionLink(parent), m_store(store), m_meetings(meetings), m_enabled(enabled), m_defaults(defaults),
       m_clock(clock ? std::move(clock) : [] { return Date::fromDateTime(QDateTime::currentDateTimeUtc()); }),
       m_uptime(uptime ? std::move(uptime) : &CompanionController::systemUptime), m_dictation(dictation)
 {
@@ -62,12 +62,13 @@ CompanionController::CompanionController(WorklogStore& store, MeetingAgendaServi
     m_previousUptime = m_uptime();
     readSettings();
     // Only a companion that can be shown offers itself through the store: the sidebar's entry
-    // opens it.
+    // opens it, the tray shows its live session and quitting closes that session.
     if (m_enabled) {
         m_store.openCompanion = [self = QPointer(this)] {
             if (self)
                 self->show();
         };
+        m_store.setCompanionController(this);
     }
     if (m_enabled && ticking)
         startTicking(events);
@@ -75,8 +76,12 @@ CompanionController::CompanionController(WorklogStore& store, MeetingAgendaServi
 
 CompanionController::~CompanionController()
 {
-    if (m_enabled)
+    if (m_enabled) {
         m_store.openCompanion = nullptr;
+        // A later companion on the same store keeps its own link.
+        if (m_store.companionController() == this)
+            m_store.setCompanionController(nullptr);
+    }
     delete m_panel.data();
 }
 
@@ -121,7 +126,13 @@ void CompanionController::assign(T& member, T value, Property property)
     Q_EMIT changed(property);
 }
 
-void CompanionController::setNow(Date now) { assign(m_now, now, Property::now); }
+void CompanionController::setNow(Date now)
+{
+    if (m_now == now)
+        return;
+    assign(m_now, now, Property::now);
+    Q_EMIT nowChanged();
+}
 void CompanionController::setSelectedID(std::optional<QUuid> id) { assign(m_selectedID, id, Property::selectedID); }
 void CompanionController::setArea(int area) { assign(m_area, area, Property::area); }
 void CompanionController::setError(std::optional<QString> text) { assign(m_error, std::move(text), Property::error); }

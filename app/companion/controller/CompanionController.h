@@ -5,6 +5,7 @@
 #include "companion/model/CompanionCue.h"
 #include "companion/model/CompanionSession.h"
 #include "foundation/core/Date.h"
+#include "store/CompanionLink.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,7 +40,7 @@ class WorklogStore;
 //
 // Lives on the GUI thread. `changed` names a property and fires only when its value really
 // changed; the settings' writes to the defaults happen on every assignment.
-class CompanionController final : public QObject {
+class CompanionController final : public CompanionLink {
     Q_OBJECT
 public:
     enum class Property {
@@ -99,7 +100,7 @@ public:
 
     // --- Sessions
     // The first running or paused session of the journal.
-    const CompanionSession* active() const;
+    const CompanionSession* active() const override;
     // The journal's session with the selected id.
     const CompanionSession* session() const;
     // Ready and review sessions other than the selected one, in journal order.
@@ -109,7 +110,7 @@ public:
     // --- State shown by the window and the figure
     // The clock itself; `now` is its reading at the last heartbeat.
     const Clock& clock() const { return m_clock; }
-    Date now() const { return m_now; }
+    Date now() const override { return m_now; }
     const std::optional<QUuid>& selectedID() const { return m_selectedID; }
     int area() const { return m_area; }
     void setArea(int area);
@@ -150,7 +151,7 @@ public:
     // --- Heartbeat and suspension
     void tick();
     // Closes the live session now, flagged for checking, and drops a dictation that holds the fields.
-    void suspend();
+    void suspend() override;
 
     // --- Session actions
     // Changes one session in place (`id` none: the selected one); `flush` saves at once.
@@ -158,7 +159,7 @@ public:
     void newDraft(const QString& title, const QString& references);
     void select(const QUuid& id);
     void startOrPause();
-    void stopActive();
+    void stopActive() override;
     void save();
     void switchTask();
     void discard();
@@ -182,7 +183,7 @@ public:
     static inline const QString frameKey = QStringLiteral("KavelWorklogCompanion");
     // Opens the window or brings it forward, on the selected session, else the live one, the
     // first to check or a new draft; switches the desktop figure on. Nothing while switched off.
-    void show();
+    void show() override;
     // The window, while it is open.
     QWidget* panel() const;
     // The window is closing: a dictation into it is dropped, the window forgotten and the log

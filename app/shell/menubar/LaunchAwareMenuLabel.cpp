@@ -3,10 +3,13 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarAgenda.h"
 #include "calendar/model/CalendarService.h"
+#include "companion/model/CompanionLogic.h"
+#include "companion/model/CompanionSession.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "shell/model/MenuWorklogStatus.h"
+#include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
 
 #include <cmath>
@@ -41,7 +44,12 @@ LaunchAwareMenuLabel::LaunchAwareMenuLabel(WorklogStore& store, MeetingAgendaSer
     , m_currentCalendar(std::move(currentCalendar))
 {
     setObjectName(QStringLiteral("meetingMenuStatus"));
-    connect(&store, &WorklogStore::changed, this, &LaunchAwareMenuLabel::update);
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::companionController)
+            followCompanion();
+        update();
+    });
+    followCompanion();
     connect(&meetings, &MeetingAgendaService::changed, this, &LaunchAwareMenuLabel::update);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &LaunchAwareMenuLabel::update);
     if (m_calendars) {
@@ -70,12 +78,24 @@ QString LaunchAwareMenuLabel::evaluate() const
 {
     if (m_reminderStatus)
         return *m_reminderStatus;
-    // A companion session would come next; the application registers no companion controller yet.
+    // A companion links itself to the store only while it is switched on.
+    if (CompanionLink* companion = m_store.companionController()) {
+        if (const CompanionSession* live = companion->active())
+            return l10n(u"Begleiter") + QStringLiteral(" \u00B7 ")
+                   + CompanionLogic::durationLabel(live->duration(companion->now()));
+    }
     if (const std::shared_ptr<OnboardingState>& intro = m_store.introduction(); intro && intro->isPresented())
         return QStringLiteral("KavelWorklog · Practice");
     if (m_meetings.menuBarDisplayMode() == MenuBarDisplayMode::appName)
         return appName;
     return status();
+}
+
+void LaunchAwareMenuLabel::followCompanion()
+{
+    disconnect(m_companionNow);
+    if (CompanionLink* companion = m_store.companionController())
+        m_companionNow = connect(companion, &CompanionLink::nowChanged, this, &LaunchAwareMenuLabel::update);
 }
 
 QString LaunchAwareMenuLabel::status() const

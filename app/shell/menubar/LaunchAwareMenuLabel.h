@@ -15,8 +15,8 @@ class CalendarService;
 class MeetingAgendaService;
 class WorklogStore;
 
-// The one line the tray shows for the application: a pending reminder, the practice mode, or the
-// status the user chose (activity, facts of the day, next meeting, the name). It follows the
+// The one line the tray shows for the application: a pending reminder, the companion's live
+// session, the practice mode, or the status the user chose (activity, facts of the day, next meeting, the name). It follows the
 // store, the agenda (whose `now` moves the rotation) and the language; nothing reads the clock.
 class LaunchAwareMenuLabel final : public QObject {
     Q_OBJECT
@@ -36,6 +36,8 @@ Q_SIGNALS:
     void reminderStatusChanged();
 
 private:
+    // Follows the clock of the companion linked to the store, while one is.
+    void followCompanion();
     QString evaluate() const;
     QString status() const;
 
@@ -45,6 +47,7 @@ private:
     std::function<Calendar()> m_currentCalendar;
     QString m_text;
     std::optional<QString> m_reminderStatus;
+    QMetaObject::Connection m_companionNow;
 };
 
 } // namespace kavel

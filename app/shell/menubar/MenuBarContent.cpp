@@ -3,6 +3,8 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"
 #include "calendar/model/MeetingLinkResolver.h"
+#include "companion/model/CompanionLogic.h"
+#include "companion/model/CompanionSession.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -10,6 +12,7 @@
 #include "shell/menubar/MenuAgendaList.h"
 #include "shell/menubar/MenuAgendaStrip.h"
 #include "shell/menubar/MenuPlainButton.h"
+#include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -110,7 +113,12 @@ MenuBarContent::MenuBarContent(WorklogStore& store, MeetingAgendaService& meetin
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     build();
-    connect(&store, &WorklogStore::changed, this, &MenuBarContent::refresh);
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+        if (property == WorklogStore::Property::companionController)
+            followCompanion();
+        refresh();
+    });
+    followCompanion();
     connect(&meetings, &MeetingAgendaService::changed, this, &MenuBarContent::refresh);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MenuBarContent::retranslate);
     if (const std::shared_ptr<CalendarService>& calendars = meetings.connection()) {
@@ -145,7 +153,30 @@ void MenuBarContent::build()
     headerRow->addWidget(m_refresh);
     stack->addWidget(padded(header, 18, 16, 18, 0));
 
-    // 2. The companion row waits for the companion, which the application creates disabled.
+    // 2. The companion, while one is linked to the store (the application's is switched off).
+    auto* line = new QWidget;
+    QHBoxLayout* companionRow = row(line);
+    m_openCompanion = plainButton(line, QString(), 12, Palette::ink, QStringLiteral("menuCompanion"), [this] {
+        if (CompanionLink* companion = m_store.companionController())
+            companion->show();
+    });
+    companionRow->addWidget(m_openCompanion);
+    companionRow->addStretch(1);
+    m_companionTime = tokenLabel(line, 12, QFont::Normal, Palette::ink, QStringLiteral("menuCompanionTime"));
+    // The running seconds keep the row still as they change.
+    m_companionTime->setFont(monospacedFont(12));
+    companionRow->addWidget(m_companionTime);
+    m_stopCompanion = plainButton(line, QString(), 12, Palette::ink, QStringLiteral("menuCompanionStop"), [this] {
+        // The stopped session opens in the companion's window to be checked.
+        if (CompanionLink* companion = m_store.companionController()) {
+            companion->stopActive();
+            companion->show();
+        }
+    });
+    companionRow->addWidget(m_stopCompanion);
+    m_companionRow = padded(line, 18, 12, 18, 0);
+    m_companionRow->setObjectName(QStringLiteral("menuCompanionRow"));
+    stack->addWidget(m_companionRow);
 
     // 3. Strip.
     m_strip = new MenuAgendaStrip(m_meetings, [this] { return currentCalendar(); });
@@ -380,6 +411,8 @@ void MenuBarContent::openSettingsWith(void (WorklogStore::*request)(bool))
 void MenuBarContent::retranslate()
 {
     m_refresh->setToolTip(l10n(u"Kalender aktualisieren"));
+    m_openCompanion->setText(l10n(u"Begleiter öffnen"));
+    m_stopCompanion->setText(l10n(u"Stopp & prüfen"));
     m_strip->setAccessibleName(l10n(u"Zeitfenster rund um jetzt"));
     m_today->setText(l10n(u"Heute"));
     m_emptyText->setText(l10n(u"Heute keine Einträge"));
@@ -401,8 +434,9 @@ void MenuBarContent::retranslate()
     items.at(3)->setText(l10n(u"Einstellungen …"));
     m_settings->setText(l10n(u"Einstellungen …"));
     m_quit->setText(l10n(u"Beenden"));
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m_chooseCalendar, m_quickCapture, m_openMain,
-                                                                           m_settings, m_quit})
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{m_openCompanion, m_stopCompanion, m_chooseCalendar, m_quickCapture,
+                                                 m_openMain, m_settings, m_quit})
         button->updateGeometry();
     refresh();
 }
@@ -421,6 +455,7 @@ void MenuBarContent::refresh()
     m_strip->setAgenda(all, now);
     m_date->setText(SkeletonDateFormat::format(now, u"EEEdMMM", language, currentCalendar().timeZone()));
     m_count->setText(QString::number(all.size()));
+    refreshCompanion();
 
     MenuAgendaRowState shared;
     shared.guidedPreview = m_services.guidedPreview;
@@ -455,6 +490,25 @@ void MenuBarContent::refresh()
         m_showTitles->setChecked(m_meetings.showsTitles());
     }
     m_refreshing = false;
+}
+
+void MenuBarContent::followCompanion()
+{
+    disconnect(m_companionNow);
+    if (CompanionLink* companion = m_store.companionController())
+        m_companionNow = connect(companion, &CompanionLink::nowChanged, this, &MenuBarContent::refreshCompanion);
+}
+
+void MenuBarContent::refreshCompanion()
+{
+    CompanionLink* companion = m_store.companionController();
+    const bool shown = companion && !m_services.guidedPreview;
+    m_companionRow->setVisible(shown);
+    const CompanionSession* live = shown ? companion->active() : nullptr;
+    m_companionTime->setVisible(live != nullptr);
+    m_stopCompanion->setVisible(live != nullptr);
+    if (live)
+        m_companionTime->setText(CompanionLogic::durationLabel(live->duration(companion->now())));
 }
 
 } // namespace kavel

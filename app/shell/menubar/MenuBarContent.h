@@ -77,6 +77,9 @@ public:
 private:
     void build();
     void refresh();
+    // The companion row follows the companion linked to the store, and its clock while linked.
+    void followCompanion();
+    void refreshCompanion();
     void retranslate();
     Calendar currentCalendar() const;
     bool calendarReady() const;
@@ -94,6 +97,11 @@ private:
 
     QLabel* m_clock = nullptr;
     MenuPlainButton* m_refresh = nullptr;
+    QWidget* m_companionRow = nullptr;
+    MenuPlainButton* m_openCompanion = nullptr;
+    QLabel* m_companionTime = nullptr;
+    MenuPlainButton* m_stopCompanion = nullptr;
+    QMetaObject::Connection m_companionNow;
     MenuAgendaStrip* m_strip = nullptr;
     QLabel* m_today = nullptr;
     QLabel* m_date = nullptr;
