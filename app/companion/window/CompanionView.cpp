@@ -355,9 +355,12 @@ void CompanionView::follow()
 void CompanionView::refresh()
 {
     m_refreshPending = false;
+    // The look is the one around the view: its own palette still holds the panel colours of the
+    // look it was last built in, and would keep it there when the application's look changes.
+    const AppearanceLook look = parentWidget() ? lookOf(*parentWidget()) : lookOf(QApplication::palette(this));
     QPalette p = palette();
-    p.setColor(QPalette::Window, Palette::panel.resolve(*this));
-    p.setColor(QPalette::WindowText, Palette::ink.resolve(*this));
+    p.setColor(QPalette::Window, Palette::panel.resolve(look));
+    p.setColor(QPalette::WindowText, Palette::ink.resolve(look));
     setPalette(p);
 
     ensureEditors();

@@ -4,6 +4,8 @@
 #include "companion/desktop/KavelyDesktopWindow.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/figure/KavelySceneView.h"
+#include "companion/window/CompanionAlerts.h"
+#include "companion/window/CompanionWindow.h"
 #include "support/XClient.h"
 
 #include <QApplication>
@@ -34,6 +36,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(backdropColour)); }
+};
+
+class RefusingAlerts final : public CompanionAlerts {
+public:
+    bool confirmRemoveInterval(QWidget*) override { return false; }
+    bool confirmDiscard(QWidget*) override { return false; }
 };
 
 // A program of the test's own on its display, stopped with the test.
@@ -79,7 +87,7 @@ QStringList at(QPoint p)
 struct KavelyOnTheDesktop : ControllerFixture {
     QTemporaryDir home;
     std::unique_ptr<QWidget> backdrop;
-    std::unique_ptr<QWidget> homeWindow;
+    RefusingAlerts alerts;
     XClient x;
 
     void SetUp() override
@@ -98,17 +106,14 @@ struct KavelyOnTheDesktop : ControllerFixture {
         make(true, false, &defaults);
         // Held still, so that what the figure drew and what the screen shows can be compared.
         controller->reduceMotion = [] { return true; };
-        store->openCompanion = [this] {
-            homeWindow = std::make_unique<QWidget>();
-            homeWindow->setWindowTitle(QStringLiteral("Kavelys Zuhause"));
-            homeWindow->resize(390, 680);
-            homeWindow->show();
+        // The click opens the real window through the controller; its questions go nowhere.
+        controller->makePanel = [this](CompanionController& c) {
+            return new CompanionWindow(c, CompanionView::Services{&alerts, {}, {}, [] { return true; }});
         };
     }
     void TearDown() override
     {
         controller.reset();
-        homeWindow.reset();
         backdrop.reset();
     }
 
@@ -235,6 +240,7 @@ TEST_F(KavelyOnTheDesktop, WithACompositorItsClearPixelsShowTheDesktopWithoutAnO
 
 TEST_F(KavelyOnTheDesktop, TheMouseDragsItClicksItOpenAndSwitchesItOff)
 {
+    ScopedLanguage german(AppLanguage::de);
     KavelyDesktopWindow& w = show();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(w.pos(), QPoint(available.right() + 1 - 140, available.bottom() + 1 - 164));
@@ -256,24 +262,35 @@ TEST_F(KavelyOnTheDesktop, TheMouseDragsItClicksItOpenAndSwitchesItOff)
     EXPECT_TRUE(QTest::qWaitFor([&] { return defaults.stringValue(CompanionController::desktopPositionKey) == text; },
                                 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.geometry().topLeft() == dropped; }, 10000));
-    EXPECT_EQ(homeWindow, nullptr);
+    EXPECT_EQ(controller->panel(), nullptr);
     screen(QStringLiteral("kavely-desktop-dragged"));
 
-    // A click opens "Kavelys Zuhause"; the figure stays.
-    ASSERT_TRUE(xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(dropped + QPoint(58, 60))
+    // A click opens "Kavelys Zuhause", the companion's own window, on a new draft; the figure stays.
+    // The pointer is there already: a synchronous move would wait for a motion that never comes.
+    // The server takes the move and the click in the order sent.
+    ASSERT_TRUE(xdotool(QStringList{QStringLiteral("mousemove")} + at(dropped + QPoint(58, 60))
                         + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    std::optional<QByteArray> found;
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        const std::optional<QByteArray> found = runOnDisplay(
-            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                        QStringLiteral("^Kavelys Zuhause$")});
+        found = runOnDisplay(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--name"), QStringLiteral("^Kavelys Zuhause$")});
         return found && !found->trimmed().isEmpty();
     }, 10000));
+    auto* opened = qobject_cast<CompanionWindow*>(controller->panel());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isVisible());
+    // The window X lists under that name is the controller's.
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->split('\n').contains(QByteArray::number(quint64(opened->winId())))) << found->toStdString();
+    ASSERT_NE(controller->session(), nullptr);
+    EXPECT_EQ(controller->session()->phase, CompanionPhase::ready);
+    screen(QStringLiteral("kavely-desktop-home-open"));
     EXPECT_EQ(w.pos(), dropped);
     EXPECT_EQ(controller->desktopFigure(), &w);
 
     // Its menu switches it off: the window goes and the setting is kept off.
     const auto id = xcb_window_t(w.winId());
-    ASSERT_TRUE(xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(dropped + QPoint(58, 60))
+    ASSERT_TRUE(xdotool(QStringList{QStringLiteral("mousemove")} + at(dropped + QPoint(58, 60))
                         + QStringList{QStringLiteral("click"), QStringLiteral("3")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.handle().menu() && w.handle().menu()->isVisible(); }, 10000));
     QMenu& menu = *w.handle().menu();

@@ -3,8 +3,14 @@
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
 #include "companion/model/CompanionLogic.h"
+#include "reference-editor/ReferenceTextView.h"
 #include "support/Pictures.h"
+#include "support/TestBlocks.h"
+#include "ui/appearance/AppAppearance.h"
+#include "ui/appearance/WidgetApplicationAppearance.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/AppearanceFakes.h"
+#include "ui/support/OtherLookColours.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +35,44 @@ public:
     bool answer = true;
     int removeAsked = 0;
     int discardAsked = 0;
+};
+
+// The application's look as the program applies it: the look's palette on the application and
+// every window's own palette dropped, through the shared appearance (which the figure's window
+// asks for too). Held to the look given, whatever the hour; the application's palette is put
+// back at the end.
+class ApplicationLook {
+public:
+    explicit ApplicationLook(AppearanceLook look) : m_previous(QApplication::palette())
+    {
+        AppAppearancePlatform platform;
+        platform.application = new WidgetApplicationAppearance(nullptr);
+        platform.timers = &m_timers;
+        platform.wallClock = [] { return at(today, 10); };
+        auto appearance = std::make_unique<AppAppearance>(nullptr, platform.wallClock, [] { return Calendar(berlin); },
+                                                          [] { return false; }, true, platform);
+        platform.application->setParent(appearance.get());
+        m_appearance = appearance.get();
+        AppAppearance::installShared(std::move(appearance));
+        set(look);
+    }
+    ~ApplicationLook()
+    {
+        AppAppearance::installShared(nullptr);
+        QApplication::setPalette(m_previous);
+    }
+    ApplicationLook(const ApplicationLook&) = delete;
+    ApplicationLook& operator=(const ApplicationLook&) = delete;
+
+    void set(AppearanceLook look)
+    {
+        m_appearance->setMode(look == AppearanceLook::dark ? AppAppearanceMode::dark : AppAppearanceMode::light);
+    }
+
+private:
+    QPalette m_previous;
+    FakeTimers m_timers;
+    AppAppearance* m_appearance = nullptr;
 };
 
 struct CompanionWindowTest : ControllerFixture {
@@ -83,6 +127,66 @@ TEST_F(CompanionWindowTest, TheReturnBarLeadsBackToTheActiveSession)
     EXPECT_EQ(controller->selectedID(), running);
     EXPECT_EQ(controller->area(), 1);
     EXPECT_EQ(find(QStringLiteral("companionReturnNow")), nullptr);
+}
+
+// Every area in the look the application shows, whether the window opened in it or the look
+// changed while it was open: no text or symbol keeps a colour of the other look, the editors
+// write in the look's ink, and the view is drawn on the look's panel.
+TEST_F(CompanionWindowTest, EveryAreaTakesTheApplicationsLookAlsoWhenItChangesWhileOpen)
+{
+    ScopedLanguage german(AppLanguage::de);
+    struct Case {
+        const char* name;
+        AppearanceLook look;
+        bool switched;  // opened in the other look, then switched
+    };
+    const Case cases[] = {{"opened-dark", AppearanceLook::dark, false},
+                          {"switched-dark", AppearanceLook::dark, true},
+                          {"switched-light", AppearanceLook::light, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        freshStore();
+        const AppearanceLook other = c.look == AppearanceLook::dark ? AppearanceLook::light : AppearanceLook::dark;
+        ApplicationLook application(c.switched ? other : c.look);
+        // Today so far: two entries with a gap between them, and one session waiting to be checked.
+        store->setBlocks({block(1, 480, 540), block(2, 560, 590)});
+        journal({reviewSession({interval(1, at(today, 8), at(today, 9))}, 2)});
+        CompanionWindow& w = open();
+        // Tall enough for the whole column: the pictures show every part.
+        w.resize(390, 1100);
+        startSession(QStringLiteral("Angebot #[Kunde]"));
+        controller->update([](CompanionSession& s) { s.note = QStringLiteral("• Entwurf mit @[Maren]"); }, std::nullopt, false);
+        settle();
+        if (c.switched) {
+            application.set(c.look);
+            settle();
+        }
+        for (int area : {1, 0, 2}) {
+            SCOPED_TRACE(area);
+            controller->setArea(area);
+            settle();
+            EXPECT_EQ(otherLookColours(w, c.look), QStringList());
+            EXPECT_EQ(w.view().palette().color(QPalette::Window), Palette::panel.resolve(c.look));
+            const QImage picture = w.grab().toImage();
+            // The column's left margin, below the area switch: the panel shows there.
+            EXPECT_EQ(picture.pixelColor(QPoint(4, picture.height() / 2)).name(), Palette::panel.resolve(c.look).name());
+            int editors = 0;
+            for (ReferenceTextView* editor : w.findChildren<ReferenceTextView*>()) {
+                if (!editor->isVisibleTo(&w))
+                    continue;
+                ++editors;
+                EXPECT_EQ(editor->dark(), c.look == AppearanceLook::dark) << editor->objectName().toStdString();
+                EXPECT_EQ(editor->palette().color(QPalette::Text).lightnessF() > 0.5, c.look == AppearanceLook::dark)
+                    << editor->objectName().toStdString();
+            }
+            if (area == 1) {
+                EXPECT_EQ(editors, 3);
+            }
+            savePicture(w, QStringLiteral("companion-window-area%1-").arg(area) + QString::fromLatin1(c.name));
+        }
+        window.reset();
+    }
 }
 
 TEST_F(CompanionWindowTest, CompactAndFigureSettingsShapeTheWindow)
@@ -368,11 +472,27 @@ TEST_F(CompanionWindowTest, MeetingCardsComeWithinReachAndTheEndedCardLetsTheMee
     runFor(20);
     settle();
     ASSERT_NE(card(review), nullptr);
-    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
-        w.setPalette(Palette::qtPalette(look));
-        settle();
-        savePicture(w, QStringLiteral("companion-window-meetings-") + toText(look));
+    {
+        // Both looks of the cards, scrolled into the column's view as the user would.
+        ApplicationLook application(AppearanceLook::light);
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            SCOPED_TRACE(toText(look).toStdString());
+            application.set(look);
+            settle();
+            auto* column = find<QScrollArea>(QStringLiteral("companionColumn"));
+            ASSERT_NE(column, nullptr);
+            column->ensureWidgetVisible(card(review), 0, 0);
+            column->ensureWidgetVisible(card(standup), 0, 0);
+            settle();
+            for (QWidget* c : {card(standup), card(review)}) {
+                ASSERT_NE(c, nullptr);
+                EXPECT_TRUE(column->viewport()->rect().contains(QRect(c->mapTo(column->viewport(), QPoint()), c->size())));
+            }
+            EXPECT_EQ(otherLookColours(w, look), QStringList());
+            savePicture(w, QStringLiteral("companion-window-meetings-") + toText(look));
+        }
     }
+    settle();
     QTest::mouseClick(button(card(review), "companionIgnoreMeeting"), Qt::LeftButton);
     settle();
     EXPECT_EQ(card(review), nullptr);
