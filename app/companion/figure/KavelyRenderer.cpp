@@ -6,8 +6,14 @@
 #include <QMatrix4x4>
 #include <QVector3D>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace kavel {
 
@@ -109,23 +115,36 @@ bool KavelyRenderer::initialize(const KavelyRig& rig)
         || !m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShader) || !m_program.link())
         return false;
 
+    // Every distinct corner (position and normal) is stored once and the triangles index it: a
+    // software rasteriser then shades a corner the neighbouring triangles share once, not once
+    // for each of them.
     std::vector<float> vertices;
-    const KavelyMesh sphere = KavelyMesh::sphere(32);
-    int sphereFirst = -1;
+    std::vector<GLuint> indices;
+    const auto add = [&](const KavelyMesh& mesh) {
+        const int first = int(indices.size());
+        std::map<std::array<float, 6>, GLuint> stored;
+        for (int v = 0; v < mesh.vertexCount(); ++v) {
+            std::array<float, 6> corner{};
+            std::copy_n(mesh.vertices.begin() + std::ptrdiff_t(v) * 6, 6, corner.begin());
+            const auto [at, added] = stored.try_emplace(corner, GLuint(vertices.size() / 6));
+            if (added)
+                vertices.insert(vertices.end(), corner.begin(), corner.end());
+            indices.push_back(at->second);
+        }
+        return std::pair(first, int(indices.size()) - first);
+    };
+    std::optional<std::pair<int, int>> sphere;
     const auto& nodes = rig.nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const KavelyRigNode& node = nodes[i];
         if (node.shape == KavelyShape::ellipsoid) {
             // Every ellipsoid is the one unit sphere, scaled by its node.
-            if (sphereFirst < 0) {
-                sphereFirst = int(vertices.size() / 6);
-                vertices.insert(vertices.end(), sphere.vertices.begin(), sphere.vertices.end());
-            }
-            m_pieces.push_back({int(i), sphereFirst, sphere.vertexCount()});
+            if (!sphere)
+                sphere = add(KavelyMesh::sphere(32));
+            m_pieces.push_back({int(i), sphere->first, sphere->second});
         } else if (node.shape == KavelyShape::capsule) {
-            const KavelyMesh capsule = KavelyMesh::capsule(node.radius, node.height, 8, 4);
-            m_pieces.push_back({int(i), int(vertices.size() / 6), capsule.vertexCount()});
-            vertices.insert(vertices.end(), capsule.vertices.begin(), capsule.vertices.end());
+            const auto [first, count] = add(KavelyMesh::capsule(node.radius, node.height, 8, 4));
+            m_pieces.push_back({int(i), first, count});
         }
     }
 
@@ -134,6 +153,10 @@ bool KavelyRenderer::initialize(const KavelyRig& rig)
     m_buffer.create();
     m_buffer.bind();
     m_buffer.allocate(vertices.data(), int(vertices.size() * sizeof(float)));
+    // Bound while the vertex array is: it keeps the index buffer (so never released here).
+    m_indices.create();
+    m_indices.bind();
+    m_indices.allocate(indices.data(), int(indices.size() * sizeof(GLuint)));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -193,7 +216,8 @@ void KavelyRenderer::render(const KavelyRig& rig, QSize target, QRect viewport)
         m_program.setUniformValue("roughness", float(material.roughness));
         m_program.setUniformValue("metalness", float(material.metalness));
         m_program.setUniformValue("emission", linear(material.emission));
-        glDrawArrays(GL_TRIANGLES, piece.first, piece.count);
+        glDrawElements(GL_TRIANGLES, piece.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(std::uintptr_t(piece.first) * sizeof(GLuint)));
     }
     m_program.release();
     glDisable(GL_CULL_FACE);

@@ -13,7 +13,7 @@ namespace kavel {
 
 class KavelyRig;
 
-// The figure's GL side: every shape's triangles in one buffer, built once from the rig, and one
+// The figure's GL side: every shape's triangles in one indexed buffer, built once from the rig, and one
 // physically based shader (roughness, metalness, emission) under the rig's point lights and
 // ambient light. Lives in the widget's context: made and destroyed while it is current.
 class KavelyRenderer : protected QOpenGLExtraFunctions {
@@ -30,6 +30,7 @@ public:
     void render(const KavelyRig& rig, QSize target, QRect viewport);
 
 private:
+    // A node's triangles: `count` indices from index `first` on.
     struct Piece {
         int node = 0;
         int first = 0;
@@ -39,6 +40,7 @@ private:
     QOpenGLShaderProgram m_program;
     QOpenGLVertexArrayObject m_vao;
     QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer m_indices{QOpenGLBuffer::IndexBuffer};
     std::vector<Piece> m_pieces;
     bool m_ready = false;
 };

@@ -1,5 +1,6 @@
 // Kavely on a real X desktop: an enabled controller over a real store, the pointer moved by xdotool, the screen read back as pictures; once without a
-// compositing manager (the window takes the figure's outline) and once with one.
+// compositing manager (the window takes the figure's outline) and once with one, and once under a
+// window manager that switches workspaces.
 #include "companion/controller/ControllerTestSupport.h"
 #include "companion/desktop/KavelyDesktopWindow.h"
 #include "companion/figure/CompanionCharacterView.h"
@@ -236,6 +237,24 @@ TEST_F(KavelyOnTheDesktop, WithACompositorItsClearPixelsShowTheDesktopWithoutAnO
     EXPECT_TRUE(w.shaped());
     EXPECT_FALSE(w.mask().isEmpty());
     expectFigureOnScreen(w, screen(QStringLiteral("kavely-desktop-shaped-after")), false);
+}
+
+TEST_F(KavelyOnTheDesktop, UnderAWindowManagerItStaysShownOnAnotherWorkspace)
+{
+    DisplayProgram manager(QStringLiteral("openbox"), {}, home.path());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return x.selectionOwned("WM_S0"); }, 20000)) << "no openbox";
+    KavelyDesktopWindow& w = show();
+    const auto id = xcb_window_t(w.winId());
+    const auto ordinary = xcb_window_t(backdrop->winId());
+    ASSERT_TRUE(x.viewable(ordinary));
+    ASSERT_TRUE(xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return x.cardinals(x.root(), "_NET_CURRENT_DESKTOP") == std::vector<std::uint32_t>{1}; },
+                                10000));
+    // The manager hides the ordinary window of the first workspace, and leaves the figure shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !x.viewable(ordinary); }, 10000));
+    EXPECT_TRUE(x.viewable(id));
+    EXPECT_EQ(x.cardinals(id, "_NET_WM_DESKTOP"), std::vector<std::uint32_t>{0xFFFFFFFFu});
+    screen(QStringLiteral("kavely-desktop-other-workspace"));
 }
 
 TEST_F(KavelyOnTheDesktop, TheMouseDragsItClicksItOpenAndSwitchesItOff)
