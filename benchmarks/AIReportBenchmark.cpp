@@ -174,8 +174,8 @@ WorklogDays twoHundredEntries()
 }
 
 // The real engine for loading and counting; the first chunk's request is where the timing stops,
-// so it is answered with a cancellation and nothing is generated. The model stays loaded across
-// rounds: the packing, not the model's load, is what is timed.
+// so it is answered with a cancellation and nothing is generated. The model is loaded before the
+// clock runs and stays loaded: the packing, not the model's load, is what is timed.
 class FirstChunkEngine final : public LocalTextAIService {
 public:
     explicit FirstChunkEngine(QString folder)
@@ -201,9 +201,14 @@ public:
         ++counts;
         return m_engine.tokenCount(prompt, input);
     }
+    QFuture<bool> fitsWithin(const QString& prompt, const QString& input, int budget) override
+    {
+        ++counts;
+        return m_engine.fitsWithin(prompt, input, budget);
+    }
     QFuture<void> unload() override { return finishedFuture(); }
 
-    // The first chunk's prompt and input, once it was asked for.
+    // The first chunk's prompt and input, once it was asked for; the measurements asked for.
     std::optional<std::pair<QString, QString>> firstChunk;
     std::function<void()> onFirstChunk;
     int counts = 0;
@@ -255,6 +260,13 @@ void BM_PackTwoHundredSourcesOnDevice(benchmark::State& state)
     parts.hardware.vectorExtensions = true;
     parts.hardware.memoryBytes = LocalAIHardware::requiredMemoryBytes;
     LocalAIController controller(std::move(parts));
+    // Loaded here, not by the first round's request, which would time the load too.
+    try {
+        engine->load({}, {}).waitForFinished();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
 
     int chunks = 0;
     double cpu = 0;
@@ -284,7 +296,9 @@ void BM_PackTwoHundredSourcesOnDevice(benchmark::State& state)
     state.counters["first chunk tokens"] = engine->tokens(*engine->firstChunk);
     state.counters["cpu ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PackTwoHundredSourcesOnDevice)->Unit(benchmark::kMillisecond)->UseManualTime();
+// One round per run: the engine keeps what it learnt of the lines it counted, and a second round
+// over the same sources would find them all counted.
+BENCHMARK(BM_PackTwoHundredSourcesOnDevice)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 } // namespace kavel

@@ -33,6 +33,12 @@ public:
     }
     // The input tokens the engine would feed its model (or an estimate where it cannot know).
     virtual QFuture<int> tokenCount(const QString& prompt, const QString& input) = 0;
+    // Whether tokenCount() would come to at most `budget`; an engine that can tell for sure from
+    // less than the count answers sooner.
+    virtual QFuture<bool> fitsWithin(const QString& prompt, const QString& input, int budget)
+    {
+        return tokenCount(prompt, input).then([budget](int count) { return count <= budget; });
+    }
     // Frees the model when idle; never fails.
     virtual QFuture<void> unload() = 0;
 };

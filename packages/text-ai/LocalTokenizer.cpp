@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 #include <llama.h>
 
 namespace kavel {
@@ -24,9 +26,12 @@ LocalTokenizer LocalTokenizer::loadVocabulary(const QString& path)
 
 std::vector<int> LocalTokenizer::encode(const QString& text, bool addSpecialTokens) const
 {
-    const QByteArray utf8 = text.toUtf8();
-    // A token covers at least one byte, plus the special tokens at the ends.
-    std::vector<llama_token> ids(size_t(utf8.size()) + 4);
+    return encode(text.toUtf8(), addSpecialTokens);
+}
+
+std::vector<int> LocalTokenizer::encode(const QByteArray& utf8, bool addSpecialTokens) const
+{
+    std::vector<llama_token> ids(size_t(utf8.size()) + addedTokensAtMost);
     int count = llama_tokenize(m_vocabulary, utf8.constData(), int(utf8.size()), ids.data(), int(ids.size()),
                                addSpecialTokens, true);
     if (count < 0) {
@@ -105,6 +110,11 @@ int LocalTokenizer::vocabularySize() const
 
 std::vector<int> LocalTokenizer::applyChatTemplate(const std::vector<ChatMessage>& messages, bool enableThinking) const
 {
+    return encode(chatText(messages, enableThinking), true);
+}
+
+QByteArray LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const
+{
     const char* chatTemplate = llama_model_chat_template(m_model.get(), nullptr);
     if (chatTemplate == nullptr)
         throw TextAIError::message(QStringLiteral("The local model has no chat template."));
@@ -134,7 +144,47 @@ std::vector<int> LocalTokenizer::applyChatTemplate(const std::vector<ChatMessage
     // is switched off.
     if (!enableThinking && QByteArray(chatTemplate).contains("<think>"))
         prompt += "<think>\n\n</think>\n\n";
-    return encode(QString::fromUtf8(prompt), true);
+    return prompt;
+}
+
+bool LocalTokenizer::tokenizesLinesApart() const
+{
+    if (llama_vocab_type(m_vocabulary) != LLAMA_VOCAB_TYPE_BPE)
+        return false;
+    // The pre-tokenizer's words: a line break is taken with the white space before it and the
+    // line breaks right after it, or with the punctuation before it; nothing else takes one. A
+    // break followed by spaces and text thus always ends its word, and BPE merges only within words.
+    char preTokenizer[32] = {};
+    if (llama_model_meta_val_str(m_model.get(), "tokenizer.ggml.pre", preTokenizer, sizeof preTokenizer) < 0 ||
+        qstrcmp(preTokenizer, "qwen2") != 0)
+        return false;
+    // Special tokens are matched in the whole text before the words are formed.
+    const int special = LLAMA_TOKEN_ATTR_CONTROL | LLAMA_TOKEN_ATTR_USER_DEFINED;
+    for (int id = 0; id < vocabularySize(); ++id) {
+        if ((int(llama_vocab_get_attr(m_vocabulary, id)) & special) && std::strchr(llama_vocab_get_text(m_vocabulary, id), '\n'))
+            return false;
+    }
+    return true;
+}
+
+std::vector<qsizetype> LocalTokenizer::lineCuts(const QByteArray& utf8)
+{
+    std::vector<qsizetype> cuts;
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (utf8[i] != '\n')
+            continue;
+        qsizetype next = i + 1;
+        while (next < size && (utf8[next] == ' ' || utf8[next] == '\t'))
+            ++next;
+        if (next == size)
+            continue;
+        const auto c = static_cast<unsigned char>(utf8[next]);
+        if (c >= 0x80 || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            continue;
+        cuts.push_back(i + 1);
+    }
+    return cuts;
 }
 
 QString LocalTokenizerLoader::modelFile(const QUrl& folder, const QString& fileName)

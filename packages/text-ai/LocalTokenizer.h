@@ -29,7 +29,11 @@ public:
     // cannot be read.
     static LocalTokenizer loadVocabulary(const QString& path);
 
+    // Each token covers at least one byte of the text, apart from those the tokenizer adds
+    // itself with `addSpecialTokens` (a beginning, an end, a leading space marker).
+    static constexpr int addedTokensAtMost = 4;
     std::vector<int> encode(const QString& text, bool addSpecialTokens) const;
+    std::vector<int> encode(const QByteArray& utf8, bool addSpecialTokens) const;
     QString decode(const std::vector<int>& ids, bool skipSpecialTokens) const;
     std::optional<int> convertTokenToId(const QString& token) const;
     std::optional<QString> convertIdToToken(int id) const;
@@ -43,6 +47,18 @@ public:
     // an empty one. Throws TextAIError when the model has no chat template or one the runtime
     // cannot render.
     std::vector<int> applyChatTemplate(const std::vector<ChatMessage>& messages, bool enableThinking) const;
+    // The same prompt as text (UTF-8), before it is tokenized.
+    QByteArray chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const;
+
+    // Whether a text's lines may be tokenized one by one and come to the whole text's tokens: a
+    // byte-level vocabulary whose pre-tokenizer (Qwen2's) ends a word at every line break that
+    // is followed by spaces or tabs and then the next line's text, and no special token holding
+    // a line break. The cuts are those line breaks.
+    bool tokenizesLinesApart() const;
+    // Where a text may be cut into lines for tokenizesLinesApart(): after each line break that
+    // only spaces or tabs and then another character than white space (or any non-ASCII byte,
+    // which might be one) follow.
+    static std::vector<qsizetype> lineCuts(const QByteArray& utf8);
 
     const llama_vocab* vocabulary() const { return m_vocabulary; }
     const llama::ModelPointer& model() const { return m_model; }

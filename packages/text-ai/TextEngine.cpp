@@ -41,6 +41,12 @@ QFuture<int> TextEngine::tokenCount(const QString& prompt, const QString& input)
     return m_worker->post<int>([worker = m_worker.get(), prompt, input] { return worker->tokenCount(prompt, input); });
 }
 
+QFuture<bool> TextEngine::fitsWithin(const QString& prompt, const QString& input, int budget)
+{
+    return m_worker->post<bool>(
+        [worker = m_worker.get(), prompt, input, budget] { return worker->fitsWithin(prompt, input, budget); });
+}
+
 QFuture<QString> TextEngine::generate(const QString& prompt, const QString& input, int maximumTokens,
                                       const CancellationToken& cancellation)
 {

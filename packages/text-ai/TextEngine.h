@@ -39,6 +39,9 @@ public:
 
     QFuture<void> load(const QUrl& folder, const CancellationToken& cancellation) override;
     QFuture<int> tokenCount(const QString& prompt, const QString& input) override;
+    // Tokenizes only a request whose bytes could come to more tokens than the budget, and of that,
+    // where the tokenizer allows, only the lines it has not counted since the model was loaded.
+    QFuture<bool> fitsWithin(const QString& prompt, const QString& input, int budget) override;
     QFuture<QString> generate(const QString& prompt, const QString& input, int maximumTokens,
                               const CancellationToken& cancellation) override;
     QFuture<QString> generate(const QString& prompt, const QString& input, int maximumTokens,

@@ -95,13 +95,21 @@ void TextEngine::Worker::load(const QUrl& folder, const CancellationToken& cance
     if (!context)
         throw TextAIError::message(QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
     m_tokenizer.emplace(model);
+    m_linesApart = m_tokenizer->tokenizesLinesApart();
+    m_addedTokens = int(m_tokenizer->encode(QByteArray(), true).size());
+    m_lineTokens.clear();
     m_llama = std::move(context);
     m_model = std::move(model);
 }
 
+QByteArray TextEngine::Worker::chatText(const QString& prompt, const QString& input) const
+{
+    return m_tokenizer->chatText({{QStringLiteral("system"), prompt}, {QStringLiteral("user"), input}}, false);
+}
+
 std::vector<int> TextEngine::Worker::chatInput(const QString& prompt, const QString& input) const
 {
-    return m_tokenizer->applyChatTemplate({{QStringLiteral("system"), prompt}, {QStringLiteral("user"), input}}, false);
+    return m_tokenizer->encode(chatText(prompt, input), true);
 }
 
 int TextEngine::Worker::tokenCount(const QString& prompt, const QString& input)
@@ -109,6 +117,43 @@ int TextEngine::Worker::tokenCount(const QString& prompt, const QString& input)
     if (!m_model)
         throw TextAIError::message(QStringLiteral("Download the AI model first."));
     return int(chatInput(prompt, input).size());
+}
+
+bool TextEngine::Worker::fitsWithin(const QString& prompt, const QString& input, int budget)
+{
+    if (!m_model)
+        throw TextAIError::message(QStringLiteral("Download the AI model first."));
+    // Rendering the template is cheap, tokenizing is not: a text with fewer bytes than the budget
+    // leaves room for the few tokens the tokenizer adds of its own, since every other token
+    // covers at least one byte.
+    const QByteArray text = chatText(prompt, input);
+    if (text.size() + LocalTokenizer::addedTokensAtMost <= budget)
+        return true;
+    // A request is measured again and again as it grows by a few lines: only its new lines are
+    // tokenized where lines tokenize as in the whole text.
+    const int count = m_linesApart ? countByLines(text) : int(m_tokenizer->encode(text, true).size());
+    return count <= budget;
+}
+
+int TextEngine::Worker::countByLines(const QByteArray& text)
+{
+    // Lines seen are few compared with what they are counted in; the memory stays bounded.
+    constexpr qsizetype linesKept = 50'000;
+    if (m_lineTokens.size() > linesKept)
+        m_lineTokens.clear();
+    int count = m_addedTokens;
+    qsizetype start = 0;
+    std::vector<qsizetype> cuts = LocalTokenizer::lineCuts(text);
+    cuts.push_back(text.size());
+    for (const qsizetype cut : cuts) {
+        const QByteArray line = text.sliced(start, cut - start);
+        start = cut;
+        auto known = m_lineTokens.constFind(line);
+        if (known == m_lineTokens.constEnd())
+            known = m_lineTokens.insert(line, int(m_tokenizer->encode(line, false).size()));
+        count += *known;
+    }
+    return count;
 }
 
 void TextEngine::Worker::decode(std::vector<int> tokens)
@@ -364,6 +409,7 @@ TextEngine::Worker::LeadingBytes TextEngine::Worker::leadingBytes(const llama_vo
 void TextEngine::Worker::unload()
 {
     m_leadingBytes.reset();
+    m_lineTokens.clear();
     m_tokenizer.reset();
     m_llama.reset();
     m_model.reset();

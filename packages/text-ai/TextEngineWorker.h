@@ -5,7 +5,9 @@
 #include "text-ai/LocalTokenizer.h"
 #include "text-ai/TextEngine.h"
 
+#include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QPromise>
 #include <QThread>
 
@@ -55,6 +57,7 @@ public:
 
     void load(const QUrl& folder, const CancellationToken& cancellation);
     int tokenCount(const QString& prompt, const QString& input);
+    bool fitsWithin(const QString& prompt, const QString& input, int budget);
     QString generate(const Request& request, const Sampling& sampling);
     QString generateEntries(const Request& request);
     void unload();
@@ -72,6 +75,9 @@ private:
     static LeadingBytes leadingBytes(const llama_vocab* vocabulary);
 
     std::vector<int> chatInput(const QString& prompt, const QString& input) const;
+    QByteArray chatText(const QString& prompt, const QString& input) const;
+    // The tokens of a prompt counted line by line, each distinct line tokenized once.
+    int countByLines(const QByteArray& text);
     // Feeds tokens to the model in batches; throws on cancellation or a failed step.
     void decode(std::vector<int> tokens);
     void throwIfCancelled() const;
@@ -89,6 +95,10 @@ private:
     llama::ContextPointer m_llama;
     std::optional<LocalTokenizer> m_tokenizer;
     std::optional<LeadingBytes> m_leadingBytes;
+    // The tokenizer's lines come to the whole text's tokens; what each line counted.
+    bool m_linesApart = false;
+    int m_addedTokens = 0;
+    QHash<QByteArray, int> m_lineTokens;
 };
 
 } // namespace kavel

@@ -4,6 +4,7 @@
 #include "TextModelFixture.h"
 #include "foundation/core/Json.h"
 #include "support/TestSupport.h"
+#include "text-ai/LocalTokenizer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,8 @@ TEST(TextEngine, RequestsWithoutAModelFailAndAFolderWithoutItsFileDoesNotLoad)
 {
     TextEngine engine(0, 1, 0, std::nullopt, QStringLiteral("model.gguf"));
     EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
+              QStringLiteral("Download the AI model first."));
+    EXPECT_EQ(outcome(engine.fitsWithin(QStringLiteral("p"), QStringLiteral("i"), 10)),
               QStringLiteral("Download the AI model first."));
     EXPECT_EQ(outcome(engine.generate(QStringLiteral("p"), QStringLiteral("i"), 10, CancellationToken())), notReady);
     EXPECT_EQ(outcome(engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())), notReady);
@@ -153,6 +156,44 @@ TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)
     EXPECT_EQ(outcome(greeter.engine.generateEntries(prompt, entries, 2048, CancellationToken())),
               TextAIError::contextTooLong().description());
     EXPECT_FALSE(greeter.engine.isGenerating());
+}
+
+// Whether a request fits a budget is what its full count says, also where the engine counts it
+// line by line or tells from its bytes alone: just below, at and above the count and far above
+// it, for indented JSON whose lines repeat, a long prompt with a short input, characters of
+// several bytes, and blank lines, spaces and tabs around line breaks.
+TEST(TextEngine, FitsWithinABudgetExactlyWhenItsCountDoes)
+{
+    // The fixture's vocabulary is one whose lines are counted apart.
+    ASSERT_TRUE(LocalTokenizer::loadVocabulary(test::vocabularyModel()).tokenizesLinesApart());
+    LoadedEngine greeter(QStringLiteral("greeting"), greeting(), 0, 1.5f);
+    const QString entry = QStringLiteral("        {\n            \"id\": \"s%1\",\n            \"note\": \"Export geprüft, "
+                                         "Rückmeldung an @[Mira]\",\n            \"references\": [\n                "
+                                         "\"#kunde a\"\n            ]\n        }");
+    QStringList entries;
+    for (int i = 0; i < 60; ++i)
+        entries << entry.arg(i % 7);
+    const struct {
+        const char* name;
+        QString prompt;
+        QString input;
+    } requests[] = {
+        {"indented JSON", QStringLiteral("Schreibe einen Bericht."),
+         QStringLiteral("{\n    \"sources\": [\n") + entries.join(QStringLiteral(",\n")) + QStringLiteral("\n    ]\n}\n")},
+        {"a long prompt", QStringLiteral(" a").repeated(3000), QStringLiteral("x")},
+        {"several bytes a character", QStringLiteral("p"), QStringLiteral("🦫 Überstunden für Müller\n").repeated(200)},
+        {"blank lines, spaces and tabs", QStringLiteral("Zeile eins  \n\n  \tZeile zwei\n\n\n"),
+         QStringLiteral("a\n \n\tb  \r\n  c\n\n  d \n").repeated(300)},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        const int count = greeter.engine.tokenCount(r.prompt, r.input).result();
+        const int bytes = int(r.prompt.toUtf8().size() + r.input.toUtf8().size());
+        for (const int budget : {count - 1, count, count + 1, 2 * bytes + 1000}) {
+            SCOPED_TRACE(budget);
+            EXPECT_EQ(greeter.engine.fitsWithin(r.prompt, r.input, budget).result(), count <= budget);
+        }
+    }
 }
 
 TEST(TextEngine, EntryAnswersFollowTheGrammarAndQuoteOnlyListedDurations)

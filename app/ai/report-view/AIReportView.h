@@ -154,6 +154,7 @@ private:
     bool m_shown = false;
     AISheetWatch* m_sheetWatch = nullptr;
     bool m_filtersExpanded = false;
+    bool m_lookRefreshPending = false;
 
     // What the filter toggles and the conversation cards were last built from.
     std::optional<AIReportFiltering::Groups> m_shownGroups;

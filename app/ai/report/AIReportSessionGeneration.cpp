@@ -8,6 +8,7 @@
 #include "ai/model/AIReportAnswer.h"
 #include "ai/model/AITimeTotals.h"
 #include "ai/model/AIValidationError.h"
+#include "ai/report/AIReportInputs.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "text-ai/TextAIError.h"
@@ -63,16 +64,22 @@ QString AIReportSession::input(const std::vector<AISource>& chunk, const AIConte
 // One generation inside the engine run: measuring candidates one by one, then writing chunk by
 // chunk. Its continuations run on the GUI thread in the controller's context, which outlives the
 // run, so that the engine run always ends even when the session is gone; the session is reached
-// only while it exists.
+// only while it exists. A chunk is a run of the snapshot's sources, from `first` to before `last`.
 struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationRun> {
+    struct Run {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
     QObject* context;
     QPointer<AIReportSession> session;
     LocalTextAIService& engine;
     CancellationToken cancellation;
     QString prompt;
     AIContextSnapshot snapshot;
-    std::vector<std::vector<AISource>> chunks;
-    std::vector<AISource> current;
+    AIReportInputs inputs{snapshot};
+    std::vector<Run> chunks;
+    Run current;
     QStringList texts;
     QPromise<QString> promise;
 
@@ -97,30 +104,28 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
         return true;
     }
 
+    // The candidate is the current chunk with the next source appended.
     void measure(std::size_t next)
     {
         if (next == snapshot.sources.size()) {
-            chunks.push_back(std::move(current));
+            chunks.push_back(current);
             write(0);
             return;
         }
         if (stopped())
             return;
-        std::vector<AISource> candidate = current;
-        candidate.push_back(snapshot.sources[next]);
-        const QString candidateInput = input(candidate, snapshot);
-        whenDone(engine.tokenCount(prompt, candidateInput), context,
-                 [self = shared_from_this(), next, candidate = std::move(candidate)](QFuture<int> counted) mutable {
-                     if (const std::exception_ptr error = failureOf(counted))
+        whenDone(engine.fitsWithin(prompt, inputs.of(current.first, next + 1), contextBudget), context,
+                 [self = shared_from_this(), next](QFuture<bool> measured) {
+                     if (const std::exception_ptr error = failureOf(measured))
                          return self->fail(error);
-                     if (counted.result() <= contextBudget) {
-                         self->current = std::move(candidate);
+                     if (measured.result()) {
+                         self->current.last = next + 1;
                          return self->measure(next + 1);
                      }
-                     if (self->current.empty())
+                     if (self->current.first == self->current.last)
                          return self->fail(std::make_exception_ptr(TextAIError::contextTooLong()));
-                     self->chunks.push_back(std::move(self->current));
-                     self->current.clear();
+                     self->chunks.push_back(self->current);
+                     self->current = {next, next};
                      self->measureAlone(next);
                  });
     }
@@ -129,15 +134,13 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
     {
         if (stopped())
             return;
-        std::vector<AISource> alone{snapshot.sources[next]};
-        const QString aloneInput = input(alone, snapshot);
-        whenDone(engine.tokenCount(prompt, aloneInput), context,
-                 [self = shared_from_this(), next, alone = std::move(alone)](QFuture<int> counted) mutable {
-                     if (const std::exception_ptr error = failureOf(counted))
+        whenDone(engine.fitsWithin(prompt, inputs.of(next, next + 1), contextBudget), context,
+                 [self = shared_from_this(), next](QFuture<bool> measured) {
+                     if (const std::exception_ptr error = failureOf(measured))
                          return self->fail(error);
-                     if (counted.result() > contextBudget)
+                     if (!measured.result())
                          return self->fail(std::make_exception_ptr(TextAIError::contextTooLong()));
-                     self->current = std::move(alone);
+                     self->current = {next, next + 1};
                      self->measure(next + 1);
                  });
     }
@@ -153,7 +156,7 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
             return;
         session->setProgress(
             l10n(u"Abschnitt %@ von %@", {QString::number(k + 1), QString::number(chunks.size())}));
-        const QString chunkInput = input(chunks[k], snapshot);
+        const QString chunkInput = inputs.of(chunks[k].first, chunks[k].last);
         session->appendRequest({QUuid::createUuid(), prompt, chunkInput, std::nullopt, std::nullopt});
         whenDone(engine.generate(prompt, chunkInput, answerLimit, cancellation), context,
                  [self = shared_from_this(), k](QFuture<QString> answered) {
@@ -164,7 +167,10 @@ struct AIReportSession::GenerationRun : std::enable_shared_from_this<GenerationR
                          self->session->recordResponse(response);
                      try {
                          const AIReportAnswer answer = AIContract::decode<AIReportAnswer>(response);
-                         answer.check(self->chunks[k]);
+                         const auto& sources = self->snapshot.sources;
+                         const Run& chunk = self->chunks[k];
+                         answer.check(std::vector<AISource>(sources.begin() + qsizetype(chunk.first),
+                                                            sources.begin() + qsizetype(chunk.last)));
                          self->texts << answer.text;
                      } catch (...) {
                          return self->fail(std::current_exception());

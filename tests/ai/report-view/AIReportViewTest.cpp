@@ -7,12 +7,17 @@
 #include "store/StoreTestSupport.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
+#include "ui/appearance/AppAppearance.h"
+#include "ui/appearance/WidgetApplicationAppearance.h"
 #include "ui/palette/Palette.h"
+#include "ui/support/AppearanceFakes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -268,6 +273,68 @@ TEST_F(ReportWindow, HandEditsAndUndoGoThroughTheSession)
     EXPECT_TRUE(text.encoded().isEmpty());
     EXPECT_EQ(button(u"aiReportGenerate"_s).text(), rendered(u"Bericht erstellen"));
     EXPECT_FALSE(button(u"aiReportUndo"_s).isEnabled());
+}
+
+// Text in the draft before the program's look changes is drawn in the new look's ink. The look
+// is switched as the program does it, through the appearance that manages the application (which
+// also gives every window the application's palette again), with each look chosen outright.
+TEST_F(ReportWindow, TextInTheDraftTakesTheInkOfANewLook)
+{
+    const QPalette applicationPalette = QApplication::palette();
+    const QString style = QApplication::style()->name();
+    test::FakeTimers timers;
+    WidgetApplicationAppearance application(new test::FakeColorScheme);
+    AppAppearance appearance(nullptr, [] { return Date(); }, [] { return Calendar(QTimeZone::utc()); }, nullptr, true,
+                             AppAppearance::Platform{&application, nullptr, &timers, {}});
+    appearance.setMode(AppAppearance::Mode::light);
+    QCoreApplication::processEvents();
+
+    ReferenceTextView& draft = editor(u"aiReportText"_s);
+    draft.setFocus();
+    QTest::keyClicks(&draft, u"Relaunch abgestimmt, Texte geliefert"_s);
+    draft.clearFocus(); // no caret among the glyphs
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->session().text(), u"Relaunch abgestimmt, Texte geliefert"_s);
+
+    // The draft's pixels that stand well apart from its paper (taken below the short text), as
+    // those darker and those lighter than the paper.
+    const auto ink = [&] {
+        const QRect shown(draft.viewport()->mapTo(view, QPoint()), draft.viewport()->size());
+        const QImage picture = view->grab(shown).toImage();
+        const int paper = picture.pixelColor(picture.width() - 6, picture.height() - 6).lightness();
+        int darker = 0;
+        int lighter = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const int lightness = picture.pixelColor(x, y).lightness();
+                darker += lightness < paper - 80;
+                lighter += lightness > paper + 80;
+            }
+        }
+        return std::pair(darker, lighter);
+    };
+    const struct {
+        AppAppearance::Mode mode;
+        bool lightInk;
+        QString picture;
+    } looks[] = {{AppAppearance::Mode::light, false, u"ai-report-draft-light"_s},
+                 {AppAppearance::Mode::dark, true, u"ai-report-draft-dark"_s},
+                 {AppAppearance::Mode::light, false, u"ai-report-draft-light-again"_s}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.picture.toStdString());
+        appearance.setMode(look.mode);
+        QCoreApplication::processEvents();
+        const auto [darker, lighter] = ink();
+        // More glyph pixels than a stray line could make, and all on the side of the look.
+        EXPECT_GT(look.lightInk ? lighter : darker, 60);
+        EXPECT_EQ(look.lightInk ? darker : lighter, 0);
+        savePicture(*sheet, look.picture);
+    }
+    EXPECT_EQ(draft.encoded(), view->session().text());
+
+    QApplication::setPalette(applicationPalette);
+    if (QApplication::style()->name() != style)
+        QApplication::setStyle(style);
 }
 
 TEST_F(ReportWindow, AConversationTurnShowsItsCardAndClearsTheRequest)

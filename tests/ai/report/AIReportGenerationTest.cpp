@@ -1,5 +1,6 @@
 #include "ai/report/AIReportClosePrompt.h"
 #include "ai/report/AIReportExport.h"
+#include "ai/report/AIReportInputs.h"
 #include "ai/report/AIReportSession.h"
 
 #include "ai/support/AIFakes.h"
@@ -165,6 +166,33 @@ TEST_F(AIReportGeneration, TheInputCarriesTheChunkItsReferencesAndTheWholeTotals
     EXPECT_EQ(input.value(u"responseFormat"_s).toString().count(u'\n'), 5);
     // Pretty-printed, "/" as it is.
     EXPECT_TRUE(AIReportSession::input({snapshot.sources[1]}, snapshot).contains(u"\n    \"references\""_s));
+}
+
+// A generation writes its candidates' inputs from parts serialized once: each is the text input()
+// writes for the same run of entries, with and without references to name, notes with quotes,
+// slashes, line breaks, tabs and characters of several bytes.
+TEST_F(AIReportGeneration, ChunkInputsFromTheirPartsAreTheInputsOfTheirEntries)
+{
+    AIContextSnapshot snapshot = snapshotOf(4);
+    snapshot.sources[1].note = u"Pfad a/b \"zitiert\"\n\tmit 🦫 und \\ für @[Lena]"_s;
+    snapshot.sources[1].references.push_back(u"@lena"_s);
+    snapshot.sources[2].references.clear();
+    ReportDay day;
+    day.summary.worked = 480;
+    day.summary.paused = 30;
+    snapshot.report.days = {day};
+    AIContextSnapshot unnamed = snapshot;
+    unnamed.references.clear();
+    for (const AIContextSnapshot* s : {&snapshot, &unnamed}) {
+        SCOPED_TRACE(s->references.size());
+        const AIReportInputs inputs(*s);
+        for (std::size_t first = 0; first < s->sources.size(); ++first) {
+            for (std::size_t last = first + 1; last <= s->sources.size(); ++last) {
+                const std::vector<AISource> run(s->sources.begin() + qsizetype(first), s->sources.begin() + qsizetype(last));
+                EXPECT_EQ(inputs.of(first, last), AIReportSession::input(run, *s)) << first << ".." << last;
+            }
+        }
+    }
 }
 
 TEST_F(AIReportGeneration, ASourceTooLargeAloneFailsBeforeAnythingIsSent)
