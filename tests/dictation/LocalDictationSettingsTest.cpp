@@ -1,12 +1,12 @@
 #include "dictation/LocalDictationSettings.h"
 
 #include "DictationSettingsFixture.h"
+#include "TinyModelHub.h"
 #include "dictation/ControllerEntryDictation.h"
 #include "dictation/DictationRecoveryView.h"
 #include "dictation/SpeechModelTestView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -129,25 +129,9 @@ TEST_F(LocalDictationSettingsTest, TheSwitchAndTheListAnswerOnlyWhileTheEngineIs
 
 TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromThePane)
 {
-    QByteArray model;
-    QByteArray tokens;
-    {
-        QFile a(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/model.onnx"));
-        QFile b(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/tokens.txt"));
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        model = a.readAll();
-        tokens = b.readAll();
-    }
-    bool tokensMissing = true;
-    test::LoopbackHttpServer hub([&](const test::HttpRequest& request) {
-        if (request.target.endsWith("/model.onnx"))
-            return test::HttpReply{200, model};
-        if (request.target.endsWith("/tokens.txt") && !tokensMissing)
-            return test::HttpReply{200, tokens};
-        return test::HttpReply{404, "missing"};
-    });
-    ASSERT_TRUE(hub.isListening());
-    make(hub.url(QStringLiteral("/")));
+    test::TinyModelHub hub;
+    ASSERT_TRUE(hub.isReady());
+    make(hub.url());
     open();
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDelete-standard")));
     EXPECT_EQ(text(*view, QStringLiteral("localDictationStorageTotal")),
@@ -185,7 +169,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_FALSE(insideTest(card));
     EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Download fortsetzen"));
     EXPECT_EQ(note(), rendered(u"Download unterbrochen. Bereits geprüfte Dateien werden beim Fortsetzen wiederverwendet."));
-    const QString partial = byteCountText(model.size());
+    const QString partial = byteCountText(hub.model.size());
     EXPECT_EQ(text(*view, QStringLiteral("localDictationDelete-standard")), rendered(u"Löschen"));
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDelete-standard")));
     const auto storageLines = [&] {
@@ -198,7 +182,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_TRUE(storageLines().contains(rendered(u"Unvollständiger Download: %@", {partial}))) << storageLines().join(u'|').toStdString();
     test::savePicture(*view, QStringLiteral("local-dictation-settings-interrupted"));
 
-    tokensMissing = false;
+    hub.tokensMissing = false;
     click(*view, QStringLiteral("localDictationDownload"));
     ASSERT_TRUE(phaseIs(Phase::idle));
     ASSERT_TRUE(speech().modelReady());
@@ -206,7 +190,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_EQ(status(), rendered(u"Modell heruntergeladen"));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
     // Every file of the folder counts, its completion marker too.
-    ASSERT_GE(speech().totalModelBytes(), std::uint64_t(model.size() + tokens.size()));
+    ASSERT_GE(speech().totalModelBytes(), std::uint64_t(hub.model.size() + hub.tokens.size()));
     const QString whole = byteCountText(std::int64_t(speech().totalModelBytes()));
     EXPECT_EQ(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-standard")).accessibleDescription(),
               rendered(u"Ausgewählt"));
