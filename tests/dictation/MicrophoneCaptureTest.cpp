@@ -110,6 +110,11 @@ TEST_F(MicrophoneCaptureTest, ASourcePulledWhileRecordingFailsTheRecording)
         {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"), QStringLiteral("source_name=usb"),
          QStringLiteral("file=") + server.path(QStringLiteral("usb.fifo")), QStringLiteral("rate=44100"), QStringLiteral("channels=2")});
     ASSERT_TRUE(module);
+    // Qt's audio learns of the new source from the server a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+        return std::any_of(inputs.begin(), inputs.end(), [](const QAudioDevice& d) { return d.id() == "usb"; });
+    }, 20000));
     MicrophoneCapture capture;
     const QString file = server.path(QStringLiteral("pulled.wav"));
     ASSERT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("usb")), 120)), QStringLiteral("ok"));
