@@ -105,7 +105,7 @@ TEST_F(LocalDictationSettingsTest, TheSwitchAndTheListAnswerOnlyWhileTheEngineIs
                                            {QStringLiteral("X")}).section(u'X', 0, 0)));
     EXPECT_FALSE(test::namedChild<QWidget>(*view, QStringLiteral("localDictationTestRecord")).isEnabled());
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationTestHint")));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-not-downloaded"));
+    picture(*view, QStringLiteral("local-dictation-settings-not-downloaded"));
     click(*view, QStringLiteral("localDictationModel-standard"));
     ASSERT_TRUE(speech().modelReady());
 
@@ -154,10 +154,14 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
             mismatches.push_back(percent);
     });
 
+    hub.holdTokens = true;
     click(*view, QStringLiteral("localDictationDownload"));
     EXPECT_EQ(status(), rendered(u"Modell wird heruntergeladen"));
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationCancel")));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.tokensHeld && speech().progress() > 0; }, 20000));
+    picture(*view, QStringLiteral("local-dictation-settings-downloading"));
+    hub.releaseTokens();
     ASSERT_TRUE(phaseIs(Phase::idle));
     QCoreApplication::processEvents();
     EXPECT_GT(downloadingViews, 0);
@@ -180,7 +184,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
         return lines;
     };
     EXPECT_TRUE(storageLines().contains(rendered(u"Unvollständiger Download: %@", {partial}))) << storageLines().join(u'|').toStdString();
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-interrupted"));
+    picture(*view, QStringLiteral("local-dictation-settings-interrupted"));
 
     hub.tokensMissing = false;
     click(*view, QStringLiteral("localDictationDownload"));
@@ -230,7 +234,7 @@ TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInT
     EXPECT_EQ(text(*view, QStringLiteral("localDictationInputHint")),
               rendered(u"Kein Signal: Sprich und prüfe Mikrofon und Stummschaltung."));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestRecord")));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-test-recording"));
+    picture(*view, QStringLiteral("local-dictation-settings-test-recording"));
     click(*view, QStringLiteral("localDictationTestStop"));
     ASSERT_TRUE(phaseIs(Phase::idle));
     QCoreApplication::processEvents();
@@ -266,7 +270,7 @@ TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInT
     for (QLabel* label : compact->findChildren<QLabel*>())
         EXPECT_GE(label->height(), label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width()) : label->sizeHint().height())
             << label->text().toStdString();
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-results"));
+    picture(*view, QStringLiteral("local-dictation-settings-results"));
 
     click(*view, QStringLiteral("localDictationTestClear"));
     EXPECT_FALSE(QFile::exists(kept));
@@ -289,7 +293,7 @@ TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTransc
     QWidget* card = failureCard();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(insideTest(card));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-test-failure"));
+    picture(*view, QStringLiteral("local-dictation-settings-test-failure"));
     click(*card, QStringLiteral("dictationRecoveryRetry"));
     ASSERT_TRUE(phaseIs(Phase::recording)) << int(speech().phase()) << " " << speech().error().value_or(QString()).toStdString();
     EXPECT_TRUE(speech().isTesting());
@@ -339,7 +343,7 @@ TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTransc
     card = failureCard();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(insideTest(card));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-failure"));
+    picture(*view, QStringLiteral("local-dictation-settings-failure"));
 }
 
 TEST_F(LocalDictationSettingsTest, ClosingTheEntryWindowsSettingsEndsTheTestAndTheLinksOpenTheirPages)
