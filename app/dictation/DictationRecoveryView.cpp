@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProcess>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -155,6 +156,10 @@ void DictationRecoveryView::update()
     const bool microphone = aboutTheMicrophone(reason);
     const std::vector<MicrophoneSource> alternatives = m_inputs.alternatives();
     m_switch->setText(l10n(u"Mikrofon wechseln"));
+    // The tool button's size leaves out the arrow of its menu, which then covers the text's end.
+    m_switch->setMinimumWidth(m_switch->fontMetrics().horizontalAdvance(m_switch->text())
+                              + 2 * m_switch->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, m_switch)
+                              + m_switch->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, m_switch) + 8);
     m_switch->setVisible(microphone);
     QMenu* menu = m_switch->menu();
     menu->clear();

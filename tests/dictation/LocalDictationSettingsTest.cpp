@@ -1,12 +1,12 @@
 #include "dictation/LocalDictationSettings.h"
 
 #include "DictationSettingsFixture.h"
+#include "TinyModelHub.h"
 #include "dictation/ControllerEntryDictation.h"
 #include "dictation/DictationRecoveryView.h"
 #include "dictation/SpeechModelTestView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -105,7 +105,7 @@ TEST_F(LocalDictationSettingsTest, TheSwitchAndTheListAnswerOnlyWhileTheEngineIs
                                            {QStringLiteral("X")}).section(u'X', 0, 0)));
     EXPECT_FALSE(test::namedChild<QWidget>(*view, QStringLiteral("localDictationTestRecord")).isEnabled());
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationTestHint")));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-not-downloaded"));
+    picture(*view, QStringLiteral("local-dictation-settings-not-downloaded"));
     click(*view, QStringLiteral("localDictationModel-standard"));
     ASSERT_TRUE(speech().modelReady());
 
@@ -129,25 +129,9 @@ TEST_F(LocalDictationSettingsTest, TheSwitchAndTheListAnswerOnlyWhileTheEngineIs
 
 TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromThePane)
 {
-    QByteArray model;
-    QByteArray tokens;
-    {
-        QFile a(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/model.onnx"));
-        QFile b(QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc/tokens.txt"));
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        model = a.readAll();
-        tokens = b.readAll();
-    }
-    bool tokensMissing = true;
-    test::LoopbackHttpServer hub([&](const test::HttpRequest& request) {
-        if (request.target.endsWith("/model.onnx"))
-            return test::HttpReply{200, model};
-        if (request.target.endsWith("/tokens.txt") && !tokensMissing)
-            return test::HttpReply{200, tokens};
-        return test::HttpReply{404, "missing"};
-    });
-    ASSERT_TRUE(hub.isListening());
-    make(hub.url(QStringLiteral("/")));
+    test::TinyModelHub hub;
+    ASSERT_TRUE(hub.isReady());
+    make(hub.url());
     open();
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDelete-standard")));
     EXPECT_EQ(text(*view, QStringLiteral("localDictationStorageTotal")),
@@ -170,10 +154,14 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
             mismatches.push_back(percent);
     });
 
+    hub.holdTokens = true;
     click(*view, QStringLiteral("localDictationDownload"));
     EXPECT_EQ(status(), rendered(u"Modell wird heruntergeladen"));
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationCancel")));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hub.tokensHeld && speech().progress() > 0; }, 20000));
+    picture(*view, QStringLiteral("local-dictation-settings-downloading"));
+    hub.releaseTokens();
     ASSERT_TRUE(phaseIs(Phase::idle));
     QCoreApplication::processEvents();
     EXPECT_GT(downloadingViews, 0);
@@ -185,7 +173,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_FALSE(insideTest(card));
     EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Download fortsetzen"));
     EXPECT_EQ(note(), rendered(u"Download unterbrochen. Bereits geprüfte Dateien werden beim Fortsetzen wiederverwendet."));
-    const QString partial = byteCountText(model.size());
+    const QString partial = byteCountText(hub.model.size());
     EXPECT_EQ(text(*view, QStringLiteral("localDictationDelete-standard")), rendered(u"Löschen"));
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDelete-standard")));
     const auto storageLines = [&] {
@@ -196,9 +184,9 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
         return lines;
     };
     EXPECT_TRUE(storageLines().contains(rendered(u"Unvollständiger Download: %@", {partial}))) << storageLines().join(u'|').toStdString();
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-interrupted"));
+    picture(*view, QStringLiteral("local-dictation-settings-interrupted"));
 
-    tokensMissing = false;
+    hub.tokensMissing = false;
     click(*view, QStringLiteral("localDictationDownload"));
     ASSERT_TRUE(phaseIs(Phase::idle));
     ASSERT_TRUE(speech().modelReady());
@@ -206,7 +194,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_EQ(status(), rendered(u"Modell heruntergeladen"));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
     // Every file of the folder counts, its completion marker too.
-    ASSERT_GE(speech().totalModelBytes(), std::uint64_t(model.size() + tokens.size()));
+    ASSERT_GE(speech().totalModelBytes(), std::uint64_t(hub.model.size() + hub.tokens.size()));
     const QString whole = byteCountText(std::int64_t(speech().totalModelBytes()));
     EXPECT_EQ(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-standard")).accessibleDescription(),
               rendered(u"Ausgewählt"));
@@ -246,7 +234,7 @@ TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInT
     EXPECT_EQ(text(*view, QStringLiteral("localDictationInputHint")),
               rendered(u"Kein Signal: Sprich und prüfe Mikrofon und Stummschaltung."));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationTestRecord")));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-test-recording"));
+    picture(*view, QStringLiteral("local-dictation-settings-test-recording"));
     click(*view, QStringLiteral("localDictationTestStop"));
     ASSERT_TRUE(phaseIs(Phase::idle));
     QCoreApplication::processEvents();
@@ -282,7 +270,7 @@ TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInT
     for (QLabel* label : compact->findChildren<QLabel*>())
         EXPECT_GE(label->height(), label->heightForWidth(label->width()) > 0 ? label->heightForWidth(label->width()) : label->sizeHint().height())
             << label->text().toStdString();
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-results"));
+    picture(*view, QStringLiteral("local-dictation-settings-results"));
 
     click(*view, QStringLiteral("localDictationTestClear"));
     EXPECT_FALSE(QFile::exists(kept));
@@ -305,7 +293,7 @@ TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTransc
     QWidget* card = failureCard();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(insideTest(card));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-test-failure"));
+    picture(*view, QStringLiteral("local-dictation-settings-test-failure"));
     click(*card, QStringLiteral("dictationRecoveryRetry"));
     ASSERT_TRUE(phaseIs(Phase::recording)) << int(speech().phase()) << " " << speech().error().value_or(QString()).toStdString();
     EXPECT_TRUE(speech().isTesting());
@@ -355,7 +343,7 @@ TEST_F(LocalDictationSettingsTest, FailuresShowWhereTheyBelongAndAStrandedTransc
     card = failureCard();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(insideTest(card));
-    test::savePicture(*view, QStringLiteral("local-dictation-settings-failure"));
+    picture(*view, QStringLiteral("local-dictation-settings-failure"));
 }
 
 TEST_F(LocalDictationSettingsTest, ClosingTheEntryWindowsSettingsEndsTheTestAndTheLinksOpenTheirPages)

@@ -2,6 +2,7 @@
 
 #include "DictationFakes.h"
 #include "PulseAudioServer.h"
+#include "TinyModelHub.h"
 #include "ai/gate/LocalInferenceGate.h"
 #include "dictation/capture/MicrophoneRecording.h"
 #include "dictation/microphone/MicrophoneInputs.h"
@@ -10,7 +11,6 @@
 #include "speech/ModelStore.h"
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechError.h"
-#include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
 #include "support/TestSupport.h"
 
@@ -520,25 +520,9 @@ TEST_F(LocalDictationTest, SelectionPersistsAndTheModelsOnDiskAreCountedPerVaria
 
 TEST_F(LocalDictationTest, ADownloadFillsTheModelOrSaysWhyNotAndKeepsWhatItVerified)
 {
-    QByteArray model;
-    QByteArray tokens;
-    {
-        QFile a(fixtures + QStringLiteral("/tiny-ctc/model.onnx"));
-        QFile b(fixtures + QStringLiteral("/tiny-ctc/tokens.txt"));
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        model = a.readAll();
-        tokens = b.readAll();
-    }
-    bool tokensMissing = true;
-    test::LoopbackHttpServer hub([&](const test::HttpRequest& request) {
-        if (request.target.endsWith("/model.onnx"))
-            return test::HttpReply{200, model};
-        if (request.target.endsWith("/tokens.txt") && !tokensMissing)
-            return test::HttpReply{200, tokens};
-        return test::HttpReply{404, "missing"};
-    });
-    ASSERT_TRUE(hub.isListening());
-    store = std::make_shared<speech::ModelStore>(data.filePath(QStringLiteral("SpeechModels")), nullptr, hub.url(QStringLiteral("/")));
+    test::TinyModelHub hub;
+    ASSERT_TRUE(hub.isReady());
+    store = std::make_shared<speech::ModelStore>(data.filePath(QStringLiteral("SpeechModels")), nullptr, hub.url());
     auto dictation = make();
     std::vector<double> progress;
     QObject::connect(dictation.get(), &LocalDictation::changed, dictation.get(), [&] {
@@ -553,9 +537,9 @@ TEST_F(LocalDictationTest, ADownloadFillsTheModelOrSaysWhyNotAndKeepsWhatItVerif
     ASSERT_TRUE(dictation->error());
     EXPECT_FALSE(dictation->modelReady());
     // The verified first file stays and counts.
-    EXPECT_EQ(dictation->localBytes(), std::uint64_t(model.size()));
+    EXPECT_EQ(dictation->localBytes(), std::uint64_t(hub.model.size()));
 
-    tokensMissing = false;
+    hub.tokensMissing = false;
     progress.clear();
     dictation->download();
     EXPECT_EQ(dictation->error(), std::nullopt);

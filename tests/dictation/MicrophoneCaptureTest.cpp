@@ -1,6 +1,7 @@
 #include "dictation/capture/MicrophoneCapture.h"
 
 #include "PulseAudioServer.h"
+#include "SoundServerRelay.h"
 #include "dictation/microphone/MicrophoneInventory.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "speech/SpeechEngine.h"
@@ -9,7 +10,10 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QProcess>
 
 #include <QTest>
@@ -106,6 +110,11 @@ TEST_F(MicrophoneCaptureTest, ASourcePulledWhileRecordingFailsTheRecording)
         {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"), QStringLiteral("source_name=usb"),
          QStringLiteral("file=") + server.path(QStringLiteral("usb.fifo")), QStringLiteral("rate=44100"), QStringLiteral("channels=2")});
     ASSERT_TRUE(module);
+    // Qt's audio learns of the new source from the server a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+        return std::any_of(inputs.begin(), inputs.end(), [](const QAudioDevice& d) { return d.id() == "usb"; });
+    }, 20000));
     MicrophoneCapture capture;
     const QString file = server.path(QStringLiteral("pulled.wav"));
     ASSERT_EQ(outcome(capture.start(file, sourceNamed(QStringLiteral("usb")), 120)), QStringLiteral("ok"));
@@ -129,6 +138,66 @@ TEST_F(MicrophoneCaptureTest, AStartReplacesTheRecordingUnderWayAndDeletesItsFil
     capture.cancel();
     capture.cancel();
     EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
+}
+
+// A sound server that stops answering the session: start and stop give up after five seconds
+// with their own texts, the caller is free at once, and once the server lets go nothing of the
+// recording is left, neither a capture stream nor a file.
+TEST_F(MicrophoneCaptureTest, AStartOrStopThatHangsGivesUpAndLeavesNoRecording)
+{
+    test::SoundServerRelay relay(server.socket(), server.path(QStringLiteral("capture-relay")));
+    ASSERT_TRUE(relay.isListening());
+    // Qt's audio keeps the connection it has; the session's own connections go to the relay.
+    ASSERT_FALSE(QMediaDevices::audioInputs().isEmpty());
+    const auto noCaptureStream = [&] { return server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}) == QString(); };
+    MicrophoneCapture capture;
+
+    // The start: the session's watch of its source finds the server silent.
+    relay.hold();
+    const QString notStarted = server.path(QStringLiteral("hung-start.wav"));
+    {
+        test::ScopedSoundServerAddress address(relay);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(outcome(capture.start(notStarted, sourceNamed(QStringLiteral("testmic")), 120)),
+                  l10n(u"Das Mikrofon reagiert beim Start nicht rechtzeitig. Wähle ein anderes Mikrofon und versuche es erneut."));
+        EXPECT_GE(clock.elapsed(), 4900);
+        EXPECT_LT(clock.elapsed(), 8000);
+    }
+    EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
+    relay.release();
+    EXPECT_EQ(outcome(capture.stop()),
+              l10n(u"Vom Mikrofon kommen keine Audiodaten. Prüfe die Eingabequelle und starte erneut."));
+
+    // The stop: a look whether the source is still there hangs on the server, during the
+    // recording, and the close waits behind it.
+    const QString notStopped = server.path(QStringLiteral("hung-stop.wav"));
+    ASSERT_EQ(outcome(capture.start(notStopped, sourceNamed(QStringLiteral("testmic")), 120)), QStringLiteral("ok"));
+    speak(server.fifo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.snapshot().frames > 0; }, 20000));
+    relay.hold();
+    std::optional<QString> module;
+    {
+        test::ScopedSoundServerAddress address(relay);
+        const int before = relay.connections();
+        // Another source appears: the session looks for its own.
+        module = server.pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=elsewhere")});
+        ASSERT_TRUE(module);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relay.connections() > before; }, 20000));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(outcome(capture.stop()),
+                  l10n(u"Das Mikrofon reagiert beim Beenden nicht rechtzeitig. Die Aufnahme wurde nicht verarbeitet. Versuche ein anderes Mikrofon."));
+        EXPECT_GE(clock.elapsed(), 4900);
+        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_TRUE(QFileInfo::exists(notStopped));
+    }
+    EXPECT_EQ(capture.snapshot(), MicrophoneSnapshot{});
+    relay.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(notStopped); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(noCaptureStream, 20000));
+    EXPECT_FALSE(QFileInfo::exists(notStarted));
+    EXPECT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
 }
 
 } // namespace KAVEL_TEST_SCOPE

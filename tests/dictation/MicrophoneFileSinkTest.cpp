@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -140,6 +141,22 @@ TEST_F(MicrophoneFileSinkTest, ABlockFindingNoRoomFailsTheRecordingOnce)
     EXPECT_EQ(failed.frames, 8 * 1600);
     sink.append(block.data(), std::int64_t(block.size()));
     runHeld();
+}
+
+TEST_F(MicrophoneFileSinkTest, ItsOwnThreadWritesWhatNobodyWaitsFor)
+{
+    MicrophoneFileSink sink(path(), {16000, 1}, 120, overload);
+    const std::vector<float> block = tone(16000, 1, 0.25, 0.5);
+    for (int i = 0; i < 6; ++i)
+        sink.append(block.data(), std::int64_t(block.size()));
+    // No snapshot and no close: the sink's thread converts the blocks, and the first second of
+    // samples reaches the file.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (QFileInfo(path()).size() < 44 + 32000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(QFileInfo(path()).size(), 44 + 32000);
+    EXPECT_EQ(sink.close().frames, 24000);
+    EXPECT_EQ(QFileInfo(path()).size(), 44 + 48000);
 }
 
 TEST_F(MicrophoneFileSinkTest, AnEmptyRecordingIsAnEmptyFile)

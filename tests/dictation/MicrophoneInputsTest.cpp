@@ -1,12 +1,14 @@
 #include "dictation/microphone/MicrophoneInputs.h"
 
 #include "PulseAudioServer.h"
+#include "SoundServerRelay.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "speech/SpeechError.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <QTest>
 
@@ -131,6 +133,50 @@ TEST(MicrophoneInputs, FollowsTheSoundServersSources)
     CancellationToken cancelled;
     cancelled.cancel();
     EXPECT_EQ(outcome(inputs.resolveForRecording(cancelled)), QStringLiteral("cancelled"));
+}
+
+// Reads of a sound server that stops answering give up after four seconds, and background reads
+// asked for while one is under way are that one read.
+TEST(MicrophoneInputs, ReadsOfTheSoundServerComeTogetherAndGiveUpWhenItHangs)
+{
+    test::PulseAudioServer& server = test::PulseAudioServer::shared();
+    ASSERT_TRUE(server.isReady());
+    test::SoundServerRelay relay(server.socket(), server.path(QStringLiteral("inputs-relay")));
+    ASSERT_TRUE(relay.isListening());
+    test::ScopedSoundServerAddress address(relay);
+
+    // The read of the creation and two more requests in a row are one read; a request after it
+    // has ended is another. The queue is serial, so reads asked for before the last have connected
+    // by the time it is done.
+    MicrophoneInputs inputs(nullptr, nullptr, false);
+    EXPECT_TRUE(inputs.isRefreshPending());
+    inputs.refresh();
+    inputs.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inputs.isRefreshPending(); }, 20000));
+    EXPECT_EQ(ids(inputs.inventory().sources), QStringList{QStringLiteral("testmic")});
+    inputs.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inputs.isRefreshPending(); }, 20000));
+    EXPECT_EQ(relay.connections(), 2);
+
+    // The server hangs: a background read gives up without a word and keeps what was known; a
+    // recording's resolution, waiting behind that read, gives up with the reason.
+    relay.hold();
+    QElapsedTimer clock;
+    clock.start();
+    inputs.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inputs.isRefreshPending(); }, 20000));
+    EXPECT_GE(clock.elapsed(), 3900);
+    EXPECT_EQ(ids(inputs.inventory().sources), QStringList{QStringLiteral("testmic")});
+    clock.restart();
+    EXPECT_EQ(outcome(inputs.resolveForRecording()),
+              l10n(u"Die Mikrofonprüfung dauert zu lange. Verbinde die Quelle erneut oder wähle ein anderes Mikrofon."));
+    EXPECT_GE(clock.elapsed(), 3900);
+
+    // Once the server answers again, so do the reads.
+    relay.release();
+    MicrophoneSource resolved;
+    ASSERT_EQ(outcome(inputs.resolveForRecording(), &resolved), QStringLiteral("ok"));
+    EXPECT_EQ(resolved.id, QStringLiteral("testmic"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -73,7 +73,8 @@ public:
     std::optional<QString> pactl(const QStringList& arguments) const
     {
         QProcess process;
-        process.start(QStringLiteral("pactl"), arguments);
+        // Always this server, also while the environment points sound connections elsewhere.
+        process.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=unix:") + socket()} + arguments);
         if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return std::nullopt;
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <optional>
+#include <thread>
 
 namespace kavel {
 
@@ -26,8 +27,10 @@ constexpr auto startTimeout = 5s;
 constexpr auto stopTimeout = 5s;
 // The largest block taken from the source at once.
 constexpr std::int64_t largestBlock = 131072;
-// How long a session that goes away waits for its capture thread.
-constexpr unsigned long farewellMs = 10000;
+// How long a session that goes away waits for its capture thread before it leaves the rest to a
+// helper: long enough for a close or a cancellation, short enough not to stall the caller when
+// the platform blocks the thread.
+constexpr unsigned long farewellMs = 500;
 
 } // namespace
 
@@ -216,13 +219,21 @@ MicrophoneCaptureSession::~MicrophoneCaptureSession()
         core->closeOnQueue();
         core->thread.quit();
     });
-    if (!core->thread.wait(farewellMs)) {
-        // The platform still blocks the thread: it keeps what it needs, for good.
-        new std::shared_ptr<Core>(core);
+    const auto farewell = [](const std::shared_ptr<Core>& ended) {
+        delete ended->worker;
+        ended->worker = nullptr;
+    };
+    if (core->thread.wait(farewellMs)) {
+        farewell(core);
         return;
     }
-    delete core->worker;
-    core->worker = nullptr;
+    // The platform still blocks the thread (a stop or start that timed out): a helper waits for
+    // it, so that the queued clean-up still runs and the session's state goes only after the
+    // thread has ended, without holding up the caller.
+    std::thread([core, farewell] {
+        core->thread.wait();
+        farewell(core);
+    }).detach();
 }
 
 namespace {

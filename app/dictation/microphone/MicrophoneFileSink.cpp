@@ -2,15 +2,20 @@
 
 #include "speech/SpeechError.h"
 
-#include <QThreadPool>
 
 #include <soxr.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +27,8 @@ constexpr int waitingBlocks = 8;
 constexpr int headerBytes = 44;
 constexpr int drainPasses = 16;
 constexpr std::size_t drainFrames = 1024;
+// Samples are written to the file a second of audio at a time, and at the close.
+constexpr std::int64_t flushFrames = MicrophoneFileSink::outputRate;
 
 QString systemError()
 {
@@ -70,16 +77,125 @@ bool writeAll(int fd, const void* data, std::size_t size)
 
 } // namespace
 
+// The sink's own serial queue: a thread of its own runs what is handed over, one task after the
+// other. A caller that waits for the queue anyway (a snapshot, the close) does not sleep until
+// that thread has caught up: once no task is running it takes the queue's turn and runs what
+// waits, in order, and then its own task, on its own thread, as a synchronous hop onto a serial
+// queue may. So that the two do not take turns waking each other for every few blocks, the
+// thread leaves fresh work a moment (2 ms) to such a caller, unless half the blocks the sink may
+// hold are waiting. Handing a block over never waits.
+class MicrophoneFileSink::OwnQueue {
+public:
+    OwnQueue() : m_thread([this] { work(); }) {}
+    ~OwnQueue()
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    OwnQueue(const OwnQueue&) = delete;
+    OwnQueue& operator=(const OwnQueue&) = delete;
+
+    void async(std::function<void()> task)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard guard(m_lock);
+            m_tasks.push_back(std::move(task));
+            wake = m_idle || m_tasks.size() >= pileUp;
+        }
+        if (wake)
+            m_wake.notify_one();
+    }
+
+    void sync(const std::function<void()>& task)
+    {
+        std::unique_lock guard(m_lock);
+        m_turnFree.wait(guard, [this] { return !m_running; });
+        m_running = true;
+        while (!m_tasks.empty()) {
+            std::function<void()> next = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            guard.unlock();
+            next();
+            guard.lock();
+        }
+        guard.unlock();
+        task();
+        guard.lock();
+        m_running = false;
+        const bool more = !m_tasks.empty();
+        guard.unlock();
+        m_turnFree.notify_all();
+        if (more)
+            m_wake.notify_one();
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            if (m_tasks.empty()) {
+                if (m_stopping)
+                    return;
+                m_idle = true;
+                m_wake.wait(guard, [this] { return !m_tasks.empty() || m_stopping; });
+                m_idle = false;
+                continue;
+            }
+            // A caller about to wait for the queue runs what waits itself; the thread steps in
+            // after a moment, or at once when blocks pile up.
+            if (!m_stopping && (m_tasks.size() < pileUp || m_running)) {
+                m_wake.wait_for(guard, grace, [this] { return (m_tasks.size() >= pileUp && !m_running) || m_stopping; });
+                if (m_tasks.empty() || (m_running && !m_stopping))
+                    continue;
+            }
+            if (m_running) {
+                m_turnFree.wait(guard, [this] { return !m_running; });
+                continue;
+            }
+            m_running = true;
+            std::function<void()> next = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            guard.unlock();
+            next();
+            guard.lock();
+            m_running = false;
+            m_turnFree.notify_all();
+        }
+    }
+
+    static constexpr std::size_t pileUp = waitingBlocks / 2;
+    static constexpr std::chrono::milliseconds grace{2};
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_turnFree;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_running = false;
+    bool m_idle = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 // Everything the queue touches; only the queue touches it.
 struct MicrophoneFileSink::Writer {
     int fd = -1;
     soxr_t resampler = nullptr;
     int inputRate = 0;
-    int channels = 0;
     std::int64_t maximumFrames = 0;
     QString overloadMessage;
+    // Frames counted in `state` include those still waiting in `pcm`; `fileFrames` are on disk.
     MicrophoneSnapshot state;
+    std::int64_t fileFrames = 0;
     bool hasInput = false;
+    // Kept from block to block: the resampler's output and the samples not yet written.
+    std::vector<float> resampled;
+    std::vector<std::int16_t> pcm;
 
     ~Writer()
     {
@@ -94,28 +210,23 @@ struct MicrophoneFileSink::Writer {
             state.failure = text;
     }
 
-    void write(const std::vector<float>& interleaved)
+    void write(const std::vector<float>& mono)
     {
         if (fd < 0 || state.failure || state.frames >= maximumFrames)
             return;
-        const std::size_t frames = interleaved.size() / std::size_t(channels);
-        std::vector<float> mono(frames);
-        for (std::size_t f = 0; f < frames; ++f) {
-            float sum = 0;
-            for (int c = 0; c < channels; ++c)
-                sum += interleaved[f * std::size_t(channels) + std::size_t(c)];
-            mono[f] = sum / float(channels);
-        }
+        const std::size_t frames = mono.size();
         const auto capacity = std::size_t(std::ceil(double(frames) * outputRate / inputRate)) + 64;
-        std::vector<float> out(capacity);
+        if (resampled.size() < capacity)
+            resampled.resize(capacity);
         hasInput = true;
         std::size_t used = 0;
         std::size_t produced = 0;
-        if (const soxr_error_t error = soxr_process(resampler, mono.data(), frames, &used, out.data(), capacity, &produced)) {
+        if (const soxr_error_t error =
+                soxr_process(resampler, mono.data(), frames, &used, resampled.data(), capacity, &produced)) {
             fail(QString::fromUtf8(error));
             return;
         }
-        commit(out.data(), std::int64_t(produced));
+        commit(resampled.data(), std::int64_t(produced));
     }
 
     void commit(const float* samples, std::int64_t frames)
@@ -125,42 +236,61 @@ struct MicrophoneFileSink::Writer {
         frames = std::min(frames, maximumFrames - state.frames);
         if (frames <= 0)
             return;
-        std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames));
-        for (std::int64_t i = 0; i < frames; ++i)
-            pcm[std::size_t(i)] = std::int16_t(std::lround(std::clamp(samples[i], -1.0F, 1.0F) * 32767.0F));
-        if (!writeAll(fd, pcm.data(), pcm.size() * sizeof(std::int16_t))) {
-            fail(systemError());
-            return;
+        const std::size_t at = pcm.size();
+        pcm.resize(at + std::size_t(frames));
+        for (std::int64_t i = 0; i < frames; ++i) {
+            // round(x * 32767), halves away from zero, on the clipped sample; exact in double.
+            const double scaled = double(std::clamp(samples[i], -1.0F, 1.0F)) * 32767.0;
+            pcm[at + std::size_t(i)] = std::int16_t(scaled + (scaled < 0 ? -0.5 : 0.5));
         }
         state.frames += frames;
         state.seconds = double(state.frames) / outputRate;
         state.level = level(samples, frames);
+        if (pcm.size() >= std::size_t(flushFrames))
+            flush();
+    }
+
+    // Writes the samples that wait. A failed write keeps the header's count at what is on disk.
+    void flush()
+    {
+        if (fd < 0 || pcm.empty())
+            return;
+        if (writeAll(fd, pcm.data(), pcm.size() * sizeof(std::int16_t))) {
+            fileFrames += std::int64_t(pcm.size());
+        } else {
+            fail(systemError());
+            state.frames = fileFrames;
+            state.seconds = double(state.frames) / outputRate;
+        }
+        pcm.clear();
     }
 
     void drain()
     {
         if (fd < 0 || !hasInput || state.failure)
             return;
+        resampled.resize(std::max(resampled.size(), drainFrames));
         for (int pass = 0; pass < drainPasses && state.frames < maximumFrames; ++pass) {
-            std::vector<float> out(drainFrames);
             std::size_t produced = 0;
             // No input marks the end of the stream: the resampler gives what it holds back.
-            if (const soxr_error_t error = soxr_process(resampler, nullptr, 0, nullptr, out.data(), drainFrames, &produced)) {
+            if (const soxr_error_t error =
+                    soxr_process(resampler, nullptr, 0, nullptr, resampled.data(), drainFrames, &produced)) {
                 fail(QString::fromUtf8(error));
                 return;
             }
-            commit(out.data(), std::int64_t(produced));
+            commit(resampled.data(), std::int64_t(produced));
             if (produced == 0)
                 return;
         }
     }
 
-    // Completes the header with the sizes written and closes the file.
+    // Writes what waits, completes the header with the sizes on disk and closes the file.
     void finish()
     {
         if (fd < 0)
             return;
-        const std::vector<unsigned char> h = header(std::uint32_t(state.frames * 2));
+        flush();
+        const std::vector<unsigned char> h = header(std::uint32_t(fileFrames * 2));
         if (::pwrite(fd, h.data(), h.size(), 0) != ssize_t(h.size()))
             fail(systemError());
         ::close(fd);
@@ -183,7 +313,7 @@ MicrophoneFileSink::MicrophoneFileSink(const QString& path, InputFormat format, 
     if (error || !w.resampler)
         throw SpeechError::message(w.overloadMessage);
     w.inputRate = format.sampleRate;
-    w.channels = format.channels;
+    w.pcm.reserve(std::size_t(flushFrames) + drainFrames + 64);
     w.maximumFrames = std::int64_t(maximumSeconds * outputRate);
 
     w.fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -200,18 +330,13 @@ MicrophoneFileSink::MicrophoneFileSink(const QString& path, InputFormat format, 
     if (queue) {
         m_queue = std::move(queue);
     } else {
-        m_ownQueue = std::make_unique<QThreadPool>();
-        m_ownQueue->setMaxThreadCount(1);
-        m_ownQueue->setObjectName(QStringLiteral("KavelWorklog.microphone.file"));
-        m_queue = [pool = m_ownQueue.get()](std::function<void()> task) { pool->start(std::move(task)); };
+        m_ownQueue = std::make_unique<OwnQueue>();
+        m_queue = [own = m_ownQueue.get()](std::function<void()> task) { own->async(std::move(task)); };
     }
 }
 
-MicrophoneFileSink::~MicrophoneFileSink()
-{
-    if (m_ownQueue)
-        m_ownQueue->waitForDone();
-}
+// The own queue runs what waits before its thread ends.
+MicrophoneFileSink::~MicrophoneFileSink() = default;
 
 void MicrophoneFileSink::append(const float* interleaved, std::int64_t frames)
 {
@@ -225,23 +350,46 @@ void MicrophoneFileSink::append(const float* interleaved, std::int64_t frames)
         reportOverload();
         return;
     }
-    std::vector<float> copy(interleaved, interleaved + frames * m_channels);
-    m_queue([writer = m_writer, slots = m_slots, copy = std::move(copy)] {
-        writer->write(copy);
+    // The copy for the queue is already one channel: the average of the block's channels, taken
+    // while the block is at hand.
+    std::vector<float> mono(static_cast<std::size_t>(frames));
+    if (m_channels == 1) {
+        std::copy(interleaved, interleaved + frames, mono.begin());
+    } else if (m_channels == 2) {
+        for (std::int64_t f = 0; f < frames; ++f)
+            mono[std::size_t(f)] = (interleaved[2 * f] + interleaved[2 * f + 1]) * 0.5F;
+    } else {
+        for (std::int64_t f = 0; f < frames; ++f) {
+            const float* frame = interleaved + f * m_channels;
+            float sum = 0;
+            for (int c = 0; c < m_channels; ++c)
+                sum += frame[c];
+            mono[std::size_t(f)] = sum / float(m_channels);
+        }
+    }
+    m_queue([writer = m_writer, slots = m_slots, mono = std::move(mono)] {
+        writer->write(mono);
         slots->release(1);
     });
 }
 
 MicrophoneSnapshot MicrophoneFileSink::waitFor(bool closing)
 {
-    QSemaphore done;
     MicrophoneSnapshot result;
-    m_queue([writer = m_writer, closing, &done, &result] {
+    const auto read = [writer = m_writer, closing, &result] {
         if (closing) {
             writer->drain();
             writer->finish();
         }
         result = writer->state;
+    };
+    if (m_ownQueue) {
+        m_ownQueue->sync(read);
+        return result;
+    }
+    QSemaphore done;
+    m_queue([&read, &done] {
+        read();
         done.release(1);
     });
     done.acquire(1);

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <memory>
 
-class QThreadPool;
-
 namespace kavel {
 
 // Turns the blocks of one recording into the dictation file: each block of interleaved float
@@ -51,10 +49,11 @@ public:
 
 private:
     struct Writer;
+    class OwnQueue;
     MicrophoneSnapshot waitFor(bool closing);
 
     std::shared_ptr<Writer> m_writer;
-    std::unique_ptr<QThreadPool> m_ownQueue;
+    std::unique_ptr<OwnQueue> m_ownQueue;
     MicrophoneQueue m_queue;
     std::shared_ptr<QSemaphore> m_slots;
     std::atomic<bool> m_overloadReported = false;
