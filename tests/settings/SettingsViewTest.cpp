@@ -67,7 +67,7 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
         {"settingsAISection", "KI", SettingsPane::ai, "aiSettings"},
         {"settingsReferencesSection", "Tags & Personen", SettingsPane::references, "referencesPane"},
         {"settingsCalendarSection", "Kalender & Meetings", SettingsPane::calendar, "calendarPane"},
-        {"settingsMenuBarSection", "Menü im Systembereich", SettingsPane::menuBar, nullptr},
+        {"settingsMenuBarSection", "Systemleiste", SettingsPane::menuBar, nullptr},
         {"settingsDataSection", "Daten & Sicherung", SettingsPane::data, "backupManagementView"},
     };
     open();
@@ -86,6 +86,8 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
         auto* row = find<PlainButton>(QString::fromLatin1(it->row));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->text(), QString::fromUtf8(it->title));
+        // The sidebar is narrow: every title must fit whole, nothing cut off.
+        EXPECT_LE(row->sizeHint().width(), row->width());
         click(QString::fromLatin1(it->row));
         EXPECT_EQ(view->selectedPane(), it->pane);
         if (it->view) {
