@@ -411,15 +411,21 @@ void CompanionView::follow()
 void CompanionView::refresh()
 {
     m_refreshPending = false;
+    // The look is the one around the view: its own palette holds the two colours set here, and
+    // read from it the first look would stay for good.
+    const AppearanceLook look = lookOf(parentWidget() ? *parentWidget() : *this);
     QPalette p = palette();
-    p.setColor(QPalette::Window, Palette::panel.resolve(*this));
-    p.setColor(QPalette::WindowText, Palette::ink.resolve(*this));
+    p.setColor(QPalette::Window, Palette::panel.resolve(look));
+    p.setColor(QPalette::WindowText, Palette::ink.resolve(look));
     setPalette(p);
 
     ensureEditors();
+    // Kept before the editors move: the focus a moved editor loses passes on to the next field,
+    // and the column scrolls to that.
+    const int scrollPosition = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     // The editors outlive the body; everything else is made anew. Moving them between bodies
-    // takes their focus, which the one being typed in gets back below. Found before any moves:
-    // the focus a moved editor loses passes on to the next one.
+    // takes their focus, which the one being typed in gets back below. Found before any moves,
+    // for the same reason.
     QPointer<ReferenceTextView> focused;
     for (ReferenceTextView* editor : {m_title.data(), m_references.data(), m_note.data()}) {
         if (editor && editor->hasFocus())
@@ -434,7 +440,6 @@ void CompanionView::refresh()
         if (view)
             m_editors[i].updateView(*view);
     }
-    int scrollPosition = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     QWidget* old = m_body;
     if (old) {
         m_layout->removeWidget(old);

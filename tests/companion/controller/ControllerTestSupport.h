@@ -29,6 +29,15 @@ public:
     void finish() override { ++finishes; }
     void cancel() override { ++cancels; }
     void toggle(const QString& editorIdentifier) override { toggles << editorIdentifier; }
+    // Back to a dictation that rests and was never asked anything (a QObject cannot be assigned).
+    void reset()
+    {
+        current = Phase::idle;
+        failure.reset();
+        target.reset();
+        finishes = cancels = 0;
+        toggles.clear();
+    }
 
     Phase current = Phase::idle;
     std::optional<QString> failure;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ struct CompanionSpeechStatusTest : ControllerFixture {
         ASSERT_NO_FATAL_FAILURE(activate());
         startSession();
         settle();
+        ASSERT_EQ(controller->active(), controller->session());
     }
     // Closes the window of a dictation that is about to go, however the test leaves its scope.
     struct Closing {
@@ -109,6 +111,11 @@ struct CompanionSpeechStatusTest : ControllerFixture {
         for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
             window->setPalette(Palette::qtPalette(look));
             settle();
+            // The block lies below the notes: the column shows it and what comes after.
+            auto* column = find<QScrollArea>(QStringLiteral("companionColumn"));
+            ASSERT_NE(column, nullptr);
+            if (QWidget* status = find(QStringLiteral("companionSpeechStatus")))
+                column->ensureWidgetVisible(status, 0, 120);
             savePicture(*window, name + u'-' + toText(look));
         }
     }
@@ -212,6 +219,7 @@ TEST_F(CompanionSpeechStatusTest, AFailureShowsInTheDangerColourAndAKeptTranscri
         SCOPED_TRACE(c.name);
         RealDictation fresh;
         const Closing closing{*this};
+        freshStore();
         ASSERT_NO_FATAL_FAILURE(fresh.install());
         ASSERT_NO_FATAL_FAILURE(open(fresh));
         ASSERT_NO_FATAL_FAILURE(c.run(*this));
@@ -259,6 +267,7 @@ TEST_F(CompanionSpeechStatusTest, TheSetupButtonOpensTheSettingsOnlyWhileASwitch
         SCOPED_TRACE(testing::Message() << "installed " << c.installed << ", enabled " << c.enabled);
         RealDictation fresh;
         const Closing closing{*this};
+        freshStore();
         ASSERT_NO_FATAL_FAILURE(fresh.install(c.installed));
         fresh.speech().setEnabled(c.enabled);
         settingsOpened = 0;
