@@ -111,6 +111,8 @@ struct CompanionSpeechStatusTest : ControllerFixture {
         for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
             window->setPalette(Palette::qtPalette(look));
             settle();
+            // The view takes the window's look, however often it changes.
+            EXPECT_EQ(lookOf(window->view()), look);
             // The block lies below the notes: the column shows it and what comes after.
             auto* column = find<QScrollArea>(QStringLiteral("companionColumn"));
             ASSERT_NE(column, nullptr);
