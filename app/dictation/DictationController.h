@@ -81,6 +81,9 @@ public:
     void toggleDictation(const QString& editorIdentifier);
     // The field of `window` a dictation would go into, or null.
     QWidget* editor(QWidget* window) const;
+    // The field the on-device dictation in progress writes into; null when none runs or the
+    // field is gone.
+    QWidget* dictatedEditor() const { return m_speechEditor; }
 
     // --- shortcuts
     DictationShortcut shortcut(DictationShortcutTarget target) const;

@@ -9,6 +9,7 @@
 #include "calendar/reminders/SystemReminderDelivery.h"
 #include "calendar/system/SystemCalendarStore.h"
 #include "companion/controller/CompanionController.h"
+#include "companion/dictation/ControllerCompanionDictation.h"
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -319,6 +320,7 @@ void KavelWorklogApp::startUp()
     };
     m_dictation = std::make_unique<DictationController>(std::move(speech), std::move(dictationEnvironment));
     m_entryDictation = std::make_unique<ControllerEntryDictation>(*m_dictation);
+    m_companionDictation = std::make_unique<ControllerCompanionDictation>(*m_dictation);
 
     // 12. Quick capture; it grabs its key now when the user's switch is on.
     QuickCaptureAI captureAI = quickCaptureAI(*m_ai);
@@ -360,7 +362,8 @@ void KavelWorklogApp::startUp()
 
     // 15. The companion, switched off: no window, no figure, no heartbeat.
     m_companion = std::make_unique<CompanionController>(store, *m_meetings, &defaults(), clock,
-                                                        CompanionController::Uptime{}, true, false, nullptr, events);
+                                                        CompanionController::Uptime{}, true, false,
+                                                        m_companionDictation.get(), events);
     // Its window, once it may show one, is made here and registered like a work-log window.
     m_companion->makePanel = [self = QPointer(this)](CompanionController& controller) -> QWidget* {
         if (!self)

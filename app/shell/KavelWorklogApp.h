@@ -26,6 +26,7 @@ class AboutWindowController;
 class ControllerEntryAvailability;
 class AppTelemetry;
 class CompanionController;
+class ControllerCompanionDictation;
 class DemoWindowController;
 class ControllerEntryDictation;
 class DictationController;
@@ -209,6 +210,7 @@ private:
     std::unique_ptr<ControllerEntryAvailability> m_aiAvailability;
     std::unique_ptr<DictationController> m_dictation;
     std::unique_ptr<ControllerEntryDictation> m_entryDictation;
+    std::unique_ptr<ControllerCompanionDictation> m_companionDictation;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
     // Holds the store and the agenda by reference: declared after them, so it goes first.

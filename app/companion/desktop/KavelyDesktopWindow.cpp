@@ -1,6 +1,7 @@
 #include "companion/desktop/KavelyDesktopWindow.h"
 
 #include "companion/controller/CompanionController.h"
+#include "companion/controller/CompanionDictation.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/figure/KavelySceneView.h"
 #include "store/WorklogStore.h"
@@ -106,6 +107,9 @@ KavelyDesktopWindow::KavelyDesktopWindow(CompanionController& controller, Kavely
         connect(scene, &QOpenGLWidget::frameSwapped, this, &KavelyDesktopWindow::frameDrawn);
 
     connect(&controller, &CompanionController::changed, this, &KavelyDesktopWindow::follow);
+    // The dictation moves the cue and, while it records, the figure's antenna.
+    if (CompanionDictation* dictation = controller.dictation())
+        connect(dictation, &CompanionDictation::changed, this, &KavelyDesktopWindow::follow);
     connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStore::Property property) {
         if (property == WorklogStore::Property::companionJournal)
             follow();
@@ -119,12 +123,18 @@ void KavelyDesktopWindow::follow()
 {
     const CompanionCue cue = m_controller.cue();
     const bool still = m_controller.editingText();
+    const CompanionDictation* dictation = m_controller.dictation();
+    const double level = dictation ? dictation->inputLevel() : 0;
     // The heartbeat reports every second; the figure hears of it only when what it shows changes.
-    if (m_cue == cue && m_still == still)
+    const bool sameState = m_cue == cue && m_still == still;
+    if (sameState && m_figure->audioLevel() == level)
         return;
     m_cue = cue;
     m_still = still;
-    m_figure->setState(cue, 0, still);
+    m_figure->setState(cue, level, still);
+    // A new level only lifts the antenna of the 3-D figure; the portrait and the hint stay.
+    if (sameState)
+        return;
     m_handle->setHint(title(cue));
     // The badge changes the outline; a figure in 3-D reports its next frame anyway.
     if (!m_figure->sceneView())

@@ -22,6 +22,8 @@ public:
 
     void setState(CompanionCue cue, double audioLevel, bool still);
     CompanionCue cue() const { return m_cue; }
+    // The microphone's level the figure listens to, 0 ... 1.
+    double audioLevel() const { return m_audio; }
     // Whether the figure moves: not while still, not under reduced motion.
     bool moving() const;
 

@@ -32,12 +32,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringList>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kavel {
@@ -138,6 +140,27 @@ void fill(QWidget* host, const QColor& colour, int radius = 0)
                             .arg(radius));
 }
 
+// The frame an editor moves between bodies in.
+QWidget& frameOf(ReferenceTextView& editor)
+{
+    return *editor.parentWidget();
+}
+
+// The microphone's level as the dictation reports it; nothing records without one.
+double inputLevel(const CompanionController& controller)
+{
+    const CompanionDictation* dictation = controller.dictation();
+    return dictation ? dictation->inputLevel() : 0;
+}
+
+// The level bar counts in thousandths: a progress bar holds whole numbers only.
+constexpr int levelSteps = 1000;
+
+int levelValue(double level)
+{
+    return int(std::lround(std::clamp(std::isfinite(level) ? level : 0.0, 0.0, 1.0) * levelSteps));
+}
+
 CompanionJournal withoutCheckpoints(CompanionJournal journal)
 {
     for (CompanionSession& session : journal.sessions)
@@ -198,12 +221,15 @@ CompanionView::CompanionView(CompanionController& controller, Services services,
         case Property::editingText:
             follow();
             if (m_figure && !m_refreshPending)
-                m_figure->setState(m_controller.cue(), 0, m_controller.editingText());
+                m_figure->setState(m_controller.cue(), inputLevel(m_controller), m_controller.editingText());
             return;
         default:
             scheduleRefresh();
         }
     });
+    // The dictation's phase, failure and kept text change the body; its level moves in place.
+    if (CompanionDictation* dictation = controller.dictation())
+        connect(dictation, &CompanionDictation::changed, this, &CompanionView::follow);
     // Every text is rendered in the language current at the build, the editors' placeholders too.
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
         m_editorSession.reset();
@@ -291,9 +317,33 @@ void CompanionView::setDaylightBar(QProgressBar& bar, const Daylight& d)
     bar.setValue(int(std::min(d.documented, d.elapsed)));
 }
 
+QString CompanionView::speechKey() const
+{
+    const CompanionDictation* dictation = m_controller.dictation();
+    if (!dictation)
+        return {};
+    // The lock disables controls in every layout, the compact one's too.
+    QStringList parts{QString::number(int(dictation->phase())), m_controller.navigationLocked() ? QStringLiteral("L") : QString()};
+    if (dictation->phase() != CompanionDictation::Phase::idle)
+        parts << dictation->phaseLabel();
+    if (dictation->phase() == CompanionDictation::Phase::recording)
+        parts << dictation->recordingSource();
+    parts << dictation->error().value_or(QString()) << dictation->recoveredText().value_or(QString());
+    if (offersSpeechSetup())
+        parts << QStringLiteral("S");
+    return parts.join(QChar(0x1f));
+}
+
+bool CompanionView::offersSpeechSetup() const
+{
+    const CompanionDictation* dictation = m_controller.dictation();
+    return dictation && !dictation->modelReady() && dictation->enabled()
+           && dictation->phase() == CompanionDictation::Phase::idle;
+}
+
 QString CompanionView::layoutKey() const
 {
-    QString key = QString::number(int(m_controller.cue()));
+    QString key = QString::number(int(m_controller.cue())) + u'|' + speechKey() + u'|';
     if (m_controller.compact())
         return key;
     WorklogStore& store = m_controller.store();
@@ -350,6 +400,12 @@ void CompanionView::follow()
         if (m_daylightBar)
             setDaylightBar(*m_daylightBar, d);
     }
+    const double level = inputLevel(m_controller);
+    if (m_speechLevel)
+        m_speechLevel->setValue(levelValue(level));
+    // The figure's antenna follows the voice; the clock's tick alone leaves it as it is.
+    if (m_figure && m_figure->audioLevel() != level)
+        m_figure->setState(m_controller.cue(), level, m_controller.editingText());
 }
 
 void CompanionView::refresh()
@@ -364,21 +420,26 @@ void CompanionView::refresh()
     setPalette(p);
 
     ensureEditors();
+    // Kept before the editors move: the focus a moved editor loses passes on to the next field,
+    // and the column scrolls to that.
+    const int scrollPosition = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     // The editors outlive the body; everything else is made anew. Moving them between bodies
-    // takes their focus, which the one being typed in gets back below.
+    // takes their focus, which the one being typed in gets back below. Found before any moves,
+    // for the same reason.
     QPointer<ReferenceTextView> focused;
     for (ReferenceTextView* editor : {m_title.data(), m_references.data(), m_note.data()}) {
         if (editor && editor->hasFocus())
             focused = editor;
-        if (editor && editor->parentWidget() != m_editorHost)
-            editor->setParent(m_editorHost);
+    }
+    for (ReferenceTextView* editor : {m_title.data(), m_references.data(), m_note.data()}) {
+        if (editor && frameOf(*editor).parentWidget() != m_editorHost)
+            frameOf(*editor).setParent(m_editorHost);
     }
     for (std::size_t i = 0; i < m_editors.size(); ++i) {
         ReferenceTextView* view = i == 0 ? m_title.data() : i == 1 ? m_references.data() : m_note.data();
         if (view)
             m_editors[i].updateView(*view);
     }
-    int scrollPosition = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     QWidget* old = m_body;
     if (old) {
         m_layout->removeWidget(old);
@@ -386,7 +447,7 @@ void CompanionView::refresh()
         old->deleteLater();
     }
     m_duration = m_returnTime = m_miniTime = m_daylightState = nullptr;
-    m_daylightBar = nullptr;
+    m_daylightBar = m_speechLevel = nullptr;
     m_figure = nullptr;
     m_shownKey = layoutKey();
     m_shownJournal = withoutCheckpoints(m_controller.store().companionJournal());
@@ -414,6 +475,9 @@ void CompanionView::refresh()
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A click on a label or a microphone button leaves the focus in the field: a dictation into
+    // it would end the moment the column took it.
+    m_scroll->setFocusPolicy(Qt::TabFocus);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 0, 16, 14);
@@ -627,7 +691,7 @@ QWidget* CompanionView::buildPrompt()
     const CompanionCue cue = m_controller.cue();
     auto* figure = new CompanionCharacterView(m_services.reduceMotion, bubble);
     figure->setFixedSize(72, 82);
-    figure->setState(cue, 0, m_controller.editingText());
+    figure->setState(cue, inputLevel(m_controller), m_controller.editingText());
     m_figure = figure;
     layout->addWidget(figure);
     auto* texts = new QVBoxLayout;
@@ -699,7 +763,7 @@ void CompanionView::ensureEditors()
     for (ReferenceTextView* editor : {m_title.data(), m_references.data(), m_note.data()}) {
         if (editor) {
             ReferenceEditor::dismantleView(*editor);
-            editor->deleteLater();
+            frameOf(*editor).deleteLater();
         }
     }
     m_editorSession = id;
@@ -735,11 +799,20 @@ void CompanionView::ensureEditors()
                           QStringLiteral("companionReferences"));
     m_editors[2] = editor(&CompanionSession::note, true, l10n(u"• Was hast du gemacht?"), 13, false,
                           CompanionController::noteEditor);
-    m_title = m_editors[0].makeView(m_editorHost);
+    // Each editor lies in a frame of its own, and the frame moves between bodies: the editor keeps
+    // its parent, which a dictation into it takes as the sign that it is still the same field.
+    auto framed = [this](ReferenceTextView* view) {
+        auto* frame = new QWidget(m_editorHost);
+        auto* layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        return view;
+    };
+    m_title = framed(m_editors[0].makeView(m_editorHost));
     m_title->setFixedHeight(32);
-    m_references = m_editors[1].makeView(m_editorHost);
+    m_references = framed(m_editors[1].makeView(m_editorHost));
     m_references->setFixedHeight(28);
-    m_note = m_editors[2].makeView(m_editorHost);
+    m_note = framed(m_editors[2].makeView(m_editorHost));
     m_note->setMinimumHeight(95);
 }
 
@@ -752,6 +825,8 @@ QHBoxLayout* CompanionView::labelRow(const QString& text, bool note, QWidget* pa
     const bool recording = dictation && dictation->phase() == CompanionDictation::Phase::recording;
     auto* microphone = textButton(recording ? l10n(u"Diktat beenden") : l10n(u"Diktieren"), parent,
                                   note ? QStringLiteral("companionDictateNote") : QStringLiteral("companionDictateTitle"));
+    // The field being dictated into keeps the focus: a dictation ends when its field loses it.
+    microphone->setFocusPolicy(Qt::NoFocus);
     microphone->setIcon(QIcon(SymbolImage::pixmap(recording ? u"stop.circle.fill" : u"mic", QSize(12, 12),
                                                   Palette::kavelDeep.resolve(*this), devicePixelRatioF())));
     QPalette colours = microphone->palette();
@@ -805,13 +880,15 @@ void CompanionView::buildEditor(QVBoxLayout* column)
         column->addWidget(notice);
     }
     column->addLayout(labelRow(l10n(u"Tätigkeit"), false, content));
-    m_title->setParent(content);
-    column->addWidget(m_title);
-    m_title->show();
+    auto place = [column, content](ReferenceTextView& editor) {
+        QWidget& frame = frameOf(editor);
+        frame.setParent(content);
+        column->addWidget(&frame);
+        frame.show();
+    };
+    place(*m_title);
     column->addWidget(label(l10n(u"Projekt, #Tags und @Personen"), caption(), content, Palette::muted));
-    m_references->setParent(content);
-    column->addWidget(m_references);
-    m_references->show();
+    place(*m_references);
 
     auto* projects = new QToolButton(content);
     projects->setObjectName(QStringLiteral("companionProjects"));
@@ -830,13 +907,82 @@ void CompanionView::buildEditor(QVBoxLayout* column)
     column->addWidget(projects, 0, Qt::AlignLeft);
 
     column->addLayout(labelRow(l10n(u"Arbeitspunkte"), true, content));
-    m_note->setParent(content);
-    column->addWidget(m_note);
-    m_note->show();
+    place(*m_note);
+    if (QWidget* speech = buildSpeechStatus(content))
+        column->addWidget(speech);
     if (session->phase == CompanionPhase::review)
         column->addWidget(buildReview());
     if (QWidget* hint = buildCalendarHint(content))
         column->addWidget(hint);
+}
+
+QWidget* CompanionView::buildSpeechStatus(QWidget* parent)
+{
+    CompanionDictation* dictation = m_controller.dictation();
+    if (!dictation)
+        return nullptr;
+    const CompanionDictation::Phase phase = dictation->phase();
+    const std::optional<QString> error = dictation->error();
+    const std::optional<QString> recovered = dictation->recoveredText();
+    const bool setup = offersSpeechSetup();
+    if (phase == CompanionDictation::Phase::idle && !error && !recovered && !setup)
+        return nullptr;
+
+    auto* status = new QWidget(parent);
+    status->setObjectName(QStringLiteral("companionSpeechStatus"));
+    auto* layout = new QVBoxLayout(status);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    if (phase != CompanionDictation::Phase::idle) {
+        auto* activity = new QHBoxLayout;
+        QLabel* name = label(dictation->phaseLabel(), caption(), status);
+        name->setObjectName(QStringLiteral("companionSpeechPhase"));
+        activity->addWidget(name, 1);
+        auto* cancel = textButton(l10n(u"Abbrechen"), status, QStringLiteral("companionSpeechCancel"));
+        // Looked up at the press: the dictation may have moved on since the block was built.
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (CompanionDictation* d = m_controller.dictation())
+                d->cancel();
+        });
+        activity->addWidget(cancel);
+        layout->addLayout(activity);
+        if (phase == CompanionDictation::Phase::recording) {
+            auto* level = new QProgressBar(status);
+            level->setObjectName(QStringLiteral("companionSpeechLevel"));
+            level->setRange(0, levelSteps);
+            level->setValue(levelValue(dictation->inputLevel()));
+            level->setTextVisible(false);
+            level->setFixedHeight(6);
+            QPalette tint = level->palette();
+            tint.setColor(QPalette::Highlight, Palette::kavelDeep.resolve(*this));
+            level->setPalette(tint);
+            m_speechLevel = level;
+            layout->addWidget(level);
+            QLabel* source = label(dictation->recordingSource(), caption(), status);
+            source->setObjectName(QStringLiteral("companionSpeechSource"));
+            layout->addWidget(source);
+        }
+    }
+    if (error) {
+        QLabel* line = label(*error, caption(), status, Palette::danger);
+        line->setObjectName(QStringLiteral("companionSpeechError"));
+        layout->addWidget(line);
+    }
+    if (recovered) {
+        QLabel* kept = label(*recovered, caption(), status);
+        kept->setObjectName(QStringLiteral("companionSpeechRecovered"));
+        kept->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        layout->addWidget(kept);
+    }
+    if (setup) {
+        auto* button = textButton(l10n(u"Spracheingabe einrichten"), status, QStringLiteral("companionSpeechSetup"));
+        connect(button, &QPushButton::clicked, this, [this] {
+            if (m_services.openSettings)
+                m_services.openSettings();
+        });
+        layout->addWidget(button, 0, Qt::AlignLeft);
+    }
+    return status;
 }
 
 QWidget* CompanionView::buildReview()

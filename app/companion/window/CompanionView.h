@@ -69,6 +69,10 @@ private:
     // What the body shows apart from the values that follow the clock in place: equal keys
     // need no new body.
     QString layoutKey() const;
+    // What the speech status block and the dictation's lock show, the level aside.
+    QString speechKey() const;
+    // The model still has to be set up for a dictation that is switched on and rests.
+    bool offersSpeechSetup() const;
     // Moves the running times and the daylight figures to the controller's state, or rebuilds
     // the body when more than those changed.
     void follow();
@@ -84,6 +88,10 @@ private:
     void buildEditor(QVBoxLayout* column);
     // A caption over an editor with the button that dictates into it.
     QHBoxLayout* labelRow(const QString& text, bool note, QWidget* parent);
+    // The dictation's phase with a way to cancel it and, while it records, the microphone's
+    // level and name; its failure, a transcript it kept and the way to set it up. None when
+    // there is nothing to show.
+    QWidget* buildSpeechStatus(QWidget* parent);
     QWidget* buildReview();
     // The card of a meeting session whose planned end has passed, or one card per meeting the
     // companion may switch to; none when there is neither.
@@ -121,6 +129,7 @@ private:
     QPointer<QLabel> m_miniTime;
     QPointer<QLabel> m_daylightState;
     QPointer<QProgressBar> m_daylightBar;
+    QPointer<QProgressBar> m_speechLevel;
     QPointer<CompanionCharacterView> m_figure;
 };
 

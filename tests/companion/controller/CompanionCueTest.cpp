@@ -15,14 +15,14 @@ TEST_F(Cue, TheDictationAndErrorsComeFirst)
     c.startOrPause();
     c.startOrPause(); // paused: would be resting
     dictation.current = CompanionDictation::Phase::recording;
-    dictation.error = true;
+    dictation.failure = QStringLiteral("Kein Mikrofon");
     EXPECT_EQ(c.cue(), CompanionCue::listening);
     dictation.current = CompanionDictation::Phase::idle;
     dictation.target = CompanionController::noteEditor;
     EXPECT_EQ(c.cue(), CompanionCue::thinking);
     dictation.target.reset();
     EXPECT_EQ(c.cue(), CompanionCue::attention);
-    dictation.error = false;
+    dictation.failure.reset();
     EXPECT_EQ(c.cue(), CompanionCue::resting);
 }
 

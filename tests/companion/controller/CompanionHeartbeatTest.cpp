@@ -205,7 +205,7 @@ struct AutomaticSwitch : ControllerFixture {
     void SetUp() override
     {
         event = meeting("standup", start, at(today, 10, 30));
-        dictation = FakeDictation{};
+        dictation.reset();
         clock = at(today, 9, 59, 50);
         make();
         controller->setCalendarMode(CompanionCalendarMode::automatic);

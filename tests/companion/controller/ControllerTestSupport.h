@@ -18,14 +18,29 @@ namespace kavel::test {
 class FakeDictation final : public CompanionDictation {
 public:
     Phase phase() const override { return current; }
-    bool hasError() const override { return error; }
+    QString phaseLabel() const override { return {}; }
+    double inputLevel() const override { return 0; }
+    QString recordingSource() const override { return {}; }
+    std::optional<QString> error() const override { return failure; }
+    std::optional<QString> recoveredText() const override { return std::nullopt; }
+    bool enabled() const override { return true; }
+    bool modelReady() const override { return true; }
     std::optional<QString> activeTarget() const override { return target; }
     void finish() override { ++finishes; }
     void cancel() override { ++cancels; }
     void toggle(const QString& editorIdentifier) override { toggles << editorIdentifier; }
+    // Back to a dictation that rests and was never asked anything (a QObject cannot be assigned).
+    void reset()
+    {
+        current = Phase::idle;
+        failure.reset();
+        target.reset();
+        finishes = cancels = 0;
+        toggles.clear();
+    }
 
     Phase current = Phase::idle;
-    bool error = false;
+    std::optional<QString> failure;
     std::optional<QString> target;
     int finishes = 0;
     int cancels = 0;
