@@ -313,18 +313,8 @@ void AIEntryView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        // Colours set from a token while refreshing are picked again for the new look, once the
-        // children have it too (they get the palette after this window).
-        if (!m_lookRefreshPending) {
-            m_lookRefreshPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_lookRefreshPending = false;
-                    refresh();
-                },
-                Qt::QueuedConnection);
-        }
+        // Colours set from a token while refreshing are picked again for the new look.
+        m_lookRefresh.paletteChanged();
         update();
     }
 }

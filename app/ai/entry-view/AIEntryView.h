@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/entry-view/AILookRefresh.h"
 #include "ai/entry/AIEntrySession.h"
 #include "domain/references/ReferenceIndex.h"
 #include "foundation/core/Date.h"
@@ -160,7 +161,7 @@ private:
     std::vector<QString> m_newReferenceIDs;
     bool m_shown = false;
     AISheetWatch* m_sheetWatch = nullptr;
-    bool m_lookRefreshPending = false;
+    AILookRefresh m_lookRefresh{*this, [this] { refresh(); }};
     // The window's fixed texts, set again in a new language.
     std::vector<std::function<void()>> m_texts;
     int m_inputRevision = 0;

@@ -391,18 +391,8 @@ void AIReportView::changeEvent(QEvent* event)
         if (m_columnDivider)
             paintColumnDivider();
         // The editors set their text colour from the look around them, and that colour stays
-        // theirs through a palette change: they are configured again once they have the new
-        // palette too (children get it after this window).
-        if (!m_lookRefreshPending) {
-            m_lookRefreshPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_lookRefreshPending = false;
-                    refresh();
-                },
-                Qt::QueuedConnection);
-        }
+        // theirs through a palette change: they are configured again for the new look.
+        m_lookRefresh.paletteChanged();
         update();
     }
 }

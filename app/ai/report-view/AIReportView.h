@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/entry-view/AILookRefresh.h"
 #include "ai/model/AIReportFiltering.h"
 #include "ai/report/AIReportSession.h"
 #include "domain/features/WorklogReport.h"
@@ -154,7 +155,7 @@ private:
     bool m_shown = false;
     AISheetWatch* m_sheetWatch = nullptr;
     bool m_filtersExpanded = false;
-    bool m_lookRefreshPending = false;
+    AILookRefresh m_lookRefresh{*this, [this] { refresh(); }};
 
     // What the filter toggles and the conversation cards were last built from.
     std::optional<AIReportFiltering::Groups> m_shownGroups;

@@ -2,7 +2,6 @@
 
 #include "speech/SpeechError.h"
 
-
 #include <soxr.h>
 
 #include <algorithm>

@@ -16,8 +16,9 @@ class MeetingAgendaService;
 class WorklogStore;
 
 // The one line the tray shows for the application: a pending reminder, the companion's live
-// session, the practice mode, or the status the user chose (activity, facts of the day, next meeting, the name). It follows the
-// store, the agenda (whose `now` moves the rotation) and the language; nothing reads the clock.
+// session, the practice mode, or the status the user chose (activity, facts of the day, next
+// meeting, the name). It follows the store, the agenda (whose `now` moves the rotation) and the
+// language; nothing reads the clock.
 class LaunchAwareMenuLabel final : public QObject {
     Q_OBJECT
 public:
