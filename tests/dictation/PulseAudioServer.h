@@ -3,13 +3,19 @@
 // The test binary's own sound server: PulseAudio on a socket in a fresh folder, with one capture
 // source "testmic" fed from a FIFO (16 kHz mono s16) and one null output. Qt's audio keeps the
 // server it first met, so there is one for the whole process, started before any sound call;
-// PULSE_SERVER points there. It ends, by its PID, with the process. Tests unload what they load.
+// PULSE_SERVER points there. It ends, by its PID, with the process, and on its own when the process
+// dies without an ending (an abort, a signal); its output goes to a file in its folder, so that it
+// never holds the test runner's pipes. Tests unload what they load.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace kavel::test {
 
@@ -34,8 +40,14 @@ public:
         environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("h")));
         environment.remove(QStringLiteral("PULSE_SERVER"));
         m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.setStandardErrorFile(path(QStringLiteral("server.log")));
+        // The death signal comes when the thread that forks the server ends: the main thread.
+        m_server.setChildProcessModifier([parent = ::getpid()] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+        });
         m_server.start(QStringLiteral("pulseaudio"),
                        {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
                         QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=0"),
