@@ -8,12 +8,18 @@
 
 #include <QAudioDevice>
 #include <QAudioSource>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMediaDevices>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -31,6 +37,8 @@ constexpr std::int64_t largestBlock = 131072;
 // helper: long enough for a close or a cancellation, short enough not to stall the caller when
 // the platform blocks the thread.
 constexpr unsigned long farewellMs = 500;
+// How long the application's end waits for the capture threads of sessions that went away.
+constexpr auto lastFarewell = 3s;
 
 } // namespace
 
@@ -193,6 +201,67 @@ struct MicrophoneCaptureSession::Core {
     }
 };
 
+namespace {
+
+// The sessions that went away while the platform still blocked their capture thread. Each one's
+// state goes once its thread has ended. Qt's audio tears the sound library down when the process
+// exits, and a capture thread still inside it then aborts the process; so the application's end
+// waits for these threads, a bounded time, and if one is still held the process ends at once,
+// without the exit's clean-up.
+class Farewells {
+public:
+    using Farewell = std::function<void(const std::shared_ptr<MicrophoneCaptureSession::Core>&)>;
+
+    static Farewells& shared()
+    {
+        // Never destroyed: a helper may still be waiting while the process exits.
+        static Farewells* const farewells = new Farewells;
+        return *farewells;
+    }
+
+    void keep(std::shared_ptr<MicrophoneCaptureSession::Core> core, Farewell farewell)
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            if (!m_awaited) {
+                qAddPostRoutine(&Farewells::atApplicationEnd);
+                m_awaited = true;
+            }
+            ++m_pending;
+        }
+        std::thread([this, core = std::move(core), farewell = std::move(farewell)]() mutable {
+            core->thread.wait();
+            farewell(core);
+            core.reset();
+            {
+                const std::lock_guard guard(m_lock);
+                --m_pending;
+            }
+            m_ended.notify_all();
+        }).detach();
+    }
+
+private:
+    static void atApplicationEnd() { shared().awaitAll(); }
+
+    void awaitAll()
+    {
+        std::unique_lock guard(m_lock);
+        m_awaited = false;
+        if (m_ended.wait_for(guard, lastFarewell, [this] { return m_pending == 0; }))
+            return;
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    int m_pending = 0;
+    bool m_awaited = false;
+};
+
+} // namespace
+
 MicrophoneCaptureSession::MicrophoneCaptureSession(QString path, double maximumSeconds) : m_core(std::make_shared<Core>())
 {
     Core& core = *m_core;
@@ -227,13 +296,10 @@ MicrophoneCaptureSession::~MicrophoneCaptureSession()
         farewell(core);
         return;
     }
-    // The platform still blocks the thread (a stop or start that timed out): a helper waits for
-    // it, so that the queued clean-up still runs and the session's state goes only after the
-    // thread has ended, without holding up the caller.
-    std::thread([core, farewell] {
-        core->thread.wait();
-        farewell(core);
-    }).detach();
+    // The platform still blocks the thread (a stop or start that timed out): the queued clean-up
+    // still runs, and the session's state goes only after the thread has ended, without holding
+    // up the caller.
+    Farewells::shared().keep(core, farewell);
 }
 
 namespace {
