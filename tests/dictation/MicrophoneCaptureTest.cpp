@@ -143,11 +143,7 @@ TEST_F(MicrophoneCaptureTest, AStartReplacesTheRecordingUnderWayAndDeletesItsFil
 // A sound server that stops answering the session: start and stop give up after five seconds
 // with their own texts, the caller is free at once, and once the server lets go nothing of the
 // recording is left, neither a capture stream nor a file.
-// Off for now: under a loaded full run the second start, right after the hung one was let go,
-// timed out too, and the process then aborted in the sound library's clean-up, leaving the test's
-// sound server running and the test runner waiting on it. Run it alone with
-// --gtest_also_run_disabled_tests.
-TEST_F(MicrophoneCaptureTest, DISABLED_AStartOrStopThatHangsGivesUpAndLeavesNoRecording)
+TEST_F(MicrophoneCaptureTest, AStartOrStopThatHangsGivesUpAndLeavesNoRecording)
 {
     test::SoundServerRelay relay(server.socket(), server.path(QStringLiteral("capture-relay")));
     ASSERT_TRUE(relay.isListening());

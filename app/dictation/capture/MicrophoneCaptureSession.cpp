@@ -126,6 +126,13 @@ struct MicrophoneCaptureSession::Core {
             if (state == QAudio::StoppedState && source && source->error() != QAudio::NoError)
                 reportFailure(false);
         });
+        // The watch waits for the server; a start given up meanwhile opens no stream. Besides
+        // being a recording nobody asked for, such a stream would keep the source running: Qt's
+        // audio waits for a new stream until the server reports a change of the source or sends
+        // audio, and a second stream on a running, silent source brings neither, so the next
+        // session's start would wait for ever.
+        if (isCancelled())
+            throw SpeechCancelled();
         input = source->start();
         if (isCancelled())
             throw SpeechCancelled();
