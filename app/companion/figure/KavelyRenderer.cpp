@@ -130,6 +130,13 @@ bool KavelyRenderer::initialize(const KavelyRig& rig)
             if (added)
                 vertices.insert(vertices.end(), corner.begin(), corner.end());
             indices.push_back(at->second);
+            // A triangle with a corner twice (the fans at a sphere's poles) covers no pixel, but
+            // the rasteriser would still set it up each frame: leave it out.
+            if ((v + 1) % 3 == 0) {
+                const auto end = indices.end();
+                if (end[-1] == end[-2] || end[-2] == end[-3] || end[-1] == end[-3])
+                    indices.resize(indices.size() - 3);
+            }
         }
         return std::pair(first, int(indices.size()) - first);
     };
