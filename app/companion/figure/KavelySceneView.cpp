@@ -234,7 +234,9 @@ bool KavelySceneView::prepareRenderer()
     m_context = std::move(context);
     m_surface = std::move(surface);
     m_renderer = std::make_unique<KavelyRenderer>();
-    m_renderer->initialize(m_rig);
+    // A software rasteriser draws in threads of its own, a frame at a time; in three parts the
+    // figure's triangles are set up on this thread while those threads already fill pixels.
+    m_renderer->initialize(m_rig, openGLSupport().software ? 3 : 1);
     m_context->doneCurrent();
     return m_renderer->ready();
 }
