@@ -109,8 +109,8 @@ TEST_F(FigureTest, DrawsTheFigureOnAClearBackgroundWithEyesThatClose)
     EXPECT_TRUE(skin(at(closed, 0.3, 0.75)));
 }
 
-// The picture is drawn off screen at the widget's size and painted like any widget's: a new size
-// draws it anew at that size, and a move to another window keeps drawing through the same means.
+// The picture is drawn off screen at the widget's size and painted like any widget's: a smaller or
+// larger size draws it anew at that size, and a move to another window keeps drawing.
 TEST_F(FigureTest, ANewSizeAndAnotherWindowDrawTheCurrentPose)
 {
     KavelySceneView& figure = showFigure();
@@ -124,12 +124,15 @@ TEST_F(FigureTest, ANewSizeAndAnotherWindowDrawTheCurrentPose)
     EXPECT_TRUE(skin(at(small, 0.3, 0.75))) << std::hex << at(small, 0.3, 0.75);
     EXPECT_TRUE(dark(at(small, -0.255, 1.57))) << std::hex << at(small, -0.255, 1.57);
 
+    // In another window, and larger than it ever was.
     QWidget other;
     auto* layout = new QVBoxLayout(&other);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&figure);
+    figure.setFixedSize(half * 3);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.size() == half * 3; }, 5000));
     // Asleep there: what the window paints shows the new pose, not the last picture.
     figure.configure(CompanionCue::resting, false, 0, std::nullopt);
     const QImage shown = other.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -138,6 +141,7 @@ TEST_F(FigureTest, ANewSizeAndAnotherWindowDrawTheCurrentPose)
                                              figure.size() * shown.devicePixelRatio()));
     EXPECT_TRUE(skin(at(inWindow, -0.255, 1.70))) << std::hex << at(inWindow, -0.255, 1.70);
     EXPECT_TRUE(skin(at(inWindow, 0.3, 0.75))) << std::hex << at(inWindow, 0.3, 0.75);
+    EXPECT_TRUE(skin(at(inWindow, 0.5, 1.9))) << std::hex << at(inWindow, 0.5, 1.9);  // the antenna's tip, top right
 }
 
 TEST_F(FigureTest, TheFrameTimerRunsOnlyWhileMovingAndShown)
