@@ -7,8 +7,7 @@
 #include "ui/window/X11Atoms.h"
 
 #include <QApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -80,11 +79,19 @@ void Frame(benchmark::State& state)
         return;
     }
     double now = 100;
-    QWidget window;
+    // A see-through window without a frame, and a badge over the figure, as on the desktop.
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new KavelySceneView([&now] { return now; }, [](quint32) { return quint32(0); });
     view->setFixedSize(int(state.range(0)), int(state.range(1)));
+    view->setFigureMargin(4);
+    view->setDecoration([view](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x9c, 0xd6, 0x3c));
+        painter.drawEllipse(QRectF(view->width() - 4 - 21 + 2, 4 + 3, 21, 21));
+    });
     layout->addWidget(view);
     window.show();
     // A cue that moves: every tick makes a new pose.
@@ -97,10 +104,7 @@ void Frame(benchmark::State& state)
         return;
     }
     xcb_connection_t* connection = x11Connection();
-    view->makeCurrent();
-    const auto* renderer = reinterpret_cast<const char*>(QOpenGLContext::currentContext()->functions()->glGetString(GL_RENDERER));
-    state.SetLabel(renderer ? renderer : "?");
-    view->doneCurrent();
+    state.SetLabel(KavelySceneView::openGLRenderer().toStdString());
     PaintCounter counter;
     view->installEventFilter(&counter);
     for (auto _ : state) {

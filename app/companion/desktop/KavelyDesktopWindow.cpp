@@ -103,8 +103,9 @@ KavelyDesktopWindow::KavelyDesktopWindow(CompanionController& controller, Kavely
 
     m_shapeTimer->setSingleShot(true);
     connect(m_shapeTimer, &QTimer::timeout, this, &KavelyDesktopWindow::reshape);
+    // Queued: the figure reports its frame while it paints, and the outline is set outside that.
     if (KavelySceneView* scene = m_figure->sceneView())
-        connect(scene, &QOpenGLWidget::frameSwapped, this, &KavelyDesktopWindow::frameDrawn);
+        connect(scene, &KavelySceneView::frameSwapped, this, &KavelyDesktopWindow::frameDrawn, Qt::QueuedConnection);
 
     connect(&controller, &CompanionController::changed, this, &KavelyDesktopWindow::follow);
     // The dictation moves the cue and, while it records, the figure's antenna.

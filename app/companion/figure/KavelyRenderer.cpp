@@ -108,8 +108,9 @@ QMatrix4x4 toQt(const KavelyMatrix& m)
 
 } // namespace
 
-bool KavelyRenderer::initialize(const KavelyRig& rig)
+bool KavelyRenderer::initialize(const KavelyRig& rig, int parts)
 {
+    m_parts = std::max(parts, 1);
     initializeOpenGLFunctions();
     if (!m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShader)
         || !m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShader) || !m_program.link())
@@ -130,6 +131,13 @@ bool KavelyRenderer::initialize(const KavelyRig& rig)
             if (added)
                 vertices.insert(vertices.end(), corner.begin(), corner.end());
             indices.push_back(at->second);
+            // A triangle with a corner twice (the fans at a sphere's poles) covers no pixel, but
+            // the rasteriser would still set it up each frame: leave it out.
+            if ((v + 1) % 3 == 0) {
+                const auto end = indices.end();
+                if (end[-1] == end[-2] || end[-2] == end[-3] || end[-1] == end[-3])
+                    indices.resize(indices.size() - 3);
+            }
         }
         return std::pair(first, int(indices.size()) - first);
     };
@@ -148,6 +156,7 @@ bool KavelyRenderer::initialize(const KavelyRig& rig)
         }
     }
 
+    m_triangles = int(indices.size() / 3);
     m_vao.create();
     QOpenGLVertexArrayObject::Binder binder(&m_vao);
     m_buffer.create();
@@ -206,7 +215,15 @@ void KavelyRenderer::render(const KavelyRig& rig, QSize target, QRect viewport)
     m_program.setUniformValue("ambient", ambient);
 
     QOpenGLVertexArrayObject::Binder binder(&m_vao);
+    int done = 0;
+    int handedOver = 1;
     for (const Piece& piece : m_pieces) {
+        // Each part goes to the rasteriser as soon as it is set up (see `initialize`).
+        if (handedOver < m_parts && done >= m_triangles * 3 * handedOver / m_parts) {
+            glFlush();
+            ++handedOver;
+        }
+        done += piece.count;
         const KavelyRigNode& node = rig.nodes()[std::size_t(piece.node)];
         const KavelyMaterial& material = kavelyMaterial(node.material);
         const QMatrix4x4 model = toQt(rig.world(std::size_t(piece.node)));

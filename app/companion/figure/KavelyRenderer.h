@@ -23,7 +23,11 @@ public:
     KavelyRenderer& operator=(const KavelyRenderer&) = delete;
 
     // Builds the meshes and the shader in the current context; false when the shader fails.
-    bool initialize(const KavelyRig& rig);
+    // With `parts` above 1 a frame's triangles are handed on in that many parts as they are
+    // drawn: a software rasteriser's threads then fill the first part while this thread still
+    // sets up the next, where otherwise they would wait for the whole frame. The picture is the
+    // same.
+    bool initialize(const KavelyRig& rig, int parts = 1);
     bool ready() const { return m_ready; }
     // Clears `target` (device pixels) to transparent and draws the rig's nodes as of its last
     // pose into `viewport` (device pixels, GL's bottom-left origin).
@@ -42,6 +46,8 @@ private:
     QOpenGLBuffer m_buffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer m_indices{QOpenGLBuffer::IndexBuffer};
     std::vector<Piece> m_pieces;
+    int m_triangles = 0;
+    int m_parts = 1;
     bool m_ready = false;
 };
 

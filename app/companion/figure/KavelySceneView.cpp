@@ -6,7 +6,8 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -33,6 +34,7 @@ double eased(double f)
 struct OpenGLSupport {
     bool available = false;
     bool software = false;
+    QString renderer;
 };
 
 const OpenGLSupport& openGLSupport()
@@ -53,6 +55,7 @@ const OpenGLSupport& openGLSupport()
         if (!surface.isValid() || !context.makeCurrent(&surface))
             return s;
         const auto* renderer = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+        s.renderer = QString::fromLatin1(renderer ? renderer : "");
         const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
         s.software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
         s.available = true;
@@ -65,13 +68,9 @@ const OpenGLSupport& openGLSupport()
 } // namespace
 
 KavelySceneView::KavelySceneView(Uptime uptime, KavelyMotionDirector::RandomSource random, QWidget* parent)
-    : QOpenGLWidget(parent), m_uptime(uptime ? std::move(uptime) : &kavelyUptime), m_director(std::move(random))
+    : QWidget(parent), m_uptime(uptime ? std::move(uptime) : &kavelyUptime), m_director(std::move(random))
 {
-    setFormat(surfaceFormat());
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_AlwaysStackOnTop);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
 
     const double now = m_uptime();
     m_clip = KavelyMotionLibrary::clips().front();
@@ -82,16 +81,17 @@ KavelySceneView::KavelySceneView(Uptime uptime, KavelyMotionDirector::RandomSour
 
 KavelySceneView::~KavelySceneView()
 {
-    // The base class destroys the context after this object is gone: let it call nothing here.
-    if (context())
-        disconnect(context(), nullptr, this, nullptr);
-    if (m_renderer)
-        releaseRenderer();
+    releaseRenderer();
 }
 
 bool KavelySceneView::openGLAvailable()
 {
     return openGLSupport().available;
+}
+
+QString KavelySceneView::openGLRenderer()
+{
+    return openGLSupport().renderer;
 }
 
 QSurfaceFormat KavelySceneView::surfaceFormat()
@@ -136,6 +136,7 @@ void KavelySceneView::setDecoration(std::function<void(QPainter&)> decoration)
 void KavelySceneView::setFigureMargin(int margin)
 {
     m_figureMargin = std::max(margin, 0);
+    m_frameCurrent = false;
     update();
 }
 
@@ -203,51 +204,147 @@ void KavelySceneView::display(const KavelyPose& pose)
 {
     m_pose = pose;
     m_rig.apply(m_pose);
+    m_frameCurrent = false;
     update();
 }
 
-void KavelySceneView::initializeGL()
+QSize KavelySceneView::pixelSize() const
 {
+    const qreal ratio = devicePixelRatioF();
+    return QSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+}
+
+bool KavelySceneView::prepareRenderer()
+{
+    if (m_renderer && m_context->isValid())
+        return m_renderer->ready();
+    // No context yet, or the driver lost it (a reset): start over with a new one.
+    releaseRenderer();
+    if (!openGLAvailable())
+        return false;
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(surfaceFormat());
+    if (!context->create())
+        return false;
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(context->format());
+    surface->create();
+    if (!surface->isValid() || !context->makeCurrent(surface.get()))
+        return false;
+    m_context = std::move(context);
+    m_surface = std::move(surface);
     m_renderer = std::make_unique<KavelyRenderer>();
-    m_renderer->initialize(m_rig);
-    // The context goes with the window (a widget moved to another top level gets a new one).
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &KavelySceneView::releaseRenderer,
-            Qt::UniqueConnection);
+    // A software rasteriser draws in threads of its own, a frame at a time; in three parts the
+    // figure's triangles are set up on this thread while those threads already fill pixels.
+    m_renderer->initialize(m_rig, openGLSupport().software ? 3 : 1);
+    m_context->doneCurrent();
+    return m_renderer->ready();
 }
 
 void KavelySceneView::releaseRenderer()
 {
-    makeCurrent();
+    // Its objects go with the context; made current where it still can be, they are freed first.
+    const bool current = m_context && m_context->makeCurrent(m_surface.get());
     m_renderer.reset();
-    doneCurrent();
+    m_target.reset();
+    m_resolved.reset();
+    if (current)
+        m_context->doneCurrent();
+    m_context.reset();
+    m_surface.reset();
+    m_frameCurrent = false;
 }
 
-void KavelySceneView::paintGL()
+bool KavelySceneView::renderFrame()
 {
-    if (m_renderer) {
-        const qreal ratio = devicePixelRatioF();
-        const QRect figure = rect().marginsRemoved(QMargins(m_figureMargin, m_figureMargin, m_figureMargin, m_figureMargin));
-        const QRect pixels(int(std::lround(figure.x() * ratio)), int(std::lround((height() - figure.bottom() - 1) * ratio)),
-                           int(std::lround(figure.width() * ratio)), int(std::lround(figure.height() * ratio)));
-        m_renderer->render(m_rig, QSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio))), pixels);
+    const QSize pixels = pixelSize();
+    if (m_frameCurrent && m_frame.size() == pixels)
+        return false;
+    if (pixels.isEmpty() || !prepareRenderer() || !m_context->makeCurrent(m_surface.get()))
+        return false;
+    if (!m_target || m_target->size() != pixels) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::Depth);
+        format.setInternalTextureFormat(GL_RGBA8);
+        format.setSamples(surfaceFormat().samples());
+        m_target = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+        m_resolved.reset();
+        if (m_target->format().samples() > 0) {
+            QOpenGLFramebufferObjectFormat single;
+            single.setInternalTextureFormat(GL_RGBA8);
+            m_resolved = std::make_unique<QOpenGLFramebufferObject>(pixels, single);
+        }
     }
+    m_target->bind();
+    const qreal ratio = devicePixelRatioF();
+    const QRect figure = rect().marginsRemoved(QMargins(m_figureMargin, m_figureMargin, m_figureMargin, m_figureMargin));
+    const QRect viewport(int(std::lround(figure.x() * ratio)), int(std::lround((height() - figure.bottom() - 1) * ratio)),
+                         int(std::lround(figure.width() * ratio)), int(std::lround(figure.height() * ratio)));
+    m_renderer->render(m_rig, pixels, viewport);
+    QOpenGLFramebufferObject* source = m_target.get();
+    if (m_resolved) {
+        QOpenGLFramebufferObject::blitFramebuffer(m_resolved.get(), m_target.get());
+        source = m_resolved.get();
+    }
+    // Read as ARGB32 words, what the painter blends fastest, with GL's rows bottom up; the clear
+    // colour and the opaque figure are premultiplied already.
+    if (m_frame.size() != pixels || m_frame.format() != QImage::Format_ARGB32_Premultiplied)
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    source->bind();
+    QOpenGLExtraFunctions* gl = m_context->extraFunctions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, pixels.width(), pixels.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_frame.bits());
+    QOpenGLFramebufferObject::bindDefault();
+    m_context->doneCurrent();
+    m_frame = std::move(m_frame).mirrored(false, true);
+    m_frame.setDevicePixelRatio(ratio);
+    m_frameCurrent = true;
+    return true;
+}
+
+QImage KavelySceneView::grabFramebuffer()
+{
+    renderFrame();
+    QImage image = m_frame.size() == pixelSize() ? m_frame.copy() : QImage(pixelSize(), QImage::Format_ARGB32_Premultiplied);
+    if (!m_frameCurrent)
+        image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatioF());
     if (m_decoration) {
-        QPainter painter(this);
+        QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         m_decoration(painter);
     }
+    return image;
+}
+
+void KavelySceneView::paintEvent(QPaintEvent*)
+{
+    const bool drawn = renderFrame();
+    QPainter painter(this);
+    if (m_frameCurrent)
+        painter.drawImage(QPointF(0, 0), m_frame);
+    if (m_decoration) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_decoration(painter);
+    }
+    painter.end();
+    if (drawn)
+        Q_EMIT frameSwapped();
 }
 
 void KavelySceneView::showEvent(QShowEvent* event)
 {
-    QOpenGLWidget::showEvent(event);
+    QWidget::showEvent(event);
+    // The GL side is made once the figure is first shown, and kept while the view lives: its
+    // context belongs to no window, so a move to another window leaves it as it is.
+    prepareRenderer();
     observeWindow();
     refreshTimer();
 }
 
 void KavelySceneView::hideEvent(QHideEvent* event)
 {
-    QOpenGLWidget::hideEvent(event);
+    QWidget::hideEvent(event);
     refreshTimer();
 }
 
@@ -286,7 +383,7 @@ bool KavelySceneView::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return QOpenGLWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kavel

@@ -6,13 +6,18 @@
 #include "companion/model/KavelyPose.h"
 #include "companion/model/KavelyRig.h"
 
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPointer>
+#include <QSurfaceFormat>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
 class QTimer;
 class QWindow;
 
@@ -24,7 +29,12 @@ class KavelyRenderer;
 // where the last clip left the figure and draws the rig. The frame timer runs only while the
 // figure is moving and its window is shown and exposed; the clip's clock stands still meanwhile.
 // Draws on a transparent background and lets every click through.
-class KavelySceneView final : public QOpenGLWidget {
+//
+// The rig is drawn through a context of the view's own into a framebuffer off screen and read
+// back into an image that the widget paints like any other. The window stays a plain raster
+// window: no second pass through OpenGL composes it, and a software rasteriser only draws the
+// figure (the picture is about 100 pixels square, so reading it back costs next to nothing).
+class KavelySceneView final : public QWidget {
     Q_OBJECT
 public:
     using Uptime = std::function<double()>;
@@ -40,6 +50,8 @@ public:
     // Whether this process can draw the figure: an OpenGL 3.3 core context can be made current
     // (the offscreen platform and many headless setups have none). Asked once.
     static bool openGLAvailable();
+    // The name the OpenGL driver gives its renderer; empty without OpenGL.
+    static QString openGLRenderer();
     // The surface the figure draws on: 3.3 core, an alpha channel, depth; multisampled only on
     // hardware (software rasterisers pay about ten times a frame for it).
     static QSurfaceFormat surfaceFormat();
@@ -60,10 +72,16 @@ public:
     bool ticking() const;
     // Whether the GL resources are in place (false when the context could not be made).
     bool rendererReady() const;
+    // The figure as the widget shows it, its decoration included, in device pixels with
+    // premultiplied alpha; drawn first when the pose has changed since the last picture.
+    QImage grabFramebuffer();
+
+Q_SIGNALS:
+    // A new picture of the figure has been painted.
+    void frameSwapped();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +92,9 @@ private:
     void observeWindow();
     void startFade(double now);
     void display(const KavelyPose& pose);
+    QSize pixelSize() const;
+    bool prepareRenderer();
+    bool renderFrame();
     void releaseRenderer();
 
     Uptime m_uptime;
@@ -93,7 +114,16 @@ private:
     KavelyPose m_transitionFrom;
     double m_transitionStarted = 0;
 
+    // Declared before what lives in it, so that it is destroyed after them.
+    std::unique_ptr<QOpenGLContext> m_context;
+    std::unique_ptr<QOffscreenSurface> m_surface;
     std::unique_ptr<KavelyRenderer> m_renderer;
+    // Where the rig is drawn, and where a multisampled drawing is resolved to be read back.
+    std::unique_ptr<QOpenGLFramebufferObject> m_target;
+    std::unique_ptr<QOpenGLFramebufferObject> m_resolved;
+    // The last picture read back, and whether it shows the current pose at the current size.
+    QImage m_frame;
+    bool m_frameCurrent = false;
     std::function<void(QPainter&)> m_decoration;
     int m_figureMargin = 0;
 };

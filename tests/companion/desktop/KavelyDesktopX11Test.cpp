@@ -125,6 +125,11 @@ struct KavelyOnTheDesktop : ControllerFixture {
         EXPECT_NE(w, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
         EXPECT_TRUE(QTest::qWaitFor([w] { return w->figure().sceneView()->rendererReady(); }, 10000));
+        // Without a compositor the pointer reaches the figure only once its outline is set,
+        // which follows the first frame.
+        if (w->shaped()) {
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->mask().contains(w->figure().geometry().center()); }, 10000));
+        }
         return *w;
     }
     // The screen as a screenshot of the root window has it, once it has stopped changing.

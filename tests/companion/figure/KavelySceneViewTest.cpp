@@ -109,6 +109,41 @@ TEST_F(FigureTest, DrawsTheFigureOnAClearBackgroundWithEyesThatClose)
     EXPECT_TRUE(skin(at(closed, 0.3, 0.75)));
 }
 
+// The picture is drawn off screen at the widget's size and painted like any widget's: a smaller or
+// larger size draws it anew at that size, and a move to another window keeps drawing.
+TEST_F(FigureTest, ANewSizeAndAnotherWindowDrawTheCurrentPose)
+{
+    KavelySceneView& figure = showFigure();
+    figure.configure(CompanionCue::working, false, 0, std::nullopt);
+    const QSize half(figureWidth / 2, figureHeight / 2);
+    figure.setFixedSize(half);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.size() == half; }, 5000));
+    const QImage small = figure.grabFramebuffer();
+    ASSERT_EQ(small.size(), half * figure.devicePixelRatio());
+    EXPECT_EQ(qAlpha(small.pixel(0, 0)), 0);
+    EXPECT_TRUE(skin(at(small, 0.3, 0.75))) << std::hex << at(small, 0.3, 0.75);
+    EXPECT_TRUE(dark(at(small, -0.255, 1.57))) << std::hex << at(small, -0.255, 1.57);
+
+    // In another window, and larger than it ever was.
+    QWidget other;
+    auto* layout = new QVBoxLayout(&other);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&figure);
+    figure.setFixedSize(half * 3);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure.size() == half * 3; }, 5000));
+    // Asleep there: what the window paints shows the new pose, not the last picture.
+    figure.configure(CompanionCue::resting, false, 0, std::nullopt);
+    const QImage shown = other.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shown.save(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures/kavely-moved-asleep.png"));
+    const QImage inWindow = shown.copy(QRect(figure.mapTo(&other, QPoint()) * shown.devicePixelRatio(),
+                                             figure.size() * shown.devicePixelRatio()));
+    EXPECT_TRUE(skin(at(inWindow, -0.255, 1.70))) << std::hex << at(inWindow, -0.255, 1.70);
+    EXPECT_TRUE(skin(at(inWindow, 0.3, 0.75))) << std::hex << at(inWindow, 0.3, 0.75);
+    EXPECT_TRUE(skin(at(inWindow, 0.5, 1.9))) << std::hex << at(inWindow, 0.5, 1.9);  // the antenna's tip, top right
+}
+
 TEST_F(FigureTest, TheFrameTimerRunsOnlyWhileMovingAndShown)
 {
     KavelySceneView& figure = showFigure();
