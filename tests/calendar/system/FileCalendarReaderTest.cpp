@@ -152,10 +152,19 @@ TEST(FileCalendarReader, EditsReplacementsAndDeletionsAreNoticedOnceTheFilesSett
     writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A"));
     writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B"));
     f.open();
-    const QString id = fileCalendarId(f.path("work"));
-    ASSERT_TRUE(f.indexed(id));
     int notices = 0;
     f.store->setChangeHandler([&notices] { ++notices; });
+    const QString id = fileCalendarId(f.path("work"));
+    ASSERT_TRUE(f.indexed(id));
+    // The first index can be read before the GUI thread hears that it was built; its own notice
+    // comes then, and must not be taken for the notice of the first edit below.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            firePending(f.calls);
+            return notices == 1;
+        },
+        settleTimeoutMs));
+    notices = 0;
     const QDate day(2025, 6, 2);
 
     // Nothing is read again before the planned settling runs; then the notice follows (a late
