@@ -1,6 +1,7 @@
 #include "companion/figure/KavelyRenderer.h"
 
 #include "companion/model/KavelyMesh.h"
+#include "companion/model/KavelyOcclusion.h"
 #include "companion/model/KavelyRig.h"
 
 #include <QMatrix4x4>
@@ -108,7 +109,7 @@ QMatrix4x4 toQt(const KavelyMatrix& m)
 
 } // namespace
 
-bool KavelyRenderer::initialize(const KavelyRig& rig, int parts)
+bool KavelyRenderer::initialize(const KavelyRig& rig, int parts, Triangles triangles)
 {
     m_parts = std::max(parts, 1);
     initializeOpenGLFunctions();
@@ -118,11 +119,11 @@ bool KavelyRenderer::initialize(const KavelyRig& rig, int parts)
 
     // Every distinct corner (position and normal) is stored once and the triangles index it: a
     // software rasteriser then shades a corner the neighbouring triangles share once, not once
-    // for each of them.
+    // for each of them. Every ellipsoid is the one unit sphere, scaled by its node.
     std::vector<float> vertices;
     std::vector<GLuint> indices;
-    const auto add = [&](const KavelyMesh& mesh) {
-        const int first = int(indices.size());
+    const auto store = [&vertices](const KavelyMesh& mesh) {
+        std::vector<GLuint> corners;
         std::map<std::array<float, 6>, GLuint> stored;
         for (int v = 0; v < mesh.vertexCount(); ++v) {
             std::array<float, 6> corner{};
@@ -130,33 +131,49 @@ bool KavelyRenderer::initialize(const KavelyRig& rig, int parts)
             const auto [at, added] = stored.try_emplace(corner, GLuint(vertices.size() / 6));
             if (added)
                 vertices.insert(vertices.end(), corner.begin(), corner.end());
-            indices.push_back(at->second);
-            // A triangle with a corner twice (the fans at a sphere's poles) covers no pixel, but
-            // the rasteriser would still set it up each frame: leave it out.
-            if ((v + 1) % 3 == 0) {
-                const auto end = indices.end();
-                if (end[-1] == end[-2] || end[-2] == end[-3] || end[-1] == end[-3])
-                    indices.resize(indices.size() - 3);
-            }
+            corners.push_back(at->second);
+        }
+        return corners;
+    };
+    // A piece's triangles, less those `hidden` (always behind another piece) and those with a
+    // corner twice (the fans at a sphere's poles, which cover no pixel): the rasteriser would
+    // still set each of them up in every frame.
+    const auto add = [&indices](const std::vector<GLuint>& corners, const std::vector<bool>& hidden) {
+        const int first = int(indices.size());
+        for (std::size_t t = 0; 3 * t + 2 < corners.size(); ++t) {
+            const GLuint a = corners[3 * t], b = corners[3 * t + 1], c = corners[3 * t + 2];
+            if (a != b && b != c && a != c && !(t < hidden.size() && hidden[t]))
+                indices.insert(indices.end(), {a, b, c});
         }
         return std::pair(first, int(indices.size()) - first);
     };
-    std::optional<std::pair<int, int>> sphere;
+    const std::vector<std::vector<bool>> hidden = triangles == Triangles::all
+                                                      ? std::vector<std::vector<bool>>(rig.nodes().size())
+                                                      : KavelyOcclusion::hiddenTriangles(rig);
+    std::optional<std::vector<GLuint>> sphere;
+    std::optional<std::pair<int, int>> wholeSphere;
     const auto& nodes = rig.nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const KavelyRigNode& node = nodes[i];
+        if (node.shape == KavelyShape::none)
+            continue;
+        const bool allShown = std::find(hidden[i].begin(), hidden[i].end(), true) == hidden[i].end();
         if (node.shape == KavelyShape::ellipsoid) {
-            // Every ellipsoid is the one unit sphere, scaled by its node.
             if (!sphere)
-                sphere = add(KavelyMesh::sphere(32));
-            m_pieces.push_back({int(i), sphere->first, sphere->second});
-        } else if (node.shape == KavelyShape::capsule) {
-            const auto [first, count] = add(KavelyMesh::capsule(node.radius, node.height, 8, 4));
+                sphere = store(KavelyOcclusion::mesh(node));
+            if (allShown && !wholeSphere)
+                wholeSphere = add(*sphere, {});
+            const auto [first, count] = allShown ? *wholeSphere : add(*sphere, hidden[i]);
+            m_pieces.push_back({int(i), first, count});
+        } else {
+            const auto [first, count] = add(store(KavelyOcclusion::mesh(node)), hidden[i]);
             m_pieces.push_back({int(i), first, count});
         }
     }
 
-    m_triangles = int(indices.size() / 3);
+    m_triangles = 0;
+    for (const Piece& piece : m_pieces)
+        m_triangles += piece.count / 3;
     m_vao.create();
     QOpenGLVertexArrayObject::Binder binder(&m_vao);
     m_buffer.create();

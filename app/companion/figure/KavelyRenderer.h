@@ -18,6 +18,10 @@ class KavelyRig;
 // ambient light. Lives in the widget's context: made and destroyed while it is current.
 class KavelyRenderer : protected QOpenGLExtraFunctions {
 public:
+    // Which triangles go to the rasteriser: `visible` leaves out those no pose can show (see
+    // KavelyOcclusion), `all` draws every one; the pictures are the same.
+    enum class Triangles { visible, all };
+
     KavelyRenderer() = default;
     KavelyRenderer(const KavelyRenderer&) = delete;
     KavelyRenderer& operator=(const KavelyRenderer&) = delete;
@@ -27,7 +31,7 @@ public:
     // drawn: a software rasteriser's threads then fill the first part while this thread still
     // sets up the next, where otherwise they would wait for the whole frame. The picture is the
     // same.
-    bool initialize(const KavelyRig& rig, int parts = 1);
+    bool initialize(const KavelyRig& rig, int parts = 1, Triangles triangles = Triangles::visible);
     bool ready() const { return m_ready; }
     // Clears `target` (device pixels) to transparent and draws the rig's nodes as of its last
     // pose into `viewport` (device pixels, GL's bottom-left origin).

@@ -180,6 +180,38 @@ void KavelyRig::apply(const KavelyPose& pose)
     }
 }
 
+bool KavelyRig::moves(std::size_t i) const
+{
+    const int n = static_cast<int>(i);
+    return n == m_root || n == m_head || n == m_belly || n == m_leftArm || n == m_rightArm || n == m_leftFoot
+           || n == m_rightFoot || n == m_eyes[0] || n == m_eyes[1] || n == m_antenna;
+}
+
+bool KavelyRig::rigidlyJoined(std::size_t a, std::size_t b) const
+{
+    if (a == b || a >= m_nodes.size() || b >= m_nodes.size())
+        return false;
+    const auto parent = [this](int n) { return m_nodes[static_cast<std::size_t>(n)].parent; };
+    const auto below = [&](int ancestor, int n) {
+        for (; n >= 0; n = parent(n)) {
+            if (n == ancestor)
+                return true;
+        }
+        return false;
+    };
+    // The nearest node of b's line that a's line holds too; -1 above the root.
+    int common = static_cast<int>(b);
+    while (common >= 0 && !below(common, static_cast<int>(a)))
+        common = parent(common);
+    for (const std::size_t start : {a, b}) {
+        for (int n = static_cast<int>(start); n != common; n = parent(n)) {
+            if (moves(static_cast<std::size_t>(n)))
+                return false;
+        }
+    }
+    return true;
+}
+
 int KavelyRig::find(const QString& name) const
 {
     const auto it = std::find_if(m_nodes.begin(), m_nodes.end(), [&](const KavelyRigNode& n) { return n.name == name; });

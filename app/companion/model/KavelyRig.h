@@ -65,6 +65,12 @@ public:
     const KavelyMatrix& world(std::size_t i) const { return m_world[i]; }
     // The index of the node with this name; -1 when there is none.
     int find(const QString& name) const;
+    // Whether `apply` can change node i's own placement (its parents' aside).
+    bool moves(std::size_t i) const;
+    // Whether nodes a and b keep their placement to each other in every pose: distinct nodes
+    // where no pose moves any node between either of them and their nearest common ancestor
+    // (that one may move; both go with it).
+    bool rigidlyJoined(std::size_t a, std::size_t b) const;
 
     // The camera at (0, 1.39, 8) looking along −z.
     static KavelyMatrix view();

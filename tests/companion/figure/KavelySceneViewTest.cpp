@@ -1,11 +1,15 @@
 // The figure on a real X server through Mesa: what it draws, and when its frame timer runs.
 #include "companion/figure/CompanionCharacterView.h"
+#include "companion/figure/KavelyRenderer.h"
 #include "companion/figure/KavelySceneView.h"
 #include "companion/model/KavelyMotionLibrary.h"
 #include "support/Pictures.h"
 #include "support/XServerApplication.h"
 
 #include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -142,6 +146,53 @@ TEST_F(FigureTest, ANewSizeAndAnotherWindowDrawTheCurrentPose)
     EXPECT_TRUE(skin(at(inWindow, -0.255, 1.70))) << std::hex << at(inWindow, -0.255, 1.70);
     EXPECT_TRUE(skin(at(inWindow, 0.3, 0.75))) << std::hex << at(inWindow, 0.3, 0.75);
     EXPECT_TRUE(skin(at(inWindow, 0.5, 1.9))) << std::hex << at(inWindow, 0.5, 1.9);  // the antenna's tip, top right
+}
+
+// The triangles left out because no pose can show them change no pixel: the figure drawn with
+// every triangle and without those is the same picture, in poses from all kinds of clips and at
+// the desktop's size and four times that.
+TEST_F(FigureTest, LeavingOutTheHiddenTrianglesChangesNoPixel)
+{
+    QOpenGLContext context;
+    context.setFormat(KavelySceneView::surfaceFormat());
+    ASSERT_TRUE(context.create());
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    {
+        KavelyRig rig;
+        KavelyRenderer visible;
+        KavelyRenderer all;
+        ASSERT_TRUE(visible.initialize(rig, 3));
+        ASSERT_TRUE(all.initialize(rig, 1, KavelyRenderer::Triangles::all));
+        const std::vector<KavelyClip>& clips = KavelyMotionLibrary::clips();
+        for (const QSize size : {QSize(116, 140), QSize(464, 560)}) {
+            QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::Depth);
+            const QRect viewport(4, 4, size.width() - 8, size.height() - 8);
+            for (std::size_t c = 0; c < clips.size(); c += 7) {
+                for (const double f : {0.2, 0.65}) {
+                    rig.apply(KavelyMotionLibrary::sample(clips[c], f * clips[c].duration(), true, 0.6));
+                    target.bind();
+                    all.render(rig, size, viewport);
+                    const QImage every = target.toImage();
+                    visible.render(rig, size, viewport);
+                    const QImage shown = target.toImage();
+                    int figure = 0;
+                    int differ = 0;
+                    for (int y = 0; y < size.height(); ++y) {
+                        for (int x = 0; x < size.width(); ++x) {
+                            figure += qAlpha(every.pixel(x, y)) == 255;
+                            differ += every.pixel(x, y) != shown.pixel(x, y);
+                        }
+                    }
+                    EXPECT_GT(figure, size.width() * size.height() / 8) << "clip " << c;
+                    EXPECT_EQ(differ, 0) << "clip " << c << " at " << f << ", " << size.width() << " wide";
+                }
+            }
+        }
+    }
+    context.doneCurrent();
 }
 
 TEST_F(FigureTest, TheFrameTimerRunsOnlyWhileMovingAndShown)
