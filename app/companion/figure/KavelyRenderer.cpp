@@ -160,13 +160,13 @@ bool KavelyRenderer::initialize(const KavelyRig& rig, int parts, Triangles trian
         const bool allShown = std::find(hidden[i].begin(), hidden[i].end(), true) == hidden[i].end();
         if (node.shape == KavelyShape::ellipsoid) {
             if (!sphere)
-                sphere = store(KavelyOcclusion::mesh(node));
+                sphere = store(KavelyMesh::of(node));
             if (allShown && !wholeSphere)
                 wholeSphere = add(*sphere, {});
             const auto [first, count] = allShown ? *wholeSphere : add(*sphere, hidden[i]);
             m_pieces.push_back({int(i), first, count});
         } else {
-            const auto [first, count] = add(store(KavelyOcclusion::mesh(node)), hidden[i]);
+            const auto [first, count] = add(store(KavelyMesh::of(node)), hidden[i]);
             m_pieces.push_back({int(i), first, count});
         }
     }

@@ -1,5 +1,7 @@
 #include "companion/model/KavelyMesh.h"
 
+#include "companion/model/KavelyRig.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -77,6 +79,19 @@ KavelyMesh KavelyMesh::capsule(double radius, double height, int radial, int cap
     KavelyMesh mesh;
     stitch(band, mesh.vertices);
     return mesh;
+}
+
+KavelyMesh KavelyMesh::of(const KavelyRigNode& node)
+{
+    switch (node.shape) {
+    case KavelyShape::ellipsoid:
+        return sphere(32);
+    case KavelyShape::capsule:
+        return capsule(node.radius, node.height, 8, 4);
+    case KavelyShape::none:
+        break;
+    }
+    return {};
 }
 
 } // namespace kavel

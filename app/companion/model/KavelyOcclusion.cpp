@@ -1,5 +1,6 @@
 #include "companion/model/KavelyOcclusion.h"
 
+#include "companion/model/KavelyMesh.h"
 #include "companion/model/KavelyRig.h"
 
 #include <algorithm>
@@ -93,19 +94,6 @@ bool apart(const Solid& a, const Solid& b)
 
 } // namespace
 
-KavelyMesh KavelyOcclusion::mesh(const KavelyRigNode& node)
-{
-    switch (node.shape) {
-    case KavelyShape::ellipsoid:
-        return KavelyMesh::sphere(32);
-    case KavelyShape::capsule:
-        return KavelyMesh::capsule(node.radius, node.height, 8, 4);
-    case KavelyShape::none:
-        break;
-    }
-    return {};
-}
-
 std::vector<std::vector<bool>> KavelyOcclusion::hiddenTriangles(const KavelyRig& rig)
 {
     const auto& nodes = rig.nodes();
@@ -120,7 +108,7 @@ std::vector<std::vector<bool>> KavelyOcclusion::hiddenTriangles(const KavelyRig&
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].shape == KavelyShape::none)
             continue;
-        const KavelyMesh shape = mesh(nodes[i]);
+        const KavelyMesh shape = KavelyMesh::of(nodes[i]);
         const std::vector<KavelyVector> all = corners(shape, rig.world(i));
         std::map<std::array<float, 3>, std::size_t> distinct;
         for (int v = 0; v < shape.vertexCount(); ++v) {

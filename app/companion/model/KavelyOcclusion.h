@@ -1,13 +1,10 @@
 #pragma once
 
-#include "companion/model/KavelyMesh.h"
-
 #include <vector>
 
 namespace kavel {
 
 class KavelyRig;
-struct KavelyRigNode;
 
 // The figure's triangles that no pose can show: those lying wholly inside another piece joined
 // rigidly to theirs (the half of the mouth's tube sunk into the head, the crown's lower half, the
@@ -15,10 +12,8 @@ struct KavelyRigNode;
 // behind its front faces seen from any side; the depth test would hide it in every frame.
 class KavelyOcclusion {
 public:
-    // The triangles a shape node is drawn with, in its own space; none for a node without shape.
-    static KavelyMesh mesh(const KavelyRigNode& node);
-    // For each node, whether each triangle of its `mesh` is hidden for good; empty for a node
-    // without shape.
+    // For each node, whether each triangle of its mesh (`KavelyMesh::of`) is hidden for good;
+    // empty for a node without shape.
     static std::vector<std::vector<bool>> hiddenTriangles(const KavelyRig& rig);
 };
 

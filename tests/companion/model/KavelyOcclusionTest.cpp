@@ -1,4 +1,5 @@
 #include "companion/model/KavelyOcclusion.h"
+#include "companion/model/KavelyMesh.h"
 #include "companion/model/KavelyRig.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST(KavelyOcclusion, OnlyTrianglesInsideAJoinedPieceAreHidden)
     };
     for (std::size_t i = 0; i < rig.nodes().size(); ++i) {
         const KavelyRigNode& n = rig.nodes()[i];
-        EXPECT_EQ(int(hidden[i].size()), KavelyOcclusion::mesh(n).vertexCount() / 3) << n.name.toStdString();
+        EXPECT_EQ(int(hidden[i].size()), KavelyMesh::of(n).vertexCount() / 3) << n.name.toStdString();
     }
     // Sunk into the head: the crown's lower part, half of each piece of the mouth; the highlight
     // mostly inside its eye; where a tube's pieces overlap, their caps.
