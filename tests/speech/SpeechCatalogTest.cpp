@@ -91,14 +91,40 @@ TEST(SpeechCatalog, EachFileServesTheVariantItIsNamedFor)
     EXPECT_THROW(SpeechCatalog::read(dir.path()), json::JsonFormatError);
 }
 
-TEST(SpeechCatalog, TheInstalledFilesDecode)
+TEST(SpeechCatalog, TheInstalledCatalogueOffersThePinnedStandardModelOnly)
 {
-    // Whatever the installation ships under the bundle must read without an error.
-    EXPECT_NO_THROW(SpeechCatalog::read(QStringLiteral(":/KavelSpeech_KavelSpeech.bundle")));
+    const QString revision = QStringLiteral("2bda32ec70b097a55adaa07d9a7173915b43cc78");
+    const ModelDescriptor pinned{
+        SpeechModelVariant::standard,
+        QStringLiteral("csukuangfj/sherpa-onnx-nemo-parakeet-tdt-0.6b-v3-int8"),
+        revision,
+        QStringLiteral("Parakeet TDT 0.6B v3"),
+        QStringLiteral("CC-BY-4.0"),
+        {ModelFile{QStringLiteral("encoder.int8.onnx"), 652'184'281,
+                   QStringLiteral("acfc2b4456377e15d04f0243af540b7fe7c992f8d898d751cf134c3a55fd2247")},
+         ModelFile{QStringLiteral("decoder.int8.onnx"), 11'845'275,
+                   QStringLiteral("179e50c43d1a9de79c8a24149a2f9bac6eb5981823f2a2ed88d655b24248db4e")},
+         ModelFile{QStringLiteral("joiner.int8.onnx"), 6'355'277,
+                   QStringLiteral("3164c13fc2821009440d20fcb5fdc78bff28b4db2f8d0f0b329101719c0948b3")},
+         ModelFile{QStringLiteral("tokens.txt"), 93'939,
+                   QStringLiteral("d58544679ea4bc6ac563d1f545eb7d474bd6cfa467f0a6e2c1dc1c7d37e3c35d")}}};
+
+    const SpeechCatalog installed = SpeechCatalog::read(QStringLiteral(":/KavelSpeech_KavelSpeech.bundle"));
+    ASSERT_EQ(installed.entries().size(), 1u);
+    ASSERT_TRUE(installed.parakeet());
+    EXPECT_EQ(*installed.parakeet(), pinned);
+    EXPECT_EQ(installed.model(SpeechModelVariant::compact), std::nullopt);
+    EXPECT_EQ(installed.model(SpeechModelVariant::revised), std::nullopt);
+    // The size the settings show and the free-space test takes: the four files together.
+    EXPECT_EQ(installed.parakeet()->downloadBytes(), 652'184'281 + 11'845'275 + 6'355'277 + 93'939);
+    EXPECT_EQ(installed.parakeet()->folderName(), QStringLiteral("parakeet-v3-") + revision);
+
+    qunsetenv("KAVELWORKLOG_SPEECH_CATALOG");
+    EXPECT_EQ(SpeechCatalog::defaultFolder(), QStringLiteral(":/KavelSpeech_KavelSpeech.bundle"));
+    EXPECT_EQ(SpeechCatalog::shared().parakeet(), pinned);
     qputenv("KAVELWORKLOG_SPEECH_CATALOG", "/somewhere/else");
     EXPECT_EQ(SpeechCatalog::defaultFolder(), QStringLiteral("/somewhere/else"));
     qunsetenv("KAVELWORKLOG_SPEECH_CATALOG");
-    EXPECT_EQ(SpeechCatalog::defaultFolder(), QStringLiteral(":/KavelSpeech_KavelSpeech.bundle"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,4 +1,6 @@
 #include "speech/ModelStore.h"
+#include "speech/SpeechCatalog.h"
+#include "speech/SpeechEngine.h"
 
 #include "SpeechTestSupport.h"
 #include "support/LoopbackHttpServer.h"
@@ -9,6 +11,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QTemporaryDir>
 
@@ -288,6 +293,84 @@ TEST_F(SpeechModelStoreTest, ReadinessAndVerificationFollowTheDisk)
     EXPECT_FALSE(QFileInfo::exists(models.stagingDirectory(model)));
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("parakeet-v3-compact-rev8/encoder.int8.onnx"))));
     EXPECT_NO_THROW(models.remove(model));
+}
+
+TEST_F(SpeechModelStoreTest, TheShippedModelComesFromItsRevisionAndOtherBytesAreRefused)
+{
+    const std::optional<ModelDescriptor> shipped =
+        SpeechCatalog::read(QStringLiteral(":/KavelSpeech_KavelSpeech.bundle")).parakeet();
+    ASSERT_TRUE(shipped);
+    const auto capacity = [](std::int64_t free) {
+        return [free](const QString&) { return std::optional<std::int64_t>(free); };
+    };
+    const std::int64_t needed = shipped->downloadBytes() + 256'000'000;
+    EXPECT_EQ(download(store(capacity(needed - 1)), *shipped),
+              QStringLiteral("Not enough free disk space for ") + shipped->name + u'.');
+    EXPECT_TRUE(server.requests().empty());
+
+    const QByteArray prefix = "/" + shipped->repository.toUtf8() + "/resolve/" + shipped->revision.toUtf8() + "/";
+    for (const ModelFile& file : shipped->files) {
+        SCOPED_TRACE(file.path.toStdString());
+        // The encoder is too big to serve here; a shorter entry with its pinned hash still shows
+        // that this hash is what the bytes are held to.
+        ModelFile entry = file;
+        entry.bytes = std::min<std::int64_t>(entry.bytes, 1'000'000);
+        ModelDescriptor one = *shipped;
+        one.files = {entry};
+        const QByteArray target = prefix + file.path.toUtf8();
+        answer = [target, size = entry.bytes](const HttpRequest& request) -> std::optional<HttpReply> {
+            if (request.target == target)
+                return HttpReply{200, QByteArray(qsizetype(size), 'w')};
+            return std::nullopt;
+        };
+        const ModelStore models = store(capacity(needed));
+        EXPECT_EQ(download(models, one),
+                  QStringLiteral("Checksum mismatch: ") + file.path + QStringLiteral(". Delete and download the model again."));
+        ASSERT_FALSE(server.requests().empty());
+        EXPECT_EQ(server.requests().back().target, target);
+        EXPECT_FALSE(QFileInfo::exists(models.directory(one)));
+        EXPECT_EQ(filesIn(models.stagingDirectory(one)), QStringList());
+    }
+}
+
+TEST_F(SpeechModelStoreTest, AModelOfATestCatalogueInstallsAndLoads)
+{
+    const QString tinyModel = QStringLiteral(KAVEL_SPEECH_FIXTURES "/tiny-ctc");
+    QJsonArray files;
+    std::map<QByteArray, QByteArray> served;
+    for (const char* name : {"model.onnx", "tokens.txt"}) {
+        QFile file(QDir(tinyModel).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        files.append(QJsonObject{{QStringLiteral("path"), QString::fromUtf8(name)},
+                                 {QStringLiteral("bytes"), qint64(bytes.size())},
+                                 {QStringLiteral("sha256"), sha256(bytes)}});
+        served.emplace(QByteArray("/owner/speech/resolve/rev9/") + name, bytes);
+    }
+    const QJsonObject entry{{QStringLiteral("variant"), QStringLiteral("standard")},
+                            {QStringLiteral("repository"), QStringLiteral("owner/speech")},
+                            {QStringLiteral("revision"), QStringLiteral("rev9")},
+                            {QStringLiteral("name"), QStringLiteral("Tiny Speech")},
+                            {QStringLiteral("license"), QStringLiteral("CC-BY-4.0")},
+                            {QStringLiteral("files"), files}};
+    QTemporaryDir catalogue;
+    put(QDir(catalogue.path()).filePath(QStringLiteral("Parakeet.json")), QJsonDocument(entry).toJson());
+    const std::optional<ModelDescriptor> model = SpeechCatalog::read(catalogue.path()).parakeet();
+    ASSERT_TRUE(model);
+    answer = [served](const HttpRequest& request) -> std::optional<HttpReply> {
+        const auto found = served.find(request.target);
+        return found == served.end() ? HttpReply{404, "missing"} : HttpReply{200, found->second};
+    };
+
+    const ModelStore models = store();
+    ASSERT_EQ(download(models, *model), QStringLiteral("ok"));
+    EXPECT_EQ(models.directory(*model), QDir(dir.path()).filePath(QStringLiteral("parakeet-v3-rev9")));
+    EXPECT_EQ(test::speechOutcome(models.verifyAll(*model, {})), QStringLiteral("ok"));
+    SpeechEngine engine;
+    ASSERT_EQ(test::speechOutcome(engine.load(models.directory(*model), SpeechModelVariant::standard)), QStringLiteral("ok"));
+    QFuture<QString> words = engine.transcribe(QStringLiteral(KAVEL_SPEECH_FIXTURES "/ja.wav"), {});
+    ASSERT_EQ(test::speechOutcome(words), QStringLiteral("ok"));
+    EXPECT_EQ(words.result(), QStringLiteral("ja ja ja"));
 }
 
 TEST(SpeechModelStore, TheHubAndTheRootComeFromTheSettings)
