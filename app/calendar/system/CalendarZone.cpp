@@ -12,7 +12,8 @@ public:
 
     Date instant(QDate date, int secondOfDay) const override
     {
-        return m_calendar.dateAt(date, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+        // Not clamped to the day: a reading on a day the zone skipped is an instant of the day after.
+        return m_calendar.wallClockInstant(date, secondOfDay);
     }
 
     std::pair<QDate, int> reading(Date instant) const override

@@ -25,18 +25,23 @@ public:
     DefinedCalendarZone(const DefinedCalendarZone&) = delete;
     DefinedCalendarZone& operator=(const DefinedCalendarZone&) = delete;
 
+    // libical takes the offset after a gap and the later of two repeated readings; a calendar
+    // reading keeps the offset from before a gap and takes the first instant. So the instant is
+    // found from the offsets that hold around it.
     Date instant(QDate date, int secondOfDay) const override
     {
-        icaltimetype t = icaltime_null_time();
-        t.year = date.year();
-        t.month = date.month();
-        t.day = date.day();
-        t.hour = secondOfDay / 3600;
-        t.minute = secondOfDay / 60 % 60;
-        t.second = secondOfDay % 60;
-        t.zone = m_zone;
+        const qint64 wall = (date.toJulianDay() - unixEpochJulianDay) * 86400 + secondOfDay;
+        // Further than any offset from UTC: the reading's instants lie between these two offsets.
+        constexpr qint64 reach = 26 * 3600;
         const std::lock_guard lock(m_mutex);
-        return Date::fromUnixSeconds(double(icaltime_as_timet_with_zone(t, m_zone)));
+        const qint64 before = offsetAt(wall - reach);
+        if (offsetAt(wall - before) == before)
+            return Date::fromUnixSeconds(double(wall - before));
+        const qint64 after = offsetAt(wall + reach);
+        if (offsetAt(wall - after) == after)
+            return Date::fromUnixSeconds(double(wall - after));
+        // In a gap: the offset from before it.
+        return Date::fromUnixSeconds(double(wall - before));
     }
 
     std::pair<QDate, int> reading(Date instant) const override
@@ -48,6 +53,16 @@ public:
     }
 
 private:
+    static constexpr qint64 unixEpochJulianDay = 2440588;
+
+    // Seconds the zone's clock is ahead of UTC at an instant. Called under the lock.
+    qint64 offsetAt(qint64 unixSeconds) const
+    {
+        icaltimetype utc = icaltime_from_timet_with_zone(time_t(unixSeconds), 0, icaltimezone_get_utc_timezone());
+        int daylight = 0;
+        return icaltimezone_get_utc_offset_of_utc_time(m_zone, &utc, &daylight);
+    }
+
     mutable std::mutex m_mutex;
     icaltimezone* m_zone;
 };

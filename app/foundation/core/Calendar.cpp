@@ -110,16 +110,22 @@ Date Calendar::startOfDay(QDate day) const
     return Date::fromUnixSeconds((double(day.toJulianDay()) - double(unixEpochJulianDay)) * 86400.0);
 }
 
-Date Calendar::dateAt(QDate day, int hour, int minute, int second) const
+Date Calendar::wallClockInstant(QDate day, std::int64_t secondOfDay) const
 {
     const std::optional<qint64> midnight = wallMidnight(day);
     if (!midnight)
         return startOfDay(day);
-    const qint64 wanted = qint64(hour) * 3600 + qint64(minute) * 60 + second;
-    const WallClockHit hit = firstAtOrAfter(m_zone, *midnight + wanted);
+    const qint64 wanted = *midnight + secondOfDay;
+    const WallClockHit hit = firstAtOrAfter(m_zone, wanted);
     // A skipped reading keeps the offset from before the gap, which moves it forward by the gap.
-    Date result = unixDate(hit.inGap ? *midnight + wanted - hit.offsetBeforeGap : hit.instant);
-    if (wanted >= 0 && wanted < 86400) {
+    return unixDate(hit.inGap ? wanted - hit.offsetBeforeGap : hit.instant);
+}
+
+Date Calendar::dateAt(QDate day, int hour, int minute, int second) const
+{
+    const qint64 wanted = qint64(hour) * 3600 + qint64(minute) * 60 + second;
+    Date result = wallClockInstant(day, wanted);
+    if (wallMidnight(day) && wanted >= 0 && wanted < 86400) {
         // A gap at the end of the day would carry the reading into the next day.
         result = std::clamp(result, startOfDay(day), startOfDay(day.addDays(1)));
     }

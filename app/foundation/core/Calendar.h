@@ -46,6 +46,10 @@ public:
     // lies between the day's start and the next day's start, and 1440 gives the next day's start.
     Date date(QDate day, std::int64_t minuteOfDay) const;
     Date dateAt(QDate day, int hour, int minute, int second = 0) const;
+    // The instant a wall-clock reading of a day stands for, where it may leave the day: a reading
+    // the clocks skip keeps the offset from before the gap, also on a day the zone skipped
+    // altogether; a repeated one takes its first instant.
+    Date wallClockInstant(QDate day, std::int64_t secondOfDay) const;
 
     bool isSameDay(Date a, Date b) const { return localDate(a) == localDate(b); }
     // 1 = Sunday ... 7 = Saturday.

@@ -31,6 +31,24 @@ inline const char* const customZone = "BEGIN:VTIMEZONE\r\n"
                                       "END:STANDARD\r\n"
                                       "END:VTIMEZONE\r\n";
 
+// Central European time under a name of the calendar's own: libical alone would read a time the
+// spring change skips with the summer offset and an autumn hour it repeats as its second instant.
+inline const char* const ownCentralEurope = "BEGIN:VTIMEZONE\r\n"
+                                            "TZID:/example.org/Zones/CentralEurope\r\n"
+                                            "BEGIN:DAYLIGHT\r\n"
+                                            "DTSTART:19810329T020000\r\n"
+                                            "TZOFFSETFROM:+0100\r\n"
+                                            "TZOFFSETTO:+0200\r\n"
+                                            "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                                            "END:DAYLIGHT\r\n"
+                                            "BEGIN:STANDARD\r\n"
+                                            "DTSTART:19961027T030000\r\n"
+                                            "TZOFFSETFROM:+0200\r\n"
+                                            "TZOFFSETTO:+0100\r\n"
+                                            "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+                                            "END:STANDARD\r\n"
+                                            "END:VTIMEZONE\r\n";
+
 inline const std::vector<TableItem>& tableItems()
 {
     static const std::vector<TableItem> items{
@@ -98,6 +116,18 @@ inline const std::vector<TableItem>& tableItems()
                      "DTSTART;TZID=Europe/Berlin:20250827T160000\r\nDTEND;TZID=Europe/Berlin:20250827T170000\r\n"
                      "ORGANIZER:mailto:boss@example.org\r\nATTENDEE;PARTSTAT=ACCEPTED:mailto:boss@example.org\r\n"
                      "ATTENDEE;PARTSTAT=DECLINED:mailto:Me@Example.org\r\nEND:VEVENT\r\n"},
+        // Apia went from UTC-10 to UTC+14 at the end of 2011-12-29: the 30th never came.
+        {"apia-daily", "BEGIN:VEVENT\r\nUID:apia-daily\r\nSUMMARY:Morning call\r\n"
+                       "DTSTART;TZID=Pacific/Apia:20111227T090000\r\nDTEND;TZID=Pacific/Apia:20111227T100000\r\n"
+                       "RRULE:FREQ=DAILY;COUNT=7\r\nEND:VEVENT\r\n"},
+        {"small-hours", "BEGIN:VEVENT\r\nUID:small-hours\r\nSUMMARY:Backup check\r\n"
+                        "DTSTART;TZID=Europe/Berlin:20250328T023000\r\nDTEND;TZID=Europe/Berlin:20250328T033000\r\n"
+                        "RRULE:FREQ=DAILY;UNTIL=20251031T000000Z\r\nEND:VEVENT\r\n"},
+        {"own-small-hours", "BEGIN:VEVENT\r\nUID:own-small-hours\r\nSUMMARY:Backup check\r\n"
+                            "DTSTART;TZID=/example.org/Zones/CentralEurope:20250328T023000\r\n"
+                            "DTEND;TZID=/example.org/Zones/CentralEurope:20250328T033000\r\n"
+                            "RRULE:FREQ=DAILY;UNTIL=20251031T000000Z\r\nEND:VEVENT\r\n",
+         ownCentralEurope},
         {"berlin-morning", "BEGIN:VEVENT\r\nUID:berlin-morning\r\nSUMMARY:Early\r\n"
                            "DTSTART;TZID=Europe/Berlin:20250820T080000\r\nDTEND;TZID=Europe/Berlin:20250820T090000\r\n"
                            "END:VEVENT\r\n"},
@@ -188,6 +218,20 @@ inline const std::vector<TableDay>& tableDays()
         {"series begun ten years ago", QDate(2025, 8, 18), berlin, {"decade"},
          {{"decade/20250818T070000Z", "2025-08-18T07:00:00Z", "2025-08-18T08:00:00Z"}}},
         {"series begun ten years ago, off day", QDate(2025, 8, 19), berlin, {"decade"}, {}},
+        // A reading the clocks skip keeps the offset from before the gap; a repeated one is its
+        // first instant. The skipped day's 09:00 is the next day's 09:00, one occurrence.
+        {"daily series before the day the zone skipped", QDate(2011, 12, 29), "Pacific/Apia", {"apia-daily"},
+         {{"apia-daily/20111229T190000Z", "2011-12-29T19:00:00Z", "2011-12-29T20:00:00Z"}}},
+        {"daily series after the day the zone skipped", QDate(2011, 12, 31), "Pacific/Apia", {"apia-daily"},
+         {{"apia-daily/20111230T190000Z", "2011-12-30T19:00:00Z", "2011-12-30T20:00:00Z"}}},
+        {"reading in the spring gap", QDate(2025, 3, 30), berlin, {"small-hours"},
+         {{"small-hours/20250330T013000Z", "2025-03-30T01:30:00Z", "2025-03-30T02:30:00Z"}}},
+        {"reading in the repeated autumn hour", QDate(2025, 10, 26), berlin, {"small-hours"},
+         {{"small-hours/20251026T003000Z", "2025-10-26T00:30:00Z", "2025-10-26T01:30:00Z"}}},
+        {"reading in the spring gap of the file's own zone", QDate(2025, 3, 30), berlin, {"own-small-hours"},
+         {{"own-small-hours/20250330T013000Z", "2025-03-30T01:30:00Z", "2025-03-30T02:30:00Z"}}},
+        {"reading in the repeated autumn hour of the file's own zone", QDate(2025, 10, 26), berlin, {"own-small-hours"},
+         {{"own-small-hours/20251026T003000Z", "2025-10-26T00:30:00Z", "2025-10-26T01:30:00Z"}}},
         {"Berlin morning read in Los Angeles", QDate(2025, 8, 19), "America/Los_Angeles", {"berlin-morning"},
          {{"berlin-morning", "2025-08-20T06:00:00Z", "2025-08-20T07:00:00Z"}}},
         {"Berlin morning not on the Los Angeles day after", QDate(2025, 8, 20), "America/Los_Angeles",

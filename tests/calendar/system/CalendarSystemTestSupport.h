@@ -44,10 +44,15 @@ inline void writeTableFolder(const QString& folder)
 // The whole table as one calendar text, as a server keeps it.
 inline QByteArray tableCalendar()
 {
-    QByteArray body = customZone;
-    for (const TableItem& item : tableItems())
-        body += item.events;
-    return calendarText(body);
+    // Every zone the items need once, then the items.
+    QByteArray zones;
+    QByteArray events;
+    for (const TableItem& item : tableItems()) {
+        if (!zones.contains(item.zones))
+            zones += item.zones;
+        events += item.events;
+    }
+    return calendarText(zones + events);
 }
 
 inline QString fileCalendarId(const QString& path)
