@@ -17,15 +17,25 @@ namespace {
 // Mail gateways rewrite every link of a mail into one on their own host, the target in "url".
 const QString wrapperSuffix = QStringLiteral("safelinks.protection.outlook.com");
 
+// The host is the name or, where subdomains count, ends in "." and the name. Hosts here are
+// ASCII (an international one in its encoded form), so ignoring case is plain ASCII case.
+bool isHostOf(QStringView host, QStringView name, bool withSubdomains)
+{
+    if (host.compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+    return withSubdomains && host.size() > name.size() && host[host.size() - name.size() - 1] == u'.'
+        && host.endsWith(name, Qt::CaseInsensitive);
+}
+
 struct HostRule {
     // Exact hosts, or domains that also match every subdomain.
     std::vector<QString> names;
     bool withSubdomains = false;
 
-    bool matches(const QString& host) const
+    bool matches(QStringView host) const
     {
         for (const QString& name : names) {
-            if (host == name || (withSubdomains && host.endsWith(u'.' + name)))
+            if (isHostOf(host, name, withSubdomains))
                 return true;
         }
         return false;
@@ -110,9 +120,9 @@ const std::vector<Service>& services()
     return table;
 }
 
-bool isWrapperHost(const QString& host)
+bool isWrapperHost(QStringView host)
 {
-    return host == wrapperSuffix || host.endsWith(u'.' + wrapperSuffix);
+    return isHostOf(host, wrapperSuffix, true);
 }
 
 // The target of a wrapped link, when it is one the resolver may look at.
@@ -133,12 +143,47 @@ std::optional<QUrl> unwrapped(const QUrl& wrapper)
     return target;
 }
 
+// Whether a candidate link may name a service or a wrapper, read from its text alone: building a
+// QUrl of every link of long notes costs more than the rest of the search. An authority of plain
+// host characters and a port is what QUrl would read too (in lower case); anything else, such as
+// user information, percent escapes or an international name, is left to QUrl.
+bool mayBeKnownHost(QStringView candidate)
+{
+    const QStringView authority = candidate.sliced(QStringView(u"https://").size());
+    qsizetype hostEnd = -1;
+    qsizetype i = 0;
+    for (; i < authority.size(); ++i) {
+        const char16_t c = authority[i].unicode();
+        if (c == u'/' || c == u'?' || c == u'#')
+            break;
+        if (c == u':') {
+            if (hostEnd < 0)
+                hostEnd = i;
+            continue;
+        }
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
+            || c == u'-';
+        if (!plain)
+            return true;
+    }
+    const QStringView host = authority.first(hostEnd < 0 ? i : hostEnd);
+    if (isWrapperHost(host))
+        return true;
+    for (const Service& service : services()) {
+        if (service.host.matches(host))
+            return true;
+    }
+    return false;
+}
+
 std::optional<MeetingLink> firstRecognized(QStringView text)
 {
     QString searched = text.first(unicode::graphemePrefixLength(text, searchedCharacters)).toString();
     // Notes written as HTML keep their query separators escaped.
     searched.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     for (QStringView candidate : httpsLinks(searched)) {
+        if (!mayBeKnownHost(candidate))
+            continue;
         const QUrl url(candidate.toString(), QUrl::StrictMode);
         if (!url.isValid())
             continue;

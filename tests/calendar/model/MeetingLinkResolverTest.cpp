@@ -154,6 +154,41 @@ TEST(MeetingLinkResolver, HtmlNotesAreSearchedWithTheirAmpersandsUnescaped)
     EXPECT_EQ(link->url, url("https://acme.webex.com/acme/j.php?MTID=m1&sid=2"));
 }
 
+TEST(MeetingLinkResolver, ALinkInTheNotesReadsAsTheSameLinkOnItsOwn)
+{
+    const QString teams = QStringLiteral("https://teams.microsoft.com/l/meetup-join/19%3ameeting/0");
+    const QString wrapped = QStringLiteral("https://EUR01.SafeLinks.Protection.Outlook.com/?url=") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(teams));
+    struct Case {
+        QString link;
+        std::optional<QString> service;
+    };
+    const Case cases[] = {
+        {QStringLiteral("https://ZOOM.US/j/1"), QStringLiteral("Zoom")},
+        {QStringLiteral("https://zoom.us:443/j/1"), QStringLiteral("Zoom")},
+        {QStringLiteral("https://Acme.Zoom.us/j/1"), QStringLiteral("Zoom")},
+        {QStringLiteral("https://MEET.google.com/abc-defg-hij"), QStringLiteral("Google Meet")},
+        {wrapped, QStringLiteral("Microsoft Teams")},
+        {QStringLiteral("https://zoom.us:8443/j/1"), std::nullopt},
+        {QStringLiteral("https://alice@zoom.us/j/1"), std::nullopt},
+        {QStringLiteral("https://zoom.us./j/1"), std::nullopt},
+        {QStringLiteral("https://zoom.us.evil.example/j/1"), std::nullopt},
+        // Forms only a full reading of the address can judge.
+        {QStringLiteral("https://zoom%2Eus/j/1"), {}},
+        {QStringLiteral("https://zo%6Fm.us/j/1"), {}},
+        {QStringLiteral("https://zoom.us%3A443/j/1"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        const std::optional<MeetingLink> alone = recognize(QUrl(c.link, QUrl::StrictMode));
+        const std::optional<MeetingLink> inNotes = resolve(eventWith(QStringLiteral("Call: ") + c.link + QStringLiteral(" today")));
+        EXPECT_EQ(inNotes, alone);
+        if (c.service || !c.link.contains(u'%')) {
+            EXPECT_EQ(alone ? std::optional(alone->service) : std::nullopt, c.service);
+        }
+    }
+}
+
 TEST(MeetingLinkResolver, OnlyTheFirstHundredThousandCharactersOfATextAreSearched)
 {
     const QString filler(MeetingLinkResolver::searchedCharacters, u'x');
