@@ -4,8 +4,11 @@
 #include "dictation/DictationSettingsFixture.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
+#include "dictation/LocalDictationSettings.h"
 #include "ui/controls/KavelButton.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 
@@ -188,16 +191,35 @@ TEST_F(DictationPaneTest, PicturesOfThePane)
     make();
     openPane();
     click(*view, QStringLiteral("dictationShortcutTitle"));
+    KavelButton& title = row("dictationShortcutTitle");
+    std::map<AppearanceLook, QImage> windows;
     for (const AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        SCOPED_TRACE(toText(look).toStdString());
         view->setPalette(Palette::qtPalette(look));
         settle();
+        // The window while a shortcut is recorded: its row asks for the keys, prominent and whole.
+        EXPECT_EQ(title.text(), rendered(u"Tastenkombination drücken …"));
+        EXPECT_TRUE(title.isProminent());
+        notCut(title);
+        windows[look] = view->grab().toImage();
         savePicture(*view, QStringLiteral("dictation-pane-recording-") + toText(look));
+
+        // The whole pane at its full height: the model settings end inside the picture, with the
+        // installed standard model selected.
         QWidget* pane = view->paneView();
         ASSERT_NE(pane, nullptr);
         pane->resize(pane->width(), pane->heightForWidth(pane->width()) > 0 ? pane->heightForWidth(pane->width()) : pane->sizeHint().height());
         settle();
+        auto* models = pane->findChild<LocalDictationSettings*>();
+        ASSERT_NE(models, nullptr);
+        EXPECT_TRUE(models->isVisibleTo(pane));
+        EXPECT_LE(models->mapTo(pane, QPoint(0, models->height())).y(), pane->height());
+        EXPECT_TRUE(shown(*pane, QStringLiteral("localDictationModel-standard")));
+        EXPECT_TRUE(test::namedChild<QAbstractButton>(*pane, QStringLiteral("localDictationModel-standard")).isChecked());
         savePicture(*pane, QStringLiteral("dictation-pane-whole-") + toText(look));
     }
+    // The looks give two different pictures.
+    EXPECT_NE(windows[AppearanceLook::light], windows[AppearanceLook::dark]);
 }
 
 } // namespace KAVEL_TEST_SCOPE

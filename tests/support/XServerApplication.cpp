@@ -1,7 +1,10 @@
 // This binary's application runs on Qt's xcb platform over an Xvfb it starts itself, on a
-// display number Xvfb picks and reports once it accepts clients; the server stops with the process.
+// display number Xvfb picks and reports once it accepts clients, and with a session bus of its
+// own, so that what the platform asks of the desktop's bus never depends on the machine; both
+// stop with the process.
 #include "support/XServerApplication.h"
 
+#include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -55,6 +58,12 @@ std::unique_ptr<XServer>& server()
     return s;
 }
 
+std::unique_ptr<PrivateBus>& sessionBus()
+{
+    static std::unique_ptr<PrivateBus> bus;
+    return bus;
+}
+
 QCoreApplication* makeApplication(int& argc, char** argv)
 {
     bool listing = false;
@@ -66,6 +75,11 @@ QCoreApplication* makeApplication(int& argc, char** argv)
             qputenv("DISPLAY", x->display);
             qputenv("QT_QPA_PLATFORM", "xcb");
             server() = std::move(x);
+        }
+        auto bus = std::make_unique<PrivateBus>();
+        if (bus->isUp()) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+            sessionBus() = std::move(bus);
         }
     }
     return new QApplication(argc, argv);
