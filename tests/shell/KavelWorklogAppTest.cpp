@@ -94,7 +94,7 @@ struct AppFixture : ::testing::Test {
         options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
         options.defaults = &defaults;
         options.reopenChannel = &channel;
-        options.failureAlert = [this](const QString& m, const QString&) { alerts << m; };
+        options.failureAlert = [this](const QString& m, const QString&, const QString&) { alerts << m; };
         options.systemEvents = &events;
         options.runtimeEnvironment.timers = &timers;
         options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
