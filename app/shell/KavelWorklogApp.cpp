@@ -51,6 +51,7 @@
 #include "shell/ReopenChannel.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
+#include "workflows/reports/FileChooser.h"
 #include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "settings/SettingsServices.h"
@@ -253,6 +254,8 @@ void KavelWorklogApp::startUp()
         else
             introduction->show();
     }
+
+    announceExitBackups(store);
 
     // 10. The registry saves the main store also when no window shows it.
     WindowRegistry& registry = WindowRegistry::shared();
@@ -513,6 +516,7 @@ void KavelWorklogApp::installQuitPaths()
         m_signals = std::make_unique<TerminationSignals>();
         connect(m_signals.get(), &TerminationSignals::received, this, [this](int) {
             m_appDelegate->flushForExit();
+            keepUnsavedForExit();
             m_quitting = true;
             Q_EMIT quitRequested();
         });
@@ -523,6 +527,32 @@ void KavelWorklogApp::installQuitPaths()
             m_appDelegate->flushForExit();
         });
     }
+}
+
+void KavelWorklogApp::keepUnsavedForExit()
+{
+    // The backup folder first, where the data pane lists it; the documents folder when the
+    // data folder's disk is what fails.
+    const QStringList written = m_appDelegate->keepUnsavedForExit(
+        {QDir(m_options.dataDirectory).filePath(QStringLiteral("KavelWorklog-Sicherungen")),
+         FileDialogChooser::documentsFolder()});
+    if (!written.isEmpty())
+        defaults().setStringArray(exitBackupsKey, written);
+}
+
+void KavelWorklogApp::announceExitBackups(WorklogStore& store)
+{
+    const std::optional<QVariantList> written = defaults().arrayValue(exitBackupsKey);
+    if (!written)
+        return;
+    defaults().remove(exitBackupsKey);
+    QStringList paths;
+    for (const QVariant& path : *written)
+        paths.append(QDir::toNativeSeparators(path.toString()));
+    if (!paths.isEmpty())
+        store.setStatusMessage(l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als "
+                                    u"Sicherung abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                                    {paths.join(QStringLiteral(", "))}));
 }
 
 void KavelWorklogApp::openMainWindow()

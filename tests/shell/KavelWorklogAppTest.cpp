@@ -22,6 +22,7 @@
 #include "settings/TemplatesPane.h"
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupService.h"
 #include "persistence/DatabaseMigration.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
@@ -798,6 +799,50 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 
     app = start();
     EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+// A logout's SIGTERM while the store runs session-only: the entries typed since are written as a
+// session backup before the process ends, and the next start says where, once.
+TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextStartSaysSo)
+{
+    test::ScopedLanguage language(AppLanguage::en);
+    const QByteArray garbage = QByteArray("\x13\x8f\xa0\x00\x42\xfe\x07\x99", 8).repeated(4096);
+    {
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    handleSignals = true;
+    auto app = start();
+    ASSERT_TRUE(app->store()->persistenceErrorMessage().has_value());
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    addBlock(*app->store());
+    const WorklogSnapshot typed = app->store()->snapshot();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_TRUE(alerts.isEmpty());
+    end(app);
+
+    const QDir backups(dir.filePath(QStringLiteral("KavelWorklog-Sicherungen")));
+    const QStringList kept = backups.entryList({QStringLiteral("KavelWorklog-Session-Backup-*.kavelworklog")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << backups.entryList(QDir::Files).join(u' ').toStdString();
+    QFile file(backups.filePath(kept.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(BackupService::decode(file.readAll()).snapshot, typed);
+    QFile store(storePath());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll() == garbage);
+
+    handleSignals = false;
+    app = start();
+    EXPECT_EQ(app->store()->statusMessage(),
+              l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung abgelegt "
+                   u"und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                   {QDir::toNativeSeparators(backups.filePath(kept.front()))}));
+    end(app);
+    app = start();
+    EXPECT_EQ(app->store()->statusMessage(), std::nullopt);
 }
 
 TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePractice)
