@@ -451,10 +451,14 @@ void KavelWorklogApp::startUp()
                               gate->shutDown();
                           }},
         m_options.quitScheduler, clock);
-    // No reminder outlives the process.
+    // Every quit ends the usage session (the last active time goes into the queue; the send is
+    // not waited for), also one answered later; no reminder outlives the process.
     m_appDelegate->finish = [self] {
-        if (self)
-            self->m_reminderDelivery->clear();
+        if (!self)
+            return;
+        if (self->m_distribution)
+            self->m_distribution->telemetry().finishSession();
+        self->m_reminderDelivery->clear();
     };
     m_appDelegate->replyTerminate = [self] {
         if (!self)
@@ -781,9 +785,6 @@ void KavelWorklogApp::requestQuit()
 {
     switch (m_appDelegate->applicationShouldTerminate()) {
     case TerminateReply::now:
-        // The last active time goes into the queue; the send is not waited for.
-        if (m_distribution)
-            m_distribution->telemetry().finishSession();
         m_quitting = true;
         Q_EMIT quitRequested();
         break;

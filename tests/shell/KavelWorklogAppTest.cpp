@@ -6,6 +6,7 @@
 #include "ai/support/AIFakes.h"
 #include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
+#include "distribution/AppTelemetry.h"
 #include "main-window/ContentView.h"
 #include "onboarding/OnboardingView.h"
 #include "shell/DemoWindowController.h"
@@ -82,6 +83,8 @@ struct AppFixture : ::testing::Test {
     bool handleSignals = false;
     LocalInferenceGate gate;
     ControllerRig ai;
+    // The usage statistics when set; the build's otherwise.
+    std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
@@ -112,6 +115,7 @@ struct AppFixture : ::testing::Test {
         options.activationToken = activationToken;
         options.systemTrayAvailable = trayAvailable;
         options.inferenceGate = &gate;
+        options.telemetry = telemetry;
         options.aiParts = [this](Defaults& preferences, LocalInferenceGate& onGate) {
             return ai.parts(preferences, onGate);
         };
@@ -481,6 +485,38 @@ TEST_F(AppFixture, AQuitClosesTheInferenceGateAndWaitsUntilItsHolderLetsGo)
     scheduler.advance(WorklogAppDelegate::inferencePoll);
     EXPECT_EQ(quit.count(), 1);
     EXPECT_FALSE(gate.acquire(dictation));
+}
+
+// A quit that waits for an inference ends the usage session too: its last active time is queued.
+TEST_F(AppFixture, AQuitAnsweredLaterFinishesTheUsageSession)
+{
+    defaults.setBool(AppTelemetry::consentKey, true);
+    AppTelemetry* statistics = nullptr;
+    telemetry = [&statistics](Defaults& d) {
+        auto made = std::make_unique<AppTelemetry>(&d, QUrl(QStringLiteral("https://example.invalid/api.php?action=app-event")),
+                                                   QStringLiteral("0.1.0"), QStringLiteral("7"), false);
+        statistics = made.get();
+        return made;
+    };
+    auto app = start();
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(statistics->enabled());
+    statistics->tick(10, true, at(today, 10));
+    const auto usage = [&] {
+        return std::count_if(statistics->queue().begin(), statistics->queue().end(),
+                             [](const AppTelemetryEvent& e) { return e.event == u"usage" && e.activeSeconds == 10; });
+    };
+    ASSERT_EQ(usage(), 0);
+
+    const QUuid dictation = QUuid::createUuid();
+    ASSERT_TRUE(gate.acquire(dictation));
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    app->requestQuit();
+    EXPECT_EQ(usage(), 0);
+    gate.release(dictation);
+    scheduler.advance(WorklogAppDelegate::inferencePoll);
+    ASSERT_EQ(quit.count(), 1);
+    EXPECT_EQ(usage(), 1);
 }
 
 TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
