@@ -3,6 +3,7 @@
 #include "persistence/BackupError.h"
 
 #include "PersistenceTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <AppInfo.h>
@@ -20,10 +21,8 @@
 #include <vector>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kavel {
@@ -286,20 +285,16 @@ TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
 // error names the cause, not an empty "Unknown error", and no partial file is left.
 TEST_F(BackupServiceTest, AFailedWriteReportsTheCause)
 {
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::optional<QString> message;
-    try {
-        BackupService(folder()).saveDaily(document(), justAfterMidnight(2025, 3, 8));
-    } catch (const FileSystemError& e) {
-        message = e.description();
+    {
+        const FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        try {
+            BackupService(folder()).saveDaily(document(), justAfterMidnight(2025, 3, 8));
+        } catch (const FileSystemError& e) {
+            message = e.description();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message->toStdString();
     EXPECT_TRUE(names(dir()).isEmpty()) << names(dir()).join(u' ').toStdString();
