@@ -10,6 +10,16 @@
 
 namespace kavel {
 
+QUuid AppTelemetry::storedInstallationID(Defaults* defaults)
+{
+    const std::optional<QString> text = defaults ? defaults->stringValue(installationIDKey) : std::nullopt;
+    const std::optional<QUuid> stored = text ? parseUuid(*text) : std::nullopt;
+    const QUuid id = stored ? *stored : QUuid::createUuid();
+    if (defaults)
+        defaults->setString(installationIDKey, uuidText(id));
+    return id;
+}
+
 AppTelemetry::AppTelemetry(Defaults* defaults, std::optional<QUrl> endpoint, QString version, QString build,
                            bool sendRequests, Environment environment, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_endpoint(std::move(endpoint)), m_sessionID(QUuid::createUuid()),
@@ -75,9 +85,8 @@ void AppTelemetry::beginSession()
         return;
     m_started = true;
     if (!m_installationID) {
-        m_installationID = QUuid::createUuid();
-        if (m_defaults)
-            m_defaults->setString(installationIDKey, uuidText(*m_installationID));
+        // The update check's counters may have made it since this object read the defaults.
+        m_installationID = storedInstallationID(m_defaults);
         Q_EMIT installationIDChanged();
     }
     const bool acknowledged = m_defaults && m_defaults->boolValue(installAcknowledgedKey) == true;

@@ -39,6 +39,11 @@ public:
 
     using Environment = AppTelemetryEnvironment;
 
+    // The one installation identifier of both senders (these statistics and the update check's
+    // counters): the valid one stored under installationIDKey, else a new one, stored at once in
+    // its canonical text. Without defaults a new one each time.
+    static QUuid storedInstallationID(Defaults* defaults);
+
     AppTelemetry(Defaults* defaults, std::optional<QUrl> endpoint, QString version, QString build, bool sendRequests,
                  Environment environment = {}, QObject* parent = nullptr);
     ~AppTelemetry() override;

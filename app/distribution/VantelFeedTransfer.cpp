@@ -94,8 +94,13 @@ void VantelFeedTransfer::judge()
         m_body += m_reply->read(bodyLimit + 1 - m_body.size());
     if (m_body.size() > bodyLimit)
         m_oversized = true;
-    if (!code.isValid() && m_reply->error() != QNetworkReply::NoError) {
-        if (m_reply->error() == QNetworkReply::OperationCanceledError || m_reply->error() == QNetworkReply::TimeoutError)
+    // Qt turns an error status (400 and up) into a reply error of its own; the status tells that
+    // one. Every other error (the connection lost mid-body, TLS, a broken transfer) is the
+    // network's, even after a status came.
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const bool errorStatus = code.isValid() && code.toInt() >= 400;
+    if (error != QNetworkReply::NoError && !errorStatus) {
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             finish(VantelFeedFailure{VantelFeedFailure::Kind::timedOut});
         else
             finish(VantelFeedFailure{VantelFeedFailure::Kind::network, 0, m_reply->errorString()});

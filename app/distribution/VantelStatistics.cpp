@@ -60,10 +60,7 @@ VantelStatistics::VantelStatistics(Defaults& defaults, Date now, std::function<d
       m_sessionID(QUuid::createUuid())
 {
     // The usage statistics send the same identifier.
-    const auto storedID = m_defaults.stringValue(AppTelemetry::installationIDKey);
-    const auto parsed = storedID ? parseUuid(*storedID) : std::nullopt;
-    m_installationID = parsed ? *parsed : QUuid::createUuid();
-    m_defaults.setString(AppTelemetry::installationIDKey, uuidText(m_installationID));
+    m_installationID = AppTelemetry::storedInstallationID(&m_defaults);
 
     const QVariantMap record = m_defaults.dictionaryValue(recordKey).value_or(QVariantMap());
     m_runtimeSeconds = storedSeconds(record, QStringLiteral("runtimeSeconds"));

@@ -1,6 +1,7 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/FileSync.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
@@ -105,7 +106,8 @@ void BackupService::write(const BackupDocument& document, const QString& fileNam
     QSaveFile file(QDir(m_directory).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly))
         throw FileSystemError(file.errorString());
-    if (file.write(data) != data.size() || !file.commit())
+    FileSync::writeAll(file, data);
+    if (!file.commit())
         throw FileSystemError(file.errorString());
 }
 
@@ -121,7 +123,7 @@ void BackupService::saveDaily(const BackupDocument& document, Date now)
         return;
     const QString name = dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog");
     write(document, name);
-    prune(dailyPrefix, 7, false);
+    prune(dailyPrefix, 7, false, name);
 }
 
 void BackupService::saveScheduled(const BackupDocument& document, Date now, const QString& slot)
@@ -130,9 +132,12 @@ void BackupService::saveScheduled(const BackupDocument& document, Date now, cons
         throw BackupError::invalid();
     makeDirectory(m_directory);
     const QString name = scheduledPrefix + dayText(now) + u'-' + slot + QStringLiteral(".kavelworklog");
-    if (!QFileInfo::exists(QDir(m_directory).filePath(name)))
+    QString written;
+    if (!QFileInfo::exists(QDir(m_directory).filePath(name))) {
         write(document, name);
-    prune(scheduledPrefix, 28, true);
+        written = name;
+    }
+    prune(scheduledPrefix, 28, true, written);
 }
 
 void BackupService::saveBeforeRestore(const BackupDocument& document)
@@ -183,7 +188,7 @@ QStringList BackupService::available() const
     return paths;
 }
 
-void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled)
+void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& written)
 {
     QStringList names;
     for (const QString& path : available()) {
@@ -195,8 +200,27 @@ void BackupService::prune(const QString& prefix, std::size_t keep, bool schedule
         std::stable_sort(names.begin(), names.end(), scheduledOrderLess);
     else
         std::sort(names.begin(), names.end(), std::greater<>());
-    for (qsizetype i = qsizetype(keep); i < names.size(); ++i) {
-        QFile file(QDir(m_directory).filePath(names[i]));
+    if (names.size() <= qsizetype(keep))
+        return;
+    // Only backups that can be restored count: a damaged file never takes the place of a good
+    // one. Once `keep` readable backups are found, everything older goes, damaged or not; a
+    // damaged file newer than that stays, so that nothing is lost that might still be rescued.
+    const QDir dir(m_directory);
+    std::size_t readable = 0;
+    qsizetype i = 0;
+    for (; i < names.size() && readable < keep; ++i) {
+        if (names[i] == written) {
+            ++readable;
+            continue;
+        }
+        try {
+            (void)read(dir.filePath(names[i]));
+            ++readable;
+        } catch (const std::exception&) {
+        }
+    }
+    for (; i < names.size(); ++i) {
+        QFile file(dir.filePath(names[i]));
         if (!file.remove())
             throw FileSystemError(file.errorString());
     }

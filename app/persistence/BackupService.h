@@ -33,11 +33,11 @@ public:
     explicit BackupService(QString directory) : m_directory(std::move(directory)) {}
 
     QString directory() const override { return m_directory; }
-    // Writes the day's backup unless it exists, then keeps the newest 7 daily backups.
+    // Writes the day's backup unless it exists, then keeps the newest 7 readable daily backups.
     void saveDaily(const BackupDocument& document, Date now) override;
     bool hasDaily(Date now) const override;
     // Writes the backup of the day and slot ("Morgen" or "Abend") unless it exists, then keeps
-    // the newest 28 scheduled backups.
+    // the newest 28 readable scheduled backups.
     void saveScheduled(const BackupDocument& document, Date now, const QString& slot);
     void saveBeforeRestore(const BackupDocument& document) override;
     void saveBeforeReferenceChange(const BackupDocument& document) override;
@@ -57,7 +57,9 @@ public:
 
 private:
     void write(const BackupDocument& document, const QString& fileName);
-    void prune(const QString& prefix, std::size_t keep, bool scheduled);
+    // Keeps the `keep` newest readable generated backups of the prefix and the damaged ones
+    // newer than the last of them; `written` is the file just written, known to be readable.
+    void prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& written);
 
     QString m_directory;
 };

@@ -6,6 +6,7 @@
 #include "persistence/WorklogSnapshot.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,12 @@
 #include <QStringDecoder>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavel::DatabaseMigration {
 
@@ -30,12 +37,30 @@ QString newUuidText()
     return uuidText(QUuid::createUuid());
 }
 
+// Only a regular file is read: a pipe or a device in its place would block the start or never end.
+// Opening does not wait for a writer, and the opened file itself is checked once more, in case
+// the name was replaced in between.
 QString readPointer(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto notRegular = [&path] { return FileSystemError(QStringLiteral("Not a regular file: ") + path); };
+    if (!QFileInfo(path).isFile())
+        throw notRegular();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw FileSystemError(path + QStringLiteral(": ") + systemErrorText(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw notRegular();
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw FileSystemError(file.errorString());
+    }
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileSystemError(file.errorString());
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError())

@@ -238,18 +238,23 @@ struct DatabaseWorklogPersistence::Context {
 void DatabaseWorklogPersistence::Context::open()
 {
     db.exec("PRAGMA busy_timeout = 2000");
+    // Only reads until the file is known to be this program's store or a new one: another
+    // program's database is refused exactly as it was found.
+    const int version = db.execAndGet("PRAGMA user_version").getInt();
+    const bool own = version == storedSchemaVersion;
+    if (!own) {
+        const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt();
+        if (version != 0 || tables != 0)
+            throw PersistenceFailure::unavailable(QStringLiteral("The store file ") + path +
+                                                  QStringLiteral(" has an unknown schema."));
+    }
     if (!path.isEmpty()) {
         // A write-ahead log keeps every committed save when the process is killed mid-write.
         db.exec("PRAGMA journal_mode = WAL");
         db.exec("PRAGMA synchronous = NORMAL");
     }
-    const int version = db.execAndGet("PRAGMA user_version").getInt();
-    if (version == storedSchemaVersion)
+    if (own)
         return;
-    const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt();
-    if (version != 0 || tables != 0)
-        throw PersistenceFailure::unavailable(QStringLiteral("The store file ") + path +
-                                              QStringLiteral(" has an unknown schema."));
     SQLite::Transaction tx(db);
     db.exec(schemaSql);
     std::string setVersion = "PRAGMA user_version = ";

@@ -1,12 +1,12 @@
 #include "persistence/FileSync.h"
 
 #include "persistence/BackupError.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileDevice>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@ namespace {
 
 FileSystemError failure(const QString& path, int error)
 {
-    return FileSystemError(path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    return FileSystemError(path + QStringLiteral(": ") + systemErrorText(error));
 }
 
 void sync(const QString& path, int flags)
@@ -46,6 +46,23 @@ void syncFile(QFileDevice& file)
         throw FileSystemError(file.errorString());
     if (::fsync(file.handle()) != 0)
         throw failure(file.fileName(), errno);
+}
+
+void writeAll(QFileDevice& file, const QByteArray& data)
+{
+    if (!file.flush())
+        throw FileSystemError(file.errorString());
+    const char* bytes = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.handle(), bytes, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw failure(file.fileName(), written < 0 ? errno : EIO);
+        bytes += written;
+        left -= written;
+    }
 }
 
 void syncFolder(const QString& path)

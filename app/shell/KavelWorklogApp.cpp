@@ -51,6 +51,7 @@
 #include "shell/ReopenChannel.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
+#include "workflows/reports/FileChooser.h"
 #include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "settings/SettingsServices.h"
@@ -254,6 +255,8 @@ void KavelWorklogApp::startUp()
             introduction->show();
     }
 
+    announceExitBackups(store);
+
     // 10. The registry saves the main store also when no window shows it.
     WindowRegistry& registry = WindowRegistry::shared();
     const std::weak_ptr<WorklogStore> weakStore = m_store;
@@ -448,10 +451,14 @@ void KavelWorklogApp::startUp()
                               gate->shutDown();
                           }},
         m_options.quitScheduler, clock);
-    // No reminder outlives the process.
+    // Every quit ends the usage session (the last active time goes into the queue; the send is
+    // not waited for), also one answered later; no reminder outlives the process.
     m_appDelegate->finish = [self] {
-        if (self)
-            self->m_reminderDelivery->clear();
+        if (!self)
+            return;
+        if (self->m_distribution)
+            self->m_distribution->telemetry().finishSession();
+        self->m_reminderDelivery->clear();
     };
     m_appDelegate->replyTerminate = [self] {
         if (!self)
@@ -513,6 +520,7 @@ void KavelWorklogApp::installQuitPaths()
         m_signals = std::make_unique<TerminationSignals>();
         connect(m_signals.get(), &TerminationSignals::received, this, [this](int) {
             m_appDelegate->flushForExit();
+            keepUnsavedForExit();
             m_quitting = true;
             Q_EMIT quitRequested();
         });
@@ -523,6 +531,32 @@ void KavelWorklogApp::installQuitPaths()
             m_appDelegate->flushForExit();
         });
     }
+}
+
+void KavelWorklogApp::keepUnsavedForExit()
+{
+    // The backup folder first, where the data pane lists it; the documents folder when the
+    // data folder's disk is what fails.
+    const QStringList written = m_appDelegate->keepUnsavedForExit(
+        {QDir(m_options.dataDirectory).filePath(QStringLiteral("KavelWorklog-Sicherungen")),
+         FileDialogChooser::documentsFolder()});
+    if (!written.isEmpty())
+        defaults().setStringArray(exitBackupsKey, written);
+}
+
+void KavelWorklogApp::announceExitBackups(WorklogStore& store)
+{
+    const std::optional<QVariantList> written = defaults().arrayValue(exitBackupsKey);
+    if (!written)
+        return;
+    defaults().remove(exitBackupsKey);
+    QStringList paths;
+    for (const QVariant& path : *written)
+        paths.append(QDir::toNativeSeparators(path.toString()));
+    if (!paths.isEmpty())
+        store.setStatusMessage(l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als "
+                                    u"Sicherung abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                                    {paths.join(QStringLiteral(", "))}));
 }
 
 void KavelWorklogApp::openMainWindow()
@@ -751,9 +785,6 @@ void KavelWorklogApp::requestQuit()
 {
     switch (m_appDelegate->applicationShouldTerminate()) {
     case TerminateReply::now:
-        // The last active time goes into the queue; the send is not waited for.
-        if (m_distribution)
-            m_distribution->telemetry().finishSession();
         m_quitting = true;
         Q_EMIT quitRequested();
         break;

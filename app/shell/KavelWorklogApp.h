@@ -116,6 +116,8 @@ class KavelWorklogApp final : public QObject {
     Q_OBJECT
 public:
     static inline const QString startupDemoOfferKey = QStringLiteral("KavelWorklog.startupDemoOffer.v1");
+    // The session backups a termination signal wrote because saving failed; the next start tells.
+    static inline const QString exitBackupsKey = QStringLiteral("KavelWorklog.exitSessionBackups.v1");
 
     explicit KavelWorklogApp(KavelWorklogAppOptions options = {});
     ~KavelWorklogApp() override;
@@ -176,6 +178,10 @@ private:
     void startUp();
     void answer(const QString& token, LaunchRequest request);
     void installQuitPaths();
+    // A quit that asks nobody: what cannot be saved is written as a session backup.
+    void keepUnsavedForExit();
+    // Tells once of the session backups the last such quit wrote.
+    void announceExitBackups(WorklogStore& store);
     // "Guided onboarding" of the menus and of the Settings window.
     void runGuidedOnboarding();
     void startMenuBar();

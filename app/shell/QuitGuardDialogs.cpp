@@ -59,10 +59,11 @@ QuitGuardPresenter widgetQuitGuardPresenter()
     return QuitGuardPresenter{askUnsavedChanges, chooseBackupFile, showError};
 }
 
-void showStartFailureAlert(const QString& message, const QString& informative)
+void showStartFailureAlert(const QString& message, const QString& informative, const QString& detail)
 {
     QMessageBox box(QMessageBox::NoIcon, message, message, QMessageBox::Ok);
     box.setInformativeText(informative);
+    box.setDetailedText(detail);
     box.exec();
 }
 

@@ -1,11 +1,14 @@
 #include "shell/SingleInstanceGate.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/SystemErrorText.h"
 #include "shell/InstanceFileLock.h"
 #include "shell/ReopenChannel.h"
 
 #include <QDir>
+#include <QFile>
 
+#include <filesystem>
 #include <system_error>
 
 namespace kavel {
@@ -22,11 +25,12 @@ bool& reopenListening()
     return listening;
 }
 
-int fail(const SingleInstanceGate::FailureAlert& alert)
+int fail(const SingleInstanceGate::FailureAlert& alert, const QString& folder, int error)
 {
     if (alert)
         alert(l10n(u"KavelWorklog kann nicht sicher gestartet werden"),
-              l10n(u"Die Startsperre konnte nicht geöffnet werden. Bitte starte die App erneut."));
+              l10n(u"Die Startsperre konnte nicht geöffnet werden. Bitte starte die App erneut."),
+              QDir::toNativeSeparators(folder) + u'\n' + systemErrorText(error));
     return 1;
 }
 } // namespace
@@ -34,13 +38,16 @@ int fail(const SingleInstanceGate::FailureAlert& alert)
 std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert,
                                                LaunchRequest request, const QString& token)
 {
-    if (!QDir().mkpath(folder))
-        return fail(alert);
+    // The file system's own answer, not QDir's yes or no: the alert names the cause.
+    std::error_code created;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), created);
+    if (created)
+        return fail(alert, folder, created.value());
     std::unique_ptr<InstanceFileLock> lock;
     try {
         lock = InstanceFileLock::acquire(QDir(folder).filePath(lockFileName));
-    } catch (const std::system_error&) {
-        return fail(alert);
+    } catch (const std::system_error& error) {
+        return fail(alert, folder, error.code().value());
     }
     if (!lock) {
         // Bringing the running instance forward is best effort; this launch ends either way.

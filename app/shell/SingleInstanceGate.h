@@ -20,8 +20,10 @@ public:
 
     static inline const QString lockFileName = QStringLiteral("instance.lock");
 
-    // Shows the modal failure alert: message, informative text.
-    using FailureAlert = std::function<void(const QString& message, const QString& informative)>;
+    // Shows the modal failure alert: message, informative text, and as its detail the folder and
+    // the cause, which tell the user what to mend.
+    using FailureAlert =
+        std::function<void(const QString& message, const QString& informative, const QString& detail)>;
 
     // Takes the lock in `folder` (created when missing) and keeps it for the life of the process.
     // Returns none when this process may start, else the status the process must exit with:

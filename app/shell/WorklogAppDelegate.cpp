@@ -5,10 +5,13 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "persistence/FileSync.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/TimerScheduler.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kavel {
@@ -77,14 +80,18 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
     return TerminateReply::later;
 }
 
+bool WorklogAppDelegate::hasUnsavedSessionChanges(const WorklogStore& store)
+{
+    // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
+    const std::optional<WorklogSnapshot>& baseline =
+        store.lastSavedSnapshot() ? store.lastSavedSnapshot() : store.failedLoadBaseline();
+    return store.persistenceEnabled() && store.persistenceErrorMessage() && !(baseline && *baseline == store.snapshot());
+}
+
 bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
 {
     for (;;) {
-        // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
-        const std::optional<WorklogSnapshot>& baseline =
-            store.lastSavedSnapshot() ? store.lastSavedSnapshot() : store.failedLoadBaseline();
-        if (!store.persistenceEnabled() || !store.persistenceErrorMessage()
-            || (baseline && *baseline == store.snapshot()))
+        if (!hasUnsavedSessionChanges(store))
             return true;
         const UnsavedExitChoice choice =
             m_presenter.askUnsavedChanges ? m_presenter.askUnsavedChanges() : UnsavedExitChoice::returnToApp;
@@ -112,19 +119,70 @@ bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
     }
 }
 
-bool WorklogAppDelegate::exportSessionBackup(WorklogStore& store)
+namespace {
+// Throws FileSystemError; a write that stops short is an error, not a shorter file.
+void writeBackupFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileSystemError(file.errorString());
+    FileSync::writeAll(file, data);
+    if (!file.commit())
+        throw FileSystemError(file.errorString());
+}
+} // namespace
+
+QByteArray WorklogAppDelegate::sessionBackup(const WorklogStore& store) const
 {
     const std::optional<QString> calendar =
         store.calendarService() ? store.calendarService()->selectedCalendarIdentifier() : std::nullopt;
-    const QByteArray data = BackupService::encode(BackupDocument::make(store.snapshot(), calendar, m_now()));
+    return BackupService::encode(BackupDocument::make(store.snapshot(), calendar, m_now()));
+}
+
+bool WorklogAppDelegate::exportSessionBackup(WorklogStore& store)
+{
+    const QByteArray data = sessionBackup(store);
     const std::optional<QString> path =
         m_presenter.chooseBackupFile ? m_presenter.chooseBackupFile(sessionBackupName) : std::nullopt;
     if (!path)
         return false;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    writeBackupFile(*path, data);
     return true;
+}
+
+QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
+{
+    QStringList written;
+    for (const auto& store : m_registry.persistentStores()) {
+        if (!hasUnsavedSessionChanges(*store))
+            continue;
+        // The storage may be back (space freed, the drive mounted again).
+        store->retryPersistence();
+        if (!hasUnsavedSessionChanges(*store))
+            continue;
+        QByteArray data;
+        try {
+            data = sessionBackup(*store);
+        } catch (const std::exception&) {
+            continue;
+        }
+        // Named for the moment, so that a later one never replaces it.
+        const QString name = QFileInfo(sessionBackupName).completeBaseName() + u'-' +
+                             m_now().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
+                             QStringLiteral(".kavelworklog");
+        for (const QString& folder : folders) {
+            try {
+                if (!QDir().mkpath(folder))
+                    continue;
+                const QString path = QDir(folder).filePath(name);
+                writeBackupFile(path, data);
+                written.append(path);
+                break;
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    return written;
 }
 
 void WorklogAppDelegate::pollInference()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -63,10 +64,18 @@ public:
     TerminateReply applicationShouldTerminate();
     // A quit without dialogs (a signal, a session logout): settle nothing, save everything.
     void flushForExit();
+    // After flushForExit on a quit that asks nobody (a termination signal): a store whose changes
+    // live only in this session tries saving once more, and what still cannot be saved is written
+    // as a session backup into the first of `folders` that takes it. Returns the files written.
+    QStringList keepUnsavedForExit(const QStringList& folders);
 
     bool waitingForInference() const { return m_waitingForInference; }
 
 private:
+    // Whether the store's changes exist only in this session: its save or load failed and its
+    // state differs from what is stored.
+    static bool hasUnsavedSessionChanges(const WorklogStore& store);
+    QByteArray sessionBackup(const WorklogStore& store) const;
     // False when the quit is cancelled.
     bool settleUnsaved(WorklogStore& store);
     // True when a file was written, false when cancelled; throws.

@@ -1,8 +1,10 @@
 // The usage-statistics sender against a loopback server of the test's own: consent first, the
 // 202 rule and its 60-second pause, redirections refused, active time and the queue's bounds.
 #include "distribution/AppTelemetry.h"
+#include "distribution/VantelStatistics.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "foundation/core/UuidText.h"
 #include "foundation/l10n/Defaults.h"
 #include "support/TestSupport.h"
 
@@ -95,6 +97,34 @@ TEST_F(AppTelemetryTest, NothingIsMadeOrSentUntilTheUserTurnsStatisticsOn)
     EXPECT_TRUE(next->enabled());
     next->beginSession();
     EXPECT_EQ(queued(*next), QStringList{QStringLiteral("launch")});
+}
+
+// The update check's counters and these statistics send one installation identifier, whichever
+// makes it: on a first start with statistics off the counters make it, and statistics turned on
+// later in the same process send that one.
+TEST_F(AppTelemetryTest, TheUpdateCountersAndTheStatisticsShareOneInstallationID)
+{
+    for (const bool countersFirst : {true, false}) {
+        SCOPED_TRACE(countersFirst ? "counters made before the statistics" : "statistics made first");
+        for (const QString& key : defaults.keys())
+            defaults.remove(key);
+        std::unique_ptr<VantelStatistics> counters;
+        const auto makeCounters = [&] {
+            counters = std::make_unique<VantelStatistics>(defaults, clock, [] { return 0.0; }, [] { return false; }, false);
+        };
+        if (countersFirst)
+            makeCounters();
+        auto telemetry = make(false);
+        if (!countersFirst)
+            makeCounters();
+        telemetry->setConsent(true);
+        telemetry->beginSession();
+        ASSERT_TRUE(telemetry->installationID());
+        EXPECT_EQ(*telemetry->installationID(), counters->installationID());
+        ASSERT_FALSE(telemetry->queue().empty());
+        EXPECT_EQ(telemetry->queue().front().installationID, counters->installationID());
+        EXPECT_EQ(defaults.stringValue(AppTelemetry::installationIDKey), uuidText(counters->installationID()));
+    }
 }
 
 TEST_F(AppTelemetryTest, OnlyA202AcceptsAndAFailureHoldsTheTickBackForAMinute)

@@ -51,20 +51,30 @@ TEST(VantelFeedTransfer, AcceptsOnlyA200WithABodyOfAtMostTwoMebibytes)
         int status;
         qsizetype size;
         const char* failure; // empty: the body comes back
+        std::optional<qsizetype> declared = std::nullopt; // a Content-Length beyond the body sent
+        bool network = false;                             // fails as the network's error instead
     } rows[] = {
         {"the limit exactly", 200, 2'097'152, ""},
         {"one byte over", 200, 2'097'153, "Update feed returned HTTP 200."},
         {"an empty body", 200, 0, "Update feed returned HTTP 200."},
         {"not found", 404, 10, "Update feed returned HTTP 404."},
         {"a server error", 500, 10, "Update feed returned HTTP 500."},
+        // The connection drops after part of the body: no feed, whatever the status said.
+        {"a 200 cut short", 200, 100, "", 1000, true},
     };
     const test::ScopedLanguage english{AppLanguage::en};
     for (const auto& row : rows) {
-        LoopbackHttpServer server{[&](const HttpRequest&) { return HttpReply{row.status, QByteArray(row.size, 'x')}; }};
+        LoopbackHttpServer server{[&](const HttpRequest&) {
+            return HttpReply{row.status, QByteArray(row.size, 'x'), {}, false, row.declared};
+        }};
         ASSERT_TRUE(server.isListening());
         const Outcome outcome = fetch(endpointOf(server), server.url(QStringLiteral("/vantel-update.php?kavel_schema=1")));
         ASSERT_EQ(outcome.calls, 1) << row.name;
-        if (*row.failure) {
+        if (row.network) {
+            ASSERT_TRUE(std::holds_alternative<VantelFeedFailure>(*outcome.result)) << row.name;
+            EXPECT_EQ(std::get<VantelFeedFailure>(*outcome.result).kind, VantelFeedFailure::Kind::network)
+                << row.name << ": " << failureText(outcome).toStdString();
+        } else if (*row.failure) {
             EXPECT_EQ(failureText(outcome), QString::fromLatin1(row.failure)) << row.name;
         } else {
             ASSERT_TRUE(std::holds_alternative<VantelFeedAnswer>(*outcome.result)) << row.name << ": " << failureText(outcome).toStdString();

@@ -3,6 +3,7 @@
 #include "persistence/BackupError.h"
 
 #include "PersistenceTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <AppInfo.h>
@@ -14,6 +15,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -50,7 +58,14 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void touch(const QDir& dir, const QString& name, const QByteArray& content = QByteArray("x"))
+// The smallest backup that reads back: pruning keeps only backups that can be restored.
+QByteArray tinyBackup()
+{
+    static const QByteArray data = BackupService::encode(BackupDocument::make(WorklogSnapshot{}, std::nullopt, Date{0}));
+    return data;
+}
+
+void touch(const QDir& dir, const QString& name, const QByteArray& content = tinyBackup())
 {
     QFile f(dir.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
@@ -164,6 +179,93 @@ TEST_F(BackupServiceTest, ScheduledBackupsAreWrittenOncePerSlotAndPrunedOnEveryC
     EXPECT_EQ(names(dir()).size(), 30);
 }
 
+// Damaged backups neither count toward the number kept nor push a readable one out; once enough
+// newer readable ones exist, older files go whatever their state.
+TEST_F(BackupServiceTest, PruningCountsOnlyReadableBackups)
+{
+    enum class Content { readable, truncated, empty, oversized, foreignJson, randomBytes };
+    const auto bytes = [](Content c) {
+        switch (c) {
+        case Content::readable: return tinyBackup();
+        case Content::truncated: return tinyBackup().left(tinyBackup().size() / 2);
+        case Content::empty: return QByteArray();
+        case Content::oversized: return QByteArray(); // sized below, sparse
+        case Content::foreignJson: return QByteArray(R"({"name": "fremd", "version": 1})");
+        case Content::randomBytes: return QByteArray("\x8f\x00\xd3\x17\xfe\x42\x99\x01", 8);
+        }
+        return QByteArray();
+    };
+    using C = Content;
+    const auto day = [](int d) { return QStringLiteral("Tag-2026-12-%1.kavelworklog").arg(d, 2, 10, QLatin1Char('0')); };
+    const auto slot = [](int d, const char* s) {
+        return QStringLiteral("Zeitplan-2026-11-%1-%2.kavelworklog").arg(d, 2, 10, QLatin1Char('0')).arg(QLatin1String(s));
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, Content>> files;
+        std::optional<QString> scheduledSlot; // none: a daily backup of the 18th; else the 16th's slot
+        QStringList gone;
+    };
+    std::vector<Case> cases;
+    // Three good days, then six damaged ones: the new backup makes four readable, nothing goes.
+    cases.push_back({"good copies older than damaged ones",
+                     {{day(8), C::readable}, {day(9), C::readable}, {day(10), C::readable}, {day(11), C::truncated},
+                      {day(12), C::empty}, {day(13), C::oversized}, {day(14), C::foreignJson}, {day(15), C::randomBytes},
+                      {day(16), C::truncated}},
+                     std::nullopt, {}});
+    // Seven readable ones with the new one: the older readable and the damaged beyond them go.
+    cases.push_back({"enough newer readable ones",
+                     {{day(1), C::randomBytes}, {day(2), C::empty}, {day(10), C::readable}, {day(11), C::readable},
+                      {day(12), C::readable}, {day(13), C::readable}, {day(14), C::readable}, {day(15), C::readable},
+                      {day(16), C::readable}},
+                     std::nullopt, {day(1), day(2), day(10)}});
+    // Damaged days among readable ones stay; the readable count reaches seven at the 3rd.
+    cases.push_back({"damaged days in between",
+                     {{day(1), C::readable}, {day(2), C::readable}, {day(3), C::readable}, {day(4), C::readable},
+                      {day(5), C::foreignJson}, {day(6), C::readable}, {day(7), C::truncated}, {day(9), C::readable},
+                      {day(17), C::readable}},
+                     std::nullopt, {day(1)}});
+    // Scheduled backups: the two newest are empty, the oldest morning is the 29th readable one.
+    {
+        Case scheduled{"scheduled, newest damaged", {}, QStringLiteral("Morgen"), {slot(1, "Morgen")}};
+        for (int d = 1; d <= 15; ++d) {
+            const Content c = d == 15 ? C::empty : C::readable;
+            scheduled.files.push_back({slot(d, "Morgen"), c});
+            scheduled.files.push_back({slot(d, "Abend"), c});
+        }
+        cases.push_back(std::move(scheduled));
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
+        ASSERT_TRUE(QDir().mkpath(path));
+        QStringList before;
+        for (const auto& [name, content] : c.files) {
+            touch(QDir(path), name, bytes(content));
+            if (content == C::oversized) {
+                ASSERT_TRUE(QFile(QDir(path).filePath(name)).resize(limit + 1));
+            }
+            before.append(name);
+        }
+        BackupService service(path);
+        if (c.scheduledSlot) {
+            service.saveScheduled(document(), justAfterMidnight(2026, 11, 16), *c.scheduledSlot);
+            before.append(slot(16, "Morgen"));
+        } else {
+            service.saveDaily(document(), justAfterMidnight(2026, 12, 18));
+            before.append(day(18));
+        }
+        QStringList expected;
+        for (const QString& n : before)
+            if (!c.gone.contains(n))
+                expected.append(n);
+        expected.sort();
+        EXPECT_EQ(names(QDir(path)), expected);
+    }
+}
+
 TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
@@ -177,6 +279,25 @@ TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
     EXPECT_ANY_THROW(BackupService(folder()).saveScheduled(document(), justAfterMidnight(2025, 2, 15),
                                                            QStringLiteral("Morgen")));
     EXPECT_EQ(names(dir()).size(), 30);
+}
+
+// The disk fills up while a backup is written (a file-size limit makes writes past it fail): the
+// error names the cause, not an empty "Unknown error", and no partial file is left.
+TEST_F(BackupServiceTest, AFailedWriteReportsTheCause)
+{
+    std::optional<QString> message;
+    {
+        const FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        try {
+            BackupService(folder()).saveDaily(document(), justAfterMidnight(2025, 3, 8));
+        } catch (const FileSystemError& e) {
+            message = e.description();
+        }
+    }
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message->toStdString();
+    EXPECT_TRUE(names(dir()).isEmpty()) << names(dir()).join(u' ').toStdString();
 }
 
 TEST_F(BackupServiceTest, AnUnknownSlotIsInvalidAndTouchesNothing)

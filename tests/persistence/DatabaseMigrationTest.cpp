@@ -12,10 +12,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -189,6 +196,45 @@ TEST_F(DatabaseMigrationTest, APointerIsTakenExactlyAsWrittenOrRefused)
 
     writeFile(pointer(), restored.toUtf8());
     EXPECT_EQ(DatabaseMigration::prepare(folder()), file(restored));
+}
+
+// A pointer that is no regular file (a pipe nobody writes into, a link to one) ends the start with
+// an error at once; reading it must not wait for a writer.
+TEST_F(DatabaseMigrationTest, APointerThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    makeStore(current(), WorklogSnapshot());
+    const QString fifo = m_root.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::function<void()> makePointer[] = {
+        [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(pointer()).constData(), 0600), 0); },
+        [&] { ASSERT_TRUE(QFile::link(fifo, pointer())); },
+        [&] { ASSERT_TRUE(QDir().mkpath(pointer())); },
+    };
+    for (const auto& make : makePointer) {
+        QFile::remove(pointer());
+        QDir(pointer()).removeRecursively();
+        make();
+        std::atomic<int> outcome = 0; // 0 running, 1 refused, 2 returned a store
+        std::thread preparing([&] {
+            try {
+                DatabaseMigration::prepare(folder());
+                outcome = 2;
+            } catch (const std::exception&) {
+                outcome = 1;
+            }
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome != 0; }, 10000));
+        if (outcome == 0) {
+            // Let a reader stuck on the pipe go, so that the thread ends.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            const int own = ::open(QFile::encodeName(pointer()).constData(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);
+            ::close(own);
+        }
+        preparing.join();
+        EXPECT_EQ(outcome, 1) << QFileInfo(pointer()).isSymLink();
+    }
 }
 
 // --- restore into a new store

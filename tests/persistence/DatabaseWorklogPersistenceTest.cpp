@@ -654,5 +654,60 @@ TEST_F(DatabasePersistence, OpeningPicksTheFileByConfigurationNameAndFailsOnAFor
     EXPECT_ANY_THROW(open());
 }
 
+// A file that is not this program's store is refused as it was found: not a byte of it changes
+// and no side file of a write-ahead log appears beside it.
+TEST_F(DatabasePersistence, AForeignFileIsRefusedUntouched)
+{
+    const auto sqliteFile = [this](const QString& name, const std::string& sql) {
+        const QString file = m_dir.filePath(name);
+        {
+            RawDatabase raw(file);
+            raw.exec(sql);
+        }
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray foreign = sqliteFile(QStringLiteral("foreign.db"),
+                                          "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                                          "INSERT INTO notes(body) VALUES ('fremd');");
+    const QByteArray newer = sqliteFile(QStringLiteral("newer.db"), "PRAGMA user_version = 20000;");
+    const QByteArray newerWithTables =
+        sqliteFile(QStringLiteral("newer-tables.db"), "CREATE TABLE StoredTimeBlock(id BLOB); PRAGMA user_version = 20000;");
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"random bytes", QByteArray("\x13\x8f\xa0\x00\x42\xfe\x07\x99", 8).repeated(512)},
+        {"truncated database", foreign.left(1024)},
+        {"header only", foreign.left(100)},
+        {"foreign schema", foreign},
+        {"newer version", newer},
+        {"newer version with tables", newerWithTables},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.content.isEmpty());
+        QFile::remove(path());
+        {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        EXPECT_ANY_THROW(open());
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content);
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-shm")));
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
+    }
+
+    // The program's own store and a new file still get their write-ahead log.
+    QFile::remove(path());
+    open()->save(tableOnly());
+    EXPECT_EQ(RawDatabase(path()).column("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
+    EXPECT_EQ(loadFresh(), tableOnly());
+}
+
 } // namespace
 } // namespace kavel

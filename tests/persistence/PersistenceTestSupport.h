@@ -8,6 +8,7 @@
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 #include "support/TestBlocks.h"
+#include "support/ImmutableFile.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -20,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -247,38 +246,6 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
-};
-
-// Sets the immutable flag of a file (needs the privilege and a file system that supports it) and
-// clears it again at the end of the scope, so that the temporary folder can be removed.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(const QString& path) : m_path(path.toStdString()) { m_active = setFlag(true); }
-    ~ImmutableFile()
-    {
-        if (m_active)
-            setFlag(false);
-    }
-    bool active() const { return m_active; }
-
-private:
-    bool setFlag(bool on)
-    {
-        const int fd = ::open(m_path.c_str(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
-
-    std::string m_path;
-    bool m_active = false;
 };
 
 } // namespace kavel::test

@@ -6,6 +6,7 @@
 #include "ai/support/AIFakes.h"
 #include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
+#include "distribution/AppTelemetry.h"
 #include "main-window/ContentView.h"
 #include "onboarding/OnboardingView.h"
 #include "shell/DemoWindowController.h"
@@ -22,6 +23,7 @@
 #include "settings/TemplatesPane.h"
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
+#include "persistence/BackupService.h"
 #include "persistence/DatabaseMigration.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
@@ -81,6 +83,8 @@ struct AppFixture : ::testing::Test {
     bool handleSignals = false;
     LocalInferenceGate gate;
     ControllerRig ai;
+    // The usage statistics when set; the build's otherwise.
+    std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
 
     QString storePath() const { return dir.filePath(DatabaseMigration::currentStoreName); }
 
@@ -94,7 +98,7 @@ struct AppFixture : ::testing::Test {
         options.dataDirectory = dataDirectory.isEmpty() ? dir.path() : dataDirectory;
         options.defaults = &defaults;
         options.reopenChannel = &channel;
-        options.failureAlert = [this](const QString& m, const QString&) { alerts << m; };
+        options.failureAlert = [this](const QString& m, const QString&, const QString&) { alerts << m; };
         options.systemEvents = &events;
         options.runtimeEnvironment.timers = &timers;
         options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
@@ -111,6 +115,7 @@ struct AppFixture : ::testing::Test {
         options.activationToken = activationToken;
         options.systemTrayAvailable = trayAvailable;
         options.inferenceGate = &gate;
+        options.telemetry = telemetry;
         options.aiParts = [this](Defaults& preferences, LocalInferenceGate& onGate) {
             return ai.parts(preferences, onGate);
         };
@@ -482,6 +487,38 @@ TEST_F(AppFixture, AQuitClosesTheInferenceGateAndWaitsUntilItsHolderLetsGo)
     EXPECT_FALSE(gate.acquire(dictation));
 }
 
+// A quit that waits for an inference ends the usage session too: its last active time is queued.
+TEST_F(AppFixture, AQuitAnsweredLaterFinishesTheUsageSession)
+{
+    defaults.setBool(AppTelemetry::consentKey, true);
+    AppTelemetry* statistics = nullptr;
+    telemetry = [&statistics](Defaults& d) {
+        auto made = std::make_unique<AppTelemetry>(&d, QUrl(QStringLiteral("https://example.invalid/api.php?action=app-event")),
+                                                   QStringLiteral("0.1.0"), QStringLiteral("7"), false);
+        statistics = made.get();
+        return made;
+    };
+    auto app = start();
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(statistics->enabled());
+    statistics->tick(10, true, at(today, 10));
+    const auto usage = [&] {
+        return std::count_if(statistics->queue().begin(), statistics->queue().end(),
+                             [](const AppTelemetryEvent& e) { return e.event == u"usage" && e.activeSeconds == 10; });
+    };
+    ASSERT_EQ(usage(), 0);
+
+    const QUuid dictation = QUuid::createUuid();
+    ASSERT_TRUE(gate.acquire(dictation));
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    app->requestQuit();
+    EXPECT_EQ(usage(), 0);
+    gate.release(dictation);
+    scheduler.advance(WorklogAppDelegate::inferencePoll);
+    ASSERT_EQ(quit.count(), 1);
+    EXPECT_EQ(usage(), 1);
+}
+
 TEST_F(AppFixture, AReopenRequestBringsTheMainWindowBack)
 {
     auto app = start();
@@ -798,6 +835,50 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
 
     app = start();
     EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+}
+
+// A logout's SIGTERM while the store runs session-only: the entries typed since are written as a
+// session backup before the process ends, and the next start says where, once.
+TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextStartSaysSo)
+{
+    test::ScopedLanguage language(AppLanguage::en);
+    const QByteArray garbage = QByteArray("\x13\x8f\xa0\x00\x42\xfe\x07\x99", 8).repeated(4096);
+    {
+        QFile file(storePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    handleSignals = true;
+    auto app = start();
+    ASSERT_TRUE(app->store()->persistenceErrorMessage().has_value());
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    addBlock(*app->store());
+    const WorklogSnapshot typed = app->store()->snapshot();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_TRUE(alerts.isEmpty());
+    end(app);
+
+    const QDir backups(dir.filePath(QStringLiteral("KavelWorklog-Sicherungen")));
+    const QStringList kept = backups.entryList({QStringLiteral("KavelWorklog-Session-Backup-*.kavelworklog")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << backups.entryList(QDir::Files).join(u' ').toStdString();
+    QFile file(backups.filePath(kept.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(BackupService::decode(file.readAll()).snapshot, typed);
+    QFile store(storePath());
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(store.readAll() == garbage);
+
+    handleSignals = false;
+    app = start();
+    EXPECT_EQ(app->store()->statusMessage(),
+              l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung abgelegt "
+                   u"und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                   {QDir::toNativeSeparators(backups.filePath(kept.front()))}));
+    end(app);
+    app = start();
+    EXPECT_EQ(app->store()->statusMessage(), std::nullopt);
 }
 
 TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePractice)

@@ -3,9 +3,20 @@
 #include "support/TestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/SystemErrorText.h"
+#include "support/ImmutableFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +26,13 @@ using kavel::test::FakeReopenChannel;
 
 struct Alerts {
     QStringList shown;
+    QStringList details;
     SingleInstanceGate::FailureAlert alert()
     {
-        return [this](const QString& message, const QString& informative) { shown << message << informative; };
+        return [this](const QString& message, const QString& informative, const QString& detail) {
+            shown << message << informative;
+            details << detail;
+        };
     }
 };
 
@@ -58,22 +73,67 @@ TEST(SingleInstanceGate, ACopyOnTheBusThatTakesNoLockIsDeferredTo)
     EXPECT_EQ(channel.requests.size(), 1);
 }
 
-TEST(SingleInstanceGate, AnUnusableLockFolderShowsTheAlertAndEndsWithOne)
+// The alert keeps its texts and status; its detail names the folder and what keeps the lock from
+// it, since starting again cannot help.
+TEST(SingleInstanceGate, AnUnusableLockFolderShowsTheAlertWithItsCauseAndEndsWithOne)
 {
-    test::ShellReset reset;
     test::ScopedLanguage language(AppLanguage::de);
-    QTemporaryDir dir;
-    // A file where the folder should be.
-    QFile blocker(dir.filePath(QStringLiteral("KavelWorklog")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    FakeReopenChannel channel;
-    Alerts alerts;
-    EXPECT_EQ(SingleInstanceGate::enforce(blocker.fileName(), channel, alerts.alert()), 1);
-    EXPECT_EQ(alerts.shown, (QStringList{l10n(u"KavelWorklog kann nicht sicher gestartet werden"),
-                                         l10n(u"Die Startsperre konnte nicht geöffnet werden. Bitte starte die App erneut.")}));
-    EXPECT_FALSE(SingleInstanceGate::holdsLock());
-    EXPECT_TRUE(channel.requests.isEmpty());
+    struct Case {
+        const char* name;
+        // Prepares the situation in `root`; returns the folder to lock in and the expected errno.
+        std::function<std::pair<QString, int>(const QDir& root)> make;
+    };
+    const auto blocker = [](const QDir& root) {
+        QFile file(root.filePath(QStringLiteral("KavelWorklog")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return file.fileName();
+    };
+    std::vector<std::unique_ptr<test::ImmutableFile>> locked;
+    const Case cases[] = {
+        {"a file where a parent folder should be",
+         [&](const QDir& root) { return std::pair(QString(blocker(root) + QStringLiteral("/Daten")), ENOTDIR); }},
+        {"a folder where the lock file should be",
+         [](const QDir& root) {
+             EXPECT_TRUE(root.mkpath(QStringLiteral("KavelWorklog/instance.lock")));
+             return std::pair(root.filePath(QStringLiteral("KavelWorklog")), EISDIR);
+         }},
+        {"a folder nobody may write into",
+         [&](const QDir& root) {
+             const QString folder = root.filePath(QStringLiteral("KavelWorklog"));
+             EXPECT_TRUE(root.mkpath(QStringLiteral("KavelWorklog")));
+             if (::geteuid() != 0) {
+                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+                 return std::pair(folder, EACCES);
+             }
+             // The owner's missing write permission does not stop the superuser; a locked folder does.
+             locked.push_back(std::make_unique<test::ImmutableFile>(folder));
+             return std::pair(folder, locked.back()->active() ? EPERM : 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ShellReset reset;
+        QTemporaryDir dir;
+        const auto [folder, error] = c.make(QDir(dir.path()));
+        if (error == 0) {
+            ADD_FAILURE() << "cannot make an unwritable folder here";
+            continue;
+        }
+        FakeReopenChannel channel;
+        Alerts alerts;
+        EXPECT_EQ(SingleInstanceGate::enforce(folder, channel, alerts.alert()), 1);
+        EXPECT_EQ(alerts.shown, (QStringList{l10n(u"KavelWorklog kann nicht sicher gestartet werden"),
+                                             l10n(u"Die Startsperre konnte nicht geöffnet werden. Bitte starte die App erneut.")}));
+        EXPECT_EQ(alerts.details, QStringList{folder + u'\n' + systemErrorText(error)});
+        EXPECT_FALSE(SingleInstanceGate::holdsLock());
+        EXPECT_TRUE(channel.requests.isEmpty());
+        locked.clear();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // The causes a user can mend read in the program's own words.
+    EXPECT_EQ(systemErrorText(EACCES), l10n(u"Keine Berechtigung."));
+    EXPECT_EQ(systemErrorText(EROFS), l10n(u"Das Dateisystem ist schreibgeschützt."));
+    EXPECT_EQ(systemErrorText(ENOSPC), l10n(u"Auf dem Datenträger ist kein Platz mehr frei."));
 }
 
 TEST(SingleInstanceGate, TheReopenListenerIsInstalledOnce)

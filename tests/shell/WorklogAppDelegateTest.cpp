@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -197,6 +198,44 @@ TEST_F(QuitFixture, AFlushForExitSavesWithoutAnyDialog)
     EXPECT_EQ(alerts, 0);
     EXPECT_EQ(storedBlocks(), 2u);
     EXPECT_EQ(finished, 1);
+}
+
+// A quit that asks nobody (a termination signal) while saving fails: what was typed goes into a
+// session backup in the first folder that takes it. Nothing unsaved, or saving that works again
+// by then, writes none.
+TEST_F(QuitFixture, AQuitWithoutDialogsKeepsWhatCannotBeSavedAsASessionBackup)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Sicherungen"));
+    QFile blocker(dir.filePath(QStringLiteral("eine Datei")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unusable = blocker.fileName() + QStringLiteral("/Sicherungen");
+
+    addBlock(1);
+    delegate->flushForExit();
+    EXPECT_TRUE(delegate->keepUnsavedForExit({folder}).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    breakSaving();
+    delegate->flushForExit();
+    const QStringList written = delegate->keepUnsavedForExit({unusable, folder});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QFileInfo(written.front()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(written.front()).fileName().startsWith(QStringLiteral("KavelWorklog-Session-Backup-")));
+    EXPECT_TRUE(written.front().endsWith(QStringLiteral(".kavelworklog")));
+    QFile file(written.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(BackupService::decode(file.readAll()).snapshot, store->snapshot());
+    EXPECT_EQ(storedBlocks(), 1u);
+    EXPECT_EQ(alerts, 0);
+
+    // The disk has room again when the signal comes: the retry saves, no file is written.
+    fixture.persistence->saveFailure.reset();
+    const QString later = dir.filePath(QStringLiteral("später"));
+    EXPECT_TRUE(delegate->keepUnsavedForExit({later}).isEmpty());
+    EXPECT_EQ(storedBlocks(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(later));
 }
 
 } // namespace KAVEL_TEST_SCOPE

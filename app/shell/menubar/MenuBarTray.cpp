@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "ui/controls/PlainToolTip.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -35,7 +36,8 @@ MenuBarTray::MenuBarTray(LaunchAwareMenuLabel& label, MenuBarTrayActions actions
             m_actions.togglePanel();
     });
 
-    const auto showText = [this] { m_icon->setToolTip(m_label.text()); };
+    // Titles are other people's text (calendar invitations): never drawn as markup.
+    const auto showText = [this] { m_icon->setToolTip(plainToolTip(m_label.text())); };
     const auto showReminder = [this] { m_icon->setIcon(appIcon(m_label.reminderStatus().has_value())); };
     connect(&label, &LaunchAwareMenuLabel::textChanged, this, showText);
     connect(&label, &LaunchAwareMenuLabel::reminderStatusChanged, this, showReminder);

@@ -100,8 +100,10 @@ void LinuxSystemEvents::watchScreenSaver(QDBusConnection sessionBus)
     if (!sessionBus.isConnected())
         return;
     // The freedesktop name is served at its own path and, by older lockers, at "/ScreenSaver".
+    // Only the name's owner is heard: any other client of the session bus could hold reminders
+    // back by claiming a lock.
     for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")})
-        sessionBus.connect(QString(), path, QStringLiteral("org.freedesktop.ScreenSaver"),
+        sessionBus.connect(QStringLiteral("org.freedesktop.ScreenSaver"), path, QStringLiteral("org.freedesktop.ScreenSaver"),
                            QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaverActiveChanged(bool)));
 }
 

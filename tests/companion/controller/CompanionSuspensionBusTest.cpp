@@ -45,6 +45,8 @@ struct Suspension : ControllerFixture {
         client = bus.connect(QStringLiteral("kavel-companion-client"));
         service = bus.connect(QStringLiteral("kavel-companion-service"));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+        // The screen saver's signals count only from the owner of its name.
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
         ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &logind));
     }
     void TearDown() override

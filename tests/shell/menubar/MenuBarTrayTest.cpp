@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,16 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace test::menubar;
+
+// What a tool tip shows: Qt draws a text that might be rich text as markup.
+QString shownText(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
 
 struct TrayFixture : LabelFixture {
     int toggles = 0;
@@ -31,11 +42,16 @@ struct TrayFixture : LabelFixture {
 
 TEST_F(TrayFixture, TheTooltipIsTheLabelTextAndAReminderIsADotOnTheIcon)
 {
-    setBlocks({block(1, 600, 700)});
-    EXPECT_EQ(beat(at(11, 5)), QStringLiteral("Block 1 \u00B7 35 min"));
-    EXPECT_EQ(tray->icon().toolTip(), label->text());
-    EXPECT_EQ(beat(at(11, 6)), QStringLiteral("Block 1 \u00B7 34 min"));
-    EXPECT_EQ(tray->icon().toolTip(), label->text());
+    // Titles come from calendars and other people's invitations: one that looks like markup shows
+    // as the characters it is.
+    TimeBlock titled = block(1, 600, 700);
+    titled.title = QStringLiteral("<b>Block</b> <img src=\"file:///tmp/x.png\">");
+    setBlocks({titled});
+    EXPECT_TRUE(beat(at(11, 5)).startsWith(QStringLiteral("<b>Block</b> <img")));
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral(" \u00B7 35 min")));
+    EXPECT_EQ(shownText(tray->icon().toolTip()), label->text());
+    EXPECT_TRUE(beat(at(11, 6)).endsWith(QStringLiteral(" \u00B7 34 min")));
+    EXPECT_EQ(shownText(tray->icon().toolTip()), label->text());
     const QImage plain = iconAt(22);
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(plain.size(), QSize(22, 22));
@@ -48,8 +64,8 @@ TEST_F(TrayFixture, TheTooltipIsTheLabelTextAndAReminderIsADotOnTheIcon)
     decision.slot.startMinute = 540;
     decision.slot.endMinute = 565;
     store->setReminderNotice(decision);
-    EXPECT_EQ(tray->icon().toolTip(), label->text());
-    EXPECT_TRUE(tray->icon().toolTip().startsWith(QStringLiteral("\u25CF ")));
+    EXPECT_EQ(shownText(tray->icon().toolTip()), label->text());
+    EXPECT_TRUE(shownText(tray->icon().toolTip()).startsWith(QStringLiteral("\u25CF ")));
     // The dot sits in the upper right corner; the rest of the icon stays as it was.
     const QImage dotted = iconAt(22);
     const QColor corner = dotted.pixelColor(18, 4);

@@ -226,6 +226,8 @@ TEST_F(LinuxPlatformTest, TheScreenSaverLocksAndUnlocksTheScreen)
     FakeLoginManager manager;
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
     ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/login1"), &manager));
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    ASSERT_TRUE(service.registerService(saver));
     LinuxSystemEvents events(client, QString());
     events.watchScreenSaver(client);
     QSignalSpy watched(&events, &LinuxSystemEvents::sessionWatched);
@@ -233,7 +235,25 @@ TEST_F(LinuxPlatformTest, TheScreenSaverLocksAndUnlocksTheScreen)
     QSignalSpy locks(&events, &SystemEvents::screenLocked);
     QSignalSpy unlocks(&events, &SystemEvents::screenUnlocked);
 
-    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    // Another client of the bus claims a lock: not heard. Its round trip to the bus puts its
+    // signal before the owner's, which is then no change and the lock after it the first one.
+    QDBusConnection intruder = bus.connect(QStringLiteral("kavel-test-intruder"));
+    ASSERT_TRUE(intruder.isConnected());
+    for (const QString& path : {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")}) {
+        QDBusMessage claim = QDBusMessage::createSignal(path, saver, QStringLiteral("ActiveChanged"));
+        claim.setArguments({true});
+        ASSERT_TRUE(intruder.send(claim));
+    }
+    ASSERT_TRUE(intruder.interface()->isServiceRegistered(saver).value());
+    emitSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {false});
+    emitSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {true});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return locks.count() == 1; }, 30000));
+    EXPECT_EQ(unlocks.count(), 0) << "the intruder's claim was taken as a lock";
+    emitSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {false});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unlocks.count() == 1; }, 30000));
+    locks.clear();
+    unlocks.clear();
+
     emitSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {true});
     emitSignal(events.sessionPath(), QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"), {});
     emitSignal(QStringLiteral("/ScreenSaver"), saver, QStringLiteral("ActiveChanged"), {false});

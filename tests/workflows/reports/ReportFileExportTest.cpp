@@ -6,6 +6,7 @@
 #include "FakeFileChooser.h"
 #include "ReportFixtures.h"
 #include "store/StoreTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
@@ -13,10 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -151,21 +150,17 @@ TEST_F(ReportFileExportTest, AFailedWriteKeepsTheOldFile)
     writeFile(target, "old report");
     chooser.answer = target;
 
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool threw = false;
-    try {
-        (void)ReportFileExport::save(report, ReportFileFormat::pdf, false, {}, chooser);
-    } catch (const FileSystemError& e) {
-        threw = true;
-        EXPECT_FALSE(e.description().isEmpty());
+    {
+        const test::FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        try {
+            (void)ReportFileExport::save(report, ReportFileFormat::pdf, false, {}, chooser);
+        } catch (const FileSystemError& e) {
+            threw = true;
+            EXPECT_FALSE(e.description().isEmpty());
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(threw);
     EXPECT_EQ(contents(target), QByteArray("old report"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
