@@ -382,8 +382,12 @@ void StatisticsFilters::syncDates()
     for (auto [field, day, caption] : {std::tuple{m_from, query.customStart, l10n(u"From")},
                                        std::tuple{m_through, query.customEnd, l10n(u"Through")}}) {
         const QSignalBlocker quiet(field);
-        field->setDisplayFormat(format);
-        field->setDate(calendar.localDate(day));
+        // Setting either one resets the field's text and the section being typed in: a field that
+        // already shows the query's day is left alone, or the second digit of "15" would be lost.
+        if (field->displayFormat() != format)
+            field->setDisplayFormat(format);
+        if (const QDate shown = calendar.localDate(day); field->date() != shown)
+            field->setDate(shown);
         field->setAccessibleName(caption);
         m_dates->findChild<ToneLabel*>(field->objectName() + QStringLiteral("Caption"))->setText(caption);
     }

@@ -372,6 +372,56 @@ TEST_F(StatisticsFiltersTest, CustomDatesShowOnlyForTheCustomPeriodAndWriteTheDa
     }
 }
 
+TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
+{
+    // Each key reaches the query at once and the screen follows it before the next key, as it
+    // does for a user typing.
+    struct Row {
+        AppLanguage language;
+        QString fromKeys;
+        QString throughKeys;
+        QString shownFrom;
+    };
+    const Row rows[] = {
+        {AppLanguage::en, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("2/15/26")},
+        {AppLanguage::de, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("15.02.26")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        ScopedLanguage language(row.language);
+        useSmallLog();
+        editQuery([](StatisticsQuery& q) {
+            q.period = StatisticsPeriod::custom;
+            q.customStart = dayKey(QDate(2026, 2, 3));
+            q.customEnd = dayKey(QDate(2026, 2, 4));
+        });
+        open();
+        ASSERT_TRUE(publish());
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        for (auto [name, keys, day] : {std::tuple{QStringLiteral("statisticsCustomStart"), row.fromKeys, 15},
+                                       std::tuple{QStringLiteral("statisticsCustomEnd"), row.throughKeys, 28}}) {
+            SCOPED_TRACE(name.toStdString());
+            auto* field = find<QDateEdit>(name);
+            ASSERT_NE(field, nullptr);
+            field->setFocus(Qt::MouseFocusReason);
+            field->setSelectedSection(QDateTimeEdit::DaySection);
+            for (QChar key : keys) {
+                QTest::keyClick(field, key.toLatin1());
+                settle();
+            }
+            EXPECT_EQ(field->date(), QDate(2026, 2, day));
+            EXPECT_EQ(field, find<QDateEdit>(name));
+        }
+        const StatisticsQuery& q = store->statisticsQuery();
+        EXPECT_EQ(q.customStart, dayKey(QDate(2026, 2, 15)));
+        EXPECT_EQ(q.customEnd, dayKey(QDate(2026, 2, 28)));
+        ASSERT_TRUE(publish());
+        EXPECT_EQ(find<QDateEdit>(QStringLiteral("statisticsCustomStart"))->text(), row.shownFrom);
+        view.reset();
+    }
+}
+
 TEST(StatisticsEmptyHelp, FiltersComeFirstThenWhetherTheLogHoldsAnything)
 {
     StatisticsQuery filtered;
