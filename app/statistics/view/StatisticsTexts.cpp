@@ -41,10 +41,9 @@ QString StatisticsTexts::compactDateRange(const StatisticsDateRange& range, cons
     const QDate upper = calendar.localDate(range.upper);
     if (lower.year() != upper.year() || lower.month() != upper.month())
         return dateRange(range, calendar);
-    const QString code = language();
-    return monthDay(range.lower, calendar) + u'\u2013' +
-           SkeletonDateFormat::format(range.upper, u"d", code, calendar.timeZone()) + u", " +
-           SkeletonDateFormat::format(range.upper, u"y", code, calendar.timeZone());
+    // Pieced together from single fields this reads "1. Nov.–30, 2026" in German; the locale's
+    // own interval form keeps its order and punctuation, and writes one day once.
+    return SkeletonDateFormat::interval(range.lower, range.upper, u"yMMMd", language(), calendar.timeZone());
 }
 
 QStringList StatisticsTexts::comparisonContext(const StatisticsResult& result)

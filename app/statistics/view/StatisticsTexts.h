@@ -17,7 +17,8 @@ namespace StatisticsTexts {
 
 // "Mar 3, 2025 – Mar 9, 2025".
 QString dateRange(const StatisticsDateRange& range, const Calendar& calendar);
-// "Mar 3–9, 2025" within one month of one year, else dateRange.
+// "Mar 3 – 9, 2025" within one month of one year, in the locale's interval form ("Mar 3, 2025"
+// for one day), else dateRange.
 QString compactDateRange(const StatisticsDateRange& range, const Calendar& calendar);
 // "Mar 5": a day key as abbreviated month and day.
 QString monthDay(Date day, const Calendar& calendar);

@@ -383,8 +383,8 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
         QString shownFrom;
     };
     const Row rows[] = {
-        {AppLanguage::en, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("2/15/26")},
-        {AppLanguage::de, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("15.02.26")},
+        {AppLanguage::en, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("2/15/2026")},
+        {AppLanguage::de, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("15.02.2026")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString());
@@ -418,6 +418,49 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
         EXPECT_EQ(q.customEnd, dayKey(QDate(2026, 2, 28)));
         ASSERT_TRUE(publish());
         EXPECT_EQ(find<QDateEdit>(QStringLiteral("statisticsCustomStart"))->text(), row.shownFrom);
+        view.reset();
+    }
+}
+
+TEST_F(StatisticsFiltersTest, ACustomDateIsTypedAndShownWithItsYearInFull)
+{
+    // Typed from the first field on; a field whose digits are complete hands on to the next.
+    struct Row {
+        AppLanguage language;
+        QString typed;
+        QString shown;
+    };
+    const Row rows[] = {
+        {AppLanguage::en, QStringLiteral("03012025"), QStringLiteral("3/1/2025")},
+        {AppLanguage::de, QStringLiteral("01032025"), QStringLiteral("01.03.2025")},
+        {AppLanguage::fr, QStringLiteral("01032025"), QStringLiteral("01/03/2025")},
+        {AppLanguage::pl, QStringLiteral("01032025"), QStringLiteral("1.03.2025")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        ScopedLanguage language(row.language);
+        useSmallLog();
+        editQuery([](StatisticsQuery& q) {
+            q.period = StatisticsPeriod::custom;
+            q.customStart = dayKey(QDate(2026, 12, 2));
+        });
+        open();
+        ASSERT_TRUE(publish());
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        auto* from = find<QDateEdit>(QStringLiteral("statisticsCustomStart"));
+        EXPECT_TRUE(from->text().contains(QStringLiteral("2026"))) << from->text().toStdString();
+        from->setFocus(Qt::MouseFocusReason);
+        from->setCurrentSectionIndex(0);
+        from->setSelectedSection(from->sectionAt(0));
+        for (QChar key : row.typed) {
+            QTest::keyClick(from, key.toLatin1());
+            settle();
+        }
+        QTest::keyClick(from, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(Calendar(berlin).localDate(store->statisticsQuery().customStart), QDate(2025, 3, 1));
+        EXPECT_EQ(from->text(), row.shown);
         view.reset();
     }
 }
