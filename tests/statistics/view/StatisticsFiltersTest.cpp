@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
@@ -308,7 +309,37 @@ TEST(StatisticsComparisonLine, NamesWhatWasComparedAndWhereItStops)
               (QStringList{QStringLiteral("Mar 1, 2026 \u2013 Mar 31, 2026"),
                            QStringLiteral("\u00B7 Compared with Feb 1, 2026 \u2013 Feb 4, 2026"),
                            QStringLiteral("\u00B7 Comparison covers Mar 1, 2026 \u2013 Mar 4, 2026"),
-                           QStringLiteral("Through 14:30")}));
+                           QStringLiteral("Through 2:30\u202FPM")}));
+    ScopedLanguage german(AppLanguage::de);
+    EXPECT_EQ(StatisticsTexts::comparisonContext(result).last(), QStringLiteral("Bis 14:30"));
+}
+
+TEST_F(StatisticsFiltersTest, OnePageWritesEveryTimeOfDayInTheLanguagesOneClock)
+{
+    useSmallLog();
+    // This week, compared with the last, stops at the minute of now.
+    editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::week; });
+    // ICU puts a narrow no-break space before the day period.
+    const QRegularExpression twelveHours(QStringLiteral("\\d.?[AP]M$"));
+    const QRegularExpression twentyFourHours(QStringLiteral(" \\d{2}:\\d{2}$"));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        ScopedLanguage shown(language);
+        open();
+        ASSERT_TRUE(publish());
+        ASSERT_TRUE(view->controller().result()->comparisonHorizon.has_value());
+        QStringList times;
+        for (ToneLabel* label : find(QStringLiteral("statisticsComparisonLine"))->findChildren<ToneLabel*>()) {
+            if (label->text().startsWith(l10n(u"Through ")))
+                times << label->text();
+        }
+        times << find<ToneLabel>(QStringLiteral("statisticsUpdated"))->text();
+        ASSERT_EQ(times.size(), 2) << times.join(u'|').toStdString();
+        for (const QString& time : times)
+            EXPECT_TRUE((language == AppLanguage::en ? twelveHours : twentyFourHours).match(time).hasMatch())
+                << time.toStdString();
+        view.reset();
+    }
 }
 
 TEST_F(StatisticsFiltersTest, TheClearButtonMovesBelowTheLineWhenBothDoNotFit)
