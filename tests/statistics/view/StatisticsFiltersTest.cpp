@@ -21,7 +21,23 @@ namespace KAVEL_TEST_SCOPE {
 
 using Menu = StatisticsFilters::Menu;
 
-class StatisticsFiltersTest : public StatisticsPanelsFixture {};
+class StatisticsFiltersTest : public StatisticsPanelsFixture {
+protected:
+    // The screen with the custom period from one day through another, ready for typing.
+    void openCustomDates(QDate start, QDate end)
+    {
+        useSmallLog();
+        editQuery([&](StatisticsQuery& q) {
+            q.period = StatisticsPeriod::custom;
+            q.customStart = dayKey(start);
+            q.customEnd = dayKey(end);
+        });
+        open();
+        ASSERT_TRUE(publish());
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+};
 
 WorklogReference project(const char* name)
 {
@@ -420,16 +436,7 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString());
         ScopedLanguage language(row.language);
-        useSmallLog();
-        editQuery([](StatisticsQuery& q) {
-            q.period = StatisticsPeriod::custom;
-            q.customStart = dayKey(QDate(2026, 2, 3));
-            q.customEnd = dayKey(QDate(2026, 2, 4));
-        });
-        open();
-        ASSERT_TRUE(publish());
-        view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_NO_FATAL_FAILURE(openCustomDates(QDate(2026, 2, 3), QDate(2026, 2, 4)));
         for (auto [name, keys, day] : {std::tuple{QStringLiteral("statisticsCustomStart"), row.fromKeys, 15},
                                        std::tuple{QStringLiteral("statisticsCustomEnd"), row.throughKeys, 28}}) {
             SCOPED_TRACE(name.toStdString());
@@ -470,15 +477,7 @@ TEST_F(StatisticsFiltersTest, ACustomDateIsTypedAndShownWithItsYearInFull)
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString());
         ScopedLanguage language(row.language);
-        useSmallLog();
-        editQuery([](StatisticsQuery& q) {
-            q.period = StatisticsPeriod::custom;
-            q.customStart = dayKey(QDate(2026, 12, 2));
-        });
-        open();
-        ASSERT_TRUE(publish());
-        view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_NO_FATAL_FAILURE(openCustomDates(QDate(2026, 12, 2), QDate(2026, 12, 2)));
         auto* from = find<QDateEdit>(QStringLiteral("statisticsCustomStart"));
         EXPECT_TRUE(from->text().contains(QStringLiteral("2026"))) << from->text().toStdString();
         from->setFocus(Qt::MouseFocusReason);
