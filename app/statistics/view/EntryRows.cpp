@@ -98,21 +98,7 @@ std::vector<const StatisticsEntry*> sortedEntries(const std::vector<StatisticsEn
         std::stable_sort(out.begin(), out.end(), [](const StatisticsEntry* a, const StatisticsEntry* b) {
             return a->day.secondsSince(b->day) < 0;
         });
-    } else if (sort != StatisticsView::longestFirst) {
-        // The engine's order is newest day first but each day's entries from its first: newest
-        // first is the exact reverse of oldest first, the latest entry of the latest day on top.
-        // Equal activities keep this order too, and a key of no order shows it.
-        std::stable_sort(out.begin(), out.end(), [](const StatisticsEntry* a, const StatisticsEntry* b) {
-            if (const double days = a->day.secondsSince(b->day); days != 0)
-                return days > 0;
-            if (a->block.startMinute != b->block.startMinute)
-                return a->block.startMinute > b->block.startMinute;
-            if (a->block.endMinute != b->block.endMinute)
-                return a->block.endMinute > b->block.endMinute;
-            return uuidTextLess(b->block.id, a->block.id);
-        });
-    }
-    if (sort == StatisticsView::longestFirst) {
+    } else if (sort == StatisticsView::longestFirst) {
         std::stable_sort(out.begin(), out.end(), [](const StatisticsEntry* a, const StatisticsEntry* b) {
             const std::int64_t la = a->block.endMinute - a->block.startMinute;
             const std::int64_t lb = b->block.endMinute - b->block.startMinute;

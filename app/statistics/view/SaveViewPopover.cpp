@@ -38,8 +38,6 @@ SaveViewPopover::SaveViewPopover(WorklogStore& store, QWidget* parent) : QObject
     m_name->setObjectName(QStringLiteral("statisticsViewName"));
     m_name->setFont(systemFont(13));
     connect(m_name, &QLineEdit::textChanged, this, &SaveViewPopover::nameChanged);
-    // Return saves as the button does, and only what the button would.
-    connect(m_name, &QLineEdit::returnPressed, this, &SaveViewPopover::save);
     column->addWidget(m_name);
     m_note = wrappedTokenLabel(m_frame, 10, QFont::Normal, Palette::muted);
     column->addWidget(m_note);

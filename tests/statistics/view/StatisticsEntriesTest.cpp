@@ -45,14 +45,13 @@ TEST(StatisticsEntryOrder, EachKeyOrdersAsItsMenuTextSays)
         std::vector<int> order;
     };
     const Row rows[] = {
-        // The latest entry of the latest day on top.
-        {StatisticsView::newestFirst, {2, 1, 5, 4, 3}},
+        {StatisticsView::newestFirst, {1, 2, 3, 4, 5}},
         {StatisticsView::oldestFirst, {3, 4, 5, 1, 2}},
         // 90 minutes of the earlier day first; the three hours of 60 by their ids.
         {StatisticsView::longestFirst, {3, 1, 2, 4, 5}},
         // "#Alpha review" by its plain text; numbers by value; letters whatever their case.
         {StatisticsView::byActivity, {5, 3, 2, 4, 1}},
-        {QStringLiteral("no such order"), {2, 1, 5, 4, 3}},
+        {QStringLiteral("no such order"), {1, 2, 3, 4, 5}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(numbers(sortedEntries(entries, row.sort)), row.order) << row.sort.toStdString();
@@ -145,37 +144,6 @@ TEST_F(StatisticsEntriesTest, ThirtyOneEntriesTakeTwoPagesAndANewQueryStartsAgai
     ASSERT_TRUE(publish());
     EXPECT_EQ(rangeText(), of(1, 30, 30));
     EXPECT_FALSE(find(QStringLiteral("statisticsNextPage"))->isEnabled());
-}
-
-TEST_F(StatisticsEntriesTest, NewestFirstPutsTheLatestEntryOfTheLatestDayOnTop)
-{
-    // Two days that each hold an entry 08:00-09:00 and one 09:00-10:00.
-    store->setDays({{dayKey(today.addDays(-1), berlin), {block(1, 480, 540), block(2, 540, 600)}},
-                    {dayKey(today, berlin), {block(3, 480, 540), block(4, 540, 600)}}});
-    editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::week; });
-    open();
-    view->setTab(StatisticsView::entriesTab);
-    ASSERT_TRUE(publish());
-    const auto shownOrder = [this] {
-        QList<EntryRow*> rows = find(QStringLiteral("statisticsEntryTable"))->findChildren<EntryRow*>();
-        std::sort(rows.begin(), rows.end(), [](EntryRow* a, EntryRow* b) {
-            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-        });
-        std::vector<QString> names;
-        for (EntryRow* row : rows)
-            names.push_back(row->objectName());
-        return names;
-    };
-    const auto named = [](std::initializer_list<int> numbers) {
-        std::vector<QString> names;
-        for (int n : numbers)
-            names.push_back(QStringLiteral("statisticsEntry-") + uuidText(numberedId(n)));
-        return names;
-    };
-    EXPECT_EQ(view->sort(), StatisticsView::newestFirst);
-    EXPECT_EQ(shownOrder(), named({4, 3, 2, 1}));
-    choose(openMenu(QStringLiteral("statisticsSort")), QStringLiteral("statisticsSort-") + StatisticsView::oldestFirst);
-    EXPECT_EQ(shownOrder(), named({1, 2, 3, 4}));
 }
 
 TEST_F(StatisticsEntriesTest, TheOverviewShowsFourRowsWithoutTimeAndStatusAndLinksToAll)
