@@ -41,9 +41,15 @@ QString StatisticsTexts::compactDateRange(const StatisticsDateRange& range, cons
     const QDate upper = calendar.localDate(range.upper);
     if (lower.year() != upper.year() || lower.month() != upper.month())
         return dateRange(range, calendar);
-    // Pieced together from single fields this reads "1. Nov.–30, 2026" in German; the locale's
-    // own interval form keeps its order and punctuation, and writes one day once.
-    return SkeletonDateFormat::interval(range.lower, range.upper, u"yMMMd", language(), calendar.timeZone());
+    const QString code = language();
+    // English pieces the range together, "Mar 3–9, 2025", and one day as "Mar 3–3, 2025". The same
+    // pieces read "1. Nov.–30, 2026" in German, so the other languages take the locale's own
+    // interval form, which keeps their order and punctuation and writes one day once.
+    if (code == u"en")
+        return monthDay(range.lower, calendar) + u'\u2013' +
+               SkeletonDateFormat::format(range.upper, u"d", code, calendar.timeZone()) + u", " +
+               SkeletonDateFormat::format(range.upper, u"y", code, calendar.timeZone());
+    return SkeletonDateFormat::interval(range.lower, range.upper, u"yMMMd", code, calendar.timeZone());
 }
 
 QString StatisticsTexts::clockTime(Date instant, const QTimeZone& zone)

@@ -17,8 +17,8 @@ namespace StatisticsTexts {
 
 // "Mar 3, 2025 – Mar 9, 2025".
 QString dateRange(const StatisticsDateRange& range, const Calendar& calendar);
-// "Mar 3 – 9, 2025" within one month of one year, in the locale's interval form ("Mar 3, 2025"
-// for one day), else dateRange.
+// "Mar 3–9, 2025" within one month of one year ("Mar 3–3, 2025" for one day); in the other
+// languages the locale's interval form ("3.–9. März 2025", one day written once); else dateRange.
 QString compactDateRange(const StatisticsDateRange& range, const Calendar& calendar);
 // "Mar 5": a day key as abbreviated month and day.
 QString monthDay(Date day, const Calendar& calendar);
