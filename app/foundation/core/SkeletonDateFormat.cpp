@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include <unicode/datefmt.h>
+#include <unicode/dtitvfmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -123,6 +124,39 @@ QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringVi
         return QString();
     const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
     return formatWithPattern(instant, bestPattern(locale, skeleton), locale, zone);
+}
+
+QString SkeletonDateFormat::interval(Date from, Date to, QStringView skeleton, QStringView localeIdentifier,
+                                     const QTimeZone& zone)
+{
+    if (!from.isFinite() || !to.isFinite())
+        return QString();
+    const auto joined = [&] {
+        return format(from, skeleton, localeIdentifier, zone) + u'\u2013' + format(to, skeleton, localeIdentifier, zone);
+    };
+    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::DateIntervalFormat> formatter(
+        icu::DateIntervalFormat::createInstance(toIcu(skeleton), locale, status));
+    if (U_FAILURE(status) || !formatter)
+        return joined();
+    // The zone of the lower bound: a range of days is written in the zone its days were made in.
+    formatter->adoptTimeZone(icuZone(zone, from).release());
+    // The Gregorian calendar whatever calendar the locale would choose, as `format` has it.
+    icu::GregorianCalendar lower(locale, status);
+    icu::GregorianCalendar upper(locale, status);
+    if (U_FAILURE(status))
+        return joined();
+    lower.adoptTimeZone(icuZone(zone, from).release());
+    upper.adoptTimeZone(icuZone(zone, to).release());
+    lower.setTime(UDate(from.unixSeconds() * 1000.0), status);
+    upper.setTime(UDate(to.unixSeconds() * 1000.0), status);
+    icu::UnicodeString text;
+    icu::FieldPosition position(icu::FieldPosition::DONT_CARE);
+    formatter->format(lower, upper, text, position, status);
+    if (U_FAILURE(status))
+        return joined();
+    return fromIcu(text);
 }
 
 QString SkeletonDateFormat::mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone)

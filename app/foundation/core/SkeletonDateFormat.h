@@ -15,6 +15,12 @@ public:
     // `localeIdentifier` is an ICU locale id such as "en" or "de"; `zone` decides the day and time
     // the fields show. Never fails: should ICU refuse, the local date is written as yyyy-MM-dd.
     static QString format(Date instant, QStringView skeleton, QStringView localeIdentifier, const QTimeZone& zone);
+    // Two instants as one range through a skeleton, in the locale's own interval form: fields
+    // both share are written once ("Mar 3 – 9, 2025", "3.–9. März 2025"), a range within one
+    // day of the skeleton's fields is that day alone. Never fails: should ICU refuse, both are
+    // written through `format` and joined by an en dash.
+    static QString interval(Date from, Date to, QStringView skeleton, QStringView localeIdentifier,
+                            const QTimeZone& zone);
     // The locale's medium date style, no time ("7 Mar 2025", "07.03.2025").
     static QString mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone);
 };

@@ -12,12 +12,19 @@
 #include "workflows/reports/ReportFileExport.h"
 #include "workflows/reports/ReportRenderingError.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFutureWatcher>
+#include <QProgressBar>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
 
 namespace kavel {
 
@@ -114,6 +121,15 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 
+    // A long report (years of entries with their notes) takes seconds: the sheet says it works.
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("statisticsExportProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(l10n(u"Exporting…"));
+    m_progress->hide();
+    column->addWidget(m_progress);
+
     auto* buttons = new QHBoxLayout;
     auto* cancel = new KavelButton(l10n(u"Cancel"));
     cancel->setObjectName(QStringLiteral("statisticsExportCancel"));
@@ -138,22 +154,64 @@ QString StatisticsExportView::suggestedName(ReportFileFormat format)
     return QStringLiteral("KavelWorklog-Statistics.") + toText(format);
 }
 
+void StatisticsExportView::reject()
+{
+    // The file being written is finished first; the sheet then closes on its own.
+    if (!m_writing)
+        QDialog::reject();
+}
+
+void StatisticsExportView::setWriting(bool writing)
+{
+    m_writing = writing;
+    m_progress->setVisible(writing);
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(control))
+            control->setEnabled(!writing && (control != m_notes || m_entries->isChecked()));
+    }
+}
+
 void StatisticsExportView::save()
 {
+    if (m_writing)
+        return;
     const std::optional<QString> path = m_chooser.chooseSaveFile(suggestedName(m_format), contentType(m_format));
     if (!path)
         return;
-    try {
-        // Rendered in full before anything is written: a failure leaves an existing file untouched.
-        const QByteArray bytes = m_render(*m_result, m_format, includeNotes(), includeEntries());
-        ReportFileExport::writeAtomically(*path, bytes);
-    } catch (const std::exception& error) {
-        m_error = describeExportError(error);
+    m_errorLabel->hide();
+    setWriting(true);
+    // The work gets its own copies: the sheet may be gone by the time it ends.
+    auto work = [render = m_render, result = m_result, format = m_format, notes = includeNotes(),
+                 entries = includeEntries(), path = *path]() -> std::exception_ptr {
+        try {
+            // Rendered in full before anything is written: a failure leaves an existing file untouched.
+            const QByteArray bytes = render(*result, format, notes, entries);
+            ReportFileExport::writeAtomically(path, bytes);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return nullptr;
+    };
+    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const std::exception_ptr failure = watcher->result();
+        watcher->deleteLater();
+        setWriting(false);
+        if (!failure) {
+            accept();
+            return;
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            m_error = describeExportError(error);
+        } catch (...) {
+            m_error = describeExportError(std::runtime_error("export"));
+        }
         m_errorLabel->setText(*m_error);
         m_errorLabel->show();
-        return;
-    }
-    accept();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 } // namespace kavel

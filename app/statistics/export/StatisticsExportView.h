@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 
 namespace kavel {
 
@@ -19,8 +20,9 @@ class FileChooser;
 
 // The sheet that saves one frozen statistics result as a PDF report or a CSV file: the format,
 // whether the entries (and with them their notes) go in, and "Save…", which asks for the file,
-// renders, writes it atomically and closes the sheet, or shows why it could not. Window-modal
-// over its parent; every sheet starts with PDF and both options off.
+// renders and writes it atomically off the GUI thread with its progress on the sheet, then closes
+// the sheet or shows why it could not. Window-modal over its parent; every sheet starts with PDF
+// and both options off.
 class StatisticsExportView final : public QDialog {
     Q_OBJECT
 public:
@@ -41,8 +43,14 @@ public:
     // "KavelWorklog-Statistics." and the format's extension.
     static QString suggestedName(ReportFileFormat format);
 
+    // Whether a file is being rendered and written; the sheet waits for it before it closes.
+    bool isWriting() const { return m_writing; }
+
+    void reject() override;
+
 private:
     void save();
+    void setWriting(bool writing);
 
     std::shared_ptr<const StatisticsResult> m_result;
     FileChooser& m_chooser;
@@ -52,6 +60,8 @@ private:
     QCheckBox* m_entries = nullptr;
     QCheckBox* m_notes = nullptr;
     QLabel* m_errorLabel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    bool m_writing = false;
 };
 
 } // namespace kavel

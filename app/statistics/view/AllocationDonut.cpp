@@ -2,6 +2,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "statistics/engine/StatisticsResult.h"
+#include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsView.h"
 #include "statistics/view/geometry/DonutGeometry.h"
 #include "ui/controls/SystemFont.h"
@@ -126,12 +127,25 @@ void AllocationDonut::paintEvent(QPaintEvent*)
             p.drawPath(sectorPath(c, inner, outer, s.start, s.span));
         }
     }
-    // The total and the time mode in the hole.
+    // The total and the time mode in the hole. The total is the figure the card is for: below
+    // 65 % it shrinks on rather than lose its end.
     p.setPen(Palette::ink.resolve(*this));
-    fittedText(p, QRectF(c.x() - 40, c.y() - 14, 80, 18), TimelineLogic::durationLabel(m_total),
-               systemFont(14, QFont::DemiBold), 0.65);
+    p.setFont(totalFont());
+    p.drawText(totalBox(), Qt::AlignCenter, TimelineLogic::durationLabel(m_total));
     p.setPen(Palette::muted.resolve(*this));
     fittedText(p, QRectF(c.x() - 40, c.y() + 5, 80, 12), m_mode, systemFont(9), 0.7);
+}
+
+QRectF AllocationDonut::totalBox() const
+{
+    const QPointF c = centre();
+    return {c.x() - 40, c.y() - 14, 80, 18};
+}
+
+QFont AllocationDonut::totalFont() const
+{
+    return StatisticsMarks::fittingFont(systemFont(14, QFont::DemiBold), TimelineLogic::durationLabel(m_total),
+                                        totalBox().width());
 }
 
 std::vector<PaintedPart> AllocationDonut::paintedParts() const

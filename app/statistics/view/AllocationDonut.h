@@ -3,6 +3,7 @@
 #include "statistics/model/StatisticsAllocation.h"
 #include "timeline/accessibility/PaintedPart.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <cstdint>
@@ -23,6 +24,9 @@ public:
     QPointF centre() const;
     double outerRadius() const;
     double innerRadius() const { return outerRadius() * 0.73; }
+    // The box in the hole the total is written in, and the font that fits it there.
+    QRectF totalBox() const;
+    QFont totalFont() const;
     // Opens the allocation under a point of the ring, if any.
     void selectAt(QPointF point);
 

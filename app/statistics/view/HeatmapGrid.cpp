@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolTip>
 
 #include <cmath>
@@ -85,6 +86,7 @@ void HeatmapGrid::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (!m_focused && !m_geometry.days.empty())
         m_focused = 0;
+    showFocused();
     update();
 }
 
@@ -107,7 +109,24 @@ void HeatmapGrid::keyPressEvent(QKeyEvent* event)
     const std::ptrdiff_t next = std::ptrdiff_t(*m_focused) + step;
     if (next >= 0 && next < count) {
         m_focused = std::size_t(next);
+        showFocused();
         update();
+    }
+}
+
+void HeatmapGrid::showFocused()
+{
+    if (!m_focused)
+        return;
+    // The grid is wider than the card: the scroller it sits in brings the focused day into view.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+            if (area->widget() == this) {
+                const QPointF centre = m_geometry.cell(*m_focused).center() + QPointF(1, 1);
+                area->ensureVisible(int(centre.x()), int(centre.y()), 20, 0);
+            }
+            return;
+        }
     }
 }
 

@@ -34,6 +34,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Scrolls the focused day into view when the grid is wider than its scroller.
+    void showFocused();
+
     HeatmapGeometry m_geometry;
     Calendar m_calendar;
     std::function<void(Date)> m_choose;

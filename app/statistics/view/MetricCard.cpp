@@ -1,5 +1,6 @@
 #include "statistics/view/MetricCard.h"
 
+#include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/geometry/SmallShapes.h"
 #include "ui/controls/SymbolImage.h"
@@ -89,7 +90,8 @@ MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figu
     m_value->setObjectName(m_figure.id);
     m_value->setAccessibleName(m_figure.title + u": " + m_figure.value);
     m_value->setTone(Palette::ink);
-    m_value->setElides(true);
+    // Sized to fit by its card, never elided.
+    m_value->setElides(false);
     m_value->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Laid out by its first resize event, which comes before it shows or renders at all: a
     // layout now, at the size the card has before its row places it, would be measured for nothing.
@@ -128,10 +130,13 @@ void MetricCard::layOut()
     const double titleHeight = titleMetrics.height();
 
     // The value shrinks to the card's width only: the figures of the row keep one size wherever
-    // they fit, whichever footnote wraps beside them.
+    // they fit, whichever footnote wraps beside them. It is what the card is for: where even
+    // 65 % is too wide it shrinks on rather than lose its end.
     const QFont value = systemFont(22, QFont::DemiBold);
-    const QFont valueFont =
-        systemFont(fittingSize(value, m_figure.value, textWidth, 22, smallestSize(22, 0.65)), QFont::DemiBold);
+    const int smallest = smallestSize(22, 0.65);
+    QFont valueFont = systemFont(fittingSize(value, m_figure.value, textWidth, 22, smallest), QFont::DemiBold);
+    if (valueFont.pixelSize() == smallest)
+        valueFont = StatisticsMarks::fittingFont(valueFont, m_figure.value, textWidth);
     m_value->setTextFont(valueFont);
     const double valueHeight = QFontMetricsF(valueFont).height();
 

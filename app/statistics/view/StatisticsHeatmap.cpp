@@ -21,6 +21,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace kavel {
 
@@ -48,6 +51,31 @@ protected:
 
 private:
     double m_opacity;
+};
+
+// The grid's sideways scroller. A mouse wheel turns vertically: its steps move the weeks
+// sideways while there are weeks that way, and scroll the page once there are none.
+class HeatmapScroll final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPoint pixels = event->pixelDelta();
+        const QPoint angle = event->angleDelta();
+        if (std::abs(angle.x()) >= std::abs(angle.y()) && std::abs(pixels.x()) >= std::abs(pixels.y()))
+            return QScrollArea::wheelEvent(event);
+        QScrollBar* bar = horizontalScrollBar();
+        // A notch of 120 eighths of a degree moves three of the bar's steps, as a wheel does.
+        const int step = !pixels.isNull() ? -pixels.y() : -angle.y() * bar->singleStep() * 3 / 120;
+        const int before = bar->value();
+        bar->setValue(before + step);
+        if (bar->value() == before)
+            event->ignore();
+        else
+            event->accept();
+    }
 };
 
 QLocale displayLocale()
@@ -116,7 +144,7 @@ QWidget* buildHeatmap(const BlockContext& context, QWidget* parent)
     labelsAndGrid->addLayout(weekdays);
     auto* grid = new HeatmapGrid(g, calendar, [&view, &store](Date day) { StatisticsActions::showDay(view, store, day); },
                                  body);
-    auto* scroll = new QScrollArea(body);
+    auto* scroll = new HeatmapScroll(body);
     scroll->setObjectName(QStringLiteral("statisticsHeatmapScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,9 +7,12 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace kavel {
 
@@ -19,6 +22,27 @@ ToneLabel* StatisticsMarks::label(const QString& text, const QFont& font, Palett
     made->setTextFont(font);
     made->setTone(tone);
     return made;
+}
+
+int StatisticsMarks::figureColumnWidth(const QStringList& figures, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    // A label elides once its text is as wide as the label: one pixel more than the text.
+    for (const QString& figure : figures)
+        width = std::max(width, metrics.horizontalAdvance(figure) + 1);
+    return width;
+}
+
+QFont StatisticsMarks::fittingFont(QFont font, const QString& text, double width)
+{
+    // The screens' fonts are sized in pixels; measured in whole pixels, as the labels measure.
+    for (int pixels = font.pixelSize(); pixels > 1; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) < int(width))
+            return font;
+    }
+    font.setPixelSize(1);
+    return font;
 }
 
 QString StatisticsMarks::displayText(const WorklogReference& reference)

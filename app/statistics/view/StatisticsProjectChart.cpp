@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
@@ -31,7 +33,8 @@ ToneLabel* text(const QString& value, double size, PaletteColor tone, QWidget* p
     return label;
 }
 
-QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation, std::int64_t maximum, QWidget* parent)
+QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation, std::int64_t maximum,
+                   int durationWidth, QWidget* parent)
 {
     const QString id = allocation.id;
     auto* row = new StatisticsRowButton(parent);
@@ -49,9 +52,9 @@ QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation,
     bar->setObjectName(QStringLiteral("statisticsAllocationBar"));
     line->addWidget(bar, 1);
     ToneLabel* duration = text(TimelineLogic::durationLabel(allocation.minutes), 10, Palette::ink, row);
-    duration->setFixedWidth(65);
+    // As wide as the widest figure of the legend needs: the bar gives way, the figure is never cut.
+    duration->setFixedWidth(durationWidth);
     duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    duration->setElides(true);
     line->addWidget(duration);
     row->setFixedHeight(14);
     QObject::connect(row, &QAbstractButton::clicked, &view, [&view, id] { view.selectAllocation(id); });
@@ -73,8 +76,13 @@ QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
     auto* legend = new QVBoxLayout;
     legend->setSpacing(5);
     const std::int64_t maximum = result.allocations.empty() ? 1 : result.allocations.front().minutes;
-    for (std::size_t i = 0; i < result.allocations.size() && i < 6; ++i)
-        legend->addWidget(legendRow(view, result.allocations[i], maximum, card));
+    const std::size_t rows = std::min<std::size_t>(result.allocations.size(), 6);
+    QStringList durations;
+    for (std::size_t i = 0; i < rows; ++i)
+        durations << TimelineLogic::durationLabel(result.allocations[i].minutes);
+    const int durationWidth = StatisticsMarks::figureColumnWidth(durations, systemFont(10), 65);
+    for (std::size_t i = 0; i < rows; ++i)
+        legend->addWidget(legendRow(view, result.allocations[i], maximum, durationWidth, card));
     content->addLayout(legend);
 
     if (store.statisticsConfiguration().projectTagIDs.empty()) {

@@ -26,17 +26,24 @@ ToneLabel* text(const QString& value, const QFont& font, PaletteColor tone, QWid
     return label;
 }
 
+// A figure in its column: the column is as wide as its widest figure needs, never elided.
 ToneLabel* trailing(const QString& value, const QFont& font, PaletteColor tone, int width, QWidget* parent)
 {
     ToneLabel* label = text(value, font, tone, parent);
     label->setFixedWidth(width);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setElides(true);
     return label;
 }
 
+// The widths of a card's two figure columns: its durations (with, for people, the header above
+// them) and its entry counts.
+struct FigureColumns {
+    int duration;
+    int entries;
+};
+
 QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTotal& total, std::int64_t maximum,
-                      AppSection kind, QWidget* parent)
+                      AppSection kind, const FigureColumns& columns, QWidget* parent)
 {
     StatisticsView& view = context.view;
     WorklogStore& store = context.store;
@@ -54,8 +61,8 @@ QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTota
         ToneLabel* name = text(StatisticsMarks::displayText(reference), systemFont(10), Palette::ink, row);
         name->setElides(true);
         line->addWidget(name, 1);
-        line->addWidget(trailing(duration, systemFont(10), Palette::ink, 68, row));
-        line->addWidget(trailing(QString::number(total.entries), systemFont(10), Palette::muted, 36, row));
+        line->addWidget(trailing(duration, systemFont(10), Palette::ink, columns.duration, row));
+        line->addWidget(trailing(QString::number(total.entries), systemFont(10), Palette::muted, columns.entries, row));
     } else {
         line->setSpacing(9);
         row->setFixedHeight(20);
@@ -70,7 +77,7 @@ QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTota
         auto* bar = new ReferenceBar(total.minutes, maximum, view.color(id), row);
         bar->setObjectName(QStringLiteral("statisticsRankedBar"));
         line->addWidget(bar, 1);
-        line->addWidget(trailing(duration, systemFont(10), Palette::ink, 65, row));
+        line->addWidget(trailing(duration, systemFont(10), Palette::ink, columns.duration, row));
     }
     QObject::connect(row, &QAbstractButton::clicked, &store,
                      [&store, reference, kind] { StatisticsActions::selectReference(store, reference, kind); });
@@ -90,17 +97,29 @@ QWidget* buildRankedReferences(const BlockContext& context, const QString& title
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    QStringList durations;
+    QStringList entries;
+    for (const StatisticsReferenceTotal& total : values) {
+        durations << TimelineLogic::durationLabel(total.minutes);
+        entries << QString::number(total.entries);
+    }
+    FigureColumns columns{StatisticsMarks::figureColumnWidth(durations, systemFont(10), people ? 68 : 65),
+                          StatisticsMarks::figureColumnWidth(entries, systemFont(10), 36)};
     if (people) {
+        const QString linked = l10n(u"Linked time");
+        const QString counted = l10n(u"Entries");
+        columns.duration = StatisticsMarks::figureColumnWidth({linked}, systemFont(9), columns.duration);
+        columns.entries = StatisticsMarks::figureColumnWidth({counted}, systemFont(9), columns.entries);
         auto* header = new QHBoxLayout;
         header->addWidget(text(l10n(u"Person"), systemFont(9), Palette::muted, body));
         header->addStretch(1);
-        header->addWidget(trailing(l10n(u"Linked time"), systemFont(9), Palette::muted, 68, body));
-        header->addWidget(trailing(l10n(u"Entries"), systemFont(9), Palette::muted, 36, body));
+        header->addWidget(trailing(linked, systemFont(9), Palette::muted, columns.duration, body));
+        header->addWidget(trailing(counted, systemFont(9), Palette::muted, columns.entries, body));
         column->addLayout(header);
     }
     const std::int64_t maximum = values.empty() ? 0 : values.front().minutes;
     for (const StatisticsReferenceTotal& total : values)
-        column->addWidget(referenceRow(context, total, maximum, kind, body));
+        column->addWidget(referenceRow(context, total, maximum, kind, columns, body));
     if (values.empty()) {
         ToneLabel* empty = text(people ? l10n(u"Add @people to your entries.") : l10n(u"Add #tags to your entries."),
                                 systemFont(10), Palette::muted, body);

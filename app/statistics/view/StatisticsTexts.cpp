@@ -42,9 +42,26 @@ QString StatisticsTexts::compactDateRange(const StatisticsDateRange& range, cons
     if (lower.year() != upper.year() || lower.month() != upper.month())
         return dateRange(range, calendar);
     const QString code = language();
-    return monthDay(range.lower, calendar) + u'\u2013' +
-           SkeletonDateFormat::format(range.upper, u"d", code, calendar.timeZone()) + u", " +
-           SkeletonDateFormat::format(range.upper, u"y", code, calendar.timeZone());
+    // English pieces the range together, "Mar 3–9, 2025", and one day as "Mar 3–3, 2025". The same
+    // pieces read "1. Nov.–30, 2026" in German, so the other languages take the locale's own
+    // interval form, which keeps their order and punctuation and writes one day once.
+    if (code == u"en")
+        return monthDay(range.lower, calendar) + u'\u2013' +
+               SkeletonDateFormat::format(range.upper, u"d", code, calendar.timeZone()) + u", " +
+               SkeletonDateFormat::format(range.upper, u"y", code, calendar.timeZone());
+    return SkeletonDateFormat::interval(range.lower, range.upper, u"yMMMd", code, calendar.timeZone());
+}
+
+QString StatisticsTexts::clockTime(Date instant, const QTimeZone& zone)
+{
+    // "j": the hour in the locale's own cycle, 12 hours with its day period or 24.
+    return SkeletonDateFormat::format(instant, u"jm", language(), zone);
+}
+
+QString StatisticsTexts::clockTime(std::int64_t minuteOfDay)
+{
+    // A minute of a day in a zone without clock changes, so every minute is there.
+    return clockTime(Date::fromSecondsSince2001(double(minuteOfDay) * 60), QTimeZone::utc());
 }
 
 QStringList StatisticsTexts::comparisonContext(const StatisticsResult& result)
@@ -56,7 +73,7 @@ QStringList StatisticsTexts::comparisonContext(const StatisticsResult& result)
     if (result.comparisonCurrentRange && *result.comparisonCurrentRange != result.range)
         texts << l10n(u"· Comparison covers ") + dateRange(*result.comparisonCurrentRange, result.calendar);
     if (result.comparisonHorizon)
-        texts << l10n(u"Through ") + TimelineLogic::format(*result.comparisonHorizon);
+        texts << l10n(u"Through ") + clockTime(*result.comparisonHorizon);
     return texts;
 }
 

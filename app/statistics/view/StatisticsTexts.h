@@ -17,12 +17,18 @@ namespace StatisticsTexts {
 
 // "Mar 3, 2025 – Mar 9, 2025".
 QString dateRange(const StatisticsDateRange& range, const Calendar& calendar);
-// "Mar 3–9, 2025" within one month of one year, else dateRange.
+// "Mar 3–9, 2025" within one month of one year ("Mar 3–3, 2025" for one day); in the other
+// languages the locale's interval form ("3.–9. März 2025", one day written once); else dateRange.
 QString compactDateRange(const StatisticsDateRange& range, const Calendar& calendar);
 // "Mar 5": a day key as abbreviated month and day.
 QString monthDay(Date day, const Calendar& calendar);
 // "Mar 5, 2026": a day key in the abbreviated date style.
 QString abbreviatedDate(Date day, const Calendar& calendar);
+// A clock time in the interface language's own form ("2:30 PM", "14:30"): every time of day the
+// statistics pages show is written this one way. `minuteOfDay` counts from midnight.
+QString clockTime(std::int64_t minuteOfDay);
+// The time of day of an instant in `zone`, written as clockTime writes it.
+QString clockTime(Date instant, const QTimeZone& zone);
 // The comparison line: the period's range, then, when a comparison was made, the range compared
 // with, the part of the period compared when it is shorter, and the minute both stop at.
 QStringList comparisonContext(const StatisticsResult& result);

@@ -1,6 +1,5 @@
 #include "statistics/view/StatisticsView.h"
 
-#include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "statistics/engine/StatisticsController.h"
@@ -9,6 +8,7 @@
 #include "statistics/view/StatisticsBlocks.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsFilters.h"
+#include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/StatisticsTagSetupView.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "store/WorklogStore.h"
@@ -460,8 +460,7 @@ QWidget* StatisticsView::buildStatusLine(const StatisticsResult& result)
     row->addWidget(new SymbolView(QStringLiteral("externaldrive"), 12, Palette::muted, line));
     row->addWidget(caption(l10n(u"Local data"), QStringLiteral("statisticsLocalData")));
     // An instant: the system's zone, in the interface language.
-    const QString time = SkeletonDateFormat::format(result.generatedAt, u"jm", toText(AppLocalization::shared().language()),
-                                                    QTimeZone::systemTimeZone());
+    const QString time = StatisticsTexts::clockTime(result.generatedAt, QTimeZone::systemTimeZone());
     row->addWidget(caption(l10n(u"Updated ") + time, QStringLiteral("statisticsUpdated")));
     row->addStretch(1);
     if (m_controller->calculating())

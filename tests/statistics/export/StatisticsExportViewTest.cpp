@@ -16,11 +16,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -130,7 +137,7 @@ TEST_F(StatisticsExportViewTest, AFailedWriteShowsItsErrorAndTheNextAttemptSaves
     part<QCheckBox>(sheet, "statisticsExportIncludeEntries")->click();
     chooser.answer = path(u"not-a-folder/statistics.csv"_s);
     part<QPushButton>(sheet, "statisticsExportSave")->click();
-    ASSERT_TRUE(sheet->error());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->error().has_value(); }, 5000));
     EXPECT_FALSE(sheet->error()->isEmpty());
     auto* error = part<QLabel>(sheet, "statisticsExportError");
     EXPECT_TRUE(error->isVisible());
@@ -151,8 +158,8 @@ TEST_F(StatisticsExportViewTest, AFailedWriteShowsItsErrorAndTheNextAttemptSaves
     QPointer<StatisticsExportView> guard = sheet;
     chooser.answer = path(u"statistics.csv"_s);
     part<QPushButton>(sheet, "statisticsExportSave")->click();
-    EXPECT_EQ(contents(path(u"statistics.csv"_s)), StatisticsExporter::csv(*result, false, true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "a saved file closes the sheet";
+    EXPECT_EQ(contents(path(u"statistics.csv"_s)), StatisticsExporter::csv(*result, false, true));
 }
 
 TEST_F(StatisticsExportViewTest, APdfThatCannotBeSetSaysSoAndLeavesTheOldFile)
@@ -168,7 +175,7 @@ TEST_F(StatisticsExportViewTest, APdfThatCannotBeSetSaysSoAndLeavesTheOldFile)
     });
     chooser.answer = target;
     part<QPushButton>(sheet, "statisticsExportSave")->click();
-    ASSERT_TRUE(sheet->error());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->error().has_value(); }, 5000));
     EXPECT_EQ(*sheet->error(), ReportRenderingError().description());
     EXPECT_NE(*sheet->error(), BackupError::invalid().description());
     EXPECT_EQ(contents(target), QByteArray("old report"));
@@ -189,6 +196,45 @@ TEST_F(StatisticsExportViewTest, SavingAPdfWritesTheReportAndClosesTheSheet)
         GTEST_SKIP() << "poppler-utils are not installed: the saved report was not read back";
     const test::PdfPeer peer(dir.path());
     EXPECT_TRUE(peer.text(path(u"frozen.pdf"_s)).contains(u"Arbeitszeit: 1 h 30 Min."_s));
+}
+
+TEST_F(StatisticsExportViewTest, ALongExportIsWrittenOffTheWindowsThreadWithTheSheetsProgress)
+{
+    // A renderer that takes as long as the test lets it, and notes where it ran.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> rendering = false;
+    std::atomic<bool> onGuiThread = true;
+    QThread* gui = QThread::currentThread();
+    StatisticsExportView* sheet = open([&, released](const StatisticsResult& r, ReportFileFormat, bool, bool) {
+        onGuiThread = QThread::currentThread() == gui;
+        rendering = true;
+        // Bounded, so that a renderer run on the window's thread cannot hang the test.
+        released.wait_for(std::chrono::seconds(3));
+        return StatisticsExporter::csv(r, false, false);
+    });
+    QPointer<StatisticsExportView> guard = sheet;
+    chooser.answer = path(u"long.csv"_s);
+    part<QPushButton>(sheet, "statisticsExportSave")->click();
+    // Back from the click while the report is still being made: the window goes on.
+    EXPECT_FALSE(QFile::exists(path(u"long.csv"_s)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rendering.load(); }, 5000));
+    EXPECT_FALSE(onGuiThread.load());
+    auto* progress = part<QProgressBar>(sheet, "statisticsExportProgress");
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(sheet->isWriting());
+    // Nothing starts a second file or closes the sheet halfway.
+    EXPECT_FALSE(part<QPushButton>(sheet, "statisticsExportSave")->isEnabled());
+    EXPECT_FALSE(part<QCheckBox>(sheet, "statisticsExportIncludeEntries")->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+    const QString out = QCoreApplication::applicationDirPath() + u"/pictures"_s;
+    QDir().mkpath(out);
+    EXPECT_TRUE(sheet->grab().save(out + u"/statistics-export-writing.png"_s));
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "a saved file closes the sheet";
+    EXPECT_EQ(contents(path(u"long.csv"_s)), StatisticsExporter::csv(*result, false, false));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,8 +1,12 @@
-// The five key figures of a result, in the interface language, and the row on the real screen.
+// The five key figures of a result, in the interface language, and the row on the real screen;
+// every figure of the overview whole on the five-year log in the narrowest window.
 #include "StatisticsViewFixture.h"
+
+#include "WorklogGenerator.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "statistics/engine/StatisticsResult.h"
+#include "statistics/view/AllocationDonut.h"
 #include "statistics/view/StatisticsBlocks.h"
 #include "ui/controls/ToneLabel.h"
 
@@ -90,18 +94,20 @@ TEST(MetricCards, MeetingTimeAsksForTagsUntilSomeAreChosen)
     EXPECT_TRUE(metricFigures(r, true)[0].trend.empty());
 }
 
-TEST(MetricCards, ANarrowCardShrinksAndWrapsBeforeItElides)
+TEST(MetricCards, ANarrowCardShrinksAndWrapsAndItsValueIsNeverCut)
 {
     ScopedLanguage language(AppLanguage::en);
     const QString footnote = u'+' + TimelineLogic::durationLabel(4370) + l10n(u" vs previous period");
     struct Row {
         int width;
-        // Whether the value keeps its full size, and whether value and footnote show whole.
-        bool fullSize, fits;
+        // Whether the value keeps its full size, keeps at least 65 % of it, and whether the
+        // footnote shows whole.
+        bool fullSize, atLeastTwoThirds, noteWhole;
         qsizetype noteLines;
     };
-    // 185 is a card of the row on a screen 1000 wide; 120 leaves too little even for the smallest value.
-    const Row rows[] = {{420, true, true, 1}, {185, false, true, 2}, {120, false, false, 2}};
+    // 185 is a card of the row on a screen 1000 wide; 120 leaves too little even for 65 % of the
+    // value, which then shrinks on while the footnote is cut.
+    const Row rows[] = {{420, true, true, true, 1}, {185, false, true, true, 2}, {120, false, false, false, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         MetricCard card({l10n(u"Worked time"), TimelineLogic::durationLabel(4370), footnote, QStringLiteral("clock"),
@@ -111,12 +117,12 @@ TEST(MetricCards, ANarrowCardShrinksAndWrapsBeforeItElides)
         const ToneLabel* value = card.valueLabel();
         const int pixels = value->textFont().pixelSize();
         EXPECT_EQ(pixels == 22, row.fullSize) << pixels;
-        // Never below 65 % of the value's size.
-        EXPECT_GE(pixels, 15);
-        const bool valueFits = QFontMetrics(value->textFont()).horizontalAdvance(value->text()) < value->width();
-        EXPECT_EQ(valueFits, row.fits) << pixels << " in " << value->width();
+        EXPECT_EQ(pixels >= 15, row.atLeastTwoThirds) << pixels;
+        EXPECT_LT(QFontMetrics(value->textFont()).horizontalAdvance(value->text()), value->width())
+            << pixels << " in " << value->width();
         EXPECT_EQ(card.footnoteLines().size(), row.noteLines);
-        EXPECT_EQ(card.footnoteLines().join(u' ') == footnote, row.fits) << card.footnoteLines().join(u'|').toStdString();
+        EXPECT_EQ(card.footnoteLines().join(u' ') == footnote, row.noteWhole)
+            << card.footnoteLines().join(u'|').toStdString();
         // Whatever shows stays inside the card.
         EXPECT_GE(value->geometry().top(), 0);
         EXPECT_LE(value->geometry().bottom(), 82);
@@ -149,6 +155,88 @@ TEST_F(MetricRowTest, TheRowShowsTheResultsFiguresInEveryAnalysisSection)
         const auto cards = row->findChildren<MetricCard*>();
         ASSERT_EQ(cards.size(), 5);
         EXPECT_NEAR(cards[0]->width(), cards[4]->width(), 1);
+    }
+}
+
+class FiveYearFiguresTest : public StatisticsViewFixture {
+protected:
+    static void SetUpTestSuite() { log = new WorklogSnapshot(datagen::generateWorklog()); }
+    static void TearDownTestSuite()
+    {
+        delete log;
+        log = nullptr;
+    }
+    static WorklogSnapshot* log;
+};
+
+WorklogSnapshot* FiveYearFiguresTest::log = nullptr;
+
+// Whether a label shows its whole text: it elides once the text is as wide as it is.
+bool whole(const ToneLabel& label)
+{
+    return QFontMetrics(label.textFont()).horizontalAdvance(label.text()) < label.width();
+}
+
+TEST_F(FiveYearFiguresTest, NoFigureOfTheOverviewIsCutInAnyLanguageInTheNarrowestWindow)
+{
+    store->setDays(log->days);
+    ASSERT_TRUE(log->statisticsConfiguration.has_value());
+    store->setStatisticsConfiguration(*log->statisticsConfiguration);
+    StatisticsQuery all = store->statisticsQuery();
+    all.period = StatisticsPeriod::all;
+    store->setStatisticsQuery(all);
+    // The main window is at least 920 wide, of which the sidebar takes 220.
+    const QSize narrowest(920 - 220, 900);
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        ScopedLanguage shown(language);
+        open(AppSection::statistics, narrowest);
+        ASSERT_TRUE(publish());
+        const StatisticsResult& result = *view->controller().result();
+        ASSERT_FALSE(result.allocations.empty());
+        ASSERT_FALSE(result.people.empty());
+
+        for (const char* id : {"statisticsWorked", "statisticsAverage", "statisticsMeetings", "statisticsProjects",
+                               "statisticsCoverage"}) {
+            auto* value = find<ToneLabel>(QString::fromLatin1(id));
+            ASSERT_NE(value, nullptr) << id;
+            EXPECT_TRUE(whole(*value)) << id << ": " << value->text().toStdString() << " in " << value->width();
+        }
+        auto* donut = find<AllocationDonut>(QStringLiteral("statisticsDonut"));
+        ASSERT_NE(donut, nullptr);
+        const QString total = TimelineLogic::durationLabel(result.minutes);
+        EXPECT_LT(QFontMetricsF(donut->totalFont()).horizontalAdvance(total), donut->totalBox().width())
+            << total.toStdString();
+
+        // The figures beside the bars of the legend and the ranked lists, and the people's column
+        // headers: each is found on the screen and shows whole.
+        std::set<QString> figures{l10n(u"Linked time"), l10n(u"Entries")};
+        for (std::size_t i = 0; i < result.allocations.size() && i < 6; ++i)
+            figures.insert(TimelineLogic::durationLabel(result.allocations[i].minutes));
+        for (std::size_t i = 0; i < result.tags.size() && i < 5; ++i)
+            figures.insert(TimelineLogic::durationLabel(result.tags[i].minutes));
+        for (std::size_t i = 0; i < result.people.size() && i < 4; ++i) {
+            figures.insert(TimelineLogic::durationLabel(result.people[i].minutes));
+            figures.insert(QString::number(result.people[i].entries));
+        }
+        std::set<QString> seen;
+        for (ToneLabel* label : view->findChildren<ToneLabel*>()) {
+            if (!figures.count(label->text()) || !label->isVisibleTo(view.get()))
+                continue;
+            seen.insert(label->text());
+            EXPECT_TRUE(whole(*label)) << label->text().toStdString() << " in " << label->width();
+        }
+        EXPECT_EQ(seen, figures);
+        if (language == AppLanguage::en || language == AppLanguage::de || language == AppLanguage::pl) {
+            for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+                QApplication::setPalette(Palette::qtPalette(look));
+                settle();
+                const QString name =
+                    QStringLiteral("statistics-five-years-%1-%2.png").arg(toText(language), toText(look));
+                EXPECT_TRUE(view->grab().save(pictures().filePath(name))) << name.toStdString();
+            }
+            QApplication::setPalette(Palette::qtPalette(AppearanceLook::light));
+        }
     }
 }
 

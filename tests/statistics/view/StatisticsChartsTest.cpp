@@ -19,6 +19,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QScrollArea>
 
 #include <map>
 
@@ -357,6 +360,66 @@ TEST_F(StatisticsChartsTest, TheDonutAndItsLegendOpenAnAllocationAndTheHintFollo
     ASSERT_TRUE(publish());
     EXPECT_EQ(find<QLabel>(QStringLiteral("statisticsProjectHint"))->text(), l10n(u"No confirmed project time in this period."));
     EXPECT_EQ(find(QStringLiteral("statisticsAllocation-#alpha")), nullptr);
+}
+
+TEST_F(StatisticsChartsTest, AYearOfDaysScrollsSidewaysByWheelAndKeepsTheFocusedDayInView)
+{
+    useSmallLog();
+    editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::year; });
+    open();
+    ASSERT_TRUE(publish());
+    auto* grid = find<HeatmapGrid>(QStringLiteral("statisticsHeatmapGrid"));
+    auto* scroll = find<QScrollArea>(QStringLiteral("statisticsHeatmapScroll"));
+    auto* page = find<QScrollArea>(QStringLiteral("statisticsScroll"));
+    ASSERT_TRUE(grid && scroll && page);
+    QWidget* viewport = scroll->viewport();
+    ASSERT_GT(grid->width(), viewport->width());
+    QScrollBar* weeks = scroll->horizontalScrollBar();
+    // Whether the grid took the turn; one it leaves goes on to the page (a wheel event sent
+    // here, not by the system, goes no further).
+    const auto turn = [&](int notches) {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        settle();
+        return wheel.isAccepted();
+    };
+    // Turning towards you moves on to later weeks, away from you back again.
+    EXPECT_EQ(weeks->value(), 0);
+    EXPECT_TRUE(turn(-1));
+    EXPECT_GT(weeks->value(), 0);
+    EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(turn(1));
+    EXPECT_EQ(weeks->value(), 0);
+    // Before the first week and past the last the turn is the page's.
+    EXPECT_FALSE(turn(1));
+    for (int i = 0; i < 100 && weeks->value() < weeks->maximum(); ++i)
+        turn(-1);
+    ASSERT_EQ(weeks->value(), weeks->maximum());
+    EXPECT_FALSE(turn(-1));
+
+    // The keys move the focus a week at a time and the grid follows it, either way.
+    weeks->setValue(0);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    grid->setFocus(Qt::TabFocusReason);
+    const auto focusedInView = [&] {
+        const QRectF cell = grid->geometry().cell(*grid->focusedDay()).translated(1, 1);
+        const QRect shown(grid->mapTo(viewport, cell.toAlignedRect().topLeft()), cell.toAlignedRect().size());
+        return viewport->rect().contains(shown);
+    };
+    for (int i = 0; i < 50; ++i) {
+        QTest::keyClick(grid, Qt::Key_Right);
+        ASSERT_TRUE(focusedInView()) << "after " << i + 1 << " steps right";
+    }
+    EXPECT_GE(*grid->focusedDay(), 350u);
+    EXPECT_GT(weeks->value(), 0);
+    for (int i = 0; i < 50; ++i) {
+        QTest::keyClick(grid, Qt::Key_Left);
+        ASSERT_TRUE(focusedInView()) << "after " << i + 1 << " steps left";
+    }
+    EXPECT_EQ(weeks->value(), 0);
 }
 
 TEST_F(StatisticsChartsTest, AHeatmapDayOpensItsEntriesInOneQueryChange)

@@ -14,13 +14,30 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
 
 using Menu = StatisticsFilters::Menu;
 
-class StatisticsFiltersTest : public StatisticsPanelsFixture {};
+class StatisticsFiltersTest : public StatisticsPanelsFixture {
+protected:
+    // The screen with the custom period from one day through another, ready for typing.
+    void openCustomDates(QDate start, QDate end)
+    {
+        useSmallLog();
+        editQuery([&](StatisticsQuery& q) {
+            q.period = StatisticsPeriod::custom;
+            q.customStart = dayKey(start);
+            q.customEnd = dayKey(end);
+        });
+        open();
+        ASSERT_TRUE(publish());
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+};
 
 WorklogReference project(const char* name)
 {
@@ -308,7 +325,37 @@ TEST(StatisticsComparisonLine, NamesWhatWasComparedAndWhereItStops)
               (QStringList{QStringLiteral("Mar 1, 2026 \u2013 Mar 31, 2026"),
                            QStringLiteral("\u00B7 Compared with Feb 1, 2026 \u2013 Feb 4, 2026"),
                            QStringLiteral("\u00B7 Comparison covers Mar 1, 2026 \u2013 Mar 4, 2026"),
-                           QStringLiteral("Through 14:30")}));
+                           QStringLiteral("Through 2:30\u202FPM")}));
+    ScopedLanguage german(AppLanguage::de);
+    EXPECT_EQ(StatisticsTexts::comparisonContext(result).last(), QStringLiteral("Bis 14:30"));
+}
+
+TEST_F(StatisticsFiltersTest, OnePageWritesEveryTimeOfDayInTheLanguagesOneClock)
+{
+    useSmallLog();
+    // This week, compared with the last, stops at the minute of now.
+    editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::week; });
+    // ICU puts a narrow no-break space before the day period.
+    const QRegularExpression twelveHours(QStringLiteral("\\d.?[AP]M$"));
+    const QRegularExpression twentyFourHours(QStringLiteral(" \\d{2}:\\d{2}$"));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        ScopedLanguage shown(language);
+        open();
+        ASSERT_TRUE(publish());
+        ASSERT_TRUE(view->controller().result()->comparisonHorizon.has_value());
+        QStringList times;
+        for (ToneLabel* label : find(QStringLiteral("statisticsComparisonLine"))->findChildren<ToneLabel*>()) {
+            if (label->text().startsWith(l10n(u"Through ")))
+                times << label->text();
+        }
+        times << find<ToneLabel>(QStringLiteral("statisticsUpdated"))->text();
+        ASSERT_EQ(times.size(), 2) << times.join(u'|').toStdString();
+        for (const QString& time : times)
+            EXPECT_TRUE((language == AppLanguage::en ? twelveHours : twentyFourHours).match(time).hasMatch())
+                << time.toStdString();
+        view.reset();
+    }
 }
 
 TEST_F(StatisticsFiltersTest, TheClearButtonMovesBelowTheLineWhenBothDoNotFit)
@@ -369,6 +416,82 @@ TEST_F(StatisticsFiltersTest, CustomDatesShowOnlyForTheCustomPeriodAndWriteTheDa
         EXPECT_EQ(Calendar(row.zone).localDate(range.lower), skipped.addDays(-2));
         EXPECT_EQ(Calendar(row.zone).localDate(range.upper), skipped);
         EXPECT_EQ(find<QDateEdit>(QStringLiteral("statisticsCustomStart"))->date(), skipped);
+    }
+}
+
+TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
+{
+    // Each key reaches the query at once and the screen follows it before the next key, as it
+    // does for a user typing.
+    struct Row {
+        AppLanguage language;
+        QString fromKeys;
+        QString throughKeys;
+        QString shownFrom;
+    };
+    const Row rows[] = {
+        {AppLanguage::en, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("2/15/2026")},
+        {AppLanguage::de, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("15.02.2026")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        ScopedLanguage language(row.language);
+        ASSERT_NO_FATAL_FAILURE(openCustomDates(QDate(2026, 2, 3), QDate(2026, 2, 4)));
+        for (auto [name, keys, day] : {std::tuple{QStringLiteral("statisticsCustomStart"), row.fromKeys, 15},
+                                       std::tuple{QStringLiteral("statisticsCustomEnd"), row.throughKeys, 28}}) {
+            SCOPED_TRACE(name.toStdString());
+            auto* field = find<QDateEdit>(name);
+            ASSERT_NE(field, nullptr);
+            field->setFocus(Qt::MouseFocusReason);
+            field->setSelectedSection(QDateTimeEdit::DaySection);
+            for (QChar key : keys) {
+                QTest::keyClick(field, key.toLatin1());
+                settle();
+            }
+            EXPECT_EQ(field->date(), QDate(2026, 2, day));
+            EXPECT_EQ(field, find<QDateEdit>(name));
+        }
+        const StatisticsQuery& q = store->statisticsQuery();
+        EXPECT_EQ(q.customStart, dayKey(QDate(2026, 2, 15)));
+        EXPECT_EQ(q.customEnd, dayKey(QDate(2026, 2, 28)));
+        ASSERT_TRUE(publish());
+        EXPECT_EQ(find<QDateEdit>(QStringLiteral("statisticsCustomStart"))->text(), row.shownFrom);
+        view.reset();
+    }
+}
+
+TEST_F(StatisticsFiltersTest, ACustomDateIsTypedAndShownWithItsYearInFull)
+{
+    // Typed from the first field on; a field whose digits are complete hands on to the next.
+    struct Row {
+        AppLanguage language;
+        QString typed;
+        QString shown;
+    };
+    const Row rows[] = {
+        {AppLanguage::en, QStringLiteral("03012025"), QStringLiteral("3/1/2025")},
+        {AppLanguage::de, QStringLiteral("01032025"), QStringLiteral("01.03.2025")},
+        {AppLanguage::fr, QStringLiteral("01032025"), QStringLiteral("01/03/2025")},
+        {AppLanguage::pl, QStringLiteral("01032025"), QStringLiteral("1.03.2025")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        ScopedLanguage language(row.language);
+        ASSERT_NO_FATAL_FAILURE(openCustomDates(QDate(2026, 12, 2), QDate(2026, 12, 2)));
+        auto* from = find<QDateEdit>(QStringLiteral("statisticsCustomStart"));
+        EXPECT_TRUE(from->text().contains(QStringLiteral("2026"))) << from->text().toStdString();
+        from->setFocus(Qt::MouseFocusReason);
+        from->setCurrentSectionIndex(0);
+        from->setSelectedSection(from->sectionAt(0));
+        for (QChar key : row.typed) {
+            QTest::keyClick(from, key.toLatin1());
+            settle();
+        }
+        QTest::keyClick(from, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(Calendar(berlin).localDate(store->statisticsQuery().customStart), QDate(2025, 3, 1));
+        EXPECT_EQ(from->text(), row.shown);
+        view.reset();
     }
 }
 

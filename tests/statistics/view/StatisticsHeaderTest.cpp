@@ -8,24 +8,45 @@ namespace KAVEL_TEST_SCOPE {
 
 class StatisticsHeaderTest : public StatisticsPanelsFixture {};
 
-TEST(StatisticsDateTexts, OneMonthOfOneYearReadsShortElseBothDatesInFull)
+TEST(StatisticsDateTexts, OneMonthOfOneYearReadsShortInEachLanguagesOwnFormElseBothDatesInFull)
 {
-    ScopedLanguage language(AppLanguage::en);
     const Calendar calendar(berlin);
     const auto range = [&](QDate a, QDate b) { return StatisticsDateRange{dayKey(a, berlin), dayKey(b, berlin)}; };
+    // ICU writes thin and narrow no-break spaces where the locale asks for them.
+    const auto text = [](const char16_t* s) { return QString::fromUtf16(s); };
     struct Row {
+        AppLanguage language;
         const char* name;
         StatisticsDateRange range;
         QString text;
     };
+    const StatisticsDateRange day = range({2026, 12, 18}, {2026, 12, 18});
+    const StatisticsDateRange month = range({2026, 11, 1}, {2026, 11, 30});
+    const StatisticsDateRange months = range({2026, 2, 24}, {2026, 3, 2});
+    const StatisticsDateRange years = range({2025, 3, 30}, {2026, 3, 2});
     const Row rows[] = {
-        {"one week in March", range({2025, 3, 3}, {2025, 3, 9}), QStringLiteral("Mar 3\u20139, 2025")},
-        {"one day", range({2025, 3, 3}, {2025, 3, 3}), QStringLiteral("Mar 3\u20133, 2025")},
-        {"across a month's end", range({2025, 2, 24}, {2025, 3, 2}), QStringLiteral("Feb 24, 2025 \u2013 Mar 2, 2025")},
-        {"March of two years", range({2024, 3, 30}, {2025, 3, 2}), QStringLiteral("Mar 30, 2024 \u2013 Mar 2, 2025")},
+        {AppLanguage::en, "one day", day, text(u"Dec 18\u201318, 2026")},
+        {AppLanguage::en, "one month", month, text(u"Nov 1\u201330, 2026")},
+        {AppLanguage::en, "across months", months, text(u"Feb 24, 2026 \u2013 Mar 2, 2026")},
+        {AppLanguage::en, "March of two years", years, text(u"Mar 30, 2025 \u2013 Mar 2, 2026")},
+        {AppLanguage::de, "one day", day, text(u"18. Dez. 2026")},
+        {AppLanguage::de, "one month", month, text(u"1.\u201330. Nov. 2026")},
+        {AppLanguage::de, "across months", months, text(u"24. Feb. 2026 \u2013 2. M\u00E4rz 2026")},
+        {AppLanguage::de, "March of two years", years, text(u"30. M\u00E4rz 2025 \u2013 2. M\u00E4rz 2026")},
+        {AppLanguage::fr, "one day", day, text(u"18 d\u00E9c. 2026")},
+        {AppLanguage::fr, "one month", month, text(u"1\u201330 nov. 2026")},
+        {AppLanguage::fr, "across months", months, text(u"24 f\u00E9vr. 2026 \u2013 2 mars 2026")},
+        {AppLanguage::fr, "March of two years", years, text(u"30 mars 2025 \u2013 2 mars 2026")},
+        {AppLanguage::pl, "one day", day, text(u"18 gru 2026")},
+        {AppLanguage::pl, "one month", month, text(u"1\u201330 lis 2026")},
+        {AppLanguage::pl, "across months", months, text(u"24 lut 2026 \u2013 2 mar 2026")},
+        {AppLanguage::pl, "March of two years", years, text(u"30 mar 2025 \u2013 2 mar 2026")},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(StatisticsTexts::compactDateRange(row.range, calendar), row.text) << row.name;
+    for (const Row& row : rows) {
+        ScopedLanguage language(row.language);
+        EXPECT_EQ(StatisticsTexts::compactDateRange(row.range, calendar), row.text)
+            << toText(row.language).toStdString() << ": " << row.name;
+    }
 }
 
 TEST_F(StatisticsHeaderTest, ThePeriodReadsItsTitleUntilARangeArrivesAndAllRecordedDatesCompareNothing)
