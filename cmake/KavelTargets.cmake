@@ -209,7 +209,9 @@ function(kavel_module name)
     add_library(${name} MODULE ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     # What it links but never calls (the speech package's language runtime, say) stays unmapped.
-    target_link_options(${name} PRIVATE LINKER:--as-needed)
+    target_link_options(${name} PRIVATE LINKER:--as-needed
+        "LINKER:--dynamic-list=${PROJECT_SOURCE_DIR}/cmake/ModuleHostSymbols.list")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ModuleHostSymbols.list)
     set_target_properties(${name} PROPERTIES
         PREFIX lib
         LIBRARY_OUTPUT_DIRECTORY ${KAVEL_MODULE_BUILD_DIR}
@@ -219,12 +221,11 @@ function(kavel_module name)
     install(TARGETS ${name} LIBRARY DESTINATION ${KAVEL_MODULE_INSTALL_DIR})
 endfunction()
 
-# A program that opens the modules shares its interface language with them: a module's own copy of
-# the catalogue's entry points gives way to the program's.
+# A program that opens the modules shares its interface language with them: the catalogue's entry
+# points, which a module takes from the program (cmake/ModuleHostSymbols.list).
 function(kavel_module_host target)
     target_link_options(${target} PRIVATE
-        "LINKER:--export-dynamic-symbol=_ZN5kavel4l10n*"
-        "LINKER:--export-dynamic-symbol=_ZN5kavel6l10nIn*"
-        "LINKER:--export-dynamic-symbol=_ZN5kavel11l10nMessage*"
-        "LINKER:--export-dynamic-symbol=_ZN5kavel15AppLocalization*")
+        "LINKER:--export-dynamic-symbol=_ZN5kavel4l10nE11QStringViewRK5QListI7QStringE"
+        "LINKER:--export-dynamic-symbol=_ZN5kavel6l10nInE11QStringViewS0_RK5QListI7QStringE"
+        "LINKER:--export-dynamic-symbol=_ZN5kavel11l10nMessageE11QStringViewRK5QListI7QStringE")
 endfunction()
