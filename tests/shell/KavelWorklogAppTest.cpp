@@ -4,6 +4,7 @@
 #include "ai/entry/AIEntryTestSupport.h"
 #include "ai/report-view/AIReportView.h"
 #include "ai/support/AIFakes.h"
+#include "calendar/meetings/MeetingSound.h"
 #include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
 #include "main-window/ContentView.h"
@@ -272,8 +273,12 @@ TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
     const QStringList audio{QStringLiteral("libpulse"), QStringLiteral("libQt6Multimedia"), QStringLiteral("libsoxr")};
     const QStringList started = mappedLibraries();
     ASSERT_TRUE(started.contains(QStringLiteral("libQt6Widgets"))) << started.join(u' ').toStdString();
-    for (const QString& library : audio)
+    for (const QString& library : audio + QStringList{QStringLiteral("libcanberra")})
         EXPECT_FALSE(started.contains(library)) << library.toStdString();
+
+    // The first meeting sound opens the desktop's sound library.
+    playDesktopSound("message-new-instant");
+    EXPECT_TRUE(mappedLibraries().contains(QStringLiteral("libcanberra")));
 
     // The first look at the microphones opens the audio.
     app->dictation().localSpeech().microphones();
