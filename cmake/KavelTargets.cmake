@@ -11,13 +11,17 @@ function(kavel_strict target)
         QT_NO_CAST_FROM_ASCII QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# kavel_library(<name> DIR <dir> [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...] [FILES <file>...]
-#               [PUBLIC <libs>...] [PRIVATE <libs>...] [PCH <headers>...])
+# kavel_library(<name> DIR <dir> [ONLY_FILES] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...]
+#               [FILES <file>...] [PUBLIC <libs>...] [PRIVATE <libs>...] [PCH <headers>...])
 # Collects every .cpp/.h below DIR (minus the EXCLUDE subfolders and the EXCLUDE_FILES, named
-# relative to DIR; plus the FILES) into one static library.
+# relative to DIR; plus the FILES) into one static library; with ONLY_FILES just the FILES, as a
+# library of DIR's.
 function(kavel_library name)
-    cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;EXCLUDE_FILES;FILES;PUBLIC;PRIVATE;PCH" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    cmake_parse_arguments(ARG "ONLY_FILES" "DIR" "EXCLUDE;EXCLUDE_FILES;FILES;PUBLIC;PRIVATE;PCH" ${ARGN})
+    set(sources "")
+    if(NOT ARG_ONLY_FILES)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    endif()
     foreach(ex IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${ex}/")
     endforeach()

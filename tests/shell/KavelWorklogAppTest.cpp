@@ -257,8 +257,9 @@ QStringList mappedLibraries()
     return names;
 }
 
-// The runtimes of dictation, of the on-device model and of the calendar server come with their
-// first use, not with the start; this process maps them only then. (Each case runs in a process of
+// The runtimes of dictation and of the calendar server, and the desktop's sound library, come with
+// their first use, not with the start (on a store without a calendar of the server's); this
+// process maps them only then. (Each case runs in a process of
 // its own, so no earlier case opened them.)
 TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
 {
@@ -275,6 +276,17 @@ TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
     ASSERT_TRUE(started.contains(QStringLiteral("libQt6Widgets"))) << started.join(u' ').toStdString();
     for (const QString& library : audio + QStringList{QStringLiteral("libcanberra")})
         EXPECT_FALSE(started.contains(library)) << library.toStdString();
+
+    const QStringList calendarServer{QStringLiteral("libecal-2.0"), QStringLiteral("libcamel-1.2"),
+                                     QStringLiteral("libedataserver-1.2")};
+    for (const QString& library : calendarServer)
+        EXPECT_FALSE(started.contains(library)) << library.toStdString();
+
+    // The list of every calendar (the calendar pane's) opens the calendar server's reader.
+    app->store()->calendarService()->listEveryCalendar();
+    const QStringList listing = mappedLibraries();
+    for (const QString& library : calendarServer)
+        EXPECT_TRUE(listing.contains(library)) << library.toStdString();
 
     // The first meeting sound opens the desktop's sound library.
     playDesktopSound("message-new-instant");
