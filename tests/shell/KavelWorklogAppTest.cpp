@@ -257,9 +257,9 @@ QStringList mappedLibraries()
     return names;
 }
 
-// The runtimes of dictation and of the calendar server, and the desktop's sound library, come with
-// their first use, not with the start (on a store without a calendar of the server's); this
-// process maps them only then. (Each case runs in a process of
+// The runtimes of dictation, of the on-device model and of the calendar server, and the desktop's
+// sound library, come with their first use, not with the start (on a store without a calendar of
+// the server's); this process maps them only then. (Each case runs in a process of
 // its own, so no earlier case opened them.)
 TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
 {
@@ -277,6 +277,8 @@ TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
     for (const QString& library : audio + QStringList{QStringLiteral("libcanberra")})
         EXPECT_FALSE(started.contains(library)) << library.toStdString();
 
+    for (const QString& library : {QStringLiteral("libllama"), QStringLiteral("libggml")})
+        EXPECT_FALSE(started.contains(library)) << library.toStdString();
     const QStringList calendarServer{QStringLiteral("libecal-2.0"), QStringLiteral("libcamel-1.2"),
                                      QStringLiteral("libedataserver-1.2")};
     for (const QString& library : calendarServer)
