@@ -22,16 +22,16 @@ struct Canberra {
     static const Canberra* shared()
     {
         static const std::optional<Canberra> library = []() -> std::optional<Canberra> {
-            // Never unloaded: the context lives as long as the process.
-            auto* file = new QLibrary(QStringLiteral("canberra"), 0);
-            if (!file->load())
+            // Its destruction at exit leaves the library loaded, as the context needs it to the end.
+            static QLibrary file(QStringLiteral("canberra"), 0);
+            if (!file.load())
                 return std::nullopt;
             Canberra c;
-            c.create = reinterpret_cast<decltype(c.create)>(file->resolve("ca_context_create"));
-            c.changeProps = reinterpret_cast<decltype(c.changeProps)>(file->resolve("ca_context_change_props"));
-            c.open = reinterpret_cast<decltype(c.open)>(file->resolve("ca_context_open"));
-            c.play = reinterpret_cast<decltype(c.play)>(file->resolve("ca_context_play"));
-            c.destroy = reinterpret_cast<decltype(c.destroy)>(file->resolve("ca_context_destroy"));
+            c.create = reinterpret_cast<decltype(c.create)>(file.resolve("ca_context_create"));
+            c.changeProps = reinterpret_cast<decltype(c.changeProps)>(file.resolve("ca_context_change_props"));
+            c.open = reinterpret_cast<decltype(c.open)>(file.resolve("ca_context_open"));
+            c.play = reinterpret_cast<decltype(c.play)>(file.resolve("ca_context_play"));
+            c.destroy = reinterpret_cast<decltype(c.destroy)>(file.resolve("ca_context_destroy"));
             if (!c.create || !c.changeProps || !c.open || !c.play || !c.destroy)
                 return std::nullopt;
             return c;
