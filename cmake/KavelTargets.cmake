@@ -11,14 +11,24 @@ function(kavel_strict target)
         QT_NO_CAST_FROM_ASCII QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
 endfunction()
 
-# kavel_library(<name> DIR <dir> [EXCLUDE <subdir>...] [PUBLIC <libs>...] [PRIVATE <libs>...] [PCH <headers>...])
-# Collects every .cpp/.h below DIR (minus the EXCLUDE subfolders) into one static library.
+# kavel_library(<name> DIR <dir> [ONLY_FILES] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...]
+#               [FILES <file>...] [PUBLIC <libs>...] [PRIVATE <libs>...] [PCH <headers>...])
+# Collects every .cpp/.h below DIR (minus the EXCLUDE subfolders and the EXCLUDE_FILES, named
+# relative to DIR; plus the FILES) into one static library; with ONLY_FILES just the FILES, as a
+# library of DIR's.
 function(kavel_library name)
-    cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;PUBLIC;PRIVATE;PCH" ${ARGN})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    cmake_parse_arguments(ARG "ONLY_FILES" "DIR" "EXCLUDE;EXCLUDE_FILES;FILES;PUBLIC;PRIVATE;PCH" ${ARGN})
+    set(sources "")
+    if(NOT ARG_ONLY_FILES)
+        file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
+    endif()
     foreach(ex IN LISTS ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${ex}/")
     endforeach()
+    foreach(ex IN LISTS ARG_EXCLUDE_FILES)
+        list(REMOVE_ITEM sources ${ARG_DIR}/${ex})
+    endforeach()
+    list(APPEND sources ${ARG_FILES})
     # A folder whose widgets are still to come declares its library already; it appears with
     # its first source file.
     set(compiled ${sources})
@@ -105,6 +115,8 @@ function(kavel_test name)
         target_precompile_headers(${name} PRIVATE ${ARG_PCH})
     endif()
     kavel_strict(${name})
+    # The tests open the modules as the program does.
+    kavel_module_host(${name})
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -186,4 +198,38 @@ function(kavel_include_views)
             file(CREATE_LINK ${source} ${view}/${root} SYMBOLIC)
         endforeach()
     endforeach()
+endfunction()
+
+# The program's modules: shared libraries of ours that the program opens on first use (see
+# foundation/core/ProgramModule), built into <build>/lib/kavelworklog and installed into
+# lib/kavelworklog beside the runtimes they load, which they find through their own run path.
+set(KAVEL_MODULE_BUILD_DIR ${PROJECT_BINARY_DIR}/lib/kavelworklog)
+set(KAVEL_MODULE_INSTALL_DIR lib/kavelworklog)
+
+# kavel_module(<name> SOURCES <files>... LIBS <libs>...): the module lib<name>.so. The static
+# libraries it links go into it in part (what it uses), so they are built position-independent.
+function(kavel_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # What it links but never calls (the speech package's language runtime, say) stays unmapped.
+    target_link_options(${name} PRIVATE LINKER:--as-needed
+        "LINKER:--dynamic-list=${PROJECT_SOURCE_DIR}/cmake/ModuleHostSymbols.list")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ModuleHostSymbols.list)
+    set_target_properties(${name} PROPERTIES
+        PREFIX lib
+        LIBRARY_OUTPUT_DIRECTORY ${KAVEL_MODULE_BUILD_DIR}
+        INSTALL_RPATH "$ORIGIN"
+        CXX_VISIBILITY_PRESET hidden)
+    kavel_strict(${name})
+    install(TARGETS ${name} LIBRARY DESTINATION ${KAVEL_MODULE_INSTALL_DIR})
+endfunction()
+
+# A program that opens the modules shares its interface language with them: the catalogue's entry
+# points, which a module takes from the program (cmake/ModuleHostSymbols.list).
+function(kavel_module_host target)
+    target_link_options(${target} PRIVATE
+        "LINKER:--export-dynamic-symbol=_ZN5kavel4l10nE11QStringViewRK5QListI7QStringE"
+        "LINKER:--export-dynamic-symbol=_ZN5kavel6l10nInE11QStringViewS0_RK5QListI7QStringE"
+        "LINKER:--export-dynamic-symbol=_ZN5kavel11l10nMessageE11QStringViewRK5QListI7QStringE")
 endfunction()

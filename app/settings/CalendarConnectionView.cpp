@@ -152,6 +152,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
         });
     }
     followLanguage(this, [this] { refresh(); });
+    service().listEveryCalendar();
     service().refreshAuthorization(false);
     restartRetries();
 }

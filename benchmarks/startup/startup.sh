@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the release build: the time from exec until the main window is mapped on an Xvfb of
-# its own, and the resident memory two seconds later, on an empty log and on the five-year log,
+# its own, and two seconds later the resident memory, the anonymous part of it and the number of
+# shared libraries mapped, on an empty log and on the five-year log,
 # each with a settings folder of its own; the median of the runs (9 unless given). Further
 # programs (an older build, say) are measured in the same runs, interleaved with this one, so
 # that a busy machine slows all of them alike.
@@ -13,7 +14,8 @@ build=build/bench
 . scripts/compiler-cache
 cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_BENCHMARKS=ON \
     -DKAVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavelworklog-audio \
+    kavelworklog-calendar-server kavelworklog-text-engine >/dev/null
 programs=("$PWD/$build/app/shell/kavelworklog")
 for p in "$@"; do programs+=("$(realpath "$p")"); done
 
@@ -30,7 +32,7 @@ mkdir -p "$work/empty" "$work/five-years" "$work/config-empty" "$work/config-fiv
 ls -l "$work/five-years"/*.store | awk '{print "five-year store file: " $5 " bytes"}'
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-declare -A times memory
+declare -A times memory anonymous libraries
 for run in $(seq 1 "$runs"); do
     for log in empty five-years; do
         for i in "${!programs[@]}"; do
@@ -42,6 +44,8 @@ for run in $(seq 1 "$runs"); do
             sleep 2
             times[$i,$log]+="$(( (end - begin) / 1000000 )) "
             memory[$i,$log]+="$(awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status") "
+            anonymous[$i,$log]+="$(awk '/RssAnon/ {print int($2 / 1024)}' "/proc/$pid/status") "
+            libraries[$i,$log]+="$(awk '$6 ~ /\.so/ {print $6}' "/proc/$pid/maps" | sort -u | wc -l) "
             kill -TERM "$pid"; wait "$pid" || true
         done
     done
@@ -56,6 +60,10 @@ for i in "${!programs[@]}"; do
         echo "  $log: exec to mapped main window (ms): ${times[$i,$log]}; median $(median ${times[$i,$log]})"
         # shellcheck disable=SC2086
         echo "  $log: resident memory after start (MB): ${memory[$i,$log]}; median $(median ${memory[$i,$log]})"
+        # shellcheck disable=SC2086
+        echo "  $log: anonymous memory after start (MB): ${anonymous[$i,$log]}; median $(median ${anonymous[$i,$log]})"
+        # shellcheck disable=SC2086
+        echo "  $log: shared libraries mapped after start: ${libraries[$i,$log]}; median $(median ${libraries[$i,$log]})"
     done
     # shellcheck disable=SC2086
     awk -v e="$(median ${times[$i,empty]})" -v f="$(median ${times[$i,five-years]})" \

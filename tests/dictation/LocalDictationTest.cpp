@@ -4,7 +4,7 @@
 #include "PulseAudioServer.h"
 #include "TinyModelHub.h"
 #include "ai/gate/LocalInferenceGate.h"
-#include "dictation/capture/MicrophoneRecording.h"
+#include "dictation/microphone/MicrophoneRecording.h"
 #include "dictation/microphone/MicrophoneInputs.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"

@@ -135,6 +135,46 @@ TEST(MicrophoneInputs, FollowsTheSoundServersSources)
     EXPECT_EQ(outcome(inputs.resolveForRecording(cancelled)), QStringLiteral("cancelled"));
 }
 
+// Following the server waits for nothing: made while the server accepts and never answers, the
+// inputs are there at once, and they come to the server's sources once it answers, also after it
+// restarted with other sources.
+TEST(MicrophoneInputs, FollowingTheSoundServerWaitsForNoAnswerAndOutlivesARestart)
+{
+    test::PulseAudioServer& server = test::PulseAudioServer::shared();
+    ASSERT_TRUE(server.isReady());
+    test::SoundServerRelay relay(server.socket(), server.path(QStringLiteral("watch-relay")));
+    ASSERT_TRUE(relay.isListening());
+    test::ScopedSoundServerAddress address(relay);
+
+    relay.hold();
+    QElapsedTimer clock;
+    clock.start();
+    MicrophoneInputs inputs(nullptr, nullptr, true);
+    // A hang, not a speed: the server never answers, so any wait for it would last its time-out.
+    EXPECT_LT(clock.elapsed(), 2000);
+    // The watch and the first read both wait on the server, on threads of their own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.connections() >= 2; }, 20000));
+    EXPECT_TRUE(inputs.inventory().sources.empty());
+
+    relay.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ids(inputs.inventory().sources) == QStringList{QStringLiteral("testmic")}; }, 20000));
+
+    // The server goes away and comes back with another source, which nobody announces.
+    relay.hold();
+    relay.drop();
+    const std::optional<QString> module = server.pactl(
+        {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"), QStringLiteral("source_name=restarted"),
+         QStringLiteral("file=") + server.path(QStringLiteral("restarted")), QStringLiteral("rate=16000"),
+         QStringLiteral("channels=1"), QStringLiteral("source_properties=device.description=restarted")});
+    ASSERT_TRUE(module);
+    relay.release();
+    const bool followed = QTest::qWaitFor([&] {
+        return ids(inputs.inventory().sources) == QStringList{QStringLiteral("restarted"), QStringLiteral("testmic")};
+    }, 20000);
+    EXPECT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
+    EXPECT_TRUE(followed);
+}
+
 // Reads of a sound server that stops answering give up after four seconds, and background reads
 // asked for while one is under way are that one read.
 TEST(MicrophoneInputs, ReadsOfTheSoundServerComeTogetherAndGiveUpWhenItHangs)

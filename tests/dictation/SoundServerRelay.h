@@ -3,7 +3,8 @@
 // A socket that stands in for the test's sound server. It passes every connection on to the real
 // server byte for byte, or, while held, takes the connection and never answers: a server that
 // hangs. Releasing the hold drops the waiting connections, so whoever waits on them hears that
-// the server went away. ScopedSoundServerAddress points the sound connections made from then on
+// the server went away; dropping ends every connection, as a restarting server does.
+// ScopedSoundServerAddress points the sound connections made from then on
 // (not those already open) at the relay. Used on the GUI thread; the relay works while its
 // event loop runs.
 #include <QByteArray>
@@ -49,11 +50,23 @@ public:
         m_held.clear();
     }
 
+    // Every connection taken so far ends, the passing ones too: the server restarted.
+    void drop()
+    {
+        for (QPointer<QLocalSocket>& client : m_taken) {
+            if (client)
+                client->abort();
+        }
+        m_taken.clear();
+        m_held.clear();
+    }
+
 private:
     void take(QLocalSocket* client)
     {
         ++m_connections;
         client->setParent(&m_server);
+        m_taken.emplace_back(client);
         if (m_holding) {
             m_held.emplace_back(client);
             return;
@@ -79,6 +92,7 @@ private:
     bool m_holding = false;
     int m_connections = 0;
     std::vector<QPointer<QLocalSocket>> m_held;
+    std::vector<QPointer<QLocalSocket>> m_taken;
 };
 
 class ScopedSoundServerAddress {

@@ -4,6 +4,7 @@
 #include "ai/entry/AIEntryTestSupport.h"
 #include "ai/report-view/AIReportView.h"
 #include "ai/support/AIFakes.h"
+#include "calendar/meetings/MeetingSound.h"
 #include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
 #include "distribution/AppTelemetry.h"
@@ -240,6 +241,74 @@ TEST_F(AppFixture, TheMainWindowShowsTheIntroductionInPlaceOfTheLogAndQuittingOr
     app->requestQuit();
     EXPECT_EQ(quit.count(), 1);
     end(app);
+}
+
+// The shared libraries this process has mapped, by file name without its version.
+QStringList mappedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.lastIndexOf('/');
+        if (slash < 0 || !line.contains(".so"))
+            continue;
+        const QString name = QString::fromUtf8(line.mid(slash + 1));
+        const QString stem = name.left(name.indexOf(QStringLiteral(".so")));
+        if (!names.contains(stem))
+            names << stem;
+    }
+    return names;
+}
+
+// The runtimes of dictation, of the on-device model and of the calendar server, and the desktop's
+// sound library, come with their first use, not with the start (on a store without a calendar of
+// the server's); this process maps them only then. (Each case runs in a process of
+// its own, so no earlier case opened them.)
+TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
+{
+    // No sound server answers there: the first use only has to open the module.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + dir.filePath(QStringLiteral("no-server"))));
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
+    QCoreApplication::processEvents();
+    const QStringList audio{QStringLiteral("libpulse"), QStringLiteral("libQt6Multimedia"), QStringLiteral("libsoxr")};
+    const QStringList started = mappedLibraries();
+    ASSERT_TRUE(started.contains(QStringLiteral("libQt6Widgets"))) << started.join(u' ').toStdString();
+    for (const QString& library : audio + QStringList{QStringLiteral("libcanberra")})
+        EXPECT_FALSE(started.contains(library)) << library.toStdString();
+
+    for (const QString& library : {QStringLiteral("libllama"), QStringLiteral("libggml")})
+        EXPECT_FALSE(started.contains(library)) << library.toStdString();
+    const QStringList calendarServer{QStringLiteral("libecal-2.0"), QStringLiteral("libcamel-1.2"),
+                                     QStringLiteral("libedataserver-1.2")};
+    for (const QString& library : calendarServer)
+        EXPECT_FALSE(started.contains(library)) << library.toStdString();
+
+    // The list of every calendar (the calendar pane's) opens the calendar server's reader.
+    app->store()->calendarService()->listEveryCalendar();
+    const QStringList listing = mappedLibraries();
+    for (const QString& library : calendarServer)
+        EXPECT_TRUE(listing.contains(library)) << library.toStdString();
+
+    // The first meeting sound opens the desktop's sound library.
+    playDesktopSound("message-new-instant");
+    EXPECT_TRUE(mappedLibraries().contains(QStringLiteral("libcanberra")));
+
+    // The first look at the microphones opens the audio.
+    app->dictation().localSpeech().microphones();
+    const QStringList used = mappedLibraries();
+    for (const QString& library : audio)
+        EXPECT_TRUE(used.contains(library)) << library.toStdString();
+    end(app);
+    if (server.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
 }
 
 TEST_F(AppFixture, DictationShortcutsChangedInThePracticeAreStoredOnlyWhenTheSummaryKeepsThem)

@@ -85,6 +85,11 @@ if ! window=$(wait_for_window '^KavelWorklog$' 60); then
 fi
 focus "$window" || fail "the main window has no focus"
 
+# The audio (the sound server's client, Qt's audio) is a module the program opens with the first
+# dictation, not at the start.
+maps_audio() { grep -qE '/lib(pulse|Qt6Multimedia)\.so' "/proc/$app/maps"; }
+if maps_audio; then fail "the start mapped the audio libraries"; else pass "the start maps no audio library"; fi
+
 # A double click into the empty day's hours opens the new entry's editor with its title focused
 # (440 px from the right edge lies beside the open-slots panel and the empty-day card).
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -102,6 +107,7 @@ fi
 press "$window" alt+shift+d
 if poll 30 recording; then
     pass "Alt+Shift+D starts recording the test's microphone"
+    check "the dictation opened the audio module" grep -q '/libkavelworklog-audio\.so' "/proc/$app/maps"
     # The sentence with 2.5 s of silence after it: once sox is done, at most the FIFO's 64 KiB
     # (2 s) wait unread, so the server has passed the whole sentence on.
     sox "$fixtures/ja.wav" -t raw -r 16000 -c 1 -b 16 -e signed-integer - pad 0 2.5 \

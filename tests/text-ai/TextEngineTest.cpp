@@ -5,6 +5,7 @@
 #include "foundation/core/Json.h"
 #include "support/TestSupport.h"
 #include "text-ai/LocalTokenizer.h"
+#include "text-ai/ModuleTextEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -84,6 +85,22 @@ TEST(TextEngine, RequestsWithoutAModelFailAndAFolderWithoutItsFileDoesNotLoad)
               QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
     EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
               QStringLiteral("Download the AI model first."));
+}
+
+// The program's engine is the module's, opened at the first request: an unload before it opens
+// nothing, and the module's engine answers as the engine does.
+TEST(TextEngine, TheProgramsEngineOpensItsModuleAtTheFirstRequest)
+{
+    const QString model = test::writeTextModel(QStringLiteral("module-greeting"), greeting());
+    ModuleTextEngine engine(0, 0.8f, 20, 1.5f, QFileInfo(model).fileName(), threads);
+    EXPECT_EQ(outcome(engine.unload()), QStringLiteral("ok"));
+    EXPECT_FALSE(engine.isOpen());
+    ASSERT_EQ(outcome(engine.load(folderOf(model), CancellationToken())), QStringLiteral("ok"));
+    EXPECT_TRUE(engine.isOpen());
+    EXPECT_EQ(outcome(engine.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken())),
+              QStringLiteral("ok"));
+    EXPECT_EQ(engine.generate(QStringLiteral("Sag hallo."), QStringLiteral("Bitte."), 2048, CancellationToken()).result(),
+              QStringLiteral(" Hello world"));
 }
 
 TEST(TextEngine, FreeFormAnswersStopAtTheModelsEndAndKeepLeadingBlanks)

@@ -3,7 +3,7 @@
 #include "ai/engine/OpenAICredentials.h"
 #include "ai/engine/OpenAITextService.h"
 #include "ai/engine/StoreModelFiles.h"
-#include "text-ai/TextEngine.h"
+#include "text-ai/ModuleTextEngine.h"
 
 namespace kavel {
 
@@ -11,7 +11,7 @@ LocalAIController::Parts applicationAIParts(Defaults& preferences, LocalInferenc
                                             const QString& dataDirectory)
 {
     LocalAIController::Parts parts;
-    parts.engine = std::make_shared<TextEngine>(0.7f, 0.8f, 20, 1.5f);
+    parts.engine = std::make_shared<ModuleTextEngine>(0.7f, 0.8f, 20, 1.5f);
     parts.requiresModel = true;
     parts.credentials = std::make_shared<OpenAICredentials>(OpenAICredentials::applicationService,
                                                             OpenAICredentials::applicationAccount);

@@ -52,6 +52,10 @@ public:
                                                                   const Calendar& calendar) const = 0;
     // Drops what the store cached, so that the next reads see the current calendars.
     virtual void reset() = 0;
+    // Someone is about to look at the list of calendars (the calendar pane, the introduction's
+    // calendar step): kinds of calendar that are otherwise read only once one of theirs is chosen
+    // are listed from now on, with a change notice when they arrive. Call on the GUI thread.
+    virtual void listEveryKind() {}
 
     // A new, independent store over the same calendars. Safe to call from any thread; the caller
     // uses the result only on the thread that called.

@@ -179,6 +179,14 @@ void CalendarService::refreshCalendars()
     startBackgroundListing();
 }
 
+void CalendarService::listEveryCalendar()
+{
+    if (!m_allowsSystemAccess || !m_eventStore)
+        return;
+    m_eventStore->listEveryKind();
+    m_lastCalendarRead.reset();
+}
+
 void CalendarService::startBackgroundListing()
 {
     setIsLoadingCalendars(true);

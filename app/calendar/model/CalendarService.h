@@ -95,6 +95,10 @@ public:
     void refreshAuthorization(bool reconnect);
     // Starts (with a given reader: performs) a listing of the calendars.
     void refreshCalendars();
+    // The list of calendars is about to be shown: calendars of every kind are listed from now on
+    // (the calendar server's too, whose reader is otherwise opened only for a chosen calendar of
+    // its own), and the next refresh lists anew.
+    void listEveryCalendar();
     // Asks the user for full access. `completion` runs once on the GUI thread when the answer
     // came or the request timed out; a request made while one is running is ignored and its
     // completion never runs.

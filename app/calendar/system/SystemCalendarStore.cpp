@@ -1,11 +1,78 @@
 #include "calendar/system/SystemCalendarStore.h"
 
-#include "calendar/system/EdsCalendarReader.h"
 #include "calendar/system/FileCalendarReader.h"
+#include "foundation/core/ProgramModule.h"
 
+#include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
 
 namespace kavel {
+
+namespace {
+
+// The desktop's calendar server, read through its module, which opens on the first read or
+// question about one of its calendars, or when every kind is to be listed: a user without such a
+// calendar never maps the server's libraries. Until then it lists nothing. Lives on the GUI thread
+// like the other readers; the module's reader is made on whatever thread first needs it and then
+// belongs to this one's.
+class CalendarServerReader final : public CalendarReader {
+public:
+    static constexpr const char* moduleName = "kavelworklog-calendar-server";
+    static constexpr const char* entryName = "kavelEdsCalendarReader";
+
+    QString prefix() const override { return QStringLiteral("eds:"); }
+    std::vector<CalendarStoreCalendar> calendars() const override
+    {
+        const CalendarReader* reader = opened(false);
+        return reader ? reader->calendars() : std::vector<CalendarStoreCalendar>{};
+    }
+    bool containsCalendar(const QString& identifier) const override
+    {
+        const CalendarReader* reader = opened(true);
+        return reader && reader->containsCalendar(identifier);
+    }
+    std::optional<std::vector<CalendarStoreEvent>> events(Date start, Date end, const QString& identifier,
+                                                          const Calendar& calendar) const override
+    {
+        const CalendarReader* reader = opened(true);
+        return reader ? reader->events(start, end, identifier, calendar) : std::nullopt;
+    }
+    void reset() override
+    {
+        if (CalendarReader* reader = opened(false))
+            reader->reset();
+    }
+    void open() { opened(true); }
+
+    ~CalendarServerReader() override { delete m_reader; }
+
+private:
+    CalendarReader* opened(bool open) const
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_reader || !open || m_tried)
+            return m_reader;
+        m_tried = true;
+        using Entry = CalendarReader* (*)();
+        auto* entry = reinterpret_cast<Entry>(ProgramModule::entry(QString::fromLatin1(moduleName), entryName));
+        if (!entry)
+            return nullptr;
+        m_reader = entry();
+        m_reader->moveToThread(thread());
+        auto* self = const_cast<CalendarServerReader*>(this);
+        QObject::connect(m_reader, &CalendarReader::changed, self, [self] { Q_EMIT self->changed(); });
+        // Its calendars are there now: whoever lists calendars hears of them.
+        QMetaObject::invokeMethod(self, [self] { Q_EMIT self->changed(); }, Qt::QueuedConnection);
+        return m_reader;
+    }
+
+    mutable QMutex m_lock;
+    mutable CalendarReader* m_reader = nullptr;
+    mutable bool m_tried = false;
+};
+
+} // namespace
 
 // The readers, shared by a store and every store made from it. They belong to the thread that
 // made them (the GUI thread); a store made for a listing thread may hold the last reference.
@@ -32,7 +99,7 @@ SystemCalendarStore::SystemCalendarStore(Environment environment)
     m_readers->list.push_back(std::make_unique<FileCalendarReader>(
         environment.fileRoots.value_or(FileCalendarReader::defaultRoots()), m_schedule));
     if (environment.readsCalendarServer)
-        m_readers->list.push_back(std::make_unique<EdsCalendarReader>());
+        m_readers->list.push_back(std::make_unique<CalendarServerReader>());
 }
 
 SystemCalendarStore::SystemCalendarStore(std::shared_ptr<Readers> readers, DelayedCallScheduler schedule)
@@ -86,6 +153,14 @@ void SystemCalendarStore::reset()
 {
     for (const std::unique_ptr<CalendarReader>& reader : m_readers->list)
         reader->reset();
+}
+
+void SystemCalendarStore::listEveryKind()
+{
+    for (const std::unique_ptr<CalendarReader>& reader : m_readers->list) {
+        if (auto* server = dynamic_cast<CalendarServerReader*>(reader.get()))
+            server->open();
+    }
 }
 
 std::unique_ptr<CalendarEventStore> SystemCalendarStore::makeStore() const

@@ -27,7 +27,9 @@ struct SystemCalendarStoreEnvironment {
 };
 
 // The user's calendars on this system: calendar files and the desktop's calendar server,
-// behind one store. Nothing asks for permission here, so access is always full.
+// behind one store. Nothing asks for permission here, so access is always full. The calendar
+// server's reader is a module of the program, opened when one of its calendars is read or asked
+// about, or when every kind is to be listed; until then its calendars are not listed.
 class SystemCalendarStore final : public CalendarEventStore {
 public:
     using Environment = SystemCalendarStoreEnvironment;
@@ -45,6 +47,7 @@ public:
     std::optional<std::vector<CalendarStoreEvent>> events(Date start, Date end, const QString& calendarIdentifier,
                                                           const Calendar& calendar) const override;
     void reset() override;
+    void listEveryKind() override;
     std::unique_ptr<CalendarEventStore> makeStore() const override;
     void setChangeHandler(std::function<void()> handler) override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dictation/capture/MicrophoneRecording.h"
+#include "dictation/microphone/MicrophoneRecording.h"
 
 #include <QObject>
 

@@ -122,6 +122,7 @@ struct MicrophoneCaptureSession::Core {
             if (const std::shared_ptr<Core> core = weak.lock())
                 core->queue()([core] { core->checkSourcePresent(); });
         });
+        watch->waitForFirstAnswer();
         QObject::connect(source, &QAudioSource::stateChanged, worker, [this](QAudio::State state) {
             if (state == QAudio::StoppedState && source && source->error() != QAudio::NoError)
                 reportFailure(false);

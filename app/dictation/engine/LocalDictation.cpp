@@ -2,8 +2,9 @@
 #include "dictation/engine/LocalDictationSteps.h"
 
 #include "ai/gate/LocalInferenceGate.h"
-#include "dictation/capture/MicrophoneCapture.h"
+#include "dictation/microphone/MicrophoneRecording.h"
 #include "dictation/microphone/MicrophoneInputs.h"
+#include "dictation/microphone/MicrophoneSystem.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "speech/ModelStore.h"
@@ -63,9 +64,8 @@ LocalDictation::LocalDictation(Parts parts, QObject* parent)
     : QObject(parent)
     , m_defaults(parts.defaults)
     , m_store(std::move(parts.store))
-    , m_microphones(parts.microphones ? std::move(parts.microphones)
-                                      : std::make_shared<MicrophoneInputs>(parts.defaults, nullptr, true))
-    , m_recorder(parts.recorder ? std::move(parts.recorder) : std::make_shared<MicrophoneCapture>())
+    , m_microphones(std::move(parts.microphones))
+    , m_recorder(std::move(parts.recorder))
     , m_engine(parts.engine ? std::move(parts.engine) : std::make_shared<SpeechEngine>())
     , m_requestMicrophone(parts.requestMicrophone ? std::move(parts.requestMicrophone) : &accessGranted)
     , m_gate(parts.gate ? parts.gate : &LocalInferenceGate::shared())
@@ -87,6 +87,24 @@ LocalDictation::LocalDictation(Parts parts, QObject* parent)
 LocalDictation::~LocalDictation()
 {
     shutDown();
+}
+
+MicrophoneInputs& LocalDictation::microphones() const
+{
+    // Made at the first use, so that the audio module opens only for someone who dictates or looks
+    // at the microphones.
+    if (!m_microphones)
+        m_microphones = std::make_shared<MicrophoneInputs>(m_defaults, nullptr, true);
+    return *m_microphones;
+}
+
+MicrophoneRecording* LocalDictation::recorder()
+{
+    if (!m_recorder) {
+        if (MicrophoneSystem* system = MicrophoneSystem::shared())
+            m_recorder = system->recorder();
+    }
+    return m_recorder.get();
 }
 
 void LocalDictation::shutDown()
@@ -229,7 +247,8 @@ void LocalDictation::fail(const std::shared_ptr<Operation>& operation, Dictation
 void LocalDictation::clearAudio()
 {
     m_ticker.reset();
-    m_recorder->cancel();
+    if (m_recorder)
+        m_recorder->cancel();
     publish(m_inputLevel, 0.0);
     if (m_audioURL)
         QFile::remove(*m_audioURL);
@@ -303,7 +322,10 @@ void LocalDictation::runStartStages(const std::shared_ptr<Operation>& operation,
         }
         if (operation->cancellation.isCancelled())
             return failStart(operation, DictationRecoveryReason::permission, std::nullopt);
-        after(m_microphones->resolveForRecording(operation->cancellation),
+        if (!recorder())
+            return failStart(operation, DictationRecoveryReason::recording,
+                             l10n(u"Die Mikrofonaufnahme ist fehlgeschlagen. Bitte versuche es erneut."));
+        after(microphones().resolveForRecording(operation->cancellation),
               [this, operation, limit](const std::exception_ptr& resolving, const QFuture<MicrophoneSource>& resolved) {
             if (resolving)
                 return failStart(operation, DictationRecoveryReason::unavailable, failureText(resolving));

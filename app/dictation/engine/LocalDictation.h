@@ -114,7 +114,8 @@ public:
     QString phaseLabel() const;
     bool isDictating() const;
     std::uint64_t totalModelBytes() const;
-    MicrophoneInputs& microphones() const { return *m_microphones; }
+    // The inputs and the recorder are made at their first use, with the audio module.
+    MicrophoneInputs& microphones() const;
     // The variant as the catalogue offers it; none when it is not on offer.
     std::optional<speech::ModelDescriptor> model(SpeechModelVariant variant) const;
 
@@ -172,6 +173,7 @@ private:
     void endTranscription(const QString& file, bool isTest);
     void fail(const std::shared_ptr<Operation>& operation, DictationRecoveryReason reason, const Failure& failure);
     void clearAudio();
+    MicrophoneRecording* recorder();
     void finishSpeechOperation();
     void setPhase(Phase phase);
     void notify();
@@ -190,7 +192,8 @@ private:
 
     Defaults* m_defaults;
     std::shared_ptr<speech::ModelStore> m_store;
-    std::shared_ptr<MicrophoneInputs> m_microphones;
+    mutable std::shared_ptr<MicrophoneInputs> m_microphones;
+    // Null also when the audio module does not open.
     std::shared_ptr<MicrophoneRecording> m_recorder;
     std::shared_ptr<SpeechRecognizing> m_engine;
     std::function<QFuture<bool>()> m_requestMicrophone;

@@ -1,6 +1,6 @@
 #include "dictation/microphone/MicrophoneInputs.h"
 
-#include "dictation/microphone/MicrophoneSourceWatch.h"
+#include "dictation/microphone/MicrophoneSystem.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "speech/SpeechError.h"
@@ -22,9 +22,10 @@ MicrophoneInputs::MicrophoneInputs(Defaults* defaults, Read read, bool observeSy
         m_selectedUID = m_defaults->stringValue(defaultsKey).value_or(QString());
     if (m_read)
         m_inventory = m_read();
-    if (observeSystem) {
+    MicrophoneSystem* system = observeSystem ? MicrophoneSystem::shared() : nullptr;
+    if (system) {
         // The watch calls on its own thread; the refresh happens here, if this object still is.
-        m_watch = std::make_unique<MicrophoneSourceWatch>([self = QPointer<MicrophoneInputs>(this)] {
+        m_watch = system->watchSources([self = QPointer<MicrophoneInputs>(this)] {
             QMetaObject::invokeMethod(
                 self, [self] {
                     if (self)
@@ -67,7 +68,11 @@ QFuture<MicrophoneInventory> MicrophoneInputs::readSystem()
     return MicrophoneQueueOperation<MicrophoneInventory>::run(
         m_inventoryQueue, readTimeout,
         l10n(u"Die Mikrofonprüfung dauert zu lange. Verbinde die Quelle erneut oder wähle ein anderes Mikrofon."),
-        &MicrophoneInventory::system, {});
+        [] {
+            MicrophoneSystem* system = MicrophoneSystem::shared();
+            return system ? system->inventory() : MicrophoneInventory{};
+        },
+        {});
 }
 
 void MicrophoneInputs::refresh()

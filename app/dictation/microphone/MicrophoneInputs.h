@@ -18,12 +18,12 @@ class QThreadPool;
 namespace kavel {
 
 class Defaults;
-class MicrophoneSourceWatch;
 
 // Which inputs the machine has and which one the user chose for dictation (empty: the system's
 // default input at the moment a recording starts). The inventory is read from the sound server on
 // a queue of its own, with a time-out, and read again whenever the server's sources or its default
-// input change. Used on the GUI thread.
+// input change. The server is reached through the audio module, which the first read or watch
+// opens. Used on the GUI thread.
 class MicrophoneInputs : public QObject {
     Q_OBJECT
 public:
@@ -74,7 +74,8 @@ private:
     MicrophoneQueue m_inventoryQueue;
     bool m_refreshPending = false;
     std::uint64_t m_refreshTicket = 0;
-    std::unique_ptr<MicrophoneSourceWatch> m_watch;
+    // The sound server's watch, from the audio module.
+    std::shared_ptr<void> m_watch;
 };
 
 } // namespace kavel

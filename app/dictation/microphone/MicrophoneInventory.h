@@ -28,7 +28,8 @@ struct MicrophoneInventory {
 
     // Asks the sound server (PulseAudio, or PipeWire's server for it) for its capture sources,
     // leaving out the monitors of outputs. Blocks while the server answers, so it runs on the
-    // microphone's inventory queue. Never fails: without a server the inventory is empty.
+    // microphone's inventory queue. Never fails: without a server the inventory is empty. Part of
+    // the audio module: the program reaches it through MicrophoneSystem.
     static MicrophoneInventory system();
     // Natural, case-insensitive order of names ("Mic 2" before "Mic 10"), stable.
     static void sortByName(std::vector<MicrophoneSource>& sources);

@@ -85,6 +85,34 @@ TEST_F(EdsCalendarReaderTest, ListsTheEnabledCalendarsWithTheirAccount)
     EXPECT_FALSE(store->containsCalendar(disabled));
 }
 
+// The server's reader is opened on demand: a listing before lists only files, and the server's
+// calendars come (with a notice) once every kind is to be listed.
+TEST_F(EdsCalendarReaderTest, TheServersCalendarsAreListedOnceEveryKindIsAskedFor)
+{
+    open();
+    int notices = 0;
+    store->setChangeHandler([&notices] { ++notices; });
+    const auto listed = [&] {
+        auto listing = std::async(std::launch::async, [made = store->makeStore()] { return made->calendars(); });
+        if (!QTest::qWaitFor([&] { return listing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                             settleTimeoutMs))
+            return false;
+        const std::vector<CalendarStoreCalendar> calendars = listing.get();
+        return std::any_of(calendars.begin(), calendars.end(),
+                           [](const CalendarStoreCalendar& c) { return c.identifier == calendarId; });
+    };
+    EXPECT_FALSE(listed());
+
+    store->listEveryKind();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            firePending(calls);
+            return notices > 0;
+        },
+        settleTimeoutMs));
+    EXPECT_TRUE(listed());
+}
+
 TEST_F(EdsCalendarReaderTest, AChangeOnTheServerIsNoticedThroughTheCalendarsView)
 {
     open();

@@ -1,0 +1,56 @@
+#include "foundation/core/ProgramModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMutex>
+
+#include <map>
+#include <memory>
+
+namespace kavel::ProgramModule {
+
+namespace {
+
+QString fileName(const QString& name)
+{
+    return QStringLiteral("lib") + name + QStringLiteral(".so");
+}
+
+} // namespace
+
+QString path(const QString& name)
+{
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/kavelworklog/") + fileName(name));
+    if (QFileInfo::exists(installed))
+        return QFileInfo(installed).absoluteFilePath();
+    return QDir(QStringLiteral(KAVEL_MODULE_BUILD_DIR)).filePath(fileName(name));
+}
+
+void* entry(const QString& name, const char* symbol, QString* error)
+{
+    static QMutex lock;
+    // Never unloaded: objects the modules made may live until the process ends.
+    static std::map<QString, std::unique_ptr<QLibrary>> opened;
+    QMutexLocker locker(&lock);
+    std::unique_ptr<QLibrary>& library = opened[name];
+    if (!library) {
+        library = std::make_unique<QLibrary>(path(name));
+        // Everything the module needs is resolved now, so that a missing piece fails the opening
+        // instead of a later call.
+        library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    }
+    if (!library->isLoaded() && !library->load()) {
+        if (error)
+            *error = library->errorString();
+        return nullptr;
+    }
+    void* function = reinterpret_cast<void*>(library->resolve(symbol));
+    if (!function && error)
+        *error = library->errorString();
+    return function;
+}
+
+} // namespace kavel::ProgramModule
