@@ -33,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QCheckBox>
 #include <QDialog>
@@ -867,6 +868,11 @@ TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheM
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     ASSERT_NE(window->view(), nullptr);
+    // It first opens whole and centred on the screen of the window it was opened from.
+    const QRect screen = app->mainWindow()->screen()->availableGeometry();
+    EXPECT_EQ(window->screen(), app->mainWindow()->screen());
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().x() << "," << window->frameGeometry().y();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
 
     // The header's gear opens the same window again.
     window->close();
