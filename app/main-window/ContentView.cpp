@@ -6,6 +6,7 @@
 #include "main-window/ActionFeedbackView.h"
 #include "main-window/AppSidebar.h"
 #include "main-window/Band.h"
+#include "main-window/ReminderBanner.h"
 #include "main-window/SectionContent.h"
 #include "main-window/StandardContentViews.h"
 #include "main-window/StatusBanners.h"
@@ -123,6 +124,8 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
     m_section = new SectionContent(store, m_state, m_services, std::move(overlays), std::move(hooks), m_mainColumn);
     column->addWidget(m_section, 1);
     row->addWidget(m_mainColumn, 1);
+    // The toast makes room for the reminder notice wherever and whenever that shows.
+    m_section->reminderBanner()->installEventFilter(this);
 
     // The overlay sidebar over everything but the toast.
     m_overlayLayer = new QWidget(this);
@@ -405,8 +408,28 @@ void ContentView::placeToast()
         return;
     const QSize hint = m_toast->sizeHint();
     const int width = std::min(hint.width(), this->width() - 2 * 18);
-    // The toast's own margin holds its shadow; the card stands 55 above the bottom.
-    m_toast->setGeometry((this->width() - width) / 2, height() - 55 - hint.height() + 15, width, hint.height());
+    // The card stands 55 above the bottom, or 10 above the reminder notice, which it must not
+    // cover; the toast's own margin holds its shadow.
+    int cardBottom = height() - 55;
+    if (const ReminderBanner* banner = m_section->reminderBanner(); banner->isVisible()) {
+        const QRect card = banner->cardRect();
+        cardBottom = std::min(cardBottom, banner->mapTo(this, card.topLeft()).y() - 10);
+    }
+    m_toast->setGeometry((this->width() - width) / 2, cardBottom - hint.height() + 15, width, hint.height());
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_section && watched == m_section->reminderBanner()) {
+        switch (event->type()) {
+        case QEvent::Show: case QEvent::Hide: case QEvent::Move: case QEvent::Resize:
+            placeToast();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ContentView::refreshAISheet()

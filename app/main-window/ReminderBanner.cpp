@@ -137,6 +137,11 @@ void ReminderBanner::rebuild()
     m_card->show();
 }
 
+QRect ReminderBanner::cardRect() const
+{
+    return rect().adjusted(shadowRadius, shadowRadius, -shadowRadius, -shadowRadius - shadowOffset);
+}
+
 void ReminderBanner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

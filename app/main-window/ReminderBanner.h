@@ -23,6 +23,8 @@ public:
 
     static bool shown(const WorklogStore& store);
     void refresh();
+    // The card itself, without the room its shadow takes, in the banner's coordinates.
+    QRect cardRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

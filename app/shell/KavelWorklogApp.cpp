@@ -777,6 +777,9 @@ void KavelWorklogApp::openSettings()
             return new UpdatesSettingsView(*m_updater, m_updater->enabled(), m_updater->build().host, parent);
         };
         m_settingsWindow = std::make_unique<SettingsWindow>(*m_store, std::move(services));
+        // It first opens whole, in the middle of the screen the user is working on.
+        const QWidget* from = QApplication::activeWindow() ? QApplication::activeWindow() : m_mainWindow.data();
+        centreOnScreen(*m_settingsWindow, from ? from->screen() : nullptr);
     }
     raiseWindow(m_settingsWindow.get());
 }

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 RoadmapWindowController::RoadmapWindowController(std::function<bool()> reduceMotion, ResourceBundle bundle)
@@ -49,13 +51,19 @@ void RoadmapWindowController::show()
     raiseWindow(m_window);
 }
 
-void centreOnScreen(QWidget& window)
+void centreOnScreen(QWidget& window, QScreen* screen)
 {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect room = screen->availableGeometry();
     QRect frame(QPoint(0, 0), window.size());
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(room.center());
+    // One too large for the room keeps its top left corner (and its title bar) on screen.
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+    window.setScreen(screen);
     window.move(frame.topLeft());
 }
 

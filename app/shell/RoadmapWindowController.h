@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QScreen;
+
 namespace kavel {
 
 // The one roadmap and history window: made on the first show and kept when closed, so a later
@@ -31,7 +33,8 @@ private:
     QPointer<RoadmapStandaloneView> m_view;
 };
 
-// Places a window made just now in the middle of its screen's free area.
-void centreOnScreen(QWidget& window);
+// Places a window made just now in the middle of the free area of `screen` (its own screen when
+// none), wholly inside it where it fits.
+void centreOnScreen(QWidget& window, QScreen* screen = nullptr);
 
 } // namespace kavel

@@ -134,9 +134,10 @@ WorklogReport WorklogStore::report(Date from, Date through, const std::optional<
         }
         sortInBlockOrder(blocks);
 
-        const std::int64_t horizon = key > today                      ? 0
-                                     : m_calendar.isSameDay(key, now) ? TimelineLogic::minuteOfDay(now, m_calendar)
-                                                                      : 1440;
+        // Both are the starts of their days: equal keys are the same day, without a zone lookup per day.
+        const std::int64_t horizon = key > today    ? 0
+                                     : key == today ? TimelineLogic::minuteOfDay(now, m_calendar)
+                                                    : 1440;
         // A project has no working hours of its own, so a project report counts no missing time.
         WorkWindow window{0, 0};
         if (!project)

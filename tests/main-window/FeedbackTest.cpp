@@ -130,6 +130,44 @@ TEST_F(FeedbackTest, TheReminderBannerFollowsTheSettingsAndCallsTheService)
     EXPECT_FALSE(showing(QStringLiteral("reminderBanner")));
 }
 
+// The toast of a saved or changed entry stands clear of the reminder notice and its buttons, and
+// goes back to its own place once the notice is gone.
+TEST_F(FeedbackTest, TheToastNeverCoversTheReminderNotice)
+{
+    ReminderSettings settings = store->reminderSettings();
+    settings.enabled = true;
+    settings.showsDesktopCard = false;
+    store->setReminderSettings(settings);
+    open();
+    removeABlock();
+    QWidget* toast = find(QStringLiteral("actionFeedback"));
+    ASSERT_TRUE(toast && toast->isVisible());
+    const QRect alone = toast->geometry();
+    const auto card = [this](QWidget* widget, QMargins shadow) {
+        return QRect(widget->mapTo(view.get(), QPoint(0, 0)), widget->size()).marginsRemoved(shadow);
+    };
+    OpenSlot slot;
+    slot.startMinute = 575;
+    slot.endMinute = 610;
+    store->setReminderNotice(ReminderDecision{test::dayKey(today), slot});
+    settle();
+    QWidget* banner = find(QStringLiteral("reminderBanner"));
+    ASSERT_TRUE(showing(QStringLiteral("reminderBanner")));
+    ASSERT_TRUE(toast->isVisible());
+    const QRect notice = card(banner, QMargins(14, 14, 14, 18));
+    EXPECT_FALSE(card(toast, QMargins(12, 12, 12, 15)).intersects(notice));
+    for (const char* control : {"reminderAction", "reminderSnooze", "reminderPauseToday"})
+        EXPECT_FALSE(toast->geometry().intersects(card(find(QString::fromLatin1(control)), {}))) << control;
+    EXPECT_GE(toast->y(), 0);
+    QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    ASSERT_TRUE(view->grab().save(pictures.filePath(QStringLiteral("toast-above-reminder.png"))));
+
+    store->setReminderNotice(std::nullopt);
+    settle();
+    EXPECT_EQ(toast->geometry(), alone);
+}
+
 TEST_F(FeedbackTest, TheToastDisappearsSixSecondsAfterItWasLastLeftAlone)
 {
     open();

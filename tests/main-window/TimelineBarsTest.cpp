@@ -9,6 +9,10 @@
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"
 
+#include <QDir>
+#include <QStyleOptionToolButton>
+#include <QToolButton>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -176,6 +180,43 @@ TEST_F(TimelineBarsTest, ANarrowWindowKeepsEveryHeaderControlInside)
     view->resize(1280, 800);
     settle();
     EXPECT_FALSE(header().isCompact());
+}
+
+// Every control of the template strip shows whole beside the open-slots column, and the recent
+// activities' menu button has room for its text and its arrow, in both languages' wordings.
+TEST_F(TimelineBarsTest, TheTemplateStripKeepsItsControlsWholeAtCommonWidths)
+{
+    putBlocks(today, {block(1, 540, 600)});
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        test::ScopedLanguage scoped{language};
+        for (const int width : {1280, 1440}) {
+            SCOPED_TRACE(testing::Message() << toText(language).toStdString() << " " << width);
+            open(QSize(width, 900));
+            QWidget* strip = find(QStringLiteral("quickStrip"));
+            QWidget* gaps = find(QStringLiteral("gapsPanel"));
+            ASSERT_TRUE(strip && gaps);
+            const int column = gaps->mapTo(view.get(), QPoint(0, 0)).x();
+            for (const char* name : {"quickTemplateAdd", "recentActivitiesMenu", "quickDuration15", "quickDuration60"}) {
+                SCOPED_TRACE(name);
+                QWidget* control = find(QString::fromLatin1(name));
+                ASSERT_TRUE(control);
+                const QRect inStrip(control->mapTo(strip, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(strip->rect().contains(inStrip));
+                EXPECT_LT(control->mapTo(view.get(), QPoint(control->width(), 0)).x(), column);
+            }
+            auto* recent = find<QToolButton>(QStringLiteral("recentActivitiesMenu"));
+            ASSERT_TRUE(showing(QStringLiteral("recentActivitiesMenu")));
+            QStyleOptionToolButton option;
+            option.initFrom(recent);
+            const int arrow = recent->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, recent);
+            EXPECT_GE(recent->width(), recent->fontMetrics().horizontalAdvance(recent->text()) + arrow + 8);
+            QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+            ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+            const QRect band(0, strip->mapTo(view.get(), QPoint(0, 0)).y() - 4, width, strip->height() + 8);
+            EXPECT_TRUE(view->grab(band).save(pictures.filePath(
+                QStringLiteral("template-strip-%1-%2.png").arg(toText(language)).arg(width))));
+        }
+    }
 }
 
 TEST_F(TimelineBarsTest, TheAIButtonsSymbolFollowsALiveSwitchOfTheLook)

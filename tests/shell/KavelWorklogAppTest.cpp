@@ -36,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QCheckBox>
 #include <QDialog>
@@ -1017,6 +1018,17 @@ TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheM
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     ASSERT_NE(window->view(), nullptr);
+    // It first opens in the middle of the screen of the window it was opened from, its title bar
+    // on that screen (the test screen is hardly larger than the window: it may overhang sideways).
+    const QRect screen = app->mainWindow()->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int slack = (frame.height() - window->height()) / 2 + 1;
+    EXPECT_EQ(window->screen(), app->mainWindow()->screen());
+    EXPECT_GE(frame.left(), screen.left()) << frame.x() << "," << frame.y();
+    EXPECT_GE(frame.top(), screen.top()) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), slack) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().x() - screen.center().x()),
+              std::max(0, frame.width() - screen.width()) / 2 + slack);
 
     // The header's gear opens the same window again.
     window->close();

@@ -214,6 +214,28 @@ void ReminderService::refreshCurrent(Date now)
     store.setReminderNotice(current);
 }
 
+void ReminderService::followStore(Date now)
+{
+    // An entry saved, moved or shortened beside a missing-time reminder moves the stretch it
+    // names: it names the whole stretch now open around what is left of it, up to this minute,
+    // not only that remainder.
+    if (m_store && m_latest && m_latest->slot.kind.isMissing()) {
+        if (const std::optional<ReminderDecision> current = fresh(*m_latest, now)) {
+            const std::int64_t minute = m_store->calendar().minuteOfDay(now);
+            for (const OpenSlot& slot : m_store->openSlots(current->day, now)) {
+                if (slot.kind.isMissing() && slot.startMinute <= current->slot.startMinute &&
+                    current->slot.endMinute <= slot.endMinute) {
+                    m_latest = ReminderDecision{
+                        current->day,
+                        OpenSlot{slot.startMinute, std::min(slot.endMinute, minute), slot.hint, OpenSlotKind::missing()}};
+                    break;
+                }
+            }
+        }
+    }
+    refreshCurrent(now);
+}
+
 void ReminderService::deliverCurrentNotificationIfNeeded()
 {
     if (!m_store || !m_latest || !m_notificationNeedsDelivery || m_notificationDeliveryInFlight)
@@ -387,7 +409,7 @@ void ReminderService::observeStore()
             return;
         QMetaObject::invokeMethod(this, [this] {
             m_storeRefreshQueued = false;
-            refreshCurrent(now());
+            followStore(now());
         }, Qt::QueuedConnection);
     });
 }

@@ -73,6 +73,7 @@ private:
     bool allowed(Date now) const;
     std::optional<ReminderDecision> fresh(const ReminderDecision& decision, Date now) const;
     void refreshCurrent(Date now);
+    void followStore(Date now);
     void present(const ReminderDecision& decision);
     void clear();
     void deliverCurrentNotificationIfNeeded();

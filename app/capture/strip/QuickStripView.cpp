@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionToolButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -42,7 +43,8 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     setObjectName(QStringLiteral("quickStrip"));
     setFixedHeight(32);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room on the right, so that the last duration's outline does not meet the column beside.
+    row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(8);
 
     m_scroller = new QScrollArea(this);
@@ -79,6 +81,14 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     m_recentButton->setPopupMode(QToolButton::InstantPopup);
     m_recentMenu = new QMenu(m_recentButton);
     m_recentButton->setMenu(m_recentMenu);
+    // The style draws the menu's arrow over the text's end but leaves it out of the size.
+    {
+        QStyleOptionToolButton option;
+        option.initFrom(m_recentButton);
+        m_recentButton->setMinimumWidth(
+            m_recentButton->sizeHint().width() +
+            m_recentButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, m_recentButton));
+    }
     row->addWidget(m_recentButton);
 
     row->addWidget(verticalSeparator(this));

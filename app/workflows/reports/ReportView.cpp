@@ -1,6 +1,7 @@
 #include "workflows/reports/ReportView.h"
 
 #include "workflows/reports/FileChooser.h"
+#include "workflows/reports/ReportDayList.h"
 #include "workflows/reports/ReportFileExport.h"
 #include "workflows/reports/ReportProjects.h"
 #include "workflows/reports/ReportRenderingError.h"
@@ -26,45 +27,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kavel {
 
 namespace {
-
-// The coloured bar at the leading edge of an entry card, as tall as the card.
-class EntryBar final : public QWidget {
-public:
-    explicit EntryBar(PaletteColor color) : m_color(color)
-    {
-        setFixedWidth(3);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color.resolve(*this));
-        p.drawRoundedRect(QRectF(rect()), 2, 2);
-    }
-
-private:
-    PaletteColor m_color;
-};
-
-// A user's text in a card: it wraps, and it never asks for more width than the column has, so
-// that a long title cannot push the card (and the panel's controls) out of the window. A single
-// word wider than the column is cut at its edge; the text stays selectable whole.
-void fitToColumn(QLabel& label)
-{
-    label.setWordWrap(true);
-    label.setMinimumWidth(1);
-}
 
 void clearLayout(QLayout* layout)
 {
@@ -320,7 +288,9 @@ QWidget* ReportView::customRange()
             return;
         m_customStart = m_store.calendar().startOfDay(m_startPicker->date());
         m_customEnd = m_store.calendar().startOfDay(m_endPicker->date());
-        refresh();
+        // Held arrow keys step the dates faster than a long period renders: one render for
+        // every step that came in meanwhile.
+        scheduleRefresh();
     };
     connect(m_startPicker, &QDateEdit::dateChanged, this, changed);
     connect(m_endPicker, &QDateEdit::dateChanged, this, changed);
@@ -408,43 +378,6 @@ QWidget* ReportView::actions()
     return column;
 }
 
-QWidget* ReportView::entryCard(const TimeBlock& block)
-{
-    auto* card = new RoundedPanel(Palette::input, Palette::line, 12);
-    card->setObjectName(QStringLiteral("reportEntry-") + block.id.toString(QUuid::WithoutBraces).toUpper());
-    // Its height follows its width (the texts wrap); a fixed policy would hold it, and the whole
-    // list, at the height its texts take on one long line's worth of room.
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(14);
-    row->addWidget(new EntryBar(block.kind == BlockKind::calendar ? Palette::calendarBorder : Palette::kavelDeep));
-    auto* column = new QVBoxLayout;
-    column->setSpacing(5);
-    QLabel* title = overlayLabel(ReferenceCodec::plainText(block.title), 14, QFont::DemiBold);
-    title->setObjectName(QStringLiteral("reportEntryTitle"));
-    fitToColumn(*title);
-    column->addWidget(title);
-    column->addWidget(
-        overlayLabel(TimelineLogic::format(block.startMinute) + u'\u2013' + TimelineLogic::format(block.endMinute), 11,
-                     QFont::Normal, Palette::muted));
-    const QString note = ReferenceCodec::plainText(block.note);
-    if (m_preferences.includeNotes && !note.isEmpty()) {
-        QLabel* noteLabel = overlayLabel(note, 12, QFont::Normal, Palette::muted);
-        fitToColumn(*noteLabel);
-        noteLabel->setObjectName(QStringLiteral("reportEntryNote"));
-        column->addWidget(noteLabel);
-    }
-    if (block.kind == BlockKind::calendar || block.kind == BlockKind::planned)
-        column->addWidget(overlayLabel(l10n(u"Planned · not recorded yet"), 11, QFont::Normal, Palette::muted));
-    row->addLayout(column, 1);
-    row->addWidget(overlayLabel(TimelineLogic::durationLabel(block.lengthMinutes()), 14, QFont::DemiBold), 0,
-                   Qt::AlignTop);
-    for (QLabel* label : card->findChildren<QLabel*>())
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return card;
-}
-
 void ReportView::build()
 {
     QWidget* head = header();
@@ -452,24 +385,48 @@ void ReportView::build()
     QWidget* filter = filters();
     m_body = new QWidget;
     m_body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_bodyLayout = new QVBoxLayout(m_body);
+    auto* bodyColumn = new QVBoxLayout(m_body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(14);
+    auto* totals = new QWidget;
+    m_bodyLayout = new QVBoxLayout(totals);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(14);
+    bodyColumn->addWidget(totals);
+    m_dayList = new ReportDayList;
+    m_dayList->setObjectName(QStringLiteral("reportDayList"));
+    bodyColumn->addWidget(m_dayList);
     auto* overlay = new WorklogOverlay(
         m_weekContext ? l10n(u"Wochenbericht") : l10n(u"Tätigkeitsnachweis"), 740,
         [this] { m_store.setReportPresented(false); }, actions(), 640, QStringLiteral("worklogOverlayScroll"),
         {head, custom, filter, m_body}, this);
     overlay->setObjectName(QStringLiteral("reportOverlay"));
+    m_dayList->follow(overlay->scrollArea());
     setOverlay(overlay);
     refresh();
 }
 
+void ReportView::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 void ReportView::refresh()
 {
+    m_refreshPending = false;
     if (!m_body)
         return;
     m_updating = true;
-    const WorklogReport report = selectedReport();
+    WorklogReport report = selectedReport();
     const bool valid = validRange();
     m_period->setText(report.period());
     if (m_range)
@@ -533,13 +490,8 @@ void ReportView::refresh()
     if (!anyBlock)
         m_bodyLayout->addWidget(
             overlayLabel(l10n(u"Keine Einträge im gewählten Zeitraum."), 13, QFont::Normal, Palette::muted));
-    for (const ReportDay& day : report.days) {
-        if (day.blocks.empty())
-            continue;
-        m_bodyLayout->addWidget(overlayLabel(report.dayLabel(day.date), 12, QFont::DemiBold, Palette::muted));
-        for (const TimeBlock& block : day.blocks)
-            m_bodyLayout->addWidget(entryCard(block));
-    }
+    m_dayList->setVisible(anyBlock);
+    m_dayList->setReport(std::move(report), m_preferences.includeNotes);
 
     m_errorLabel->setVisible(m_exportError.has_value());
     m_errorLabel->setText(m_exportError.value_or(QString()));

@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace kavel {
 
 class FileChooser;
+class ReportDayList;
 class SavedReportFileView;
 class WorklogStore;
 
@@ -64,11 +65,11 @@ private:
     void projectsChanged();
     void build();
     void refresh();
+    void scheduleRefresh();
     QWidget* header();
     QWidget* customRange();
     QWidget* filters();
     QWidget* actions();
-    QWidget* entryCard(const TimeBlock& block);
     void showExportedFile();
     void refreshAIButton();
 
@@ -95,8 +96,9 @@ private:
     QLabel* m_rangeError = nullptr;
     QComboBox* m_project = nullptr;
     QCheckBox* m_notes = nullptr;
-    QWidget* m_body = nullptr; // metrics, lines and the day list
-    QVBoxLayout* m_bodyLayout = nullptr;
+    QWidget* m_body = nullptr; // the totals, then the day list
+    QVBoxLayout* m_bodyLayout = nullptr; // metrics and lines, made anew on each render
+    ReportDayList* m_dayList = nullptr;
     QLabel* m_errorLabel = nullptr;
     QList<QWidget*> m_actionButtons;
     QWidget* m_aiButton = nullptr;
@@ -104,6 +106,7 @@ private:
     QPointer<QDialog> m_sheet;
     QPointer<QDialog> m_aiSheet;
     bool m_updating = false;
+    bool m_refreshPending = false;
 };
 
 } // namespace kavel

@@ -99,6 +99,43 @@ TEST_F(ReminderFixture, InFrontWithoutTheCardTheReminderIsOnlyTheInAppNotice)
     EXPECT_FALSE(presenter.shown);
 }
 
+// The in-app notice names what is open now: an entry saved inside its stretch narrows it, and one
+// shortened beside it widens it, at the store's change.
+TEST_F(ReminderFixture, TheInAppNoticeFollowsTheEntriesAroundItsStretch)
+{
+    setSettings(true, false);
+    fill(480, 510);
+    tick(at(today, 10), true);
+    ASSERT_TRUE(store->reminderNotice());
+    EXPECT_EQ(store->reminderNotice()->slot.startMinute, 510);
+    const struct {
+        const char* change;
+        std::int64_t start, end; // the entry 90 after the change
+        std::int64_t noticeStart, noticeEnd;
+    } steps[] = {
+        {"recorded into the stretch", 480, 540, 540, 600},
+        {"shortened again", 480, 495, 495, 600},
+        {"moved later", 520, 545, 480, 520},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        editDay(*store, day, [&](std::vector<TimeBlock>& blocks) {
+            for (TimeBlock& b : blocks) {
+                if (b.id == numberedId(90)) {
+                    b.startMinute = step.start;
+                    b.endMinute = step.end;
+                }
+            }
+        });
+        settle();
+        ASSERT_TRUE(store->reminderNotice());
+        EXPECT_EQ(store->reminderNotice()->slot.startMinute, step.noticeStart);
+        EXPECT_EQ(store->reminderNotice()->slot.endMinute, step.noticeEnd);
+        EXPECT_EQ(store->reminderNotice()->title(),
+                  l10n(u"%@ Minuten sind noch offen.", {QString::number(step.noticeEnd - step.noticeStart)}));
+    }
+}
+
 TEST_F(ReminderFixture, ARefusedNotificationMovesTheReminderIntoTheAppWithAHint)
 {
     setSettings(true, false);

@@ -1,5 +1,6 @@
 #include "workflows/reports/ReportView.h"
 #include "workflows/model/AIAvailability.h"
+#include "workflows/reports/ReportDayList.h"
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "FakeFileChooser.h"
@@ -259,6 +260,79 @@ TEST(ReportViewTest, LongTitlesWrapInsideTheWindow)
     f.ui.picture(QStringLiteral("report-long-titles"));
     overlay->scrollArea()->verticalScrollBar()->setValue(overlay->scrollArea()->verticalScrollBar()->maximum());
     f.ui.picture(QStringLiteral("report-long-titles-end"));
+}
+
+// A year of entries, every fifth with a title long enough to wrap and a note.
+TEST(ReportViewTest, AYearsRangeBuildsOnlyTheRowsInView)
+{
+    ReportFixture f;
+    WorklogDays days;
+    int n = 0;
+    for (int back = 0; back < 365; ++back) {
+        for (const std::int64_t start : {480, 600}) {
+            ++n;
+            const QByteArray title = n % 5 ? QByteArray("Sync #[Alpha]") : longTitle("Abstimmung Wartungsfenster ");
+            days[dayKey(today.addDays(-back))].push_back(
+                entry(n, start, start + 45, title.constData(), BlockKind::logged, n % 5 ? "" : "mit @[Ann]"));
+        }
+    }
+    f.store->setDays(std::move(days));
+    f.store->setReportPreferences({ReportRange::custom, QString(), true});
+    ReportView& view = f.open();
+    f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today.addDays(-364));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.selectedReport().days.size(), 365u);
+    auto* list = f.ui.find<ReportDayList>(QStringLiteral("reportDayList"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->rowCount(), 365 + 730);
+    QScrollArea& scroll = *f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->scrollArea();
+    const QRect viewport = scroll.viewport()->rect();
+    QCoreApplication::processEvents();
+    const int listHeight = list->height();
+    EXPECT_EQ(listHeight, list->heightForWidth(list->width()));
+
+    // The rows that exist: each in view, one below the other, as tall as its texts need.
+    const auto rowsInView = [&](const char* where) {
+        SCOPED_TRACE(where);
+        QCoreApplication::processEvents();
+        QList<QWidget*> rows;
+        for (QWidget* row : list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (row->isVisibleTo(list))
+                rows << row;
+        std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        EXPECT_EQ(list->builtRows(), rows.size());
+        EXPECT_FALSE(rows.isEmpty());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QRect inViewport(rows[i]->mapTo(scroll.viewport(), QPoint(0, 0)), rows[i]->size());
+            EXPECT_TRUE(inViewport.intersects(viewport)) << "row " << i << " at " << inViewport.y();
+            if (rows[i]->hasHeightForWidth()) {
+                EXPECT_EQ(rows[i]->height(), rows[i]->heightForWidth(rows[i]->width()));
+            }
+            if (i > 0) {
+                EXPECT_EQ(rows[i]->y(), rows[i - 1]->y() + rows[i - 1]->height() + 14);
+            }
+        }
+        for (QWidget* card : f.ui.withPrefix(QStringLiteral("reportEntry-")))
+            if (card->isVisibleTo(&f.ui.window)) {
+                EXPECT_TRUE(QRect(card->mapTo(scroll.viewport(), QPoint(0, 0)), card->size()).intersects(viewport));
+            }
+        // Scrolling measured nothing anew: the list keeps its height, the scroll bar its range.
+        EXPECT_EQ(list->height(), listHeight);
+        return rows;
+    };
+    rowsInView("top");
+    EXPECT_LT(list->builtRows(), 40);
+    QScrollBar& bar = *scroll.verticalScrollBar();
+    bar.setValue(bar.maximum() / 2);
+    rowsInView("middle");
+    bar.setValue(bar.maximum());
+    const QList<QWidget*> end = rowsInView("end");
+    ASSERT_FALSE(end.isEmpty());
+    EXPECT_EQ(end.back()->objectName(), QStringLiteral("reportEntry-") + uuidText(numberedId(2)));
+    EXPECT_EQ(end.back()->y() + end.back()->height(), list->height());
+    EXPECT_TRUE(f.ui.labels().contains(view.selectedReport().dayLabel(dayKey(today))));
+    f.ui.picture(QStringLiteral("report-year-end"));
 }
 
 TEST(ReportViewTest, ACustomRangeStartsOnTheSelectedDayAndARevertedOneExportsNothing)
