@@ -398,13 +398,26 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
             readClock(span(l - 2, l), contexts[size_t(l - 2)]);
     }
 
+    // A number that gives a length is never also a clock: "une réunion de 2 heures" is no start at
+    // 02:00. French "2h" is no duration the model may quote, but it is no clock either.
+    std::vector<bool> inDuration(tokens.size(), false);
+    const std::vector<std::pair<qsizetype, qsizetype>> durations = AIEntryDurationEvidence::phraseRanges(text);
+    static const AIEntryPattern frenchHours(QStringLiteral(u"^\\d{1,2}h$"));
+    for (qsizetype t = 0, d = 0; t < count; ++t) {
+        const Token& token = tokens[size_t(t)];
+        while (d < qsizetype(durations.size()) && durations[size_t(d)].second <= token.start)
+            ++d;
+        inDuration[size_t(t)] = (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
+            (frenchHours.matches(token.word) && !AIEntryDurationEvidence::frenchHoursAreClock(text, token.start, token.end));
+    }
+
     std::vector<Found> found;
     for (qsizetype l = 0; l < count; ++l) {
         const QString previous = l > 0 ? tokens[size_t(l - 1)].word : QString();
         bool hasNumber = false;
         for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
             const QStringView candidate = span(l, m);
-            if (breaksPhrase(candidate))
+            if (breaksPhrase(candidate) || inDuration[size_t(m)])
                 break;
             hasNumber = hasNumber || numbers[size_t(m)];
             if (!hasNumber)
