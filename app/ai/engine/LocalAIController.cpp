@@ -333,7 +333,16 @@ QFuture<void> LocalAIController::runWithEngine(Body<void> body, const Cancellati
                 finishRun(run, failure);
                 return;
             }
-            whenDone(run->body(*run->engine, run->cancellation), this, [this, run](const QFuture<void>& answered) {
+            QFuture<void> answer;
+            try {
+                answer = run->body(*run->engine, run->cancellation);
+            } catch (...) {
+                // A body that throws before it hands out its future still ends the run: the gate and
+                // the busy state are given back, and the caller gets the error.
+                finishRun(run, std::current_exception());
+                return;
+            }
+            whenDone(answer, this, [this, run](const QFuture<void>& answered) {
                 std::exception_ptr failure = failureOf(answered);
                 // A result that comes after the cancellation is not handed out.
                 if (!failure && run->cancellation.isCancelled())

@@ -289,6 +289,23 @@ TEST_F(ControllerTest, ACancellationAfterTheBodyLosesItsResult)
     EXPECT_EQ(engine->calls, QStringList{QStringLiteral("unload")});
 }
 
+TEST_F(ControllerTest, ABodyThatThrowsBeforeItsFutureEndsTheRunWithItsError)
+{
+    files->installed = true;
+    auto controller = make(TextAIProvider::local);
+    const QFuture<QString> thrown = controller->withEngine<QString>(
+        [](LocalTextAIService&, const CancellationToken&) -> QFuture<QString> { throw TextAIError::contextTooLong(); });
+    EXPECT_TRUE(throws<TextAIError>(failed(thrown)));
+    EXPECT_EQ(engine->calls.last(), QStringLiteral("unload"));
+    EXPECT_FALSE(controller->busy());
+    EXPECT_EQ(gate.owner(), std::nullopt);
+
+    // The controller takes the next request as if nothing had happened.
+    const QFuture<QString> next = ask(*controller);
+    ASSERT_EQ(failed(next), nullptr);
+    EXPECT_EQ(next.result(), QStringLiteral("answer to in"));
+}
+
 TEST_F(ControllerTest, ALateReportOfACancelledDownloadDoesNotMoveTheNextBar)
 {
     auto controller = make(TextAIProvider::local);
