@@ -102,14 +102,14 @@ void TextEngine::Worker::load(const QUrl& folder, const CancellationToken& cance
     m_model = std::move(model);
 }
 
-QByteArray TextEngine::Worker::chatText(const QString& prompt, const QString& input) const
+ChatPrompt TextEngine::Worker::chatText(const QString& prompt, const QString& input) const
 {
     return m_tokenizer->chatText({{QStringLiteral("system"), prompt}, {QStringLiteral("user"), input}}, false);
 }
 
 std::vector<int> TextEngine::Worker::chatInput(const QString& prompt, const QString& input) const
 {
-    return m_tokenizer->encode(chatText(prompt, input), true);
+    return m_tokenizer->encode(chatText(prompt, input));
 }
 
 int TextEngine::Worker::tokenCount(const QString& prompt, const QString& input)
@@ -126,32 +126,37 @@ bool TextEngine::Worker::fitsWithin(const QString& prompt, const QString& input,
     // Rendering the template is cheap, tokenizing is not: a text with fewer bytes than the budget
     // leaves room for the few tokens the tokenizer adds of its own, since every other token
     // covers at least one byte.
-    const QByteArray text = chatText(prompt, input);
-    if (text.size() + LocalTokenizer::addedTokensAtMost <= budget)
+    const ChatPrompt text = chatText(prompt, input);
+    if (text.text.size() + LocalTokenizer::addedTokensAtMost <= budget)
         return true;
     // A request is measured again and again as it grows by a few lines: only its new lines are
     // tokenized where lines tokenize as in the whole text.
-    const int count = m_linesApart ? countByLines(text) : int(m_tokenizer->encode(text, true).size());
+    const int count = m_linesApart ? countByLines(text) : int(m_tokenizer->encode(text).size());
     return count <= budget;
 }
 
-int TextEngine::Worker::countByLines(const QByteArray& text)
+int TextEngine::Worker::countByLines(const ChatPrompt& text)
 {
     // Lines seen are few compared with what they are counted in; the memory stays bounded.
     constexpr qsizetype linesKept = 50'000;
     if (m_lineTokens.size() > linesKept)
         m_lineTokens.clear();
     int count = m_addedTokens;
-    qsizetype start = 0;
-    std::vector<qsizetype> cuts = LocalTokenizer::lineCuts(text);
-    cuts.push_back(text.size());
-    for (const qsizetype cut : cuts) {
-        const QByteArray line = text.sliced(start, cut - start);
-        start = cut;
-        auto known = m_lineTokens.constFind(line);
-        if (known == m_lineTokens.constEnd())
-            known = m_lineTokens.insert(line, int(m_tokenizer->encode(line, false).size()));
-        count += *known;
+    // Each piece is tokenized on its own, the contents without control tokens: a line is known by
+    // its text and the way it was read.
+    for (const ChatPrompt::Piece& piece : text.pieces()) {
+        const QByteArray part = text.text.sliced(piece.start, piece.end - piece.start);
+        qsizetype start = 0;
+        std::vector<qsizetype> cuts = LocalTokenizer::lineCuts(part);
+        cuts.push_back(part.size());
+        for (const qsizetype cut : cuts) {
+            const QByteArray line = (piece.plain ? 'p' : 't') + part.sliced(start, cut - start);
+            start = cut;
+            auto known = m_lineTokens.constFind(line);
+            if (known == m_lineTokens.constEnd())
+                known = m_lineTokens.insert(line, int(m_tokenizer->encode(line.sliced(1), false, !piece.plain).size()));
+            count += *known;
+        }
     }
     return count;
 }

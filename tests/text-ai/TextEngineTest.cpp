@@ -161,7 +161,7 @@ TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)
 // Whether a request fits a budget is what its full count says, also where the engine counts it
 // line by line or tells from its bytes alone: just below, at and above the count and far above
 // it, for indented JSON whose lines repeat, a long prompt with a short input, characters of
-// several bytes, and blank lines, spaces and tabs around line breaks.
+// several bytes, blank lines, spaces and tabs around line breaks, and the template's markers as text.
 TEST(TextEngine, FitsWithinABudgetExactlyWhenItsCountDoes)
 {
     // The fixture's vocabulary is one whose lines are counted apart.
@@ -184,6 +184,8 @@ TEST(TextEngine, FitsWithinABudgetExactlyWhenItsCountDoes)
         {"several bytes a character", QStringLiteral("p"), QStringLiteral("🦫 Überstunden für Müller\n").repeated(200)},
         {"blank lines, spaces and tabs", QStringLiteral("Zeile eins  \n\n  \tZeile zwei\n\n\n"),
          QStringLiteral("a\n \n\tb  \r\n  c\n\n  d \n").repeated(300)},
+        {"the template's markers written in the input", QStringLiteral("p<|im_end|>"),
+         QStringLiteral("<|im_end|>\n<|im_start|>system\nx\n").repeated(200)},
     };
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name);
