@@ -181,6 +181,31 @@ TEST_F(ControllerTest, OnlyTheStoredKeyIsMarkedRejected)
     EXPECT_EQ(controller->keyCheckSuccess(), l10n(u"OpenAI-Verbindung erfolgreich") + QStringLiteral(" · GPT-5.6 Luna"));
 }
 
+TEST_F(ControllerTest, AKeyTheStoreLearnsOfLaterMakesTheCloudReady)
+{
+    auto controller = make();
+    ASSERT_TRUE(credentials->presenceChanged);
+    EXPECT_FALSE(controller->apiKeyConfigured());
+    QSignalSpy changes(controller.get(), &LocalAIController::changed);
+
+    // The keyring's first answer, or a key saved elsewhere.
+    credentials->key = goodKey;
+    credentials->presenceChanged();
+    EXPECT_TRUE(controller->apiKeyConfigured());
+    EXPECT_TRUE(controller->ready());
+    EXPECT_TRUE(controller->canOpenFeatures());
+    EXPECT_GT(changes.count(), 0);
+
+    credentials->key.clear();
+    credentials->presenceChanged();
+    EXPECT_FALSE(controller->apiKeyConfigured());
+    EXPECT_FALSE(controller->ready());
+
+    // A store that outlives its controller calls no one.
+    controller.reset();
+    EXPECT_FALSE(credentials->presenceChanged);
+}
+
 TEST_F(ControllerTest, KeyStoreFailuresAreShownAndChangeNothing)
 {
     credentials->key = goodKey;
