@@ -29,6 +29,8 @@ void writeTextModel(const QString& vocabularyPath, const QString& path, const Te
     gguf_set_kv(out, vocabulary);
     if (!shape.chatTemplate)
         gguf_remove_key(out, "tokenizer.chat_template");
+    else if (!shape.chatTemplateText.empty())
+        gguf_set_val_str(out, "tokenizer.chat_template", shape.chatTemplateText.c_str());
     gguf_set_val_u32(out, "qwen2.block_count", 1);
     gguf_set_val_u32(out, "qwen2.context_length", 8192);
     gguf_set_val_u32(out, "qwen2.embedding_length", embedding);

@@ -16,6 +16,8 @@ struct TextModelShape {
     // Seeded random weights in place of zeros, for answers that depend on the input.
     unsigned randomSeed = 0;
     bool chatTemplate = true;
+    // In place of the vocabulary's chat template, when not empty.
+    std::string chatTemplateText{};
     bool vocabularyOnly = false;
 };
 

@@ -209,8 +209,9 @@ ChatPrompt LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bo
         at = close + 1;
     }
     // The templates that reason first open the answer with an empty reasoning block when thinking
-    // is switched off.
-    if (!enableThinking && QByteArray(chatTemplate).contains("<think>"))
+    // is switched off; the runtime renders no template logic, so the block is added here where the
+    // template reads that switch (one that only strips old reasoning from the history does not).
+    if (!enableThinking && QByteArray(chatTemplate).contains("enable_thinking"))
         prompt.text += "<think>\n\n</think>\n\n";
     return prompt;
 }

@@ -67,9 +67,9 @@ public:
     int vocabularySize() const;
 
     // The model's prompt for these messages through its chat template, ending where the
-    // assistant's answer begins. With thinking off, a template that knows a reasoning block gets
-    // an empty one. Throws TextAIError when the model has no chat template or one the runtime
-    // cannot render.
+    // assistant's answer begins. With thinking off, a template that reads the switch
+    // `enable_thinking` gets an empty reasoning block. Throws TextAIError when the model has no
+    // chat template or one the runtime cannot render.
     std::vector<int> applyChatTemplate(const std::vector<ChatMessage>& messages, bool enableThinking) const;
     // The same prompt before it is tokenized.
     ChatPrompt chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const;
