@@ -18,6 +18,9 @@ struct TextModelShape {
     bool chatTemplate = true;
     // In place of the vocabulary's chat template, when not empty.
     std::string chatTemplateText{};
+    // New texts (spelled as the vocabulary spells them) for some token ids, for tokens the
+    // vocabulary lacks; `bias` names them by their new text.
+    std::map<int, std::string> tokenTexts{};
     bool vocabularyOnly = false;
 };
 

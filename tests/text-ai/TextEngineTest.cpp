@@ -219,6 +219,25 @@ TEST(TextEngine, EntryAnswersFollowTheGrammarAndQuoteOnlyListedDurations)
     EXPECT_EQ(json::requireArray(decoded, QLatin1StringView("entries")).size(), 1);
 }
 
+// A token's text may be longer than the room first given for it: a listed phrase the vocabulary
+// holds as one token of 300 bytes is quoted whole.
+TEST(TextEngine, AnEntryAnswerKeepsATokenLongerThan256Bytes)
+{
+    const std::string phrase(300, 'a');
+    test::TextModelShape shape = test::rankedModel();
+    // An ordinary token of the vocabulary, spelled anew.
+    shape.tokenTexts = {{151000, phrase}};
+    shape.bias[phrase] = 0.5f;
+    LoadedEngine quotes(QStringLiteral("ranked-long-token"), shape);
+    const QString listed = QString::fromStdString(phrase);
+    const QString answer = quotes.engine
+                               .generateEntries(QStringLiteral("p"),
+                                                entryInput((R"([{"text":")" + phrase + R"("}])").c_str()), 2048,
+                                                CancellationToken())
+                               .result();
+    EXPECT_EQ(answer, QString(QStringLiteral(R"({"entries":[["0000-00-00","","","","",")") + listed + u"\"]]}"));
+}
+
 // The ranked model quotes a long listed phrase one character per fragment.
 QString longPhraseInput()
 {
