@@ -29,6 +29,8 @@ void writeTextModel(const QString& vocabularyPath, const QString& path, const Te
     gguf_set_kv(out, vocabulary);
     if (!shape.chatTemplate)
         gguf_remove_key(out, "tokenizer.chat_template");
+    else if (!shape.chatTemplateText.empty())
+        gguf_set_val_str(out, "tokenizer.chat_template", shape.chatTemplateText.c_str());
     gguf_set_val_u32(out, "qwen2.block_count", 1);
     gguf_set_val_u32(out, "qwen2.context_length", 8192);
     gguf_set_val_u32(out, "qwen2.embedding_length", embedding);
@@ -38,9 +40,23 @@ void writeTextModel(const QString& vocabularyPath, const QString& path, const Te
     gguf_set_val_u32(out, "general.file_type", 0);
 
     const int64_t tokens = gguf_get_arr_n(vocabulary, gguf_find_key(vocabulary, "tokenizer.ggml.tokens"));
+    std::vector<std::string> texts(static_cast<size_t>(tokens));
+    for (int64_t id = 0; id < tokens; ++id) {
+        const auto renamed = shape.tokenTexts.find(int(id));
+        texts[size_t(id)] = renamed != shape.tokenTexts.end()
+            ? renamed->second
+            : std::string(gguf_get_arr_str(vocabulary, gguf_find_key(vocabulary, "tokenizer.ggml.tokens"), id));
+    }
+    if (!shape.tokenTexts.empty()) {
+        std::vector<const char*> spelled;
+        spelled.reserve(texts.size());
+        for (const std::string& text : texts)
+            spelled.push_back(text.c_str());
+        gguf_set_arr_str(out, "tokenizer.ggml.tokens", spelled.data(), spelled.size());
+    }
     std::vector<float> bias(size_t(tokens), 0.0f);
     for (int64_t id = 0; id < tokens; ++id) {
-        const auto it = shape.bias.find(gguf_get_arr_str(vocabulary, gguf_find_key(vocabulary, "tokenizer.ggml.tokens"), id));
+        const auto it = shape.bias.find(texts[size_t(id)]);
         if (it != shape.bias.end())
             bias[size_t(id)] = it->second;
     }

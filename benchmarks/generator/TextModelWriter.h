@@ -16,6 +16,11 @@ struct TextModelShape {
     // Seeded random weights in place of zeros, for answers that depend on the input.
     unsigned randomSeed = 0;
     bool chatTemplate = true;
+    // In place of the vocabulary's chat template, when not empty.
+    std::string chatTemplateText{};
+    // New texts (spelled as the vocabulary spells them) for some token ids, for tokens the
+    // vocabulary lacks; `bias` names them by their new text.
+    std::map<int, std::string> tokenTexts{};
     bool vocabularyOnly = false;
 };
 

@@ -29,18 +29,46 @@ std::vector<int> LocalTokenizer::encode(const QString& text, bool addSpecialToke
     return encode(text.toUtf8(), addSpecialTokens);
 }
 
-std::vector<int> LocalTokenizer::encode(const QByteArray& utf8, bool addSpecialTokens) const
+std::vector<int> LocalTokenizer::encode(const QByteArray& utf8, bool addSpecialTokens, bool parseSpecialTokens) const
 {
     std::vector<llama_token> ids(size_t(utf8.size()) + addedTokensAtMost);
     int count = llama_tokenize(m_vocabulary, utf8.constData(), int(utf8.size()), ids.data(), int(ids.size()),
-                               addSpecialTokens, true);
+                               addSpecialTokens, parseSpecialTokens);
     if (count < 0) {
         ids.resize(size_t(-count));
         count = llama_tokenize(m_vocabulary, utf8.constData(), int(utf8.size()), ids.data(), int(ids.size()),
-                               addSpecialTokens, true);
+                               addSpecialTokens, parseSpecialTokens);
     }
     ids.resize(size_t(std::max(count, 0)));
     return {ids.begin(), ids.end()};
+}
+
+std::vector<int> LocalTokenizer::encode(const ChatPrompt& prompt) const
+{
+    std::vector<int> ids = encode(QByteArray(), true);
+    for (const ChatPrompt::Piece& piece : prompt.pieces()) {
+        const std::vector<int> piecesIds =
+            encode(prompt.text.sliced(piece.start, piece.end - piece.start), false, !piece.plain);
+        ids.insert(ids.end(), piecesIds.begin(), piecesIds.end());
+    }
+    return ids;
+}
+
+std::vector<ChatPrompt::Piece> ChatPrompt::pieces() const
+{
+    std::vector<Piece> out;
+    qsizetype at = 0;
+    const auto add = [&](qsizetype start, qsizetype end, bool plain) {
+        if (end > start)
+            out.push_back({start, end, plain});
+    };
+    for (const auto& [start, end] : contents) {
+        add(at, start, false);
+        add(start, end, true);
+        at = end;
+    }
+    add(at, text.size(), false);
+    return out;
 }
 
 QString LocalTokenizer::decode(const std::vector<int>& ids, bool skipSpecialTokens) const
@@ -110,20 +138,37 @@ int LocalTokenizer::vocabularySize() const
 
 std::vector<int> LocalTokenizer::applyChatTemplate(const std::vector<ChatMessage>& messages, bool enableThinking) const
 {
-    return encode(chatText(messages, enableThinking), true);
+    return encode(chatText(messages, enableThinking));
 }
 
-QByteArray LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const
+namespace {
+
+// Stands for message `index` while the template is rendered: a byte no template writes and the
+// runtime keeps as it is, so that only the template's own text surrounds it.
+constexpr char slotMark = '\x1A';
+
+QByteArray slot(size_t index)
+{
+    return slotMark + QByteArray::number(qulonglong(index)) + slotMark;
+}
+
+} // namespace
+
+ChatPrompt LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const
 {
     const char* chatTemplate = llama_model_chat_template(m_model.get(), nullptr);
     if (chatTemplate == nullptr)
         throw TextAIError::message(QStringLiteral("The local model has no chat template."));
+    // The template is rendered around a placeholder for each content, so that the contents never
+    // go through the tokenizer's parsing of control tokens.
     std::vector<QByteArray> texts;
+    std::vector<QByteArray> contents;
     std::vector<llama_chat_message> chat;
     texts.reserve(messages.size() * 2);
-    for (const ChatMessage& message : messages) {
-        texts.push_back(message.role.toUtf8());
-        texts.push_back(message.content.toUtf8());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        texts.push_back(messages[i].role.toUtf8());
+        texts.push_back(slot(i));
+        contents.push_back(messages[i].content.toUtf8());
     }
     for (size_t i = 0; i < messages.size(); ++i)
         chat.push_back({texts[2 * i].constData(), texts[2 * i + 1].constData()});
@@ -131,19 +176,43 @@ QByteArray LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bo
     qsizetype capacity = 256;
     for (const QByteArray& text : texts)
         capacity += 2 * text.size();
-    QByteArray prompt(capacity, Qt::Uninitialized);
-    int length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, prompt.data(), int(prompt.size()));
-    if (length > prompt.size()) {
-        prompt.resize(length);
-        length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, prompt.data(), int(prompt.size()));
+    QByteArray rendered(capacity, Qt::Uninitialized);
+    int length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, rendered.data(), int(rendered.size()));
+    if (length > rendered.size()) {
+        rendered.resize(length);
+        length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, rendered.data(), int(rendered.size()));
     }
     if (length < 0)
         throw TextAIError::message(QStringLiteral("The local model's chat template is not supported."));
-    prompt.resize(length);
+    rendered.resize(length);
+
+    ChatPrompt prompt;
+    qsizetype capacityNeeded = rendered.size();
+    for (const QByteArray& content : contents)
+        capacityNeeded += content.size();
+    prompt.text.reserve(capacityNeeded);
+    for (qsizetype at = 0; at < rendered.size();) {
+        const qsizetype open = rendered.indexOf(slotMark, at);
+        const qsizetype close = open < 0 ? -1 : rendered.indexOf(slotMark, open + 1);
+        if (close < 0) {
+            prompt.text += QByteArrayView(rendered).sliced(at);
+            break;
+        }
+        prompt.text += QByteArrayView(rendered).sliced(at, open - at);
+        bool isNumber = false;
+        const qulonglong index = rendered.sliced(open + 1, close - open - 1).toULongLong(&isNumber);
+        if (!isNumber || index >= contents.size())
+            throw TextAIError::message(QStringLiteral("The local model's chat template is not supported."));
+        const qsizetype start = prompt.text.size();
+        prompt.text += contents[size_t(index)];
+        prompt.contents.emplace_back(start, prompt.text.size());
+        at = close + 1;
+    }
     // The templates that reason first open the answer with an empty reasoning block when thinking
-    // is switched off.
-    if (!enableThinking && QByteArray(chatTemplate).contains("<think>"))
-        prompt += "<think>\n\n</think>\n\n";
+    // is switched off; the runtime renders no template logic, so the block is added here where the
+    // template reads that switch (one that only strips old reasoning from the history does not).
+    if (!enableThinking && QByteArray(chatTemplate).contains("enable_thinking"))
+        prompt.text += "<think>\n\n</think>\n\n";
     return prompt;
 }
 

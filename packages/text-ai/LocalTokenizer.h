@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct llama_vocab;
@@ -18,6 +19,25 @@ namespace kavel {
 struct ChatMessage {
     QString role;
     QString content;
+};
+
+// A chat rendered through a model's template, in UTF-8: the template's own text, in which its
+// markers are control tokens, with the messages' contents in it, which are plain text however they
+// read (an entry may well say "<|im_end|>").
+struct ChatPrompt {
+    // One stretch of `text`, tokenized on its own: [start, end) in bytes.
+    struct Piece {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        bool plain = false;
+    };
+
+    QByteArray text;
+    // Where the contents stand in `text`, in text order, [start, end) in bytes.
+    std::vector<std::pair<qsizetype, qsizetype>> contents;
+
+    // The whole text as alternating template and content pieces, none empty.
+    std::vector<Piece> pieces() const;
 };
 
 // The tokenizer of a loaded model: the vocabulary, special tokens and chat template that its
@@ -32,8 +52,12 @@ public:
     // Each token covers at least one byte of the text, apart from those the tokenizer adds
     // itself with `addSpecialTokens` (a beginning, an end, a leading space marker).
     static constexpr int addedTokensAtMost = 4;
+    // The text of a control token becomes that token unless `parseSpecialTokens` is false.
     std::vector<int> encode(const QString& text, bool addSpecialTokens) const;
-    std::vector<int> encode(const QByteArray& utf8, bool addSpecialTokens) const;
+    std::vector<int> encode(const QByteArray& utf8, bool addSpecialTokens, bool parseSpecialTokens = true) const;
+    // A rendered chat: its template pieces with their control tokens, its contents as plain text,
+    // and the tokens the tokenizer adds itself before the first piece.
+    std::vector<int> encode(const ChatPrompt& prompt) const;
     QString decode(const std::vector<int>& ids, bool skipSpecialTokens) const;
     std::optional<int> convertTokenToId(const QString& token) const;
     std::optional<QString> convertIdToToken(int id) const;
@@ -43,12 +67,12 @@ public:
     int vocabularySize() const;
 
     // The model's prompt for these messages through its chat template, ending where the
-    // assistant's answer begins. With thinking off, a template that knows a reasoning block gets
-    // an empty one. Throws TextAIError when the model has no chat template or one the runtime
-    // cannot render.
+    // assistant's answer begins. With thinking off, a template that reads the switch
+    // `enable_thinking` gets an empty reasoning block. Throws TextAIError when the model has no
+    // chat template or one the runtime cannot render.
     std::vector<int> applyChatTemplate(const std::vector<ChatMessage>& messages, bool enableThinking) const;
-    // The same prompt as text (UTF-8), before it is tokenized.
-    QByteArray chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const;
+    // The same prompt before it is tokenized.
+    ChatPrompt chatText(const std::vector<ChatMessage>& messages, bool enableThinking) const;
 
     // Whether a text's lines may be tokenized one by one and come to the whole text's tokens: a
     // byte-level vocabulary whose pre-tokenizer (Qwen2's) ends a word at every line break that

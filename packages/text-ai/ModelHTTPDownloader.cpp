@@ -37,8 +37,8 @@ bool ModelHTTPDownloader::isAllowed(const QUrl& url)
     return url.scheme() == QStringLiteral("http") && QHostAddress(url.host()).isLoopback();
 }
 
-ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder, const Progress& progress,
-                                         const CancellationToken& cancellation)
+ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedBytes, const QString& folder,
+                                         const Progress& progress, const CancellationToken& cancellation)
 {
     if (!isAllowed(url))
         throw TextAIError::message(QStringLiteral("The model address is not allowed: ") + url.toDisplayString());
@@ -61,6 +61,14 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder,
         }
     } partial{file.get()};
 
+    const auto keep = [&](int status) {
+        if (!file->flush())
+            throw TextAIError::message(file->errorString());
+        file->close();
+        partial.kept = true;
+        return ModelDownload{path, status};
+    };
+
     QNetworkAccessManager network;
     network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkRequest request(url);
@@ -78,11 +86,19 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder,
     bool cancelled = false;
     bool overTime = false;
     qint64 written = 0;
+    // A body longer than the file it stands for would fill the disk until the time limit: the
+    // transfer stops at the first byte too many.
+    bool oversized = false;
     const auto drain = [&] {
         while (reply->bytesAvailable() > 0) {
             const QByteArray chunk = reply->read(bufferBytes);
             if (chunk.isEmpty())
                 break;
+            if (written + chunk.size() > expectedBytes) {
+                oversized = true;
+                reply->abort();
+                return;
+            }
             if (file->write(chunk) != chunk.size()) {
                 failure = file->errorString();
                 reply->abort();
@@ -113,13 +129,21 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder,
     deadline.start(m_limit);
     if (!reply->isFinished())
         loop.exec();
-    if (failure.isEmpty() && !cancelled)
+    if (failure.isEmpty() && !cancelled && !oversized)
         drain();
     if (cancelled || cancellation.isCancelled())
         throw TextAICancelled();
     if (!failure.isEmpty())
         throw TextAIError::message(failure);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (oversized) {
+        // Another answer's body is not the file: its status tells the caller what went wrong.
+        const int code = status.isValid() ? status.toInt() : 0;
+        if (code < 200 || code > 299)
+            return keep(code);
+        throw TextAIError::message(QStringLiteral("The download is larger than the file's ") + QString::number(expectedBytes) +
+                                   QStringLiteral(" bytes: ") + url.toDisplayString());
+    }
     if (overTime)
         throw TextAIError::message(QStringLiteral("The model download took too long."));
     // An answer with a status of its own (a 404, say) is the caller's to judge; a transfer broken
@@ -127,11 +151,7 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder,
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && (!status.isValid() || error < QNetworkReply::ContentAccessDenied))
         throw TextAIError::message(reply->errorString());
-    if (!file->flush())
-        throw TextAIError::message(file->errorString());
-    file->close();
-    partial.kept = true;
-    return ModelDownload{path, status.isValid() ? status.toInt() : 0};
+    return keep(status.isValid() ? status.toInt() : 0);
 }
 
 } // namespace kavel

@@ -15,7 +15,7 @@ public:
     explicit ModelHTTPDownloader(std::chrono::milliseconds stall = std::chrono::minutes(2),
                                  std::chrono::milliseconds limit = std::chrono::hours(2));
 
-    ModelDownload fetch(const QUrl& url, const QString& folder, const Progress& progress,
+    ModelDownload fetch(const QUrl& url, std::int64_t expectedBytes, const QString& folder, const Progress& progress,
                         const CancellationToken& cancellation) override;
 
     // Whether a file may be fetched from `url` at all.

@@ -135,7 +135,7 @@ void StagedModelFolder::download(const QString& root, ModelDownloading& download
         report(done, file.path, false);
 
         const ModelDownload fetched = downloader.fetch(
-            address(file), staging,
+            address(file), file.bytes, staging,
             [&](std::int64_t written) { report(done + std::min(written, file.bytes), file.path, false); }, cancellation);
         // The fetched bytes go, whatever happens, unless they become the staged file.
         struct Fetched {

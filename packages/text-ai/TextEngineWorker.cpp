@@ -24,6 +24,20 @@ constexpr int progressInterval = 32;
 constexpr int penaltyWindow = 20;
 // The likeliest tokens an entry step tries against the grammar before all others.
 constexpr size_t favourites = 8;
+// Room for a token's text that nearly every token fits; a longer one is asked for again.
+constexpr size_t pieceBytes = 256;
+
+// The text of the token that the grammar reads, special tokens spelled out, however long: in
+// `buffer`, which grows to fit.
+QByteArrayView pieceOf(const llama_vocab* vocabulary, llama_token id, std::vector<char>& buffer)
+{
+    int length = llama_token_to_piece(vocabulary, id, buffer.data(), int(buffer.size()), 0, true);
+    if (length < 0) {
+        buffer.resize(size_t(-length));
+        length = llama_token_to_piece(vocabulary, id, buffer.data(), int(buffer.size()), 0, true);
+    }
+    return QByteArrayView(buffer.data(), std::max(length, 0));
+}
 
 TextAIError notReady()
 {
@@ -102,14 +116,14 @@ void TextEngine::Worker::load(const QUrl& folder, const CancellationToken& cance
     m_model = std::move(model);
 }
 
-QByteArray TextEngine::Worker::chatText(const QString& prompt, const QString& input) const
+ChatPrompt TextEngine::Worker::chatText(const QString& prompt, const QString& input) const
 {
     return m_tokenizer->chatText({{QStringLiteral("system"), prompt}, {QStringLiteral("user"), input}}, false);
 }
 
 std::vector<int> TextEngine::Worker::chatInput(const QString& prompt, const QString& input) const
 {
-    return m_tokenizer->encode(chatText(prompt, input), true);
+    return m_tokenizer->encode(chatText(prompt, input));
 }
 
 int TextEngine::Worker::tokenCount(const QString& prompt, const QString& input)
@@ -126,32 +140,37 @@ bool TextEngine::Worker::fitsWithin(const QString& prompt, const QString& input,
     // Rendering the template is cheap, tokenizing is not: a text with fewer bytes than the budget
     // leaves room for the few tokens the tokenizer adds of its own, since every other token
     // covers at least one byte.
-    const QByteArray text = chatText(prompt, input);
-    if (text.size() + LocalTokenizer::addedTokensAtMost <= budget)
+    const ChatPrompt text = chatText(prompt, input);
+    if (text.text.size() + LocalTokenizer::addedTokensAtMost <= budget)
         return true;
     // A request is measured again and again as it grows by a few lines: only its new lines are
     // tokenized where lines tokenize as in the whole text.
-    const int count = m_linesApart ? countByLines(text) : int(m_tokenizer->encode(text, true).size());
+    const int count = m_linesApart ? countByLines(text) : int(m_tokenizer->encode(text).size());
     return count <= budget;
 }
 
-int TextEngine::Worker::countByLines(const QByteArray& text)
+int TextEngine::Worker::countByLines(const ChatPrompt& text)
 {
     // Lines seen are few compared with what they are counted in; the memory stays bounded.
     constexpr qsizetype linesKept = 50'000;
     if (m_lineTokens.size() > linesKept)
         m_lineTokens.clear();
     int count = m_addedTokens;
-    qsizetype start = 0;
-    std::vector<qsizetype> cuts = LocalTokenizer::lineCuts(text);
-    cuts.push_back(text.size());
-    for (const qsizetype cut : cuts) {
-        const QByteArray line = text.sliced(start, cut - start);
-        start = cut;
-        auto known = m_lineTokens.constFind(line);
-        if (known == m_lineTokens.constEnd())
-            known = m_lineTokens.insert(line, int(m_tokenizer->encode(line, false).size()));
-        count += *known;
+    // Each piece is tokenized on its own, the contents without control tokens: a line is known by
+    // its text and the way it was read.
+    for (const ChatPrompt::Piece& piece : text.pieces()) {
+        const QByteArray part = text.text.sliced(piece.start, piece.end - piece.start);
+        qsizetype start = 0;
+        std::vector<qsizetype> cuts = LocalTokenizer::lineCuts(part);
+        cuts.push_back(part.size());
+        for (const qsizetype cut : cuts) {
+            const QByteArray line = (piece.plain ? 'p' : 't') + part.sliced(start, cut - start);
+            start = cut;
+            auto known = m_lineTokens.constFind(line);
+            if (known == m_lineTokens.constEnd())
+                known = m_lineTokens.insert(line, int(m_tokenizer->encode(line.sliced(1), false, !piece.plain).size()));
+            count += *known;
+        }
     }
     return count;
 }
@@ -296,7 +315,7 @@ QString TextEngine::Worker::generateEntries(const Request& request)
     QByteArray answer;
     int fragments = 0;
     bool complete = false;
-    char piece[256];
+    std::vector<char> piece(pieceBytes);
     for (int step = 0; step < request.maximumTokens; ++step) {
         const float* logits = llama_get_logits_ith(m_llama.get(), -1);
         // Most steps one of the model's favourites fits the grammar: they are tried one by one,
@@ -363,8 +382,7 @@ QString TextEngine::Worker::generateEntries(const Request& request)
             break;
         }
         llama_sampler_accept(grammar.get(), best);
-        const int length = llama_token_to_piece(vocabulary, best, piece, sizeof piece, 0, true);
-        answer.append(piece, std::max(length, 0));
+        answer.append(pieceOf(vocabulary, best, piece));
         ++fragments;
         if (request.onProgress && fragments % progressInterval == 0)
             request.onProgress(QString::fromUtf8(answer));
@@ -390,16 +408,15 @@ TextEngine::Worker::LeadingBytes TextEngine::Worker::leadingBytes(const llama_vo
     lead.single.fill(LLAMA_TOKEN_NULL);
     const int size = llama_vocab_n_tokens(vocabulary);
     lead.ofToken.resize(size_t(std::max(size, 0)), LeadingBytes::empty);
-    char piece[256];
+    std::vector<char> buffer(pieceBytes);
     for (llama_token id = 0; id < size; ++id) {
-        // The same text of the token the grammar reads, special tokens spelled out.
-        const int length = llama_token_to_piece(vocabulary, id, piece, sizeof piece, 0, true);
-        if (llama_vocab_is_eog(vocabulary, id) || length < 0) {
+        const QByteArrayView piece = pieceOf(vocabulary, id, buffer);
+        if (llama_vocab_is_eog(vocabulary, id)) {
             lead.ofToken[size_t(id)] = LeadingBytes::always;
-        } else if (length > 0) {
+        } else if (!piece.isEmpty()) {
             const auto first = static_cast<unsigned char>(piece[0]);
             lead.ofToken[size_t(id)] = first;
-            if (length == 1 && lead.single[first] == LLAMA_TOKEN_NULL)
+            if (piece.size() == 1 && lead.single[first] == LLAMA_TOKEN_NULL)
                 lead.single[first] = id;
         }
     }

@@ -75,9 +75,9 @@ private:
     static LeadingBytes leadingBytes(const llama_vocab* vocabulary);
 
     std::vector<int> chatInput(const QString& prompt, const QString& input) const;
-    QByteArray chatText(const QString& prompt, const QString& input) const;
+    ChatPrompt chatText(const QString& prompt, const QString& input) const;
     // The tokens of a prompt counted line by line, each distinct line tokenized once.
-    int countByLines(const QByteArray& text);
+    int countByLines(const ChatPrompt& text);
     // Feeds tokens to the model in batches; throws on cancellation or a failed step.
     void decode(std::vector<int> tokens);
     void throwIfCancelled() const;

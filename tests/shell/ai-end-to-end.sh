@@ -4,8 +4,9 @@
 # where AI work runs, a malformed key is refused at once, and nothing goes to the cloud engine's
 # address (a server of the test's own on 127.0.0.1) while the user only looks and types. Then the
 # AI entry window: a key saved in its provider popover, an account typed, the proposal applied,
-# and after a restart the block is in the store. Every wait polls for its condition up to a
-# deadline.
+# and after a restart the block is in the store and the AI entry, which knows of the key only from
+# the keyring's answer after the start, sends an account with it. Every wait polls for its
+# condition up to a deadline.
 # Usage: ai-end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
@@ -153,6 +154,7 @@ store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
 blocks() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
 booked() { blocks | grep -qx "Support"; }
 requested() { grep -q " $1 Bearer $key\$" "$work/requests"; }
+requested_twice() { [ "$(grep -c " $1 Bearer $key\$" "$work/requests")" -ge 2 ]; }
 key_item() {
     gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
         --method org.freedesktop.Secret.Service.SearchItems \
@@ -221,6 +223,20 @@ app=$last
 if window=$(wait_for_window '^KavelWorklog$' 60); then
     window_picture "$window" "$pictures/ai-entry-restarted.png"
     check "after the restart the store holds the block" booked
+    # The restarted program learns of the stored key from the keyring's answer, not before: its AI
+    # entry sends the account with that key.
+    import -window root "$work/before-restarted-sheet.png"
+    focus "$window"
+    click_from "$window" 1163 32
+    poll 20 differs_from_now "$work/before-restarted-sheet.png" || fail "no AI entry window after the restart"
+    click_from "$window" 485 358
+    xdotool type --delay 20 "Von 9:45 bis 11:00 Support"
+    click_from "$window" 340 609
+    check "after the restart \"Buchungen vorschlagen\" sends the account with the stored key" poll 30 requested_twice entries
+    screen_picture "$pictures/ai-entry-restarted-proposal.png"
+    # The window's "Schließen" and "Verwerfen" for the proposal not applied, then the quit.
+    click_showing "$window" 1134 142
+    click_from "$window" 692 429
     press "$window" ctrl+q
     wait_exit "$app" 30 || fail "the restarted program did not quit"
 else

@@ -192,6 +192,12 @@ TEST_F(ModelStoreTest, AFailedFileLeavesTheModelFolderAndNoPartialFile)
         {"short", [](const HttpRequest&) { return HttpReply{200, second.left(10)}; },
          QStringLiteral("Incomplete file: sub/notes.txt.")},
         {"cut off", [](const HttpRequest&) { return HttpReply{200, second.left(10), {}, false, second.size()}; }, {}},
+        // The transfer stops where the body passes the file's size; a failed answer still tells its status.
+        {"longer than the file", [](const HttpRequest&) { return HttpReply{200, second + contentOf('x', 3'000'000)}; },
+         QStringLiteral("The download is larger than the file's 70 bytes: ") +
+             server.url(QStringLiteral("/Owner/Tiny-Model/resolve/rev1/sub/notes.txt")).toDisplayString()},
+        {"not found, at length", [](const HttpRequest&) { return HttpReply{404, contentOf('x', 3'000'000)}; },
+         QStringLiteral("Download failed for sub/notes.txt: HTTP 404.")},
         {"stalled", [](const HttpRequest&) { return HttpReply{200, {}, {}, true}; }, {}, std::chrono::milliseconds(300)},
     };
     for (const Row& row : rows) {
@@ -313,7 +319,7 @@ TEST_F(ModelStoreTest, CancellingStopsTheDownload)
 class CannedDownloads final : public ModelDownloading {
 public:
     CannedDownloads(QByteArray bytes, int status) : m_bytes(std::move(bytes)), m_status(status) {}
-    ModelDownload fetch(const QUrl& url, const QString& folder, const Progress&, const CancellationToken&) override
+    ModelDownload fetch(const QUrl& url, std::int64_t, const QString& folder, const Progress&, const CancellationToken&) override
     {
         urls.push_back(url);
         const QString path = QDir(folder).filePath(QStringLiteral(".canned"));

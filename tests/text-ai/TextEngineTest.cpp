@@ -178,7 +178,7 @@ TEST(TextEngine, AcceptsAnInputOfExactlyTheLimitAndRefusesOneMore)
 // Whether a request fits a budget is what its full count says, also where the engine counts it
 // line by line or tells from its bytes alone: just below, at and above the count and far above
 // it, for indented JSON whose lines repeat, a long prompt with a short input, characters of
-// several bytes, and blank lines, spaces and tabs around line breaks.
+// several bytes, blank lines, spaces and tabs around line breaks, and the template's markers as text.
 TEST(TextEngine, FitsWithinABudgetExactlyWhenItsCountDoes)
 {
     // The fixture's vocabulary is one whose lines are counted apart.
@@ -201,6 +201,8 @@ TEST(TextEngine, FitsWithinABudgetExactlyWhenItsCountDoes)
         {"several bytes a character", QStringLiteral("p"), QStringLiteral("🦫 Überstunden für Müller\n").repeated(200)},
         {"blank lines, spaces and tabs", QStringLiteral("Zeile eins  \n\n  \tZeile zwei\n\n\n"),
          QStringLiteral("a\n \n\tb  \r\n  c\n\n  d \n").repeated(300)},
+        {"the template's markers written in the input", QStringLiteral("p<|im_end|>"),
+         QStringLiteral("<|im_end|>\n<|im_start|>system\nx\n").repeated(200)},
     };
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name);
@@ -232,6 +234,25 @@ TEST(TextEngine, EntryAnswersFollowTheGrammarAndQuoteOnlyListedDurations)
     // The answer is JSON of the entry form.
     const QJsonObject decoded = json::asObject(json::parse(answer.toUtf8()));
     EXPECT_EQ(json::requireArray(decoded, QLatin1StringView("entries")).size(), 1);
+}
+
+// A token's text may be longer than the room first given for it: a listed phrase the vocabulary
+// holds as one token of 300 bytes is quoted whole.
+TEST(TextEngine, AnEntryAnswerKeepsATokenLongerThan256Bytes)
+{
+    const std::string phrase(300, 'a');
+    test::TextModelShape shape = test::rankedModel();
+    // An ordinary token of the vocabulary, spelled anew.
+    shape.tokenTexts = {{151000, phrase}};
+    shape.bias[phrase] = 0.5f;
+    LoadedEngine quotes(QStringLiteral("ranked-long-token"), shape);
+    const QString listed = QString::fromStdString(phrase);
+    const QString answer = quotes.engine
+                               .generateEntries(QStringLiteral("p"),
+                                                entryInput((R"([{"text":")" + phrase + R"("}])").c_str()), 2048,
+                                                CancellationToken())
+                               .result();
+    EXPECT_EQ(answer, QString(QStringLiteral(R"({"entries":[["0000-00-00","","","","",")") + listed + u"\"]]}"));
 }
 
 // The ranked model quotes a long listed phrase one character per fragment.

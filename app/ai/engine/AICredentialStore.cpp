@@ -1,5 +1,6 @@
 #include "ai/engine/AICredentialStore.h"
 
+#include "ai/engine/FutureResults.h"
 #include "ai/engine/OpenAIServiceError.h"
 #include "foundation/core/Unicode.h"
 
@@ -20,6 +21,11 @@ bool isWellFormedAPIKey(const QString& trimmed)
             return false;
     }
     return true;
+}
+
+QFuture<QString> ProvidedAICredentials::read() const
+{
+    return finishedFuture(m_key);
 }
 
 void ProvidedAICredentials::save(const QString&)

@@ -1,22 +1,32 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
+
+#include <functional>
 
 namespace kavel {
 
-// Where the user's API key lives. Every operation may throw OpenAIServiceError; none shows a
+// Where the user's API key lives. Every operation may fail with OpenAIServiceError; none shows a
 // prompt. A key read here goes only into the request's Authorization header.
 class AICredentialStore {
 public:
     virtual ~AICredentialStore() = default;
 
-    // Whether a key is stored and readable without asking the user; never fetches the key.
+    // What is known of whether a key is stored and readable without asking the user: never
+    // fetches the key and never waits for the store.
     virtual bool configured() const = 0;
-    virtual QString read() const = 0;
+    // The key; the future fails with OpenAIServiceError. The calling thread does not wait.
+    virtual QFuture<QString> read() const = 0;
     // Checks the key's form (trimmed) and stores it in place of any earlier one.
     virtual void save(const QString& key) = 0;
     // No key stored is no failure.
     virtual void remove() = 0;
+    // Calls `changed`, on the thread that made the store, whenever configured() may have changed
+    // without save() or remove(): the key stored or removed elsewhere, its keyring locked or
+    // unlocked, the first answer of the store. One handler at a time; a store whose knowledge
+    // changes only through its own calls never calls it.
+    virtual void watchPresence(std::function<void()> /*changed*/) {}
 };
 
 // A secret API key's form: the vendor's prefix, at least 20 user-perceived characters, no white
@@ -30,7 +40,7 @@ public:
 
     bool configured() const override { return !m_key.isEmpty(); }
     // As given: not trimmed, not checked.
-    QString read() const override { return m_key; }
+    QFuture<QString> read() const override;
     // Always invalidKey.
     void save(const QString& key) override;
     void remove() override {}

@@ -64,12 +64,22 @@ LocalAIController::LocalAIController(Parts parts, QObject* parent)
     m_openAIModel = m_preferences->stringValue(openAIModelKey) == u"gpt-5.6-luna" ? OpenAITextModel::luna56
                                                                                   : OpenAITextModel::luna6;
     m_apiKeyConfigured = m_credentials->configured();
+    // The key store learns of the key's presence on its own (its first answer, a key saved or a
+    // keyring unlocked elsewhere); it may outlive this controller.
+    m_credentials->watchPresence([self = QPointer<LocalAIController>(this)] {
+        if (!self)
+            return;
+        self->publish(self->m_apiKeyConfigured, self->m_credentials->configured());
+        if (self->m_provider == TextAIProvider::openai)
+            self->publish(self->m_ready, self->m_apiKeyConfigured && !self->m_apiKeyRejected);
+    });
     m_cloudEngine->setModel(m_openAIModel);
     refresh();
 }
 
 LocalAIController::~LocalAIController()
 {
+    m_credentials->watchPresence({});
     if (m_downloadCancellation)
         m_downloadCancellation->cancel();
 }
@@ -211,15 +221,23 @@ QFuture<bool> LocalAIController::verifyStoredAPIKey(const CancellationToken& can
 {
     if (m_busy || m_downloading)
         return finishedFuture(false);
-    QString stored;
-    try {
-        stored = m_credentials->read();
-    } catch (...) {
-        publish(m_error, std::optional<QString>(aiErrorText(std::current_exception())));
-        publish(m_keyCheckSuccess, std::optional<QString>());
-        return finishedFuture(false);
-    }
-    return checkKey(stored, false, cancellation);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    whenDone(m_credentials->read(), this, [this, promise, cancellation](const QFuture<QString>& stored) {
+        const auto answer = [promise](bool checked) {
+            promise->addResult(checked);
+            promise->finish();
+        };
+        if (const std::exception_ptr failure = failureOf(stored)) {
+            publish(m_error, std::optional<QString>(aiErrorText(failure)));
+            publish(m_keyCheckSuccess, std::optional<QString>());
+            answer(false);
+            return;
+        }
+        whenDone(checkKey(stored.result(), false, cancellation), this,
+                 [answer](const QFuture<bool>& checked) { answer(!failureOf(checked) && checked.result()); });
+    });
+    return promise->future();
 }
 
 void LocalAIController::removeAPIKey()
@@ -333,7 +351,16 @@ QFuture<void> LocalAIController::runWithEngine(Body<void> body, const Cancellati
                 finishRun(run, failure);
                 return;
             }
-            whenDone(run->body(*run->engine, run->cancellation), this, [this, run](const QFuture<void>& answered) {
+            QFuture<void> answer;
+            try {
+                answer = run->body(*run->engine, run->cancellation);
+            } catch (...) {
+                // A body that throws before it hands out its future still ends the run: the gate and
+                // the busy state are given back, and the caller gets the error.
+                finishRun(run, std::current_exception());
+                return;
+            }
+            whenDone(answer, this, [this, run](const QFuture<void>& answered) {
                 std::exception_ptr failure = failureOf(answered);
                 // A result that comes after the cancellation is not handed out.
                 if (!failure && run->cancellation.isCancelled())

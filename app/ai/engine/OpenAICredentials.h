@@ -5,13 +5,20 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 namespace kavel {
 
+class KeyPresence;
+
 // The API key in the desktop's Secret Service (through QtKeychain, never a file), one item per
-// service and account. Every operation asks the Secret Service anew and waits for its answer in a
-// local event loop that takes no user input, bounded by `timeout`. A locked item or collection is
-// an error, never an unlock prompt.
+// service and account. A locked item or collection is an error, never an unlock prompt.
+//
+// The window must not wait for a keyring that is slow or hangs: the key's presence is known from
+// the Secret Service's answers, asked anew when it reports a change of its items or collections
+// and when its owner changes, and read() waits for nothing on the calling thread. save() and
+// remove(), which the user starts in the settings, wait for their answer in a local event loop
+// that takes no user input, bounded by `timeout`. Lives on the thread that created it.
 class OpenAICredentials final : public AICredentialStore {
 public:
     static inline const QString applicationService = QStringLiteral("com.kavelworklog.KavelWorklog.OpenAI");
@@ -19,11 +26,13 @@ public:
 
     OpenAICredentials(QString keychainService, QString keychainAccount,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    ~OpenAICredentials() override;
 
     bool configured() const override;
-    QString read() const override;
+    QFuture<QString> read() const override;
     void save(const QString& key) override;
     void remove() override;
+    void watchPresence(std::function<void()> changed) override;
 
     const QString& keychainService() const { return m_service; }
     const QString& keychainAccount() const { return m_account; }
@@ -32,6 +41,7 @@ private:
     QString m_service;
     QString m_account;
     std::chrono::milliseconds m_timeout;
+    std::unique_ptr<KeyPresence> m_presence;
 };
 
 } // namespace kavel

@@ -145,22 +145,18 @@ QFuture<QString> OpenAITextService::generate(const QString& prompt, const QStrin
         return failedFuture<QString>(OpenAIServiceError::invalidResponse());
     *m_generating = true;
     const OpenAITextModel model = m_model;
-    QFuture<OpenAIHTTPAnswer> sent;
+    QUrl url;
+    QByteArray body;
     try {
         if (cancellation.isCancelled())
             throw TextAICancelled();
         if (prompt.toUtf8().size() + input.toUtf8().size() > inputLimit)
             throw OpenAIServiceError::inputLimit();
-        const QUrl url = m_baseUrl.resolved(QUrl(QStringLiteral("/v1/responses")));
+        url = m_baseUrl.resolved(QUrl(QStringLiteral("/v1/responses")));
         // Plain HTTP would carry the key in the clear: only the tests' loopback servers get it.
         if (!EphemeralNetwork::isAllowedUrl(url))
             throw OpenAIServiceError::connection();
-        const QString key = m_credentials->read();
-        QNetworkRequest request(url);
-        request.setTransferTimeout(int(std::chrono::milliseconds(requestTimeout).count()));
-        request.setRawHeader("Content-Type", "application/json");
-        request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
-        sent = m_transport->send(request, requestBody(model, prompt, input, maximumTokens), cancellation);
+        body = requestBody(model, prompt, input, maximumTokens);
     } catch (...) {
         *m_generating = false;
         QPromise<QString> promise;
@@ -169,22 +165,43 @@ QFuture<QString> OpenAITextService::generate(const QString& prompt, const QStrin
         promise.finish();
         return promise.future();
     }
-    return sent.then(QtFuture::Launch::Sync, [generating = m_generating, model, cancellation](QFuture<OpenAIHTTPAnswer> done) {
-        *generating = false;
-        OpenAIHTTPAnswer answer;
-        try {
-            answer = done.result();
-        } catch (const TextAICancelled&) {
-            throw;
-        } catch (...) {
-            if (cancellation.isCancelled())
-                throw TextAICancelled();
-            throw OpenAIServiceError::connection();
-        }
-        if (cancellation.isCancelled())
-            throw TextAICancelled();
-        return answerText(answer, model);
-    });
+    const auto generating = m_generating;
+    return m_credentials->read()
+        .then(QtFuture::Launch::Sync, [generating, transport = m_transport, url, body, model,
+                                       cancellation](QFuture<QString> read) {
+            QFuture<OpenAIHTTPAnswer> sent;
+            try {
+                // The key store's own error reaches the caller as it is.
+                const QString key = read.result();
+                if (cancellation.isCancelled())
+                    throw TextAICancelled();
+                QNetworkRequest request(url);
+                request.setTransferTimeout(int(std::chrono::milliseconds(requestTimeout).count()));
+                request.setRawHeader("Content-Type", "application/json");
+                request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+                sent = transport->send(request, body, cancellation);
+            } catch (...) {
+                *generating = false;
+                throw;
+            }
+            return sent.then(QtFuture::Launch::Sync, [generating, model, cancellation](QFuture<OpenAIHTTPAnswer> done) {
+                *generating = false;
+                OpenAIHTTPAnswer answer;
+                try {
+                    answer = done.result();
+                } catch (const TextAICancelled&) {
+                    throw;
+                } catch (...) {
+                    if (cancellation.isCancelled())
+                        throw TextAICancelled();
+                    throw OpenAIServiceError::connection();
+                }
+                if (cancellation.isCancelled())
+                    throw TextAICancelled();
+                return answerText(answer, model);
+            });
+        })
+        .unwrap();
 }
 
 QFuture<void> OpenAITextService::checkAPIKey(const QString& key, OpenAITextModel model,

@@ -172,16 +172,15 @@ const NumberWords& numberWords()
     return table;
 }
 
-const QSet<QString>& rangeStartWords()
-{
-    static const QSet<QString> words{
-        QStringLiteral("von"),      QStringLiteral("ab"),     QStringLiteral("um"),      QStringLiteral("from"),
-        QStringLiteral("at"),       QStringLiteral("de"),     QStringLiteral("od"),      QStringLiteral("zwischen"),
-        QStringLiteral("between"),  QStringLiteral("entre"),  QStringLiteral("miedzy"),  QStringLiteral("partir"),
-        QStringLiteral("start"),    QStringLiteral("started"), QStringLiteral("starting"), QStringLiteral("beginn"),
-        QStringLiteral("debut"),    QStringLiteral("poczatek")};
-    return words;
-}
+// Where a phrase stands, as far as it decides whether "minutes vor/to hour" may be read.
+struct Context {
+    // The phrase follows or begins with English "from", whose range the "to" closes ("from 9 to
+    // 5"). Other range words introduce one clock ("um zehn vor zwölf", "at ten to twelve").
+    bool toClosesRange = false;
+    // The phrase begins with the hour of a minute form before it ("2" in "quarter past 2 to 4pm"):
+    // that hour cannot also count the minutes of another one.
+    bool startsAtMinuteFormHour = false;
+};
 
 // An integer token of ASCII digits. An article's number counts only where `articleAllowed`.
 std::optional<int> integerToken(QStringView token, bool articleAllowed)
@@ -210,9 +209,7 @@ bool isNumberToken(const QString& word)
         numberWords().words.contains(word);
 }
 
-// `afterRangeStart`: the phrase follows a word that opens a range ("from 9 to 5"), where "to" and
-// "vor" separate the two sides instead of counting minutes before the hour.
-std::optional<int> readClock(QStringView phrase, bool afterRangeStart)
+std::optional<int> readClock(QStringView phrase, Context context)
 {
     if (phrase.size() > longestPhrase && unicode::graphemeCount(phrase) > longestPhrase)
         return std::nullopt;
@@ -222,23 +219,23 @@ std::optional<int> readClock(QStringView phrase, bool afterRangeStart)
 
     QStringView rest = phrase;
     if (const auto prefix = clockPrefix().findFirst(phrase)) {
-        const QStringList removed = AIEntryTimeResolver::words(phrase.first(prefix->end));
-        afterRangeStart = afterRangeStart || std::any_of(removed.begin(), removed.end(), [](const QString& w) {
-            return rangeStartWords().contains(w);
-        });
+        context.toClosesRange = context.toClosesRange ||
+            AIEntryTimeResolver::words(phrase.first(prefix->end)).contains(QStringLiteral("from"));
         rest = phrase.sliced(prefix->end);
     }
 
     QString text = unicode::stripDiacriticsAndFold(rest);
     text.replace(u'ß', QStringLiteral("ss"));
     text.replace(u'-', u' ');
-    // "4pm", "5:30pm", "4 p.m." read as "4 pm"; French "9h30" as "9:30".
+    // "4pm", "5:30pm", "4 p.m." read as "4 pm"; French "9h30" as "9:30" and "9h" as "9 heures".
     static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(\\d)\\s*([ap])\\.\\s*m\\b\\.?"));
     static const AIEntryPattern attachedDayHalf(QStringLiteral(u"(\\d)([ap]m)\\b"));
     static const AIEntryPattern frenchClock(QStringLiteral(u"\\b(\\d{1,2})h(\\d{2})\\b"));
+    static const AIEntryPattern frenchHour(QStringLiteral(u"\\b(\\d{1,2})h\\b"));
     text = dottedDayHalf.replaceAll(text, QStringLiteral("$1 $2m"));
     text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
     text = frenchClock.replaceAll(text, QStringLiteral("$1:$2"));
+    text = frenchHour.replaceAll(text, QStringLiteral("$1 heures"));
 
     text = numberWords().replace(text);
 
@@ -253,6 +250,11 @@ std::optional<int> readClock(QStringView phrase, bool afterRangeStart)
     static const AIEntryPattern hours(QStringLiteral(u"\\bhours?\\b"));
     if (hours.matches(text))
         return std::nullopt;
+    // A unit or day half ends a clock: in "9 am to 5 pm" or "9 Uhr vor 10" no minutes count
+    // before the hour that follows.
+    static const AIEntryPattern unitBeforeMinuteWord(QStringLiteral(
+        u"\\b(?:uhr|o[’']?clock|heures?|am|pm|morgens|vormittags|nachmittags|abends)\\b.*\\b(?:nach|vor|past|to)\\b"));
+    const bool endedBeforeMinuteWord = unitBeforeMinuteWord.matches(text);
     static const AIEntryPattern units(QStringLiteral(
         u"\\b(uhr|o[’']?clock|heures?|godzina|godzinie|pm|am|nachmittags|abends|morgens|vormittags)\\b"));
     text = units.replaceAll(text, QString());
@@ -272,13 +274,15 @@ std::optional<int> readClock(QStringView phrase, bool afterRangeStart)
         minute = *hourToken(tokens[0]) * 60;
     } else if (tokens.size() == 3 && hourToken(tokens[2]) &&
                (tokens[1] == u"nach" || tokens[1] == u"vor" || tokens[1] == u"past" || tokens[1] == u"to")) {
+        if (endedBeforeMinuteWord || context.startsAtMinuteFormHour)
+            return std::nullopt;
         const bool before = tokens[1] == u"vor" || tokens[1] == u"to";
         int minutes = 0;
         if (tokens[0] == u"viertel" || tokens[0] == u"quarter") {
             minutes = 15;
         } else if (tokens[0] == u"half") {
             minutes = 30;
-        } else if (const auto number = integerToken(tokens[0], false); number && !(before && afterRangeStart)) {
+        } else if (const auto number = integerToken(tokens[0], false); number && !(tokens[1] == u"to" && context.toClosesRange)) {
             minutes = *number;
         } else {
             return std::nullopt;
@@ -362,7 +366,7 @@ QJsonObject AIEntryClockEvidence::Phrase::toJson() const
 
 std::optional<int> AIEntryClockEvidence::parse(QStringView phrase)
 {
-    return readClock(phrase, false);
+    return readClock(phrase, {});
 }
 
 std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringView text)
@@ -381,19 +385,44 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         qsizetype end;
         Phrase phrase;
     };
+    const auto span = [&](qsizetype from, qsizetype to) {
+        return text.sliced(tokens[size_t(from)].start, tokens[size_t(to)].end - tokens[size_t(from)].start);
+    };
+    // In text order, so that the minute form that ends at a token was read in its own context.
+    std::vector<Context> contexts(tokens.size());
+    for (qsizetype l = 0; l < count; ++l) {
+        Context& context = contexts[size_t(l)];
+        context.toClosesRange = l > 0 && tokens[size_t(l - 1)].word == u"from";
+        context.startsAtMinuteFormHour = l >= 2 &&
+            isOneOf(tokens[size_t(l - 1)].word, {u"nach", u"vor", u"past", u"to"}) && !breaksPhrase(span(l - 2, l)) &&
+            readClock(span(l - 2, l), contexts[size_t(l - 2)]);
+    }
+
+    // A number that gives a length is never also a clock: "une réunion de 2 heures" is no start at
+    // 02:00. French "2h" is no duration the model may quote, but it is no clock either.
+    std::vector<bool> inDuration(tokens.size(), false);
+    const std::vector<std::pair<qsizetype, qsizetype>> durations = AIEntryDurationEvidence::phraseRanges(text);
+    static const AIEntryPattern frenchHours(QStringLiteral(u"^\\d{1,2}h$"));
+    for (qsizetype t = 0, d = 0; t < count; ++t) {
+        const Token& token = tokens[size_t(t)];
+        while (d < qsizetype(durations.size()) && durations[size_t(d)].second <= token.start)
+            ++d;
+        inDuration[size_t(t)] = (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
+            (frenchHours.matches(token.word) && !AIEntryDurationEvidence::frenchHoursAreClock(text, token.start, token.end));
+    }
+
     std::vector<Found> found;
     for (qsizetype l = 0; l < count; ++l) {
         const QString previous = l > 0 ? tokens[size_t(l - 1)].word : QString();
-        const bool afterRangeStart = rangeStartWords().contains(previous);
         bool hasNumber = false;
         for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
-            const QStringView candidate = text.sliced(tokens[size_t(l)].start, tokens[size_t(m)].end - tokens[size_t(l)].start);
-            if (breaksPhrase(candidate))
+            const QStringView candidate = span(l, m);
+            if (breaksPhrase(candidate) || inDuration[size_t(m)])
                 break;
             hasNumber = hasNumber || numbers[size_t(m)];
             if (!hasNumber)
                 continue;
-            const std::optional<int> minute = readClock(candidate, afterRangeStart);
+            const std::optional<int> minute = readClock(candidate, contexts[size_t(l)]);
             if (!minute)
                 continue;
             const QStringList words = AIEntryTimeResolver::words(candidate);

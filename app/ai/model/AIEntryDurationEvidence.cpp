@@ -36,20 +36,28 @@ bool followsDecimalSeparator(QStringView text, qsizetype start)
     return start >= 2 && (text[start - 1] == u',' || text[start - 1] == u'.') && text[start - 2].isDigit();
 }
 
-// French hours double as the clock: "de 9 heures à 11 heures", "à 15 heures 30", "vers 10 heures".
-bool isFrenchClock(QStringView text, const AIEntryPattern::Match& match)
+struct Found {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    int minutes = 0;
+};
+
+std::vector<Found> durationsOf(QStringView text)
 {
-    const auto [unitStart, unitEnd] = match.groups[1];
-    if (!text.sliced(unitStart, unitEnd - unitStart).toString().toLower().startsWith(u"heure"))
-        return false;
-    const QStringList before = AIEntryTimeResolver::words(text.first(match.start).right(40));
-    static const QStringList clockWords{QStringLiteral("de"),    QStringLiteral("a"),     QStringLiteral("vers"),
-                                        QStringLiteral("jusqu"), QStringLiteral("des"),   QStringLiteral("entre"),
-                                        QStringLiteral("et"),    QStringLiteral("partir")};
-    if (!before.isEmpty() && clockWords.contains(before.last()))
-        return true;
-    const QString after = unicode::trimmed(text.sliced(match.end).left(8));
-    return !after.isEmpty() && after.front().isDigit();
+    if (text.size() > longestText)
+        return {};
+    std::vector<Found> out;
+    for (const AIEntryPattern::Match& match : expression().findAll(text)) {
+        if (followsDecimalSeparator(text, match.start))
+            continue;
+        const auto [unitStart, unitEnd] = match.groups[1];
+        if (text.sliced(unitStart, unitEnd - unitStart).toString().toLower().startsWith(u"heure") &&
+            AIEntryDurationEvidence::frenchHoursAreClock(text, match.start, match.end))
+            continue;
+        if (const auto minutes = minutesOf(text, match))
+            out.push_back({match.start, match.end, *minutes});
+    }
+    return out;
 }
 
 } // namespace
@@ -70,16 +78,38 @@ std::optional<int> AIEntryDurationEvidence::parse(QStringView quote)
 
 std::vector<AIEntryDurationEvidence::Phrase> AIEntryDurationEvidence::phrases(QStringView text)
 {
-    if (text.size() > longestText)
-        return {};
     std::vector<Phrase> out;
-    for (const AIEntryPattern::Match& match : expression().findAll(text)) {
-        if (followsDecimalSeparator(text, match.start) || isFrenchClock(text, match))
-            continue;
-        if (const auto minutes = minutesOf(text, match))
-            out.push_back({text.sliced(match.start, match.length()).toString(), *minutes});
-    }
+    for (const Found& f : durationsOf(text))
+        out.push_back({text.sliced(f.start, f.end - f.start).toString(), f.minutes});
     return out;
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> AIEntryDurationEvidence::phraseRanges(QStringView text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    for (const Found& f : durationsOf(text))
+        out.emplace_back(f.start, f.end);
+    return out;
+}
+
+bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype start, qsizetype end)
+{
+    const QStringList before = AIEntryTimeResolver::words(text.first(start).right(40));
+    static const QStringList clockWords{QStringLiteral("a"),   QStringLiteral("vers"),  QStringLiteral("jusqu"),
+                                        QStringLiteral("des"), QStringLiteral("entre"), QStringLiteral("et")};
+    if (!before.isEmpty() && clockWords.contains(before.last()))
+        return true;
+    // "de" gives a length ("une réunion de 2 heures") unless it is "à partir de".
+    if (before.size() >= 2 && before.last() == u"de" && before[before.size() - 2] == u"partir")
+        return true;
+    const QStringView rest = text.sliced(end);
+    const QString next = unicode::trimmed(rest.left(8));
+    if (!next.isEmpty() && next.front().isDigit())
+        return true;
+    // A second bound follows: "de 9 heures à 11 heures", "9h jusqu'à 11h".
+    const QStringList after = AIEntryTimeResolver::words(rest.left(40));
+    const qsizetype a = after.value(0) == u"jusqu" ? 1 : 0;
+    return after.value(a) == u"a" && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
 }
 
 } // namespace kavel

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kavel {
@@ -32,6 +33,15 @@ std::optional<int> parse(QStringView quote);
 // the digits after a decimal separator and French hours that are clocks ("de 9 heures à 11
 // heures", "à 15 heures 30") give none.
 std::vector<Phrase> phrases(QStringView text);
+
+// Where the phrases of `phrases(text)` stand, as UTF-16 offsets [start, end), in the same order.
+std::vector<std::pair<qsizetype, qsizetype>> phraseRanges(QStringView text);
+
+// Whether French hours of the text, a number at `start` and its unit ("heures", "h") ending at
+// `end`, name a clock rather than a length: after à, vers, jusqu'à, dès, entre, et or "à partir
+// de", or followed by minutes ("15 heures 30") or by a second bound ("de 9 heures à 11 heures").
+// Otherwise ("une réunion de 2 heures", "pendant 2 heures") they are a duration.
+bool frenchHoursAreClock(QStringView text, qsizetype start, qsizetype end);
 
 } // namespace AIEntryDurationEvidence
 

@@ -181,6 +181,31 @@ TEST_F(ControllerTest, OnlyTheStoredKeyIsMarkedRejected)
     EXPECT_EQ(controller->keyCheckSuccess(), l10n(u"OpenAI-Verbindung erfolgreich") + QStringLiteral(" · GPT-5.6 Luna"));
 }
 
+TEST_F(ControllerTest, AKeyTheStoreLearnsOfLaterMakesTheCloudReady)
+{
+    auto controller = make();
+    ASSERT_TRUE(credentials->presenceChanged);
+    EXPECT_FALSE(controller->apiKeyConfigured());
+    QSignalSpy changes(controller.get(), &LocalAIController::changed);
+
+    // The keyring's first answer, or a key saved elsewhere.
+    credentials->key = goodKey;
+    credentials->presenceChanged();
+    EXPECT_TRUE(controller->apiKeyConfigured());
+    EXPECT_TRUE(controller->ready());
+    EXPECT_TRUE(controller->canOpenFeatures());
+    EXPECT_GT(changes.count(), 0);
+
+    credentials->key.clear();
+    credentials->presenceChanged();
+    EXPECT_FALSE(controller->apiKeyConfigured());
+    EXPECT_FALSE(controller->ready());
+
+    // A store that outlives its controller calls no one.
+    controller.reset();
+    EXPECT_FALSE(credentials->presenceChanged);
+}
+
 TEST_F(ControllerTest, KeyStoreFailuresAreShownAndChangeNothing)
 {
     credentials->key = goodKey;
@@ -287,6 +312,23 @@ TEST_F(ControllerTest, ACancellationAfterTheBodyLosesItsResult)
     engine->calls.clear();
     EXPECT_TRUE(throws<TextAICancelled>(failed(ask(*controller, cancellation))));
     EXPECT_EQ(engine->calls, QStringList{QStringLiteral("unload")});
+}
+
+TEST_F(ControllerTest, ABodyThatThrowsBeforeItsFutureEndsTheRunWithItsError)
+{
+    files->installed = true;
+    auto controller = make(TextAIProvider::local);
+    const QFuture<QString> thrown = controller->withEngine<QString>(
+        [](LocalTextAIService&, const CancellationToken&) -> QFuture<QString> { throw TextAIError::contextTooLong(); });
+    EXPECT_TRUE(throws<TextAIError>(failed(thrown)));
+    EXPECT_EQ(engine->calls.last(), QStringLiteral("unload"));
+    EXPECT_FALSE(controller->busy());
+    EXPECT_EQ(gate.owner(), std::nullopt);
+
+    // The controller takes the next request as if nothing had happened.
+    const QFuture<QString> next = ask(*controller);
+    ASSERT_EQ(failed(next), nullptr);
+    EXPECT_EQ(next.result(), QStringLiteral("answer to in"));
 }
 
 TEST_F(ControllerTest, ALateReportOfACancelledDownloadDoesNotMoveTheNextBar)

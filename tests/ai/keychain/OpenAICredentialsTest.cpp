@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -39,6 +41,17 @@ OpenAIServiceError::Case errorOf(const std::function<void()>& call, int* code = 
     }
     ADD_FAILURE() << "no OpenAIServiceError";
     return OpenAIServiceError::Case::connection;
+}
+
+// The stored key once the read has settled; throws what the read failed with.
+QString readKey(const OpenAICredentials& store)
+{
+    const QFuture<QString> read = store.read();
+    if (!QTest::qWaitFor([&read] { return read.isFinished(); }, 20000)) {
+        ADD_FAILURE() << "the read never settled";
+        return {};
+    }
+    return read.result();
 }
 
 // A keyring daemon with its keyrings in a temporary folder, unlocked with a password fed on its
@@ -70,6 +83,7 @@ protected:
 
     void TearDown() override
     {
+        m_store.reset();
         if (m_daemon.state() != QProcess::NotRunning) {
             m_daemon.terminate();
             if (!m_daemon.waitForFinished(10000))
@@ -110,67 +124,90 @@ protected:
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     }
 
-    OpenAICredentials store{service, account};
+    // Made once the test's keyring is up: the store asks for the key's presence at once, and the
+    // bus would start the machine's own keyring for that question.
+    OpenAICredentials& store()
+    {
+        if (!m_store)
+            m_store = std::make_unique<OpenAICredentials>(service, account);
+        return *m_store;
+    }
 
 private:
     QTemporaryDir m_home;
     QProcess m_daemon;
+    std::unique_ptr<OpenAICredentials> m_store;
 };
 
 TEST_F(OpenAICredentialsTest, StoresTheTrimmedKeyInOneItemThatASecondSaveOverwrites)
 {
-    EXPECT_FALSE(store.configured());
-    EXPECT_EQ(errorOf([&] { store.read(); }), OpenAIServiceError::Case::missingKey);
+    EXPECT_FALSE(store().configured());
+    EXPECT_EQ(errorOf([&] { readKey(store()); }), OpenAIServiceError::Case::missingKey);
 
-    store.save(u"  " + goodKey + u"\n");
-    EXPECT_TRUE(store.configured());
-    EXPECT_EQ(store.read(), goodKey);
+    store().save(u"  " + goodKey + u"\n");
+    EXPECT_TRUE(store().configured());
+    EXPECT_EQ(readKey(store()), goodKey);
 
     const QString second = QStringLiteral("sk-second-key-0000000000");
-    store.save(second);
-    EXPECT_EQ(OpenAICredentials(service, account).read(), second);
+    store().save(second);
+    EXPECT_EQ(readKey(OpenAICredentials(service, account)), second);
     EXPECT_EQ(items(), std::make_pair(qsizetype(1), qsizetype(0)));
 }
 
 TEST_F(OpenAICredentialsTest, RefusesAMalformedKeyAndKeepsTheStoredOne)
 {
-    store.save(goodKey);
+    store().save(goodKey);
     const QString refused[] = {QStringLiteral("sk-with a-space-inside-0000"), QStringLiteral("sk-456789012345678"),
                                QStringLiteral("pk-0123456789abcdefgh"), QString()};
     for (const QString& key : refused) {
-        EXPECT_EQ(errorOf([&] { store.save(key); }), OpenAIServiceError::Case::invalidKey) << key.toStdString();
-        EXPECT_EQ(store.read(), goodKey);
+        EXPECT_EQ(errorOf([&] { store().save(key); }), OpenAIServiceError::Case::invalidKey) << key.toStdString();
+        EXPECT_EQ(readKey(store()), goodKey);
     }
     // 20 characters is long enough.
-    store.save(QStringLiteral("sk-45678901234567890"));
-    EXPECT_EQ(store.read(), QStringLiteral("sk-45678901234567890"));
+    store().save(QStringLiteral("sk-45678901234567890"));
+    EXPECT_EQ(readKey(store()), QStringLiteral("sk-45678901234567890"));
 }
 
 TEST_F(OpenAICredentialsTest, RemovingWithOrWithoutAKeyLeavesNone)
 {
-    store.remove();
-    store.save(goodKey);
-    store.remove();
-    EXPECT_FALSE(store.configured());
-    EXPECT_EQ(errorOf([&] { store.read(); }), OpenAIServiceError::Case::missingKey);
+    store().remove();
+    store().save(goodKey);
+    store().remove();
+    EXPECT_FALSE(store().configured());
+    EXPECT_EQ(errorOf([&] { readKey(store()); }), OpenAIServiceError::Case::missingKey);
     EXPECT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(0)));
 }
 
 TEST_F(OpenAICredentialsTest, ALockedKeyringIsAnErrorAndNeverAPrompt)
 {
-    store.save(goodKey);
+    store().save(goodKey);
+    ASSERT_TRUE(store().configured());
     lockEverything();
     ASSERT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(1)));
 
-    EXPECT_FALSE(store.configured());
+    // The keyring's report of its lock renews what the store knows.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().configured(); }, 20000));
     // Refused before QtKeychain is asked, which would ask the user to unlock.
     int code = 0;
-    EXPECT_EQ(errorOf([&] { store.read(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(errorOf([&] { readKey(store()); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(code, int(QKeychain::AccessDenied));
-    EXPECT_EQ(errorOf([&] { store.save(goodKey); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(errorOf([&] { store().save(goodKey); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(code, int(QKeychain::AccessDenied));
-    EXPECT_EQ(errorOf([&] { store.remove(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(errorOf([&] { store().remove(); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(1)));
+}
+
+TEST_F(OpenAICredentialsTest, AKeySavedOrRemovedElsewhereIsLearntFromTheKeyring)
+{
+    const OpenAICredentials other(service, account);
+    bool told = false;
+    OpenAICredentials watching(service, account);
+    watching.watchPresence([&told] { told = true; });
+    store().save(goodKey);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.configured() && watching.configured(); }, 20000));
+    EXPECT_TRUE(told);
+    store().remove();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !other.configured() && !watching.configured(); }, 20000));
 }
 
 TEST_F(OpenAICredentialsTest, AnItemWithoutDataIsAKeychainErrorWithCodeZero)
@@ -185,8 +222,58 @@ TEST_F(OpenAICredentialsTest, AnItemWithoutDataIsAKeychainErrorWithCodeZero)
     ASSERT_EQ(items().first, 1);
 
     int code = -1;
-    EXPECT_EQ(errorOf([&] { store.read(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(errorOf([&] { readKey(store()); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(code, 0);
+}
+
+// Takes every call to the Secret Service and never answers: a keyring that hangs.
+class SilentSecrets final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.type() == QDBusMessage::MethodCallMessage)
+            calls << message.member();
+        return true;
+    }
+    QStringList calls;
+};
+
+class HungSecretService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bus.isConnected()) << "no session bus: the test runs under dbus-run-session";
+        ASSERT_FALSE(m_bus.interface()->isServiceRegistered(secrets).value()) << "a Secret Service runs already";
+        ASSERT_TRUE(m_bus.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &silent, QDBusConnection::SubPath));
+        ASSERT_TRUE(m_bus.registerService(secrets));
+    }
+
+    void TearDown() override
+    {
+        m_bus.unregisterService(secrets);
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+        QDBusConnection::disconnectFromBus(m_bus.name());
+    }
+
+    SilentSecrets silent;
+
+private:
+    QDBusConnection m_bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("hung secrets"));
+};
+
+TEST_F(HungSecretService, NeitherTheKeysPresenceNorItsReadWaitsForIt)
+{
+    // Waiting for the answer would take longer than the test may run.
+    const OpenAICredentials credentials(service, account, std::chrono::minutes(10));
+    EXPECT_FALSE(credentials.configured());
+    const QFuture<QString> read = credentials.read();
+    EXPECT_FALSE(read.isFinished());
+    // Both questions are out, and this thread went on serving its events meanwhile.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return silent.calls.count(QStringLiteral("SearchItems")) == 2; }, 20000))
+        << silent.calls.join(u' ').toStdString();
+    EXPECT_FALSE(read.isFinished());
+    EXPECT_FALSE(credentials.configured());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -56,6 +56,12 @@ TEST(AIEntryClockEvidence, ParsesSpokenAndWrittenClocksInFourLanguages)
         {u"2 Stunden", std::nullopt}, {u"from 9 to 5", std::nullopt}, {u"9 ein", std::nullopt},
         {u"um 9 ein", std::nullopt}, {u"à 10 un", std::nullopt},
         {u"um ein Uhr", 60}, {u"à une heure", 60}, {u"twenty to three", 160},
+        // Only an English "from" opens a range whose "to" separates the sides; "vor" counts minutes.
+        {u"um zehn vor zwölf", 710}, {u"ab 10 vor 9", 530}, {u"at ten to twelve", 710},
+        {u"from ten to twelve", std::nullopt},
+        // A unit or day half ends a clock: what follows it is no minute of the hour after.
+        {u"9 am to 5 pm", std::nullopt}, {u"8 am to 10 am", std::nullopt}, {u"9 Uhr vor 10", std::nullopt},
+        {u"9h", 540}, {u"à 10h", 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.phrase).toStdString());
@@ -92,6 +98,24 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"de 9 heures à 11 heures atelier",
          {phrase(u"de 9 heures", "09:00", "start"), phrase(u"à 11 heures", "11:00", "end")}},
         {u"2 hours of reviews, then 2 Stunden Mails", {}},
+        // A number that gives a length is no clock as well.
+        {u"une réunion de 2 heures", {}},
+        {u"atelier de 3 heures avec le client", {}},
+        {u"réunion 2 heures", {}},
+        {u"pendant 2 heures", {}},
+        {u"une réunion de 2h", {}},
+        {u"ein Workshop von 2 Stunden", {}},
+        {u"réunion à partir de 9 heures", {phrase(u"à partir de 9 heures", "09:00", "start")}},
+        {u"Um zehn vor zwölf noch schnell Mails", {phrase(u"Um zehn vor zwölf", "11:50", "start")}},
+        {u"von zehn vor neun bis halb zehn",
+         {phrase(u"von zehn vor neun", "08:50", "start"), phrase(u"bis halb zehn", "09:30", "end")}},
+        {u"ab 10 vor 9 Daily", {phrase(u"ab 10 vor 9", "08:50", "start")}},
+        {u"call at ten to twelve", {phrase(u"at ten to twelve", "11:50", "start")}},
+        {u"9 am to 5 pm at the office", {phrase(u"9 am", "09:00"), phrase(u"5 pm", "17:00", "end")}},
+        {u"8 am to 10 am", {phrase(u"8 am", "08:00"), phrase(u"10 am", "10:00", "end")}},
+        {u"from quarter past 2 to 4pm",
+         {phrase(u"from quarter past 2", "02:15", "start"), phrase(u"4pm", "16:00", "end")}},
+        {u"de 9h à 10h30", {phrase(u"de 9h", "09:00", "start"), phrase(u"à 10h30", "10:30", "end")}},
         {u"od ósmej do dwunastej spotkania",
          {phrase(u"od ósmej", "08:00", "start"), phrase(u"do dwunastej", "12:00", "end")}},
         // No-break spaces, as pasted from a document, separate words as any space does.

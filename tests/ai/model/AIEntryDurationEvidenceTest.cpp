@@ -57,6 +57,11 @@ TEST(AIEntryDurationEvidence, ListsEveryDurationOfAnAccount)
         {u"1,5 Stunden Workshop und 2.5 hours review", {}},
         {u"de 9 heures à 11 heures atelier, puis 2 heures de code", {{u"2 heures"_s, 120}}},
         {u"à 15 heures 30 réunion", {}},
+        // After "de" French hours are a length, unless a second bound or minutes follow.
+        {u"une réunion de 2 heures", {{u"2 heures"_s, 120}}},
+        {u"atelier de 3 heures avec le client", {{u"3 heures"_s, 180}}},
+        {u"réunion 2 heures, pendant 2 heures", {{u"2 heures"_s, 120}, {u"2 heures"_s, 120}}},
+        {u"à partir de 9 heures, de 14 heures 30 jusqu'à 16 heures", {}},
         {u"spotkanie 2 godziny", {{u"2 godziny"_s, 120}}},
     };
     for (const auto& c : cases) {

@@ -85,14 +85,14 @@ public:
     explicit MemoryCredentials(QString stored = {}) : key(std::move(stored)) {}
 
     bool configured() const override { return !key.isEmpty(); }
-    QString read() const override
+    QFuture<QString> read() const override
     {
         ++reads;
         if (readFailure)
-            throw *readFailure;
+            return failedFuture<QString>(*readFailure);
         if (key.isEmpty())
-            throw OpenAIServiceError::missingKey();
-        return key;
+            return failedFuture<QString>(OpenAIServiceError::missingKey());
+        return finishedFuture(key);
     }
     void save(const QString& k) override
     {
@@ -106,8 +106,11 @@ public:
             throw *removeFailure;
         key.clear();
     }
+    void watchPresence(std::function<void()> changed) override { presenceChanged = std::move(changed); }
 
     QString key;
+    // What the store's user asked to hear of a change of the key's presence.
+    std::function<void()> presenceChanged;
     mutable int reads = 0;
     std::optional<OpenAIServiceError> readFailure;
     std::optional<OpenAIServiceError> saveFailure;
