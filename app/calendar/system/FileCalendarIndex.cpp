@@ -109,6 +109,9 @@ private:
         const QString title = displayNameOf(entry.path);
         entry.calendar.title = title.isEmpty() ? folder.fileName() : title;
         entry.readable = folder.isReadable() && folder.isExecutable();
+        // Item files come and go by name (a sync adds, renames and removes them): only the
+        // folder's own watch hears of that.
+        watched << entry.path;
         for (const QFileInfo& info : entriesOf(entry.path)) {
             if (!isItemFile(info))
                 continue;

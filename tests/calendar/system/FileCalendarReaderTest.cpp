@@ -213,6 +213,38 @@ TEST(FileCalendarReader, EditsReplacementsAndDeletionsAreNoticedOnceTheFilesSett
     EXPECT_EQ(notices, 4);
 }
 
+// A sync tool adds, renames and removes item files in a folder; no file that was watched before
+// changes, so only the folder can tell.
+TEST(FileCalendarReader, ItemFilesAddedRenamedOrRemovedInAFolderAreNoticed)
+{
+    FileStoreFixture f;
+    writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A"));
+    f.open();
+    const QString id = fileCalendarId(f.path("work"));
+    ASSERT_TRUE(f.indexed(id));
+    const QDate day(2025, 6, 2);
+    const auto reads = [&](const QStringList& titles) {
+        return QTest::qWaitFor(
+            [&] {
+                firePending(f.calls);
+                return f.titlesOn(id, day) == titles;
+            },
+            settleTimeoutMs);
+    };
+
+    writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B added"));
+    EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("B added")}));
+
+    // Written under a name that is no item, then renamed to one.
+    writeFile(f.path("work/c.tmp"), meeting("c", "20250602T130000", "20250602T140000", "C renamed"));
+    ASSERT_TRUE(QFile::rename(f.path("work/c.tmp"), f.path("work/c.ics")));
+    EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("B added"), QStringLiteral("C renamed")}));
+
+    // Renamed away from an item name: it is gone, though the file itself is untouched.
+    ASSERT_TRUE(QFile::rename(f.path("work/b.ics"), f.path("work/b.ics.bak")));
+    EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("C renamed")}));
+}
+
 TEST(FileCalendarIndex, ANewBuildParsesOnlyTheFilesThatChanged)
 {
     QTemporaryDir root;
