@@ -13,7 +13,8 @@ RadioChoice::RadioChoice(QWidget* parent) : QWidget(parent), m_group(new QButton
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
-        if (id < 0 || id >= int(m_options.size()))
+        // A click on the option already chosen is no new choice: the owner is not asked again.
+        if (id < 0 || id >= int(m_options.size()) || m_options[std::size_t(id)].value == m_selected)
             return;
         Q_EMIT chosen(m_options[std::size_t(id)].value);
         // A choice the owner did not take shows the old selection again.

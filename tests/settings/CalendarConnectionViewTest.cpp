@@ -161,9 +161,53 @@ TEST_F(CalendarConnectionViewTest, ThePickerIgnoresItsPromptClearsWithNoCalendar
     EXPECT_FALSE(showing(QStringLiteral("calendarSelectionConfirmation")));
     EXPECT_FALSE(import->isEnabled());
 
+    // Using no calendar is a choice of its own: it stays chosen, also when the list is read again.
     choose(QString());
     EXPECT_EQ(service().selectedCalendarIdentifier(), std::nullopt);
-    EXPECT_TRUE(option(CalendarConnectionView::choiceRequired)->isChecked());
+    EXPECT_TRUE(option(QString())->isChecked());
+    EXPECT_FALSE(option(CalendarConnectionView::choiceRequired)->isChecked());
+    click(QStringLiteral("refreshCalendarListButton"));
+    EXPECT_TRUE(option(QString())->isChecked());
+}
+
+TEST_F(CalendarConnectionViewTest, ClickingTheEntryAlreadyChosenChangesNothing)
+{
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
+    int selections = 0;
+    CalendarConnectionView connection(*store, calendarServices(), [&selections] { ++selections; });
+    connection.show();
+    settle();
+    const auto entry = [&connection](const QString& value) {
+        return connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-") + value);
+    };
+
+    // With nothing selected yet, "no calendar" is chosen once and then stays.
+    ASSERT_NE(entry(QString()), nullptr);
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        clickIndicator(entry(QString()));
+        EXPECT_TRUE(entry(QString())->isChecked());
+        EXPECT_FALSE(entry(CalendarConnectionView::choiceRequired)->isChecked());
+        EXPECT_EQ(selections, 1);
+    }
+
+    clickIndicator(entry(QStringLiteral("work")));
+    clickIndicator(entry(QStringLiteral("work")));
+    EXPECT_EQ(selections, 2);
+    EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
+
+    // The calendar is no longer listed (or the list is still loading): its kept entry, clicked,
+    // keeps the selection.
+    calendars.clear();
+    service().refreshAuthorization(true);
+    settle();
+    ASSERT_NE(entry(QStringLiteral("work")), nullptr);
+    ASSERT_EQ(entry(QStringLiteral("work"))->text(), l10n(u"Erneut verbinden · Kalender nicht verfügbar"));
+    clickIndicator(entry(QStringLiteral("work")));
+    settle();
+    EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
+    EXPECT_TRUE(entry(QStringLiteral("work"))->isChecked());
+    EXPECT_EQ(selections, 2);
 }
 
 TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSelectionHook)
