@@ -126,8 +126,12 @@ private:
         FileCalendarIndex::Entry entry;
         if (!begin(entry, info, account))
             return;
+        // Watched also while it is none: a sync may yet write calendar data into it.
         watched << entry.path;
         entry.files.push_back(file(entry.path, entry.path));
+        // Any file may be named .ics; one that is no calendar data is not offered as a calendar.
+        if (!entry.files.front()->calendar)
+            return;
         entry.calendar.title = entry.files.front()->calendarName.value_or(QString()).trimmed();
         if (entry.calendar.title.isEmpty())
             entry.calendar.title = info.completeBaseName();
@@ -166,6 +170,7 @@ private:
         }
         ++parsed;
         if (std::optional<CalendarText> text = CalendarItemReader::readText(bytes, fallbackUid)) {
+            item->calendar = text->calendar;
             item->calendarName = std::move(text->name);
             item->components = std::move(text->components);
         }

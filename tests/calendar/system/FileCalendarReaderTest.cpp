@@ -79,6 +79,14 @@ TEST(FileCalendarReader, FindsFoldersFilesAndAccountsTwoLevelsBelowEachRootOnce)
     writeFile(f.path("account/plain.ics"), calendarText({}));
     writeFile(f.path("account/team/deeper/c.ics"), meeting("c", "20250602T090000", "20250602T100000"));
     writeFile(f.path("notes.txt"), "not a calendar");
+    // Named like calendars, but none parses as one: random bytes, plain text, a bare event.
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    writeFile(f.path("random.ics"), noise);
+    writeFile(f.path("account/notes.ics"), "Shopping: milk, bread\n");
+    writeFile(f.path("empty.ics"), "");
+    writeFile(f.path("bare.ics"), "BEGIN:VEVENT\r\nUID:bare\r\nDTSTART:20250602T090000Z\r\nEND:VEVENT\r\n");
     writeFile(second.filePath(QStringLiteral("home/displayname")), "Zuhause");
     // The first root once more, through a link: its calendars are listed once.
     QTemporaryDir links;
