@@ -1,4 +1,5 @@
 #include "settings/RadioChoice.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -41,7 +42,7 @@ void RadioChoice::rebuild()
         button->deleteLater();
     }
     for (std::size_t i = 0; i < m_options.size(); ++i) {
-        auto* button = new QRadioButton(m_options[i].label, this);
+        auto* button = new QRadioButton(buttonText(m_options[i].label), this);
         button->setObjectName(objectName() + QStringLiteral("-") + m_options[i].value);
         m_group->addButton(button, int(i));
         m_column->addWidget(button);

@@ -8,9 +8,11 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarConnectionView.h"
+#include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
 
 #include <QLabel>
+#include <QKeySequence>
 #include <QRadioButton>
 
 namespace kavel {
@@ -227,6 +229,19 @@ TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSe
     EXPECT_EQ(selections, 1);
     clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-")));
     EXPECT_EQ(selections, 2);
+}
+
+TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesNoShortcut)
+{
+    calendars = {{QStringLiteral("birthdays"), QStringLiteral("Birthdays & Anniversaries"), QString()}};
+    CalendarConnectionView connection(*store, calendarServices());
+    connection.show();
+    settle();
+    auto* birthdays = connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-birthdays"));
+    ASSERT_NE(birthdays, nullptr);
+    EXPECT_EQ(test::shownLabel(birthdays->text()), QStringLiteral("Birthdays & Anniversaries"));
+    // The shortcut a radio button takes from its text: none, so Alt+A does not choose it.
+    EXPECT_EQ(QKeySequence::mnemonic(birthdays->text()), QKeySequence());
 }
 
 TEST_F(CalendarConnectionViewTest, WhileTheIntroductionShowsTheButtonRowHoldsOnlyTheRefresh)
