@@ -3,6 +3,7 @@
 #include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
 #include "distribution/DistributionAccess.h"
+#include "distribution/UpdateCheck.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "shell/WindowRegistry.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
@@ -214,7 +216,13 @@ void MainWindow::buildMenus()
     a.about = command(a.help, QStringLiteral("aboutCommand"), m_commands.openAbout);
     a.about->setMenuRole(QAction::NoRole);
     a.roadmap = command(a.help, QStringLiteral("roadmapCommand"), m_commands.openRoadmap);
-    a.updates = command(a.help, QStringLiteral("checkForUpdatesCommand"), m_commands.checkForUpdates);
+    a.updates = command(a.help, QStringLiteral("checkForUpdatesCommand"),
+                        [updates = QPointer<UpdateCheck>(m_commands.updates)] {
+                            if (updates)
+                                updates->checkForUpdates();
+                        });
+    if (m_commands.updates)
+        connect(m_commands.updates, &UpdateCheck::canCheckForUpdatesChanged, this, &MainWindow::updateEnabled);
     retranslate();
     updateCompanion();
     updateEnabled();
@@ -275,8 +283,9 @@ void MainWindow::updateEnabled()
     m_actions->generatedDemo->setEnabled(!s.dataOperationActive() && !s.isInteracting() && !onboarding);
     m_actions->demoDay->setEnabled(!onboarding);
     m_actions->onboarding->setEnabled(!s.busy() || onboarding);
-    // Without a build's update host and key there is nothing to check.
-    m_actions->updates->setEnabled(bool(m_commands.checkForUpdates));
+    // Without a build's update host and key there is nothing to check; while a check runs, none
+    // can start.
+    m_actions->updates->setEnabled(m_commands.updates && m_commands.updates->canCheckForUpdates());
 }
 
 } // namespace kavel
