@@ -126,7 +126,7 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, const QString& folder,
     // off (a stall, a cut connection, a body shorter than announced) fails here.
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && (!status.isValid() || error < QNetworkReply::ContentAccessDenied))
-        throw TextAIError::message(reply->errorString());
+        throw TextAIError::network(reply->errorString());
     if (!file->flush())
         throw TextAIError::message(file->errorString());
     file->close();
