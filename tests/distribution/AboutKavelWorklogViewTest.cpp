@@ -155,7 +155,7 @@ TEST_F(AboutViewTest, WhatThePageSaysAboutSendingFollowsWhatTheBuildCanSend)
         const test::ScopedLanguage shown{language};
         auto view = open(false, QStringLiteral("7"), false);
         EXPECT_EQ(text(*view, "aboutNothingSent"),
-                  rendered(u"This build sends nothing: it has no address for usage statistics or for update checks."));
+                  test::rendered(u"This build sends nothing: it has no address for usage statistics or for update checks."));
         for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
             view->setPalette(Palette::qtPalette(look));
             QCoreApplication::processEvents();

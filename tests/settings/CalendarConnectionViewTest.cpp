@@ -8,11 +8,13 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarConnectionView.h"
+#include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/palette/Palette.h"
 
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace kavel {
@@ -242,6 +244,17 @@ TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesN
     EXPECT_EQ(test::shownLabel(birthdays->text()), QStringLiteral("Birthdays & Anniversaries"));
     // The shortcut a radio button takes from its text: none, so Alt+A does not choose it.
     EXPECT_EQ(QKeySequence::mnemonic(birthdays->text()), QKeySequence());
+
+    clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-")));
+    connection.resize(560, connection.heightForWidth(560) > 0 ? connection.heightForWidth(560) : 640);
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        const test::ScopedLanguage shown(language);
+        for (const AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            connection.setPalette(Palette::qtPalette(look));
+            settle();
+            savePicture(connection, QStringLiteral("calendar-picker-no-calendar-") + toText(language) + u'-' + toText(look));
+        }
+    }
 }
 
 TEST_F(CalendarConnectionViewTest, WhileTheIntroductionShowsTheButtonRowHoldsOnlyTheRefresh)

@@ -5,6 +5,7 @@
 #include "statistics/view/ReferenceRenameDialog.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsTagSetupView.h"
+#include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 
 #include <QCheckBox>
@@ -238,6 +239,11 @@ TEST_F(StatisticsSheetsTest, ATagNamedWithAnAmpersandShowsItAndTakesNoShortcut)
     EXPECT_EQ(shownLabel(box->text()), QStringLiteral("#R&D"));
     // The shortcut a check box takes from its text: none, so Alt+D does not toggle the role.
     EXPECT_EQ(QKeySequence::mnemonic(box->text()), QKeySequence());
+    for (const AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        sheet()->setPalette(Palette::qtPalette(look));
+        settle();
+        savePicture(*sheet(), QStringLiteral("statistics-tag-setup-ampersand-") + toText(look));
+    }
     sheet()->reject();
     settle();
 }
