@@ -189,9 +189,7 @@ void CalendarConnectionView::refresh()
     for (const CalendarOption& option : calendar.availableCalendars())
         options.push_back({option.displayTitle(), option.id});
     m_picker->setAccessibleName(l10n(u"Quellkalender"));
-    if (selected)
-        m_noCalendarChosen = false;
-    m_picker->setOptions(std::move(options), selected.value_or(m_noCalendarChosen ? QString() : choiceRequired));
+    m_picker->setOptions(std::move(options), selected.value_or(choiceRequired));
     m_loading->setVisible(calendar.isLoadingCalendars());
     m_noCalendars->setVisible(!calendar.isLoadingCalendars() && calendar.availableCalendars().empty());
     m_selection->parentWidget()->setVisible(listed.has_value());
@@ -215,7 +213,6 @@ void CalendarConnectionView::choose(const QString& value)
 {
     if (value == choiceRequired)
         return;
-    m_noCalendarChosen = value.isEmpty();
     m_store.selectCalendar(value.isEmpty() ? std::nullopt : std::optional(value));
     // Clearing a selection that was already empty changes nothing the picker hears of.
     refresh();

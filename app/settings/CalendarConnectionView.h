@@ -64,9 +64,6 @@ private:
     std::unique_ptr<DelayedCall> m_debounce;
     int m_attempt = 0;
     bool m_fullAccess = false;
-    // The user chose to use no calendar here: the picker shows that choice rather than the prompt,
-    // although both mean that no calendar is selected.
-    bool m_noCalendarChosen = false;
 };
 
 } // namespace kavel

@@ -165,13 +165,9 @@ TEST_F(CalendarConnectionViewTest, ThePickerIgnoresItsPromptClearsWithNoCalendar
     EXPECT_FALSE(showing(QStringLiteral("calendarSelectionConfirmation")));
     EXPECT_FALSE(import->isEnabled());
 
-    // Using no calendar is a choice of its own: it stays chosen, also when the list is read again.
     choose(QString());
     EXPECT_EQ(service().selectedCalendarIdentifier(), std::nullopt);
-    EXPECT_TRUE(option(QString())->isChecked());
-    EXPECT_FALSE(option(CalendarConnectionView::choiceRequired)->isChecked());
-    click(QStringLiteral("refreshCalendarListButton"));
-    EXPECT_TRUE(option(QString())->isChecked());
+    EXPECT_TRUE(option(CalendarConnectionView::choiceRequired)->isChecked());
 }
 
 TEST_F(CalendarConnectionViewTest, ClickingTheEntryAlreadyChosenChangesNothing)
@@ -185,15 +181,13 @@ TEST_F(CalendarConnectionViewTest, ClickingTheEntryAlreadyChosenChangesNothing)
         return connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-") + value);
     };
 
-    // With nothing selected yet, "no calendar" is chosen once and then stays.
+    // With nothing selected, "no calendar" is still a choice the hook hears of; the prompt shows
+    // again, since no calendar is selected.
     ASSERT_NE(entry(QString()), nullptr);
-    for (int click = 1; click <= 2; ++click) {
-        SCOPED_TRACE(click);
-        clickIndicator(entry(QString()));
-        EXPECT_TRUE(entry(QString())->isChecked());
-        EXPECT_FALSE(entry(CalendarConnectionView::choiceRequired)->isChecked());
-        EXPECT_EQ(selections, 1);
-    }
+    clickIndicator(entry(QString()));
+    EXPECT_EQ(service().selectedCalendarIdentifier(), std::nullopt);
+    EXPECT_TRUE(entry(CalendarConnectionView::choiceRequired)->isChecked());
+    EXPECT_EQ(selections, 1);
 
     clickIndicator(entry(QStringLiteral("work")));
     clickIndicator(entry(QStringLiteral("work")));
