@@ -8,6 +8,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,7 +165,7 @@ void DictationRecoveryView::update()
     QMenu* menu = m_switch->menu();
     menu->clear();
     for (const MicrophoneSource& source : alternatives)
-        connect(menu->addAction(source.name), &QAction::triggered, this, [this, source] { selectAndRetry(source); });
+        connect(menu->addAction(buttonText(source.name)), &QAction::triggered, this, [this, source] { selectAndRetry(source); });
     menu->addSeparator();
     connect(menu->addAction(l10n(u"Quellen aktualisieren")), &QAction::triggered, this, [this] { m_inputs.refresh(); });
     m_sound->setText(l10n(u"Toneinstellungen öffnen"));

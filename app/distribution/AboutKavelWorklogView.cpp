@@ -54,6 +54,8 @@ AboutKavelWorklogView::AboutKavelWorklogView(DistributionAccess& access, Default
     column->addWidget(m_consentNote);
     m_updateNote = wrappedTokenLabel(page, 12, QFont::Normal, Palette::muted, QStringLiteral("aboutUpdateNote"));
     column->addWidget(m_updateNote);
+    m_nothingSent = wrappedTokenLabel(page, 12, QFont::Normal, Palette::muted, QStringLiteral("aboutNothingSent"));
+    column->addWidget(m_nothingSent);
     m_identifierBlock = new QWidget(page);
     auto* identifier = new QVBoxLayout(m_identifierBlock);
     identifier->setContentsMargins(0, 0, 0, 0);
@@ -94,6 +96,7 @@ void AboutKavelWorklogView::retranslate()
     m_consentNote->setText(l10n(u"Off for new installations until you turn it on. Your saved choice is preserved. You can "
                                 u"turn this off at any time. Disabling removes unsent events. Technical events are "
                                 u"retained for up to 90 days."));
+    m_nothingSent->setText(l10n(u"This build sends nothing: it has no address for usage statistics or for update checks."));
     m_identifierLabel->setText(l10n(u"Installation ID"));
     m_updateNote->setText(l10n(u"Bei jeder Updateprüfung werden Version, Installations-ID, Laufzeiten und Anzahl der Starts übertragen."));
     refresh();
@@ -104,6 +107,12 @@ void AboutKavelWorklogView::refresh()
     const AppTelemetry& telemetry = m_access.telemetry();
     m_consent->setChecked(telemetry.enabled());
     m_consent->setEnabled(telemetry.available());
+    // A switch greyed for good and notes about sending would tell of what cannot happen.
+    const bool nothingSent = !telemetry.available() && !m_build.checksForUpdates;
+    m_consent->setVisible(!nothingSent);
+    m_consentNote->setVisible(!nothingSent);
+    m_updateNote->setVisible(m_build.checksForUpdates);
+    m_nothingSent->setVisible(nothingSent);
     std::optional<QUuid> id = telemetry.installationID();
     if (!id) {
         if (const auto text = m_defaults.stringValue(AppTelemetry::installationIDKey))

@@ -12,6 +12,7 @@
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -58,7 +59,7 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
         choices->addWidget(settingsLabel([] { return l10n(u"Practice templates \u2014 kept only if selected"); },
                                          OnboardingFont::headline, QFont::DemiBold, Palette::ink, this));
         for (const QuickTemplate& quickTemplate : practice.quickTemplates()) {
-            auto* box = new QCheckBox(quickTemplate.title, this);
+            auto* box = new QCheckBox(buttonText(quickTemplate.title), this);
             box->setObjectName(QStringLiteral("keepTemplate-") + quickTemplate.id.toString(QUuid::WithoutBraces).toUpper());
             const QUuid id = quickTemplate.id;
             connect(box, &QCheckBox::toggled, this, [this, id](bool on) { m_flow.setTemplateKept(id, on); });

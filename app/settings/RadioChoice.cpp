@@ -1,4 +1,5 @@
 #include "settings/RadioChoice.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -13,7 +14,8 @@ RadioChoice::RadioChoice(QWidget* parent) : QWidget(parent), m_group(new QButton
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
-        if (id < 0 || id >= int(m_options.size()))
+        // A click on the option already chosen is no new choice: the owner is not asked again.
+        if (id < 0 || id >= int(m_options.size()) || m_options[std::size_t(id)].value == m_selected)
             return;
         Q_EMIT chosen(m_options[std::size_t(id)].value);
         // A choice the owner did not take shows the old selection again.
@@ -40,7 +42,7 @@ void RadioChoice::rebuild()
         button->deleteLater();
     }
     for (std::size_t i = 0; i < m_options.size(); ++i) {
-        auto* button = new QRadioButton(m_options[i].label, this);
+        auto* button = new QRadioButton(buttonText(m_options[i].label), this);
         button->setObjectName(objectName() + QStringLiteral("-") + m_options[i].value);
         m_group->addButton(button, int(i));
         m_column->addWidget(button);

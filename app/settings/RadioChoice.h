@@ -11,7 +11,8 @@ class QVBoxLayout;
 namespace kavel {
 
 // A group of radio buttons, one per option, identified by a text value. Filled with its signals
-// blocked, it reports only the user's choice; the owner answers with the value that then holds.
+// blocked, it reports only the user's choice of another option than the selected one; the owner
+// answers with the value that then holds.
 class RadioChoice final : public QWidget {
     Q_OBJECT
 public:

@@ -3,7 +3,6 @@
 #include "settings/SettingsPaneRow.h"
 
 #include "ai/views/AISettingsView.h"
-#include "calendar/reminders/ReminderSettingsView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/AppearancePane.h"
 #include "settings/BackupManagementView.h"
@@ -13,6 +12,7 @@
 #include "settings/MeetingSettingsView.h"
 #include "settings/MenuBarSettingsView.h"
 #include "settings/ReferenceManagementView.h"
+#include "settings/ReminderSettingsView.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsViewState.h"

@@ -603,12 +603,8 @@ void KavelWorklogApp::openMainWindow()
     commands.dictation = m_dictation.get();
     commands.companion = m_companion.get();
     // Offered only when this build checks for updates at all.
-    if (m_updater->enabled()) {
-        commands.checkForUpdates = [self] {
-            if (self)
-                self->m_updater->checkForUpdates();
-        };
-    }
+    if (m_updater->enabled())
+        commands.updates = m_updater.get();
     auto* window = new MainWindow(
         m_store, [self](QWidget* parent) -> QWidget* {
             QWidget* content = self->makeContent(self->m_store, MainWindow::title);
@@ -678,7 +674,8 @@ AboutWindowController& KavelWorklogApp::aboutWindowController()
 {
     if (!m_aboutWindow)
         m_aboutWindow = std::make_unique<AboutWindowController>(
-            defaults(), AboutKavelWorklogView::Build{AppInfo::shortVersion(), AppInfo::buildNumber(), AppInfo::privacyHost()});
+            defaults(), AboutKavelWorklogView::Build{AppInfo::shortVersion(), AppInfo::buildNumber(), AppInfo::privacyHost(),
+                                                    m_updater->enabled()});
     return *m_aboutWindow;
 }
 

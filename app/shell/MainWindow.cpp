@@ -3,27 +3,22 @@
 #include "companion/controller/CompanionController.h"
 #include "dictation/DictationController.h"
 #include "distribution/DistributionAccess.h"
+#include "distribution/UpdateCheck.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
 namespace kavel {
-
-namespace {
-// A menu shows "&" as the mark of its shortcut letter; a text's own "&" is written twice.
-QString menuText(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-} // namespace
 
 struct MainWindow::Actions {
     QMenu* file = nullptr;
@@ -221,7 +216,13 @@ void MainWindow::buildMenus()
     a.about = command(a.help, QStringLiteral("aboutCommand"), m_commands.openAbout);
     a.about->setMenuRole(QAction::NoRole);
     a.roadmap = command(a.help, QStringLiteral("roadmapCommand"), m_commands.openRoadmap);
-    a.updates = command(a.help, QStringLiteral("checkForUpdatesCommand"), m_commands.checkForUpdates);
+    a.updates = command(a.help, QStringLiteral("checkForUpdatesCommand"),
+                        [updates = QPointer<UpdateCheck>(m_commands.updates)] {
+                            if (updates)
+                                updates->checkForUpdates();
+                        });
+    if (m_commands.updates)
+        connect(m_commands.updates, &UpdateCheck::canCheckForUpdatesChanged, this, &MainWindow::updateEnabled);
     retranslate();
     updateCompanion();
     updateEnabled();
@@ -230,26 +231,26 @@ void MainWindow::buildMenus()
 void MainWindow::retranslate()
 {
     Actions& a = *m_actions;
-    a.file->setTitle(menuText(l10n(u"Ablage")));
+    a.file->setTitle(buttonText(l10n(u"Ablage")));
     if (a.companionDesktop) {
-        a.companionDesktop->setText(menuText(l10n(u"Kavely auf dem Desktop")));
-        a.companionOpen->setText(menuText(l10n(u"Kavelys Zuhause öffnen")));
+        a.companionDesktop->setText(buttonText(l10n(u"Kavely auf dem Desktop")));
+        a.companionOpen->setText(buttonText(l10n(u"Kavelys Zuhause öffnen")));
     }
-    a.dayOverview->setText(menuText(l10n(u"Tagesübersicht …")));
-    a.quit->setText(menuText(l10n(u"KavelWorklog beenden")));
-    a.edit->setTitle(menuText(l10n(u"Bearbeiten")));
-    a.undo->setText(menuText(l10n(u"Rückgängig")));
-    a.redo->setText(menuText(l10n(u"Wiederholen")));
-    a.search->setText(menuText(l10n(u"Worklog durchsuchen")));
+    a.dayOverview->setText(buttonText(l10n(u"Tagesübersicht …")));
+    a.quit->setText(buttonText(l10n(u"KavelWorklog beenden")));
+    a.edit->setTitle(buttonText(l10n(u"Bearbeiten")));
+    a.undo->setText(buttonText(l10n(u"Rückgängig")));
+    a.redo->setText(buttonText(l10n(u"Wiederholen")));
+    a.search->setText(buttonText(l10n(u"Worklog durchsuchen")));
     updateDictation();
-    a.settings->setText(menuText(l10n(u"Einstellungen")));
-    a.generatedDemo->setText(menuText(l10n(u"Demo-Daten für drei Monate")));
-    a.demoDay->setText(menuText(l10n(u"Demo-Tag öffnen")));
-    a.help->setTitle(menuText(l10n(u"Hilfe")));
-    a.onboarding->setText(menuText(l10n(u"Guided onboarding")));
-    a.about->setText(menuText(l10n(u"About KavelWorklog")));
-    a.roadmap->setText(menuText(l10n(u"Roadmap & History …")));
-    a.updates->setText(menuText(l10n(u"Nach Updates suchen …")));
+    a.settings->setText(buttonText(l10n(u"Einstellungen")));
+    a.generatedDemo->setText(buttonText(l10n(u"Demo-Daten für drei Monate")));
+    a.demoDay->setText(buttonText(l10n(u"Demo-Tag öffnen")));
+    a.help->setTitle(buttonText(l10n(u"Hilfe")));
+    a.onboarding->setText(buttonText(l10n(u"Guided onboarding")));
+    a.about->setText(buttonText(l10n(u"About KavelWorklog")));
+    a.roadmap->setText(buttonText(l10n(u"Roadmap & History …")));
+    a.updates->setText(buttonText(l10n(u"Nach Updates suchen …")));
 }
 
 void MainWindow::updateDictation()
@@ -258,7 +259,7 @@ void MainWindow::updateDictation()
     if (!item || !m_commands.dictation)
         return;
     const DictationController& dictation = *m_commands.dictation;
-    item->setText(menuText(l10n(u"Text diktieren") + QStringLiteral(" \u00B7 ")
+    item->setText(buttonText(l10n(u"Text diktieren") + QStringLiteral(" \u00B7 ")
                            + dictation.shortcut(DictationShortcutTarget::focused).display()));
     item->setEnabled(dictation.canDictate());
 }
@@ -282,8 +283,9 @@ void MainWindow::updateEnabled()
     m_actions->generatedDemo->setEnabled(!s.dataOperationActive() && !s.isInteracting() && !onboarding);
     m_actions->demoDay->setEnabled(!onboarding);
     m_actions->onboarding->setEnabled(!s.busy() || onboarding);
-    // Without a build's update host and key there is nothing to check.
-    m_actions->updates->setEnabled(bool(m_commands.checkForUpdates));
+    // Without a build's update host and key there is nothing to check; while a check runs, none
+    // can start.
+    m_actions->updates->setEnabled(m_commands.updates && m_commands.updates->canCheckForUpdates());
 }
 
 } // namespace kavel

@@ -13,6 +13,7 @@ namespace kavel {
 class CompanionController;
 class DictationController;
 class DistributionAccess;
+class UpdateCheck;
 class WorklogStore;
 class WindowSession;
 
@@ -25,7 +26,9 @@ struct MainWindowCommands {
     std::function<void()> openSettings;
     std::function<void()> openAbout;
     std::function<void()> openRoadmap;
-    std::function<void()> checkForUpdates;
+    // The Help menu's update check, offered while one can start; none in a build that checks for
+    // no updates.
+    UpdateCheck* updates = nullptr;
     // The day's panel of the tray icon; the only way to it where no tray shows.
     std::function<void()> openDayOverview;
     // The Edit menu's dictation item follows it; without one there is no such item.

@@ -672,6 +672,8 @@ public:
     // Saves at once (cancelling a pending debounced save); nothing in a demo store, without a
     // persistence or while session-only.
     void flushPersistence();
+    // Saves once no further request came for the debounce time; a burst of changes is one write.
+    void schedulePersistence();
     // Leaves session-only mode: after a failed load it first reloads, but only when nothing was
     // entered since; then saves at once.
     void retryPersistence();
@@ -875,7 +877,6 @@ private:
     static constexpr int firstLoadedWeeksAround = 2;
 
     // Saving
-    void schedulePersistence();
     void persistNow();
     // Takes `saved` as the last saved state, in whatever form it was stored: the next save
     // compares and writes the whole log.

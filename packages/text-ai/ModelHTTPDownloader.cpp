@@ -150,7 +150,7 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
     // off (a stall, a cut connection, a body shorter than announced) fails here.
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError && (!status.isValid() || error < QNetworkReply::ContentAccessDenied))
-        throw TextAIError::message(reply->errorString());
+        throw TextAIError::network(reply->errorString());
     return keep(status.isValid() ? status.toInt() : 0);
 }
 

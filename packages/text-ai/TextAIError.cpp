@@ -11,6 +11,7 @@ QString TextAIError::description() const
 {
     switch (m_kind) {
     case Kind::message:
+    case Kind::network:
         return m_text;
     case Kind::contextTooLong:
         return QStringLiteral("The selected text and prompt exceed the local context limit. Select a smaller section.");

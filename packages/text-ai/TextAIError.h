@@ -11,14 +11,17 @@ namespace kavel {
 // as they stand: the package has no translation of its own.
 class TextAIError : public std::exception {
 public:
-    enum class Kind { message, contextTooLong, outputLimit };
+    enum class Kind { message, contextTooLong, outputLimit, network };
 
     static TextAIError message(QString text) { return TextAIError(Kind::message, std::move(text)); }
     static TextAIError contextTooLong() { return TextAIError(Kind::contextTooLong, {}); }
     static TextAIError outputLimit() { return TextAIError(Kind::outputLimit, {}); }
+    // A download the network broke off or refused; the text is the network's own, which an
+    // application may show as the detail of a failure in its own words.
+    static TextAIError network(QString detail) { return TextAIError(Kind::network, std::move(detail)); }
 
     Kind kind() const { return m_kind; }
-    // The carried text of a `message`; empty for the other kinds.
+    // The carried text of a `message` or `network` error; empty for the other kinds.
     const QString& text() const { return m_text; }
     QString description() const;
     const char* what() const noexcept override { return m_utf8.c_str(); }

@@ -52,7 +52,7 @@ TEST(DistributionAccess, TakesOnlyAnHttpsStatisticsEndpoint)
 
 class AboutViewTest : public ::testing::Test {
 protected:
-    std::unique_ptr<AboutKavelWorklogView> open(bool endpoint, QString build = QStringLiteral("7"))
+    std::unique_ptr<AboutKavelWorklogView> open(bool endpoint, QString build = QStringLiteral("7"), bool feed = false)
     {
         // Sending off: the switch's effects show in the queue, nothing goes out.
         auto telemetry = std::make_unique<AppTelemetry>(
@@ -60,7 +60,7 @@ protected:
             QStringLiteral("0.1.0"), build, false);
         access = std::make_unique<DistributionAccess>(std::move(telemetry));
         auto view = std::make_unique<AboutKavelWorklogView>(
-            *access, defaults, AboutKavelWorklogView::Build{QStringLiteral("0.1.0"), build, QStringLiteral("privacy.invalid")},
+            *access, defaults, AboutKavelWorklogView::Build{QStringLiteral("0.1.0"), build, QStringLiteral("privacy.invalid"), feed},
             [this](const QUrl& url) { opened.push_back(url); });
         view->resize(510, 430);
         view->show();
@@ -124,6 +124,44 @@ TEST_F(AboutViewTest, WithoutAnEndpointTheSwitchIsOffAndCannotBeOperated)
     EXPECT_EQ(text(*view, "aboutVersion"), u"Version 0.1.0 · Build ");
     // The identifier read from the defaults, in its canonical upper-case form.
     EXPECT_EQ(text(*view, "telemetryInstallationID"), stored.toString(QUuid::WithoutBraces).toUpper());
+}
+
+// What the page says about sending follows what this build can send: a switch greyed for good
+// and a note about update checks that never happen give way to one line that nothing is sent.
+TEST_F(AboutViewTest, WhatThePageSaysAboutSendingFollowsWhatTheBuildCanSend)
+{
+    const struct {
+        bool endpoint;
+        bool feed;
+        bool consent;
+        bool updateNote;
+        bool nothingSent;
+    } rows[] = {
+        {true, true, true, true, false},
+        {true, false, true, false, false},
+        {false, true, true, true, false},
+        {false, false, false, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "endpoint " << row.endpoint << ", feed " << row.feed);
+        auto view = open(row.endpoint, QStringLiteral("7"), row.feed);
+        EXPECT_EQ(test::shownIn(*view, QStringLiteral("telemetryConsent")), row.consent);
+        EXPECT_EQ(test::shownIn(*view, QStringLiteral("aboutConsentNote")), row.consent);
+        EXPECT_EQ(test::shownIn(*view, QStringLiteral("aboutUpdateNote")), row.updateNote);
+        EXPECT_EQ(test::shownIn(*view, QStringLiteral("aboutNothingSent")), row.nothingSent);
+    }
+
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        const test::ScopedLanguage shown{language};
+        auto view = open(false, QStringLiteral("7"), false);
+        EXPECT_EQ(text(*view, "aboutNothingSent"),
+                  test::rendered(u"This build sends nothing: it has no address for usage statistics or for update checks."));
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            view->setPalette(Palette::qtPalette(look));
+            QCoreApplication::processEvents();
+            test::savePicture(*view, QStringLiteral("about-nothing-sent-") + toText(language) + u'-' + toText(look));
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -8,8 +8,12 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarConnectionView.h"
+#include "support/Pictures.h"
+#include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/palette/Palette.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -166,6 +170,44 @@ TEST_F(CalendarConnectionViewTest, ThePickerIgnoresItsPromptClearsWithNoCalendar
     EXPECT_TRUE(option(CalendarConnectionView::choiceRequired)->isChecked());
 }
 
+TEST_F(CalendarConnectionViewTest, ClickingTheEntryAlreadyChosenChangesNothing)
+{
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
+    int selections = 0;
+    CalendarConnectionView connection(*store, calendarServices(), [&selections] { ++selections; });
+    connection.show();
+    settle();
+    const auto entry = [&connection](const QString& value) {
+        return connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-") + value);
+    };
+
+    // With nothing selected, "no calendar" is still a choice the hook hears of; the prompt shows
+    // again, since no calendar is selected.
+    ASSERT_NE(entry(QString()), nullptr);
+    clickIndicator(entry(QString()));
+    EXPECT_EQ(service().selectedCalendarIdentifier(), std::nullopt);
+    EXPECT_TRUE(entry(CalendarConnectionView::choiceRequired)->isChecked());
+    EXPECT_EQ(selections, 1);
+
+    clickIndicator(entry(QStringLiteral("work")));
+    clickIndicator(entry(QStringLiteral("work")));
+    EXPECT_EQ(selections, 2);
+    EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
+
+    // The calendar is no longer listed (or the list is still loading): its kept entry, clicked,
+    // keeps the selection.
+    calendars.clear();
+    service().refreshAuthorization(true);
+    settle();
+    ASSERT_NE(entry(QStringLiteral("work")), nullptr);
+    ASSERT_EQ(entry(QStringLiteral("work"))->text(), l10n(u"Erneut verbinden · Kalender nicht verfügbar"));
+    clickIndicator(entry(QStringLiteral("work")));
+    settle();
+    EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
+    EXPECT_TRUE(entry(QStringLiteral("work"))->isChecked());
+    EXPECT_EQ(selections, 2);
+}
+
 TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSelectionHook)
 {
     calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
@@ -183,6 +225,30 @@ TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSe
     EXPECT_EQ(selections, 1);
     clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-")));
     EXPECT_EQ(selections, 2);
+}
+
+TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesNoShortcut)
+{
+    calendars = {{QStringLiteral("birthdays"), QStringLiteral("Birthdays & Anniversaries"), QString()}};
+    CalendarConnectionView connection(*store, calendarServices());
+    connection.show();
+    settle();
+    auto* birthdays = connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-birthdays"));
+    ASSERT_NE(birthdays, nullptr);
+    EXPECT_EQ(test::shownLabel(birthdays->text()), QStringLiteral("Birthdays & Anniversaries"));
+    // The shortcut a radio button takes from its text: none, so Alt+A does not choose it.
+    EXPECT_EQ(QKeySequence::mnemonic(birthdays->text()), QKeySequence());
+
+    clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-")));
+    connection.resize(560, connection.heightForWidth(560) > 0 ? connection.heightForWidth(560) : 640);
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        const test::ScopedLanguage shown(language);
+        for (const AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            connection.setPalette(Palette::qtPalette(look));
+            settle();
+            savePicture(connection, QStringLiteral("calendar-picker-no-calendar-") + toText(language) + u'-' + toText(look));
+        }
+    }
 }
 
 TEST_F(CalendarConnectionViewTest, WhileTheIntroductionShowsTheButtonRowHoldsOnlyTheRefresh)

@@ -257,7 +257,11 @@ TEST_F(UpdatingAppFixture, TheHelpMenusCheckShowsWhatItFoundWhileTheStartsCheckS
     ASSERT_NE(check, nullptr);
     EXPECT_TRUE(check->isEnabled());
     check->trigger();
+    // While the check runs no second one can start, and the menu says so.
+    EXPECT_FALSE(app->updater().canCheckForUpdates());
+    EXPECT_FALSE(check->isEnabled());
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->updateDialog() && app->updateDialog()->isVisible(); }));
+    EXPECT_TRUE(check->isEnabled()) << "the check over, another may start";
     EXPECT_EQ(feed.requests().size(), 2u);
     const QString id = QUrlQuery(QUrl(QString::fromLatin1(feed.requests()[1].target))).queryItemValue(QStringLiteral("kavel_installation_id"));
     EXPECT_TRUE(id.isEmpty()) << "no identifier travels while statistics are off";

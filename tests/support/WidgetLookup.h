@@ -41,6 +41,19 @@ inline void retype(QWidget& field, const QString& text)
         QTest::keyClicks(&field, text);
 }
 
+// What a button, check box, radio button or menu item shows of its label: "&&" is one "&", and a
+// single "&" only marks the letter after it (which then presses it with Alt).
+inline QString shownLabel(const QString& label)
+{
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == u'&' && i + 1 < label.size())
+            ++i;
+        shown += label[i];
+    }
+    return shown;
+}
+
 inline QString q(const char* text)
 {
     return QString::fromUtf8(text);

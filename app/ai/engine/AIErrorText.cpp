@@ -2,6 +2,7 @@
 
 #include "ai/engine/OpenAIServiceError.h"
 #include "ai/model/AIValidationError.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "text-ai/TextAIError.h"
 
 namespace kavel {
@@ -15,6 +16,9 @@ QString aiErrorText(const std::exception_ptr& error)
     } catch (const OpenAIServiceError& e) {
         return e.description();
     } catch (const TextAIError& e) {
+        // The network's own text is English: it is only the detail of the failure.
+        if (e.kind() == TextAIError::Kind::network)
+            return l10n(u"Das KI-Modell konnte nicht heruntergeladen werden: %@", {e.text()});
         return e.description();
     } catch (const AIValidationError& e) {
         return e.description();

@@ -194,6 +194,8 @@ private:
     PlainButton* m_contextButton = nullptr;
     QPushButton* m_unresolved = nullptr;
     KavelButton* m_generate = nullptr;
+    // Why suggestions cannot be asked for yet (no model, no key), beside the greyed button.
+    QLabel* m_notReady = nullptr;
     QProgressBar* m_generating = nullptr;
     QPushButton* m_cancel = nullptr;
     // Review pane

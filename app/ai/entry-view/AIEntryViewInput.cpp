@@ -153,6 +153,9 @@ QWidget* AIEntryView::buildInputPane()
     generateRow->addWidget(m_cancel);
     generateRow->addStretch(1);
     column->addLayout(generateRow);
+    m_notReady = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, m_inputPane);
+    m_notReady->setObjectName(QStringLiteral("aiEntryNotReady"));
+    column->addWidget(m_notReady);
     return m_inputPane;
 }
 
@@ -273,6 +276,8 @@ void AIEntryView::refreshInput()
         m_resolver->refresh();
 
     m_generate->setEnabled(canGenerate());
+    m_notReady->setVisible(!m_controller.ready());
+    m_notReady->setText(m_controller.ready() ? QString() : m_controller.availabilityHint());
     m_generating->setVisible(m_session.busy());
     m_cancel->setVisible(m_session.busy());
 }

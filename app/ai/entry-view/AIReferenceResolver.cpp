@@ -3,6 +3,7 @@
 #include "ai/entry-view/AIEntryViewParts.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,7 +96,7 @@ void AIReferenceResolver::refresh()
     const std::size_t shown = std::min(m_first->candidates.size(), candidateLimit);
     for (std::size_t i = 0; i < shown; ++i) {
         const WorklogReference candidate = m_first->candidates[i];
-        auto* button = new QPushButton(toText(candidate.kind) + candidate.name, m_candidates);
+        auto* button = new QPushButton(buttonText(toText(candidate.kind) + candidate.name), m_candidates);
         button->setObjectName(QStringLiteral("aiReferenceCandidate-") + candidate.id());
         connect(button, &QPushButton::clicked, this, [this, candidate] {
             if (m_first)

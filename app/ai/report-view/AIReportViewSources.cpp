@@ -11,6 +11,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -157,7 +158,7 @@ void AIReportView::refreshFilters()
             heading->setContentsMargins(0, 6, 0, 0);
             m_filterRows->addWidget(heading);
             for (const WorklogReference& reference : references) {
-                auto* toggle = new QCheckBox(toText(reference.kind) + reference.name, rows);
+                auto* toggle = new QCheckBox(buttonText(toText(reference.kind) + reference.name), rows);
                 toggle->setObjectName(reference.id());
                 const QString key = reference.id();
                 connect(toggle, &QCheckBox::toggled, this, [this, key](bool on) {

@@ -184,12 +184,17 @@ std::optional<CalendarText> CalendarItemReader::readText(const QByteArray& bytes
     std::optional<CalendarText> result = CalendarText{};
     int unnamed = 0;
     switch (icalcomponent_isa(root)) {
-    case ICAL_VCALENDAR_COMPONENT: readCalendar(root, fallbackUid, *result, unnamed); break;
+    case ICAL_VCALENDAR_COMPONENT:
+        result->calendar = true;
+        readCalendar(root, fallbackUid, *result, unnamed);
+        break;
     case ICAL_XROOT_COMPONENT:
         // Several calendars one after the other in one text.
         for (icalcompiter it = icalcomponent_begin_component(root, ICAL_VCALENDAR_COMPONENT);
-             icalcomponent* calendar = icalcompiter_deref(&it); icalcompiter_next(&it))
+             icalcomponent* calendar = icalcompiter_deref(&it); icalcompiter_next(&it)) {
+            result->calendar = true;
             readCalendar(calendar, fallbackUid, *result, unnamed);
+        }
         break;
     case ICAL_VEVENT_COMPONENT:
         if (std::optional<CalendarItemComponent> component = CalendarItemReader().readEvent(root, fallbackUid))

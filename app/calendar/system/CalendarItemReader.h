@@ -13,6 +13,8 @@ namespace kavel {
 
 // What one iCalendar text holds: the calendar's name (X-WR-CALNAME) and its events.
 struct CalendarText {
+    // Whether the text held a VCALENDAR, as a file of calendar data does (a bare VEVENT is none).
+    bool calendar = false;
     std::optional<QString> name;
     std::vector<CalendarItemComponent> components;
 };

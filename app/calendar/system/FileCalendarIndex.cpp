@@ -109,6 +109,9 @@ private:
         const QString title = displayNameOf(entry.path);
         entry.calendar.title = title.isEmpty() ? folder.fileName() : title;
         entry.readable = folder.isReadable() && folder.isExecutable();
+        // Item files come and go by name (a sync adds, renames and removes them): only the
+        // folder's own watch hears of that.
+        watched << entry.path;
         for (const QFileInfo& info : entriesOf(entry.path)) {
             if (!isItemFile(info))
                 continue;
@@ -123,8 +126,12 @@ private:
         FileCalendarIndex::Entry entry;
         if (!begin(entry, info, account))
             return;
+        // Watched also while it is none: a sync may yet write calendar data into it.
         watched << entry.path;
         entry.files.push_back(file(entry.path, entry.path));
+        // Any file may be named .ics; one that is no calendar data is not offered as a calendar.
+        if (!entry.files.front()->calendar)
+            return;
         entry.calendar.title = entry.files.front()->calendarName.value_or(QString()).trimmed();
         if (entry.calendar.title.isEmpty())
             entry.calendar.title = info.completeBaseName();
@@ -163,6 +170,7 @@ private:
         }
         ++parsed;
         if (std::optional<CalendarText> text = CalendarItemReader::readText(bytes, fallbackUid)) {
+            item->calendar = text->calendar;
             item->calendarName = std::move(text->name);
             item->components = std::move(text->components);
         }

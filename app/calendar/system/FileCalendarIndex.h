@@ -32,6 +32,8 @@ public:
         Stamp stamp;
         // False when the file could not be read at all; a malformed file reads with no events.
         bool readable = true;
+        // Whether it read as calendar data (a VCALENDAR): only then is a single file a calendar.
+        bool calendar = false;
         std::optional<QString> calendarName;
         std::vector<CalendarItemComponent> components;
     };

@@ -12,6 +12,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -219,8 +220,8 @@ void QuickStripView::rebuildRecent()
     QAction* intro = m_recentMenu->addAction(l10n(u"Titel, Notiz und Dauer als neuen Entwurf verwenden."));
     intro->setEnabled(false);
     for (const RecentActivity& activity : m_recent) {
-        QAction* item = m_recentMenu->addAction(ReferenceCodec::plainText(activity.title) + QStringLiteral(" \u00b7 ") +
-                                                TimelineLogic::durationLabel(activity.duration));
+        QAction* item = m_recentMenu->addAction(buttonText(ReferenceCodec::plainText(activity.title) + QStringLiteral(" \u00b7 ") +
+                                                           TimelineLogic::durationLabel(activity.duration)));
         item->setObjectName(QStringLiteral("reuseActivity-") + uuidText(activity.id));
         connect(item, &QAction::triggered, this,
                 [this, activity] { m_store.createFromRecentActivity(activity, m_now); });

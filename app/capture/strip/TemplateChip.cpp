@@ -5,6 +5,7 @@
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -44,7 +45,7 @@ TemplateChip::TemplateChip(const QuickTemplate& quickTemplate, QWidget* parent)
 
     // The duration is set smaller than the title.
     const QString text = quickTemplate.title + QStringLiteral("  ") + QString::number(quickTemplate.duration) + u'm';
-    m_main = new QPushButton(text, this);
+    m_main = new QPushButton(buttonText(text), this);
     m_main->setFlat(true);
     m_main->setFixedHeight(30);
     m_main->setFont(systemFont(12));

@@ -20,6 +20,7 @@
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -857,7 +858,7 @@ void CompanionView::buildEditor(QVBoxLayout* column)
         auto* menu = new QMenu(reviews);
         for (const CompanionSession& waiting : pending) {
             const QUuid id = waiting.id;
-            connect(menu->addAction(waiting.displayTitle()), &QAction::triggered, this, [this, id] { m_controller.select(id); });
+            connect(menu->addAction(buttonText(waiting.displayTitle())), &QAction::triggered, this, [this, id] { m_controller.select(id); });
         }
         reviews->setMenu(menu);
         reviews->setEnabled(!locked);
@@ -897,7 +898,7 @@ void CompanionView::buildEditor(QVBoxLayout* column)
     auto* menu = new QMenu(projects);
     for (const WorklogReference& project : Panel::markedProjects(m_controller.store())) {
         const QString name = project.name;
-        connect(menu->addAction(QStringLiteral("#") + name), &QAction::triggered, this, [this, name] {
+        connect(menu->addAction(buttonText(QStringLiteral("#") + name)), &QAction::triggered, this, [this, name] {
             m_controller.update([name](CompanionSession& s) { s.references = Panel::appendingProject(s.references, name); },
                                 std::nullopt, false);
         });

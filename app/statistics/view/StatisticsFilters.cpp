@@ -15,6 +15,7 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -310,7 +311,7 @@ void StatisticsFilters::fillMenu(Menu menu)
     const std::set<QString>& selection = selectionOf(m_store.statisticsQuery(), menu);
     for (const WorklogReference& reference : content.listed) {
         const QString id = reference.id();
-        QAction* option = items->addAction(toText(reference.kind) + reference.name);
+        QAction* option = items->addAction(buttonText(toText(reference.kind) + reference.name));
         option->setObjectName(QStringLiteral("statisticsFilterOption-") + id);
         option->setCheckable(true);
         option->setChecked(selection.count(id) > 0);
@@ -330,7 +331,7 @@ void StatisticsFilters::fillMenu(Menu menu)
         none->setEnabled(false);
     }
     for (const QString& id : content.missing) {
-        QAction* remove = items->addAction(l10n(u"Remove missing filter: ") + id);
+        QAction* remove = items->addAction(buttonText(l10n(u"Remove missing filter: ") + id));
         remove->setObjectName(QStringLiteral("statisticsRemoveMissing-") + id);
         connect(remove, &QAction::triggered, this, [this, menu, id] {
             StatisticsActions::editQuery(m_store, [&](StatisticsQuery& q) { selectionOf(q, menu).erase(id); });

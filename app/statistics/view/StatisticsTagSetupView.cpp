@@ -8,6 +8,7 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
+#include "ui/controls/ButtonText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -148,7 +149,7 @@ void StatisticsTagSetupView::showTags()
     }
     QWidget* previous = m_search;
     for (const WorklogReference& reference : shownTags(m_references, m_search->text())) {
-        auto* row = new QCheckBox(label(reference));
+        auto* row = new QCheckBox(buttonText(label(reference)));
         row->setObjectName(QStringLiteral("statisticsTagSetup-") + reference.id());
         row->setFont(systemFont(13));
         row->setChecked(hasRole(reference));

@@ -3,6 +3,7 @@
 
 #include "support/WidgetLookup.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,22 @@ TEST(AIReferenceResolver, OffersAtMostEightCandidates)
     EXPECT_EQ(candidates.front()->text(), QStringLiteral("#Kunde 00"));
     candidates[1]->click();
     EXPECT_EQ(text, QStringLiteral("Budget für #[Kunde 01]"));
+}
+
+TEST(AIReferenceResolver, ACandidateNamedWithAnAmpersandShowsItAndTakesNoShortcut)
+{
+    const std::vector<WorklogReference> known{{ReferenceKind::project, QStringLiteral("R&D")}};
+    QString text = QStringLiteral("Budget für #R");
+    AIReferenceResolver resolver({[&] { return text; }, [&](const QString& t) { text = t; }}, [&] { return known; });
+    resolver.show();
+    const QList<QPushButton*> candidates = resolver.findChildren<QPushButton*>(
+        QRegularExpression(QStringLiteral("^aiReferenceCandidate-")));
+    ASSERT_EQ(candidates.size(), 1);
+    EXPECT_EQ(shownLabel(candidates.front()->text()), QStringLiteral("#R&D"));
+    // The shortcut a push button takes from its text: none, so Alt+D does not press it.
+    EXPECT_EQ(QKeySequence::mnemonic(candidates.front()->text()), QKeySequence());
+    candidates.front()->click();
+    EXPECT_EQ(text, QStringLiteral("Budget für #[R&D]"));
 }
 
 TEST(AIRequestDisclosure, ShowsEachRecordsTextsAsTheyAreOnlyWhenOpened)

@@ -50,6 +50,37 @@ TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
     EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
 }
 
+// With the on-device engine chosen and no model yet the window itself says why it cannot suggest
+// entries; the line goes once suggestions can be asked for.
+TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
+{
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+    controller->setProvider(TextAIProvider::local);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->ready(); }));
+    QCoreApplication::processEvents();
+    type(QStringLiteral("Mails beantwortet"));
+    EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
+    ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+    EXPECT_EQ(labelText("aiEntryNotReady"), rendered(u"Lade das lokale KI-Modell in den Einstellungen herunter."));
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        sheet.setPalette(Palette::qtPalette(look));
+        QCoreApplication::processEvents();
+        savePicture(sheet, QStringLiteral("ai-entry-no-model-de-") + toText(look));
+    }
+    // The line follows a change of language while the window shows.
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labelText("aiEntryNotReady"), rendered(u"Lade das lokale KI-Modell in den Einstellungen herunter."));
+    savePicture(sheet, QStringLiteral("ai-entry-no-model-en-dark"));
+    sheet.setPalette(Palette::qtPalette(AppearanceLook::light));
+
+    controller->setProvider(TextAIProvider::openai);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return controller->ready(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+    EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+}
+
 TEST_F(EntryWindow, ProposalsAreReviewedAndOnlyApplyingBooksThem)
 {
     generate(account, answer);

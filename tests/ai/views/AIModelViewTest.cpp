@@ -182,6 +182,30 @@ TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval
     savePicture(*view, QStringLiteral("ai-model-local-ready-light"));
 }
 
+// The network's own words are English whatever the interface language; they are only the
+// detail of a failure the window names in the user's language.
+TEST_F(AIModelViewTest, ADownloadTheNetworkBreaksOffSaysSoInTheInterfaceLanguage)
+{
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
+        SCOPED_TRACE(int(shownLanguage));
+        AppLocalization::shared().setLanguage(shownLanguage);
+        open(TextAIProvider::local);
+        click("aiModelDownload");
+        ASSERT_TRUE(controller->downloading());
+        files->finishDownload(TextAIError::network(QStringLiteral("Connection refused")));
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->downloading(); }));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown("aiError"));
+        EXPECT_EQ(text("aiError"), rendered(u"Das KI-Modell konnte nicht heruntergeladen werden: %@",
+                                            {QStringLiteral("Connection refused")}));
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            showInLook(*view, look);
+            savePicture(*view, QStringLiteral("ai-model-download-failed-") + toText(shownLanguage) + u'-' + toText(look));
+        }
+        EXPECT_TRUE(shown("aiModelDownload")) << "the download can be tried again";
+    }
+}
+
 TEST_F(AIModelViewTest, UnsupportedHardwareExplainsItselfAndBlocksTheDownload)
 {
     files->bytes = std::numeric_limits<std::uint64_t>::max();

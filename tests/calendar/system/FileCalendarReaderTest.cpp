@@ -79,6 +79,14 @@ TEST(FileCalendarReader, FindsFoldersFilesAndAccountsTwoLevelsBelowEachRootOnce)
     writeFile(f.path("account/plain.ics"), calendarText({}));
     writeFile(f.path("account/team/deeper/c.ics"), meeting("c", "20250602T090000", "20250602T100000"));
     writeFile(f.path("notes.txt"), "not a calendar");
+    // Named like calendars, but none parses as one: random bytes, plain text, a bare event.
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    writeFile(f.path("random.ics"), noise);
+    writeFile(f.path("account/notes.ics"), "Shopping: milk, bread\n");
+    writeFile(f.path("empty.ics"), "");
+    writeFile(f.path("bare.ics"), "BEGIN:VEVENT\r\nUID:bare\r\nDTSTART:20250602T090000Z\r\nEND:VEVENT\r\n");
     writeFile(second.filePath(QStringLiteral("home/displayname")), "Zuhause");
     // The first root once more, through a link: its calendars are listed once.
     QTemporaryDir links;
@@ -211,6 +219,38 @@ TEST(FileCalendarReader, EditsReplacementsAndDeletionsAreNoticedOnceTheFilesSett
         },
         settleTimeoutMs));
     EXPECT_EQ(notices, 4);
+}
+
+// A sync tool adds, renames and removes item files in a folder; no file that was watched before
+// changes, so only the folder can tell.
+TEST(FileCalendarReader, ItemFilesAddedRenamedOrRemovedInAFolderAreNoticed)
+{
+    FileStoreFixture f;
+    writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A"));
+    f.open();
+    const QString id = fileCalendarId(f.path("work"));
+    ASSERT_TRUE(f.indexed(id));
+    const QDate day(2025, 6, 2);
+    const auto reads = [&](const QStringList& titles) {
+        return QTest::qWaitFor(
+            [&] {
+                firePending(f.calls);
+                return f.titlesOn(id, day) == titles;
+            },
+            settleTimeoutMs);
+    };
+
+    writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B added"));
+    EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("B added")}));
+
+    // Written under a name that is no item, then renamed to one.
+    writeFile(f.path("work/c.tmp"), meeting("c", "20250602T130000", "20250602T140000", "C renamed"));
+    ASSERT_TRUE(QFile::rename(f.path("work/c.tmp"), f.path("work/c.ics")));
+    EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("B added"), QStringLiteral("C renamed")}));
+
+    // Renamed away from an item name: it is gone, though the file itself is untouched.
+    ASSERT_TRUE(QFile::rename(f.path("work/b.ics"), f.path("work/b.ics.bak")));
+    EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("C renamed")}));
 }
 
 TEST(FileCalendarIndex, ANewBuildParsesOnlyTheFilesThatChanged)

@@ -5,8 +5,11 @@
 #include "statistics/view/ReferenceRenameDialog.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsTagSetupView.h"
+#include "support/Pictures.h"
+#include "support/WidgetLookup.h"
 
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +205,45 @@ TEST_F(StatisticsSheetsTest, TheMeetingCardOpensTheSheetWhoseSwitchesAreSavedAtO
     ASSERT_NE(sheet(), nullptr);
     EXPECT_TRUE(sheet()->findChild<QLineEdit*>(QStringLiteral("statisticsTagSetupSearch"))->text().isEmpty());
     EXPECT_EQ(switches().size(), 2u);
+    sheet()->reject();
+    settle();
+}
+
+// A tag's own "&" is shown, and its letters give neither the tag's switch nor its menu item a
+// shortcut: the D key in the open menu chooses nothing.
+TEST_F(StatisticsSheetsTest, ATagNamedWithAnAmpersandShowsItAndTakesNoShortcut)
+{
+    TimeBlock budget = block(1, 480, 570);
+    budget.title = QStringLiteral("Budget #[R&D]");
+    store->setDays({{dayKey(today, berlin), {budget}}});
+    open();
+    ASSERT_TRUE(publish());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+
+    QMenu* tags = openMenu(QStringLiteral("statisticsFilter-# Tags"));
+    ASSERT_NE(tags, nullptr);
+    QAction* option = tags->findChild<QAction*>(QStringLiteral("statisticsFilterOption-#r&d"));
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(shownLabel(option->text()), QStringLiteral("#R&D"));
+    QTest::keyClick(tags, Qt::Key_D);
+    settle();
+    EXPECT_TRUE(store->statisticsQuery().tagIDs.empty());
+    tags->hide();
+    settle();
+
+    view->presentTagSetup(StatisticsTagSetup::projects);
+    ASSERT_NE(sheet(), nullptr);
+    auto* box = sheet()->findChild<QCheckBox*>(QStringLiteral("statisticsTagSetup-#r&d"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shownLabel(box->text()), QStringLiteral("#R&D"));
+    // The shortcut a check box takes from its text: none, so Alt+D does not toggle the role.
+    EXPECT_EQ(QKeySequence::mnemonic(box->text()), QKeySequence());
+    for (const AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        sheet()->setPalette(Palette::qtPalette(look));
+        settle();
+        savePicture(*sheet(), QStringLiteral("statistics-tag-setup-ampersand-") + toText(look));
+    }
     sheet()->reject();
     settle();
 }

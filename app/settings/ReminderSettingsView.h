@@ -18,15 +18,13 @@ class WorklogStore;
 
 // The reminders page of the settings: whether reminders come, as the card or a notification,
 // how often and on which weekdays. Keeps nothing of its own: it shows the store's settings and
-// the service's hint, and follows both. The switch and the presentation go through the service
-// (without one they change nothing); interval and weekdays are written to the store and saved.
+// the service's hint, and follows both, as well as the language and the look. The switch and the
+// presentation go through the service (without one they change nothing); interval and weekdays
+// are written to the store, which saves them with its delayed save.
 class ReminderSettingsView final : public QWidget {
     Q_OBJECT
 public:
     ReminderSettingsView(WorklogStore& store, ReminderService* reminders, QWidget* parent = nullptr);
-
-    // The weekday numbers of the seven buttons, Monday first (1 = Sunday).
-    static constexpr std::array<int, 7> weekdayOrder{2, 3, 4, 5, 6, 7, 1};
 
 private:
     void refresh();

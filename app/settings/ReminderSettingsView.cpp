@@ -1,10 +1,11 @@
-#include "calendar/reminders/ReminderSettingsView.h"
+#include "settings/ReminderSettingsView.h"
 
 #include "calendar/reminders/ReminderService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "settings/SettingsRows.h"
+#include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
-#include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
@@ -14,26 +15,9 @@
 #include <QVBoxLayout>
 
 #include <set>
+#include <utility>
 
 namespace kavel {
-
-namespace {
-
-QLabel* wrappedLine(const QString& text, double size, PaletteColor tone, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setFont(systemFont(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, tone.resolve(lookOf(*parent)));
-    label->setPalette(palette);
-    return label;
-}
-
-const std::array<const char16_t*, 7> weekdayNames{l10nKey(u"Mo"), l10nKey(u"Di"), l10nKey(u"Mi"), l10nKey(u"Do"),
-                                                  l10nKey(u"Fr"), l10nKey(u"Sa"), l10nKey(u"So")};
-
-} // namespace
 
 ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService* reminders, QWidget* parent)
     : QWidget(parent), m_store(store), m_reminders(reminders)
@@ -43,15 +27,18 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(24);
 
-    auto* heading = new QLabel(l10n(u"Ein kurzer Rückblick."), this);
-    heading->setFont(systemFont(23, QFont::Bold));
-    column->addWidget(heading);
-    column->addWidget(wrappedLine(l10n(u"Erinnert dich an offene Tätigkeiten oder abgeschlossene Kalendertermine – "
-                                       u"ohne deinen Fokus zu übernehmen."),
-                                  12, Palette::muted, this));
+    const auto line = [this, column](const char16_t* key, double size, PaletteColor tone) {
+        QLabel* label = settingsLabel([key] { return l10n(key); }, size, QFont::Normal, tone, this);
+        column->addWidget(label);
+        return label;
+    };
+    column->addWidget(settingsLabel([] { return l10n(u"Ein kurzer Rückblick."); }, 23, QFont::Bold, Palette::ink, this));
+    line(u"Erinnert dich an offene Tätigkeiten oder abgeschlossene Kalendertermine – ohne deinen Fokus zu übernehmen.",
+         12, Palette::muted);
 
-    m_enabled = new QCheckBox(l10n(u"An offene Zeiten erinnern"), this);
+    m_enabled = new QCheckBox(this);
     m_enabled->setObjectName(QStringLiteral("remindersEnabled"));
+    followLanguage(m_enabled, [this] { m_enabled->setText(l10n(u"An offene Zeiten erinnern")); });
     connect(m_enabled, &QCheckBox::toggled, this, [this](bool on) {
         if (m_refreshing)
             return;
@@ -66,11 +53,15 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     auto* segments = new QHBoxLayout(m_presentation);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(8);
-    segments->addWidget(new QLabel(l10n(u"Anzeige"), m_presentation));
-    m_card = new KavelButton(l10n(u"Erinnerungskarte"), false, m_presentation);
+    segments->addWidget(settingsLabel([] { return l10n(u"Anzeige"); }, 12, QFont::Normal, Palette::ink, m_presentation));
+    m_card = new KavelButton(QString(), false, m_presentation);
     m_card->setObjectName(QStringLiteral("reminderPresentationCard"));
-    m_notification = new KavelButton(l10n(u"macOS-Mitteilung"), false, m_presentation);
+    m_notification = new KavelButton(QString(), false, m_presentation);
     m_notification->setObjectName(QStringLiteral("reminderPresentationNotification"));
+    followLanguage(m_presentation, [this] {
+        m_card->setText(l10n(u"Erinnerungskarte"));
+        m_notification->setText(l10n(u"macOS-Mitteilung"));
+    });
     for (const auto& [button, showsCard] : {std::pair{m_card, true}, std::pair{m_notification, false}}) {
         connect(button, &KavelButton::clicked, this, [this, card = showsCard] {
             if (m_reminders && m_store.reminderSettings().showsDesktopCard != card)
@@ -81,13 +72,12 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     }
     segments->addStretch();
     column->addWidget(m_presentation);
-    column->addWidget(wrappedLine(l10n(u"Die Karte bleibt am Bildschirmrand sichtbar, bis du reagierst oder die Zeit "
-                                       u"erfasst ist. Sie übernimmt keinen Tastaturfokus. Neue Hinweise beginnen ab 15 "
-                                       u"offenen Minuten."),
-                                  12, Palette::muted, this));
+    line(u"Die Karte bleibt am Bildschirmrand sichtbar, bis du reagierst oder die Zeit erfasst ist. Sie übernimmt keinen "
+         u"Tastaturfokus. Neue Hinweise beginnen ab 15 offenen Minuten.",
+         12, Palette::muted);
 
     auto* intervalRow = new QHBoxLayout;
-    intervalRow->addWidget(new QLabel(l10n(u"Abstand"), this));
+    intervalRow->addWidget(settingsLabel([] { return l10n(u"Abstand"); }, 12, QFont::Normal, Palette::ink, this));
     m_interval = new QComboBox(this);
     m_interval->setObjectName(QStringLiteral("reminderInterval"));
     m_interval->setFixedWidth(230);
@@ -98,15 +88,14 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
 
     auto* weekdayBlock = new QVBoxLayout;
     weekdayBlock->setSpacing(10);
-    auto* daysTitle = new QLabel(l10n(u"Erinnerungstage"), this);
-    daysTitle->setFont(systemFont(12, QFont::DemiBold));
-    weekdayBlock->addWidget(daysTitle);
+    weekdayBlock->addWidget(settingsLabel([] { return l10n(u"Erinnerungstage"); }, 12, QFont::DemiBold, Palette::ink, this));
     auto* days = new QHBoxLayout;
     days->setSpacing(5);
-    for (std::size_t i = 0; i < weekdayOrder.size(); ++i) {
-        auto* button = new KavelButton(l10n(weekdayNames[i]), false, this);
-        button->setObjectName(QStringLiteral("reminderWeekday%1").arg(weekdayOrder[i]));
-        const int weekday = weekdayOrder[i];
+    for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
+        const int weekday = weekdaysMondayFirst[i];
+        auto* button = new KavelButton(QString(), false, this);
+        button->setObjectName(QStringLiteral("reminderWeekday%1").arg(weekday));
+        followLanguage(button, [button, weekday] { button->setText(l10n(weekdayShortKey(weekday))); });
         connect(button, &KavelButton::clicked, this, [this, weekday] { toggleWeekday(weekday); });
         days->addWidget(button);
         m_weekdays[i] = button;
@@ -115,17 +104,14 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     weekdayBlock->addLayout(days);
     column->addLayout(weekdayBlock);
 
-    column->addWidget(wrappedLine(l10n(u"Erinnerungen folgen dem Arbeitszeitplan des jeweiligen Tages."), 12,
-                                  Palette::muted, this));
-    column->addWidget(wrappedLine(l10n(u"Erinnerungen erscheinen nur an Tagen, die auch als Arbeitstage ausgewählt "
-                                       u"sind."),
-                                  11, Palette::muted, this));
-    m_hint = wrappedLine(QString(), 12, Palette::danger, this);
+    line(u"Erinnerungen folgen dem Arbeitszeitplan des jeweiligen Tages.", 12, Palette::muted);
+    line(u"Erinnerungen erscheinen nur an Tagen, die auch als Arbeitstage ausgewählt sind.", 11, Palette::muted);
+    m_hint = plainLabel(12, QFont::Normal, Palette::danger, this);
     m_hint->setObjectName(QStringLiteral("reminderPermissionHint"));
     column->addWidget(m_hint);
-    column->addWidget(wrappedLine(l10n(u"Die App muss laufen; das Hauptfenster darf geschlossen sein. Mitteilungen "
-                                       u"enthalten keine Termin- oder Notizinhalte."),
-                                  11, Palette::muted, this));
+    line(u"Die App muss laufen; das Hauptfenster darf geschlossen sein. Mitteilungen enthalten keine Termin- oder "
+         u"Notizinhalte.",
+         11, Palette::muted);
     column->addStretch();
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
@@ -134,7 +120,8 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     });
     if (m_reminders)
         connect(m_reminders, &ReminderService::permissionHintChanged, this, &ReminderSettingsView::refresh);
-    refresh();
+    // The interval choices name their minutes in the interface language.
+    followLanguage(this, [this] { refresh(); });
 }
 
 void ReminderSettingsView::refresh()
@@ -152,8 +139,8 @@ void ReminderSettingsView::refresh()
     for (std::int64_t minutes : choices)
         m_interval->addItem(l10n(u"%@ Minuten", {QString::number(minutes)}), QVariant::fromValue(qlonglong(minutes)));
     m_interval->setCurrentIndex(m_interval->findData(QVariant::fromValue(qlonglong(settings.interval))));
-    for (std::size_t i = 0; i < weekdayOrder.size(); ++i)
-        m_weekdays[i]->setProminent(settings.weekdays.contains(weekdayOrder[i]));
+    for (std::size_t i = 0; i < m_weekdays.size(); ++i)
+        m_weekdays[i]->setProminent(settings.weekdays.contains(weekdaysMondayFirst[i]));
     const bool hinted = m_reminders && m_reminders->permissionHint();
     m_hint->setText(hinted ? *m_reminders->permissionHint() : QString());
     m_hint->setVisible(hinted);
@@ -165,8 +152,7 @@ void ReminderSettingsView::chooseInterval(int index)
     ReminderSettings settings = m_store.reminderSettings();
     settings.interval = m_interval->itemData(index).toLongLong();
     m_store.setReminderSettings(settings);
-    // Only the store's own operations save debounced; a settings change is written at once.
-    m_store.flushPersistence();
+    m_store.schedulePersistence();
     refresh();
 }
 
@@ -176,8 +162,7 @@ void ReminderSettingsView::toggleWeekday(int weekday)
     if (!settings.weekdays.erase(weekday))
         settings.weekdays.insert(weekday);
     m_store.setReminderSettings(settings);
-    // Only the store's own operations save debounced; a settings change is written at once.
-    m_store.flushPersistence();
+    m_store.schedulePersistence();
     refresh();
 }
 

@@ -1,13 +1,17 @@
-#include "calendar/reminders/ReminderSettingsView.h"
+#include "settings/ReminderSettingsView.h"
+
 #include "calendar/reminders/ReminderService.h"
-#include "foundation/l10n/AppLocalization.h"
 #include "calendar/support/ReminderFakes.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "settings/WeekdayNames.h"
 #include "store/StoreTestSupport.h"
+#include "support/Pictures.h"
+#include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/palette/Palette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -18,7 +22,7 @@ namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
 
-struct SettingsFixture : ::testing::Test {
+struct ReminderSettingsViewTest : ::testing::Test {
     ScopedLanguage german{AppLanguage::de};
     StoreFixture fixture;
     std::unique_ptr<WorklogStore> store = fixture.make();
@@ -48,7 +52,7 @@ struct SettingsFixture : ::testing::Test {
     }
 };
 
-TEST_F(SettingsFixture, WithRemindersOffThePresentationAndIntervalAreGreyButTheWeekdaysStillToggleAndSave)
+TEST_F(ReminderSettingsViewTest, WithRemindersOffThePresentationAndIntervalAreGreyButTheWeekdaysStillToggleAndSave)
 {
     ReminderSettingsView view(*store, &service);
     EXPECT_FALSE(child<QCheckBox>(view, "remindersEnabled")->isChecked());
@@ -67,7 +71,7 @@ TEST_F(SettingsFixture, WithRemindersOffThePresentationAndIntervalAreGreyButTheW
     EXPECT_EQ(store->reminderSettings().weekdays, (std::set<std::int64_t>{2, 3, 4, 5, 6}));
     EXPECT_EQ(saves(), before + 2);
 
-    for (int weekday : ReminderSettingsView::weekdayOrder) {
+    for (int weekday : weekdaysMondayFirst) {
         if (store->reminderSettings().weekdays.contains(weekday))
             QTest::mouseClick(child<KavelButton>(view, QStringLiteral("reminderWeekday%1").arg(weekday).toUtf8().constData()),
                               Qt::LeftButton);
@@ -75,7 +79,7 @@ TEST_F(SettingsFixture, WithRemindersOffThePresentationAndIntervalAreGreyButTheW
     EXPECT_TRUE(store->reminderSettings().weekdays.empty());
 }
 
-TEST_F(SettingsFixture, AStoredIntervalOutsideTheChoicesJoinsThemInOrder)
+TEST_F(ReminderSettingsViewTest, AStoredIntervalOutsideTheChoicesJoinsThemInOrder)
 {
     ReminderSettings s = store->reminderSettings();
     s.interval = 20;
@@ -96,7 +100,7 @@ TEST_F(SettingsFixture, AStoredIntervalOutsideTheChoicesJoinsThemInOrder)
     EXPECT_EQ(store->reminderSettings().interval, 60);
 }
 
-TEST_F(SettingsFixture, ChoosingTheNotificationAsksForPermissionAndARefusalShowsTheHintUntilTheCardIsChosen)
+TEST_F(ReminderSettingsViewTest, ChoosingTheNotificationAsksForPermissionAndARefusalShowsTheHintUntilTheCardIsChosen)
 {
     ReminderSettingsView view(*store, &service);
     view.resize(560, 760);
@@ -112,16 +116,77 @@ TEST_F(SettingsFixture, ChoosingTheNotificationAsksForPermissionAndARefusalShows
     EXPECT_EQ(hint->text(), *service.permissionHint());
 
     view.show();
-    const QString pictures = QDir::current().filePath(QStringLiteral("pictures"));
-    QDir().mkpath(pictures);
-    ASSERT_TRUE(view.grab().save(pictures + QStringLiteral("/reminder-settings.png")));
+    savePicture(view, QStringLiteral("reminder-settings-hint"));
 
     QTest::mouseClick(child<KavelButton>(view, "reminderPresentationCard"), Qt::LeftButton);
     EXPECT_TRUE(store->reminderSettings().showsDesktopCard);
     EXPECT_TRUE(hint->isHidden());
 }
 
-TEST_F(SettingsFixture, WithoutAServiceTheSwitchAndThePresentationChangeNothing)
+// A click is a save request, not a write: the store writes once when the clicks pause.
+TEST_F(ReminderSettingsViewTest, IntervalAndWeekdaysSaveThroughTheDelayedSave)
+{
+    service.setEnabled(true);
+    ReminderSettingsView view(*store, &service);
+    const int before = saves();
+    auto* monday = child<KavelButton>(view, "reminderWeekday2");
+    QTest::mouseClick(monday, Qt::LeftButton);
+    QTest::mouseClick(monday, Qt::LeftButton);
+    QTest::mouseClick(child<KavelButton>(view, "reminderWeekday1"), Qt::LeftButton);
+    auto* box = child<QComboBox>(view, "reminderInterval");
+    box->setCurrentIndex(0);
+    Q_EMIT box->activated(0);
+    EXPECT_EQ(int(fixture.persistence->saved.size()), before);
+    fixture.scheduler.advance(WorklogStore::saveDebounce - std::chrono::milliseconds(1));
+    EXPECT_EQ(int(fixture.persistence->saved.size()), before);
+    fixture.scheduler.advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(int(fixture.persistence->saved.size()), before + 1);
+    EXPECT_EQ(fixture.persistence->saved.back().reminders.weekdays, (std::set<std::int64_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(fixture.persistence->saved.back().reminders.interval, 15);
+}
+
+// The page stays open across a change of language and of look: every text is the new
+// language's, every colour the new look's.
+TEST_F(ReminderSettingsViewTest, FollowsALanguageAndALookChangeWhileItShows)
+{
+    ReminderSettingsView view(*store, &service);
+    view.resize(560, 760);
+    view.setPalette(Palette::qtPalette(AppearanceLook::light));
+    view.show();
+    const auto shows = [&view](const QString& text) {
+        for (const QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->text() == text)
+                return label;
+        }
+        return static_cast<const QLabel*>(nullptr);
+    };
+    const QLabel* muted = shows(rendered(u"Erinnerungen folgen dem Arbeitszeitplan des jeweiligen Tages."));
+    ASSERT_NE(muted, nullptr);
+    const QColor lightMuted = muted->palette().color(QPalette::WindowText);
+    savePicture(view, QStringLiteral("reminder-settings-de-light"));
+
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    view.setPalette(Palette::qtPalette(AppearanceLook::dark));
+    QCoreApplication::processEvents();
+    for (const char16_t* key : {u"Ein kurzer Rückblick.", u"Anzeige", u"Abstand", u"Erinnerungstage",
+                                u"Erinnerungen folgen dem Arbeitszeitplan des jeweiligen Tages.",
+                                u"Die App muss laufen; das Hauptfenster darf geschlossen sein. Mitteilungen enthalten "
+                                u"keine Termin- oder Notizinhalte."}) {
+        SCOPED_TRACE(QString::fromUtf16(key).toStdString());
+        EXPECT_NE(shows(rendered(key)), nullptr);
+    }
+    EXPECT_EQ(child<QCheckBox>(view, "remindersEnabled")->text(), rendered(u"An offene Zeiten erinnern"));
+    EXPECT_EQ(child<KavelButton>(view, "reminderPresentationCard")->text(), rendered(u"Erinnerungskarte"));
+    EXPECT_EQ(child<KavelButton>(view, "reminderWeekday2")->text(), rendered(weekdayShortKey(2)));
+    EXPECT_EQ(child<QComboBox>(view, "reminderInterval")->itemText(0), rendered(u"%@ Minuten", {QStringLiteral("15")}));
+    muted = shows(rendered(u"Erinnerungen folgen dem Arbeitszeitplan des jeweiligen Tages."));
+    ASSERT_NE(muted, nullptr);
+    EXPECT_EQ(muted->palette().color(QPalette::WindowText), Palette::muted.resolve(AppearanceLook::dark));
+    EXPECT_NE(muted->palette().color(QPalette::WindowText), lightMuted);
+    savePicture(view, QStringLiteral("reminder-settings-en-dark"));
+}
+
+TEST_F(ReminderSettingsViewTest, WithoutAServiceTheSwitchAndThePresentationChangeNothing)
 {
     ReminderSettingsView view(*store, nullptr);
     QTest::mouseClick(child<QCheckBox>(view, "remindersEnabled"), Qt::LeftButton);

@@ -1,0 +1,10 @@
+#include "ui/controls/ButtonText.h"
+
+namespace kavel {
+
+QString buttonText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace kavel
