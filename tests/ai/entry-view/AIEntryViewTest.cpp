@@ -1,5 +1,6 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
@@ -18,6 +19,26 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
+
+// The window open while the language changes reads and looks as one opened in the new language.
+TEST_F(EntryWindow, TheWindowFollowsALanguageSwitchWhileItShows)
+{
+    sheet.hide();
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        test::expectFollowsLanguageSwitch(
+            [&]() -> std::shared_ptr<QWidget> {
+                auto window = std::make_shared<QDialog>();
+                auto* column = new QVBoxLayout(window.get());
+                column->setContentsMargins(0, 0, 0, 0);
+                column->addWidget(new AIEntryView(*store, *controller, &dictation, services, window.get()));
+                window->setPalette(Palette::qtPalette(look));
+                window->resize(1000, 650);
+                window->show();
+                return window;
+            },
+            AppLanguage::pl, QStringLiteral("ai-entry-language-switch-") + toText(look));
+    }
+}
 
 TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
 {

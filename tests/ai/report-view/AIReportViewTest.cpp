@@ -5,6 +5,7 @@
 #include "ai/support/AIReportFakes.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
+#include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/appearance/AppAppearance.h"
@@ -159,6 +160,32 @@ struct ReportWindow : ::testing::Test {
         QTest::keyClicks(&editor(u"aiReportRequest"_s), text);
     }
 };
+
+// The window open while the language changes reads and looks as one opened in the new language,
+// before and after a generated report.
+TEST_F(ReportWindow, TheWindowFollowsALanguageSwitchWhileItShows)
+{
+    sheet.reset();
+    const WorklogReport shown = report(-1, false);
+    AIReportView::Services services;
+    services.chooser = chooser;
+    services.closePrompt = prompt;
+    services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        test::expectFollowsLanguageSwitch(
+            [&]() -> std::shared_ptr<QWidget> {
+                auto window = std::make_shared<QDialog>();
+                auto* column = new QVBoxLayout(window.get());
+                column->setContentsMargins(0, 0, 0, 0);
+                column->addWidget(new AIReportView(*store, shown, at(today, 12), *controller, services, window.get()));
+                window->setPalette(Palette::qtPalette(look));
+                window->resize(1080, 790);
+                window->show();
+                return window;
+            },
+            AppLanguage::pl, u"ai-report-language-switch-"_s + toText(look));
+    }
+}
 
 TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
 {
