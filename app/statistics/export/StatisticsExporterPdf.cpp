@@ -9,6 +9,7 @@
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "workflows/reports/ReportPdfLayout.h"
 #include "workflows/reports/ReportRenderingError.h"
 
@@ -198,7 +199,7 @@ void drawTotals(Flow& flow, const QString& heading, const std::vector<Statistics
         flow.text(l10n(u"No matching references."), 10, false);
     for (const StatisticsReferenceTotal& total : totals) {
         flow.text(referenceText(total.reference) + separator + duration(total.minutes) + separator +
-                      l10n(u"%@ entries", {QString::number(total.entries)}),
+                      l10nCount(u"%@ entries", total.entries),
                   10, false);
     }
 }
@@ -245,7 +246,7 @@ QByteArray StatisticsExporter::pdf(const StatisticsResult& result, bool includeN
         flow.text(l10n(u"Allocation: ") + allocationLabel(*query.allocationID, result.referenceNames), 10, false);
     flow.text(mode + QStringLiteral(": ") + duration(result.minutes), 17, true);
     flow.text(l10n(u"Daily average: ") + duration(result.average()) +
-                  l10n(u" · %@ active days\nMeeting time: ", {QString::number(result.activeDays)}) +
+                  l10nCount(u" · %@ active days\nMeeting time: ", result.activeDays) +
                   (result.meetingTagsConfigured ? duration(result.meetingMinutes) : l10n(u"Choose meeting tags")) +
                   l10n(u" · %@ active projects", {QString::number(result.projects.size())}),
               10, false);
