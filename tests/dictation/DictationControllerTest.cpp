@@ -643,6 +643,43 @@ TEST_F(DictationControllerTest, TheFailureCardOffersOnlyWhatHelpsWithTheReason)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ja ja ja"));
 }
 
+// The card looks for the desktop's sound settings once, when it is made, not at every change of
+// the recording: a search path emptied afterwards changes nothing while the card lives.
+TEST_F(DictationControllerTest, TheFailureCardLooksForTheSoundSettingsOnce)
+{
+    QTemporaryDir bin;
+    QFile program(bin.filePath(QStringLiteral("pavucontrol")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const struct RestoredPath {
+        QByteArray path = qgetenv("PATH");
+        ~RestoredPath() { qputenv("PATH", path); }
+    } restored;
+    qputenv("PATH", QFile::encodeName(bin.path()));
+
+    EntryForm form;
+    focus(form, form.title);
+    recorder->startFailure = QStringLiteral("Das Gerät antwortet nicht.");
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }, 20000));
+    QWidget host;
+    QWidget* card = failures.back().card(&host, [] {});
+    auto* sound = card->findChild<QWidget*>(QStringLiteral("dictationRecoverySound"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isVisibleTo(card));
+
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    // Changes the card follows: the sources, the language.
+    controller->localSpeech().microphones().refresh();
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    settle();
+    EXPECT_TRUE(sound->isVisibleTo(card));
+}
+
 TEST_F(DictationControllerTest, TheEntryAssistantDictatesIntoItsInputThroughTheRouter)
 {
     ControllerEntryDictation entry(*controller);
