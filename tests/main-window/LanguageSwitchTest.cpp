@@ -24,6 +24,19 @@ protected:
         store->setQuickTemplates(demo.templates);
         store->setStartupDemoOffered(false);
     }
+
+    void expectSwitches(AppearanceLook look, const char* name)
+    {
+        test::expectFollowsLanguageSwitch(
+            [&]() -> std::shared_ptr<QWidget> {
+                auto content = std::make_shared<ContentView>(*store, services());
+                content->setPalette(Palette::qtPalette(look));
+                content->resize(1280, 800);
+                content->show();
+                return content;
+            },
+            AppLanguage::de, QStringLiteral("language-switch-%1-%2").arg(QLatin1String(name), toText(look)));
+    }
 };
 
 TEST_F(LanguageSwitchTest, EverySectionReadsAsOneOpenedInTheNewLanguage)
@@ -45,18 +58,21 @@ TEST_F(LanguageSwitchTest, EverySectionReadsAsOneOpenedInTheNewLanguage)
             SCOPED_TRACE(s.name);
             store->setAppSection(s.section);
             store->setTimelineMode(s.mode);
-            test::expectFollowsLanguageSwitch(
-                [&]() -> std::shared_ptr<QWidget> {
-                    auto content = std::make_shared<ContentView>(*store, services());
-                    content->setPalette(Palette::qtPalette(look));
-                    content->resize(1280, 800);
-                    content->show();
-                    return content;
-                },
-                AppLanguage::de,
-                QStringLiteral("language-switch-%1-%2").arg(QLatin1String(s.name), toText(look)));
+            expectSwitches(look, s.name);
         }
     }
+}
+
+// The guidance card of an empty day is placed by hand: it must take the new texts' size.
+TEST_F(LanguageSwitchTest, AnEmptyDayReadsAsOneOpenedInTheNewLanguage)
+{
+    fixture.clock = at(today, 7, 10);
+    store = fixture.make();
+    store->setStartupDemoOffered(false);
+    store->setAppSection(AppSection::timeline);
+    store->setTimelineMode(TimelineMode::day);
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark})
+        expectSwitches(look, "empty-day");
 }
 
 } // namespace KAVEL_TEST_SCOPE
