@@ -113,7 +113,14 @@ bool MenuBarPanel::isOpen() const
 
 MenuBarContent* MenuBarPanel::content() const
 {
-    return m_window ? m_content.data() : nullptr;
+    if (!m_window)
+        return nullptr;
+    if (m_content)
+        return m_content;
+    // The practice content holds its own agenda; an old content waiting for deletion does not count.
+    QLayoutItem* item = m_window->layout() ? m_window->layout()->itemAt(0) : nullptr;
+    QWidget* shown = item ? item->widget() : nullptr;
+    return shown ? shown->findChild<MenuBarContent*>() : nullptr;
 }
 
 void MenuBarPanel::open(const QRect& icon)
