@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMetaProperty>
 #include <QTabBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -102,6 +104,20 @@ inline void savePictureAs(const QImage& image, const QString& name)
     QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
     ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
     ASSERT_TRUE(image.save(dir.filePath(name + QStringLiteral(".png"))));
+}
+
+// A view shown alone in a dialog of `size`, for views that are a window's whole content.
+inline std::shared_ptr<QWidget> shownInDialog(const std::function<QWidget*(QWidget* parent)>& makeView,
+                                              const QPalette& palette, QSize size)
+{
+    auto window = std::make_shared<QDialog>();
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(makeView(window.get()));
+    window->setPalette(palette);
+    window->resize(size);
+    window->show();
+    return window;
 }
 
 // Opens a window from `open` in English, switches to `language` while it shows, and compares it

@@ -26,15 +26,10 @@ TEST_F(EntryWindow, TheWindowFollowsALanguageSwitchWhileItShows)
     sheet.hide();
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         test::expectFollowsLanguageSwitch(
-            [&]() -> std::shared_ptr<QWidget> {
-                auto window = std::make_shared<QDialog>();
-                auto* column = new QVBoxLayout(window.get());
-                column->setContentsMargins(0, 0, 0, 0);
-                column->addWidget(new AIEntryView(*store, *controller, &dictation, services, window.get()));
-                window->setPalette(Palette::qtPalette(look));
-                window->resize(1000, 650);
-                window->show();
-                return window;
+            [&] {
+                return test::shownInDialog(
+                    [&](QWidget* parent) { return new AIEntryView(*store, *controller, &dictation, services, parent); },
+                    Palette::qtPalette(look), QSize(1000, 650));
             },
             AppLanguage::pl, QStringLiteral("ai-entry-language-switch-") + toText(look));
     }

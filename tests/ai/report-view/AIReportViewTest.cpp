@@ -3,6 +3,7 @@
 #include "ai/report/AIReportExport.h"
 #include "ai/support/AIFakes.h"
 #include "ai/support/AIReportFakes.h"
+#include "foundation/l10n/CountText.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
 #include "support/LanguageSwitch.h"
@@ -173,15 +174,12 @@ TEST_F(ReportWindow, TheWindowFollowsALanguageSwitchWhileItShows)
     services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         test::expectFollowsLanguageSwitch(
-            [&]() -> std::shared_ptr<QWidget> {
-                auto window = std::make_shared<QDialog>();
-                auto* column = new QVBoxLayout(window.get());
-                column->setContentsMargins(0, 0, 0, 0);
-                column->addWidget(new AIReportView(*store, shown, at(today, 12), *controller, services, window.get()));
-                window->setPalette(Palette::qtPalette(look));
-                window->resize(1080, 790);
-                window->show();
-                return window;
+            [&] {
+                return test::shownInDialog(
+                    [&](QWidget* parent) {
+                        return new AIReportView(*store, shown, at(today, 12), *controller, services, parent);
+                    },
+                    Palette::qtPalette(look), QSize(1080, 790));
             },
             AppLanguage::pl, u"ai-report-language-switch-"_s + toText(look));
     }
@@ -215,7 +213,7 @@ TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
     generate(uR"({"text":"Relaunch für #[Website] mit @[Mira].","sourceIDs":["s1"]})"_s);
     ASSERT_TRUE(view->session().context());
     EXPECT_EQ(view->session().context()->sources.size(), 1u);
-    EXPECT_EQ(label(u"aiReportSourceSummary"_s), rendered(u"Quellen: %@ Einträge", {u"1"_s}) + u" · "_s +
+    EXPECT_EQ(label(u"aiReportSourceSummary"_s), l10nCount(u"Quellen: %@ Einträge", 1, {u"1"_s}) + u" · "_s +
                                                      rendered(u"Geleistete Arbeit:") + u' ' + rendered(u"%@ h", {u"1"_s}));
     EXPECT_EQ(editor(u"aiReportText"_s).encoded(), u"Relaunch für #[Website] mit @[Mira]."_s);
     EXPECT_EQ(button(u"aiReportGenerate"_s).text(), rendered(u"Neu erstellen"));
