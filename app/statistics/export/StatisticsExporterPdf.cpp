@@ -187,8 +187,9 @@ void drawChart(Flow& flow, const StatisticsResult& result)
                   QColor::fromRgbF(0.43f, 0.60f, 0.30f));
     }
     flow.setCursor(baseline - 12);
-    const QString unit = result.days.size() < 63 ? l10n(u"days") : l10n(u"weeks");
-    flow.text(QString::number(series.size()) + u' ' + unit + l10n(u" · Maximum ") + duration(scale), 9, false);
+    const auto bars = std::int64_t(series.size());
+    const QString count = result.days.size() < 63 ? l10nCount(u"%@ Tage", bars) : l10nCount(u"%@ Wochen", bars);
+    flow.text(count + l10n(u" · Maximum ") + duration(scale), 9, false);
 }
 
 void drawTotals(Flow& flow, const QString& heading, const std::vector<StatisticsReferenceTotal>& totals)
@@ -248,7 +249,7 @@ QByteArray StatisticsExporter::pdf(const StatisticsResult& result, bool includeN
     flow.text(l10n(u"Daily average: ") + duration(result.average()) +
                   l10nCount(u" · %@ active days\nMeeting time: ", result.activeDays) +
                   (result.meetingTagsConfigured ? duration(result.meetingMinutes) : l10n(u"Choose meeting tags")) +
-                  l10n(u" · %@ active projects", {QString::number(result.projects.size())}),
+                  l10nCount(u" · %@ active projects", std::int64_t(result.projects.size())),
               10, false);
     flow.text(l10n(u"Recording coverage: ") + coverage(result.coveredMinutes, result.expectedMinutes) + separator +
                   duration(std::max<std::int64_t>(0, result.expectedMinutes - result.coveredMinutes)) +
