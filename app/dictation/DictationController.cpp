@@ -2,6 +2,7 @@
 
 #include "dictation/DictationAlerts.h"
 #include "dictation/DictationButton.h"
+#include "dictation/DictationButtonPlacement.h"
 #include "dictation/DictationDestination.h"
 #include "dictation/DictationRecoveryView.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -460,8 +461,8 @@ void DictationController::refresh()
 
 void DictationController::showButton(QWidget* window, QWidget* field)
 {
-    // The AI entry window has a dictation button of its own.
-    if (field->objectName() == aiEntryInput) {
+    // The AI entry window has a dictation button of its own; the desktop's dialogs take none.
+    if (field->objectName() == aiEntryInput || isSystemDialog(*window)) {
         hideButton();
         return;
     }
@@ -490,14 +491,13 @@ void DictationController::showButton(QWidget* window, QWidget* field)
 
     if (button.parentWidget() != window)
         button.setParent(window);
-    // Right edge on the field's right edge, 3 pixels above its top, kept inside the window.
-    const QRect visible = field->visibleRegion().boundingRect();
-    const QPoint topLeft = field->mapTo(window, visible.topLeft());
-    const int right = topLeft.x() + visible.width();
-    const int x = std::min(window->width() - button.width(), std::max(0, right - button.width()));
-    const int y = std::max(0, topLeft.y() - 3 - button.height());
-    if (button.pos() != QPoint(x, y))
-        button.move(x, y);
+    const std::optional<QPoint> place = dictationButtonPlace(*window, *field, button.size(), &button);
+    if (!place) {
+        hideButton();
+        return;
+    }
+    if (button.pos() != *place)
+        button.move(*place);
     if (!button.isVisible()) {
         button.show();
         button.raise();

@@ -32,13 +32,6 @@ bool aboutTheMicrophone(DictationRecoveryReason reason)
            || reason == DictationRecoveryReason::noAudio || reason == DictationRecoveryReason::noSpeech;
 }
 
-void openSoundSettings()
-{
-    const QString program = DictationAlerts::soundSettingsProgram();
-    if (!program.isEmpty())
-        QProcess::startDetached(program, {});
-}
-
 } // namespace
 
 DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneInputs& inputs, const QString& message,
@@ -47,6 +40,7 @@ DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneI
     , m_speech(speech)
     , m_inputs(inputs)
     , m_message(message)
+    , m_soundProgram(DictationAlerts::soundSettingsProgram())
     , m_retry(std::move(retry))
     , m_configure(std::move(configure))
 {
@@ -66,7 +60,7 @@ DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneI
     // The desktop asks nobody for the microphone; what comes closest is the sound server's
     // settings, where a muted or missing input shows.
     m_permission = dictationLink(m_actions, QStringLiteral("dictationRecoveryPermission"));
-    connect(m_permission, &QPushButton::clicked, this, &openSoundSettings);
+    connect(m_permission, &QPushButton::clicked, this, &DictationRecoveryView::openSoundSettings);
     m_model = new KavelButton(QString(), false, m_actions);
     m_model->setObjectName(QStringLiteral("dictationRecoveryModel"));
     connect(m_model, &QPushButton::clicked, this, [this] {
@@ -86,7 +80,7 @@ DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneI
     m_switch->setPopupMode(QToolButton::InstantPopup);
     m_switch->setMenu(new QMenu(m_switch));
     m_sound = dictationLink(m_actions, QStringLiteral("dictationRecoverySound"));
-    connect(m_sound, &QPushButton::clicked, this, &openSoundSettings);
+    connect(m_sound, &QPushButton::clicked, this, &DictationRecoveryView::openSoundSettings);
     for (QWidget* control : std::initializer_list<QWidget*>{m_permission, m_model, m_retryButton, m_switch, m_sound})
         row->addWidget(control);
     row->addStretch(1);
@@ -123,6 +117,12 @@ void DictationRecoveryView::selectAndRetry(const MicrophoneSource& source)
         m_retry();
 }
 
+void DictationRecoveryView::openSoundSettings()
+{
+    if (!m_soundProgram.isEmpty())
+        QProcess::startDetached(m_soundProgram, {});
+}
+
 void DictationRecoveryView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -148,7 +148,7 @@ void DictationRecoveryView::update()
     m_actions->setEnabled(m_speech.phase() == LocalDictation::Phase::idle);
 
     m_permission->setText(l10n(u"Mikrofonfreigabe öffnen"));
-    m_permission->setVisible(reason == DictationRecoveryReason::permission && !DictationAlerts::soundSettingsProgram().isEmpty());
+    m_permission->setVisible(reason == DictationRecoveryReason::permission && !m_soundProgram.isEmpty());
     m_model->setText(m_configure ? l10n(u"Sprachmodell prüfen") : l10n(u"Ausgewähltes Modell laden"));
     m_model->setVisible(reason == DictationRecoveryReason::model && (m_configure || !ready));
     m_retryButton->setText(l10n(u"Erneut versuchen"));
@@ -169,7 +169,7 @@ void DictationRecoveryView::update()
     menu->addSeparator();
     connect(menu->addAction(l10n(u"Quellen aktualisieren")), &QAction::triggered, this, [this] { m_inputs.refresh(); });
     m_sound->setText(l10n(u"Toneinstellungen öffnen"));
-    m_sound->setVisible(microphone && !DictationAlerts::soundSettingsProgram().isEmpty());
+    m_sound->setVisible(microphone && !m_soundProgram.isEmpty());
 
     const bool suggest = microphone && !alternatives.empty() && alternatives.front().isBuiltIn;
     m_builtIn->setText(suggest ? l10n(u"Mit %@ versuchen", {alternatives.front().name}) : QString());

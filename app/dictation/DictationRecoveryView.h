@@ -34,10 +34,13 @@ protected:
 
 private:
     void update();
+    void openSoundSettings();
 
     LocalDictation& m_speech;
     MicrophoneInputs& m_inputs;
     QString m_message;
+    // The desktop's sound settings program, looked up once for the card's life; empty for none.
+    QString m_soundProgram;
     std::function<void()> m_retry;
     std::function<void()> m_configure;
     QLabel* m_messageLabel;

@@ -1,6 +1,7 @@
 #include "main-window/ActionFeedbackView.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
@@ -44,7 +45,7 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     label->setObjectName(QStringLiteral("actionFeedbackLabel"));
     label->setTextFont(systemFont(12, QFont::Medium));
     row->addWidget(label);
-    m_undo = new PlainButton(l10n(u"Rückgängig"), QString(), this);
+    m_undo = new PlainButton(QString(), QString(), this);
     m_undo->setObjectName(QStringLiteral("actionFeedbackUndo"));
     m_undo->setForeground(Palette::kavelDeep);
     m_undo->setTextFont(systemFont(12, QFont::DemiBold));
@@ -54,7 +55,10 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     row->addWidget(m_undo);
     auto* close = new PlainButton(QString(), QStringLiteral("xmark"), this);
     close->setObjectName(QStringLiteral("actionFeedbackDismiss"));
-    close->setAccessibleName(l10n(u"Dismiss notification"));
+    followLanguage(close, [this, close] {
+        m_undo->setText(l10n(u"Rückgängig"));
+        close->setAccessibleName(l10n(u"Dismiss notification"));
+    });
     close->setForeground(Palette::muted);
     close->setSymbolSide(11);
     close->setPadding(QMargins(3, 3, 3, 3));

@@ -2,6 +2,7 @@
 
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
@@ -87,7 +88,7 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     if (m_dismiss) {
         auto* close = new PlainButton(QString(), QStringLiteral("xmark"), this);
         close->setObjectName(QStringLiteral("sidebarClose"));
-        close->setAccessibleName(l10n(u"Navigation schließen"));
+        followLanguage(close, [close] { close->setAccessibleName(l10n(u"Navigation schließen")); });
         close->setSymbolSide(11);
         close->setPadding(QMargins(4, 4, 4, 4));
         connect(close, &PlainButton::clicked, this, [this] { dismiss(); });
@@ -106,7 +107,8 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(22);
 
-    m_companion = new PlainButton(l10n(u"Begleiter"), QStringLiteral("sun.max.fill"), list);
+    m_companion = new PlainButton(QString(), QStringLiteral("sun.max.fill"), list);
+    followLanguage(m_companion, [b = m_companion] { b->setText(l10n(u"Begleiter")); });
     m_companion->setObjectName(QStringLiteral("sidebarCompanion"));
     m_companion->setTextFont(systemFont(13, QFont::DemiBold));
     m_companion->setForeground(Palette::current);
@@ -124,12 +126,14 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     for (const Group& group : groups()) {
         auto* groupColumn = new QVBoxLayout;
         groupColumn->setSpacing(5);
-        auto* title = new ToneLabel(l10n(group.heading), list);
+        auto* title = new ToneLabel(QString(), list);
+        followLanguage(title, [title, heading = group.heading] { title->setText(l10n(heading)); });
         title->setTextFont(systemFont(10, QFont::DemiBold));
         title->setTone(Palette::muted);
         groupColumn->addWidget(title);
         for (const auto& [section, symbol] : group.sections) {
-            auto* row = new PlainButton(kavel::title(section), QString::fromLatin1(symbol), list);
+            auto* row = new PlainButton(QString(), QString::fromLatin1(symbol), list);
+            followLanguage(row, [row, section] { row->setText(kavel::title(section)); });
             row->setObjectName(QStringLiteral("sidebar-") + toText(section));
             row->setSymbolSide(15);
             row->setSpacing(12);
@@ -158,9 +162,12 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     column->addWidget(scroll, 1);
     column->addWidget(new Divider(this));
 
-    auto* link = new PlainButton(l10n(u"Einstellungen"), QStringLiteral("gearshape"), this);
+    auto* link = new PlainButton(QString(), QStringLiteral("gearshape"), this);
     link->setObjectName(QStringLiteral("sidebarSettings"));
-    link->setToolTip(l10n(u"Einstellungen · Strg+,"));
+    followLanguage(link, [link] {
+        link->setText(l10n(u"Einstellungen"));
+        link->setToolTip(l10n(u"Einstellungen · Strg+,"));
+    });
     link->setPadding(QMargins(12, 4, 12, 4));
     link->setLeading(true);
     connect(link, &PlainButton::clicked, this, [this] {
@@ -169,7 +176,8 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     });
     m_settingsLink = link;
     column->addWidget(link, 0, Qt::AlignLeft);
-    auto* notice = new PlainButton(l10n(u"Demo · nicht gespeichert"), QStringLiteral("leaf"), this);
+    auto* notice = new PlainButton(QString(), QStringLiteral("leaf"), this);
+    followLanguage(notice, [notice] { notice->setText(l10n(u"Demo · nicht gespeichert")); });
     notice->setObjectName(QStringLiteral("sidebarDemoNotice"));
     notice->setTextFont(systemFont(11));
     notice->setForeground(Palette::muted);
@@ -229,7 +237,8 @@ void AppSidebar::rebuildSavedViews()
     m_savedBlock->setVisible(!m_shownViews.empty());
     if (m_shownViews.empty())
         return;
-    auto* title = new ToneLabel(l10n(u"SAVED VIEWS"), m_savedBlock);
+    auto* title = new ToneLabel(QString(), m_savedBlock);
+    followLanguage(title, [title] { title->setText(l10n(u"SAVED VIEWS")); });
     title->setTextFont(systemFont(10, QFont::DemiBold));
     title->setTone(Palette::muted);
     m_savedRows->addWidget(title);

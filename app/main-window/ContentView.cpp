@@ -2,6 +2,7 @@
 
 #include "capture/quick/AIEntrySheet.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "foundation/l10n/Defaults.h"
 #include "main-window/ActionFeedbackView.h"
 #include "main-window/AppSidebar.h"
@@ -44,7 +45,7 @@ public:
     explicit SidebarDimming(QWidget* parent) : QAbstractButton(parent)
     {
         setObjectName(QStringLiteral("sidebarDismiss"));
-        setAccessibleName(l10n(u"Navigation schließen"));
+        followLanguage(this, [this] { setAccessibleName(l10n(u"Navigation schließen")); });
         setFocusPolicy(Qt::NoFocus);
     }
 
@@ -140,8 +141,10 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
                              [this](WorklogStore::Property property) { storeChanged(int(property)); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &ContentView::refreshToast);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this,
-            [this] { setLocale(QLocale(toText(AppLocalization::shared().language()))); });
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
+        setLocale(QLocale(toText(AppLocalization::shared().language())));
+        refreshSectionBar();
+    });
     setLocale(QLocale(toText(AppLocalization::shared().language())));
 
     m_dayOfLastTick = m_state.now();
@@ -169,8 +172,10 @@ QWidget* ContentView::makeSidebarButton(QWidget* parent)
     auto* button = new KavelIconButton(QStringLiteral("sidebar.left"), parent);
     button->setObjectName(QStringLiteral("sidebarToggle"));
     button->setFixedSize(30, 32);
-    button->setToolTip(l10n(u"Navigation ein- oder ausblenden"));
-    button->setAccessibleName(l10n(u"Navigation ein- oder ausblenden"));
+    followLanguage(button, [button] {
+        button->setToolTip(l10n(u"Navigation ein- oder ausblenden"));
+        button->setAccessibleName(l10n(u"Navigation ein- oder ausblenden"));
+    });
     connect(button, &KavelIconButton::clicked, this, &ContentView::toggleSidebar);
     return button;
 }

@@ -1,6 +1,7 @@
 #include "main-window/DayPresentationBar.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -21,14 +22,10 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 8, 20, 8);
     row->setSpacing(6);
-    m_single = presentationButton(DayPresentation::single, l10n(u"Ein Tag"), QStringLiteral("dayViewSingle"));
-    m_surrounding = presentationButton(DayPresentation::surrounding, l10n(u"Rund um diesen Tag"),
-                                       QStringLiteral("dayViewSurrounding"));
-    m_surrounding->setToolTip(l10n(u"Vorheriger Arbeitstag, ausgewählter Tag und nächster Arbeitstag"));
-    m_upcoming = presentationButton(DayPresentation::upcoming, l10n(u"Nächste 3 Tage"),
-                                    QStringLiteral("dayViewUpcoming"));
-    m_upcoming->setToolTip(l10n(u"Ausgewählter Tag und die nächsten zwei Arbeitstage"));
-    m_week = new PlainButton(l10n(u"Woche"), QString(), this);
+    m_single = presentationButton(DayPresentation::single, QStringLiteral("dayViewSingle"));
+    m_surrounding = presentationButton(DayPresentation::surrounding, QStringLiteral("dayViewSurrounding"));
+    m_upcoming = presentationButton(DayPresentation::upcoming, QStringLiteral("dayViewUpcoming"));
+    m_week = new PlainButton(QString(), QString(), this);
     m_week->setObjectName(QStringLiteral("dayViewWeek"));
     m_week->setTextFont(systemFont(11, QFont::Medium));
     m_week->setPadding(QMargins(12, 6, 12, 6));
@@ -40,7 +37,7 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
         row->addWidget(button);
     row->addStretch(1);
 
-    m_review = new PlainButton(l10n(u"Woche prüfen"), QString(), this);
+    m_review = new PlainButton(QString(), QString(), this);
     m_review->setObjectName(QStringLiteral("weekReviewButton"));
     m_review->setTextFont(systemFont(11, QFont::DemiBold));
     m_review->setPadding(QMargins(10, 6, 10, 6));
@@ -51,7 +48,7 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     m_range->setTextFont(systemFont(11));
     m_range->setTone(Palette::muted);
     row->addWidget(m_range);
-    auto* today = new PlainButton(l10n(u"Heute"), QString(), this);
+    auto* today = new PlainButton(QString(), QString(), this);
     today->setObjectName(QStringLiteral("dayViewToday"));
     today->setTextFont(systemFont(11, QFont::Medium));
     today->setPadding(QMargins(10, 6, 10, 6));
@@ -60,13 +57,22 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &DayPresentationBar::refresh);
-    refresh();
+    followLanguage(this, [this, today] {
+        m_single->setText(l10n(u"Ein Tag"));
+        m_surrounding->setText(l10n(u"Rund um diesen Tag"));
+        m_surrounding->setToolTip(l10n(u"Vorheriger Arbeitstag, ausgewählter Tag und nächster Arbeitstag"));
+        m_upcoming->setText(l10n(u"Nächste 3 Tage"));
+        m_upcoming->setToolTip(l10n(u"Ausgewählter Tag und die nächsten zwei Arbeitstage"));
+        m_week->setText(l10n(u"Woche"));
+        m_review->setText(l10n(u"Woche prüfen"));
+        today->setText(l10n(u"Heute"));
+        refresh();
+    });
 }
 
-PlainButton* DayPresentationBar::presentationButton(DayPresentation presentation, const QString& title,
-                                                    const QString& id)
+PlainButton* DayPresentationBar::presentationButton(DayPresentation presentation, const QString& id)
 {
-    auto* button = new PlainButton(title, QString(), this);
+    auto* button = new PlainButton(QString(), QString(), this);
     button->setObjectName(id);
     button->setTextFont(systemFont(11, QFont::Medium));
     button->setPadding(QMargins(12, 6, 12, 6));

@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    PlainButton* presentationButton(DayPresentation presentation, const QString& title, const QString& id);
+    PlainButton* presentationButton(DayPresentation presentation, const QString& id);
     static void applySelected(PlainButton* button, bool selected);
 
     WorklogStore& m_store;

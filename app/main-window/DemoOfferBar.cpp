@@ -1,6 +1,7 @@
 #include "main-window/DemoOfferBar.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
@@ -40,7 +41,8 @@ QWidget* DemoOfferBar::buildDemoNavigation()
     row->setSpacing(12);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto* title = new ToneLabel(l10n(u"English demo data · not saved"), bar);
+    auto* title = new ToneLabel(QString(), bar);
+    followLanguage(title, [title] { title->setText(l10n(u"English demo data · not saved")); });
     title->setTextFont(systemFont(11, QFont::DemiBold));
     lines->addWidget(title);
     m_period = new ToneLabel(QString(), bar);
@@ -51,14 +53,15 @@ QWidget* DemoOfferBar::buildDemoNavigation()
     row->addLayout(lines);
     row->addStretch(1);
     const struct {
-        QString title;
+        const char16_t* title;
         const char* id;
         int months;
-    } buttons[] = {{l10n(u"Vormonat"), "demoPreviousMonth", -1},
-                   {l10n(u"Dieser Monat"), "demoCurrentMonth", 0},
-                   {l10n(u"Folgemonat"), "demoNextMonth", 1}};
+    } buttons[] = {{l10nKey(u"Vormonat"), "demoPreviousMonth", -1},
+                   {l10nKey(u"Dieser Monat"), "demoCurrentMonth", 0},
+                   {l10nKey(u"Folgemonat"), "demoNextMonth", 1}};
     for (const auto& b : buttons) {
-        auto* button = new KavelButton(b.title, false, bar);
+        auto* button = new KavelButton(QString(), false, bar);
+        followLanguage(button, [button, title = b.title] { button->setText(l10n(title)); });
         button->setObjectName(QString::fromLatin1(b.id));
         const int months = b.months;
         connect(button, &KavelButton::clicked, this, [this, months] { m_store.selectDemoMonth(months); });
@@ -74,22 +77,27 @@ QWidget* DemoOfferBar::buildStartupOffer()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 8, 20, 8);
     row->setSpacing(12);
-    auto* title = new ToneLabel(l10n(u"In Ruhe ausprobieren?"), bar);
+    auto* title = new ToneLabel(QString(), bar);
+    followLanguage(title, [title] { title->setText(l10n(u"In Ruhe ausprobieren?")); });
     title->setTextFont(systemFont(12, QFont::Medium));
     row->addWidget(title);
-    auto* detail = new ToneLabel(l10n(u"Drei Monate englische Beispieldaten, getrennt von deiner Arbeit."), bar);
+    auto* detail = new ToneLabel(QString(), bar);
+    followLanguage(detail, [detail] { detail->setText(l10n(u"Drei Monate englische Beispieldaten, getrennt von deiner Arbeit.")); });
     detail->setTextFont(systemFont(11));
     detail->setTone(Palette::muted);
     detail->setElides(true);
     row->addWidget(detail, 1);
-    auto* open = new KavelButton(l10n(u"Demo-Daten öffnen"), false, bar);
+    auto* open = new KavelButton(QString(), false, bar);
+    followLanguage(open, [open] { open->setText(l10n(u"Demo-Daten öffnen")); });
     open->setObjectName(QStringLiteral("startupDemoButton"));
     connect(open, &KavelButton::clicked, this, [this] { m_store.openGeneratedDemo(); });
     row->addWidget(open);
     auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), bar);
     dismiss->setObjectName(QStringLiteral("startupDemoDismiss"));
-    dismiss->setToolTip(l10n(u"Ohne Demo weiterarbeiten"));
-    dismiss->setAccessibleName(l10n(u"Ohne Demo weiterarbeiten"));
+    followLanguage(dismiss, [dismiss] {
+        dismiss->setToolTip(l10n(u"Ohne Demo weiterarbeiten"));
+        dismiss->setAccessibleName(l10n(u"Ohne Demo weiterarbeiten"));
+    });
     dismiss->setSymbolSide(11);
     dismiss->setPadding(QMargins(4, 4, 4, 4));
     connect(dismiss, &PlainButton::clicked, this, [this] { m_store.dismissStartupDemoOffer(); });

@@ -2,6 +2,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
 #include "ui/controls/ToneLabel.h"
@@ -38,7 +39,7 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
         if (property == P::reminderNotice || property == P::reminderSettings || property == P::busy)
             refresh();
     });
-    refresh();
+    followLanguage(this, [this] { refresh(); });
 }
 
 bool ReminderBanner::shown(const WorklogStore& store)

@@ -1,6 +1,7 @@
 #include "main-window/StatusBanners.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "main-window/Band.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -38,11 +39,13 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_storageText->setTextFormat(Qt::PlainText);
     m_storageText->setObjectName(QStringLiteral("persistenceErrorText"));
     storageRow->addWidget(m_storageText, 1);
-    auto* retry = new QPushButton(l10n(u"Erneut versuchen"), m_storage);
+    auto* retry = new QPushButton(m_storage);
+    followLanguage(retry, [retry] { retry->setText(l10n(u"Erneut versuchen")); });
     retry->setObjectName(QStringLiteral("persistenceRetry"));
     connect(retry, &QPushButton::clicked, this, [this] { m_store.retryPersistence(); });
     storageRow->addWidget(retry);
-    auto* backup = new PlainButton(l10n(u"Daten sichern"), QString(), m_storage);
+    auto* backup = new PlainButton(QString(), QString(), m_storage);
+    followLanguage(backup, [backup] { backup->setText(l10n(u"Daten sichern")); });
     backup->setObjectName(QStringLiteral("persistenceBackup"));
     backup->setForeground(Palette::ink);
     backup->setTextFont(systemFont(11, QFont::DemiBold));

@@ -4,6 +4,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "workflows/model/AIAvailability.h"
 #include "main-window/ContentViewState.h"
 #include "ui/controls/PlainButton.h"
@@ -111,30 +112,27 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     // The actions keep their size; the gap before them gives way first.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    m_search = icon(QStringLiteral("magnifyingglass"), l10n(u"Suchen · Strg+F"), QStringLiteral("searchButton"), this);
+    m_search = icon(QStringLiteral("magnifyingglass"), QString(), QStringLiteral("searchButton"), this);
     connect(m_search, &KavelIconButton::clicked, this, [this] {
         if (m_store.resolveWeekDraft())
             m_store.setSearchPresented(true);
     });
     actions->addWidget(m_search);
-    m_ai = new KavelButton(l10n(u"KI-Eingabe"), false, this);
+    m_ai = new KavelButton(QString(), false, this);
     m_ai->setObjectName(QStringLiteral("aiInputOpen"));
     connect(m_ai, &KavelButton::clicked, this, [this] { m_store.beginAIEntries(); });
     actions->addWidget(m_ai);
-    m_report = icon(QStringLiteral("doc.text"), l10n(u"Tätigkeitsnachweis"), QStringLiteral("reportButton"), this);
+    m_report = icon(QStringLiteral("doc.text"), QString(), QStringLiteral("reportButton"), this);
     connect(m_report, &KavelIconButton::clicked, this, [this] {
         if (m_store.resolveWeekDraft())
             m_store.setReportPresented(true);
     });
     actions->addWidget(m_report);
-    m_newEntry = new KavelButton(l10n(u"Neuer Eintrag"), true, this);
+    m_newEntry = new KavelButton(QString(), true, this);
     m_newEntry->setObjectName(QStringLiteral("newEntryButton"));
-    m_newEntry->setToolTip(l10n(u"Neuen Eintrag als Entwurf öffnen · Strg+N"));
     connect(m_newEntry, &KavelButton::clicked, this, &TimelineHeader::newEntry);
     actions->addWidget(m_newEntry);
-    m_settings = icon(QStringLiteral("gearshape"), l10n(u"Einstellungen · Strg+,"), QStringLiteral("settingsButton"),
-                      this);
-    m_settings->setAccessibleName(l10n(u"Einstellungen"));
+    m_settings = icon(QStringLiteral("gearshape"), QString(), QStringLiteral("settingsButton"), this);
     connect(m_settings, &KavelIconButton::clicked, this, [this] {
         if (m_hooks.openSettings)
             m_hooks.openSettings();
@@ -151,8 +149,17 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     connect(&m_state, &ContentViewState::datePickerChanged, this, [this] { showDatePicker(m_state.datePicker()); });
     if (m_hooks.ai)
         connect(m_hooks.ai, &AIAvailability::changed, this, &TimelineHeader::refresh);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &TimelineHeader::refresh);
-    refresh();
+    followLanguage(this, [this] {
+        for (KavelIconButton* button : {m_search, m_report}) {
+            const QString help = button == m_search ? l10n(u"Suchen · Strg+F") : l10n(u"Tätigkeitsnachweis");
+            button->setToolTip(help);
+            button->setAccessibleName(help);
+        }
+        m_newEntry->setToolTip(l10n(u"Neuen Eintrag als Entwurf öffnen · Strg+N"));
+        m_settings->setToolTip(l10n(u"Einstellungen · Strg+,"));
+        m_settings->setAccessibleName(l10n(u"Einstellungen"));
+        refresh();
+    });
 }
 
 TimelineHeader::~TimelineHeader()
@@ -294,13 +301,14 @@ QWidget* TimelineHeader::buildDatePicker()
     column->setContentsMargins(18, 18, 18, 18);
     auto* calendar = new QCalendarWidget(popover);
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
-    calendar->setAccessibleName(l10nIn(u"day", u"Tag"));
+    followLanguage(calendar, [calendar] { calendar->setAccessibleName(l10nIn(u"day", u"Tag")); });
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar, &QCalendarWidget::clicked, this,
             [this](QDate day) { m_store.selectDay(m_store.calendar().startOfDay(day)); });
     column->addWidget(calendar);
-    auto* today = new QPushButton(l10n(u"Heute"), popover);
+    auto* today = new QPushButton(popover);
+    followLanguage(today, [today] { today->setText(l10n(u"Heute")); });
     today->setObjectName(QStringLiteral("datePickerToday"));
     connect(today, &QPushButton::clicked, this, [this] {
         m_store.selectDay(m_state.now());
@@ -308,7 +316,8 @@ QWidget* TimelineHeader::buildDatePicker()
     });
     column->addWidget(today);
     column->addWidget(new Divider(popover));
-    auto* reread = new QPushButton(l10n(u"Kalender neu einlesen"), popover);
+    auto* reread = new QPushButton(popover);
+    followLanguage(reread, [reread] { reread->setText(l10n(u"Kalender neu einlesen")); });
     reread->setObjectName(QStringLiteral("calendarRefreshButton"));
     connect(reread, &QPushButton::clicked, this, [this] {
         m_store.setCalendarRefreshRequested(true);
@@ -316,7 +325,8 @@ QWidget* TimelineHeader::buildDatePicker()
         m_state.setDatePicker(false);
     });
     column->addWidget(reread);
-    auto* reset = new QPushButton(l10n(u"Aktuellen Tag zurücksetzen"), popover);
+    auto* reset = new QPushButton(popover);
+    followLanguage(reset, [reset] { reset->setText(l10n(u"Aktuellen Tag zurücksetzen")); });
     reset->setObjectName(QStringLiteral("resetDayButton"));
     connect(reset, &QPushButton::clicked, this, [this] {
         m_state.setDatePicker(false);

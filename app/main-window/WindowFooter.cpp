@@ -4,6 +4,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
 #include "main-window/EntryCompletionBadge.h"
 #include "ui/controls/PlainButton.h"
@@ -94,7 +95,7 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
     statusLayout->addWidget(m_storage);
     row->addWidget(m_status);
 
-    m_help = new PlainButton(l10n(u"Kurzbefehle"), QStringLiteral("questionmark.circle"), this);
+    m_help = new PlainButton(QString(), QStringLiteral("questionmark.circle"), this);
     m_help->setObjectName(QStringLiteral("keyboardHelp"));
     m_help->setTextFont(font);
     m_help->setForeground(Palette::muted);
@@ -112,7 +113,17 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
     connect(&m_state, &ContentViewState::nowChanged, this, &WindowFooter::refresh);
     connect(&m_state, &ContentViewState::shortcutsPresentedChanged, this,
             [this] { showPanel(m_state.shortcutsPresented()); });
-    refresh();
+    followLanguage(this, [this] {
+        m_help->setText(l10n(u"Kurzbefehle"));
+        refresh();
+        // The shortcut panel is built anew in the new language, in place when it shows.
+        if (m_panel) {
+            const bool shown = m_panel->isVisible();
+            delete m_panel.data();
+            if (shown)
+                showPanel(true);
+        }
+    });
     refreshBadge();
 }
 

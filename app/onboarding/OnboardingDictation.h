@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace kavel {
@@ -13,6 +15,8 @@ struct OnboardingDictation {
     std::function<bool()> practiceChangedShortcuts;
     // The practice ends; `keep` stores the practice's shortcuts, otherwise the earlier ones return.
     std::function<void(bool keep)> endPractice;
+    // How the shortcut that dictates into the focused field reads, e.g. "Ctrl+Shift+D".
+    std::function<QString()> shortcutText;
 };
 
 } // namespace kavel

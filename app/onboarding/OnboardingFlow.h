@@ -56,6 +56,7 @@ public:
     // The user picked an entry of the calendar picker: a calendar or none.
     bool calendarChoiceConfirmed() const { return m_calendarChoiceConfirmed; }
     bool dictationOptedIn() const { return m_dictationOptedIn; }
+    const OnboardingDictation& dictation() const { return m_dictation; }
     // The catalogue key of the message under the setup station and the summary; none when all is well.
     const std::optional<QString>& error() const { return m_error; }
 

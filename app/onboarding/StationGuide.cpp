@@ -131,6 +131,7 @@ QWidget* StationGuide::stationBlock(int station)
     m_find = nullptr;
     m_dictation = nullptr;
     m_dictationHint = nullptr;
+    m_dictationShortcut = nullptr;
     m_calendarRequired = nullptr;
     switch (station) {
     case 0:
@@ -202,6 +203,17 @@ QWidget* StationGuide::stationBlock(int station)
             },
             block);
         column->addWidget(m_dictationHint);
+        // Only where there is dictation: the shortcut that dictates into the field with the focus.
+        if (const auto& shortcut = m_flow.dictation().shortcutText) {
+            m_dictationShortcut =
+                caption([shortcut] { return l10n(u"Dictate here: %@", {shortcut()}); }, block);
+            m_dictationShortcut->setObjectName(QStringLiteral("onboardingDictationShortcut"));
+            QFont mono = m_dictationShortcut->font();
+            mono.setStyleHint(QFont::Monospace);
+            mono.setFamily(QStringLiteral("monospace"));
+            m_dictationShortcut->setFont(mono);
+            column->addWidget(m_dictationShortcut);
+        }
         break;
     }
     default:
@@ -251,6 +263,11 @@ void StationGuide::refresh()
         m_create->setEnabled(!editing);
         m_find->setEnabled(!editing);
         m_dictationHint->setVisible(m_flow.dictationOptedIn());
+        if (m_dictationShortcut) {
+            // The user may have changed the shortcut meanwhile.
+            m_dictationShortcut->setText(l10n(u"Dictate here: %@", {m_flow.dictation().shortcutText()}));
+            m_dictationShortcut->setVisible(m_flow.dictationOptedIn());
+        }
     }
     if (m_calendarRequired)
         m_calendarRequired->setVisible(m_flow.requiresCalendarChoice(m_practice));

@@ -46,6 +46,7 @@ private:
     KavelButton* m_find = nullptr;
     QCheckBox* m_dictation = nullptr;
     QLabel* m_dictationHint = nullptr;
+    QLabel* m_dictationShortcut = nullptr;
     QLabel* m_calendarRequired = nullptr;
     QLabel* m_editHint = nullptr;
     KavelButton* m_back = nullptr;

@@ -1,6 +1,7 @@
 #include "reference-editor/BlockReferencesView.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 #include "ui/palette/ReferenceColors.h"
@@ -138,7 +139,7 @@ void BlockReferencesView::rebuild()
     if (m_compact || m_references.size() > 2) {
         auto* count = new ReferenceCountButton(countTitle(m_references.size(), m_compact), this);
         count->setObjectName(QStringLiteral("referenceList"));
-        count->setAccessibleName(l10n(u"Alle Verweise anzeigen"));
+        followLanguage(count, [count] { count->setAccessibleName(l10n(u"Alle Verweise anzeigen")); });
         // A click on the button while the list is open only closes the list.
         count->setAttribute(Qt::WA_NoMouseReplay);
         connect(count, &QAbstractButton::clicked, this, [this] { setShowingAll(!showingAll()); });

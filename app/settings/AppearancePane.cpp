@@ -52,6 +52,8 @@ AppearancePane::AppearancePane(const SettingsContext& context, QWidget* parent)
     modeRow->addWidget(modeTitle);
     m_mode = new QComboBox(this);
     m_mode->setObjectName(QStringLiteral("appearanceMode"));
+    // As wide as its choices in the language in force, not in the one it first showed in.
+    m_mode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     modeTitle->setBuddy(m_mode);
     connect(m_mode, &QComboBox::activated, this, [this](int index) {
         if (const auto mode = appAppearanceModeFromText(m_mode->itemData(index).toString()))

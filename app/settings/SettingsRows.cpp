@@ -12,13 +12,6 @@
 
 namespace kavel {
 
-void followLanguage(QObject* owner, std::function<void()> apply)
-{
-    apply();
-    QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, owner,
-                     [apply = std::move(apply)] { apply(); });
-}
-
 QLabel* plainLabel(double size, QFont::Weight weight, PaletteColor color, QWidget* parent)
 {
     QLabel* label = overlayLabel(QString(), size, weight, color, parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/palette/PaletteColor.h"
 
 #include <QFont>
@@ -17,9 +18,6 @@ namespace kavel {
 
 // A text of the Settings window, rendered anew whenever it is shown in another language.
 using SettingsText = std::function<QString()>;
-
-// Runs `apply` now and after every change of the interface language, for as long as `owner` lives.
-void followLanguage(QObject* owner, std::function<void()> apply);
 
 // A plain-text label in the system font and a palette colour whose text its owner sets; long
 // texts wrap.

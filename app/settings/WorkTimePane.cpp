@@ -17,6 +17,7 @@
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,11 @@ QDateEdit* dayField(const QString& identifier, QWidget* parent)
     auto* field = new QDateEdit(parent);
     field->setObjectName(identifier);
     field->setCalendarPopup(true);
+    // The field measures its text once; another language brings month names of another length.
+    QObject::connect(&AppLocalization::shared(), &AppLocalization::languageChanged, field, [field] {
+        QEvent remeasure(QEvent::FontChange);
+        QCoreApplication::sendEvent(field, &remeasure);
+    });
     return field;
 }
 

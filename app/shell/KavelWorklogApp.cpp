@@ -194,6 +194,12 @@ QWidget* KavelWorklogApp::makeOnboarding(
         if (self && self->m_dictation)
             self->m_dictation->endPractice(keep);
     };
+    if (m_dictation)
+        services.dictation.shortcutText = [self] {
+            return self && self->m_dictation
+                       ? self->m_dictation->shortcut(DictationShortcutTarget::focused).display()
+                       : QString();
+        };
     return new OnboardingView(store, std::move(services), parent);
 }
 

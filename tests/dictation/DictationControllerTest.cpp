@@ -22,8 +22,11 @@
 #include <QAbstractItemView>
 #include <QMenu>
 #include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QToolButton>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -209,6 +212,68 @@ TEST_F(DictationControllerTest, TheShortcutDictatesIntoTheFocusedFieldAndTheButt
     EXPECT_EQ(form.title->text(), QStringLiteral("Besprechung "));
     settle();
     EXPECT_EQ(buttonTitle(), native(Qt::ALT | Qt::SHIFT | Qt::Key_D));
+}
+
+// The button stands beside the focused field and never over its neighbours: a button just above
+// it, fields close above and below; it goes to the side, or into the field's own corner.
+TEST_F(DictationControllerTest, TheButtonStandsBesideTheFieldAndOverNoOtherControl)
+{
+    struct Layout {
+        const char* name;
+        int sideRoom;
+        bool fieldBelow;
+    };
+    for (const Layout& layout : {Layout{"room-at-the-side", 140, false}, Layout{"hemmed-in", 0, true}}) {
+        SCOPED_TRACE(layout.name);
+        QWidget window;
+        window.resize(420, 200);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(20, 10, 20 + layout.sideRoom, 10);
+        column->setSpacing(4);
+        auto* exportButton = new QPushButton(QStringLiteral("Export"), &window);
+        column->addWidget(exportButton, 0, Qt::AlignRight);
+        auto* field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("newEntryTitle"));
+        field->setMinimumHeight(34);
+        column->addWidget(field);
+        auto* below = new QLineEdit(&window);
+        below->setVisible(layout.fieldBelow);
+        column->addWidget(below);
+        column->addStretch(1);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+        settle();
+        ASSERT_TRUE(buttonShown());
+        const QRect badge = controller->accessory()->geometry();
+        const auto inWindow = [&window](QWidget* w) { return QRect(w->mapTo(&window, QPoint()), w->size()); };
+        EXPECT_FALSE(badge.intersects(inWindow(exportButton)));
+        EXPECT_FALSE(layout.fieldBelow && badge.intersects(inWindow(below)));
+        EXPECT_TRUE(window.rect().contains(badge));
+        // Beside the field: level with it, on either side or in its own corner.
+        const QRect f = inWindow(field);
+        EXPECT_TRUE(badge.top() >= f.top() && badge.bottom() <= f.bottom()) << badge.y() << ' ' << f.y();
+        test::savePicture(window, QStringLiteral("dictation-button-") + QString::fromLatin1(layout.name));
+    }
+}
+
+// The desktop's own dialogs (here Qt's file dialog that stands in for them) get no button.
+TEST_F(DictationControllerTest, AFileDialogGetsNoButton)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000));
+    settle();
+    EXPECT_FALSE(buttonShown());
 }
 
 TEST_F(DictationControllerTest, TheButtonStartsAndStopsWithoutTakingTheFocus)
@@ -576,6 +641,43 @@ TEST_F(DictationControllerTest, TheFailureCardOffersOnlyWhatHelpsWithTheReason)
     test::savePicture(*alert, QStringLiteral("dictation-failure-alert"));
     alert->findChild<QAbstractButton*>(QStringLiteral("copyTranscriptButton"))->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ja ja ja"));
+}
+
+// The card looks for the desktop's sound settings once, when it is made, not at every change of
+// the recording: a search path emptied afterwards changes nothing while the card lives.
+TEST_F(DictationControllerTest, TheFailureCardLooksForTheSoundSettingsOnce)
+{
+    QTemporaryDir bin;
+    QFile program(bin.filePath(QStringLiteral("pavucontrol")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const struct RestoredPath {
+        QByteArray path = qgetenv("PATH");
+        ~RestoredPath() { qputenv("PATH", path); }
+    } restored;
+    qputenv("PATH", QFile::encodeName(bin.path()));
+
+    EntryForm form;
+    focus(form, form.title);
+    recorder->startFailure = QStringLiteral("Das Gerät antwortet nicht.");
+    QTest::keyClick(form.title, Qt::Key_D, shortcutKeys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.empty(); }, 20000));
+    QWidget host;
+    QWidget* card = failures.back().card(&host, [] {});
+    auto* sound = card->findChild<QWidget*>(QStringLiteral("dictationRecoverySound"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isVisibleTo(card));
+
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    // Changes the card follows: the sources, the language.
+    controller->localSpeech().microphones().refresh();
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    settle();
+    EXPECT_TRUE(sound->isVisibleTo(card));
 }
 
 TEST_F(DictationControllerTest, TheEntryAssistantDictatesIntoItsInputThroughTheRouter)

@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "foundation/core/UuidText.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "main-window/AppSidebar.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"

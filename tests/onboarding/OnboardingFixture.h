@@ -110,6 +110,9 @@ protected:
         store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
     }
 
+    // The dictation's shortcut for the focused field; empty: no dictation.
+    std::function<QString()> dictationShortcut;
+
     OnboardingState& introduction() const { return *store->introduction(); }
     WorklogStore* practice() const { return introduction().practice().get(); }
 
@@ -125,6 +128,7 @@ protected:
         s.meetingPreview.currentCalendar = [] { return Calendar(berlin); };
         s.settings.now = [this] { return fixture.clock; };
         s.settings.delayedCalls = countdowns.scheduler();
+        s.dictation.shortcutText = dictationShortcut;
         // The activity station's ordinary content, as the application builds it.
         s.practiceContent = [this](WorklogStore& practiceStore, QWidget* parent) -> QWidget* {
             ContentViewServices content;

@@ -5,6 +5,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/TranslationCatalog.h"
 #include "onboarding/StationGuide.h"
+#include "support/WidgetLookup.h"
 #include "settings/RadioChoice.h"
 #include "ui/controls/KavelButton.h"
 
@@ -293,6 +294,50 @@ TEST_F(OnboardingViewTest, AnOpenEditorHoldsTheTourUntilItIsSavedOrCancelled)
     EXPECT_TRUE(practice()->practiceDictationEnabled());
     find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
     EXPECT_FALSE(practice()->practiceDictationEnabled());
+}
+
+// Opting in to dictation names the shortcut that dictates into the focused field, as it stands
+// now, in the interface language; without dictation there is no such line.
+TEST_F(OnboardingViewTest, OptingInToDictationNamesTheShortcutForTheFocusedField)
+{
+    QString shortcut = QStringLiteral("Ctrl+Shift+D");
+    dictationShortcut = [&shortcut] { return shortcut; };
+    for (AppLanguage shown : {AppLanguage::en, AppLanguage::de}) {
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            SCOPED_TRACE(toText(shown).toStdString() + ' ' + toText(look).toStdString());
+            ScopedLanguage scoped(shown);
+            appearance->setMode(look == AppearanceLook::dark ? AppAppearanceMode::dark : AppAppearanceMode::light);
+            introduction().restartProgress();
+            open();
+            walkTo(2);
+            EXPECT_FALSE(showing(QStringLiteral("onboardingDictationShortcut")));
+            find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
+            settle();
+            ASSERT_TRUE(showing(QStringLiteral("onboardingDictationShortcut")));
+            EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingDictationShortcut"))->text(),
+                      rendered(u"Dictate here: %@", {shortcut}));
+            savePicture(*view, QStringLiteral("onboarding-dictation-") + toText(shown) + u'-' + toText(look));
+            // A shortcut changed meanwhile is the one named.
+            shortcut = QStringLiteral("Alt+Shift+D");
+            find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
+            find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
+            settle();
+            EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingDictationShortcut"))->text(),
+                      rendered(u"Dictate here: %@", {shortcut}));
+            shortcut = QStringLiteral("Ctrl+Shift+D");
+            view.reset();
+            introduction().setPractice(nullptr);
+            introduction().setActive(false);
+        }
+    }
+
+    dictationShortcut = nullptr;
+    introduction().restartProgress();
+    open();
+    walkTo(2);
+    find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
+    settle();
+    EXPECT_EQ(find(QStringLiteral("onboardingDictationShortcut")), nullptr);
 }
 
 TEST_F(OnboardingViewTest, MovingStaysWithinTheFourStationsAndClosesThePracticeSearch)

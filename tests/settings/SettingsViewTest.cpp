@@ -7,6 +7,8 @@
 #include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsWindow.h"
+#include "support/LanguageSwitch.h"
+#include "ui/palette/Palette.h"
 #include "settings/TemplateRow.h"
 #include "settings/TemplatesPane.h"
 
@@ -250,6 +252,31 @@ TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarTheWindowTitleAndThePan
     EXPECT_EQ(general->text(), l10n(u"Allgemein"));
     EXPECT_EQ(footer->text(), l10n(u"Änderungen werden automatisch lokal gespeichert."));
     EXPECT_NE(general->text(), QStringLiteral("General"));
+}
+
+// Every pane, switched to German while the window shows, reads and looks as one opened in German.
+TEST_F(SettingsViewTest, EveryPaneFollowsALanguageSwitchWhileTheWindowShows)
+{
+    for (SettingsPane pane : {SettingsPane::general, SettingsPane::appearance, SettingsPane::workTime,
+                              SettingsPane::capture, SettingsPane::dictation, SettingsPane::ai,
+                              SettingsPane::references, SettingsPane::calendar, SettingsPane::menuBar,
+                              SettingsPane::data}) {
+        SCOPED_TRACE(toText(pane).toStdString());
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            test::expectFollowsLanguageSwitch(
+                [&]() -> std::shared_ptr<QWidget> {
+                    auto window = std::make_shared<SettingsWindow>(*store, services());
+                    window->setPalette(Palette::qtPalette(look));
+                    window->show();
+                    settle();
+                    if (window->view())
+                        window->view()->selectPane(pane);
+                    settle();
+                    return window;
+                },
+                AppLanguage::de, QStringLiteral("settings-language-switch-%1-%2").arg(toText(pane), toText(look)));
+        }
+    }
 }
 
 TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTheClosingSteps)

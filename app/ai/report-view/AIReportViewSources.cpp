@@ -8,6 +8,7 @@
 #include "ai/views/AIPromptEditor.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/palette/Palette.h"
@@ -124,7 +125,7 @@ void AIReportView::refreshSources()
     m_busyRow->setVisible(busy);
     m_progress->setText(m_session.progress());
     if (const std::optional<AIContextSnapshot>& context = m_session.context()) {
-        m_summary->setText(l10n(u"Quellen: %@ Einträge", {QString::number(context->sources.size())}) +
+        m_summary->setText(l10nCount(u"Quellen: %@ Einträge", std::int64_t(context->sources.size())) +
                            QStringLiteral(" · ") + l10n(u"Geleistete Arbeit:") + u' ' +
                            TimelineLogic::durationLabel(context->report.summary().worked));
         m_summary->setVisible(true);

@@ -125,6 +125,10 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
             break;
         }
     });
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
+        m_caption->setText(l10n(u"NOCH OFFEN"));
+        rebuild();
+    });
     rebuild();
 }
 

@@ -9,6 +9,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -65,10 +66,8 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     m_scroller->setWidget(m_chipsBox);
     row->addWidget(m_scroller, 1);
 
-    m_addButton = new KavelButton(QStringLiteral("+ ") + l10n(u"Vorlage"), false, this);
+    m_addButton = new KavelButton(QString(), false, this);
     m_addButton->setObjectName(QStringLiteral("quickTemplateAdd"));
-    m_addButton->setToolTip(l10n(u"Eigenen Schnellbaustein anlegen"));
-    m_addButton->setAccessibleName(l10n(u"Neue Vorlage"));
     connect(m_addButton, &QPushButton::clicked, this, [this] { m_store.setTemplateFormOpen(true); });
     row->addWidget(m_addButton);
 
@@ -76,9 +75,6 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     row->addWidget(m_recentSeparator);
     m_recentButton = new QToolButton(this);
     m_recentButton->setObjectName(QStringLiteral("recentActivitiesMenu"));
-    m_recentButton->setText(l10n(u"Zuletzt verwendet"));
-    m_recentButton->setToolTip(l10n(u"Letzte T\u00e4tigkeit mit Notiz und Dauer erneut verwenden"));
-    m_recentButton->setAccessibleName(m_recentButton->text());
     m_recentButton->setPopupMode(QToolButton::InstantPopup);
     m_recentMenu = new QMenu(m_recentButton);
     m_recentButton->setMenu(m_recentMenu);
@@ -94,7 +90,6 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
 
     row->addWidget(verticalSeparator(this));
     auto* durations = new QWidget(this);
-    durations->setAccessibleName(l10n(u"Schnelldauer w\u00e4hlen"));
     auto* durationRow = new QHBoxLayout(durations);
     durationRow->setContentsMargins(0, 0, 0, 0);
     durationRow->setSpacing(4);
@@ -102,8 +97,6 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
         const QString count = QString::number(minutes);
         auto* button = new QuickDurationButton(count + u'm', durations);
         button->setObjectName(QStringLiteral("quickDuration") + count);
-        button->setToolTip(l10n(u"%@ Minuten einf\u00fcgen", {count}));
-        button->setAccessibleName(l10n(u"Neue T\u00e4tigkeit mit %@ Minuten anlegen", {count}));
         connect(button, &QAbstractButton::clicked, this, [this, minutes] {
             m_store.createQuickDuration(minutes, m_store.defaultRequestedStart(m_now), m_store.visibleRange(m_now));
         });
@@ -134,6 +127,26 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
         default:
             break;
         }
+    });
+
+    followLanguage(this, [this, durations] {
+        m_addButton->setText(QStringLiteral("+ ") + l10n(u"Vorlage"));
+        m_addButton->setToolTip(l10n(u"Eigenen Schnellbaustein anlegen"));
+        m_addButton->setAccessibleName(l10n(u"Neue Vorlage"));
+        m_recentButton->setText(l10n(u"Zuletzt verwendet"));
+        m_recentButton->setToolTip(l10n(u"Letzte T\u00e4tigkeit mit Notiz und Dauer erneut verwenden"));
+        m_recentButton->setAccessibleName(m_recentButton->text());
+        durations->setAccessibleName(l10n(u"Schnelldauer w\u00e4hlen"));
+        for (std::size_t i = 0; i < m_durationButtons.size(); ++i) {
+            const QString count = QString::number(quickDurations[i]);
+            m_durationButtons[i]->setToolTip(l10n(u"%@ Minuten einf\u00fcgen", {count}));
+            m_durationButtons[i]->setAccessibleName(l10n(u"Neue T\u00e4tigkeit mit %@ Minuten anlegen", {count}));
+        }
+    });
+    // The chips and the recent list render their texts as they are built.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
+        rebuildChips();
+        rebuildRecent();
     });
 
     for (const QuickTemplate& t : m_store.quickTemplates())

@@ -1,6 +1,7 @@
 #include "companion/desktop/KavelyDesktopHandle.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -22,7 +23,7 @@ KavelyDesktopHandle::KavelyDesktopHandle(Actions actions, QWidget* parent)
         if (m_actions.open)
             m_actions.open();
     });
-    retext();
+    followLanguage(this, [this] { retext(); });
 }
 
 QMenu* KavelyDesktopHandle::menu() const
@@ -113,13 +114,6 @@ void KavelyDesktopHandle::popUpMenu()
     });
     m_menu = menu;
     menu->popup(QCursor::pos());
-}
-
-void KavelyDesktopHandle::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        retext();
 }
 
 } // namespace kavel

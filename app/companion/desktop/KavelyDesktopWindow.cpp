@@ -4,6 +4,7 @@
 #include "companion/controller/CompanionDictation.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/figure/KavelySceneView.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/SystemFont.h"
@@ -115,6 +116,11 @@ KavelyDesktopWindow::KavelyDesktopWindow(CompanionController& controller, Kavely
         if (property == WorklogStore::Property::companionJournal)
             follow();
     });
+    // The hint is the cue's title, rendered in the language at the time.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
+        if (m_cue)
+            m_handle->setHint(title(*m_cue));
+    });
     follow();
 }
 
@@ -122,6 +128,8 @@ KavelyDesktopWindow::~KavelyDesktopWindow() = default;
 
 void KavelyDesktopWindow::follow()
 {
+    // Heard at every heartbeat: a reduced-motion setting changed meanwhile stills or frees the figure.
+    m_figure->followMotionPreference();
     const CompanionCue cue = m_controller.cue();
     const bool still = m_controller.editingText();
     const CompanionDictation* dictation = m_controller.dictation();

@@ -65,7 +65,7 @@ CompanionCharacterView::CompanionCharacterView(std::function<bool()> reduceMotio
     apply();
 }
 
-bool CompanionCharacterView::moving() const
+bool CompanionCharacterView::wantsMotion() const
 {
     return !m_still && !(m_reduceMotion && m_reduceMotion());
 }
@@ -78,10 +78,17 @@ void CompanionCharacterView::setState(CompanionCue cue, double audioLevel, bool 
     apply();
 }
 
+void CompanionCharacterView::followMotionPreference()
+{
+    if (wantsMotion() != m_appliedMoving)
+        apply();
+}
+
 void CompanionCharacterView::apply()
 {
+    m_appliedMoving = wantsMotion();
     if (m_scene)
-        m_scene->configure(m_cue, moving(), m_audio, std::nullopt);
+        m_scene->configure(m_cue, m_appliedMoving, m_audio, std::nullopt);
     if (m_portrait)
         m_portrait->update();
     else if (m_scene)

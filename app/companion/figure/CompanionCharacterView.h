@@ -24,8 +24,10 @@ public:
     CompanionCue cue() const { return m_cue; }
     // The microphone's level the figure listens to, 0 ... 1.
     double audioLevel() const { return m_audio; }
-    // Whether the figure moves: not while still, not under reduced motion.
-    bool moving() const;
+    // Whether the figure moves: not while still, not under reduced motion (as last heard of).
+    bool moving() const { return m_appliedMoving; }
+    // Takes up a changed reduced-motion setting; the setting itself tells no one of its changes.
+    void followMotionPreference();
 
     // The named symbol of the cue's badge; empty for none.
     static QString badgeSymbol(CompanionCue cue);
@@ -38,6 +40,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    bool wantsMotion() const;
     void paintBadge(QPainter& painter) const;
     void apply();
 
@@ -45,6 +48,8 @@ private:
     CompanionCue m_cue = CompanionCue::welcome;
     double m_audio = 0;
     bool m_still = false;
+    // Whether the figure was last told to move.
+    bool m_appliedMoving = false;
     KavelySceneView* m_scene = nullptr;
     QWidget* m_portrait = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/PlainToolTip.h"
 #include "ui/controls/SymbolImage.h"
@@ -108,7 +109,7 @@ MenuAgendaRowView::MenuAgendaRowView(MenuAgendaRow row, MenuAgendaRowState state
     texts->addWidget(m_title);
     if (current) {
         QLabel* now = tokenLabel(body, 10, QFont::DemiBold, text, QStringLiteral("agendaRowNow"));
-        now->setText(l10n(u"Jetzt"));
+        followLanguage(now, [now] { now->setText(l10n(u"Jetzt")); });
         texts->addWidget(now);
     }
     const std::optional<MeetingLink> link = m_row.meetingLink();
@@ -130,10 +131,12 @@ MenuAgendaRowView::MenuAgendaRowView(MenuAgendaRow row, MenuAgendaRowState state
         button->setCursor(Qt::PointingHandCursor);
         const QColor ink = Palette::current.resolve(AppearanceLook::light);
         button->setIcon(QIcon(SymbolImage::pixmap(u"video.fill", QSize(14, 14), ink, devicePixelRatioF())));
-        if (!m_state.past)
-            button->setText(l10n(u"Meeting beitreten"));
-        button->setToolTip(m_state.past ? l10n(u"Meeting-Link öffnen") : plainToolTip(link->service));
-        button->setAccessibleName(m_state.past ? l10n(u"Meeting-Link öffnen") : l10n(u"Meeting beitreten"));
+        followLanguage(button, [this, button, service = link->service] {
+            if (!m_state.past)
+                button->setText(l10n(u"Meeting beitreten"));
+            button->setToolTip(m_state.past ? l10n(u"Meeting-Link öffnen") : plainToolTip(service));
+            button->setAccessibleName(m_state.past ? l10n(u"Meeting-Link öffnen") : l10n(u"Meeting beitreten"));
+        });
         button->setEnabled(m_state.joinEnabled(m_row));
         connect(button, &QPushButton::clicked, this, [this] { Q_EMIT joinRequested(m_row); });
         outer->addWidget(button);

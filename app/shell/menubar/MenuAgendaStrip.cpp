@@ -132,20 +132,33 @@ void MenuAgendaStrip::paintEvent(QPaintEvent*)
     drawCaption(painter);
 }
 
+std::vector<MenuAgendaStrip::TickLabel> MenuAgendaStrip::tickLabels() const
+{
+    const QFontMetricsF metrics(tickFont());
+    const double top = tickCentreY - (metrics.height() + labelGap + ruleHeight) / 2;
+    const std::vector<Date> times = Geometry::tickTimes(windowStart());
+    const std::vector<double> centres = Geometry::tickCentres(width());
+    std::vector<TickLabel> labels;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const QString text = m_meetings.formatTime(times[i], true);
+        const double labelWidth = metrics.horizontalAdvance(text);
+        labels.push_back({text, QRectF(Geometry::labelLeft(centres[i], labelWidth, width()), top, labelWidth,
+                                       metrics.height())});
+    }
+    return labels;
+}
+
 void MenuAgendaStrip::drawTicks(QPainter& painter) const
 {
     const QFont font = tickFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    const double stackHeight = metrics.height() + labelGap + ruleHeight;
-    const double top = tickCentreY - stackHeight / 2;
-    const std::vector<Date> times = Geometry::tickTimes(windowStart());
+    const double top = tickCentreY - (metrics.height() + labelGap + ruleHeight) / 2;
     const std::vector<double> centres = Geometry::tickCentres(width());
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        const QString label = m_meetings.formatTime(times[i], true);
-        const double labelWidth = metrics.horizontalAdvance(label);
+    const std::vector<TickLabel> labels = tickLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
         painter.setPen(Palette::ink.resolve(*this));
-        painter.drawText(QRectF(centres[i] - labelWidth / 2, top, labelWidth, metrics.height()), Qt::AlignCenter, label);
+        painter.drawText(labels[i].rect, Qt::AlignCenter, labels[i].text);
         painter.fillRect(QRectF(centres[i] - 0.5, top + metrics.height() + labelGap, 1, ruleHeight),
                          Palette::line.resolve(*this));
     }

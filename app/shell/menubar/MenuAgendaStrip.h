@@ -28,6 +28,12 @@ public:
     // The owner's value; sets nothing back.
     void setHoveredRowID(const std::optional<QString>& id);
     std::vector<MenuAgendaStripGeometry::Capsule> capsules() const;
+    struct TickLabel {
+        QString text;
+        QRectF rect;
+    };
+    // The hour labels as they are drawn, left to right.
+    std::vector<TickLabel> tickLabels() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {120, sizeHint().height()}; }

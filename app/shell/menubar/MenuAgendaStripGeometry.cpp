@@ -49,6 +49,12 @@ std::vector<double> tickCentres(double width)
     return centres;
 }
 
+double labelLeft(double centre, double labelWidth, double width)
+{
+    // A label wider than twice the inset would reach past the edge: "11 AM" would show as "1 AM".
+    return std::clamp(centre - labelWidth / 2, 0.0, std::max(0.0, width - labelWidth));
+}
+
 std::vector<Capsule> capsules(const std::vector<MenuAgendaRow>& rows, Date start, double width)
 {
     std::vector<Capsule> result;

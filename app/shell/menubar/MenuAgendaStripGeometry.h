@@ -38,6 +38,8 @@ Date windowStart(Date now, const Calendar& calendar);
 std::vector<Date> tickTimes(Date windowStart);
 // The ticks' centres, kept 10 inside either edge.
 std::vector<double> tickCentres(double width);
+// The left edge of a tick's label: centred on the tick, yet wholly inside the canvas.
+double labelLeft(double centre, double labelWidth, double width);
 // The capsules of the rows that are not all-day and overlap the window, in the rows' order.
 std::vector<Capsule> capsules(const std::vector<MenuAgendaRow>& rows, Date windowStart, double width);
 double nowMarkerX(Date now, Date windowStart, double width);

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <algorithm>
 
 namespace kavel {
@@ -31,7 +33,6 @@ public:
         connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &PanelWindow::retitle);
     }
 
-protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Escape) {
@@ -40,9 +41,21 @@ protected:
         }
         QWidget::keyPressEvent(event);
     }
+    // While the content is exchanged, a focus lost on the way does not close the panel.
+    void exchange(const std::function<void()>& replace)
+    {
+        const bool active = isActiveWindow();
+        m_exchanging = true;
+        replace();
+        m_exchanging = false;
+        if (active && !isActiveWindow())
+            activateWindow();
+    }
+
+protected:
     void changeEvent(QEvent* event) override
     {
-        if (event->type() == QEvent::ActivationChange && m_wasActive && !isActiveWindow())
+        if (event->type() == QEvent::ActivationChange && m_wasActive && !isActiveWindow() && !m_exchanging)
             close();
         if (event->type() == QEvent::ActivationChange)
             m_wasActive = m_wasActive || isActiveWindow();
@@ -53,6 +66,7 @@ private:
     void retitle() { setWindowTitle(QStringLiteral("KavelWorklog \u00B7 ") + l10n(u"Heute")); }
     // Only a panel that had the focus closes when it goes; one shown without it stays.
     bool m_wasActive = false;
+    bool m_exchanging = false;
 };
 
 } // namespace
@@ -99,7 +113,14 @@ bool MenuBarPanel::isOpen() const
 
 MenuBarContent* MenuBarPanel::content() const
 {
-    return m_window ? m_window->findChild<MenuBarContent*>() : nullptr;
+    if (!m_window)
+        return nullptr;
+    if (m_content)
+        return m_content;
+    // The practice content holds its own agenda; an old content waiting for deletion does not count.
+    QLayoutItem* item = m_window->layout() ? m_window->layout()->itemAt(0) : nullptr;
+    QWidget* shown = item ? item->widget() : nullptr;
+    return shown ? shown->findChild<MenuBarContent*>() : nullptr;
 }
 
 void MenuBarPanel::open(const QRect& icon)
@@ -108,18 +129,16 @@ void MenuBarPanel::open(const QRect& icon)
         raiseWindow(m_window, {takePendingActivationToken()});
         return;
     }
-    const std::shared_ptr<OnboardingState>& introduction = m_store.introduction();
-    const bool practice = practiceContent && introduction && introduction->isPresented();
-    if (!practice)
-        m_meetings.refresh(false, true);
     delete m_window;
     auto* window = new PanelWindow;
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = practice ? practiceContent(window) : nullptr;
-    layout->addWidget(content ? content : new MenuBarContent(m_store, m_meetings, m_services, window));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_window = window;
+    fill();
+    // The introduction that begins or ends while the panel shows changes what it shows.
+    if (const std::shared_ptr<OnboardingState>& introduction = m_store.introduction())
+        connect(introduction.get(), &OnboardingState::isPresentedChanged, window, [this] { fill(); });
     window->adjustSize();
     const QPoint cursor = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(icon.isValid() ? icon.center() : cursor);
@@ -128,6 +147,40 @@ void MenuBarPanel::open(const QRect& icon)
     if (screen)
         window->move(placement(icon, cursor, window->size(), screen->availableGeometry()));
     raiseWindow(window, {takePendingActivationToken()});
+}
+
+bool MenuBarPanel::showsPractice() const
+{
+    const std::shared_ptr<OnboardingState>& introduction = m_store.introduction();
+    return practiceContent && introduction && introduction->isPresented();
+}
+
+void MenuBarPanel::fill()
+{
+    if (!m_window)
+        return;
+    const bool practice = showsPractice();
+    QLayout* layout = m_window->layout();
+    if (layout->count() > 0 && m_showsPractice == practice)
+        return;
+    static_cast<PanelWindow*>(m_window.data())->exchange([&] {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            // A button of the old content may be what ended the introduction.
+            if (QWidget* old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
+            delete item;
+        }
+        if (!practice)
+            m_meetings.refresh(false, true);
+        QWidget* content = practice ? practiceContent(m_window) : nullptr;
+        m_showsPractice = practice && content;
+        m_content = content ? nullptr : new MenuBarContent(m_store, m_meetings, m_services, m_window);
+        layout->addWidget(content ? content : m_content.data());
+        // The fixed-size layout fits the window to the new content now, inside the exchange.
+        layout->activate();
+    });
 }
 
 void MenuBarPanel::toggle(const QRect& icon)

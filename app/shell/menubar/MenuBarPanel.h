@@ -41,10 +41,16 @@ public:
     MenuBarContent* content() const;
 
 private:
+    bool showsPractice() const;
+    // Puts the practice content or the ordinary one into the window, whichever is due.
+    void fill();
+
     WorklogStore& m_store;
     MeetingAgendaService& m_meetings;
     MenuBarContentServices m_services;
     QPointer<QWidget> m_window;
+    bool m_showsPractice = false;
+    QPointer<MenuBarContent> m_content;
 };
 
 } // namespace kavel

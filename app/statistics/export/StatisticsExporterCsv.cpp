@@ -7,6 +7,7 @@
 #include "foundation/core/Json.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "workflows/reports/ReportExporter.h"
 
 #include <QStringList>
@@ -86,7 +87,7 @@ QByteArray StatisticsExporter::csv(const StatisticsResult& result, bool includeN
                                                              : l10n(u"Choose meeting tags; value is not configured")}}));
     add(row(l10n(u"Metric"), {{minutesColumn, integer(result.average())},
                                          {activity, l10n(u"Average per active day")},
-                                         {notes, l10n(u"%@ active days", {integer(result.activeDays)})}}));
+                                         {notes, l10nCount(u"%@ active days", result.activeDays, {integer(result.activeDays)})}}));
     const TimeSummary& s = result.summary;
     const QString detail = l10n(u"Time detail");
     add(row(detail, {{minutesColumn, integer(s.worked)}, {activity, l10n(u"Worked so far")}}));

@@ -9,6 +9,7 @@
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "workflows/reports/ReportPdfLayout.h"
 #include "workflows/reports/ReportRenderingError.h"
 
@@ -186,8 +187,9 @@ void drawChart(Flow& flow, const StatisticsResult& result)
                   QColor::fromRgbF(0.43f, 0.60f, 0.30f));
     }
     flow.setCursor(baseline - 12);
-    const QString unit = result.days.size() < 63 ? l10n(u"days") : l10n(u"weeks");
-    flow.text(QString::number(series.size()) + u' ' + unit + l10n(u" · Maximum ") + duration(scale), 9, false);
+    const auto bars = std::int64_t(series.size());
+    const QString count = result.days.size() < 63 ? l10nCount(u"%@ Tage", bars) : l10nCount(u"%@ Wochen", bars);
+    flow.text(count + l10n(u" · Maximum ") + duration(scale), 9, false);
 }
 
 void drawTotals(Flow& flow, const QString& heading, const std::vector<StatisticsReferenceTotal>& totals)
@@ -198,7 +200,7 @@ void drawTotals(Flow& flow, const QString& heading, const std::vector<Statistics
         flow.text(l10n(u"No matching references."), 10, false);
     for (const StatisticsReferenceTotal& total : totals) {
         flow.text(referenceText(total.reference) + separator + duration(total.minutes) + separator +
-                      l10n(u"%@ entries", {QString::number(total.entries)}),
+                      l10nCount(u"%@ entries", total.entries),
                   10, false);
     }
 }
@@ -245,9 +247,9 @@ QByteArray StatisticsExporter::pdf(const StatisticsResult& result, bool includeN
         flow.text(l10n(u"Allocation: ") + allocationLabel(*query.allocationID, result.referenceNames), 10, false);
     flow.text(mode + QStringLiteral(": ") + duration(result.minutes), 17, true);
     flow.text(l10n(u"Daily average: ") + duration(result.average()) +
-                  l10n(u" · %@ active days\nMeeting time: ", {QString::number(result.activeDays)}) +
+                  l10nCount(u" · %@ active days\nMeeting time: ", result.activeDays) +
                   (result.meetingTagsConfigured ? duration(result.meetingMinutes) : l10n(u"Choose meeting tags")) +
-                  l10n(u" · %@ active projects", {QString::number(result.projects.size())}),
+                  l10nCount(u" · %@ active projects", std::int64_t(result.projects.size())),
               10, false);
     flow.text(l10n(u"Recording coverage: ") + coverage(result.coveredMinutes, result.expectedMinutes) + separator +
                   duration(std::max<std::int64_t>(0, result.expectedMinutes - result.coveredMinutes)) +

@@ -2,6 +2,7 @@
 
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/PopoverFrame.h"
 #include "ui/controls/SystemFont.h"
@@ -55,7 +56,7 @@ SaveViewPopover::SaveViewPopover(WorklogStore& store, QWidget* parent) : QObject
     buttons->addStretch(1);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
-    showTexts();
+    followLanguage(this, [this] { showTexts(); });
     nameChanged();
 }
 

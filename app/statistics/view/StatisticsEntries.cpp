@@ -3,6 +3,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/EntryRows.h"
 #include "statistics/view/StatisticsButton.h"
@@ -101,7 +102,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(text(l10n(u"Explore entries"), systemFont(13, QFont::DemiBold), Palette::ink, surface));
-    ToneLabel* count = text(l10n(u"%@ entries", {QString::number(result.entries.size())}), systemFont(10), Palette::muted,
+    ToneLabel* count = text(l10nCount(u"%@ entries", std::int64_t(result.entries.size())), systemFont(10), Palette::muted,
                             surface);
     count->setObjectName(QStringLiteral("statisticsEntryCount"));
     header->addWidget(count);

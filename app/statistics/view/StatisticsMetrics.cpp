@@ -2,6 +2,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/MetricCard.h"
 #include "statistics/view/StatisticsButton.h"
@@ -72,7 +73,7 @@ std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bo
     figures.push_back({title(result.query.mode), duration(result.minutes), StatisticsTexts::change(result),
                        QStringLiteral("clock"), QStringLiteral("statisticsWorked"), std::move(trend), std::nullopt});
     figures.push_back({l10n(u"Daily average"), duration(result.average()),
-                       l10n(u"Per active day · %@ days", {QString::number(result.activeDays)}), QStringLiteral("sun.max"),
+                       l10nCount(u"Per active day · %@ days", result.activeDays), QStringLiteral("sun.max"),
                        QStringLiteral("statisticsAverage"), {}, std::nullopt});
     if (meetingTagsChosen)
         figures.push_back({l10n(u"Meeting time"), duration(result.meetingMinutes), l10n(u"From your chosen tags"),

@@ -3,6 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsButton.h"
@@ -140,7 +141,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     linked->setObjectName(QStringLiteral("statisticsLinked"));
     line->addWidget(linked);
     ToneLabel* entries =
-        rowText(l10n(u"%@ entries", {QString::number(total ? total->entries : 0)}), header, Palette::muted);
+        rowText(l10nCount(u"%@ entries", total ? total->entries : 0), header, Palette::muted);
     entries->setObjectName(QStringLiteral("statisticsEntriesCount"));
     entries->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     entries->setMinimumWidth(80);

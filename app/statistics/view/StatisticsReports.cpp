@@ -1,6 +1,7 @@
 #include "statistics/view/StatisticsBlocks.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsCard.h"
@@ -46,7 +47,7 @@ QWidget* buildReports(const BlockContext& context, QWidget* parent)
     auto* figures = new QHBoxLayout;
     figures->addWidget(buildDetailNumber(title(result.query.mode), result.minutes, statistics), 1);
     figures->addWidget(buildDetailNumber(l10n(u"Meeting time"), result.meetingMinutes, statistics), 1);
-    auto* count = new ToneLabel(l10n(u"%@ entries", {QString::number(result.entries.size())}), statistics);
+    auto* count = new ToneLabel(l10nCount(u"%@ entries", std::int64_t(result.entries.size())), statistics);
     count->setObjectName(QStringLiteral("statisticsReportEntries"));
     count->setTextFont(systemFont(15));
     count->setTone(Palette::ink);

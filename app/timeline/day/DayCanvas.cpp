@@ -238,6 +238,15 @@ std::vector<TimeBlockView*> DayCanvas::cards() const
     return out;
 }
 
+// The guidance card is placed by hand, so a new size hint (new texts after a language switch)
+// arrives here as a layout request from the card.
+bool DayCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        placeGuidance();
+    return QWidget::event(event);
+}
+
 void DayCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);

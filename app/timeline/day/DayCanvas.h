@@ -62,6 +62,7 @@ public:
     std::function<void(std::optional<std::int64_t>, std::optional<std::int64_t>)> interactionChanged;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

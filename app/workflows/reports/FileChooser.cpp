@@ -1,5 +1,6 @@
 #include "workflows/reports/FileChooser.h"
 
+#include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"
 
 #include <QDir>
@@ -18,6 +19,16 @@ void lightLook(QFileDialog& dialog)
 
 } // namespace
 
+std::optional<QString> FileDialogChooser::saveFilter(const QString& contentType)
+{
+    // The platform names its types in the desktop's language; the exported ones are named here.
+    if (contentType == u"text/csv")
+        return l10n(u"CSV document") + QStringLiteral(" (*.csv)");
+    if (contentType == u"application/pdf")
+        return l10n(u"PDF document") + QStringLiteral(" (*.pdf)");
+    return std::nullopt;
+}
+
 QString FileDialogChooser::documentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -30,7 +41,10 @@ std::optional<QString> FileDialogChooser::chooseSaveFile(const QString& suggeste
     lightLook(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setMimeTypeFilters({contentType});
+    if (const std::optional<QString> filter = saveFilter(contentType))
+        dialog.setNameFilter(*filter);
+    else
+        dialog.setMimeTypeFilters({contentType});
     dialog.selectFile(suggestedName);
     dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -31,6 +31,9 @@ public:
     std::optional<QString> chooseSaveFile(const QString& suggestedName, const QString& contentType) override;
     std::optional<QString> chooseOpenFile(const QString& message, const QStringList& extensions) override;
 
+    // The save panel's file type for a content type we export, in the interface language; none
+    // for another type, which the panel names itself.
+    static std::optional<QString> saveFilter(const QString& contentType);
     // The user's documents folder, or the home folder while there is none.
     static QString documentsFolder();
 

@@ -3,6 +3,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -84,7 +85,7 @@ QString ReportExporter::totals(const TimeSummary& s)
     if (s.pauseConflict > 0)
         out += l10n(u"\nArbeit und Pause überschneiden sich: %@", {durationLabel(s.pauseConflict)});
     if (s.missing != 0 || s.unreviewed != 0)
-        out += l10n(u"\nNoch unvollständig · %@ Einträge zu prüfen", {QString::number(s.unreviewed)});
+        out += l10nCount(u"\nNoch unvollständig · %@ Einträge zu prüfen", s.unreviewed);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
@@ -475,7 +476,7 @@ void ReportView::refresh()
                      11, QFont::Normal, Palette::muted));
     if (totals.missing != 0 || totals.unreviewed != 0)
         m_bodyLayout->addWidget(
-            overlayLabel(l10n(u"Noch unvollständig · %@ Einträge zu prüfen", {QString::number(totals.unreviewed)}), 11,
+            overlayLabel(l10nCount(u"Noch unvollständig · %@ Einträge zu prüfen", totals.unreviewed), 11,
                          QFont::Normal, Palette::muted));
     if (totals.parallel >= 1)
         m_bodyLayout->addWidget(

@@ -1,5 +1,6 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
@@ -18,6 +19,21 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
+
+// The window open while the language changes reads and looks as one opened in the new language.
+TEST_F(EntryWindow, TheWindowFollowsALanguageSwitchWhileItShows)
+{
+    sheet.hide();
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        test::expectFollowsLanguageSwitch(
+            [&] {
+                return test::shownInDialog(
+                    [&](QWidget* parent) { return new AIEntryView(*store, *controller, &dictation, services, parent); },
+                    Palette::qtPalette(look), QSize(1000, 650));
+            },
+            AppLanguage::pl, QStringLiteral("ai-entry-language-switch-") + toText(look));
+    }
+}
 
 TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
 {

@@ -3,8 +3,10 @@
 #include "ai/report/AIReportExport.h"
 #include "ai/support/AIFakes.h"
 #include "ai/support/AIReportFakes.h"
+#include "foundation/l10n/CountText.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
+#include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/appearance/AppAppearance.h"
@@ -160,6 +162,29 @@ struct ReportWindow : ::testing::Test {
     }
 };
 
+// The window open while the language changes reads and looks as one opened in the new language,
+// before and after a generated report.
+TEST_F(ReportWindow, TheWindowFollowsALanguageSwitchWhileItShows)
+{
+    sheet.reset();
+    const WorklogReport shown = report(-1, false);
+    AIReportView::Services services;
+    services.chooser = chooser;
+    services.closePrompt = prompt;
+    services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        test::expectFollowsLanguageSwitch(
+            [&] {
+                return test::shownInDialog(
+                    [&](QWidget* parent) {
+                        return new AIReportView(*store, shown, at(today, 12), *controller, services, parent);
+                    },
+                    Palette::qtPalette(look), QSize(1080, 790));
+            },
+            AppLanguage::pl, u"ai-report-language-switch-"_s + toText(look));
+    }
+}
+
 TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
 {
     EXPECT_EQ(view->templateID(), u"builtin.weekly"_s);
@@ -188,7 +213,7 @@ TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
     generate(uR"({"text":"Relaunch für #[Website] mit @[Mira].","sourceIDs":["s1"]})"_s);
     ASSERT_TRUE(view->session().context());
     EXPECT_EQ(view->session().context()->sources.size(), 1u);
-    EXPECT_EQ(label(u"aiReportSourceSummary"_s), rendered(u"Quellen: %@ Einträge", {u"1"_s}) + u" · "_s +
+    EXPECT_EQ(label(u"aiReportSourceSummary"_s), l10nCount(u"Quellen: %@ Einträge", 1, {u"1"_s}) + u" · "_s +
                                                      rendered(u"Geleistete Arbeit:") + u' ' + rendered(u"%@ h", {u"1"_s}));
     EXPECT_EQ(editor(u"aiReportText"_s).encoded(), u"Relaunch für #[Website] mit @[Mira]."_s);
     EXPECT_EQ(button(u"aiReportGenerate"_s).text(), rendered(u"Neu erstellen"));

@@ -4,6 +4,7 @@
 #include "companion/desktop/KavelyDesktopWindow.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/model/KavelyDesktopGeometry.h"
+#include "support/WidgetLookup.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -188,6 +189,34 @@ TEST_F(DesktopFigureTest, AClickOpensTheWindowAndADragMovesTheFigureAndStoresWhe
     EXPECT_EQ(figure().pos(), QPoint(screen.right() + 1 - 116, 188));
     EXPECT_EQ(stored(), QStringLiteral("{%1, 188}").arg(screen.right() + 1 - 116));
     EXPECT_EQ(c.desktopEnabled(), true);
+}
+
+// While the figure shows, the user turns reduced motion on and off and changes the language: the
+// figure holds still and moves again, and its handle speaks the new language.
+TEST_F(DesktopFigureTest, TheFigureFollowsReducedMotionAndTheLanguageWhileItShows)
+{
+    ScopedLanguage english(AppLanguage::en);
+    bool reduce = false;
+    CompanionController& c = enabled(true);
+    c.reduceMotion = [&reduce] { return reduce; };
+    c.restoreDesktop();
+    startSession();
+    ASSERT_EQ(c.cue(), CompanionCue::working);
+    CompanionCharacterView& character = figure().figure();
+    EXPECT_TRUE(character.moving());
+    reduce = true;
+    beat(1);
+    EXPECT_FALSE(character.moving());
+    reduce = false;
+    beat(1);
+    EXPECT_TRUE(character.moving());
+
+    KavelyDesktopHandle& handle = figure().handle();
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    EXPECT_EQ(handle.accessibleName(), rendered(u"Kavelys Zuhause öffnen"));
+    EXPECT_EQ(handle.accessibleDescription(), rendered(u"Ziehen zum Verschieben. Rechtsklick für weitere Optionen."));
+    EXPECT_EQ(handle.toolTip(), QStringLiteral("Kavely · ") + title(c.cue()) + u'\n' + rendered(u"Kavelys Zuhause öffnen"));
+    EXPECT_EQ(handle.toolTip(), u"Kavely · Ich halte dir die Zeit fest.\nKavelys Zuhause öffnen");
 }
 
 TEST_F(DesktopFigureTest, TheHandleSpeaksTheCueAndItsMenuOpensTheWindowOrSwitchesKavelyOff)

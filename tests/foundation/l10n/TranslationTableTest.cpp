@@ -61,12 +61,12 @@ struct KeyUse {
     QString context;
 };
 
-// Every key written as a literal in l10n(u"..."), l10nIn(u"context", u"..."), l10nMessage(u"...")
-// or l10nKey(u"...") in app/.
+// Every key written as a literal in l10n(u"..."), l10nIn(u"context", u"..."), l10nMessage(u"..."),
+// l10nCount(u"...", n) or l10nKey(u"...") in app/.
 std::vector<KeyUse> keysUsedInSource()
 {
     static const QRegularExpression call(QStringLiteral(
-        R"re(\bl10n(?:(?:Message|Key)?\(|In\(\s*u"([^"\\]*)"\s*,)\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
+        R"re(\bl10n(?:(?:Message|Key|Count)?\(|In\(\s*u"([^"\\]*)"\s*,)\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re(u"((?:[^"\\]|\\.)*)")re"));
     std::vector<KeyUse> uses;
     QDirIterator it(sourceDir() + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -123,6 +123,36 @@ TEST(TranslationTable, EveryRowHasAllLanguagesAndMatchingPlaceholders)
                 << where.toStdString() << ": cell " << c + 1 << " has another number of %@";
             EXPECT_FALSE(r.cells[c].contains(u'\r')) << where.toStdString();
         }
+    }
+}
+
+// A row without a German cell shows its key in German: right for a German key, an untranslated
+// text for an English one. Where a text stays as it stands, the row writes it in the German cell.
+TEST(TranslationTable, AKeyWrittenInEnglishHasItsGermanText)
+{
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    for (const TableRow& r : rows) {
+        if (r.cells.size() != 4)
+            continue;
+        EXPECT_NE(r.cells[0], r.cells[1]) << "Translations.tsv:" << r.line << ": \"" << r.cells[0].toStdString()
+                                          << "\" has no German text";
+    }
+}
+
+// The French texts address the user as the French desktop does, with "vous": no "tu", "toi",
+// "ton", "ta", "tes", "te" or "t'" anywhere.
+TEST(TranslationTable, TheFrenchTextsSayVous)
+{
+    static const QRegularExpression familiar(QStringLiteral(R"re((?<!\w)(?:(?:tu|toi|ton|ta|tes|te)(?!\w)|t['’](?=\w)))re"),
+                                             QRegularExpression::CaseInsensitiveOption
+                                                 | QRegularExpression::UseUnicodePropertiesOption);
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    for (const TableRow& r : rows) {
+        const QRegularExpressionMatch m = familiar.match(r.cells[2]);
+        EXPECT_FALSE(m.hasMatch()) << "Translations.tsv:" << r.line << ": \"" << m.captured(0).toStdString() << "\" in \""
+                                   << r.cells[2].toStdString() << '"';
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/menubar/MenuAgendaStrip.h"
 
 #include "shell/menubar/MenuBarFixture.h"
+#include "support/Pictures.h"
 
 #include <QTest>
 
@@ -113,6 +114,28 @@ TEST_F(StripFixture, PointingMovesTheHoverFromCapsuleToCapsuleAndLeavingClearsOn
     QTest::mouseMove(&strip, QPoint(150, 35));
     QTest::mouseMove(&strip, QPoint(150, 5));
     EXPECT_EQ(hovered, std::nullopt);
+}
+
+// With the 12-hour clock the first label ("11 AM" at 13:20) is wider than the room left of its
+// tick; it stays whole inside the strip, as does the last.
+TEST_F(StripFixture, TheHourLabelsStayWholeInsideTheStripInBothClocks)
+{
+    for (bool twentyFour : {false, true}) {
+        SCOPED_TRACE(twentyFour ? "24 h" : "12 h");
+        meetings->setUses24HourTime(twentyFour);
+        strip.setAgenda({}, at(13, 20));
+        const std::vector<MenuAgendaStrip::TickLabel> labels = strip.tickLabels();
+        ASSERT_EQ(labels.size(), 9u);
+        EXPECT_EQ(labels.front().text, twentyFour ? u"11"_qs : u"11 AM"_qs);
+        EXPECT_EQ(labels.back().text, twentyFour ? u"19"_qs : u"7 PM"_qs);
+        for (const MenuAgendaStrip::TickLabel& tick : labels) {
+            EXPECT_GE(tick.rect.left(), 0) << tick.text.toStdString();
+            EXPECT_LE(tick.rect.right(), strip.width()) << tick.text.toStdString();
+        }
+        // Labels in the middle stay centred on their ticks.
+        EXPECT_DOUBLE_EQ(labels[4].rect.center().x(), strip.width() / 2.0);
+        test::savePicture(strip, twentyFour ? u"agenda-strip-24h"_qs : u"agenda-strip-12h"_qs);
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -6,6 +6,8 @@
 #include "shell/menubar/MenuAgendaStrip.h"
 #include "shell/menubar/MenuBarFixture.h"
 #include "shell/menubar/MenuBarPanel.h"
+#include "onboarding/model/OnboardingState.h"
+#include "support/LanguageSwitch.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
 
@@ -413,6 +415,61 @@ TEST_F(PanelFixture, TheWindowIsTitledForTestsClosesOnEscapeAndStaysOnScreen)
     EXPECT_EQ(MenuBarPanel::placement(QRect(900, 1058, 22, 22), {}, size, screen), QPoint(675, 458));
     EXPECT_EQ(MenuBarPanel::placement({}, QPoint(10, 10), size, screen), QPoint(0, 11));
     EXPECT_EQ(MenuBarPanel::placement({}, QPoint(1000, 1000), size, screen), QPoint(765, 400));
+}
+
+// The panel open when the introduction ends shows the day's own content at once, and the one open
+// when it begins shows the practice.
+TEST_F(PanelFixture, ThePanelFollowsTheIntroductionBeginningAndEndingWhileItShows)
+{
+    auto intro = std::make_shared<OnboardingState>(nullptr);
+    intro->setIsPresented(true);
+    store->setIntroduction(intro);
+    MenuBarPanel panel(*store, *meetings, services());
+    panel.practiceContent = [](QWidget* parent) {
+        auto* practice = new QLabel(u"practice"_qs, parent);
+        practice->setObjectName(u"practiceMenuDemo"_qs);
+        return practice;
+    };
+    panel.open();
+    ASSERT_TRUE(panel.isOpen());
+    EXPECT_TRUE(shownIn(*panel.window(), u"practiceMenuDemo"_qs));
+    EXPECT_EQ(panel.content(), nullptr);
+
+    intro->setIsPresented(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.isOpen());
+    EXPECT_EQ(panel.window()->findChild<QWidget*>(u"practiceMenuDemo"_qs), nullptr);
+    ASSERT_NE(panel.content(), nullptr);
+    EXPECT_TRUE(panel.content()->isVisibleTo(panel.window()));
+    EXPECT_EQ(panel.window()->size(), panel.window()->sizeHint());
+
+    intro->setIsPresented(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shownIn(*panel.window(), u"practiceMenuDemo"_qs));
+    EXPECT_EQ(panel.content(), nullptr);
+}
+
+// The panel open while the language changes reads and looks as one opened in the new language.
+TEST_F(PanelFixture, ThePanelFollowsALanguageSwitchWhileItShows)
+{
+    TimeBlock own = block(1, 540, 600);
+    own.note = teams;
+    setBlocks({block(2, 480, 530), own, block(3, 600, 630, BlockKind::pause)});
+    events = std::vector{linked("Planning", at(10), at(11)), meeting("Lunch", at(12), at(13))};
+    clock = at(9, 10);
+    meetings->refresh(false, true);
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        test::expectFollowsLanguageSwitch(
+            [&]() -> std::shared_ptr<QWidget> {
+                auto panel = std::make_shared<MenuBarContent>(*store, *meetings, services());
+                panel->setPalette(Palette::qtPalette(look));
+                panel->show();
+                panel->adjustSize();
+                return panel;
+            },
+            AppLanguage::de, QStringLiteral("menubar-panel-language-switch-") + toText(look));
+    }
 }
 
 TEST_F(PanelFixture, PicturesInBothLooks)

@@ -132,7 +132,7 @@ TEST_F(StatisticsPdfTest, AnA4ReportWithItsSectionsInOrder)
         u"Search: review"_s,
         u"Allocation: Shared / ambiguous"_s,
         u"Worked time: 1 h 30 min"_s,
-        u"Daily average: 1 h 30 min · 1 active days\nMeeting time: Choose meeting tags · 1 active projects"_s,
+        u"Daily average: 1 h 30 min · 1 active day\nMeeting time: Choose meeting tags · 1 active project"_s,
         u"Recording coverage: 67% · 1 min open (whole period)"_s,
         u"Compared current section: Mar 4, 2026 – Mar 4, 2026 · 35 min"_s,
         u"Comparison through 14:30"_s,
@@ -142,12 +142,12 @@ TEST_F(StatisticsPdfTest, AnA4ReportWithItsSectionsInOrder)
         u"Breaks: 30 min · Planned: 10 min · Unreviewed calendar copies: 0 min"_s,
         u"Parallel: 5 min · Work / break conflicts: 2 min · Worked time"_s,
         u"Work over time"_s,
-        u"1 days · Maximum 1 h 30 min"_s,
+        u"1 day · Maximum 1 h 30 min"_s,
         u"KavelWorklog · 1"_s,
         u"Time by project · additive allocation"_s,
         u"Shared / ambiguous · 1 h 30 min"_s,
         u"Projects · linked time"_s,
-        u"#Alpha · 1 h · 1 entries"_s,
+        u"#Alpha · 1 h · 1 entry"_s,
         u"Tags · linked time"_s,
         u"No matching references."_s,
         u"People & mentions · linked time"_s,
@@ -184,7 +184,7 @@ TEST_F(StatisticsPdfTest, CoverageWithoutScheduledTimeAndSectionsLeftOut)
     EXPECT_TRUE(all.contains(u"Comparison: Mar 4, 2026 – Mar 4, 2026 · 5 min"_s));
     EXPECT_FALSE(all.contains(u"References:"_s) || all.contains(u"Search:"_s) || all.contains(u"Allocation:"_s));
     EXPECT_FALSE(all.contains(u"Entries ·"_s)) << "no entries, and notes change nothing then";
-    EXPECT_TRUE(all.contains(u"1 days · Maximum 1 min"_s)) << "nothing counted scales to one minute";
+    EXPECT_TRUE(all.contains(u"1 day · Maximum 1 min"_s)) << "nothing counted scales to one minute";
 
     r.expectedMinutes = 8;
     r.coveredMinutes = 1;

@@ -4,6 +4,7 @@
 #include "StatisticsPanelsFixture.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/CountText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsBlocks.h"
@@ -140,7 +141,7 @@ TEST_F(StatisticsPanelsTest, EachSectionListsItsReferencesWithTheirTotals)
     EXPECT_EQ(rowNames(), (std::vector<QString>{QStringLiteral("#team sync"), QStringLiteral("#kavel"), QStringLiteral("#old")}));
     EXPECT_EQ(textOf(QStringLiteral("#kavel"), QStringLiteral("statisticsLinked")),
               TimelineLogic::durationLabel(90) + l10n(u" linked"));
-    EXPECT_EQ(textOf(QStringLiteral("#kavel"), QStringLiteral("statisticsEntriesCount")), l10n(u"%@ entries", {QStringLiteral("1")}));
+    EXPECT_EQ(textOf(QStringLiteral("#kavel"), QStringLiteral("statisticsEntriesCount")), l10nCount(u"%@ entries", 1));
     EXPECT_EQ(textOf(QStringLiteral("#old"), QStringLiteral("statisticsLinked")), TimelineLogic::durationLabel(0) + l10n(u" linked"));
     EXPECT_EQ(textOf(QStringLiteral("#old"), QStringLiteral("statisticsEntriesCount")), l10n(u"%@ entries", {QStringLiteral("0")}));
     EXPECT_EQ(textOf(QStringLiteral("#kavel"), QStringLiteral("statisticsAllocated")), QStringLiteral("<none>"));

@@ -3,6 +3,7 @@
 
 #include "support/FilePanels.h"
 #include "support/TestSupport.h"
+#include "support/WidgetLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,35 @@ namespace KAVEL_TEST_SCOPE {
 
 using test::whenFilePanelShown;
 
-TEST(FileDialogChooserTest, TheSavePanelSuggestsTheNameAndAllowsOneType)
+// The one type is named in the interface language, not in the desktop's.
+TEST(FileDialogChooserTest, TheSavePanelSuggestsTheNameAndAllowsOneTypeNamedInTheInterfaceLanguage)
 {
-    FileDialogChooser chooser;
-    whenFilePanelShown(
-        [](QFileDialog& dialog) {
-            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
-            EXPECT_EQ(dialog.mimeTypeFilters(), QStringList{QStringLiteral("application/pdf")});
-            ASSERT_FALSE(dialog.selectedFiles().isEmpty());
-            EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/KavelWorklog.pdf")));
-        });
-    EXPECT_FALSE(chooser.chooseSaveFile(QStringLiteral("KavelWorklog.pdf"), QStringLiteral("application/pdf")));
+    const struct {
+        const char* name;
+        const char* type;
+        const char16_t* key;
+        const char* pattern;
+    } cases[] = {{"KavelWorklog.pdf", "application/pdf", u"PDF document", " (*.pdf)"},
+                 {"KavelWorklog.csv", "text/csv", u"CSV document", " (*.csv)"}};
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr}) {
+        test::ScopedLanguage scoped(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            FileDialogChooser chooser;
+            whenFilePanelShown([&c](QFileDialog& dialog) {
+                EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+                EXPECT_EQ(dialog.nameFilters(), QStringList{test::rendered(c.key) + QString::fromLatin1(c.pattern)});
+                ASSERT_FALSE(dialog.selectedFiles().isEmpty());
+                EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(u'/' + QString::fromLatin1(c.name)));
+            });
+            EXPECT_FALSE(chooser.chooseSaveFile(QString::fromLatin1(c.name), QString::fromLatin1(c.type)));
+        }
+    }
+    // A type we do not export keeps the panel's own naming.
+    whenFilePanelShown([](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.mimeTypeFilters(), QStringList{QStringLiteral("application/octet-stream")});
+    });
+    EXPECT_FALSE(FileDialogChooser().chooseSaveFile(QStringLiteral("backup.bin"), QStringLiteral("application/octet-stream")));
 }
 
 TEST(FileDialogChooserTest, TheOpenPanelTakesOneExistingFileOfTheBackupType)
