@@ -165,7 +165,9 @@ void SetupStation::focusRequiredChoice()
         if (!m_flow.requiresCalendarChoice(m_practice) || qobject_cast<QLineEdit*>(QApplication::focusWidget()))
             return;
         for (QRadioButton* option : findChildren<QRadioButton*>()) {
-            if (option->parentWidget()->objectName() != QStringLiteral("calendarPicker"))
+            // A listing's rebuild hides the old buttons until they are deleted; one of them may
+            // still be checked, and a hidden button takes no focus.
+            if (option->parentWidget()->objectName() != QStringLiteral("calendarPicker") || option->isHidden())
                 continue;
             if (option->hasFocus())
                 return;

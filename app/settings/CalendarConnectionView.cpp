@@ -215,8 +215,6 @@ void CalendarConnectionView::choose(const QString& value)
     if (value == choiceRequired)
         return;
     m_store.selectCalendar(value.isEmpty() ? std::nullopt : std::optional(value));
-    // Clearing a selection that was already empty changes nothing the picker hears of.
-    refresh();
     if (m_onSelection)
         m_onSelection();
 }

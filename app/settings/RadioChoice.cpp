@@ -6,6 +6,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kavel {
 
 RadioChoice::RadioChoice(QWidget* parent) : QWidget(parent), m_group(new QButtonGroup(this))
@@ -27,8 +29,25 @@ void RadioChoice::setOptions(std::vector<Option> options, const QString& selecte
 {
     m_selected = selected;
     if (options != m_options) {
+        // New options make new buttons: the keyboard focus stays on the same value's button (else
+        // the selected one) instead of leaving the group with the button it was on.
+        std::optional<QString> focused;
+        for (std::size_t i = 0; i < m_options.size(); ++i)
+            if (QAbstractButton* button = m_group->button(int(i)); button && button->hasFocus())
+                focused = m_options[i].value;
         m_options = std::move(options);
         rebuild();
+        if (focused) {
+            QAbstractButton* target = nullptr;
+            for (std::size_t i = 0; i < m_options.size(); ++i)
+                if (m_options[i].value == *focused || (!target && m_options[i].value == m_selected))
+                    target = m_group->button(int(i));
+            if (target) {
+                // A button added to a shown group shows only on the next turn of the event loop.
+                target->show();
+                target->setFocus(Qt::OtherFocusReason);
+            }
+        }
     }
     showSelection();
 }

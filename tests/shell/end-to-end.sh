@@ -512,5 +512,44 @@ else
     fail "no main window for the statistics"
 fi
 
+# --- 12. A calendar folder (one event file a file, as sync tools keep it) chosen in the defaults:
+# its event of today is copied into the log; an event file added while the program runs (written
+# under another name and renamed into place, as sync tools do) is copied too, without a restart.
+choose_calendar() { # identifier
+    python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" "$1" <<'PY'
+import json, sys
+path = sys.argv[1]
+try:
+    values = json.load(open(path))
+except (OSError, ValueError):
+    values = {}
+values["selectedEventKitCalendarIdentifier"] = {"t": "string", "v": sys.argv[2]}
+json.dump(values, open(path, "w"))
+PY
+}
+event_file() { # file uid title start-hour
+    local day; day=$(date +%Y%m%d)
+    printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//end to end//EN\r\nBEGIN:VEVENT\r\nUID:%s\r\nDTSTAMP:%sT000000Z\r\nDTSTART:%sT%02d0000\r\nDTEND:%sT%02d3000\r\nSUMMARY:%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' \
+        "$2" "$day" "$day" "$4" "$day" "$4" "$3" >"$1"
+}
+calendars=$work/calendars
+mkdir -p "$calendars/work"
+event_file "$calendars/work/first.ics" e2e-first "Meeting from the folder" 9
+choose_calendar "file:$(cd "$calendars/work" && pwd -P)"
+export KAVELWORKLOG_CALENDAR_PATH=$calendars
+start
+reading=$last
+if window=$(wait_window); then
+    check "the folder's event of today is copied into the log" poll 90 stored "Meeting from the folder"
+    event_file "$calendars/work/.added.ics.tmp" e2e-added "Added while running" 11
+    mv "$calendars/work/.added.ics.tmp" "$calendars/work/added.ics"
+    check "an event file added to the folder while the program runs is copied too" poll 120 stored "Added while running"
+    window_picture "$window" "$pictures/calendar-file-added.png"
+    quit_by_keys "$window" "$reading" || fail "the program reading the calendar folder did not quit"
+else
+    fail "no main window for the calendar folder"
+fi
+unset KAVELWORKLOG_CALENDAR_PATH
+
 [ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
 exit "$failures"

@@ -78,14 +78,6 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     m_recentButton->setPopupMode(QToolButton::InstantPopup);
     m_recentMenu = new QMenu(m_recentButton);
     m_recentButton->setMenu(m_recentMenu);
-    // The style draws the menu's arrow over the text's end but leaves it out of the size.
-    {
-        QStyleOptionToolButton option;
-        option.initFrom(m_recentButton);
-        m_recentButton->setMinimumWidth(
-            m_recentButton->sizeHint().width() +
-            m_recentButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, m_recentButton));
-    }
     row->addWidget(m_recentButton);
 
     row->addWidget(verticalSeparator(this));
@@ -136,6 +128,15 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
         m_recentButton->setText(l10n(u"Zuletzt verwendet"));
         m_recentButton->setToolTip(l10n(u"Letzte T\u00e4tigkeit mit Notiz und Dauer erneut verwenden"));
         m_recentButton->setAccessibleName(m_recentButton->text());
+        // The style draws the menu's arrow over the text's end but leaves it out of the size.
+        {
+            m_recentButton->setMinimumWidth(0);
+            QStyleOptionToolButton option;
+            option.initFrom(m_recentButton);
+            m_recentButton->setMinimumWidth(
+                m_recentButton->sizeHint().width() +
+                m_recentButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, m_recentButton));
+        }
         durations->setAccessibleName(l10n(u"Schnelldauer w\u00e4hlen"));
         for (std::size_t i = 0; i < m_durationButtons.size(); ++i) {
             const QString count = QString::number(quickDurations[i]);
