@@ -15,6 +15,10 @@ bool endsLink(QChar c)
     case u'\u201C': case u'\u201D': case u'\u2018': case u'\u2019': case u'\u00AB': case u'\u00BB':
         return true;
     default:
+        // In ASCII these six are all the white space; looking the property up for every
+        // character of long notes costs more than the rest of the scan.
+        if (c.unicode() < 0x80)
+            return c == u' ' || (c >= u'\t' && c <= u'\r');
         return unicode::isWhitespace(c.unicode());
     }
 }
@@ -52,9 +56,16 @@ std::vector<QStringView> httpsLinks(QStringView text)
     std::vector<QStringView> links;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype start = text.indexOf(scheme, from, Qt::CaseInsensitive);
-        if (start < 0)
+        // A caseless search folds every character; "://" has no case, so it is found as it is
+        // and the letters before it are compared caselessly.
+        const qsizetype separator = text.indexOf(scheme.sliced(5), from + 5);
+        if (separator < 0)
             return links;
+        const qsizetype start = separator - 5;
+        if (text.sliced(start, 5).compare(scheme.first(5), Qt::CaseInsensitive) != 0) {
+            from = separator - 4;
+            continue;
+        }
         qsizetype end = start + scheme.size();
         while (end < text.size() && !endsLink(text[end]))
             ++end;

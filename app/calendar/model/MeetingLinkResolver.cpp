@@ -18,13 +18,14 @@ namespace {
 const QString wrapperSuffix = QStringLiteral("safelinks.protection.outlook.com");
 
 // The host is the name or, where subdomains count, ends in "." and the name. Hosts here are
-// ASCII (an international one in its encoded form), so ignoring case is plain ASCII case.
-bool isHostOf(QStringView host, QStringView name, bool withSubdomains)
+// ASCII (an international one in its encoded form), so ignoring case is plain ASCII case; a
+// caller that has lower-cased the host may compare it as it is, which costs less.
+bool isHostOf(QStringView host, QStringView name, bool withSubdomains, Qt::CaseSensitivity cs)
 {
-    if (host.compare(name, Qt::CaseInsensitive) == 0)
+    if (host.compare(name, cs) == 0)
         return true;
     return withSubdomains && host.size() > name.size() && host[host.size() - name.size() - 1] == u'.'
-        && host.endsWith(name, Qt::CaseInsensitive);
+        && host.endsWith(name, cs);
 }
 
 struct HostRule {
@@ -32,10 +33,10 @@ struct HostRule {
     std::vector<QString> names;
     bool withSubdomains = false;
 
-    bool matches(QStringView host) const
+    bool matches(QStringView host, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const
     {
         for (const QString& name : names) {
-            if (isHostOf(host, name, withSubdomains))
+            if (isHostOf(host, name, withSubdomains, cs))
                 return true;
         }
         return false;
@@ -120,9 +121,9 @@ const std::vector<Service>& services()
     return table;
 }
 
-bool isWrapperHost(QStringView host)
+bool isWrapperHost(QStringView host, Qt::CaseSensitivity cs = Qt::CaseInsensitive)
 {
-    return isHostOf(host, wrapperSuffix, true);
+    return isHostOf(host, wrapperSuffix, true, cs);
 }
 
 // The target of a wrapped link, when it is one the resolver may look at.
@@ -167,10 +168,36 @@ bool mayBeKnownHost(QStringView candidate)
             return true;
     }
     const QStringView host = authority.first(hostEnd < 0 ? i : hostEnd);
-    if (isWrapperHost(host))
+    // The names are lower case: comparing a lower-cased copy as it is spares a caseless compare
+    // with each of them for each of thousands of links.
+    std::array<char16_t, 256> buffer;
+    if (host.size() > qsizetype(buffer.size()))
+        return true;
+    for (qsizetype k = 0; k < host.size(); ++k) {
+        const char16_t c = host[k].unicode();
+        buffer[k] = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    }
+    const QStringView lowerHost(buffer.data(), host.size());
+    if (isWrapperHost(lowerHost, Qt::CaseSensitive))
         return true;
     for (const Service& service : services()) {
-        if (service.host.matches(host))
+        if (service.host.matches(lowerHost, Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}
+
+// Whether a link that may name a service or a wrapper starts anywhere the searched characters
+// can reach. Where they end takes the grapheme rules over the whole prefix; long notes mostly
+// hold no such link, and a bound of that end settles it. The checks read the text before the
+// "&amp;" replacement and before the cut: an escaped ampersand in an authority is not plain, so
+// it is never ruled out; and a link that the cut shortens keeps its whole authority, or keeps no
+// path, query or fragment and matches nothing.
+bool mayHoldKnownLink(QStringView text)
+{
+    const QStringView reach = text.first(unicode::graphemePrefixLengthBound(text, searchedCharacters));
+    for (QStringView candidate : httpsLinks(reach)) {
+        if (mayBeKnownHost(candidate))
             return true;
     }
     return false;
@@ -178,6 +205,8 @@ bool mayBeKnownHost(QStringView candidate)
 
 std::optional<MeetingLink> firstRecognized(QStringView text)
 {
+    if (text.size() > searchedCharacters && !mayHoldKnownLink(text))
+        return std::nullopt;
     QString searched = text.first(unicode::graphemePrefixLength(text, searchedCharacters)).toString();
     // Notes written as HTML keep their query separators escaped.
     searched.replace(QStringLiteral("&amp;"), QStringLiteral("&"));

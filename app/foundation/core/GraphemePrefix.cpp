@@ -8,6 +8,16 @@
 
 namespace kavel::unicode {
 
+namespace {
+
+// Below U+0300 no two code points form one cluster, except CR LF.
+bool clusterEndsBetween(char16_t before, char16_t after)
+{
+    return before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n');
+}
+
+} // namespace
+
 qsizetype graphemePrefixLength(QStringView text, qsizetype count)
 {
     if (text.size() <= count)
@@ -26,12 +36,11 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
     for (qsizetype clusters = 0; clusters < count && pos < text.size(); ++clusters) {
         const char16_t c = text[pos].unicode();
         const char16_t next = pos + 1 < text.size() ? text[pos + 1].unicode() : u'\0';
-        // Below U+0300 no two code points form one cluster, except CR LF.
         if (c == u'\r' && next == u'\n') {
             pos += 2;
             continue;
         }
-        if ((c < 0x300 && next < 0x300) || !iterator) {
+        if (clusterEndsBetween(c, next) || !iterator) {
             ++pos;
             continue;
         }
@@ -53,6 +62,18 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
         utext_close(utext);
     }
     return std::min(pos, text.size());
+}
+
+qsizetype graphemePrefixLengthBound(QStringView text, qsizetype count)
+{
+    // Every place where a cluster surely ends closes one more cluster, so where the count of them
+    // reaches `count`, at least that many clusters lie before it.
+    qsizetype ends = 0;
+    for (qsizetype pos = 1; pos < text.size(); ++pos) {
+        if (clusterEndsBetween(text[pos - 1].unicode(), text[pos].unicode()) && ++ends == count)
+            return pos;
+    }
+    return text.size();
 }
 
 } // namespace kavel::unicode

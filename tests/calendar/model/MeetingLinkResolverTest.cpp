@@ -203,6 +203,52 @@ TEST(MeetingLinkResolver, OnlyTheFirstHundredThousandCharactersOfATextAreSearche
     EXPECT_EQ(resolve(e)->service, QStringLiteral("Zoom"));
 }
 
+// Long notes are cut after so many characters, however many code units each takes: a link up
+// to the last of them is found whole, one running past it is found cut, one after it not at all.
+TEST(MeetingLinkResolver, TheCutFallsAfterTheSameCharactersWhateverTheirCodeUnits)
+{
+    const QString meet = QStringLiteral("https://meet.google.com/abc-defg-hij");
+    struct Case {
+        const char* what;
+        // One character, repeated before the link.
+        QString character;
+    };
+    const Case cases[] = {
+        {"ascii", QStringLiteral("x")},
+        {"line break of two", QStringLiteral("\r\n")},
+        {"combining accent", QStringLiteral("e\u0301")},
+        {"two combining marks", QStringLiteral("a\u0308\u0323")},
+        {"ideograph", QStringLiteral("\u4F1A")},
+        {"hangul jamo", QStringLiteral("\u1100\u1161")},
+        {"emoji beyond the first plane", QStringLiteral("\U0001F600")},
+        {"emoji with skin tone", QStringLiteral("\U0001F44D\U0001F3FD")},
+        {"flag", QStringLiteral("\U0001F1E9\U0001F1EA")},
+        {"joined family", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+    };
+    struct Place {
+        // Characters of the link that lie beyond the cut.
+        qsizetype pastTheCut;
+        std::optional<QString> expected;
+    };
+    const Place places[] = {
+        {0, meet},
+        {1, meet.chopped(1)},
+        {qsizetype(meet.size()), std::nullopt},
+    };
+    // A join link far beyond the cut, behind many more units: it is never reached.
+    const QString beyond = QStringLiteral(" https://zoom.us/j/9");
+    for (const Case& c : cases) {
+        for (const Place& p : places) {
+            SCOPED_TRACE(std::string(c.what) + ", past the cut: " + std::to_string(p.pastTheCut));
+            // The characters before the link, the space and the link fill the searched length.
+            const qsizetype before = searchedCharacters - 1 - meet.size() + p.pastTheCut;
+            const QString note = c.character.repeated(before) + u' ' + meet + u' ' + c.character.repeated(2'000) + beyond;
+            const std::optional<MeetingLink> link = resolve(eventWith(note));
+            EXPECT_EQ(link ? std::optional(link->url.toString()) : std::nullopt, p.expected);
+        }
+    }
+}
+
 TEST(LinkFinder, ALinkEndsAtSpaceQuotesBracketsTrailingPunctuationAndAnUnopenedParenthesis)
 {
     struct Case {
@@ -218,6 +264,9 @@ TEST(LinkFinder, ALinkEndsAtSpaceQuotesBracketsTrailingPunctuationAndAnUnopenedP
         {u"line\nhttps://a.example/b\ttab", {u"https://a.example/b"}},
         {u"http://only.example and https:// alone", {}},
         {u"\u201Chttps://a.example/z\u201D", {u"https://a.example/z"}},
+        {u"://x ttps://y https:/z xhttps://a.example/c", {u"https://a.example/c"}},
+        {u"https://a.example/d\u00A0x https://b.example/e\vf https://c.example/g\u3000h",
+         {u"https://a.example/d", u"https://b.example/e", u"https://c.example/g"}},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
