@@ -132,7 +132,10 @@ QString SkeletonDateFormat::interval(Date from, Date to, QStringView skeleton, Q
     if (!from.isFinite() || !to.isFinite())
         return QString();
     const auto joined = [&] {
-        return format(from, skeleton, localeIdentifier, zone) + u'\u2013' + format(to, skeleton, localeIdentifier, zone);
+        QString text = format(from, skeleton, localeIdentifier, zone);
+        text += QChar(u'\u2013');
+        text += format(to, skeleton, localeIdentifier, zone);
+        return text;
     };
     const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
     UErrorCode status = U_ZERO_ERROR;
