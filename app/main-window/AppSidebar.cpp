@@ -133,7 +133,7 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
         groupColumn->addWidget(title);
         for (const auto& [section, symbol] : group.sections) {
             auto* row = new PlainButton(QString(), QString::fromLatin1(symbol), list);
-            followLanguage(row, [row, section] { row->setText(kavel::title(section)); });
+            followLanguage(row, [row, shown = section] { row->setText(kavel::title(shown)); });
             row->setObjectName(QStringLiteral("sidebar-") + toText(section));
             row->setSymbolSide(15);
             row->setSpacing(12);
