@@ -13,9 +13,11 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/palette/Palette.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -206,6 +208,32 @@ TEST_F(CalendarConnectionViewTest, ClickingTheEntryAlreadyChosenChangesNothing)
     EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
     EXPECT_TRUE(entry(QStringLiteral("work"))->isChecked());
     EXPECT_EQ(selections, 2);
+}
+
+TEST_F(CalendarConnectionViewTest, AListThatBringsNewEntriesKeepsTheKeyboardOnTheEntryItWasOn)
+{
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
+    CalendarConnectionView connection(*store, calendarServices());
+    connection.show();
+    connection.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&connection));
+    settle();
+    const auto entry = [&connection](const QString& value) -> QRadioButton* {
+        for (QRadioButton* button : connection.findChildren<QRadioButton*>(QStringLiteral("calendarPicker-") + value))
+            if (!button->isHidden())
+                return button;
+        return nullptr;
+    };
+    ASSERT_NE(entry(QString()), nullptr);
+    entry(QString())->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(entry(QString())->hasFocus());
+
+    // A listing that finds one more calendar makes the picker's buttons anew.
+    calendars.push_back({QStringLiteral("home"), QStringLiteral("Home"), QString()});
+    service().refreshAuthorization(true);
+    settle();
+    ASSERT_NE(entry(QStringLiteral("home")), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), entry(QString()));
 }
 
 TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSelectionHook)
