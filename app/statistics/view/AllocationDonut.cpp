@@ -3,7 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsMarks.h"
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/geometry/DonutGeometry.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -48,7 +48,7 @@ void fittedText(QPainter& p, const QRectF& box, const QString& text, QFont font,
 
 } // namespace
 
-AllocationDonut::AllocationDonut(StatisticsView& view, const StatisticsResult& result, QWidget* parent)
+AllocationDonut::AllocationDonut(StatisticsScreen& view, const StatisticsResult& result, QWidget* parent)
     : QWidget(parent), m_view(view), m_allocations(result.allocations), m_total(result.minutes),
       m_mode(title(result.query.mode))
 {

@@ -11,7 +11,7 @@
 
 namespace kavel {
 
-class StatisticsView;
+class StatisticsScreen;
 struct StatisticsResult;
 
 // The ring of all allocations in the result's order, the total and the time mode in its hole;
@@ -19,7 +19,7 @@ struct StatisticsResult;
 class AllocationDonut final : public QWidget, public PaintedPartSource {
     Q_OBJECT
 public:
-    AllocationDonut(StatisticsView& view, const StatisticsResult& result, QWidget* parent);
+    AllocationDonut(StatisticsScreen& view, const StatisticsResult& result, QWidget* parent);
 
     QPointF centre() const;
     double outerRadius() const;
@@ -40,7 +40,7 @@ protected:
 private:
     std::vector<std::int64_t> minutes() const;
 
-    StatisticsView& m_view;
+    StatisticsScreen& m_view;
     std::vector<StatisticsAllocation> m_allocations;
     std::int64_t m_total = 0;
     QString m_mode;

@@ -7,8 +7,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsMarks.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
-#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -93,12 +93,12 @@ std::vector<const StatisticsEntry*> sortedEntries(const std::vector<StatisticsEn
     out.reserve(entries.size());
     for (const StatisticsEntry& e : entries)
         out.push_back(&e);
-    if (sort == StatisticsView::oldestFirst) {
+    if (sort == StatisticsScreen::oldestFirst) {
         // The engine lists each day's entries in block order already; only the days turn round.
         std::stable_sort(out.begin(), out.end(), [](const StatisticsEntry* a, const StatisticsEntry* b) {
             return a->day.secondsSince(b->day) < 0;
         });
-    } else if (sort == StatisticsView::longestFirst) {
+    } else if (sort == StatisticsScreen::longestFirst) {
         std::stable_sort(out.begin(), out.end(), [](const StatisticsEntry* a, const StatisticsEntry* b) {
             const std::int64_t la = a->block.endMinute - a->block.startMinute;
             const std::int64_t lb = b->block.endMinute - b->block.startMinute;
@@ -106,7 +106,7 @@ std::vector<const StatisticsEntry*> sortedEntries(const std::vector<StatisticsEn
                 return la > lb;
             return uuidTextLess(a->block.id, b->block.id);
         });
-    } else if (sort == StatisticsView::byActivity) {
+    } else if (sort == StatisticsScreen::byActivity) {
         // One key per entry, made before sorting: a long log has thousands.
         // The user's locale; without one (the C locale compares code units) the interface's.
         const QLocale locale = QLocale().language() == QLocale::C ? QLocale(toText(AppLocalization::shared().language()))
@@ -148,7 +148,7 @@ QString statusText(BlockKind kind)
     return {};
 }
 
-EntryRowContent entryRowContent(const StatisticsEntry& entry, const StatisticsView& view, const WorklogStore& store)
+EntryRowContent entryRowContent(const StatisticsEntry& entry, const StatisticsScreen& view, const WorklogStore& store)
 {
     const TimeBlock& block = entry.block;
     EntryRowContent c;

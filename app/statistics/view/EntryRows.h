@@ -11,7 +11,7 @@
 
 namespace kavel {
 
-class StatisticsView;
+class StatisticsScreen;
 struct TimeBlock;
 class WorklogStore;
 
@@ -39,7 +39,7 @@ struct EntryRowContent {
     QString net;
     QString notes;
 };
-EntryRowContent entryRowContent(const StatisticsEntry& entry, const StatisticsView& view, const WorklogStore& store);
+EntryRowContent entryRowContent(const StatisticsEntry& entry, const StatisticsScreen& view, const WorklogStore& store);
 
 // The titles of the shown columns over the table's top divider.
 class EntryHeader final : public QWidget {

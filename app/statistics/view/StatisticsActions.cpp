@@ -1,6 +1,6 @@
 #include "statistics/view/StatisticsActions.h"
 
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "store/WorklogStore.h"
 
 #include <algorithm>
@@ -76,14 +76,14 @@ void StatisticsActions::selectReference(WorklogStore& store, const WorklogRefere
     store.navigateApp(section);
 }
 
-void StatisticsActions::showDay(StatisticsView& view, WorklogStore& store, Date day)
+void StatisticsActions::showDay(StatisticsScreen& view, WorklogStore& store, Date day)
 {
     editQuery(store, [day](StatisticsQuery& q) {
         q.period = StatisticsPeriod::custom;
         q.customStart = day;
         q.customEnd = day;
     });
-    view.setTab(StatisticsView::entriesTab);
+    view.setTab(StatisticsScreen::entriesTab);
     store.navigateApp(AppSection::statistics);
 }
 

@@ -8,7 +8,7 @@
 
 namespace kavel {
 
-class StatisticsView;
+class StatisticsScreen;
 class WorklogStore;
 struct WorklogReference;
 
@@ -33,7 +33,7 @@ void selectReference(WorklogStore& store, const WorklogReference& reference, App
 
 // The entries of one day: a custom period of that day in one change of the query, the tab
 // "Entries", then the statistics section.
-void showDay(StatisticsView& view, WorklogStore& store, Date day);
+void showDay(StatisticsScreen& view, WorklogStore& store, Date day);
 
 } // namespace StatisticsActions
 

@@ -13,7 +13,7 @@ class QWidget;
 
 namespace kavel {
 
-class StatisticsView;
+class StatisticsScreen;
 struct StatisticsQuery;
 struct StatisticsReferenceTotal;
 struct StatisticsResult;
@@ -22,13 +22,13 @@ class WorklogStore;
 // What every block of the statistics screen is built from: the screen (its view state), the
 // store (its query and configuration) and the result shown.
 struct BlockContext {
-    StatisticsView& view;
+    StatisticsScreen& view;
     WorklogStore& store;
     const StatisticsResult& result;
 };
 
 // The period and comparison menus, the save-view button and the export button.
-QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* parent);
+QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget* parent);
 // The warning that saved references of the query no longer exist.
 QWidget* buildMissingBanner(QWidget* parent);
 // The five key figures of a result; the meeting figure asks for tags while none are chosen.

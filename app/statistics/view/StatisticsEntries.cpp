@@ -9,7 +9,7 @@
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/StatisticsMarks.h"
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-QWidget* menus(StatisticsView& view, QWidget* parent)
+QWidget* menus(StatisticsScreen& view, QWidget* parent)
 {
     auto* holder = new QWidget(parent);
     auto* row = new QHBoxLayout(holder);
@@ -59,14 +59,14 @@ QWidget* menus(StatisticsView& view, QWidget* parent)
     QMenu* orders = menuOf(*sort);
     orders->setTitle(l10n(u"Sort"));
     auto* group = new QActionGroup(orders);
-    for (const QString& key : {StatisticsView::newestFirst, StatisticsView::oldestFirst, StatisticsView::longestFirst,
-                               StatisticsView::byActivity}) {
+    for (const QString& key : {StatisticsScreen::newestFirst, StatisticsScreen::oldestFirst,
+                               StatisticsScreen::longestFirst, StatisticsScreen::byActivity}) {
         QAction* item = orders->addAction(l10n(key));
         item->setObjectName(QStringLiteral("statisticsSort-") + key);
         item->setCheckable(true);
         item->setChecked(key == view.sort());
         group->addAction(item);
-        QObject::connect(item, &QAction::triggered, &view, [&view, key] { view.setSort(key); });
+        QObject::connect(item, &QAction::triggered, item, [&view, key] { view.setSort(key); });
     }
     row->addWidget(sort);
     StatisticsButton* columns = statisticsMenuButton(l10n(u"Columns"), QStringLiteral("slider.horizontal.3"),
@@ -76,12 +76,12 @@ QWidget* menus(StatisticsView& view, QWidget* parent)
     notes->setObjectName(QStringLiteral("statisticsColumn-notes"));
     notes->setCheckable(true);
     notes->setChecked(view.notes());
-    QObject::connect(notes, &QAction::triggered, &view, [&view](bool on) { view.setNotes(on); });
+    QObject::connect(notes, &QAction::triggered, notes, [&view](bool on) { view.setNotes(on); });
     QAction* net = toggles->addAction(l10n(u"Net time"));
     net->setObjectName(QStringLiteral("statisticsColumn-net"));
     net->setCheckable(true);
     net->setChecked(view.netColumn());
-    QObject::connect(net, &QAction::triggered, &view, [&view](bool on) { view.setNetColumn(on); });
+    QObject::connect(net, &QAction::triggered, net, [&view](bool on) { view.setNetColumn(on); });
     row->addWidget(columns);
     return holder;
 }
@@ -90,7 +90,7 @@ QWidget* menus(StatisticsView& view, QWidget* parent)
 
 QWidget* buildEntries(const BlockContext& context, bool compact, double availableWidth, QWidget* parent)
 {
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     WorklogStore& store = context.store;
     const StatisticsResult& result = context.result;
     auto* surface = new EntriesSurface(parent);
@@ -112,7 +112,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
 
     // Only the shown page is built.
     const std::vector<const StatisticsEntry*> sorted = sortedEntries(result.entries, view.sort());
-    const EntriesPage page = entriesPage(sorted.size(), view.page(), StatisticsView::pageSize, compact);
+    const EntriesPage page = entriesPage(sorted.size(), view.page(), StatisticsScreen::pageSize, compact);
     const std::vector<EntryColumnWidth> columns = entryColumns(compact, availableWidth, view.netColumn(), view.notes());
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("statisticsEntryTable"));
@@ -170,7 +170,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
         all->setObjectName(QStringLiteral("statisticsAllEntries"));
         all->setTextFont(systemFont(10));
         all->setForeground(StatisticsTheme::accentText);
-        QObject::connect(all, &QAbstractButton::clicked, &view, [&view] { view.setTab(StatisticsView::entriesTab); });
+        QObject::connect(all, &QAbstractButton::clicked, all, [&view] { view.setTab(StatisticsScreen::entriesTab); });
         footer->addWidget(all);
     } else {
         const std::size_t shown = page.shownPage;
@@ -181,7 +181,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
         back->setSymbolSide(11);
         back->setPadding({4, 2, 4, 2});
         back->setEnabled(page.canGoBack);
-        QObject::connect(back, &QAbstractButton::clicked, &view,
+        QObject::connect(back, &QAbstractButton::clicked, back,
                          [&view, shown] { view.setPage(shown == 0 ? 0 : shown - 1); });
         footer->addWidget(back);
         auto* next = new PlainButton({}, QStringLiteral("chevron.right"), surface);
@@ -191,7 +191,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
         next->setSymbolSide(11);
         next->setPadding({4, 2, 4, 2});
         next->setEnabled(page.canGoOn);
-        QObject::connect(next, &QAbstractButton::clicked, &view, [&view, shown] { view.setPage(shown + 1); });
+        QObject::connect(next, &QAbstractButton::clicked, next, [&view, shown] { view.setPage(shown + 1); });
         footer->addWidget(next);
     }
     column->addLayout(footer);

@@ -3,8 +3,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/view/StatisticsButton.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
-#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
@@ -52,7 +52,7 @@ protected:
 
 } // namespace
 
-QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* parent)
+QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget* parent)
 {
     auto* actions = new QWidget(parent);
     actions->setObjectName(QStringLiteral("statisticsHeaderActions"));
@@ -100,14 +100,14 @@ QWidget* buildHeaderActions(StatisticsView& view, WorklogStore& store, QWidget* 
     save->setObjectName(QStringLiteral("statisticsSaveView"));
     save->setToolTip(l10n(u"Save view"));
     save->setAccessibleName(l10n(u"Save view"));
-    QObject::connect(save, &QAbstractButton::clicked, &view, [&view, save] { view.showSaveView(save); });
+    QObject::connect(save, &QAbstractButton::clicked, save, [&view, save] { view.showSaveView(save); });
     row->addWidget(save);
 
     auto* exportButton = new StatisticsButton(StatisticsButton::Look::prominent, l10n(u"Export report"),
                                               QStringLiteral("square.and.arrow.up"), actions);
     exportButton->setObjectName(QStringLiteral("statisticsExport"));
     exportButton->setEnabled(result && !view.controller().calculating());
-    QObject::connect(exportButton, &QAbstractButton::clicked, &view, [&view] { view.requestExport(); });
+    QObject::connect(exportButton, &QAbstractButton::clicked, exportButton, [&view] { view.requestExport(); });
     row->addWidget(exportButton);
     return actions;
 }

@@ -8,7 +8,7 @@
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -88,7 +88,7 @@ QLocale displayLocale()
 QWidget* buildHeatmap(const BlockContext& context, QWidget* parent)
 {
     const StatisticsResult& result = context.result;
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     WorklogStore& store = context.store;
     const Calendar& calendar = result.calendar;
     HeatmapGeometry g = heatmapGeometry(result.days, view.heatmapYear(), calendar.localDate(view.now()).year(), calendar);
@@ -112,7 +112,7 @@ QWidget* buildHeatmap(const BlockContext& context, QWidget* parent)
         for (int year : g.years)
             picker->addItem(QString::number(year), year);
         picker->setCurrentIndex(picker->findData(g.year));
-        QObject::connect(picker, &QComboBox::activated, &view,
+        QObject::connect(picker, &QComboBox::activated, picker,
                          [&view, picker](int index) { view.setHeatmapYear(picker->itemData(index).toInt()); });
         column->addWidget(picker, 0, Qt::AlignLeft);
     } else {

@@ -6,9 +6,9 @@
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/MetricCard.h"
 #include "statistics/view/StatisticsButton.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 
 #include <QAbstractButton>
@@ -112,8 +112,8 @@ QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
         }
         auto* button = new CardButton(card, row);
         button->setObjectName(QStringLiteral("statisticsChooseMeetingTags"));
-        StatisticsView& view = context.view;
-        QObject::connect(button, &QAbstractButton::clicked, &view,
+        StatisticsScreen& view = context.view;
+        QObject::connect(button, &QAbstractButton::clicked, button,
                          [&view] { view.presentTagSetup(StatisticsTagSetup::meetings); });
         layout->addWidget(button, 1);
     }

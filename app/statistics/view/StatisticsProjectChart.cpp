@@ -6,7 +6,7 @@
 #include "statistics/view/AllocationDonut.h"
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
@@ -33,7 +33,7 @@ ToneLabel* text(const QString& value, double size, PaletteColor tone, QWidget* p
     return label;
 }
 
-QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation, std::int64_t maximum,
+QWidget* legendRow(StatisticsScreen& view, const StatisticsAllocation& allocation, std::int64_t maximum,
                    int durationWidth, QWidget* parent)
 {
     const QString id = allocation.id;
@@ -57,7 +57,7 @@ QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation,
     duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(duration);
     row->setFixedHeight(14);
-    QObject::connect(row, &QAbstractButton::clicked, &view, [&view, id] { view.selectAllocation(id); });
+    QObject::connect(row, &QAbstractButton::clicked, row, [&view, id] { view.selectAllocation(id); });
     return row;
 }
 
@@ -66,7 +66,7 @@ QWidget* legendRow(StatisticsView& view, const StatisticsAllocation& allocation,
 QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
 {
     const StatisticsResult& result = context.result;
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     WorklogStore& store = context.store;
     auto* card = new StatisticsCard(l10n(u"Time by project"), QString(), parent);
     card->setObjectName(QStringLiteral("statisticsProjectChart"));
@@ -91,7 +91,7 @@ QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
         mark->setTextFont(systemFont(11));
         mark->setForeground(StatisticsTheme::accentText);
         mark->setLeading(true);
-        QObject::connect(mark, &QAbstractButton::clicked, &view,
+        QObject::connect(mark, &QAbstractButton::clicked, mark,
                          [&view] { view.presentTagSetup(StatisticsTagSetup::projects); });
         content->addWidget(mark, 0, Qt::AlignLeft);
         QLabel* hint = wrappedTokenLabel(card, 10, QFont::Normal, Palette::muted, QStringLiteral("statisticsProjectHint"));

@@ -6,7 +6,7 @@
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -45,7 +45,7 @@ struct FigureColumns {
 QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTotal& total, std::int64_t maximum,
                       AppSection kind, const FigureColumns& columns, QWidget* parent)
 {
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     WorklogStore& store = context.store;
     const WorklogReference reference = total.reference;
     const QString id = reference.id();

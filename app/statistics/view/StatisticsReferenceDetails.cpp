@@ -9,8 +9,8 @@
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SymbolImage.h"
@@ -77,7 +77,7 @@ ToneLabel* rowText(const QString& text, QWidget* parent, PaletteColor tone, doub
 }
 
 struct RowContext {
-    StatisticsView& view;
+    StatisticsScreen& view;
     WorklogStore& store;
     const StatisticsResult& result;
     AppSection section;
@@ -146,8 +146,8 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     entries->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     entries->setMinimumWidth(80);
     line->addWidget(entries);
-    StatisticsView& view = context.view;
-    QObject::connect(header, &QAbstractButton::clicked, &view, [&view, id] { view.toggleExpanded(id); });
+    StatisticsScreen& view = context.view;
+    QObject::connect(header, &QAbstractButton::clicked, header, [&view, id] { view.toggleExpanded(id); });
     column->addWidget(header);
     if (!expanded)
         return row;
@@ -220,7 +220,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     auto* rename = new QPushButton(l10n(u"Rename…"), row);
     rename->setObjectName(QStringLiteral("statisticsRename-") + id);
     rename->setAutoDefault(false);
-    QObject::connect(rename, &QPushButton::clicked, &view, [&view, reference] { view.renameReference(reference); });
+    QObject::connect(rename, &QPushButton::clicked, rename, [&view, reference] { view.renameReference(reference); });
     actions->addWidget(rename);
     column->addLayout(actions);
     return row;
@@ -267,8 +267,8 @@ QWidget* buildReferenceDetails(const BlockContext& context, QWidget* parent)
         if (section == AppSection::projects) {
             auto* setup = new StatisticsButton(StatisticsButton::Look::prominent, l10n(u"Mark tags as projects"), {}, empty);
             setup->setObjectName(QStringLiteral("statisticsProjectSetup"));
-            StatisticsView& view = context.view;
-            QObject::connect(setup, &QAbstractButton::clicked, &view,
+            StatisticsScreen& view = context.view;
+            QObject::connect(setup, &QAbstractButton::clicked, setup,
                              [&view] { view.presentTagSetup(StatisticsTagSetup::projects); });
             column->addWidget(setup, 0, Qt::AlignLeft);
         }

@@ -5,8 +5,8 @@
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsCard.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
-#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
@@ -56,7 +56,7 @@ QWidget* buildReports(const BlockContext& context, QWidget* parent)
     auto* exportButton = new KavelButton(l10n(u"Export statistics…"), true, statistics);
     exportButton->setObjectName(QStringLiteral("statisticsReportExport"));
     exportButton->setEnabled(!context.view.controller().calculating());
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     QObject::connect(exportButton, &QPushButton::clicked, statistics, [&view] { view.requestExport(); });
     figures->addWidget(exportButton);
     statistics->content()->addLayout(figures);

@@ -4,8 +4,7 @@
 #include "persistence/WorklogSnapshot.h"
 #include "statistics/export/StatisticsExportSnapshot.h"
 #include "statistics/model/AppSection.h"
-#include "statistics/view/StatisticsTagSetup.h"
-#include "statistics/view/StatisticsTheme.h"
+#include "statistics/view/StatisticsScreen.h"
 
 #include <QWidget>
 
@@ -33,54 +32,41 @@ class WorklogStore;
 // with period and comparison, the blocks of the section for the controller's current result,
 // and a status line. It never calculates: it hands snapshots of the store to the controller.
 // It stays built while the timeline shows, and then asks for nothing.
-class StatisticsView final : public QWidget {
+class StatisticsView final : public QWidget, public StatisticsScreen {
     Q_OBJECT
 public:
     static inline const QString tabKey = QStringLiteral("KavelWorklog.statisticsTab.v1");
-    static inline const QString overviewTab = QStringLiteral("Overview");
-    static inline const QString timeTab = QStringLiteral("Time");
-    static inline const QString entriesTab = QStringLiteral("Entries");
-    static constexpr std::size_t pageSize = 30;
-    // The entries table's orders, in menu order; each is also its menu text's catalogue key.
-    static inline const QString newestFirst = QStringLiteral("Newest first");
-    static inline const QString oldestFirst = QStringLiteral("Oldest first");
-    static inline const QString longestFirst = QStringLiteral("Longest first");
-    static inline const QString byActivity = QStringLiteral("Activity");
 
     // Takes the controller over. `defaults` keeps the chosen tab; null: the tab is not kept.
     StatisticsView(WorklogStore& store, Date now, StatisticsController* controller, Defaults* defaults,
                    QWidget* parent = nullptr);
     ~StatisticsView() override;
 
-    StatisticsController& controller() const { return *m_controller; }
-    Date now() const { return m_now; }
+    StatisticsController& controller() const override { return *m_controller; }
+    Date now() const override { return m_now; }
     // A new minute asks for a new result.
     void setNow(Date now);
 
     const QString& tab() const { return m_tab; }
-    void setTab(const QString& tab);
-    std::size_t page() const { return m_page; }
-    void setPage(std::size_t page);
-    bool weeklyBars() const { return m_weeklyBars; }
-    void setWeeklyBars(bool weekly);
-    const std::optional<Date>& selectedDay() const { return m_selectedDay; }
-    // Kept for the next result; the work chart repaints itself, nothing else is built again.
-    void setSelectedDay(std::optional<Date> day) { m_selectedDay = day; }
-    const std::optional<int>& heatmapYear() const { return m_heatmapYear; }
-    void setHeatmapYear(int year);
-    const QString& sort() const { return m_sort; }
-    void setSort(const QString& sort);
-    bool notes() const { return m_notes; }
-    void setNotes(bool on);
-    bool netColumn() const { return m_netColumn; }
-    void setNetColumn(bool on);
+    void setTab(const QString& tab) override;
+    std::size_t page() const override { return m_page; }
+    void setPage(std::size_t page) override;
+    bool weeklyBars() const override { return m_weeklyBars; }
+    void setWeeklyBars(bool weekly) override;
+    const std::optional<Date>& selectedDay() const override { return m_selectedDay; }
+    void setSelectedDay(std::optional<Date> day) override { m_selectedDay = day; }
+    const std::optional<int>& heatmapYear() const override { return m_heatmapYear; }
+    void setHeatmapYear(int year) override;
+    const QString& sort() const override { return m_sort; }
+    void setSort(const QString& sort) override;
+    bool notes() const override { return m_notes; }
+    void setNotes(bool on) override;
+    bool netColumn() const override { return m_netColumn; }
+    void setNetColumn(bool on) override;
 
-    // One allocation or reference id has one colour and one name on the whole screen.
-    StatisticsTheme::ChartColor color(const QString& id) const;
-    QString allocationName(const QString& id) const;
-    // The entries of one allocation: the filter, the tab "Entries", then the statistics section
-    // (which the store may refuse; filter and tab stay).
-    void selectAllocation(const QString& id);
+    StatisticsTheme::ChartColor color(const QString& id) const override;
+    QString allocationName(const QString& id) const override;
+    void selectAllocation(const QString& id) override;
 
     // Asks the controller for a result of the store as it stands; nothing outside the five
     // statistics sections.
@@ -89,28 +75,25 @@ public:
     // The sheets; tests replace them so that nothing modal opens.
     using ExportPresenter = std::function<void(const StatisticsExportSnapshot&)>;
     void setExportPresenter(ExportPresenter presenter) { m_presentExport = std::move(presenter); }
-    void requestExport();
+    void requestExport() override;
 
-    // The save-view popover below `anchor`, its name field empty.
-    void showSaveView(QWidget* anchor);
+    void showSaveView(QWidget* anchor) override;
     bool saveViewShown() const;
     SaveViewPopover* saveViewPopover() const { return m_saveView; }
 
-    // The tag setup sheet for a role: a new sheet each time, offering the "#" references of the
-    // current result; `tagSetup` holds the role until it closes.
-    void presentTagSetup(StatisticsTagSetup role);
+    // `tagSetup` holds the role of the tag setup sheet until it closes.
+    void presentTagSetup(StatisticsTagSetup role) override;
     const std::optional<StatisticsTagSetup>& tagSetup() const { return m_tagSetup; }
 
-    // The reference rows that show their roles and actions; kept while rows come and go.
-    const std::set<QString>& expandedReferenceIDs() const { return m_expandedReferenceIDs; }
-    void toggleExpanded(const QString& referenceID);
+    const std::set<QString>& expandedReferenceIDs() const override { return m_expandedReferenceIDs; }
+    void toggleExpanded(const QString& referenceID) override;
 
     // Asks for a reference's new name (the field starts with its name as written); none:
     // cancelled. The program sets the modal dialog; without one nothing is renamed.
     using RenamePresenter = std::function<std::optional<QString>(const WorklogReference& reference, QWidget* parent)>;
     void setRenamePresenter(RenamePresenter presenter) { m_presentRename = std::move(presenter); }
     bool hasRenamePresenter() const { return bool(m_presentRename); }
-    void renameReference(const WorklogReference& reference);
+    void renameReference(const WorklogReference& reference) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

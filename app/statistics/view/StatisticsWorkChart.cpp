@@ -6,7 +6,7 @@
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
-#include "statistics/view/StatisticsView.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/WorkChart.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -52,7 +52,7 @@ QWidget* legend(const BlockContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     const std::vector<StatisticsAllocation>& allocations = context.result.allocations;
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     for (std::size_t i = 0; i < allocations.size() && i < 4; ++i) {
         const QString id = allocations[i].id;
         auto* entry = new StatisticsRowButton(row);
@@ -66,7 +66,7 @@ QWidget* legend(const BlockContext& context, QWidget* parent)
         ToneLabel* name = caption(view.allocationName(id), 10, entry);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(name);
-        QObject::connect(entry, &QAbstractButton::clicked, &view, [&view, id] { view.selectAllocation(id); });
+        QObject::connect(entry, &QAbstractButton::clicked, entry, [&view, id] { view.selectAllocation(id); });
         layout->addWidget(entry);
     }
     if (allocations.size() >= 5) {
@@ -93,7 +93,7 @@ QWidget* legend(const BlockContext& context, QWidget* parent)
 QWidget* buildWorkChart(const BlockContext& context, QWidget* parent)
 {
     const StatisticsResult& result = context.result;
-    StatisticsView& view = context.view;
+    StatisticsScreen& view = context.view;
     auto* card = new StatisticsCard(l10n(u"Work over time"), TimelineLogic::durationLabel(result.minutes), parent);
     card->setObjectName(QStringLiteral("statisticsWorkCard"));
     QVBoxLayout* content = card->content();
@@ -116,7 +116,7 @@ QWidget* buildWorkChart(const BlockContext& context, QWidget* parent)
                                             {}, grouping);
         button->setObjectName(weekly ? QStringLiteral("statisticsGroupWeek") : QStringLiteral("statisticsGroupDay"));
         button->setSelected(weekly ? (view.weeklyBars() || forced) : (!view.weeklyBars() && !forced));
-        QObject::connect(button, &QAbstractButton::clicked, &view, [&view, weekly] { view.setWeeklyBars(weekly); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [&view, weekly] { view.setWeeklyBars(weekly); });
         segments->addWidget(button);
     }
     grouping->setEnabled(!forced);

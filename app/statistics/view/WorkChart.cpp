@@ -6,8 +6,8 @@
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsMarks.h"
+#include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
-#include "statistics/view/StatisticsView.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -100,7 +100,7 @@ QString hoursLabel(double hours)
 
 } // namespace
 
-WorkChart::WorkChart(StatisticsView& view, WorklogStore& store, const StatisticsResult& result, QWidget* parent)
+WorkChart::WorkChart(StatisticsScreen& view, WorklogStore& store, const StatisticsResult& result, QWidget* parent)
     : QWidget(parent), m_view(view), m_store(store), m_calendar(result.calendar)
 {
     // Before anything asks for the widget's accessible element, which is then kept.
@@ -148,7 +148,7 @@ void WorkChart::explore()
         q.customStart = start;
         q.customEnd = end;
     });
-    m_view.setTab(StatisticsView::entriesTab);
+    m_view.setTab(StatisticsScreen::entriesTab);
 }
 
 void WorkChart::layOut()

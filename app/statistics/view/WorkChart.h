@@ -14,7 +14,7 @@ class QAbstractButton;
 
 namespace kavel {
 
-class StatisticsView;
+class StatisticsScreen;
 struct StatisticsResult;
 class WorklogStore;
 
@@ -24,7 +24,7 @@ class WorklogStore;
 class WorkChart final : public QWidget, public PaintedPartSource {
     Q_OBJECT
 public:
-    WorkChart(StatisticsView& view, WorklogStore& store, const StatisticsResult& result, QWidget* parent);
+    WorkChart(StatisticsScreen& view, WorklogStore& store, const StatisticsResult& result, QWidget* parent);
 
     bool weekly() const { return m_weekly; }
     const std::vector<StatisticsDay>& bars() const { return m_bars; }
@@ -57,7 +57,7 @@ private:
     void placeCallout();
     void selectAt(QPointF point);
 
-    StatisticsView& m_view;
+    StatisticsScreen& m_view;
     WorklogStore& m_store;
     Calendar m_calendar;
     bool m_weekly = false;
