@@ -3,7 +3,7 @@
 #include "companion/controller/CompanionController.h"
 #include "companion/window/CompanionCalendarHint.h"
 #include "companion/window/CompanionControls.h"
-#include "companion/window/CompanionSection.h"
+#include "companion/window/CompanionPart.h"
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace kavel {
 
 CompanionSection::CompanionSection(QWidget* parent) : QWidget(parent)
@@ -46,11 +44,6 @@ bool CompanionSection::sync()
     m_content->show();
     CompanionControls::setShown(*this, shown);
     return true;
-}
-
-CompanionPart::CompanionPart(std::function<QString()> inputs, std::function<bool(QWidget&)> build, QWidget* parent)
-    : CompanionSection(parent), m_inputs(std::move(inputs)), m_build(std::move(build))
-{
 }
 
 } // namespace kavel

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace kavel {
@@ -34,21 +34,6 @@ protected:
 private:
     std::optional<QString> m_built;
     QWidget* m_content = nullptr;
-};
-
-// A part defined in place by its inputs and its build, for the rows of a larger part.
-class CompanionPart final : public CompanionSection {
-    Q_OBJECT
-public:
-    CompanionPart(std::function<QString()> inputs, std::function<bool(QWidget&)> build, QWidget* parent = nullptr);
-
-protected:
-    QString inputs() const override { return m_inputs(); }
-    bool build(QWidget& content) override { return m_build(content); }
-
-private:
-    std::function<QString()> m_inputs;
-    std::function<bool(QWidget&)> m_build;
 };
 
 } // namespace kavel
