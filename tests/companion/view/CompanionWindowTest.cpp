@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +262,9 @@ TEST_F(CompanionWindowTest, ReviewPickersKeepTheirLimitsAndRemovingAsksFirst)
     Q_EMIT pauseStart->editingFinished();
     settle();
     EXPECT_EQ(controller->session()->intervals[1].start, at(today, 10));
+    // The picker shows the start that was kept, not the one refused.
+    EXPECT_EQ(pickers("companionIntervalStart")[1]->time(), QTime(10, 0))
+        << pickers("companionIntervalStart")[1]->time().toString().toStdString();
     QDateTimeEdit* lastEnd = pickers("companionIntervalEnd")[2];
     lastEnd->setDateTime(QDateTime(today, QTime(13, 0)));
     Q_EMIT lastEnd->editingFinished();
@@ -372,13 +377,14 @@ TEST_F(CompanionWindowTest, TheDaylightFiguresFollowTheClockAndRealChangesStillS
     ASSERT_FALSE(state.isNull());
     EXPECT_EQ(find<QLabel>(QStringLiteral("companionDaylightState")), state.data());
     EXPECT_NE(state->text(), before);
-    // A change of what the window lists still builds it anew.
+    // A change of what the window lists still shows, in the part that lists it; the daylight,
+    // which does not show it, keeps its label.
     controller->update([](CompanionSession& s) { s.title = QStringLiteral("Angebot"); }, std::nullopt, false);
     controller->setArea(0);
     settle();
     auto* back = find<QAbstractButton>(QStringLiteral("companionReturnNow"));
     ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(state.isNull() || !state->isVisibleTo(window.get()));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("companionDaylightState")), state.data());
     bool titled = false;
     for (QLabel* l : back->findChildren<QLabel*>())
         titled = titled || l->text() == u"Angebot";
@@ -520,6 +526,73 @@ TEST_F(CompanionWindowTest, MeetingCardsComeWithinReachAndTheEndedCardLetsTheMee
     EXPECT_EQ(find(QStringLiteral("companionMeetingEnded")), nullptr);
     EXPECT_FALSE(controller->active()->calendarEnd.has_value());
     EXPECT_EQ(controller->active()->title, u"Standup");
+}
+
+// A change that only one part of the window shows leaves the others as the user has them: the
+// words being typed keep their text, selection, focus and undo history, and an open menu stays open.
+TEST_F(CompanionWindowTest, AChangeOfOnePartLeavesTheEditorAndAnOpenMenuAsTheUserHasThem)
+{
+    ScopedLanguage german(AppLanguage::de);
+    CompanionWindow& w = open();
+    w.resize(390, 600);
+    startSession();
+    settle();
+    QPointer<ReferenceTextView> note = find<ReferenceTextView>(CompanionController::noteEditor);
+    ASSERT_FALSE(note.isNull());
+    QTest::mouseClick(note->viewport(), Qt::LeftButton);
+    QTest::keyClicks(note, QStringLiteral("Entwurf"));
+    settle();
+    QTextCursor cursor = note->textCursor();
+    const int end = cursor.position();
+    ASSERT_GE(end, 4);
+    cursor.setPosition(end - 1);
+    cursor.setPosition(end - 4, QTextCursor::KeepAnchor);
+    note->setTextCursor(cursor);
+    const QString typed = note->toPlainText();
+    ASSERT_TRUE(typed.contains(u"Entwurf")) << typed.toStdString();
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"another session waits to be checked",
+         [&] {
+             CompanionJournal journal = store->companionJournal();
+             journal.sessions.push_back(reviewSession({interval(1, at(today, 8), at(today, 9))}, 2));
+             store->setCompanionJournal(journal);
+         }},
+        {"the day gets an entry", [&] { store->setBlocks({block(1, 480, 540)}); }},
+        {"the figure is hidden", [&] { controller->setCharacterVisible(false); }},
+        {"the daylight is hidden", [&] { controller->setMotivation(false); }},
+        {"a minute passes", [&] { runFor(60); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        settle();
+        ASSERT_FALSE(note.isNull());
+        EXPECT_EQ(find<ReferenceTextView>(CompanionController::noteEditor), note.data());
+        EXPECT_TRUE(note->hasFocus());
+        EXPECT_EQ(note->toPlainText(), typed);
+        EXPECT_EQ(note->textCursor().anchor(), end - 1);
+        EXPECT_EQ(note->textCursor().position(), end - 4);
+        EXPECT_TRUE(note->document()->isUndoAvailable());
+    }
+
+    // The settings menu stays open while the user changes the area under it.
+    auto* settings = find<QToolButton>(QStringLiteral("companionSettings"));
+    ASSERT_NE(settings, nullptr);
+    QPointer<QMenu> menu = settings->menu();
+    ASSERT_FALSE(menu.isNull());
+    menu->popup(settings->mapToGlobal(QPoint(0, settings->height())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu && menu->isVisible(); }, 2000));
+    controller->setArea(0);
+    settle();
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_NE(find(QStringLiteral("companionReturnNow")), nullptr);
+    menu->close();
 }
 
 } // namespace KAVEL_TEST_SCOPE
