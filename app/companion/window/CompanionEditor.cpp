@@ -177,6 +177,9 @@ CompanionEditor::CompanionEditor(CompanionController& controller, CompanionAlert
 
     labelRow(true);
     column->addWidget(m_slots[2] = slot());
+    // The work points sit inset on a field of their own, like a sheet of notes.
+    m_slots[2]->setObjectName(CompanionController::noteAnchor);
+    m_slots[2]->layout()->setContentsMargins(10, 10, 10, 10);
     m_speech = new CompanionSpeechStatus(controller, std::move(openSettings), this);
     column->addWidget(m_speech);
     m_review = new CompanionReview(controller, alerts, this);
@@ -302,6 +305,10 @@ bool CompanionEditor::sync()
     }
     for (CompanionPart* part : m_parts)
         built = part->sync() || built;
+    if (const QColor fillColour = Palette::input.resolve(*this); fillColour != m_noteFill) {
+        m_noteFill = fillColour;
+        fill(m_slots[2], fillColour, 9);
+    }
     m_duration->setText(CompanionLogic::durationLabel(session->duration(m_controller.now())));
     for (CompanionSection* section : std::initializer_list<CompanionSection*>{m_speech, m_review, m_hint})
         built = section->sync() || built;

@@ -4,6 +4,7 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -59,6 +60,8 @@ private:
     std::optional<AppLanguage> m_editorLanguage;
     std::array<ReferenceEditor, 3> m_editors;
     std::array<QWidget*, 3> m_slots{};
+    // The colour the note's rounded field was last filled with; it follows the look.
+    QColor m_noteFill;
     QPointer<ReferenceTextView> m_title;
     QPointer<ReferenceTextView> m_references;
     QPointer<ReferenceTextView> m_note;

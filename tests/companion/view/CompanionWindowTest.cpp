@@ -184,6 +184,11 @@ TEST_F(CompanionWindowTest, EveryAreaTakesTheApplicationsLookAlsoWhenItChangesWh
             }
             if (area == 1) {
                 EXPECT_EQ(editors, 3);
+                // The work points sit inset on the look's input field.
+                QWidget* field = find(CompanionController::noteAnchor);
+                ASSERT_NE(field, nullptr);
+                const QPoint inset = field->mapTo(&w, QPoint(5, field->height() / 2));
+                EXPECT_EQ(picture.pixelColor(inset).name(), Palette::input.resolve(c.look).name());
             }
             savePicture(w, QStringLiteral("companion-window-area%1-").arg(area) + QString::fromLatin1(c.name));
         }
