@@ -16,10 +16,11 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "workflows/reports/ReportExporter.h"
 #include "workflows/reports/SavedReportFileView.h"
 
 #include <QApplication>
@@ -269,7 +270,7 @@ void AIReportView::exportCSV()
     try {
         if (std::optional<SavedReportFile> file =
                 ReportFileExport::save(m_session.context()->report, ReportFileFormat::csv, m_store.isPracticeMode(), {},
-                                       *m_services.chooser))
+                                       *m_services.chooser, ReportExporter()))
             showSaved(std::move(*file));
     } catch (const std::exception& error) {
         m_session.setError(describeExportError(error));

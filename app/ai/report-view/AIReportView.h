@@ -6,9 +6,9 @@
 #include "domain/features/WorklogReport.h"
 #include "domain/references/ReferenceIndex.h"
 #include "foundation/core/Date.h"
+#include "ui/export/SavedReportFile.h"
 #include "workflows/reports/AIReportHooks.h"
 #include "workflows/reports/DefaultAppOpener.h"
-#include "workflows/reports/SavedReportFile.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,10 +6,10 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportPdfLayout.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportPdfLayout.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workflows/reports/SavedReportFile.h"
+#include "ui/export/SavedReportFile.h"
 
 #include <QByteArray>
 #include <QString>

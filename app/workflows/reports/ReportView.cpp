@@ -1,10 +1,7 @@
 #include "workflows/reports/ReportView.h"
 
-#include "workflows/reports/FileChooser.h"
 #include "workflows/reports/ReportDayList.h"
-#include "workflows/reports/ReportFileExport.h"
 #include "workflows/reports/ReportProjects.h"
-#include "workflows/reports/ReportRenderingError.h"
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -17,6 +14,9 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
 #include "workflows/model/AIAvailability.h"
 

@@ -4,11 +4,11 @@
 #include "workflows/reports/DefaultAppOpener.h"
 #include "workflows/reports/OverlayParts.h"
 #include "workflows/reports/ReportExporter.h"
-#include "workflows/reports/ReportFileFormat.h"
-#include "workflows/reports/SavedReportFile.h"
 
 #include "domain/models/ReportPreferences.h"
 #include "foundation/core/Date.h"
+#include "ui/export/ReportFileFormat.h"
+#include "ui/export/SavedReportFile.h"
 #include "workflows/model/WeekReportContext.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
-#include "workflows/reports/ReportView.h"
 #include "workflows/model/AIAvailability.h"
 #include "workflows/reports/ReportDayList.h"
+#include "workflows/reports/ReportView.h"
 #include "workflows/reports/SavedReportFileView.h"
 
-#include "FakeFileChooser.h"
 #include "store/EditingTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/export/FakeFileChooser.h"
 #include "workflows/support/OverlayTestSupport.h"
 
 #include "domain/timeline/TimelineLogic.h"

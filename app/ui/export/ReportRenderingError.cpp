@@ -1,4 +1,4 @@
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"

@@ -1,4 +1,4 @@
-#include "statistics/export/StatisticsExportView.h"
+#include "statistics/view/StatisticsExportView.h"
 
 #include "statistics/export/StatisticsExporter.h"
 
@@ -6,11 +6,11 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
-#include "workflows/reports/FileChooser.h"
 #include "workflows/reports/OverlayParts.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportRenderingError.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

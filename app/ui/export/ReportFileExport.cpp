@@ -1,7 +1,7 @@
-#include "workflows/reports/ReportFileExport.h"
+#include "ui/export/ReportFileExport.h"
 
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportExporter.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportExporting.h"
 
 #include "persistence/BackupError.h"
 
@@ -15,12 +15,6 @@ QString ReportFileExport::suggestedName(ReportFileFormat format, bool practice)
 {
     return (practice ? QStringLiteral("KavelWorklog-Practice") : QStringLiteral("KavelWorklog")) + u'.' +
            toText(format);
-}
-
-std::optional<SavedReportFile> ReportFileExport::save(const WorklogReport& report, ReportFileFormat format,
-                                                      bool practice, const SaveFile& saveFile, FileChooser& chooser)
-{
-    return save(report, format, practice, saveFile, chooser, ReportExporter());
 }
 
 std::optional<SavedReportFile> ReportFileExport::save(const WorklogReport& report, ReportFileFormat format,

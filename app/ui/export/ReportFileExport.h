@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workflows/reports/ReportFileFormat.h"
-#include "workflows/reports/SavedReportFile.h"
+#include "ui/export/ReportFileFormat.h"
+#include "ui/export/SavedReportFile.h"
 
 #include "domain/features/WorklogReport.h"
 
@@ -35,9 +35,6 @@ struct ReportFileExport {
     static std::optional<SavedReportFile> save(const WorklogReport& report, ReportFileFormat format, bool practice,
                                                const SaveFile& saveFile, FileChooser& chooser,
                                                const ReportExporting& exporter);
-    // The same with the report exporter.
-    static std::optional<SavedReportFile> save(const WorklogReport& report, ReportFileFormat format, bool practice,
-                                               const SaveFile& saveFile, FileChooser& chooser);
 
     // Writes through a temporary file beside `path` that replaces it only once complete; throws FileSystemError.
     static void writeAtomically(const QString& path, const QByteArray& data);
