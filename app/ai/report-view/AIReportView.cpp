@@ -16,6 +16,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/BackgroundExport.h"
 #include "ui/export/FileChooser.h"
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -200,7 +202,7 @@ AIReportFiltering::Groups AIReportView::groups() const
 
 bool AIReportView::canGenerate() const
 {
-    if (!m_controller.ready() || m_controller.busy() || m_session.busy())
+    if (!m_controller.ready() || m_controller.busy() || m_session.busy() || m_exporting)
         return false;
     const WorklogReport filtered = filteredReport();
     return std::any_of(filtered.days.begin(), filtered.days.end(),
@@ -210,7 +212,8 @@ bool AIReportView::canGenerate() const
 bool AIReportView::canSend() const
 {
     return m_controller.ready() && !m_session.text().isEmpty() && !unicode::isBlank(m_request) &&
-           !m_session.busy() && !m_controller.busy() && AIUnresolvedReference::find(m_request, known()).empty();
+           !m_session.busy() && !m_controller.busy() && !m_exporting &&
+           AIUnresolvedReference::find(m_request, known()).empty();
 }
 
 // --- actions
@@ -252,14 +255,52 @@ void AIReportView::copyText()
 
 void AIReportView::exportPDF()
 {
-    if (m_session.text().isEmpty())
+    if (m_session.text().isEmpty() || m_exporting)
         return;
-    try {
-        if (std::optional<SavedReportFile> file = AIReportExport::save(m_session, *m_services.chooser))
-            showSaved(std::move(*file));
-    } catch (const std::exception& error) {
-        m_session.setError(describeExportError(error));
-    }
+    // Only the text of this moment counts as exported, whatever a running request brings meanwhile.
+    const QString text = AIReportExport::text(m_session);
+    const QString draft = m_session.text();
+    const std::int64_t revision = m_session.revision();
+    setExporting(true);
+    // Set and written off the GUI thread, on copies of their own; between them the panel, which
+    // comes only once the document exists.
+    auto bytes = std::make_shared<QByteArray>();
+    runExportWork(
+        *this,
+        [bytes, text, render = m_services.renderPDF] { *bytes = render ? render(text) : AIReportExport::pdf(text); },
+        [this, bytes, draft, revision](const std::exception_ptr& failure) {
+            if (failure)
+                return exportFinished(std::nullopt, failure);
+            m_exportProgress->hide();
+            const std::optional<QString> path =
+                m_services.chooser->chooseSaveFile(AIReportExport::suggestedName(), contentType(ReportFileFormat::pdf));
+            if (!path)
+                return exportFinished(std::nullopt, nullptr);
+            m_exportProgress->show();
+            auto saved = std::make_shared<std::optional<SavedReportFile>>();
+            runExportWork(
+                *this, [saved, bytes, path = *path] { *saved = AIReportExport::writeChecked(path, *bytes); },
+                [this, saved, draft, revision](const std::exception_ptr& written) {
+                    if (!written && m_session.text() == draft && m_session.revision() == revision)
+                        m_session.exported();
+                    exportFinished(std::move(*saved), written);
+                });
+        });
+}
+
+void AIReportView::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    refresh();
+}
+
+void AIReportView::exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure)
+{
+    setExporting(false);
+    if (failure)
+        m_session.setError(describeExportError(failure));
+    else if (saved)
+        showSaved(std::move(*saved));
 }
 
 void AIReportView::exportCSV()
@@ -306,6 +347,9 @@ void AIReportView::showSaved(SavedReportFile file)
 
 bool AIReportView::mayClose()
 {
+    // The file being written is finished first.
+    if (m_exporting)
+        return false;
     return AIReportExport::mayClose(m_session, *m_services.closePrompt, *m_services.chooser);
 }
 

@@ -86,16 +86,26 @@ QByteArray pdf(const QString& text)
 std::optional<SavedReportFile> save(AIReportSession& session, FileChooser& chooser)
 {
     const QByteArray bytes = pdf(text(session));
-    const std::optional<QString> path =
-        chooser.chooseSaveFile(QStringLiteral("KavelWorklog-Report.pdf"), contentType(ReportFileFormat::pdf));
+    const std::optional<QString> path = chooser.chooseSaveFile(suggestedName(), contentType(ReportFileFormat::pdf));
     if (!path)
         return std::nullopt;
-    ReportFileExport::writeAtomically(*path, bytes);
-    const QByteArray onDisk = ReportFileExport::readBounded(*path, bytes.size());
-    if (onDisk != bytes)
-        throw FileSystemError(l10n(u"Die gespeicherte Datei %@ stimmt nicht mit dem Bericht überein.", {*path}));
+    SavedReportFile saved = writeChecked(*path, bytes);
     session.exported();
-    return SavedReportFile{QUuid::createUuid(), QUrl::fromLocalFile(*path), onDisk, ReportFileFormat::pdf, false};
+    return saved;
+}
+
+QString suggestedName()
+{
+    return QStringLiteral("KavelWorklog-Report.pdf");
+}
+
+SavedReportFile writeChecked(const QString& path, const QByteArray& bytes)
+{
+    ReportFileExport::writeAtomically(path, bytes);
+    const QByteArray onDisk = ReportFileExport::readBounded(path, bytes.size());
+    if (onDisk != bytes)
+        throw FileSystemError(l10n(u"Die gespeicherte Datei %@ stimmt nicht mit dem Bericht überein.", {path}));
+    return SavedReportFile{QUuid::createUuid(), QUrl::fromLocalFile(path), onDisk, ReportFileFormat::pdf, false};
 }
 
 bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser)

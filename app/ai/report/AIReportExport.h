@@ -34,6 +34,12 @@ QByteArray pdf(const QString& text);
 // report exported. None when the user cancelled. Throws the rendering error, the write or read
 // error, or a FileSystemError naming a file that does not read back as written.
 std::optional<SavedReportFile> save(AIReportSession& session, FileChooser& chooser);
+// The file name the panel suggests.
+QString suggestedName();
+// Writes `bytes` atomically to `path` and reads the file back; the saved file when it is equal to
+// what was written. Throws the write or read error, or the FileSystemError of a file that does not
+// read back as written. Touches no session, so that it may run off the GUI thread.
+SavedReportFile writeChecked(const QString& path, const QByteArray& bytes);
 
 // Whether the caller may go on (close, generate anew, edit elsewhere). A report that is neither
 // dirty nor busy goes without asking; otherwise `prompt` asks. Going back keeps everything; an

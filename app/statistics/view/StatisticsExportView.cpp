@@ -6,6 +6,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/BackgroundExport.h"
 #include "ui/export/FileChooser.h"
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
@@ -14,9 +15,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFutureWatcher>
 #include <QProgressBar>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,37 +180,24 @@ void StatisticsExportView::save()
     m_errorLabel->hide();
     setWriting(true);
     // The work gets its own copies: the sheet may be gone by the time it ends.
-    auto work = [render = m_render, result = m_result, format = m_format, notes = includeNotes(),
-                 entries = includeEntries(), path = *path]() -> std::exception_ptr {
-        try {
+    runExportWork(
+        *this,
+        [render = m_render, result = m_result, format = m_format, notes = includeNotes(), entries = includeEntries(),
+         path = *path] {
             // Rendered in full before anything is written: a failure leaves an existing file untouched.
             const QByteArray bytes = render(*result, format, notes, entries);
             ReportFileExport::writeAtomically(path, bytes);
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    };
-    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const std::exception_ptr failure = watcher->result();
-        watcher->deleteLater();
-        setWriting(false);
-        if (!failure) {
-            accept();
-            return;
-        }
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            m_error = describeExportError(error);
-        } catch (...) {
-            m_error = describeExportError(std::runtime_error("export"));
-        }
-        m_errorLabel->setText(*m_error);
-        m_errorLabel->show();
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+        },
+        [this](const std::exception_ptr& failure) {
+            setWriting(false);
+            if (!failure) {
+                accept();
+                return;
+            }
+            m_error = describeExportError(failure);
+            m_errorLabel->setText(*m_error);
+            m_errorLabel->show();
+        });
 }
 
 } // namespace kavel

@@ -36,6 +36,13 @@ struct ReportFileExport {
                                                const SaveFile& saveFile, FileChooser& chooser,
                                                const ReportExporting& exporter);
 
+    // The steps of save, for a caller that runs the slow ones off the GUI thread. The rendering
+    // with `exporter`; throws its error.
+    static QByteArray render(const WorklogReport& report, ReportFileFormat format, const ReportExporting& exporter);
+    // The file at `target` as the preview shows it: what is on disk, not what was meant to be
+    // written, under a new id. Throws FileSystemError.
+    static SavedReportFile readBack(const QUrl& target, ReportFileFormat format, bool practice);
+
     // Writes through a temporary file beside `path` that replaces it only once complete; throws FileSystemError.
     static void writeAtomically(const QString& path, const QByteArray& data);
     // Reads a regular file, never more than `limit` + 1 bytes (more than `limit` tells the caller it is

@@ -3,6 +3,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
 
+#include <stdexcept>
+
 namespace kavel {
 
 QString ReportRenderingError::description() const
@@ -15,6 +17,17 @@ QString describeExportError(const std::exception& error)
     if (const auto* rendering = dynamic_cast<const ReportRenderingError*>(&error))
         return rendering->description();
     return describe(error);
+}
+
+QString describeExportError(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return describeExportError(error);
+    } catch (...) {
+        return describeExportError(std::runtime_error("export"));
+    }
 }
 
 } // namespace kavel
