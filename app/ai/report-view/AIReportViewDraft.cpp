@@ -13,6 +13,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/ExportProgress.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
@@ -131,12 +132,7 @@ QWidget* AIReportView::buildDraftColumn()
     exports->addStretch(1);
     column->addWidget(m_exportRow);
     // A long report takes a moment to set and write: the window says it works.
-    m_exportProgress = new QProgressBar(pane);
-    m_exportProgress->setObjectName(QStringLiteral("aiReportExportProgress"));
-    m_exportProgress->setRange(0, 0);
-    m_exportProgress->setTextVisible(false);
-    m_exportProgress->setAccessibleName(l10n(u"Exporting…"));
-    m_exportProgress->hide();
+    m_exportProgress = exportProgress(QStringLiteral("aiReportExportProgress"), pane);
     column->addWidget(m_exportProgress);
     column->addWidget(new Divider(pane));
 

@@ -7,6 +7,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/export/BackgroundExport.h"
+#include "ui/export/ExportProgress.h"
 #include "ui/export/FileChooser.h"
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
@@ -121,12 +122,7 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
     column->addWidget(m_errorLabel);
 
     // A long report (years of entries with their notes) takes seconds: the sheet says it works.
-    m_progress = new QProgressBar;
-    m_progress->setObjectName(QStringLiteral("statisticsExportProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(l10n(u"Exporting…"));
-    m_progress->hide();
+    m_progress = exportProgress(QStringLiteral("statisticsExportProgress"));
     column->addWidget(m_progress);
 
     auto* buttons = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/export/BackgroundExport.h"
+#include "ui/export/ExportProgress.h"
 #include "ui/export/FileChooser.h"
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
@@ -405,12 +406,7 @@ QWidget* ReportView::actions()
     m_errorLabel->setWordWrap(true);
     layout->addWidget(m_errorLabel);
     // A long report takes seconds: the view says it works.
-    m_exportProgress = new QProgressBar;
-    m_exportProgress->setObjectName(QStringLiteral("reportExportProgress"));
-    m_exportProgress->setRange(0, 0);
-    m_exportProgress->setTextVisible(false);
-    m_exportProgress->setAccessibleName(l10n(u"Exporting…"));
-    m_exportProgress->hide();
+    m_exportProgress = exportProgress(QStringLiteral("reportExportProgress"));
     layout->addWidget(m_exportProgress);
     auto* row = new QHBoxLayout;
     row->addWidget(overlayLabel(l10n(u"Auswertung · keine vollständige Sicherung"), 10, QFont::Normal, Palette::muted));

@@ -11,6 +11,7 @@
 #include "support/WidgetLookup.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/WidgetApplicationAppearance.h"
+#include "ui/export/HeldRendering.h"
 #include "ui/export/PdfStamps.h"
 #include "ui/palette/Palette.h"
 #include "ui/support/AppearanceFakes.h"
@@ -22,12 +23,8 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <tuple>
 
 namespace kavel {
@@ -567,16 +564,9 @@ TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)
 TEST_F(ReportWindow, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
 {
     // A renderer that holds the document until the test lets it go, and notes where it ran.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::atomic<bool> rendering = false;
-    std::atomic<bool> onGuiThread = true;
-    QThread* gui = QThread::currentThread();
-    renderPDF = [&, released](const QString& text) {
-        onGuiThread = QThread::currentThread() == gui;
-        rendering = true;
-        // Bounded, so that a rendering on the window's thread cannot hang the test.
-        released.wait_for(std::chrono::seconds(5));
+    auto held = std::make_shared<HeldRendering>();
+    renderPDF = [held](const QString& text) {
+        held->hold();
         return AIReportExport::pdf(text);
     };
     open(report(-1, false));
@@ -585,8 +575,8 @@ TEST_F(ReportWindow, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
     chooser->answer = target;
     button(u"aiReportPDF"_s).click();
     // Back from the click while the document is still being set: the window goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rendering.load(); }, 5000));
-    EXPECT_FALSE(onGuiThread.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started(); }, 5000));
+    EXPECT_FALSE(held->onGuiThread());
     EXPECT_TRUE(view->isExporting());
     EXPECT_TRUE(chooser->asked.isEmpty()) << "the panel comes once the document exists";
     EXPECT_TRUE(shownIn(*view, u"aiReportExportProgress"_s));
@@ -599,7 +589,7 @@ TEST_F(ReportWindow, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
     EXPECT_TRUE(prompt->asked.empty());
     savePicture(*sheet, u"ai-report-exporting"_s);
 
-    release.set_value();
+    held->release();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000));
     ASSERT_TRUE(view->saved());
     EXPECT_FALSE(view->session().dirty());

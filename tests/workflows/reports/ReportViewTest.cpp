@@ -7,6 +7,7 @@
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "ui/export/FakeFileChooser.h"
+#include "ui/export/HeldRendering.h"
 #include "ui/export/PdfStamps.h"
 #include "workflows/support/OverlayTestSupport.h"
 
@@ -28,11 +29,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <atomic>
-#include <chrono>
-#include <future>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -476,19 +472,12 @@ public:
     QByteArray csv(const WorklogReport& report) const override { return ReportExporter().csv(report); }
     QByteArray pdf(const WorklogReport& report) const override
     {
-        onGuiThread = QThread::currentThread() == gui;
-        rendering = true;
-        // Bounded, so that a rendering on the window's thread cannot hang the test.
-        released.wait_for(std::chrono::seconds(5));
+        held.hold();
         return ReportExporter().pdf(report);
     }
     QString text(const WorklogReport& report) const override { return ReportExporter().text(report); }
 
-    QThread* gui = QThread::currentThread();
-    mutable std::atomic<bool> rendering = false;
-    mutable std::atomic<bool> onGuiThread = true;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    HeldRendering held;
 };
 
 TEST(ReportViewTest, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
@@ -503,8 +492,8 @@ TEST(ReportViewTest, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
     f.chooser->answer = target;
     f.ui.click(QStringLiteral("reportExportPDF"));
     // Back from the click while the document is still being set: the window goes on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held->rendering.load(); }, 5000));
-    EXPECT_FALSE(held->onGuiThread.load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->held.started(); }, 5000));
+    EXPECT_FALSE(held->held.onGuiThread());
     EXPECT_TRUE(view.isExporting());
     EXPECT_TRUE(f.chooser->saves.empty()) << "the panel comes once the document exists";
     auto* progress = f.ui.find<QProgressBar>(QStringLiteral("reportExportProgress"));
@@ -520,7 +509,7 @@ TEST(ReportViewTest, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
     EXPECT_TRUE(f.store->reportPresented());
     savePicture(f.ui.window, QStringLiteral("report-exporting"));
 
-    held->release.set_value();
+    held->held.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isExporting(); }, 20000));
     ASSERT_TRUE(view.exportedFile());
     ASSERT_EQ(f.chooser->saves.size(), 1u);
