@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -257,6 +258,13 @@ void AIReportView::exportPDF()
 {
     if (m_session.text().isEmpty() || m_exporting)
         return;
+    startExport([this](std::optional<SavedReportFile> saved, const std::exception_ptr& failure) {
+        exportFinished(std::move(saved), failure);
+    });
+}
+
+void AIReportView::startExport(ExportDone done)
+{
     // Only the text of this moment counts as exported, whatever a running request brings meanwhile.
     const QString text = AIReportExport::text(m_session);
     const QString draft = m_session.text();
@@ -268,24 +276,46 @@ void AIReportView::exportPDF()
     runExportWork(
         *this,
         [bytes, text, render = m_services.renderPDF] { *bytes = render ? render(text) : AIReportExport::pdf(text); },
-        [this, bytes, draft, revision](const std::exception_ptr& failure) {
+        [this, bytes, draft, revision, done](const std::exception_ptr& failure) {
             if (failure)
-                return exportFinished(std::nullopt, failure);
+                return done(std::nullopt, failure);
             m_exportProgress->hide();
             const std::optional<QString> path =
                 m_services.chooser->chooseSaveFile(AIReportExport::suggestedName(), contentType(ReportFileFormat::pdf));
             if (!path)
-                return exportFinished(std::nullopt, nullptr);
+                return done(std::nullopt, nullptr);
             m_exportProgress->show();
             auto saved = std::make_shared<std::optional<SavedReportFile>>();
             runExportWork(
                 *this, [saved, bytes, path = *path] { *saved = AIReportExport::writeChecked(path, *bytes); },
-                [this, saved, draft, revision](const std::exception_ptr& written) {
+                [this, saved, draft, revision, done](const std::exception_ptr& written) {
                     if (!written && m_session.text() == draft && m_session.revision() == revision)
                         m_session.exported();
-                    exportFinished(std::move(*saved), written);
+                    done(std::move(*saved), written);
                 });
         });
+}
+
+std::optional<SavedReportFile> AIReportView::exportWaiting()
+{
+    // The close guard needs its answer before it returns: the window waits for the file, painting
+    // and showing its progress meanwhile, as it does over the save panel.
+    QEventLoop loop;
+    std::optional<SavedReportFile> saved;
+    std::exception_ptr failure;
+    bool ended = false;
+    startExport([&](std::optional<SavedReportFile> file, const std::exception_ptr& error) {
+        setExporting(false);
+        saved = std::move(file);
+        failure = error;
+        ended = true;
+        loop.quit();
+    });
+    if (!ended)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (failure)
+        std::rethrow_exception(failure);
+    return saved;
 }
 
 void AIReportView::setExporting(bool exporting)
@@ -350,7 +380,8 @@ bool AIReportView::mayClose()
     // The file being written is finished first.
     if (m_exporting)
         return false;
-    return AIReportExport::mayClose(m_session, *m_services.closePrompt, *m_services.chooser);
+    return AIReportExport::mayClose(m_session, *m_services.closePrompt, *m_services.chooser,
+                                    [this](AIReportSession&) { return exportWaiting(); });
 }
 
 bool AIReportView::closeGuard()

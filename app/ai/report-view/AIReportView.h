@@ -138,6 +138,9 @@ private:
     void sessionChanged();
     bool mayClose();
     void showSaved(SavedReportFile file);
+    using ExportDone = std::function<void(std::optional<SavedReportFile>, const std::exception_ptr&)>;
+    void startExport(ExportDone done);
+    std::optional<SavedReportFile> exportWaiting();
     void setExporting(bool exporting);
     void exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure);
     const std::vector<WorklogReference>& known() const { return m_index.references; }

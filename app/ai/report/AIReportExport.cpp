@@ -108,14 +108,14 @@ SavedReportFile writeChecked(const QString& path, const QByteArray& bytes)
     return SavedReportFile{QUuid::createUuid(), QUrl::fromLocalFile(path), onDisk, ReportFileFormat::pdf, false};
 }
 
-bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser)
+bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser, const ExportPDF& exportPDF)
 {
     if (!session.dirty() && !session.busy())
         return true;
     switch (prompt.ask(!session.text().isEmpty())) {
     case AIReportClosePrompt::Answer::exportPDF:
         try {
-            if (!save(session, chooser))
+            if (!(exportPDF ? exportPDF(session) : save(session, chooser)))
                 return false;
         } catch (const std::exception& error) {
             session.setError(describeExportError(error));

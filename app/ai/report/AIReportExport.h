@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kavel {
@@ -45,7 +46,10 @@ SavedReportFile writeChecked(const QString& path, const QByteArray& bytes);
 // dirty nor busy goes without asking; otherwise `prompt` asks. Going back keeps everything; an
 // export that fails (its message into the session's error) or is cancelled keeps it too;
 // discarding, or a successful export, cancels the running request and lets the caller go on.
-bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser);
+// The export is `exportPDF` (a window's, which sets the file off its thread) or, without one, save.
+using ExportPDF = std::function<std::optional<SavedReportFile>(AIReportSession&)>;
+bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser,
+              const ExportPDF& exportPDF = {});
 
 } // namespace AIReportExport
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -522,6 +523,45 @@ TEST_F(ReportWindow, EveryWayOutGoesThroughTheCloseGuard)
         // Gone from the screen, the window no longer guards the store.
         EXPECT_FALSE(store->resolveAIChanges());
     }
+}
+
+// The close guard needs its answer at once: the window waits for the file, but it is still set
+// off its thread with the progress shown.
+TEST_F(ReportWindow, TheCloseGuardsExportIsSetOffTheWindowsThreadToo)
+{
+    auto held = std::make_shared<HeldRendering>();
+    renderPDF = [held](const QString& text) {
+        held->hold();
+        return AIReportExport::pdf(text);
+    };
+    open(report(-1, false));
+    view->session().manualEdit(u"Entwurf"_s);
+    prompt->answer = Answer::exportPDF;
+    const QString target = folder.filePath(u"Abschluss.pdf"_s);
+    chooser->answer = target;
+    // Looks at the window while the document is held, then lets it go.
+    bool progressShown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!held->started())
+            return;
+        watch.stop();
+        progressShown = shownIn(*view, u"aiReportExportProgress"_s) && view->isExporting();
+        held->release();
+    });
+    watch.start();
+    ASSERT_TRUE(store->resolveAIChanges());
+    EXPECT_TRUE(store->resolveAIChanges()());
+    EXPECT_TRUE(held->started());
+    EXPECT_FALSE(held->onGuiThread());
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(view->isExporting());
+    EXPECT_FALSE(view->session().dirty());
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(withoutStamps(written.readAll()),
+              withoutStamps(AIReportExport::pdf(AIReportExport::text(view->session()))));
 }
 
 TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)
