@@ -17,8 +17,8 @@
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/export/FileChooser.h"
 #include "ui/palette/Palette.h"
-#include "workflows/reports/FileChooser.h"
 #include "workflows/reports/FileDialogs.h"
 
 #include <QCheckBox>

@@ -51,7 +51,7 @@
 #include "shell/ReopenChannel.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 #include "ui/window/WindowActivation.h"
 #include "shell/WindowRegistry.h"
 #include "settings/SettingsServices.h"

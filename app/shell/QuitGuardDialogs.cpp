@@ -1,7 +1,7 @@
 #include "shell/QuitGuardDialogs.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -12,8 +12,8 @@
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/AppAppearance.h"
+#include "ui/export/FileChooser.h"
 #include "ui/support/AppearanceFakes.h"
-#include "workflows/reports/FileChooser.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -16,20 +16,24 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/BackgroundExport.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "workflows/reports/ReportExporter.h"
 #include "workflows/reports/SavedReportFileView.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -199,7 +203,7 @@ AIReportFiltering::Groups AIReportView::groups() const
 
 bool AIReportView::canGenerate() const
 {
-    if (!m_controller.ready() || m_controller.busy() || m_session.busy())
+    if (!m_controller.ready() || m_controller.busy() || m_session.busy() || m_exporting)
         return false;
     const WorklogReport filtered = filteredReport();
     return std::any_of(filtered.days.begin(), filtered.days.end(),
@@ -209,7 +213,8 @@ bool AIReportView::canGenerate() const
 bool AIReportView::canSend() const
 {
     return m_controller.ready() && !m_session.text().isEmpty() && !unicode::isBlank(m_request) &&
-           !m_session.busy() && !m_controller.busy() && AIUnresolvedReference::find(m_request, known()).empty();
+           !m_session.busy() && !m_controller.busy() && !m_exporting &&
+           AIUnresolvedReference::find(m_request, known()).empty();
 }
 
 // --- actions
@@ -251,14 +256,81 @@ void AIReportView::copyText()
 
 void AIReportView::exportPDF()
 {
-    if (m_session.text().isEmpty())
+    if (m_session.text().isEmpty() || m_exporting)
         return;
-    try {
-        if (std::optional<SavedReportFile> file = AIReportExport::save(m_session, *m_services.chooser))
-            showSaved(std::move(*file));
-    } catch (const std::exception& error) {
-        m_session.setError(describeExportError(error));
-    }
+    startExport([this](std::optional<SavedReportFile> saved, const std::exception_ptr& failure) {
+        exportFinished(std::move(saved), failure);
+    });
+}
+
+void AIReportView::startExport(ExportDone done)
+{
+    // Only the text of this moment counts as exported, whatever a running request brings meanwhile.
+    const QString text = AIReportExport::text(m_session);
+    const QString draft = m_session.text();
+    const std::int64_t revision = m_session.revision();
+    setExporting(true);
+    // Set and written off the GUI thread, on copies of their own; between them the panel, which
+    // comes only once the document exists.
+    auto bytes = std::make_shared<QByteArray>();
+    runExportWork(
+        *this,
+        [bytes, text, render = m_services.renderPDF] { *bytes = render ? render(text) : AIReportExport::pdf(text); },
+        [this, bytes, draft, revision, done](const std::exception_ptr& failure) {
+            if (failure)
+                return done(std::nullopt, failure);
+            m_exportProgress->hide();
+            const std::optional<QString> path =
+                m_services.chooser->chooseSaveFile(AIReportExport::suggestedName(), contentType(ReportFileFormat::pdf));
+            if (!path)
+                return done(std::nullopt, nullptr);
+            m_exportProgress->show();
+            auto saved = std::make_shared<std::optional<SavedReportFile>>();
+            runExportWork(
+                *this, [saved, bytes, path = *path] { *saved = AIReportExport::writeChecked(path, *bytes); },
+                [this, saved, draft, revision, done](const std::exception_ptr& written) {
+                    if (!written && m_session.text() == draft && m_session.revision() == revision)
+                        m_session.exported();
+                    done(std::move(*saved), written);
+                });
+        });
+}
+
+std::optional<SavedReportFile> AIReportView::exportWaiting()
+{
+    // The close guard needs its answer before it returns: the window waits for the file, painting
+    // and showing its progress meanwhile, as it does over the save panel.
+    QEventLoop loop;
+    std::optional<SavedReportFile> saved;
+    std::exception_ptr failure;
+    bool ended = false;
+    startExport([&](std::optional<SavedReportFile> file, const std::exception_ptr& error) {
+        setExporting(false);
+        saved = std::move(file);
+        failure = error;
+        ended = true;
+        loop.quit();
+    });
+    if (!ended)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (failure)
+        std::rethrow_exception(failure);
+    return saved;
+}
+
+void AIReportView::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    refresh();
+}
+
+void AIReportView::exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure)
+{
+    setExporting(false);
+    if (failure)
+        m_session.setError(describeExportError(failure));
+    else if (saved)
+        showSaved(std::move(*saved));
 }
 
 void AIReportView::exportCSV()
@@ -269,7 +341,7 @@ void AIReportView::exportCSV()
     try {
         if (std::optional<SavedReportFile> file =
                 ReportFileExport::save(m_session.context()->report, ReportFileFormat::csv, m_store.isPracticeMode(), {},
-                                       *m_services.chooser))
+                                       *m_services.chooser, ReportExporter()))
             showSaved(std::move(*file));
     } catch (const std::exception& error) {
         m_session.setError(describeExportError(error));
@@ -305,7 +377,11 @@ void AIReportView::showSaved(SavedReportFile file)
 
 bool AIReportView::mayClose()
 {
-    return AIReportExport::mayClose(m_session, *m_services.closePrompt, *m_services.chooser);
+    // The file being written is finished first.
+    if (m_exporting)
+        return false;
+    return AIReportExport::mayClose(m_session, *m_services.closePrompt, *m_services.chooser,
+                                    [this](AIReportSession&) { return exportWaiting(); });
 }
 
 bool AIReportView::closeGuard()

@@ -6,13 +6,14 @@
 #include "domain/features/WorklogReport.h"
 #include "domain/references/ReferenceIndex.h"
 #include "foundation/core/Date.h"
+#include "ui/export/SavedReportFile.h"
 #include "workflows/reports/AIReportHooks.h"
 #include "workflows/reports/DefaultAppOpener.h"
-#include "workflows/reports/SavedReportFile.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,8 @@ public:
         std::function<void(const QString&)> copyText;
         // Opens a saved file from its sheet; empty: xdg-open.
         DefaultAppOpener opener;
+        // Sets the report's text as a PDF, off the GUI thread; empty: AIReportExport::pdf.
+        std::function<QByteArray(const QString&)> renderPDF;
     };
 
     AIReportView(WorklogStore& store, WorklogReport report, Date now, LocalAIController& controller,
@@ -81,6 +84,9 @@ public:
     const std::set<QString>& filters() const { return m_filters; }
     // The file saved last while its sheet is open.
     const std::optional<SavedReportFile>& saved() const { return m_saved; }
+    // While a PDF renders or writes its file off the GUI thread; the window waits for it before it
+    // closes.
+    bool isExporting() const { return m_exporting; }
 
     // --- what the window shows, computed from its state on every use
     WorklogReport filteredReport() const;
@@ -132,6 +138,11 @@ private:
     void sessionChanged();
     bool mayClose();
     void showSaved(SavedReportFile file);
+    using ExportDone = std::function<void(std::optional<SavedReportFile>, const std::exception_ptr&)>;
+    void startExport(ExportDone done);
+    std::optional<SavedReportFile> exportWaiting();
+    void setExporting(bool exporting);
+    void exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure);
     const std::vector<WorklogReference>& known() const { return m_index.references; }
 
     WorklogStore& m_store;
@@ -153,6 +164,7 @@ private:
     std::optional<SavedReportFile> m_saved;
     std::size_t m_turnCount = 0;
     bool m_shown = false;
+    bool m_exporting = false;
     AISheetWatch* m_sheetWatch = nullptr;
     bool m_filtersExpanded = false;
     AILookRefresh m_lookRefresh{*this, [this] { refresh(); }};
@@ -182,6 +194,7 @@ private:
     ReferenceTextView* m_text = nullptr;
     QLabel* m_highlightHint = nullptr;
     QWidget* m_exportRow = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
     QWidget* m_cards = nullptr;
     QVBoxLayout* m_cardRows = nullptr;
     ReferenceTextView* m_requestView = nullptr;

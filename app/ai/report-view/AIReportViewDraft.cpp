@@ -13,11 +13,13 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/ExportProgress.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -129,6 +131,9 @@ QWidget* AIReportView::buildDraftColumn()
     exportButton(l10n(u"CSV"), QStringLiteral("aiReportCSV"), &AIReportView::exportCSV);
     exports->addStretch(1);
     column->addWidget(m_exportRow);
+    // A long report takes a moment to set and write: the window says it works.
+    m_exportProgress = exportProgress(QStringLiteral("aiReportExportProgress"), pane);
+    column->addWidget(m_exportProgress);
     column->addWidget(new Divider(pane));
 
     auto* conversation = new QScrollArea(pane);
@@ -187,7 +192,9 @@ void AIReportView::refreshDraft()
     m_undo->setEnabled(!m_session.history().empty() && !busy);
     reportEditor().updateView(*m_text);
     m_highlightHint->setVisible(!m_session.highlights().empty());
-    m_exportRow->setEnabled(!m_session.text().isEmpty());
+    m_exportRow->setEnabled(!m_session.text().isEmpty() && !m_exporting);
+    m_exportProgress->setVisible(m_exporting);
+    m_close->setEnabled(!m_exporting);
     refreshConversation();
     requestEditor().updateView(*m_requestView);
     m_resolver->refresh();

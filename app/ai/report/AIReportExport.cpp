@@ -6,10 +6,10 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportPdfLayout.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportPdfLayout.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -86,26 +86,36 @@ QByteArray pdf(const QString& text)
 std::optional<SavedReportFile> save(AIReportSession& session, FileChooser& chooser)
 {
     const QByteArray bytes = pdf(text(session));
-    const std::optional<QString> path =
-        chooser.chooseSaveFile(QStringLiteral("KavelWorklog-Report.pdf"), contentType(ReportFileFormat::pdf));
+    const std::optional<QString> path = chooser.chooseSaveFile(suggestedName(), contentType(ReportFileFormat::pdf));
     if (!path)
         return std::nullopt;
-    ReportFileExport::writeAtomically(*path, bytes);
-    const QByteArray onDisk = ReportFileExport::readBounded(*path, bytes.size());
-    if (onDisk != bytes)
-        throw FileSystemError(l10n(u"Die gespeicherte Datei %@ stimmt nicht mit dem Bericht überein.", {*path}));
+    SavedReportFile saved = writeChecked(*path, bytes);
     session.exported();
-    return SavedReportFile{QUuid::createUuid(), QUrl::fromLocalFile(*path), onDisk, ReportFileFormat::pdf, false};
+    return saved;
 }
 
-bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser)
+QString suggestedName()
+{
+    return QStringLiteral("KavelWorklog-Report.pdf");
+}
+
+SavedReportFile writeChecked(const QString& path, const QByteArray& bytes)
+{
+    ReportFileExport::writeAtomically(path, bytes);
+    const QByteArray onDisk = ReportFileExport::readBounded(path, bytes.size());
+    if (onDisk != bytes)
+        throw FileSystemError(l10n(u"Die gespeicherte Datei %@ stimmt nicht mit dem Bericht überein.", {path}));
+    return SavedReportFile{QUuid::createUuid(), QUrl::fromLocalFile(path), onDisk, ReportFileFormat::pdf, false};
+}
+
+bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser, const ExportPDF& exportPDF)
 {
     if (!session.dirty() && !session.busy())
         return true;
     switch (prompt.ask(!session.text().isEmpty())) {
     case AIReportClosePrompt::Answer::exportPDF:
         try {
-            if (!save(session, chooser))
+            if (!(exportPDF ? exportPDF(session) : save(session, chooser)))
                 return false;
         } catch (const std::exception& error) {
             session.setError(describeExportError(error));

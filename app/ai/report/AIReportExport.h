@@ -1,10 +1,11 @@
 #pragma once
 
-#include "workflows/reports/SavedReportFile.h"
+#include "ui/export/SavedReportFile.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace kavel {
@@ -34,12 +35,21 @@ QByteArray pdf(const QString& text);
 // report exported. None when the user cancelled. Throws the rendering error, the write or read
 // error, or a FileSystemError naming a file that does not read back as written.
 std::optional<SavedReportFile> save(AIReportSession& session, FileChooser& chooser);
+// The file name the panel suggests.
+QString suggestedName();
+// Writes `bytes` atomically to `path` and reads the file back; the saved file when it is equal to
+// what was written. Throws the write or read error, or the FileSystemError of a file that does not
+// read back as written. Touches no session, so that it may run off the GUI thread.
+SavedReportFile writeChecked(const QString& path, const QByteArray& bytes);
 
 // Whether the caller may go on (close, generate anew, edit elsewhere). A report that is neither
 // dirty nor busy goes without asking; otherwise `prompt` asks. Going back keeps everything; an
 // export that fails (its message into the session's error) or is cancelled keeps it too;
 // discarding, or a successful export, cancels the running request and lets the caller go on.
-bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser);
+// The export is `exportPDF` (a window's, which sets the file off its thread) or, without one, save.
+using ExportPDF = std::function<std::optional<SavedReportFile>(AIReportSession&)>;
+bool mayClose(AIReportSession& session, AIReportClosePrompt& prompt, FileChooser& chooser,
+              const ExportPDF& exportPDF = {});
 
 } // namespace AIReportExport
 

@@ -8,7 +8,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
-#include "workflows/reports/ReportExporter.h"
+#include "ui/export/CsvText.h"
 
 #include <QStringList>
 

@@ -10,8 +10,8 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
-#include "workflows/reports/ReportPdfLayout.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/ReportPdfLayout.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "statistics/engine/StatisticsController.h"
-#include "statistics/export/StatisticsExportView.h"
+#include "statistics/view/StatisticsExportView.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsBlocks.h"
 #include "statistics/view/StatisticsButton.h"
@@ -16,7 +16,7 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/palette/Palette.h"
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

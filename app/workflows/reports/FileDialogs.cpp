@@ -1,7 +1,7 @@
 #include "workflows/reports/FileDialogs.h"
 
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportFileExport.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"

@@ -4,6 +4,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
+#include "ui/export/CsvText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -52,26 +53,6 @@ QString csvDate(Date day, const Calendar& calendar)
     return calendar.localDate(day).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// One cell as csvCell writes it, appended to a file's text without a copy of its own.
-void appendCsvCell(QString& out, const QString& text)
-{
-    // A spreadsheet runs such a cell as a formula; the apostrophe makes it text. The guard reads
-    // the trimmed text, but the prefix goes before the untrimmed one. A leading tab or carriage
-    // return is guarded as well, since some spreadsheets drop it and read on.
-    const auto formulaStart = [](QChar c) { return c == u'=' || c == u'+' || c == u'-' || c == u'@'; };
-    const auto first = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
-    const bool guarded = (first != text.end() && formulaStart(*first)) ||
-                         (!text.isEmpty() && (text.front() == u'\t' || text.front() == u'\r'));
-    out += u'"';
-    if (guarded)
-        out += u'\'';
-    if (text.contains(u'"'))
-        out += QString(text).replace(u'"', QStringLiteral("\"\""));
-    else
-        out += text;
-    out += u'"';
-}
-
 } // namespace
 
 QString ReportExporter::totals(const TimeSummary& s)
@@ -92,7 +73,7 @@ QString ReportExporter::totals(const TimeSummary& s)
 QString ReportExporter::csvCell(const QString& text)
 {
     QString cell;
-    appendCsvCell(cell, text);
+    CsvText::appendCell(cell, text);
     return cell;
 }
 
@@ -157,22 +138,6 @@ QByteArray ReportExporter::csvFile(const std::vector<QStringList>& rows)
         text.endRow();
     }
     return text.bytes();
-}
-
-void CsvText::cell(const QString& text)
-{
-    if (m_rowOpen)
-        m_text += u';';
-    else if (m_anyRow)
-        m_text += QStringLiteral("\r\n");
-    m_rowOpen = true;
-    m_anyRow = true;
-    appendCsvCell(m_text, text);
-}
-
-QByteArray CsvText::bytes() const
-{
-    return QByteArrayLiteral("\xEF\xBB\xBF") + m_text.toUtf8();
 }
 
 QString ReportExporter::text(const WorklogReport& report) const

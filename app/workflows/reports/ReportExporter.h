@@ -1,9 +1,8 @@
 #pragma once
 
-#include "workflows/reports/ReportExporting.h"
-
 #include "domain/features/TimeSummary.h"
 #include "domain/models/TimeBlock.h"
+#include "ui/export/ReportExporting.h"
 
 #include <QStringList>
 
@@ -30,23 +29,6 @@ public:
     static QByteArray csvFile(const std::vector<QStringList>& rows);
     // The title line of a block: "08:00–09:30  Title  (1 h 30 Min.)".
     static QString blockLine(const TimeBlock& block);
-};
-
-// The text of a CSV file as ReportExporter::csvFile writes it, one cell after the other, for
-// files too long to hold as rows first.
-class CsvText {
-public:
-    explicit CsvText(qsizetype expectedSize = 0) { m_text.reserve(expectedSize); }
-
-    void cell(const QString& text);
-    void endRow() { m_rowOpen = false; }
-    // The file: UTF-8 after a byte-order mark.
-    QByteArray bytes() const;
-
-private:
-    QString m_text;
-    bool m_rowOpen = false;
-    bool m_anyRow = false;
 };
 
 } // namespace kavel

@@ -1,8 +1,8 @@
 // The PDF rendering of the report exporter: styled paragraphs flowed into one column of A4 pages.
 #include "workflows/reports/ReportExporter.h"
 
-#include "workflows/reports/ReportPdfLayout.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/ReportPdfLayout.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/l10n/AppLocalization.h"

@@ -1,10 +1,7 @@
 #include "workflows/reports/ReportView.h"
 
-#include "workflows/reports/FileChooser.h"
 #include "workflows/reports/ReportDayList.h"
-#include "workflows/reports/ReportFileExport.h"
 #include "workflows/reports/ReportProjects.h"
-#include "workflows/reports/ReportRenderingError.h"
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -14,9 +11,15 @@
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
+#include "ui/export/BackgroundExport.h"
+#include "ui/export/ExportProgress.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
 #include "workflows/model/AIAvailability.h"
 
@@ -28,6 +31,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,9 +61,11 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
 }
 
 ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext,
-                       std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, AIReportHooks ai, QWidget* parent)
+                       std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, AIReportHooks ai, QWidget* parent,
+                       std::shared_ptr<const ReportExporting> exporter)
     : OverlayHost(parent), m_store(store), m_now(now), m_weekContext(std::move(weekContext)),
-      m_chooser(std::move(chooser)), m_opener(std::move(opener)), m_ai(std::move(ai)),
+      m_chooser(std::move(chooser)), m_opener(std::move(opener)),
+      m_exporter(exporter ? std::move(exporter) : std::make_shared<const ReportExporter>()), m_ai(std::move(ai)),
       m_customStart(store.selectedDate()), m_customEnd(store.selectedDate())
 {
     if (!m_ai.offered())
@@ -150,7 +156,7 @@ void ReportView::projectsChanged()
 void ReportView::copyText()
 {
     auto* mime = new QMimeData;
-    mime->setText(m_exporter.text(selectedReport()));
+    mime->setText(m_exporter->text(selectedReport()));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setMimeData(mime);
@@ -160,19 +166,62 @@ void ReportView::copyText()
 
 void ReportView::exportReport(const WorklogReport& report, ReportFileFormat format)
 {
+    if (m_exporting)
+        return;
     m_exportError.reset();
-    refresh();
-    try {
-        std::optional<SavedReportFile> saved =
-            ReportFileExport::save(report, format, m_store.isPracticeMode(), {}, *m_chooser, m_exporter);
-        if (saved) {
-            m_exportedFile = std::move(saved);
-            showExportedFile();
-        }
-    } catch (const std::exception& error) {
-        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeExportError(error);
+    setExporting(true);
+    const bool practice = m_store.isPracticeMode();
+    // A report of years takes seconds to render and to write: both run off the GUI thread, on
+    // copies of their own, between them the panel, which comes only once the document exists.
+    auto bytes = std::make_shared<QByteArray>();
+    runExportWork(
+        *this,
+        [bytes, report, format, exporter = m_exporter] {
+            *bytes = ReportFileExport::render(report, format, *exporter);
+        },
+        [this, bytes, format, practice](const std::exception_ptr& failure) {
+            if (failure)
+                return exportFinished(std::nullopt, failure);
+            m_exportProgress->hide();
+            const std::optional<QString> path =
+                m_chooser->chooseSaveFile(ReportFileExport::suggestedName(format, practice), contentType(format));
+            if (!path)
+                return exportFinished(std::nullopt, nullptr);
+            m_exportProgress->show();
+            auto saved = std::make_shared<std::optional<SavedReportFile>>();
+            runExportWork(
+                *this,
+                [saved, bytes, path = *path, format, practice] {
+                    ReportFileExport::writeAtomically(path, *bytes);
+                    *saved = ReportFileExport::readBack(QUrl::fromLocalFile(path), format, practice);
+                },
+                [this, saved](const std::exception_ptr& written) { exportFinished(std::move(*saved), written); });
+        });
+}
+
+void ReportView::exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure)
+{
+    m_exporting = false;
+    if (failure) {
+        m_exportError = l10n(u"The report could not be saved or displayed: ") + describeExportError(failure);
+    } else if (saved) {
+        m_exportedFile = std::move(saved);
+        showExportedFile();
     }
     refresh();
+}
+
+void ReportView::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    refresh();
+}
+
+void ReportView::requestClose()
+{
+    // The file being written is finished first.
+    if (!m_exporting)
+        m_store.setReportPresented(false);
 }
 
 void ReportView::showExportedFile()
@@ -228,7 +277,7 @@ void ReportView::refreshAIButton()
     if (!m_aiButton)
         return;
     const AIAvailability& ai = *m_ai.availability;
-    m_aiButton->setEnabled(validRange() && ai.canOpenFeatures() && !ai.busy());
+    m_aiButton->setEnabled(validRange() && ai.canOpenFeatures() && !ai.busy() && !m_exporting);
     m_aiButton->setToolTip(ai.availabilityHint());
 }
 
@@ -346,13 +395,19 @@ QWidget* ReportView::actions()
         auto* back = new QPushButton(l10n(u"Zurück zur Wochenprüfung"));
         back->setFlat(true);
         back->setObjectName(QStringLiteral("weekReportBack"));
-        connect(back, &QAbstractButton::clicked, this, [this] { m_store.setReportPresented(false); });
+        connect(back, &QAbstractButton::clicked, this, [this] { requestClose(); });
         layout->addWidget(back, 0, Qt::AlignLeft);
+        m_backButton = back;
+    } else {
+        m_backButton = nullptr;
     }
     m_errorLabel = overlayLabel(QString(), 11, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("reportExportError"));
     m_errorLabel->setWordWrap(true);
     layout->addWidget(m_errorLabel);
+    // A long report takes seconds: the view says it works.
+    m_exportProgress = exportProgress(QStringLiteral("reportExportProgress"));
+    layout->addWidget(m_exportProgress);
     auto* row = new QHBoxLayout;
     row->addWidget(overlayLabel(l10n(u"Auswertung · keine vollständige Sicherung"), 10, QFont::Normal, Palette::muted));
     row->addStretch(1);
@@ -399,7 +454,7 @@ void ReportView::build()
     bodyColumn->addWidget(m_dayList);
     auto* overlay = new WorklogOverlay(
         m_weekContext ? l10n(u"Wochenbericht") : l10n(u"Tätigkeitsnachweis"), 740,
-        [this] { m_store.setReportPresented(false); }, actions(), 640, QStringLiteral("worklogOverlayScroll"),
+        [this] { requestClose(); }, actions(), 640, QStringLiteral("worklogOverlayScroll"),
         {head, custom, filter, m_body}, this);
     overlay->setObjectName(QStringLiteral("reportOverlay"));
     m_dayList->follow(overlay->scrollArea());
@@ -497,8 +552,13 @@ void ReportView::refresh()
     m_errorLabel->setVisible(m_exportError.has_value());
     m_errorLabel->setText(m_exportError.value_or(QString()));
     setLabelColor(*m_errorLabel, m_store.isPracticeMode() ? Palette::muted : Palette::danger);
+    m_exportProgress->setVisible(m_exporting);
     for (QWidget* button : m_actionButtons)
-        button->setEnabled(valid);
+        button->setEnabled(valid && !m_exporting);
+    if (m_backButton)
+        m_backButton->setEnabled(!m_exporting);
+    if (WorklogOverlay* shown = overlay())
+        shown->closeButton()->setEnabled(!m_exporting);
     refreshAIButton();
     m_updating = false;
 }

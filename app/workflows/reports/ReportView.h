@@ -4,22 +4,24 @@
 #include "workflows/reports/DefaultAppOpener.h"
 #include "workflows/reports/OverlayParts.h"
 #include "workflows/reports/ReportExporter.h"
-#include "workflows/reports/ReportFileFormat.h"
-#include "workflows/reports/SavedReportFile.h"
 
 #include "domain/models/ReportPreferences.h"
 #include "foundation/core/Date.h"
+#include "ui/export/ReportFileFormat.h"
+#include "ui/export/SavedReportFile.h"
 #include "workflows/model/WeekReportContext.h"
 
 #include <QDialog>
 #include <QPointer>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QProgressBar;
 class QVBoxLayout;
 
 namespace kavel {
@@ -37,10 +39,11 @@ class ReportView final : public OverlayHost {
 public:
     ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext, AIReportHooks ai = {},
                QWidget* parent = nullptr);
-    // With the file panels and the default-application opener the tests answer.
+    // With the file panels and the default-application opener the tests answer, and the renderer
+    // (the report exporter when none; it renders off the GUI thread).
     ReportView(WorklogStore& store, Date now, std::optional<WeekReportContext> weekContext,
                std::shared_ptr<FileChooser> chooser, DefaultAppOpener opener, AIReportHooks ai = {},
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, std::shared_ptr<const ReportExporting> exporter = {});
     ~ReportView() override;
 
     const ReportPreferences& preferences() const { return m_preferences; }
@@ -52,6 +55,9 @@ public:
     SavedReportFileView* savedFileView() const;
     // While the AI report is shown as a sheet.
     bool aiPresented() const { return !m_aiSheet.isNull(); }
+    // While an export renders or writes its file off the GUI thread; the view waits for it before
+    // it closes.
+    bool isExporting() const { return m_exporting; }
 
     WorklogReport selectedReport() const;
     bool validRange() const;
@@ -70,7 +76,10 @@ private:
     QWidget* customRange();
     QWidget* filters();
     QWidget* actions();
+    void setExporting(bool exporting);
+    void exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure);
     void showExportedFile();
+    void requestClose();
     void refreshAIButton();
 
     WorklogStore& m_store;
@@ -78,7 +87,7 @@ private:
     std::optional<WeekReportContext> m_weekContext;
     std::shared_ptr<FileChooser> m_chooser;
     DefaultAppOpener m_opener;
-    ReportExporter m_exporter;
+    std::shared_ptr<const ReportExporting> m_exporter;
     AIReportHooks m_ai;
 
     ReportPreferences m_preferences;
@@ -100,6 +109,8 @@ private:
     QVBoxLayout* m_bodyLayout = nullptr; // metrics and lines, made anew on each render
     ReportDayList* m_dayList = nullptr;
     QLabel* m_errorLabel = nullptr;
+    QProgressBar* m_exportProgress = nullptr;
+    QWidget* m_backButton = nullptr;
     QList<QWidget*> m_actionButtons;
     QWidget* m_aiButton = nullptr;
     // Belongs to the window; held weakly so that whichever goes first, nothing is deleted twice.
@@ -107,6 +118,7 @@ private:
     QPointer<QDialog> m_aiSheet;
     bool m_updating = false;
     bool m_refreshPending = false;
+    bool m_exporting = false;
 };
 
 } // namespace kavel

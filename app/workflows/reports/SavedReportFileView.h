@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/export/SavedReportFile.h"
 #include "workflows/reports/DefaultAppOpener.h"
-#include "workflows/reports/SavedReportFile.h"
 
 #include <QWidget>
 

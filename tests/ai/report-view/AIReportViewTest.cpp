@@ -11,6 +11,8 @@
 #include "support/WidgetLookup.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/WidgetApplicationAppearance.h"
+#include "ui/export/HeldRendering.h"
+#include "ui/export/PdfStamps.h"
 #include "ui/palette/Palette.h"
 #include "ui/support/AppearanceFakes.h"
 
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -57,6 +60,8 @@ struct ReportWindow : ::testing::Test {
     std::shared_ptr<ScriptedChooser> chooser = std::make_shared<ScriptedChooser>();
     std::shared_ptr<ScriptedPrompt> prompt = std::make_shared<ScriptedPrompt>(Answer::back);
     QStringList copied;
+    // The window's PDF renderer; none: the export's own.
+    std::function<QByteArray(const QString&)> renderPDF;
     QTemporaryDir folder;
     std::unique_ptr<QDialog> sheet;
     AIReportView* view = nullptr;
@@ -94,6 +99,7 @@ struct ReportWindow : ::testing::Test {
         services.closePrompt = prompt;
         services.copyText = [this](const QString& text) { copied << text; };
         services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
+        services.renderPDF = renderPDF;
         view = new AIReportView(*store, shown, at(today, 12), *controller, services, sheet.get());
         column->addWidget(view);
         sheet->setPalette(Palette::qtPalette(AppearanceLook::light));
@@ -103,6 +109,12 @@ struct ReportWindow : ::testing::Test {
     }
 
     QAbstractButton& button(const QString& name) { return namedChild<QAbstractButton>(*view, name); }
+    // "PDF exportieren", waiting for the file, which is set and written off the GUI thread.
+    void exportPDF()
+    {
+        button(u"aiReportPDF"_s).click();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000)) << "the export never ended";
+    }
     ReferenceTextView& editor(const QString& name) { return namedChild<ReferenceTextView>(*view, name); }
     QString label(const QString& name) { return namedChild<QLabel>(*view, name).text(); }
     // The filter toggles in the order shown, each as "Group: label".
@@ -439,13 +451,13 @@ TEST_F(ReportWindow, TheExportRowCopiesAndSaves)
 
     // A folder that is not there: the failure shows and nothing counts as exported.
     chooser->answer = folder.filePath(u"missing/Bericht.pdf"_s);
-    button(u"aiReportPDF"_s).click();
+    exportPDF();
     EXPECT_TRUE(shownIn(*view, u"aiReportError"_s));
     EXPECT_FALSE(label(u"aiReportError"_s).isEmpty());
     EXPECT_TRUE(view->session().dirty());
 
     chooser->answer = folder.filePath(u"Bericht.pdf"_s);
-    button(u"aiReportPDF"_s).click();
+    exportPDF();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->session().dirty());
     ASSERT_TRUE(view->saved());
@@ -513,11 +525,50 @@ TEST_F(ReportWindow, EveryWayOutGoesThroughTheCloseGuard)
     }
 }
 
+// The close guard needs its answer at once: the window waits for the file, but it is still set
+// off its thread with the progress shown.
+TEST_F(ReportWindow, TheCloseGuardsExportIsSetOffTheWindowsThreadToo)
+{
+    auto held = std::make_shared<HeldRendering>();
+    renderPDF = [held](const QString& text) {
+        held->hold();
+        return AIReportExport::pdf(text);
+    };
+    open(report(-1, false));
+    view->session().manualEdit(u"Entwurf"_s);
+    prompt->answer = Answer::exportPDF;
+    const QString target = folder.filePath(u"Abschluss.pdf"_s);
+    chooser->answer = target;
+    // Looks at the window while the document is held, then lets it go.
+    bool progressShown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!held->started())
+            return;
+        watch.stop();
+        progressShown = shownIn(*view, u"aiReportExportProgress"_s) && view->isExporting();
+        held->release();
+    });
+    watch.start();
+    ASSERT_TRUE(store->resolveAIChanges());
+    EXPECT_TRUE(store->resolveAIChanges()());
+    EXPECT_TRUE(held->started());
+    EXPECT_FALSE(held->onGuiThread());
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(view->isExporting());
+    EXPECT_FALSE(view->session().dirty());
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(withoutStamps(written.readAll()),
+              withoutStamps(AIReportExport::pdf(AIReportExport::text(view->session()))));
+}
+
 TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)
 {
     generate();
     chooser->answer = folder.filePath(u"Bericht.pdf"_s);
-    button(u"aiReportPDF"_s).click();
+    exportPDF();
     namedChild<QDialog>(*view, u"aiReportSavedSheet"_s).close();
     ASSERT_FALSE(view->session().dirty());
 
@@ -548,6 +599,48 @@ TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)
     button(u"aiReportClose"_s).click();
     EXPECT_TRUE(prompt->asked.empty());
     EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(ReportWindow, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
+{
+    // A renderer that holds the document until the test lets it go, and notes where it ran.
+    auto held = std::make_shared<HeldRendering>();
+    renderPDF = [held](const QString& text) {
+        held->hold();
+        return AIReportExport::pdf(text);
+    };
+    open(report(-1, false));
+    generate();
+    const QString target = folder.filePath(u"Lang.pdf"_s);
+    chooser->answer = target;
+    button(u"aiReportPDF"_s).click();
+    // Back from the click while the document is still being set: the window goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->started(); }, 5000));
+    EXPECT_FALSE(held->onGuiThread());
+    EXPECT_TRUE(view->isExporting());
+    EXPECT_TRUE(chooser->asked.isEmpty()) << "the panel comes once the document exists";
+    EXPECT_TRUE(shownIn(*view, u"aiReportExportProgress"_s));
+    // Nothing starts a second file or closes the window halfway.
+    EXPECT_FALSE(button(u"aiReportPDF"_s).isEnabled());
+    EXPECT_FALSE(button(u"aiReportClose"_s).isEnabled());
+    EXPECT_FALSE(button(u"aiReportGenerate"_s).isEnabled());
+    QTest::keyClick(&editor(u"aiReportText"_s), Qt::Key_Escape);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(prompt->asked.empty());
+    savePicture(*sheet, u"ai-report-exporting"_s);
+
+    held->release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000));
+    ASSERT_TRUE(view->saved());
+    EXPECT_FALSE(view->session().dirty());
+    EXPECT_FALSE(shownIn(*view, u"aiReportExportProgress"_s));
+    EXPECT_EQ(chooser->asked, QStringList{u"KavelWorklog-Report.pdf application/pdf"_s});
+    // The file is the one the window's own thread sets.
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(view->saved()->data, bytes);
+    EXPECT_EQ(withoutStamps(bytes), withoutStamps(AIReportExport::pdf(AIReportExport::text(view->session()))));
 }
 
 TEST_F(ReportWindow, AnotherInterfaceLanguageRendersAnewAndKeepsTheWork)

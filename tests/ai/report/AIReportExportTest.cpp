@@ -1,11 +1,11 @@
 #include "ai/report/AIReportExport.h"
 
 #include "ai/report/AIReportClosePrompt.h"
-#include "ai/support/AIReportFakes.h"
 #include "ai/report/AIReportSession.h"
+#include "ai/support/AIReportFakes.h"
 #include "persistence/BackupError.h"
 #include "support/TestSupport.h"
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 #include "workflows/reports/PdfPeer.h"
 
 #include <QCoreApplication>

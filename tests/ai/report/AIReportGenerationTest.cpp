@@ -6,8 +6,8 @@
 #include "ai/support/AIFakes.h"
 #include "foundation/core/Json.h"
 #include "support/TestBlocks.h"
-#include "workflows/reports/FileChooser.h"
 #include "support/TestSupport.h"
+#include "ui/export/FileChooser.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

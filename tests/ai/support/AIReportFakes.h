@@ -2,7 +2,7 @@
 
 // A save panel and a close alert of the AI report that the test answers.
 #include "ai/report/AIReportClosePrompt.h"
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 
 #include <QStringList>
 

@@ -5,6 +5,7 @@
 #include "statistics/engine/StatisticsResult.h"
 
 #include "statistics/engine/StatisticsFixtures.h"
+#include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
 #include "workflows/reports/ReportFixtures.h"
 
@@ -13,8 +14,6 @@
 #include <QTemporaryFile>
 
 namespace kavel::test {
-
-inline Date dayKey(QDate date) { return berlinCalendar.startOfDay(date); }
 
 // One past day, nothing counted: the smallest result there is.
 inline StatisticsResult oneDayResult(QDate date = {2026, 3, 4})

@@ -1,13 +1,13 @@
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "workflows/reports/FileDialogs.h"
 #include "workflows/reports/ReportExporter.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportRenderingError.h"
 
-#include "FakeFileChooser.h"
 #include "ReportFixtures.h"
 #include "store/StoreTestSupport.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
+#include "ui/export/FakeFileChooser.h"
 
 #include "foundation/l10n/AppLocalization.h"
 
@@ -56,6 +56,7 @@ protected:
     test::ScopedLanguage german{AppLanguage::de};
     QTemporaryDir dir;
     FakeFileChooser chooser;
+    ReportExporter exporter;
     WorklogReport report = makeReport({reportDay({2026, 3, 4}, {reportBlock(QStringLiteral("Deploy"), 480, 540)})});
 };
 
@@ -71,7 +72,7 @@ TEST_F(ReportFileExportTest, SuggestsTheNameAndTypeOfTheFormat)
                           Case{ReportFileFormat::pdf, false, QStringLiteral("KavelWorklog.pdf"), QStringLiteral("application/pdf")},
                           Case{ReportFileFormat::csv, false, QStringLiteral("KavelWorklog.csv"), QStringLiteral("text/csv")}}) {
         chooser.saves.clear();
-        EXPECT_FALSE(ReportFileExport::save(report, c.format, c.practice, {}, chooser));
+        EXPECT_FALSE(ReportFileExport::save(report, c.format, c.practice, {}, chooser, exporter));
         ASSERT_EQ(chooser.saves.size(), 1u);
         EXPECT_EQ(chooser.saves[0].text, c.name);
         EXPECT_EQ(chooser.saves[0].types, QStringList{c.type});
@@ -83,14 +84,14 @@ TEST_F(ReportFileExportTest, SuggestsTheNameAndTypeOfTheFormat)
 TEST_F(ReportFileExportTest, SavesAndReadsBackWhatIsOnDisk)
 {
     chooser.answer = path(QStringLiteral("mine.csv"));
-    const auto first = ReportFileExport::save(report, ReportFileFormat::csv, true, {}, chooser);
+    const auto first = ReportFileExport::save(report, ReportFileFormat::csv, true, {}, chooser, exporter);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->url, QUrl::fromLocalFile(path(QStringLiteral("mine.csv"))));
     EXPECT_EQ(first->data, ReportExporter().csv(report));
     EXPECT_EQ(first->data, contents(path(QStringLiteral("mine.csv"))));
     EXPECT_EQ(first->format, ReportFileFormat::csv);
     EXPECT_TRUE(first->practice);
-    const auto second = ReportFileExport::save(report, ReportFileFormat::csv, true, {}, chooser);
+    const auto second = ReportFileExport::save(report, ReportFileFormat::csv, true, {}, chooser, exporter);
     ASSERT_TRUE(second);
     EXPECT_NE(first->id, second->id);
 
@@ -104,7 +105,7 @@ TEST_F(ReportFileExportTest, SavesAndReadsBackWhatIsOnDisk)
             writeFile(elsewhere, bytes + "tail");
             return std::optional(QUrl::fromLocalFile(elsewhere));
         },
-        chooser);
+        chooser, exporter);
     ASSERT_TRUE(saved);
     EXPECT_EQ(askedName, QStringLiteral("KavelWorklog.pdf"));
     EXPECT_TRUE(saved->data.startsWith("%PDF"));
@@ -115,17 +116,19 @@ TEST_F(ReportFileExportTest, SavesAndReadsBackWhatIsOnDisk)
 TEST_F(ReportFileExportTest, SaverFailuresAndUnreadableTargets)
 {
     const auto nothing = [](const QByteArray&, const QString&, const QString&) { return std::optional<QUrl>(); };
-    EXPECT_FALSE(ReportFileExport::save(report, ReportFileFormat::csv, false, nothing, chooser));
+    EXPECT_FALSE(ReportFileExport::save(report, ReportFileFormat::csv, false, nothing, chooser, exporter));
 
     const auto missing = [this](const QByteArray&, const QString&, const QString&) {
         return std::optional(QUrl::fromLocalFile(path(QStringLiteral("gone.csv"))));
     };
-    EXPECT_THROW(ReportFileExport::save(report, ReportFileFormat::csv, false, missing, chooser), FileSystemError);
+    EXPECT_THROW(ReportFileExport::save(report, ReportFileFormat::csv, false, missing, chooser, exporter),
+                 FileSystemError);
 
     const auto throwing = [](const QByteArray&, const QString&, const QString&) -> std::optional<QUrl> {
         throw FileSystemError(QStringLiteral("disk says no"));
     };
-    EXPECT_THROW(ReportFileExport::save(report, ReportFileFormat::csv, false, throwing, chooser), FileSystemError);
+    EXPECT_THROW(ReportFileExport::save(report, ReportFileFormat::csv, false, throwing, chooser, exporter),
+                 FileSystemError);
 }
 
 TEST_F(ReportFileExportTest, APdfThatCannotBeLaidOutSaysSoAndWritesNothing)
@@ -155,7 +158,7 @@ TEST_F(ReportFileExportTest, AFailedWriteKeepsTheOldFile)
         const test::FileSizeLimit full(4096);
         ASSERT_TRUE(full.active());
         try {
-            (void)ReportFileExport::save(report, ReportFileFormat::pdf, false, {}, chooser);
+            (void)ReportFileExport::save(report, ReportFileFormat::pdf, false, {}, chooser, exporter);
         } catch (const FileSystemError& e) {
             threw = true;
             EXPECT_FALSE(e.description().isEmpty());
@@ -167,7 +170,7 @@ TEST_F(ReportFileExportTest, AFailedWriteKeepsTheOldFile)
 
     // A folder that does not exist.
     chooser.answer = path(QStringLiteral("no/such/folder/report.pdf"));
-    EXPECT_THROW(ReportFileExport::save(report, ReportFileFormat::pdf, false, {}, chooser), FileSystemError);
+    EXPECT_THROW(ReportFileExport::save(report, ReportFileFormat::pdf, false, {}, chooser, exporter), FileSystemError);
 }
 
 class OpenBackupTest : public ReportFileExportTest {

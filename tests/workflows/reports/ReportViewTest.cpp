@@ -3,13 +3,17 @@
 #include "workflows/reports/ReportDayList.h"
 #include "workflows/reports/SavedReportFileView.h"
 
-#include "FakeFileChooser.h"
 #include "store/EditingTestSupport.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
+#include "ui/export/FakeFileChooser.h"
+#include "ui/export/HeldRendering.h"
+#include "ui/export/PdfStamps.h"
 #include "workflows/support/OverlayTestSupport.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/UuidText.h"
+#include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"
@@ -21,6 +25,7 @@
 #include <QDialog>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -47,6 +52,7 @@ struct ReportFixture : EditingFixture {
     OverlayWindow ui{900, 800};
     ReportView* view = nullptr;
     AIReportHooks ai;
+    std::shared_ptr<const ReportExporting> exporter; // the report exporter when none
     QTemporaryDir dir;
 
     explicit ReportFixture(std::vector<TimeBlock> blocks = {}) : EditingFixture(std::move(blocks)) {}
@@ -60,10 +66,16 @@ struct ReportFixture : EditingFixture {
                 opened.push_back(url);
                 done(openSucceeds);
             },
-            ai, &ui.window);
+            ai, &ui.window, exporter);
         view->show();
         QCoreApplication::processEvents();
         return *view;
+    }
+    // Clicks an export button and waits for the file, which is rendered and written off the GUI thread.
+    void exportWith(const QString& name)
+    {
+        ui.click(name);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000)) << "the export never ended";
     }
     template <typename T = QWidget> T* sheetChild(const QString& name) const
     {
@@ -364,7 +376,7 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     f.store->setReportPreferences({ReportRange::day, QString(), true});
     ReportView& view = f.open();
     f.chooser->answer = f.dir.filePath(QStringLiteral("day.csv"));
-    f.ui.click(QStringLiteral("reportExportCSV"));
+    f.exportWith(QStringLiteral("reportExportCSV"));
     ASSERT_TRUE(view.exportedFile());
     EXPECT_EQ(f.chooser->saves.back().text, QStringLiteral("KavelWorklog.csv"));
     auto* csv = f.sheetChild<QPlainTextEdit>(QStringLiteral("savedCSVContents"));
@@ -382,7 +394,7 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
 
     f.store->setIsPracticeMode(true);
     f.chooser->answer = f.dir.filePath(QStringLiteral("day.pdf"));
-    f.ui.click(QStringLiteral("reportExportPDF"));
+    f.exportWith(QStringLiteral("reportExportPDF"));
     ASSERT_TRUE(view.exportedFile());
     EXPECT_EQ(f.chooser->saves.back().text, QStringLiteral("KavelWorklog-Practice.pdf"));
     EXPECT_TRUE(view.exportedFile()->practice);
@@ -418,7 +430,7 @@ TEST(ReportViewTest, AFailedExportSaysWhyAndTheNextCopyClearsIt)
     ReportFixture f(sampleDay());
     ReportView& view = f.open();
     f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
-    f.ui.click(QStringLiteral("reportExportCSV"));
+    f.exportWith(QStringLiteral("reportExportCSV"));
     ASSERT_TRUE(view.exportError());
     EXPECT_TRUE(view.exportError()->startsWith(l10n(u"The report could not be saved or displayed: ")));
     EXPECT_FALSE(view.exportedFile());
@@ -428,12 +440,12 @@ TEST(ReportViewTest, AFailedExportSaysWhyAndTheNextCopyClearsIt)
 
     // Cancelled: no message, no sheet.
     f.chooser->answer.reset();
-    f.ui.click(QStringLiteral("reportExportPDF"));
+    f.exportWith(QStringLiteral("reportExportPDF"));
     EXPECT_FALSE(view.exportError());
     EXPECT_FALSE(view.exportedFile());
 
     f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
-    f.ui.click(QStringLiteral("reportExportCSV"));
+    f.exportWith(QStringLiteral("reportExportCSV"));
     ASSERT_TRUE(view.exportError());
     f.ui.click(QStringLiteral("reportCopyText"));
     EXPECT_FALSE(view.exportError());
@@ -447,10 +459,69 @@ TEST(ReportViewTest, APracticeExportErrorIsMuted)
     f.store->setIsPracticeMode(true);
     ReportView& view = f.open();
     f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
-    f.ui.click(QStringLiteral("reportExportCSV"));
+    f.exportWith(QStringLiteral("reportExportCSV"));
     ASSERT_TRUE(view.exportError());
     QLabel* error = f.ui.find<QLabel>(QStringLiteral("reportExportError"));
     EXPECT_EQ(error->palette().color(QPalette::WindowText), Palette::muted.resolve(*error));
+}
+
+// Renders as the report exporter does, on whatever thread calls it, and holds its PDF there until
+// the test lets it go.
+class HeldExporter final : public ReportExporting {
+public:
+    QByteArray csv(const WorklogReport& report) const override { return ReportExporter().csv(report); }
+    QByteArray pdf(const WorklogReport& report) const override
+    {
+        held.hold();
+        return ReportExporter().pdf(report);
+    }
+    QString text(const WorklogReport& report) const override { return ReportExporter().text(report); }
+
+    HeldRendering held;
+};
+
+TEST(ReportViewTest, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
+{
+    ReportFixture f(sampleDay());
+    auto held = std::make_shared<HeldExporter>();
+    f.exporter = held;
+    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    f.store->setReportPresented(true);
+    ReportView& view = f.open();
+    const QString target = f.dir.filePath(QStringLiteral("long.pdf"));
+    f.chooser->answer = target;
+    f.ui.click(QStringLiteral("reportExportPDF"));
+    // Back from the click while the document is still being set: the window goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held->held.started(); }, 5000));
+    EXPECT_FALSE(held->held.onGuiThread());
+    EXPECT_TRUE(view.isExporting());
+    EXPECT_TRUE(f.chooser->saves.empty()) << "the panel comes once the document exists";
+    auto* progress = f.ui.find<QProgressBar>(QStringLiteral("reportExportProgress"));
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isVisibleTo(&f.ui.window));
+    EXPECT_EQ(progress->accessibleName(), l10n(u"Exporting…"));
+    // Nothing starts a second file or closes the report halfway.
+    for (const char* name : {"reportCopyText", "reportExportCSV", "reportExportPDF"})
+        EXPECT_FALSE(f.ui.find(QString::fromLatin1(name))->isEnabled()) << name;
+    auto* overlay = f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"));
+    EXPECT_FALSE(overlay->closeButton()->isEnabled());
+    QTest::keyClick(overlay, Qt::Key_Escape);
+    EXPECT_TRUE(f.store->reportPresented());
+    savePicture(f.ui.window, QStringLiteral("report-exporting"));
+
+    held->held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isExporting(); }, 20000));
+    ASSERT_TRUE(view.exportedFile());
+    ASSERT_EQ(f.chooser->saves.size(), 1u);
+    EXPECT_EQ(f.chooser->saves[0].text, QStringLiteral("KavelWorklog.pdf"));
+    EXPECT_FALSE(progress->isVisibleTo(&f.ui.window));
+    EXPECT_TRUE(f.ui.find(QStringLiteral("reportExportPDF"))->isEnabled());
+    // The file is the one the window's own thread sets.
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(view.exportedFile()->data, bytes);
+    EXPECT_EQ(withoutStamps(bytes), withoutStamps(ReportExporter().pdf(view.selectedReport())));
 }
 
 // What the AI controller says, set by the test; each change is announced as the controller does.

@@ -4,7 +4,7 @@
 
 #include "store/EditingTestSupport.h"
 #include "support/TestSupport.h"
-#include "workflows/reports/FakeFileChooser.h"
+#include "ui/export/FakeFileChooser.h"
 #include "workflows/support/OverlayTestSupport.h"
 
 #include "ui/controls/WorklogOverlay.h"

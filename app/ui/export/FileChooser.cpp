@@ -1,4 +1,4 @@
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"

@@ -1,7 +1,7 @@
-#include "workflows/reports/ReportFileExport.h"
+#include "ui/export/ReportFileExport.h"
 
-#include "workflows/reports/FileChooser.h"
-#include "workflows/reports/ReportExporter.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportExporting.h"
 
 #include "persistence/BackupError.h"
 
@@ -18,16 +18,10 @@ QString ReportFileExport::suggestedName(ReportFileFormat format, bool practice)
 }
 
 std::optional<SavedReportFile> ReportFileExport::save(const WorklogReport& report, ReportFileFormat format,
-                                                      bool practice, const SaveFile& saveFile, FileChooser& chooser)
-{
-    return save(report, format, practice, saveFile, chooser, ReportExporter());
-}
-
-std::optional<SavedReportFile> ReportFileExport::save(const WorklogReport& report, ReportFileFormat format,
                                                       bool practice, const SaveFile& saveFile, FileChooser& chooser,
                                                       const ReportExporting& exporter)
 {
-    const QByteArray bytes = format == ReportFileFormat::csv ? exporter.csv(report) : exporter.pdf(report);
+    const QByteArray bytes = render(report, format, exporter);
     const QString name = suggestedName(format, practice);
     const QString type = contentType(format);
 
@@ -40,12 +34,23 @@ std::optional<SavedReportFile> ReportFileExport::save(const WorklogReport& repor
     }
     if (!target)
         return std::nullopt;
+    return readBack(*target, format, practice);
+}
+
+QByteArray ReportFileExport::render(const WorklogReport& report, ReportFileFormat format,
+                                    const ReportExporting& exporter)
+{
+    return format == ReportFileFormat::csv ? exporter.csv(report) : exporter.pdf(report);
+}
+
+SavedReportFile ReportFileExport::readBack(const QUrl& target, ReportFileFormat format, bool practice)
+{
     // The preview shows what is on disk, not what was meant to be written.
-    const QString path = target->toLocalFile();
+    const QString path = target.toLocalFile();
     const QByteArray onDisk = readBounded(path, readBackLimit);
     if (onDisk.size() > readBackLimit)
         throw FileSystemError(QStringLiteral("File too large: ") + path);
-    return SavedReportFile{QUuid::createUuid(), *target, onDisk, format, practice};
+    return SavedReportFile{QUuid::createUuid(), target, onDisk, format, practice};
 }
 
 void ReportFileExport::writeAtomically(const QString& path, const QByteArray& data)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workflows/reports/ReportFileFormat.h"
+#include "ui/export/ReportFileFormat.h"
 
 #include <QByteArray>
 #include <QUrl>

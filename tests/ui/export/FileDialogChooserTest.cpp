@@ -1,5 +1,5 @@
 // The real file panels, answered from inside their own modal loop.
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 
 #include "support/FilePanels.h"
 #include "support/TestSupport.h"

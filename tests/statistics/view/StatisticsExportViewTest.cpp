@@ -1,16 +1,16 @@
 // The export sheet offscreen, with the file panel answered by the test.
-#include "statistics/export/StatisticsExportView.h"
+#include "statistics/view/StatisticsExportView.h"
 
 #include "statistics/export/StatisticsExporter.h"
 
-#include "StatisticsExportFixtures.h"
+#include "statistics/export/StatisticsExportFixtures.h"
 #include "support/TestSupport.h"
-#include "workflows/reports/FakeFileChooser.h"
+#include "ui/export/FakeFileChooser.h"
 #include "workflows/reports/PdfPeer.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

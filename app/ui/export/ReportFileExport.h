@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workflows/reports/ReportFileFormat.h"
-#include "workflows/reports/SavedReportFile.h"
+#include "ui/export/ReportFileFormat.h"
+#include "ui/export/SavedReportFile.h"
 
 #include "domain/features/WorklogReport.h"
 
@@ -35,9 +35,13 @@ struct ReportFileExport {
     static std::optional<SavedReportFile> save(const WorklogReport& report, ReportFileFormat format, bool practice,
                                                const SaveFile& saveFile, FileChooser& chooser,
                                                const ReportExporting& exporter);
-    // The same with the report exporter.
-    static std::optional<SavedReportFile> save(const WorklogReport& report, ReportFileFormat format, bool practice,
-                                               const SaveFile& saveFile, FileChooser& chooser);
+
+    // The steps of save, for a caller that runs the slow ones off the GUI thread. The rendering
+    // with `exporter`; throws its error.
+    static QByteArray render(const WorklogReport& report, ReportFileFormat format, const ReportExporting& exporter);
+    // The file at `target` as the preview shows it: what is on disk, not what was meant to be
+    // written, under a new id. Throws FileSystemError.
+    static SavedReportFile readBack(const QUrl& target, ReportFileFormat format, bool practice);
 
     // Writes through a temporary file beside `path` that replaces it only once complete; throws FileSystemError.
     static void writeAtomically(const QString& path, const QByteArray& data);

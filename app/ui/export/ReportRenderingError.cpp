@@ -1,7 +1,9 @@
-#include "workflows/reports/ReportRenderingError.h"
+#include "ui/export/ReportRenderingError.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
+
+#include <stdexcept>
 
 namespace kavel {
 
@@ -15,6 +17,17 @@ QString describeExportError(const std::exception& error)
     if (const auto* rendering = dynamic_cast<const ReportRenderingError*>(&error))
         return rendering->description();
     return describe(error);
+}
+
+QString describeExportError(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return describeExportError(error);
+    } catch (...) {
+        return describeExportError(std::runtime_error("export"));
+    }
 }
 
 } // namespace kavel

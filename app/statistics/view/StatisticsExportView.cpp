@@ -1,4 +1,4 @@
-#include "statistics/export/StatisticsExportView.h"
+#include "statistics/view/StatisticsExportView.h"
 
 #include "statistics/export/StatisticsExporter.h"
 
@@ -6,17 +6,17 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/BackgroundExport.h"
+#include "ui/export/ExportProgress.h"
+#include "ui/export/FileChooser.h"
+#include "ui/export/ReportFileExport.h"
+#include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
-#include "workflows/reports/FileChooser.h"
 #include "workflows/reports/OverlayParts.h"
-#include "workflows/reports/ReportFileExport.h"
-#include "workflows/reports/ReportRenderingError.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QFutureWatcher>
 #include <QProgressBar>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,12 +122,7 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
     column->addWidget(m_errorLabel);
 
     // A long report (years of entries with their notes) takes seconds: the sheet says it works.
-    m_progress = new QProgressBar;
-    m_progress->setObjectName(QStringLiteral("statisticsExportProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(l10n(u"Exporting…"));
-    m_progress->hide();
+    m_progress = exportProgress(QStringLiteral("statisticsExportProgress"));
     column->addWidget(m_progress);
 
     auto* buttons = new QHBoxLayout;
@@ -181,37 +176,24 @@ void StatisticsExportView::save()
     m_errorLabel->hide();
     setWriting(true);
     // The work gets its own copies: the sheet may be gone by the time it ends.
-    auto work = [render = m_render, result = m_result, format = m_format, notes = includeNotes(),
-                 entries = includeEntries(), path = *path]() -> std::exception_ptr {
-        try {
+    runExportWork(
+        *this,
+        [render = m_render, result = m_result, format = m_format, notes = includeNotes(), entries = includeEntries(),
+         path = *path] {
             // Rendered in full before anything is written: a failure leaves an existing file untouched.
             const QByteArray bytes = render(*result, format, notes, entries);
             ReportFileExport::writeAtomically(path, bytes);
-        } catch (...) {
-            return std::current_exception();
-        }
-        return nullptr;
-    };
-    auto* watcher = new QFutureWatcher<std::exception_ptr>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        const std::exception_ptr failure = watcher->result();
-        watcher->deleteLater();
-        setWriting(false);
-        if (!failure) {
-            accept();
-            return;
-        }
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            m_error = describeExportError(error);
-        } catch (...) {
-            m_error = describeExportError(std::runtime_error("export"));
-        }
-        m_errorLabel->setText(*m_error);
-        m_errorLabel->show();
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
+        },
+        [this](const std::exception_ptr& failure) {
+            setWriting(false);
+            if (!failure) {
+                accept();
+                return;
+            }
+            m_error = describeExportError(failure);
+            m_errorLabel->setText(*m_error);
+            m_errorLabel->show();
+        });
 }
 
 } // namespace kavel

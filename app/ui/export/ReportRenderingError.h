@@ -17,5 +17,7 @@ public:
 // The user-facing text of anything saving a rendered document can throw: this error, or one of
 // the file and persistence errors.
 QString describeExportError(const std::exception& error);
+// The same for what an export's work threw on another thread.
+QString describeExportError(const std::exception_ptr& failure);
 
 } // namespace kavel

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "statistics/engine/StatisticsResult.h"
-#include "workflows/reports/ReportFileFormat.h"
+#include "ui/export/ReportFileFormat.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "workflows/reports/ReportFileFormat.h"
+#include "ui/export/ReportFileFormat.h"
 
 namespace kavel {
 

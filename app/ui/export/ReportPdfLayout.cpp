@@ -1,4 +1,4 @@
-#include "workflows/reports/ReportPdfLayout.h"
+#include "ui/export/ReportPdfLayout.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workflows/reports/FileChooser.h"
+#include "ui/export/FileChooser.h"
 
 #include <vector>
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kavel {
+
+// The text of a CSV file, one cell after the other: every cell quoted, ";" between cells, CR LF
+// between rows (none after the last), UTF-8 after a byte-order mark; cells a spreadsheet would run
+// as a formula start with "'". Built in one piece, so that long files need no rows held first.
+class CsvText {
+public:
+    explicit CsvText(qsizetype expectedSize = 0) { m_text.reserve(expectedSize); }
+
+    void cell(const QString& text);
+    void endRow() { m_rowOpen = false; }
+    // The file: UTF-8 after a byte-order mark.
+    QByteArray bytes() const;
+
+    // One cell as the file holds it, guarded and quoted, appended to `out`.
+    static void appendCell(QString& out, const QString& text);
+
+private:
+    QString m_text;
+    bool m_rowOpen = false;
+    bool m_anyRow = false;
+};
+
+} // namespace kavel
