@@ -1,4 +1,4 @@
-#include "shell/model/MenuWorklogStatus.h"
+#include "menubar/model/MenuWorklogStatus.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Calendar.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/core/Date.h"
-#include "shell/menubar/MenuAgendaRowView.h"
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/MenuAgendaRowView.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include <QScrollArea>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/core/Date.h"
-#include "shell/menubar/MenuAgendaStripGeometry.h"
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/MenuAgendaStripGeometry.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "shell/menubar/MenuBarTray.h"
+#include "shell/MenuBarTray.h"
 
 #include "domain/features/ReminderDecision.h"
-#include "shell/menubar/MenuBarFixture.h"
+#include "menubar/MenuBarFixture.h"
 
 #include <QDir>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/menubar/MenuBarContent.h"
+#include "menubar/MenuBarContent.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
-#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "menubar/LaunchAwareMenuLabel.h"
 #include "store/WorklogStore.h"
 #include "support/TestBlocks.h"
 #include "support/TestEvents.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include <QWidget>
 

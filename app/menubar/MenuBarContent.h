@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/core/Calendar.h"
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include <QWidget>
 

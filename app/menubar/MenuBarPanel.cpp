@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuBarPanel.h"
+#include "menubar/MenuBarPanel.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"

@@ -1,4 +1,4 @@
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include "foundation/core/Calendar.h"
 #include "foundation/core/UuidText.h"

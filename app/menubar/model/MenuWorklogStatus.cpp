@@ -1,4 +1,4 @@
-#include "shell/model/MenuWorklogStatus.h"
+#include "menubar/model/MenuWorklogStatus.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"

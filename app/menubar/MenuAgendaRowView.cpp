@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuAgendaRowView.h"
+#include "menubar/MenuAgendaRowView.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "foundation/l10n/AppLocalization.h"

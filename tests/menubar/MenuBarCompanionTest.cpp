@@ -2,9 +2,9 @@
 // leads the label and has a row of its own, but only while a switched-on companion is there.
 #include "companion/controller/CompanionController.h"
 #include "domain/features/ReminderDecision.h"
+#include "menubar/MenuBarContent.h"
+#include "menubar/MenuBarFixture.h"
 #include "onboarding/model/OnboardingState.h"
-#include "shell/menubar/MenuBarContent.h"
-#include "shell/menubar/MenuBarFixture.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
 

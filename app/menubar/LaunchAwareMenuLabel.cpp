@@ -1,4 +1,4 @@
-#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "menubar/LaunchAwareMenuLabel.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarAgenda.h"
@@ -7,8 +7,8 @@
 #include "companion/model/CompanionSession.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "menubar/model/MenuWorklogStatus.h"
 #include "onboarding/model/OnboardingState.h"
-#include "shell/model/MenuWorklogStatus.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
 

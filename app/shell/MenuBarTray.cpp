@@ -1,7 +1,7 @@
-#include "shell/menubar/MenuBarTray.h"
+#include "shell/MenuBarTray.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "menubar/LaunchAwareMenuLabel.h"
 #include "ui/controls/PlainToolTip.h"
 
 #include <QMenu>

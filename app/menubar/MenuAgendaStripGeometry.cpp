@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuAgendaStripGeometry.h"
+#include "menubar/MenuAgendaStripGeometry.h"
 
 #include "foundation/core/Calendar.h"
 

@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuPlainButton.h"
+#include "menubar/MenuPlainButton.h"
 
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"

@@ -1,9 +1,9 @@
-#include "shell/menubar/LaunchAwareMenuLabel.h"
+#include "menubar/LaunchAwareMenuLabel.h"
 
 #include "domain/features/ReminderDecision.h"
+#include "menubar/MenuBarFixture.h"
+#include "menubar/model/MenuWorklogStatus.h"
 #include "onboarding/model/OnboardingState.h"
-#include "shell/menubar/MenuBarFixture.h"
-#include "shell/model/MenuWorklogStatus.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
-#include "shell/menubar/MenuAgendaStrip.h"
+#include "menubar/MenuAgendaStrip.h"
 
-#include "shell/menubar/MenuBarFixture.h"
+#include "menubar/MenuBarFixture.h"
 #include "support/Pictures.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuAgendaList.h"
+#include "menubar/MenuAgendaList.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 

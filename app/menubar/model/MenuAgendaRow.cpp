@@ -1,4 +1,4 @@
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include "calendar/model/MeetingLinkResolver.h"
 #include "domain/references/ReferenceCodec.h"

@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuBarContent.h"
+#include "menubar/MenuBarContent.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"
@@ -9,9 +9,9 @@
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ReminderActions.h"
-#include "shell/menubar/MenuAgendaList.h"
-#include "shell/menubar/MenuAgendaStrip.h"
-#include "shell/menubar/MenuPlainButton.h"
+#include "menubar/MenuAgendaList.h"
+#include "menubar/MenuAgendaStrip.h"
+#include "menubar/MenuPlainButton.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"

@@ -1,4 +1,4 @@
-#include "shell/menubar/MenuAgendaStrip.h"
+#include "menubar/MenuAgendaStrip.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "foundation/core/Calendar.h"

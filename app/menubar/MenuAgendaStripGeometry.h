@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/core/Date.h"
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include <QPointF>
 #include <QRectF>
