@@ -10,8 +10,7 @@
 #include "calendar/system/SystemCalendarStore.h"
 #include "companion/controller/CompanionController.h"
 #include "companion/dictation/ControllerCompanionDictation.h"
-#include "companion/window/CompanionAlerts.h"
-#include "companion/window/CompanionWindow.h"
+#include "companion/window/CompanionWindowPresenter.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/ContentView.h"
 #include "main-window/ContentViewServices.h"
@@ -373,27 +372,22 @@ void KavelWorklogApp::startUp()
     m_companion = std::make_unique<CompanionController>(store, *m_meetings, &defaults(), clock,
                                                         CompanionController::Uptime{}, true, false,
                                                         m_companionDictation.get(), events);
-    // Its window, once it may show one, is made here and registered like a work-log window.
-    m_companion->makePanel = [self = QPointer(this)](CompanionController& controller) -> QWidget* {
-        if (!self)
-            return nullptr;
-        static MessageBoxCompanionAlerts alerts;
-        CompanionView::Services services;
-        services.alerts = &alerts;
-        services.openSettings = [self] {
-            if (self)
-                self->openSettings();
-        };
-        services.openMain = [] { WindowRegistry::shared().openMain(); };
-        services.reduceMotion = self->m_options.reduceMotion;
-        return new CompanionWindow(controller, std::move(services));
+    // Its window, once it may show one, and Kavely on the desktop are the real ones; the window
+    // is registered like a work-log window.
+    CompanionView::Services companionServices;
+    companionServices.openSettings = [self = QPointer(this)] {
+        if (self)
+            self->openSettings();
     };
+    companionServices.openMain = [] { WindowRegistry::shared().openMain(); };
+    companionServices.reduceMotion = m_options.reduceMotion;
+    m_companionWindows = std::make_unique<CompanionWindowPresenter>(std::move(companionServices));
+    m_companion->presenter = m_companionWindows.get();
     m_companion->registerPanel = [log = std::weak_ptr<WorklogStore>(m_store)](QWidget* window, const QUuid& id) {
         if (const std::shared_ptr<WorklogStore> shared = log.lock())
             WindowRegistry::shared().registerWindow(window, shared, id);
     };
     m_companion->removePanel = [](const QUuid& id) { WindowRegistry::shared().remove(id); };
-    m_companion->reduceMotion = m_options.reduceMotion;
 
     // The usage statistics' session begins with the program; without consent it makes nothing.
     m_distribution = std::make_unique<DistributionAccess>(

@@ -26,6 +26,7 @@ class AboutWindowController;
 class ControllerEntryAvailability;
 class AppTelemetry;
 class CompanionController;
+class CompanionWindowPresenter;
 class ControllerCompanionDictation;
 class DemoWindowController;
 class ControllerEntryDictation;
@@ -219,6 +220,8 @@ private:
     std::unique_ptr<ControllerCompanionDictation> m_companionDictation;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
+    // The companion's windows; the companion holds it, so it goes after the companion.
+    std::unique_ptr<CompanionWindowPresenter> m_companionWindows;
     // Holds the store and the agenda by reference: declared after them, so it goes first.
     std::unique_ptr<CompanionController> m_companion;
     // The tray's label, the day's panel and the icon read the agenda, so they follow it.

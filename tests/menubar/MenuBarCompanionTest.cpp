@@ -1,6 +1,7 @@
 // The tray's label and the day's panel with a companion working on the store: its live session
 // leads the label and has a row of its own, but only while a switched-on companion is there.
 #include "companion/controller/CompanionController.h"
+#include "companion/support/CompanionFakes.h"
 #include "domain/features/ReminderDecision.h"
 #include "menubar/MenuBarContent.h"
 #include "menubar/MenuBarFixture.h"
@@ -26,9 +27,10 @@ using test::shownIn;
 
 struct CompanionMenuFixture : LabelFixture {
     double uptime = 5000;
+    // Stand-ins for the window "Kavelys Zuhause" and the figure: the panel only asks for them to show.
+    test::FakeCompanionPresenter windows;
     std::unique_ptr<CompanionController> companion;
     std::unique_ptr<MenuBarContent> content;
-    int panelsMade = 0;
 
     CompanionMenuFixture()
     {
@@ -48,11 +50,7 @@ struct CompanionMenuFixture : LabelFixture {
     {
         companion = std::make_unique<CompanionController>(*store, *meetings, nullptr, [this] { return clock; },
                                                           [this] { return uptime; }, false, enabled);
-        // A stand-in for the window "Kavelys Zuhause": the panel only asks for it to show.
-        companion->makePanel = [this](CompanionController&) -> QWidget* {
-            ++panelsMade;
-            return new QWidget;
-        };
+        companion->presenter = &windows;
         return *companion;
     }
     MenuBarContent& openPanel(bool guidedPreview = false)
@@ -216,7 +214,7 @@ TEST_F(CompanionMenuFixture, TheRowOpensTheCompanionShowsTheRunningTimeAndStopsF
     EXPECT_EQ(stopped.duration(clock), 69);
     EXPECT_EQ(companion->selectedID(), std::optional(id));
     EXPECT_TRUE(companion->panel()->isVisible());
-    EXPECT_EQ(panelsMade, 1);
+    EXPECT_EQ(windows.panels, 1);
     EXPECT_TRUE(shown("menuCompanionRow"));
     EXPECT_FALSE(shown("menuCompanionTime"));
     EXPECT_FALSE(shown("menuCompanionStop"));
