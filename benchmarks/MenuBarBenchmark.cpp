@@ -4,11 +4,11 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
-#include "shell/menubar/LaunchAwareMenuLabel.h"
-#include "shell/menubar/MenuAgendaStrip.h"
-#include "shell/menubar/MenuBarContent.h"
-#include "shell/menubar/MenuBarPanel.h"
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/LaunchAwareMenuLabel.h"
+#include "menubar/MenuAgendaStrip.h"
+#include "menubar/MenuBarContent.h"
+#include "menubar/MenuBarPanel.h"
+#include "menubar/model/MenuAgendaRow.h"
 #include "store/WorklogStore.h"
 
 #include <QApplication>

@@ -26,6 +26,7 @@ class AboutWindowController;
 class ControllerEntryAvailability;
 class AppTelemetry;
 class CompanionController;
+class CompanionWindowPresenter;
 class ControllerCompanionDictation;
 class DemoWindowController;
 class ControllerEntryDictation;
@@ -175,22 +176,55 @@ Q_SIGNALS:
 private:
     Defaults& defaults() const;
     Date now() const;
+    LocalInferenceGate& inferenceGate() const;
+    // The session events the reminders, the heartbeat and the windows share.
+    SystemEvents* sessionEvents() const;
+    // Wires everything in a fixed order, one function for each part of the program.
     void startUp();
+
+    // The persistence and the main store (KavelWorklogAppStore.cpp).
+    WorklogStoreEnvironment storeEnvironment() const;
+    void startStore(const WorklogStoreEnvironment& environment);
+
+    // The shell: the registry, the session events, the heartbeat, the delegate and the quit paths.
+    void startWindowRegistry();
+    void startSessionEvents();
+    void startRuntime();
+    void startAppDelegate(ReopenChannel& channel, const QString& launchToken);
     void answer(const QString& token, LaunchRequest request);
     void installQuitPaths();
     // A quit that asks nobody: what cannot be saved is written as a session backup.
     void keepUnsavedForExit();
     // Tells once of the session backups the last such quit wrote.
     void announceExitBackups(WorklogStore& store);
-    // "Guided onboarding" of the menus and of the Settings window.
-    void runGuidedOnboarding();
+    // The tray's label, the day's panel and the icon (KavelWorklogAppMenuBar.cpp).
     void startMenuBar();
-    void startUpdates(SystemEvents* events);
-    void showUpdateOutcome(const UpdateCheckOutcome& outcome);
+
+    // The main window's content (KavelWorklogAppWindows.cpp).
     QWidget* makeContent(const std::shared_ptr<WorklogStore>& store, const QString& title,
                          bool registersWindow = true) const;
+
+    // The services around the store (KavelWorklogAppServices.cpp): the quick capture, the reminders
+    // and today's meetings, the AI controller, the dictation router and the companion.
+    void startQuickCapture();
+    void startReminders();
+    void startMeetings();
+    void startAI();
+    void startDictation();
+    void startCompanion();
+
+    // The guided introduction and the demo data (KavelWorklogAppOnboarding.cpp).
+    void startIntroduction();
+    void startDemos(const WorklogStoreEnvironment& environment);
+    // "Guided onboarding" of the menus and of the Settings window.
+    void runGuidedOnboarding();
     // The guided introduction over the main store, in the main window or over a content.
     QWidget* makeOnboarding(WorklogStore& store, QWidget* parent, std::function<void(const std::shared_ptr<WorklogStore>&, const QString&)> windowSession) const;
+
+    // Usage statistics and updates (KavelWorklogAppDistribution.cpp).
+    void startDistribution();
+    void startUpdates(SystemEvents* events);
+    void showUpdateOutcome(const UpdateCheckOutcome& outcome);
 
     KavelWorklogAppOptions m_options;
     std::optional<int> m_exitStatus;
@@ -219,6 +253,8 @@ private:
     std::unique_ptr<ControllerCompanionDictation> m_companionDictation;
     std::unique_ptr<QuickCaptureController> m_quickCapture;
     std::unique_ptr<MeetingAgendaService> m_meetings;
+    // The companion's windows; the companion holds it, so it goes after the companion.
+    std::unique_ptr<CompanionWindowPresenter> m_companionWindows;
     // Holds the store and the agenda by reference: declared after them, so it goes first.
     std::unique_ptr<CompanionController> m_companion;
     // The tray's label, the day's panel and the icon read the agenda, so they follow it.

@@ -7,7 +7,7 @@
 #include "onboarding/GuidedMeetingDemo.h"
 #include "capture/quick/QuickCaptureController.h"
 #include "onboarding/PracticeSession.h"
-#include "shell/menubar/MenuBarContent.h"
+#include "menubar/MenuBarContent.h"
 
 #include <QLabel>
 

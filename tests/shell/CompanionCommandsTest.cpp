@@ -3,6 +3,7 @@
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"
 #include "companion/controller/CompanionController.h"
+#include "companion/support/CompanionFakes.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellTestSupport.h"
 #include "store/StoreTestSupport.h"
@@ -22,6 +23,7 @@ struct CompanionCommandsTest : ::testing::Test {
     StoreFixture f;
     std::shared_ptr<WorklogStore> store = f.make();
     std::unique_ptr<MeetingAgendaService> agenda;
+    test::FakeCompanionPresenter windows;
     std::unique_ptr<CompanionController> companion;
     std::unique_ptr<MainWindow> window;
 
@@ -38,6 +40,7 @@ struct CompanionCommandsTest : ::testing::Test {
     {
         companion = std::make_unique<CompanionController>(*store, *agenda, nullptr, [] { return at(today, 10); },
                                                           [] { return 100.0; }, false, enabled);
+        companion->presenter = &windows;
         MainWindowCommands commands;
         commands.companion = companion.get();
         window = std::make_unique<MainWindow>(

@@ -6,7 +6,7 @@
 #include "calendar/model/MeetingLinkResolver.h"
 #include "calendar/notifications/NotificationCenter.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "shell/model/MenuAgendaRow.h"
+#include "menubar/model/MenuAgendaRow.h"
 
 #include <QPointer>
 

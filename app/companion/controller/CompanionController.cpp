@@ -3,7 +3,7 @@
 #include "companion/controller/CompanionController.h"
 
 #include "companion/controller/CompanionDictation.h"
-#include "companion/desktop/KavelyDesktopWindow.h"
+#include "companion/controller/CompanionPresenting.h"
 #include "companion/model/KavelyUptime.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"

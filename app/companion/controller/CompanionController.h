@@ -26,9 +26,10 @@ class QWidget;
 
 namespace kavel {
 
+class CompanionDesktopFigure;
 class CompanionDictation;
+class CompanionPresenting;
 class Defaults;
-class KavelyDesktopWindow;
 class MeetingAgendaService;
 class SystemEvents;
 class WorklogStore;
@@ -189,8 +190,8 @@ public:
     // The window is closing: a dictation into it is dropped, the window forgotten and the log
     // saved at once. A live session keeps running. Any other window: nothing.
     void windowWillClose(QWidget* window);
-    // Makes the window; unset, one that asks its questions in message boxes.
-    std::function<QWidget*(CompanionController&)> makePanel;
+    // Makes the window and the desktop figure; it outlives the controller. None: neither shows.
+    CompanionPresenting* presenter = nullptr;
     // Registers the shown window under the companion's id, and forgets it on close.
     std::function<void(QWidget* window, const QUuid& id)> registerPanel;
     std::function<void(const QUuid& id)> removePanel;
@@ -201,9 +202,7 @@ public:
     // Keeps the figure that was dragged on a screen and stores where it stands.
     void rememberDesktopPosition();
     // The figure's window while it is shown.
-    KavelyDesktopWindow* desktopFigure() const;
-    // Whether the user asks for reduced motion (none: never); the desktop figure reads it.
-    std::function<bool()> reduceMotion;
+    QWidget* desktopFigure() const;
 
     // --- What the companion window provides (none while it does not exist)
     // The user is typing in one of the window's text fields.
@@ -295,7 +294,7 @@ private:
     std::optional<Date> m_successUntil;
     std::optional<QString> m_focusTarget;
     bool m_editingText = false;
-    std::unique_ptr<KavelyDesktopWindow> m_desktopPanel;
+    std::unique_ptr<CompanionDesktopFigure> m_desktopPanel;
 };
 
 } // namespace kavel

@@ -2,13 +2,14 @@
 // standing where the user last put it.
 #include "companion/controller/CompanionController.h"
 
-#include "companion/desktop/KavelyDesktopWindow.h"
+#include "companion/controller/CompanionPresenting.h"
 #include "companion/model/KavelyDesktopGeometry.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace kavel {
 
@@ -34,9 +35,9 @@ QRectF frameOf(const QWidget& window)
 
 } // namespace
 
-KavelyDesktopWindow* CompanionController::desktopFigure() const
+QWidget* CompanionController::desktopFigure() const
 {
-    return m_desktopPanel.get();
+    return m_desktopPanel ? &m_desktopPanel->widget() : nullptr;
 }
 
 void CompanionController::restoreDesktop()
@@ -44,12 +45,14 @@ void CompanionController::restoreDesktop()
     if (!(m_enabled && m_desktopEnabled)) {
         if (m_desktopPanel) {
             // Its own menu may be what switched it off: it goes once that has returned.
-            m_desktopPanel->hide();
-            m_desktopPanel.release()->deleteLater();
+            QWidget& window = m_desktopPanel->widget();
+            window.hide();
+            m_desktopPanel.release();
+            window.deleteLater();
         }
         return;
     }
-    if (m_desktopPanel)
+    if (m_desktopPanel || !presenter)
         return;
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRectF available = primary ? QRectF(primary->availableGeometry()) : QRectF(0, 0, 1000, 700);
@@ -60,15 +63,17 @@ void CompanionController::restoreDesktop()
         QRectF(origin, QSizeF(KavelyDesktopGeometry::figureWidth, KavelyDesktopGeometry::figureHeight)),
         screenAreas());
 
-    KavelyDesktopHandle::Actions actions;
+    CompanionFigureActions actions;
     actions.open = [this] {
         if (m_store.openCompanion)
             m_store.openCompanion();
     };
     actions.moved = [this] { rememberDesktopPosition(); };
     actions.disable = [this] { setDesktopEnabled(false); };
-    m_desktopPanel = std::make_unique<KavelyDesktopWindow>(*this, std::move(actions), reduceMotion);
-    m_desktopPanel->move(frame.topLeft().toPoint());
+    m_desktopPanel = presenter->makeDesktopFigure(*this, std::move(actions));
+    if (!m_desktopPanel)
+        return;
+    m_desktopPanel->widget().move(frame.topLeft().toPoint());
     m_desktopPanel->present();
 }
 
@@ -76,9 +81,10 @@ void CompanionController::rememberDesktopPosition()
 {
     if (!m_desktopPanel)
         return;
-    const QRectF frame = KavelyDesktopGeometry::visibleFrame(frameOf(*m_desktopPanel), screenAreas());
-    m_desktopPanel->move(frame.topLeft().toPoint());
-    m_desktopPanel->update();
+    QWidget& window = m_desktopPanel->widget();
+    const QRectF frame = KavelyDesktopGeometry::visibleFrame(frameOf(window), screenAreas());
+    window.move(frame.topLeft().toPoint());
+    window.update();
     if (m_defaults)
         m_defaults->setString(desktopPositionKey, KavelyDesktopGeometry::positionText(frame.topLeft()));
 }
@@ -87,11 +93,12 @@ void CompanionController::keepDesktopOnScreen()
 {
     if (!m_desktopPanel)
         return;
-    const QRectF frame = frameOf(*m_desktopPanel);
+    QWidget& window = m_desktopPanel->widget();
+    const QRectF frame = frameOf(window);
     const QRectF target = KavelyDesktopGeometry::visibleFrame(frame, screenAreas());
     if (target != frame) {
-        m_desktopPanel->move(target.topLeft().toPoint());
-        m_desktopPanel->update();
+        window.move(target.topLeft().toPoint());
+        window.update();
     }
     m_desktopPanel->checkCompositing();
 }

@@ -3,8 +3,7 @@
 #include "companion/controller/CompanionController.h"
 
 #include "companion/controller/CompanionDictation.h"
-#include "companion/window/CompanionAlerts.h"
-#include "companion/window/CompanionWindow.h"
+#include "companion/controller/CompanionPresenting.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
@@ -54,11 +53,9 @@ void CompanionController::show()
             newDraft(QString(), QString());
     }
     if (!m_panel) {
-        QWidget* panel = makePanel ? makePanel(*this) : nullptr;
-        if (!panel) {
-            static MessageBoxCompanionAlerts alerts;
-            panel = new CompanionWindow(*this, CompanionView::Services{&alerts, {}, {}, {}});
-        }
+        QWidget* panel = presenter ? presenter->makePanel(*this) : nullptr;
+        if (!panel)
+            return;
         // Titled and closable, without a minimise button; the frame resizes it.
         panel->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                               | (m_pinned ? Qt::WindowStaysOnTopHint : Qt::Widget));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/controller/CompanionPresenting.h"
 #include "companion/desktop/KavelyDesktopHandle.h"
 #include "companion/model/CompanionCue.h"
 
@@ -24,7 +25,7 @@ class CompanionController;
 // Its clear pixels are see-through only where a compositing manager runs; on an X server
 // without one the window takes the outline of what it draws, renewed at most fifteen times a
 // second while the figure moves. On Wayland the compositor places and stacks it as any window.
-class KavelyDesktopWindow final : public QWidget {
+class KavelyDesktopWindow final : public QWidget, public CompanionDesktopFigure {
     Q_OBJECT
 public:
     static constexpr QSize frameSize{116, 140};
@@ -35,10 +36,11 @@ public:
                         std::function<bool()> reduceMotion);
     ~KavelyDesktopWindow() override;
 
+    QWidget& widget() override { return *this; }
     // Shows the window at its position without activating it.
-    void present();
+    void present() override;
     // Follows a compositing manager that started or stopped: the outline is set or dropped.
-    void checkCompositing();
+    void checkCompositing() override;
 
     CompanionCharacterView& figure() const { return *m_figure; }
     QWidget& nameTag() const { return *m_tag; }

@@ -4,6 +4,7 @@
 #include "companion/desktop/KavelyDesktopWindow.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/model/KavelyDesktopGeometry.h"
+#include "companion/window/CompanionWindowPresenter.h"
 #include "support/WidgetLookup.h"
 
 #include <QAccessible>
@@ -23,18 +24,27 @@ using namespace test;
 
 struct DesktopFigureTest : ControllerFixture {
     int opened = 0;
+    bool reduce = false;
+    // The real figure, which reads the user's reduced motion.
+    CompanionWindowPresenter real{CompanionView::Services{nullptr, {}, {}, [this] { return reduce; }}};
 
+    CompanionController& made(bool enabled)
+    {
+        CompanionController& c = make(enabled, false, &defaults);
+        c.presenter = &real;
+        return c;
+    }
     CompanionController& enabled(bool desktop)
     {
         defaults.setBool(CompanionController::desktopEnabledKey, desktop);
-        CompanionController& c = make(true, false, &defaults);
+        CompanionController& c = made(true);
         store->openCompanion = [this] { ++opened; };
         return c;
     }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
     KavelyDesktopWindow& figure() const
     {
-        KavelyDesktopWindow* w = controller->desktopFigure();
+        auto* w = qobject_cast<KavelyDesktopWindow*>(controller->desktopFigure());
         EXPECT_NE(w, nullptr);
         return *w;
     }
@@ -64,7 +74,7 @@ TEST_F(DesktopFigureTest, ShowsOnlyWhenTheCompanionIsOnAndTheUserWantsIt)
 {
     // Switched off, nothing shows, whatever the setting says; the setting is still kept.
     defaults.setBool(CompanionController::desktopEnabledKey, true);
-    CompanionController& off = make(false, false, &defaults);
+    CompanionController& off = made(false);
     off.restoreDesktop();
     EXPECT_EQ(off.desktopFigure(), nullptr);
     off.setDesktopEnabled(true);
@@ -196,9 +206,7 @@ TEST_F(DesktopFigureTest, AClickOpensTheWindowAndADragMovesTheFigureAndStoresWhe
 TEST_F(DesktopFigureTest, TheFigureFollowsReducedMotionAndTheLanguageWhileItShows)
 {
     ScopedLanguage english(AppLanguage::en);
-    bool reduce = false;
     CompanionController& c = enabled(true);
-    c.reduceMotion = [&reduce] { return reduce; };
     c.restoreDesktop();
     startSession();
     ASSERT_EQ(c.cue(), CompanionCue::working);

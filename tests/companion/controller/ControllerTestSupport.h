@@ -1,13 +1,15 @@
 #pragma once
 
 // A controller over a real store on fakes (Berlin, `today`), a real agenda reading events the
-// test sets, a clock and an uptime the test moves, and a dictation whose state it sets.
+// test sets, a clock and an uptime the test moves, a dictation whose state it sets, and stand-ins
+// for its windows.
 #include "companion/controller/CompanionController.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "calendar/model/CalendarService.h"
 #include "companion/controller/CompanionDictation.h"
 #include "companion/model/CompanionTestSupport.h"
+#include "companion/support/CompanionFakes.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestEvents.h"
 
@@ -56,6 +58,7 @@ struct ControllerFixture : ::testing::Test {
     double uptime = 5000;
     MemoryDefaults defaults;
     FakeDictation dictation;
+    FakeCompanionPresenter windows;
     std::unique_ptr<MeetingAgendaService> agenda;
     std::unique_ptr<CompanionController> controller;
 
@@ -76,6 +79,7 @@ struct ControllerFixture : ::testing::Test {
         controller = std::make_unique<CompanionController>(
             *store, *agenda, settings, [this] { return clock; }, [this] { return uptime; }, ticking, enabled,
             &dictation, systemEvents);
+        controller->presenter = &windows;
         return *controller;
     }
     // Today's agenda becomes these events.

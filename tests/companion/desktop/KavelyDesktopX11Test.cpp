@@ -7,6 +7,7 @@
 #include "companion/figure/KavelySceneView.h"
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
+#include "companion/window/CompanionWindowPresenter.h"
 #include "support/XClient.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ struct KavelyOnTheDesktop : ControllerFixture {
     QTemporaryDir home;
     std::unique_ptr<QWidget> backdrop;
     RefusingAlerts alerts;
+    CompanionWindowPresenter realWindows{CompanionView::Services{&alerts, {}, {}, [] { return true; }}};
     XClient x;
 
     void SetUp() override
@@ -105,12 +107,9 @@ struct KavelyOnTheDesktop : ControllerFixture {
 
         defaults.setBool(CompanionController::desktopEnabledKey, true);
         make(true, false, &defaults);
-        // Held still, so that what the figure drew and what the screen shows can be compared.
-        controller->reduceMotion = [] { return true; };
-        // The click opens the real window through the controller; its questions go nowhere.
-        controller->makePanel = [this](CompanionController& c) {
-            return new CompanionWindow(c, CompanionView::Services{&alerts, {}, {}, [] { return true; }});
-        };
+        // Held still, so that what the figure drew and what the screen shows can be compared. The
+        // click opens the real window through the controller; its questions go nowhere.
+        controller->presenter = &realWindows;
     }
     void TearDown() override
     {
@@ -121,7 +120,7 @@ struct KavelyOnTheDesktop : ControllerFixture {
     KavelyDesktopWindow& show()
     {
         controller->restoreDesktop();
-        KavelyDesktopWindow* w = controller->desktopFigure();
+        auto* w = qobject_cast<KavelyDesktopWindow*>(controller->desktopFigure());
         EXPECT_NE(w, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w, 10000));
         EXPECT_TRUE(QTest::qWaitFor([w] { return w->figure().sceneView()->rendererReady(); }, 10000));

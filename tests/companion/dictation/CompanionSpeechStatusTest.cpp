@@ -6,6 +6,7 @@
 #include "companion/desktop/KavelyDesktopWindow.h"
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/window/CompanionWindow.h"
+#include "companion/window/CompanionWindowPresenter.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "support/Pictures.h"
@@ -34,6 +35,8 @@ struct CompanionSpeechStatusTest : ControllerFixture {
     // The dictation behind the open window.
     RealDictation* speech = &real;
     int settingsOpened = 0;
+    // The figure on the desktop is the real one.
+    CompanionWindowPresenter realWindows;
     std::unique_ptr<CompanionWindow> window;
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(real.install()); }
@@ -46,6 +49,7 @@ struct CompanionSpeechStatusTest : ControllerFixture {
         controller = std::make_unique<CompanionController>(
             *store, *agenda, nullptr, [this] { return clock; }, [this] { return uptime; }, false, true,
             behind.companion.get());
+        controller->presenter = &realWindows;
         window = std::make_unique<CompanionWindow>(
             *controller, CompanionView::Services{nullptr, [this] { ++settingsOpened; }, {}, [] { return true; }});
         window->show();
@@ -303,7 +307,7 @@ TEST_F(CompanionSpeechStatusTest, BothFiguresListenToTheMicrophone)
     ASSERT_NO_FATAL_FAILURE(activate());
     auto figures = [&] {
         return std::vector<CompanionCharacterView*>{find<CompanionCharacterView>(QString()),
-                                                     &controller->desktopFigure()->figure()};
+                                                     &qobject_cast<KavelyDesktopWindow*>(controller->desktopFigure())->figure()};
     };
     ASSERT_NE(figures().front(), nullptr);
 

@@ -3,6 +3,7 @@
 #include "companion/controller/ControllerTestSupport.h"
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
+#include "companion/window/CompanionWindowPresenter.h"
 #include "support/Pictures.h"
 #include "ui/palette/Palette.h"
 
@@ -29,15 +30,14 @@ public:
 
 struct CompanionPanelTest : ControllerFixture {
     NoAlerts alerts;
+    CompanionWindowPresenter realWindows{CompanionView::Services{&alerts, {}, {}, [] { return true; }}};
     std::vector<QUuid> registered;
     std::vector<QUuid> removed;
 
     CompanionController& enabled(Defaults* settings)
     {
         make(true, false, settings);
-        controller->makePanel = [this](CompanionController& c) -> QWidget* {
-            return new CompanionWindow(c, CompanionView::Services{&alerts, {}, {}, [] { return true; }});
-        };
+        controller->presenter = &realWindows;
         controller->registerPanel = [this](QWidget*, const QUuid& id) { registered.push_back(id); };
         controller->removePanel = [this](const QUuid& id) { removed.push_back(id); };
         return *controller;

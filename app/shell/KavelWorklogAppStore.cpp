@@ -1,0 +1,71 @@
+// The start-up's persistence and main store.
+#include "shell/KavelWorklogApp.h"
+
+#include "calendar/system/SystemCalendarStore.h"
+#include "foundation/l10n/Defaults.h"
+#include "persistence/BackupError.h"
+#include "persistence/BackupService.h"
+#include "persistence/DatabaseMigration.h"
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "persistence/WorklogPersistence.h"
+#include "shell/KeepChangesDialog.h"
+#include "store/WorklogStore.h"
+
+#include <QDir>
+
+namespace kavel {
+
+namespace {
+QString failureText(const std::exception& error)
+{
+    if (const auto* backup = dynamic_cast<const BackupError*>(&error))
+        return backup->description();
+    if (const auto* persistence = dynamic_cast<const PersistenceFailure*>(&error))
+        return persistence->description();
+    return QString::fromUtf8(error.what());
+}
+
+std::shared_ptr<WorklogPersistence> openDatabase(const QString& directory)
+{
+    try {
+        return std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, std::nullopt,
+                                                            directory);
+    } catch (const std::exception& error) {
+        return std::make_shared<UnavailableWorklogPersistence>(failureText(error));
+    }
+}
+} // namespace
+
+WorklogStoreEnvironment KavelWorklogApp::storeEnvironment() const
+{
+    WorklogStoreEnvironment environment = m_options.storeEnvironment;
+    if (!environment.standardDefaults)
+        environment.standardDefaults = &defaults();
+    // Every store made below asks with it, the demo stores too.
+    if (!environment.askKeepChanges)
+        environment.askKeepChanges = widgetKeepChangesPrompt();
+    // The user's calendar files and the desktop's calendar server.
+    if (!environment.makeSystemEventStore)
+        environment.makeSystemEventStore = [] { return std::make_shared<SystemCalendarStore>(); };
+    return environment;
+}
+
+void KavelWorklogApp::startStore(const WorklogStoreEnvironment& environment)
+{
+    // 4., 5. The database and the backup folder.
+    const QString directory = m_options.dataDirectory;
+    std::shared_ptr<WorklogPersistence> persistence = openDatabase(directory);
+    auto backup = std::make_shared<BackupService>(QDir(directory).filePath(QStringLiteral("KavelWorklog-Sicherungen")));
+
+    // 6. The main store; it loads during construction.
+    m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
+                                             false, true, backup, &defaults(), environment);
+    WorklogStore& store = *m_store;
+
+    // 7. A restore after a failed load goes to a fresh store file.
+    store.setRecovery([directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
+        return DatabaseMigration::recover(snapshot, directory);
+    });
+}
+
+} // namespace kavel
