@@ -1,5 +1,7 @@
 #include "foundation/core/Date.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace kavel {
