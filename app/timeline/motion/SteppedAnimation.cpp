@@ -1,6 +1,7 @@
 #include "timeline/motion/SteppedAnimation.h"
 
 #include <QEasingCurve>
+#include <QPointF>
 
 #include <algorithm>
 
