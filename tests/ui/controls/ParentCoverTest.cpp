@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
