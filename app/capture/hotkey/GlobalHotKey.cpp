@@ -2,6 +2,7 @@
 
 #include "capture/hotkey/XcbGlobalHotKey.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace kavel {
