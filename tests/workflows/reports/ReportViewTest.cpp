@@ -65,6 +65,18 @@ struct ReportFixture : EditingFixture {
         QCoreApplication::processEvents();
         return *view;
     }
+    // The report of a custom range from `first` through the selected day, over `days`.
+    ReportView& openCustomRange(WorklogDays days, QDate first, bool includeNotes)
+    {
+        store->setDays(std::move(days));
+        store->setReportPreferences({ReportRange::custom, QString(), includeNotes});
+        ReportView& shown = open();
+        ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(first);
+        // The date step is taken up on a later turn of the event loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return shown;
+    }
     template <typename T = QWidget> T* sheetChild(const QString& name) const
     {
         SavedReportFileView* sheet = view->savedFileView();
@@ -279,12 +291,7 @@ TEST(ReportViewTest, FourDigitTotalsStayWholeInsideThePanel)
             day.push_back(entry(++n, 700, 747, "Pause", BlockKind::pause));
             day.push_back(entry(++n, 800, 1077, "Build"));
         }
-        f.store->setDays(std::move(days));
-        f.store->setReportPreferences({ReportRange::custom, QString(), false});
-        ReportView& view = f.open();
-        f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today.addDays(-1000));
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        ReportView& view = f.openCustomRange(std::move(days), today.addDays(-1000), false);
         const TimeSummary totals = view.selectedReport().summary();
         ASSERT_GE(totals.worked, 9000 * 60);
         ASSERT_GE(totals.paused, 700 * 60);
@@ -330,12 +337,7 @@ TEST(ReportViewTest, AYearsRangeBuildsOnlyTheRowsInView)
                 entry(n, start, start + 45, title.constData(), BlockKind::logged, n % 5 ? "" : "mit @[Ann]"));
         }
     }
-    f.store->setDays(std::move(days));
-    f.store->setReportPreferences({ReportRange::custom, QString(), true});
-    ReportView& view = f.open();
-    f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today.addDays(-364));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ReportView& view = f.openCustomRange(std::move(days), today.addDays(-364), true);
     ASSERT_EQ(view.selectedReport().days.size(), 365u);
     auto* list = f.ui.find<ReportDayList>(QStringLiteral("reportDayList"));
     ASSERT_TRUE(list);
