@@ -95,11 +95,11 @@ DictationRecoveryView::DictationRecoveryView(LocalDictation& speech, MicrophoneI
     });
     stack->addWidget(m_builtIn, 0, Qt::AlignLeft);
 
-    connect(&m_speech, &LocalDictation::changed, this, &DictationRecoveryView::update);
-    connect(&m_inputs, &MicrophoneInputs::inventoryChanged, this, &DictationRecoveryView::update);
-    connect(&m_inputs, &MicrophoneInputs::selectedUIDChanged, this, &DictationRecoveryView::update);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &DictationRecoveryView::update);
-    update();
+    connect(&m_speech, &LocalDictation::changed, this, &DictationRecoveryView::refresh);
+    connect(&m_inputs, &MicrophoneInputs::inventoryChanged, this, &DictationRecoveryView::refresh);
+    connect(&m_inputs, &MicrophoneInputs::selectedUIDChanged, this, &DictationRecoveryView::refresh);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &DictationRecoveryView::refresh);
+    refresh();
 }
 
 void DictationRecoveryView::selectAndRetry(const MicrophoneSource& source)
@@ -138,7 +138,7 @@ void DictationRecoveryView::paintEvent(QPaintEvent*)
     painter.fillPath(card, Palette::input.resolve(*this));
 }
 
-void DictationRecoveryView::update()
+void DictationRecoveryView::refresh()
 {
     const std::optional<DictationRecoveryReason> known = m_speech.recoveryReason();
     const DictationRecoveryReason reason = known.value_or(DictationRecoveryReason::processing);

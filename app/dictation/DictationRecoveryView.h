@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void update();
+    void refresh();
     void openSoundSettings();
 
     LocalDictation& m_speech;

@@ -11,6 +11,7 @@
 #include "speech/ModelStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/controls/Spinner.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -99,10 +100,7 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(8);
     m_status = tokenLabel(this, callout, QFont::Medium, Palette::ink, QStringLiteral("localDictationStatus"));
-    m_removing = new QProgressBar(this);
-    m_removing->setRange(0, 0);
-    m_removing->setTextVisible(false);
-    m_removing->setFixedSize(16, 16);
+    m_removing = spinner(this, QSize(16, 16));
     m_cancel = new KavelButton(QString(), false, this);
     m_cancel->setObjectName(QStringLiteral("localDictationCancel"));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
@@ -200,9 +198,9 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
     m_credit = wrappedTokenLabel(this, caption2, QFont::Normal, Palette::muted);
     column->addWidget(m_credit);
 
-    connect(&speech, &LocalDictation::changed, this, &LocalDictationSettings::update);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &LocalDictationSettings::update);
-    update();
+    connect(&speech, &LocalDictation::changed, this, &LocalDictationSettings::refresh);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &LocalDictationSettings::refresh);
+    refresh();
 }
 
 LocalDictationSettings::~LocalDictationSettings()
@@ -270,7 +268,7 @@ void LocalDictationSettings::paintEvent(QPaintEvent*)
     painter.fillPath(shape, Palette::panel.resolve(*this));
 }
 
-void LocalDictationSettings::update()
+void LocalDictationSettings::refresh()
 {
     if (!m_speech)
         return;
@@ -296,7 +294,7 @@ void LocalDictationSettings::update()
                                 u"darunter Deutsch, Englisch, Französisch und Polnisch."));
     m_storageTotal->setText(l10n(u"Gespeicherte Modelldateien: %@", {byteCountText(capped(s.totalModelBytes()))}));
     for (SpeechModelOption* option : m_options)
-        option->update();
+        option->refresh();
 
     m_status->setText(statusLabel());
     setLabelSymbol(*m_status, s.modelReady() ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("arrow.down.circle"));

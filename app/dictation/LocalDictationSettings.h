@@ -48,7 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void update();
+    void refresh();
 
     QPointer<LocalDictation> m_speech;
     QCheckBox* m_enabled;

@@ -45,10 +45,10 @@ MicrophoneInputPicker::MicrophoneInputPicker(MicrophoneInputs& inputs, bool comp
 
     connect(m_choice, &QComboBox::activated, this,
             [this](int index) { m_inputs.setSelectedUID(m_choice->itemData(index).toString()); });
-    connect(&m_inputs, &MicrophoneInputs::inventoryChanged, this, &MicrophoneInputPicker::update);
-    connect(&m_inputs, &MicrophoneInputs::selectedUIDChanged, this, &MicrophoneInputPicker::update);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MicrophoneInputPicker::update);
-    update();
+    connect(&m_inputs, &MicrophoneInputs::inventoryChanged, this, &MicrophoneInputPicker::refresh);
+    connect(&m_inputs, &MicrophoneInputs::selectedUIDChanged, this, &MicrophoneInputPicker::refresh);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MicrophoneInputPicker::refresh);
+    refresh();
 }
 
 void MicrophoneInputPicker::setBusy(bool busy)
@@ -62,7 +62,7 @@ void MicrophoneInputPicker::showEvent(QShowEvent* event)
     m_inputs.refresh();
 }
 
-void MicrophoneInputPicker::update()
+void MicrophoneInputPicker::refresh()
 {
     m_title->setText(l10n(u"Mikrofon / Eingabequelle"));
     m_choice->setAccessibleName(m_title->text());

@@ -26,7 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void update();
+    void refresh();
 
     MicrophoneInputs& m_inputs;
     QLabel* m_title;

@@ -120,10 +120,10 @@ SpeechModelOption::SpeechModelOption(LocalDictation& speech, SpeechModelVariant 
     storage->addStretch(1);
     storage->addWidget(m_delete);
     column->addWidget(m_storage);
-    update();
+    refresh();
 }
 
-void SpeechModelOption::update()
+void SpeechModelOption::refresh()
 {
     const bool selected = m_speech.selectedVariant() == m_variant;
     const bool ready = m_speech.readyVariants().count(m_variant) > 0;
@@ -135,7 +135,7 @@ void SpeechModelOption::update()
     m_card->setChecked(selected);
     m_card->setAccessibleName(title);
     m_card->setAccessibleDescription(selected ? l10n(u"Ausgewählt") : l10n(u"Nicht ausgewählt"));
-    m_card->QWidget::update();
+    m_card->update();
     m_radio->setSymbol(selected ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"));
     m_radio->setColor(selected ? Palette::kavelDeep : Palette::muted);
     m_title->setText(title);

@@ -21,7 +21,8 @@ class SpeechModelOption final : public QWidget {
 public:
     SpeechModelOption(LocalDictation& speech, SpeechModelVariant variant, QWidget* parent = nullptr);
 
-    void update();
+    // Shows the variant as the dictation has it now: selected or not, downloaded, stored size.
+    void refresh();
 
 private:
     LocalDictation& m_speech;

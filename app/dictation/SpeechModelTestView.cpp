@@ -7,6 +7,7 @@
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/controls/Spinner.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -45,15 +46,6 @@ protected:
     }
 };
 
-QProgressBar* spinner(QWidget* parent)
-{
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(16, 16);
-    return bar;
-}
-
 } // namespace
 
 SpeechModelTestView::SpeechModelTestView(LocalDictation& speech, QWidget* parent) : QWidget(parent), m_speech(speech)
@@ -79,7 +71,7 @@ SpeechModelTestView::SpeechModelTestView(LocalDictation& speech, QWidget* parent
     status->setSpacing(8);
     m_recordingStatus = tokenLabel(m_running, caption, QFont::Normal, Palette::ink, QStringLiteral("localDictationTestRecordingStatus"));
     m_recordingStatus->setFont(monospacedFont(caption));
-    m_spinner = spinner(m_running);
+    m_spinner = spinner(m_running, QSize(16, 16));
     m_phase = tokenLabel(m_running, caption, QFont::Normal, Palette::ink);
     m_stop = new KavelButton(QString(), false, m_running);
     m_stop->setObjectName(QStringLiteral("localDictationTestStop"));
@@ -161,12 +153,12 @@ SpeechModelTestView::SpeechModelTestView(LocalDictation& speech, QWidget* parent
     m_footnote = wrappedTokenLabel(this, caption2, QFont::Normal, Palette::muted);
     column->addWidget(m_footnote);
 
-    connect(&m_speech, &LocalDictation::changed, this, &SpeechModelTestView::update);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &SpeechModelTestView::update);
-    update();
+    connect(&m_speech, &LocalDictation::changed, this, &SpeechModelTestView::refresh);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &SpeechModelTestView::refresh);
+    refresh();
 }
 
-void SpeechModelTestView::update()
+void SpeechModelTestView::refresh()
 {
     using Phase = LocalDictation::Phase;
     const Phase phase = m_speech.phase();

@@ -25,7 +25,8 @@ class SpeechModelTestView final : public QWidget {
 public:
     explicit SpeechModelTestView(LocalDictation& speech, QWidget* parent = nullptr);
 
-    void update();
+    // Shows the model trial as the engine holds it now.
+    void refresh();
 
 private:
     QWidget* resultCard(SpeechModelVariant variant);

@@ -28,15 +28,18 @@ namespace {
 
 using Block = MarkdownDocument::Block;
 
-QLabel* textLabel(QWidget* parent, const QString& text, double size, QFont::Weight weight, PaletteColor color,
-                  double tracking = 0, const QString& name = {})
+// A label whose letters stand `tracking` points further apart than the font sets them.
+QLabel* trackedLabel(QWidget* parent, const QString& text, double size, QFont::Weight weight, PaletteColor color,
+                     double tracking = 0, const QString& name = {})
 {
-    QLabel* label = tokenLabel(parent, size, weight, color, name);
-    QFont font = label->font();
-    if (tracking != 0)
+    QLabel* label = overlayLabel(text, size, weight, color, parent);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    if (tracking != 0) {
+        QFont font = label->font();
         font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    label->setFont(font);
-    label->setText(text);
+        label->setFont(font);
+    }
     return label;
 }
 
@@ -173,11 +176,11 @@ QWidget* RoadmapStandaloneView::buildHeader()
     row->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
-    QLabel* title = textLabel(header, l10n(u"Roadmap & History"), 27, QFont::Bold, Palette::ink, -0.4,
-                              QStringLiteral("roadmapHistoryTitle"));
+    QLabel* title = trackedLabel(header, l10n(u"Roadmap & History"), 27, QFont::Bold, Palette::ink, -0.4,
+                                 QStringLiteral("roadmapHistoryTitle"));
     texts->addWidget(title);
-    texts->addWidget(textLabel(header, l10n(u"A living view of where KavelWorklog is going and how it got here."), 12.5,
-                               QFont::Normal, Palette::muted, 0, QStringLiteral("roadmapHistorySubtitle")));
+    texts->addWidget(trackedLabel(header, l10n(u"A living view of where KavelWorklog is going and how it got here."),
+                                  12.5, QFont::Normal, Palette::muted, 0, QStringLiteral("roadmapHistorySubtitle")));
     row->addLayout(texts);
     row->addStretch(1);
     auto* refresh = new KavelIconButton(QStringLiteral("arrow.clockwise"), header);
@@ -274,8 +277,8 @@ QWidget* RoadmapStandaloneView::summaryCard(QWidget* parent)
     row->addLayout(symbolColumn);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    QLabel* title = textLabel(card, l10n(m_document.title()), 22, QFont::Bold, Palette::ink, 0,
-                              QStringLiteral("roadmapSummaryTitle"));
+    QLabel* title = trackedLabel(card, l10n(m_document.title()), 22, QFont::Bold, Palette::ink, 0,
+                                 QStringLiteral("roadmapSummaryTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     texts->addWidget(title);
@@ -292,12 +295,12 @@ QWidget* RoadmapStandaloneView::kickerRow(QWidget* parent)
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(textLabel(box, l10n(textsOf(m_selectedTab).contentKicker), 10, QFont::Bold, Palette::soft, 1.5,
-                             QStringLiteral("roadmapContentKicker")),
+    row->addWidget(trackedLabel(box, l10n(textsOf(m_selectedTab).contentKicker), 10, QFont::Bold, Palette::soft, 1.5,
+                                QStringLiteral("roadmapContentKicker")),
                    0, Qt::AlignBaseline);
     row->addStretch(1);
-    row->addWidget(textLabel(box, l10n(u"%@ sections", {QString::number(m_document.sections().size())}), 10.5,
-                             QFont::Medium, Palette::muted, 0, QStringLiteral("roadmapSectionCount")),
+    row->addWidget(trackedLabel(box, l10n(u"%@ sections", {QString::number(m_document.sections().size())}), 10.5,
+                                QFont::Medium, Palette::muted, 0, QStringLiteral("roadmapSectionCount")),
                    0, Qt::AlignBaseline);
     return box;
 }
@@ -341,14 +344,14 @@ QWidget* RoadmapStandaloneView::sectionCard(const MarkdownDocument::Section& sec
     top->addWidget(sectionIcon(image, card), 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(5);
-    titles->addWidget(textLabel(card, l10n(textsOf(m_selectedTab).cardKicker), 9, QFont::Bold, Palette::kavelDeep, 1.1,
-                                QStringLiteral("roadmapCardKicker")));
+    titles->addWidget(trackedLabel(card, l10n(textsOf(m_selectedTab).cardKicker), 9, QFont::Bold, Palette::kavelDeep,
+                                   1.1, QStringLiteral("roadmapCardKicker")));
     auto* title = new MarkdownText(section.title, systemFont(15.5, QFont::DemiBold), Palette::ink, 0, card);
     title->setObjectName(QStringLiteral("roadmapSectionTitle"));
     titles->addWidget(title);
     top->addLayout(titles, 1);
-    QLabel* number = textLabel(card, QString::asprintf("%02zu", index + 1), 10, QFont::DemiBold, Palette::soft, 0,
-                               QStringLiteral("roadmapSectionNumber"));
+    QLabel* number = trackedLabel(card, QString::asprintf("%02zu", index + 1), 10, QFont::DemiBold, Palette::soft, 0,
+                                  QStringLiteral("roadmapSectionNumber"));
     number->setFont(monospacedFont(10, QFont::DemiBold));
     top->addWidget(number, 0, Qt::AlignTop);
     layout->addLayout(top);
@@ -404,7 +407,7 @@ QWidget* RoadmapStandaloneView::footerNote(QWidget* parent)
     row->addLayout(symbolColumn);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(textLabel(note, l10n(u"A note on timing"), 12.5, QFont::DemiBold, Palette::ink));
+    texts->addWidget(trackedLabel(note, l10n(u"A note on timing"), 12.5, QFont::DemiBold, Palette::ink));
     for (const Block& block : m_document.footer())
         texts->addWidget(blockView(block, true, m_document, note));
     row->addLayout(texts, 1);

@@ -51,11 +51,11 @@ GuidedMeetingDemo::GuidedMeetingDemo(OnboardingState& state, const GuidedMeeting
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
-    QLabel* kicker = settingsLabel([] { return l10n(u"IN YOUR MAC\u2019S MENU BAR"); }, 10, QFont::Bold,
+    QLabel* kicker = languageLabel([] { return l10n(u"IN YOUR MAC\u2019S MENU BAR"); }, 10, QFont::Bold,
                                    Palette::muted, nullptr);
     column->addWidget(symbolLine(QStringLiteral("arrow.up.right"), Palette::muted, kicker, page, 10));
-    column->addWidget(settingsLabel([] { return l10n(u"Your day, one click away."); }, 30, QFont::Bold, Palette::ink, page));
-    column->addWidget(settingsLabel([] { return l10n(u"The live KavelWorklog menu, filled with local example entries."); },
+    column->addWidget(languageLabel([] { return l10n(u"Your day, one click away."); }, 30, QFont::Bold, Palette::ink, page));
+    column->addWidget(languageLabel([] { return l10n(u"The live KavelWorklog menu, filled with local example entries."); },
                                     12, QFont::Normal, Palette::muted, page));
     auto* frame = new RoundedPanel(Palette::panel, Palette::line, 18, page);
     frame->setObjectName(QStringLiteral("meetingDemoOpened"));
@@ -81,7 +81,7 @@ PracticeMeetingMenu::PracticeMeetingMenu(OnboardingState& state, const GuidedMee
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(settingsLabel([] { return l10n(u"PRACTICE \u00B7 EXAMPLE AGENDA"); }, 10, QFont::Bold,
+    column->addWidget(languageLabel([] { return l10n(u"PRACTICE \u00B7 EXAMPLE AGENDA"); }, 10, QFont::Bold,
                                     Palette::muted, this));
     column->addWidget(previewMenu(meetingPreview(state, environment), this), 1, Qt::AlignHCenter | Qt::AlignTop);
     // Dark only while the practice is shown dark; light before a practice and when light is chosen.

@@ -49,7 +49,7 @@ QWidget* chip(const QString& text, QWidget* parent)
     fill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(fill);
     layout->setContentsMargins(8, 8, 8, 8);
-    QLabel* label = plainLabel(10, QFont::Bold, Palette::ink, fill);
+    QLabel* label = wrappedTokenLabel(fill, 10, QFont::Bold, Palette::ink);
     label->setText(text);
     label->setWordWrap(false);
     layout->addWidget(label);
@@ -74,7 +74,7 @@ OnboardingDayPreview::OnboardingDayPreview(QWidget* parent) : QWidget(parent)
     auto* dot = new RoundedPanel(Palette::kavel, std::nullopt, 6, this);
     dot->setFixedSize(12, 12);
     header->addWidget(dot);
-    QLabel* product = plainLabel(13, QFont::DemiBold, Palette::ink, this);
+    QLabel* product = wrappedTokenLabel(this, 13, QFont::DemiBold, Palette::ink);
     product->setText(QStringLiteral("KavelWorklog"));
     header->addWidget(product);
     header->addStretch(1);
@@ -82,14 +82,14 @@ OnboardingDayPreview::OnboardingDayPreview(QWidget* parent) : QWidget(parent)
     column->addLayout(header);
 
     auto* title = new QHBoxLayout;
-    title->addWidget(settingsLabel([] { return l10n(u"Your day"); }, 17, QFont::Bold, Palette::ink, this));
+    title->addWidget(languageLabel([] { return l10n(u"Your day"); }, 17, QFont::Bold, Palette::ink, this));
     title->addStretch(1);
-    title->addWidget(settingsLabel([] { return l10n(u"EXAMPLE"); }, 10, QFont::Normal, Palette::muted, this));
+    title->addWidget(languageLabel([] { return l10n(u"EXAMPLE"); }, 10, QFont::Normal, Palette::muted, this));
     column->addLayout(title);
 
     auto* quickAdd = new QHBoxLayout;
     quickAdd->setSpacing(6);
-    quickAdd->addWidget(settingsLabel([] { return l10n(u"QUICK ADD"); }, 10, QFont::DemiBold, Palette::muted, this));
+    quickAdd->addWidget(languageLabel([] { return l10n(u"QUICK ADD"); }, 10, QFont::DemiBold, Palette::muted, this));
     quickAdd->addStretch(1);
     for (const QString& text : {QStringLiteral("15m"), QStringLiteral("30m"), QStringLiteral("+")})
         quickAdd->addWidget(chip(text, this));
@@ -103,7 +103,7 @@ OnboardingDayPreview::OnboardingDayPreview(QWidget* parent) : QWidget(parent)
     column->addWidget(previewRow(QStringLiteral("10:30"), QStringLiteral("Room for what\u2019s next"),
                                  QStringLiteral("Open time"), QStringLiteral("plus"), Palette::line, this));
     column->addWidget(new Divider(this));
-    QLabel* total = settingsLabel([] { return l10n(u"1 h 30 min"); }, 10, QFont::Normal, Palette::muted, nullptr);
+    QLabel* total = languageLabel([] { return l10n(u"1 h 30 min"); }, 10, QFont::Normal, Palette::muted, nullptr);
     column->addWidget(symbolLine(QStringLiteral("checkmark.circle"), Palette::muted, total, this, 11));
 
     // One element for screen readers: its children are not read one by one.
@@ -119,7 +119,7 @@ QWidget* OnboardingDayPreview::previewRow(const QString& time, const QString& ti
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    QLabel* clock = plainLabel(10, QFont::Normal, Palette::muted, row);
+    QLabel* clock = wrappedTokenLabel(row, 10, QFont::Normal, Palette::muted);
     clock->setText(time);
     clock->setContentsMargins(0, 14, 0, 0);
     clock->setWordWrap(false);
@@ -133,10 +133,10 @@ QWidget* OnboardingDayPreview::previewRow(const QString& time, const QString& ti
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 14, 0, 14);
     texts->setSpacing(7);
-    QLabel* titleLabel = plainLabel(12, QFont::DemiBold, Palette::ink, nullptr);
+    QLabel* titleLabel = wrappedTokenLabel(nullptr, 12, QFont::DemiBold, Palette::ink);
     titleLabel->setText(title);
     texts->addWidget(symbolLine(symbol, Palette::ink, titleLabel, card, 12));
-    QLabel* detailLabel = plainLabel(10, QFont::Normal, Palette::muted, card);
+    QLabel* detailLabel = wrappedTokenLabel(card, 10, QFont::Normal, Palette::muted);
     detailLabel->setText(detail);
     texts->addWidget(detailLabel);
     cardRow->addLayout(texts, 1);

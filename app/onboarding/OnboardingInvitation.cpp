@@ -1,14 +1,15 @@
 #include "onboarding/OnboardingInvitation.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/OnboardingDayPreview.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
 #include "onboarding/model/OnboardingState.h"
-#include "settings/SettingsRows.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QHBoxLayout>
@@ -36,10 +37,10 @@ OnboardingInvitation::OnboardingInvitation(OnboardingFlow& flow, QWidget* parent
     column->setSpacing(22);
     column->addWidget(symbolCaption(QStringLiteral("sun.max.fill"), [] { return l10n(u"WELCOME TO KAVELWORKLOG"); },
                                     OnboardingFont::caption, QFont::DemiBold, Palette::muted, text));
-    column->addWidget(settingsLabel([] { return l10n(u"Your day.\nA little clearer."); }, 42, QFont::Bold, Palette::ink, text));
-    column->addWidget(settingsLabel([] { return l10n(u"Would you like a guided introduction?"); }, OnboardingFont::title3,
+    column->addWidget(languageLabel([] { return l10n(u"Your day.\nA little clearer."); }, 42, QFont::Bold, Palette::ink, text));
+    column->addWidget(languageLabel([] { return l10n(u"Would you like a guided introduction?"); }, OnboardingFont::title3,
                                     QFont::DemiBold, Palette::ink, text));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] { return l10n(u"Four short steps. About 2 minutes. Try your own entries and stop at any time."); }, 13,
         QFont::Normal, Palette::muted, text));
 

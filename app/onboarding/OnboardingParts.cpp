@@ -50,7 +50,7 @@ QWidget* onboardingCard(QVBoxLayout*& column, QWidget* parent)
 QWidget* symbolCaption(const QString& symbol, std::function<QString()> text, double size, QFont::Weight weight,
                        PaletteColor color, QWidget* parent)
 {
-    return symbolLine(symbol, color, settingsLabel(std::move(text), size, weight, color, nullptr), parent,
+    return symbolLine(symbol, color, languageLabel(std::move(text), size, weight, color, nullptr), parent,
                       int(size + 3));
 }
 

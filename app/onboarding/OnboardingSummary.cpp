@@ -2,15 +2,16 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
-#include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "ui/controls/ButtonText.h"
 
@@ -30,9 +31,9 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
     column->setContentsMargins(36, 36, 36, 36);
     column->setSpacing(20);
     column->addWidget(new SymbolView(QStringLiteral("checkmark.seal.fill"), 38, Palette::kavelDeep, this));
-    column->addWidget(settingsLabel([] { return l10n(u"A fresh start, with your preferences."); }, 28, QFont::Bold,
+    column->addWidget(languageLabel([] { return l10n(u"A fresh start, with your preferences."); }, 28, QFont::Bold,
                                     Palette::ink, this));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] { return l10n(u"Your practice data will be cleared. Which settings would you like to keep?"); }, 13,
         QFont::Normal, Palette::ink, this));
 
@@ -56,7 +57,7 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
     m_shortcuts->setVisible(flow.shortcutsChanged());
     if (!practice.quickTemplates().empty()) {
         choices->addWidget(new Divider(this));
-        choices->addWidget(settingsLabel([] { return l10n(u"Practice templates \u2014 kept only if selected"); },
+        choices->addWidget(languageLabel([] { return l10n(u"Practice templates \u2014 kept only if selected"); },
                                          OnboardingFont::headline, QFont::DemiBold, Palette::ink, this));
         for (const QuickTemplate& quickTemplate : practice.quickTemplates()) {
             auto* box = new QCheckBox(buttonText(quickTemplate.title), this);
@@ -68,13 +69,13 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
         }
     }
 
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Your existing worklog stays intact. Files you exported and text you copied remain. macOS "
                         u"calendar permissions and dictation setup may remain enabled.");
         },
         OnboardingFont::caption, QFont::Normal, Palette::muted, this));
-    m_error = plainLabel(13, QFont::Normal, Palette::danger, this);
+    m_error = wrappedTokenLabel(this, 13, QFont::Normal, Palette::danger);
     m_error->setObjectName(QStringLiteral("onboardingSummaryError"));
     column->addWidget(m_error);
 

@@ -95,7 +95,7 @@ OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices servi
     languageRow->setContentsMargins(24, 16, 24, 8);
     languageRow->setSpacing(8);
     languageRow->addStretch(1);
-    languageRow->addWidget(settingsLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this));
+    languageRow->addWidget(languageLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this));
     m_language = new QComboBox(this);
     m_language->setObjectName(QStringLiteral("onboardingLanguagePicker"));
     m_language->setFixedWidth(220);

@@ -1,11 +1,12 @@
 #include "onboarding/OrientationHeader.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
 #include "onboarding/model/OnboardingState.h"
-#include "settings/SettingsRows.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QHBoxLayout>
@@ -60,14 +61,14 @@ OrientationHeader::OrientationHeader(OnboardingFlow& flow, QWidget* parent) : QW
     column->setSpacing(10);
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    m_step = plainLabel(OnboardingFont::headline, QFont::DemiBold, Palette::ink, this);
+    m_step = wrappedTokenLabel(this, OnboardingFont::headline, QFont::DemiBold, Palette::ink);
     m_step->setObjectName(QStringLiteral("onboardingStep"));
     m_step->setWordWrap(false);
     row->addWidget(m_step);
     m_capsules = new ProgressCapsules(this);
     row->addWidget(m_capsules);
     row->addStretch(1);
-    m_remaining = plainLabel(OnboardingFont::caption, QFont::Normal, Palette::muted, this);
+    m_remaining = wrappedTokenLabel(this, OnboardingFont::caption, QFont::Normal, Palette::muted);
     m_remaining->setObjectName(QStringLiteral("onboardingRemaining"));
     m_remaining->setWordWrap(false);
     row->addWidget(m_remaining);

@@ -41,9 +41,9 @@ QWidget* featureRow(const OverviewPage::Feature& feature, QWidget* parent)
     texts->setSpacing(3);
     const char16_t* title = feature.title;
     const char16_t* detail = feature.detail;
-    texts->addWidget(settingsLabel([title] { return l10n(title); }, OnboardingFont::headline, QFont::DemiBold,
+    texts->addWidget(languageLabel([title] { return l10n(title); }, OnboardingFont::headline, QFont::DemiBold,
                                    Palette::ink, row));
-    texts->addWidget(settingsLabel([detail] { return l10n(detail); }, OnboardingFont::callout, QFont::Normal,
+    texts->addWidget(languageLabel([detail] { return l10n(detail); }, OnboardingFont::callout, QFont::Normal,
                                    Palette::muted, row));
     layout->addLayout(texts, 1);
     return row;
@@ -67,7 +67,7 @@ OverviewPage::OverviewPage(QWidget* parent) : QWidget(parent)
     m_row->setSpacing(28);
     auto* column = new QVBoxLayout;
     column->setSpacing(20);
-    column->addWidget(settingsLabel([] { return l10n(u"Less remembering.\nMore clarity."); }, 32, QFont::Bold,
+    column->addWidget(languageLabel([] { return l10n(u"Less remembering.\nMore clarity."); }, 32, QFont::Bold,
                                     Palette::ink, promise));
     for (const Feature& feature : features)
         column->addWidget(featureRow(feature, promise));

@@ -2,16 +2,17 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/AppearanceTile.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
 #include "settings/CalendarBookingChoiceView.h"
 #include "settings/CalendarConnectionView.h"
-#include "settings/SettingsRows.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(24);
-    column->addWidget(settingsLabel([] { return l10n(u"A few things that make it yours."); }, 28, QFont::Bold,
+    column->addWidget(languageLabel([] { return l10n(u"A few things that make it yours."); }, 28, QFont::Bold,
                                     Palette::ink, this));
 
     // The look.
@@ -73,7 +74,7 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     const auto timeField = [this, hours](std::function<QString()> caption, const char* name, const char* placeholder) {
         auto* field = new QVBoxLayout;
         field->setSpacing(4);
-        field->addWidget(settingsLabel(std::move(caption), OnboardingFont::caption, QFont::Normal, Palette::muted, this));
+        field->addWidget(languageLabel(std::move(caption), OnboardingFont::caption, QFont::Normal, Palette::muted, this));
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setPlaceholderText(QString::fromLatin1(placeholder));
@@ -101,7 +102,7 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     }
     weekdays->addStretch(1);
     week->addLayout(weekdays);
-    week->addWidget(settingsLabel([] { return l10n(u"Open time in your timeline follows these hours."); },
+    week->addWidget(languageLabel([] { return l10n(u"Open time in your timeline follows these hours."); },
                                   OnboardingFont::caption, QFont::Normal, Palette::muted, this));
 
     // The calendar.
@@ -109,10 +110,10 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     auto* calendarHeader = new QHBoxLayout;
     calendarHeader->addWidget(cardHeader(QStringLiteral("calendar"), [] { return l10n(u"Your calendar"); }, this), 1);
     calendarHeader->addWidget(
-        settingsLabel([] { return l10n(u"OPTIONAL"); }, OnboardingFont::caption, QFont::DemiBold, Palette::muted, this));
+        languageLabel([] { return l10n(u"OPTIONAL"); }, OnboardingFont::caption, QFont::DemiBold, Palette::muted, this));
     m_calendarColumn->addLayout(calendarHeader);
 
-    m_error = plainLabel(13, QFont::Normal, Palette::danger, this);
+    m_error = wrappedTokenLabel(this, 13, QFont::Normal, Palette::danger);
     m_error->setObjectName(QStringLiteral("onboardingError"));
     column->addWidget(m_error);
     column->addStretch(1);
@@ -201,7 +202,7 @@ void SetupStation::refreshCalendar()
     } else {
         content->addWidget(new CalendarBookingChoiceView(m_practice, m_calendarContent));
         content->addWidget(
-            settingsLabel([] { return l10n(u"Choose a calendar to see its events beside your work. You can do this later."); },
+            languageLabel([] { return l10n(u"Choose a calendar to see its events beside your work. You can do this later."); },
                           OnboardingFont::callout, QFont::Normal, Palette::muted, m_calendarContent));
         auto* connect = new KavelButton(QString(), false, m_calendarContent);
         connect->setObjectName(QStringLiteral("connectPracticeCalendar"));

@@ -31,12 +31,12 @@ using Text = std::function<QString()>;
 
 QLabel* callout(Text text, QWidget* parent)
 {
-    return settingsLabel(std::move(text), OnboardingFont::callout, QFont::Normal, Palette::ink, parent);
+    return languageLabel(std::move(text), OnboardingFont::callout, QFont::Normal, Palette::ink, parent);
 }
 
 QLabel* caption(Text text, QWidget* parent, QFont::Weight weight = QFont::Normal, PaletteColor color = Palette::ink)
 {
-    return settingsLabel(std::move(text), OnboardingFont::caption, weight, color, parent);
+    return languageLabel(std::move(text), OnboardingFont::caption, weight, color, parent);
 }
 
 } // namespace
@@ -71,10 +71,10 @@ StationGuide::StationGuide(OnboardingFlow& flow, WorklogStore& practice, QWidget
     tracked.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
     tour->setFont(tracked);
     column->addWidget(tour);
-    m_title = plainLabel(OnboardingFont::title2, QFont::Bold, Palette::ink, guidance);
+    m_title = wrappedTokenLabel(guidance, OnboardingFont::title2, QFont::Bold, Palette::ink);
     m_title->setObjectName(QStringLiteral("onboardingStationTitle"));
     column->addWidget(m_title);
-    m_instructions = plainLabel(OnboardingFont::callout, QFont::Normal, Palette::ink, guidance);
+    m_instructions = wrappedTokenLabel(guidance, OnboardingFont::callout, QFont::Normal, Palette::ink);
     column->addWidget(m_instructions);
     column->addWidget(new Divider(guidance));
     m_blockHost = new QVBoxLayout;

@@ -21,8 +21,7 @@ constexpr int rowHeight = 28;
 
 QLabel* makeLabel(const QString& text, double size, QFont::Weight weight, const PaletteColor& color, QWidget* parent)
 {
-    QLabel* label = tokenLabel(parent, size, weight, color);
-    label->setText(text);
+    QLabel* label = overlayLabel(text, size, weight, color, parent);
     label->setContentsMargins(padding, padding, padding, padding);
     return label;
 }

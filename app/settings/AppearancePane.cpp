@@ -48,7 +48,7 @@ AppearancePane::AppearancePane(const SettingsContext& context, QWidget* parent)
     auto* card = new QVBoxLayout;
     card->setSpacing(16);
     auto* modeRow = new QHBoxLayout;
-    QLabel* modeTitle = settingsLabel([] { return l10n(u"Appearance"); }, 13, QFont::Normal, Palette::ink, this);
+    QLabel* modeTitle = languageLabel([] { return l10n(u"Appearance"); }, 13, QFont::Normal, Palette::ink, this);
     modeRow->addWidget(modeTitle);
     m_mode = new QComboBox(this);
     m_mode->setObjectName(QStringLiteral("appearanceMode"));
@@ -62,7 +62,7 @@ AppearancePane::AppearancePane(const SettingsContext& context, QWidget* parent)
     modeRow->addWidget(m_mode);
     modeRow->addStretch(1);
     card->addLayout(modeRow);
-    m_description = plainLabel(12, QFont::Normal, Palette::muted, this);
+    m_description = wrappedTokenLabel(this, 12, QFont::Normal, Palette::muted);
     card->addWidget(m_description);
 
     m_schedule = new QWidget(this);
@@ -80,16 +80,16 @@ AppearancePane::AppearancePane(const SettingsContext& context, QWidget* parent)
     m_darkStart->setObjectName(QStringLiteral("appearanceDarkStart"));
     connect(m_darkStart, &MinuteTimeField::minutesEdited, this,
             [this](qint64 minutes) { m_appearance.setDarkStartMinute(minutes); });
-    QLabel* lightTitle = settingsLabel([] { return l10n(u"Light starts at"); }, 12, QFont::Normal, Palette::ink,
+    QLabel* lightTitle = languageLabel([] { return l10n(u"Light starts at"); }, 12, QFont::Normal, Palette::ink,
                                        m_schedule);
-    QLabel* darkTitle = settingsLabel([] { return l10n(u"Dark starts at"); }, 12, QFont::Normal, Palette::ink,
+    QLabel* darkTitle = languageLabel([] { return l10n(u"Dark starts at"); }, 12, QFont::Normal, Palette::ink,
                                       m_schedule);
     lightTitle->setBuddy(m_lightStart);
     darkTitle->setBuddy(m_darkStart);
     times->addRow(lightTitle, m_lightStart);
     times->addRow(darkTitle, m_darkStart);
     schedule->addLayout(times);
-    m_scheduleNote = plainLabel(12, QFont::Normal, Palette::muted, m_schedule);
+    m_scheduleNote = wrappedTokenLabel(m_schedule, 12, QFont::Normal, Palette::muted);
     schedule->addWidget(m_scheduleNote);
     card->addWidget(m_schedule);
 
@@ -97,7 +97,7 @@ AppearancePane::AppearancePane(const SettingsContext& context, QWidget* parent)
     current->setSpacing(6);
     m_currentSymbol = new SymbolView(QStringLiteral("moon.fill"), 12, Palette::ink, this);
     current->addWidget(m_currentSymbol);
-    m_current = plainLabel(12, QFont::DemiBold, Palette::ink, this);
+    m_current = wrappedTokenLabel(this, 12, QFont::DemiBold, Palette::ink);
     m_current->setObjectName(QStringLiteral("appearanceCurrent"));
     current->addWidget(m_current, 1);
     card->addLayout(current);

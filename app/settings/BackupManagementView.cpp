@@ -80,7 +80,7 @@ private:
 
 QLabel* heading(SettingsText text, QWidget* parent)
 {
-    return settingsLabel(std::move(text), 14, QFont::DemiBold, Palette::ink, parent);
+    return languageLabel(std::move(text), 14, QFont::DemiBold, Palette::ink, parent);
 }
 
 // A list's rows stand in a box of their own, named for the list.
@@ -146,18 +146,18 @@ QWidget* BackupManagementView::buildContent()
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(17);
-    column->addWidget(settingsLabel([] { return l10n(u"Daten & Sicherung"); }, 23, QFont::Bold, Palette::ink, content));
+    column->addWidget(languageLabel([] { return l10n(u"Daten & Sicherung"); }, 23, QFont::Bold, Palette::ink, content));
 
     auto* summary = new QVBoxLayout;
     summary->setSpacing(4);
-    m_counts = plainLabel(16, QFont::DemiBold, Palette::ink, content);
+    m_counts = wrappedTokenLabel(content, 16, QFont::DemiBold, Palette::ink);
     m_counts->setObjectName(QStringLiteral("backupCurrentCounts"));
-    m_period = plainLabel(12, QFont::Normal, Palette::muted, content);
+    m_period = wrappedTokenLabel(content, 12, QFont::Normal, Palette::muted);
     m_period->setObjectName(QStringLiteral("backupCurrentPeriod"));
     summary->addWidget(m_counts);
     summary->addWidget(m_period);
     column->addLayout(summary);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Einträge, Notizen, Vorlagen, Arbeitsrahmen, Erinnerungen und Kalenderherkunft gemeinsam "
                         u"sichern.");
@@ -178,19 +178,19 @@ QWidget* BackupManagementView::buildContent()
     buttons->addWidget(importButton);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Die Datei enthält lesbare persönliche Daten und ist nicht zusätzlich verschlüsselt. Eine "
                         u"externe Kopie schützt auch bei Verlust dieses Macs.");
         },
         11, QFont::Normal, Palette::muted, content));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] { return l10n(u"CSV und PDF findest du unter Berichte. Sie sind Auswertungen, keine vollständigen Sicherungen."); },
         11, QFont::Normal, Palette::muted, content));
-    m_messageLabel = plainLabel(12, QFont::Normal, Palette::ink, content);
+    m_messageLabel = wrappedTokenLabel(content, 12, QFont::Normal, Palette::ink);
     m_messageLabel->setObjectName(QStringLiteral("backupSuccess"));
     column->addWidget(m_messageLabel);
-    m_errorLabel = plainLabel(12, QFont::Normal, Palette::danger, content);
+    m_errorLabel = wrappedTokenLabel(content, 12, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("backupError"));
     column->addWidget(m_errorLabel);
     column->addWidget(new Divider(content));
@@ -213,7 +213,7 @@ QWidget* BackupManagementView::buildContent()
     const auto timeField = [this, fields](const QString& name, SettingsText title, const QString& key) {
         auto* field = new MinuteTimeField(m_automaticTimes);
         field->setObjectName(name);
-        QLabel* label = settingsLabel(std::move(title), 12, QFont::Normal, Palette::ink, m_automaticTimes);
+        QLabel* label = languageLabel(std::move(title), 12, QFont::Normal, Palette::ink, m_automaticTimes);
         label->setBuddy(field);
         followLanguage(field, [field, label] { field->setAccessibleName(label->text()); });
         // Only the user's edit is stored; showing a stored value out of range writes nothing.
@@ -228,7 +228,7 @@ QWidget* BackupManagementView::buildContent()
     m_evening = timeField(QStringLiteral("automaticBackupEvening"), [] { return l10n(u"Abends"); },
                           WorklogStore::automaticBackupEveningKey);
     times->addLayout(fields);
-    times->addWidget(settingsLabel(
+    times->addWidget(languageLabel(
         [] {
             return l10n(u"Sichert gespeicherte Daten, solange die App läuft. Nach dem Start oder Aufwachen wird der "
                         u"zuletzt fällige Zeitpunkt von heute nachgeholt. Die letzten 28 geplanten Sicherungen "
@@ -236,22 +236,22 @@ QWidget* BackupManagementView::buildContent()
         },
         11, QFont::Normal, Palette::muted, m_automaticTimes));
     column->addWidget(m_automaticTimes);
-    m_scheduledWarning = plainLabel(11, QFont::Normal, Palette::danger, content);
+    m_scheduledWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
     m_scheduledWarning->setObjectName(QStringLiteral("scheduledBackupWarning"));
     column->addWidget(m_scheduledWarning);
     m_scheduledList = list(QStringLiteral("scheduledBackups"), content, column);
 
     column->addWidget(heading([] { return l10n(u"Tagesstände vor Änderungen"); }, content));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Vor der ersten gespeicherten Änderung des Tages. Die letzten sieben Tagesstände bleiben "
                         u"erhalten.");
         },
         11, QFont::Normal, Palette::muted, content));
-    m_latestDaily = plainLabel(12, QFont::Normal, Palette::ink, content);
+    m_latestDaily = wrappedTokenLabel(content, 12, QFont::Normal, Palette::ink);
     m_latestDaily->setObjectName(QStringLiteral("latestDailyBackup"));
     column->addWidget(m_latestDaily);
-    m_noDaily = plainLabel(12, QFont::Normal, Palette::muted, content);
+    m_noDaily = wrappedTokenLabel(content, 12, QFont::Normal, Palette::muted);
     m_noDaily->setObjectName(QStringLiteral("noDailyBackup"));
     column->addWidget(m_noDaily);
     m_dailyList = list(QStringLiteral("dailyBackups"), content, column);
@@ -270,7 +270,7 @@ QWidget* BackupManagementView::buildContent()
     connect(m_folder, &KavelButton::clicked, this, &BackupManagementView::showFolder);
     m_folder->setEnabled(m_store.backup() != nullptr);
     column->addWidget(m_folder, 0, Qt::AlignLeft);
-    m_backupWarning = plainLabel(11, QFont::Normal, Palette::danger, content);
+    m_backupWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
     m_backupWarning->setObjectName(QStringLiteral("backupWarning"));
     column->addWidget(m_backupWarning);
     m_retry = new KavelButton(QString(), false, content);

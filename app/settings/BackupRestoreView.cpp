@@ -3,15 +3,16 @@
 #include "calendar/model/CalendarService.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "persistence/BackupError.h"
 #include "settings/BackupTexts.h"
-#include "settings/SettingsRows.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogPropertyGroups.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
@@ -39,7 +40,7 @@ const std::set<std::int64_t> defaultWorkingWeekdays{2, 3, 4, 5, 6};
 
 QLabel* line(const QString& text, double size, QFont::Weight weight, PaletteColor color, QWidget* parent)
 {
-    QLabel* label = plainLabel(size, weight, color, parent);
+    QLabel* label = wrappedTokenLabel(parent, size, weight, color);
     label->setText(text);
     return label;
 }
@@ -61,13 +62,13 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(18);
-    m_title = plainLabel(24, QFont::Bold, Palette::ink, panel);
+    m_title = wrappedTokenLabel(panel, 24, QFont::Bold, Palette::ink);
     column->addWidget(m_title);
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
-    m_created = plainLabel(12, QFont::Normal, Palette::muted, panel);
+    m_created = wrappedTokenLabel(panel, 12, QFont::Normal, Palette::muted);
     m_created->setObjectName(QStringLiteral("restoreCreated"));
-    m_version = plainLabel(12, QFont::Normal, Palette::muted, panel);
+    m_version = wrappedTokenLabel(panel, 12, QFont::Normal, Palette::muted);
     m_version->setObjectName(QStringLiteral("restoreVersion"));
     header->addWidget(m_created);
     header->addWidget(m_version);
@@ -75,11 +76,11 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
     m_columns = new QHBoxLayout;
     m_columns->setSpacing(20);
     column->addLayout(m_columns);
-    m_replaced = plainLabel(13, QFont::DemiBold, Palette::ink, panel);
+    m_replaced = wrappedTokenLabel(panel, 13, QFont::DemiBold, Palette::ink);
     column->addWidget(m_replaced);
-    m_safety = plainLabel(12, QFont::Normal, Palette::muted, panel);
+    m_safety = wrappedTokenLabel(panel, 12, QFont::Normal, Palette::muted);
     column->addWidget(m_safety);
-    m_errorLabel = plainLabel(12, QFont::Normal, Palette::danger, panel);
+    m_errorLabel = wrappedTokenLabel(panel, 12, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("restoreError"));
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);

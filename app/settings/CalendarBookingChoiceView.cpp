@@ -2,9 +2,10 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "settings/RadioChoice.h"
-#include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
@@ -28,20 +29,20 @@ CalendarBookingChoiceView::CalendarBookingChoiceView(WorklogStore& store, QWidge
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    column->addWidget(settingsLabel([] { return l10n(u"Kalendertermine fest verbuchen"); }, 13, QFont::DemiBold,
+    column->addWidget(languageLabel([] { return l10n(u"Kalendertermine fest verbuchen"); }, 13, QFont::DemiBold,
                                     Palette::ink, panel));
     m_choice = new RadioChoice(panel);
     m_choice->setObjectName(QStringLiteral("automaticallyConfirmCalendarEvents"));
     connect(m_choice, &RadioChoice::chosen, this,
             [this](const QString& value) { m_store.setCalendarEventsAutomaticallyConfirmed(value == on); });
     column->addWidget(m_choice);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Neue und noch ungeprüfte Termine aus dem ausgewählten Kalender werden beim nächsten "
                         u"Einlesen automatisch bestätigt. Ganztägige Termine bleiben ausgenommen.");
         },
         11, QFont::Normal, Palette::muted, panel));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Standard: ein. Deine Auswahl bleibt gespeichert. Fest verbuchte Einträge bleiben beim "
                         u"Ausschalten erhalten und können weiterhin bearbeitet werden.");

@@ -10,6 +10,7 @@
 #include "store/WorklogStore.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/Spinner.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -31,7 +32,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(settingsLabel([] { return l10n(u"Termine werden nur gelesen. Änderungen bleiben ausschließlich hier."); },
+    column->addWidget(languageLabel([] { return l10n(u"Termine werden nur gelesen. Änderungen bleiben ausschließlich hier."); },
                                     12, QFont::Normal, Palette::muted, this));
     column->addWidget(new CalendarBookingChoiceView(m_store, this));
 
@@ -41,7 +42,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     access->setContentsMargins(0, 0, 0, 0);
     access->setSpacing(12);
     access->addWidget(symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::ink,
-                                 settingsLabel([] { return l10n(u"Zugriff erlaubt · Kalender auswählen"); }, 13,
+                                 languageLabel([] { return l10n(u"Zugriff erlaubt · Kalender auswählen"); }, 13,
                                                QFont::DemiBold, Palette::ink, nullptr),
                                  m_access));
     m_picker = new RadioChoice(m_access);
@@ -52,23 +53,19 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     m_loading->setObjectName(QStringLiteral("calendarLoading"));
     auto* loading = new QHBoxLayout(m_loading);
     loading->setContentsMargins(0, 0, 0, 0);
-    auto* spinner = new QProgressBar(m_loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 6);
-    loading->addWidget(spinner);
-    loading->addWidget(settingsLabel([] { return l10n(u"Loading your calendars… You can continue without one."); },
+    loading->addWidget(spinner(m_loading, QSize(48, 6)));
+    loading->addWidget(languageLabel([] { return l10n(u"Loading your calendars… You can continue without one."); },
                                      11, QFont::Normal, Palette::ink, m_loading),
                        1);
     access->addWidget(m_loading);
-    m_noCalendars = settingsLabel(
+    m_noCalendars = languageLabel(
         [] {
             return l10n(u"No calendars found. Add an account in macOS Calendar, then refresh. You can continue "
                         u"without a calendar.");
         },
         12, QFont::Normal, Palette::muted, m_access);
     access->addWidget(m_noCalendars);
-    m_selection = plainLabel(12, QFont::Normal, Palette::kavelDeep, nullptr);
+    m_selection = wrappedTokenLabel(nullptr, 12, QFont::Normal, Palette::kavelDeep);
     QWidget* selection = symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::kavelDeep, m_selection, m_access);
     selection->setObjectName(QStringLiteral("calendarSelectionConfirmation"));
     access->addWidget(selection);
@@ -93,7 +90,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     auto* connectColumn = new QVBoxLayout(m_connect);
     connectColumn->setContentsMargins(0, 0, 0, 0);
     connectColumn->setSpacing(12);
-    m_denied = settingsLabel(
+    m_denied = languageLabel(
         [] {
             return l10n(u"Der Zugriff ist nicht erlaubt. Du kannst ihn unter macOS → Datenschutz & Sicherheit → "
                         u"Kalender erlauben und es erneut versuchen.");
@@ -101,7 +98,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
         12, QFont::Normal, Palette::ink, m_connect);
     m_denied->setObjectName(QStringLiteral("calendarAccessDenied"));
     connectColumn->addWidget(m_denied);
-    connectColumn->addWidget(settingsLabel(
+    connectColumn->addWidget(languageLabel(
         [] { return l10n(u"macOS nennt die Leseberechtigung Vollzugriff. Die App verwendet ausschließlich die Lesefunktionen."); },
         11, QFont::Normal, Palette::muted, m_connect));
     auto* connectRow = new QHBoxLayout;
@@ -124,7 +121,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     connectColumn->addLayout(connectRow);
     column->addWidget(m_connect);
 
-    m_error = plainLabel(12, QFont::Normal, Palette::danger, this);
+    m_error = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
     m_error->setObjectName(QStringLiteral("calendarErrorMessage"));
     column->addWidget(m_error);
 

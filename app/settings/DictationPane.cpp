@@ -33,8 +33,8 @@ DictationPane::DictationPane(DictationController& dictation, QWidget* parent) : 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
-    column->addWidget(settingsLabel([] { return l10n(u"Diktieren"); }, 23, QFont::DemiBold, Palette::ink, this));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel([] { return l10n(u"Diktieren"); }, 23, QFont::DemiBold, Palette::ink, this));
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Lege eigene Kurzbefehle für das aktuelle Feld, den Titel und den Text fest. Titel und Text "
                         u"springen direkt in das passende Feld des geöffneten Eingabefensters.");
@@ -46,16 +46,16 @@ DictationPane::DictationPane(DictationController& dictation, QWidget* parent) : 
                                            QStringLiteral("dictationShortcutTitle")));
     column->addWidget(dictationShortcutRow(DictationShortcutTarget::note, [] { return l10n(u"Text / Notiz"); },
                                            QStringLiteral("dictationShortcutNote")));
-    m_error = plainLabel(12, QFont::Normal, Palette::danger, this);
+    m_error = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
     m_error->setObjectName(QStringLiteral("dictationShortcutError"));
     column->addWidget(m_error);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Klicke auf einen Kurzbefehl und drücke eine Funktionstaste oder eine Kombination mit ⌘, ⌥ oder "
                         u"⌃. Escape bricht die Aufnahme ab.");
         },
         11, QFont::Normal, Palette::muted, this));
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] {
             return l10n(u"Drücke denselben Diktier-Kurzbefehl erneut, um die laufende Aufnahme zu beenden. Escape beendet "
                         u"sie ebenfalls.");
@@ -82,7 +82,7 @@ QWidget* DictationPane::dictationShortcutRow(DictationShortcutTarget target, Set
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 10, 10, 10);
     line->setSpacing(10);
-    QLabel* name = settingsLabel(std::move(title), 13, QFont::DemiBold, Palette::ink, row);
+    QLabel* name = languageLabel(std::move(title), 13, QFont::DemiBold, Palette::ink, row);
     name->setWordWrap(false);
     line->addWidget(name);
     line->addStretch(1);

@@ -35,9 +35,9 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
     auto* introductionTexts = new QVBoxLayout;
     introductionTexts->setSpacing(5);
     introductionTexts->addWidget(
-        settingsLabel([] { return l10n(u"Die App kennenlernen"); }, 13, QFont::DemiBold, Palette::ink, this));
+        languageLabel([] { return l10n(u"Die App kennenlernen"); }, 13, QFont::DemiBold, Palette::ink, this));
     introductionTexts->addWidget(
-        settingsLabel([] { return l10n(u"Erfassen, Verweise und Vorlagen mit Beispieldaten ausprobieren."); }, 12,
+        languageLabel([] { return l10n(u"Erfassen, Verweise und Vorlagen mit Beispieldaten ausprobieren."); }, 12,
                       QFont::Normal, Palette::muted, this));
     introduction->addLayout(introductionTexts, 1);
     m_onboarding = new KavelButton(QString(), false, this);
@@ -63,10 +63,10 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
         updateLoginItem();
     });
     login->addWidget(m_launchAtLogin);
-    login->addWidget(settingsLabel(
+    login->addWidget(languageLabel(
         [] { return l10n(u"Öffnet die App automatisch, nachdem du dich an diesem Mac angemeldet hast."); }, 12,
         QFont::Normal, Palette::muted, this));
-    m_loginError = plainLabel(12, QFont::Normal, Palette::danger, this);
+    m_loginError = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
     m_loginError->setObjectName(QStringLiteral("launchAtLoginError"));
     login->addWidget(m_loginError);
     column->addWidget(settingsCard(login, this));
@@ -75,7 +75,7 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
     status->setSpacing(12);
     m_statusSymbol = new SymbolView(QStringLiteral("power"), 18, Palette::soft, this);
     status->addWidget(m_statusSymbol);
-    m_status = plainLabel(13, QFont::DemiBold, Palette::ink, this);
+    m_status = wrappedTokenLabel(this, 13, QFont::DemiBold, Palette::ink);
     m_status->setObjectName(QStringLiteral("launchAtLoginStatus"));
     status->addWidget(m_status, 1);
     column->addLayout(status);
@@ -85,7 +85,7 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
     auto* language = new QVBoxLayout;
     language->setSpacing(12);
     auto* picker = new QHBoxLayout;
-    QLabel* title = settingsLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this);
+    QLabel* title = languageLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this);
     picker->addWidget(title);
     m_language = new QComboBox(this);
     m_language->setObjectName(QStringLiteral("appLanguagePicker"));
@@ -105,7 +105,7 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
     picker->addWidget(m_language);
     picker->addStretch(1);
     language->addLayout(picker);
-    language->addWidget(settingsLabel(
+    language->addWidget(languageLabel(
         [] { return l10n(u"Die Sprachwahl gilt nur auf diesem Mac. Einträge und Beispieldaten bleiben unverändert."); },
         11, QFont::Normal, Palette::muted, this));
     column->addLayout(language);

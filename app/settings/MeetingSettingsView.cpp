@@ -20,7 +20,7 @@ namespace {
 
 QLabel* caption(SettingsText text, QWidget* parent)
 {
-    return settingsLabel(std::move(text), 11, QFont::Normal, Palette::muted, parent);
+    return languageLabel(std::move(text), 11, QFont::Normal, Palette::muted, parent);
 }
 
 } // namespace
@@ -32,14 +32,14 @@ MeetingSettingsView::MeetingSettingsView(MeetingAgendaService& meetings, QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(settingsLabel([] { return l10n(u"Meetings"); }, 23, QFont::DemiBold, Palette::ink, this));
+    column->addWidget(languageLabel([] { return l10n(u"Meetings"); }, 23, QFont::DemiBold, Palette::ink, this));
     column->addWidget(
-        settingsLabel([] { return l10n(u"Beim Start eines Kalendertermins"); }, 13, QFont::Normal, Palette::ink, this));
+        languageLabel([] { return l10n(u"Beim Start eines Kalendertermins"); }, 13, QFont::Normal, Palette::ink, this));
 
     auto* actions = new QVBoxLayout;
     actions->setSpacing(8);
     actions->addWidget(
-        settingsLabel([] { return l10n(u"Aktion beim Meeting-Start"); }, 13, QFont::Normal, Palette::ink, this));
+        languageLabel([] { return l10n(u"Aktion beim Meeting-Start"); }, 13, QFont::Normal, Palette::ink, this));
     m_action = new RadioChoice(this);
     m_action->setObjectName(QStringLiteral("meetingStartActionPicker"));
     connect(m_action, &RadioChoice::chosen, this, [this](const QString& value) {
@@ -63,7 +63,7 @@ MeetingSettingsView::MeetingSettingsView(MeetingAgendaService& meetings, QWidget
     automatic->setSpacing(20);
     auto* lead = new QHBoxLayout;
     // The text takes the free width, so that it wraps only where the row is narrow.
-    lead->addWidget(settingsLabel([] { return l10n(u"Minuten vor dem Meeting öffnen"); }, 13, QFont::Normal,
+    lead->addWidget(languageLabel([] { return l10n(u"Minuten vor dem Meeting öffnen"); }, 13, QFont::Normal,
                                   Palette::ink, m_automatic),
                     1);
     // The platform's stepper: its field shows the minutes in digits.
@@ -88,14 +88,14 @@ MeetingSettingsView::MeetingSettingsView(MeetingAgendaService& meetings, QWidget
         m_automatic));
     column->addWidget(m_automatic);
 
-    m_hint = plainLabel(12, QFont::Normal, Palette::danger, this);
+    m_hint = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
     m_hint->setObjectName(QStringLiteral("meetingNotificationHint"));
     column->addWidget(m_hint);
     column->addWidget(new Divider(this));
 
-    column->addWidget(settingsLabel([] { return l10n(u"Meeting-Links"); }, 13, QFont::DemiBold, Palette::ink, this));
+    column->addWidget(languageLabel([] { return l10n(u"Meeting-Links"); }, 13, QFont::DemiBold, Palette::ink, this));
     // The providers' own names, in no language.
-    QLabel* providers = plainLabel(11, QFont::Normal, Palette::muted, this);
+    QLabel* providers = wrappedTokenLabel(this, 11, QFont::Normal, Palette::muted);
     providers->setObjectName(QStringLiteral("meetingLinkProviders"));
     providers->setText(QStringLiteral("Zoom · Teams · Google Meet · Webex · Jitsi · Whereby · GoTo Meeting · Amazon "
                                       "Chime · Zoho · RingCentral · FaceTime · Slack · Discord · 8x8 · Brave Talk · "

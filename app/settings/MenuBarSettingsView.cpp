@@ -2,10 +2,11 @@
 
 #include "calendar/meetings/MeetingAgendaService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "settings/NumberPicker.h"
 #include "settings/RadioChoice.h"
-#include "settings/SettingsRows.h"
 #include "ui/controls/Divider.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ QHBoxLayout* labelledRow(const char16_t* key, QWidget* control, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(settingsLabel([key] { return l10n(key); }, 13, QFont::Normal, Palette::ink, parent));
+    row->addWidget(languageLabel([key] { return l10n(key); }, 13, QFont::Normal, Palette::ink, parent));
     row->addWidget(control);
     row->addStretch();
     return row;
@@ -47,11 +48,11 @@ MenuBarSettingsView::MenuBarSettingsView(MeetingAgendaService& meetings, QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(settingsLabel([] { return l10n(u"Menüleiste"); }, 23, QFont::DemiBold, Palette::ink, this));
+    column->addWidget(languageLabel([] { return l10n(u"Menüleiste"); }, 23, QFont::DemiBold, Palette::ink, this));
 
     auto* content = new QVBoxLayout;
     content->setSpacing(8);
-    content->addWidget(settingsLabel([] { return l10n(u"Inhalt"); }, 13, QFont::Normal, Palette::ink, this));
+    content->addWidget(languageLabel([] { return l10n(u"Inhalt"); }, 13, QFont::Normal, Palette::ink, this));
     m_mode = new RadioChoice(this);
     m_mode->setObjectName(QStringLiteral("menuBarDisplayModePicker"));
     connect(m_mode, &RadioChoice::chosen, this, [this](const QString& value) {
@@ -84,7 +85,7 @@ MenuBarSettingsView::MenuBarSettingsView(MeetingAgendaService& meetings, QWidget
         refresh();
     });
     group->addWidget(m_dailyFacts);
-    m_smartCaption = settingsLabel(
+    m_smartCaption = languageLabel(
         [] {
             return l10n(u"Der nächste Termin bleibt länger sichtbar. Dazwischen wechseln Arbeitsstatus, offene Zeit "
                         u"und Tagesfortschritt.");

@@ -1,6 +1,6 @@
 #include "settings/NumberPicker.h"
 
-#include "settings/SettingsRows.h"
+#include "foundation/l10n/FollowLanguage.h"
 
 #include <QSignalBlocker>
 #include <QStandardItemModel>

@@ -1,8 +1,9 @@
 #include "settings/PracticeModeNote.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "settings/SettingsRows.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
@@ -22,7 +23,7 @@ PracticeModeNote::PracticeModeNote(std::function<void()> returnToOnboarding, QWi
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(16);
     column->addStretch(1);
-    QLabel* text = settingsLabel(
+    QLabel* text = languageLabel(
         [] { return l10n(u"Practice mode — settings are previewed inside guided onboarding."); }, 13,
         QFont::Normal, Palette::ink, ground);
     text->setAlignment(Qt::AlignHCenter);

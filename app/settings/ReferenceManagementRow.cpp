@@ -1,11 +1,12 @@
 #include "settings/ReferenceManagementRow.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "settings/ColorSwatch.h"
-#include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "ui/palette/ReferenceColors.h"
 #include "workflows/reports/OverlayParts.h"
@@ -93,7 +94,7 @@ ReferenceManagementRow::ReferenceManagementRow(WorklogStore& store, const Worklo
     if (m_reference.kind == ReferenceKind::project) {
         auto* second = new QHBoxLayout;
         second->setSpacing(9);
-        second->addWidget(settingsLabel([] { return l10n(u"Farbe"); }, 10, QFont::DemiBold, Palette::muted, panel));
+        second->addWidget(languageLabel([] { return l10n(u"Farbe"); }, 10, QFont::DemiBold, Palette::muted, panel));
         std::vector<std::optional<ReferenceColorToken>> tokens{std::nullopt};
         for (const ReferenceColorToken token : allReferenceColorTokens)
             tokens.emplace_back(token);

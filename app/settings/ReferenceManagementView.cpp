@@ -45,8 +45,8 @@ ReferenceManagementView::ReferenceManagementView(WorklogStore& store, QWidget* p
     column->setSpacing(18);
     auto* head = new QVBoxLayout;
     head->setSpacing(7);
-    m_heading = plainLabel(23, QFont::DemiBold, Palette::ink, content);
-    m_explanation = plainLabel(12, QFont::Normal, Palette::muted, content);
+    m_heading = wrappedTokenLabel(content, 23, QFont::DemiBold, Palette::ink);
+    m_explanation = wrappedTokenLabel(content, 12, QFont::Normal, Palette::muted);
     head->addWidget(m_heading);
     head->addWidget(m_explanation);
     column->addLayout(head);
@@ -57,13 +57,13 @@ ReferenceManagementView::ReferenceManagementView(WorklogStore& store, QWidget* p
     m_empty->setObjectName(QStringLiteral("referencesEmpty"));
     auto* emptyLayout = new QVBoxLayout(m_empty);
     emptyLayout->setContentsMargins(18, 18, 18, 18);
-    m_emptyText = plainLabel(13, QFont::Normal, Palette::muted, m_empty);
+    m_emptyText = wrappedTokenLabel(m_empty, 13, QFont::Normal, Palette::muted);
     emptyLayout->addWidget(m_emptyText);
     column->addWidget(m_empty);
-    m_message = plainLabel(11, QFont::Medium, Palette::muted, content);
+    m_message = wrappedTokenLabel(content, 11, QFont::Medium, Palette::muted);
     m_message->setObjectName(QStringLiteral("referenceEditMessage"));
     column->addWidget(m_message);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] { return l10n(u"Vor einer globalen Umbenennung legt KavelWorklog eine wiederherstellbare Vorsicherung an."); },
         11, QFont::Normal, Palette::soft, content));
     column->addStretch(1);

@@ -2,10 +2,11 @@
 
 #include "calendar/reminders/ReminderService.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "settings/SettingsRows.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
@@ -28,11 +29,11 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     column->setSpacing(24);
 
     const auto line = [this, column](const char16_t* key, double size, PaletteColor tone) {
-        QLabel* label = settingsLabel([key] { return l10n(key); }, size, QFont::Normal, tone, this);
+        QLabel* label = languageLabel([key] { return l10n(key); }, size, QFont::Normal, tone, this);
         column->addWidget(label);
         return label;
     };
-    column->addWidget(settingsLabel([] { return l10n(u"Ein kurzer Rückblick."); }, 23, QFont::Bold, Palette::ink, this));
+    column->addWidget(languageLabel([] { return l10n(u"Ein kurzer Rückblick."); }, 23, QFont::Bold, Palette::ink, this));
     line(u"Erinnert dich an offene Tätigkeiten oder abgeschlossene Kalendertermine – ohne deinen Fokus zu übernehmen.",
          12, Palette::muted);
 
@@ -53,7 +54,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     auto* segments = new QHBoxLayout(m_presentation);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(8);
-    segments->addWidget(settingsLabel([] { return l10n(u"Anzeige"); }, 12, QFont::Normal, Palette::ink, m_presentation));
+    segments->addWidget(languageLabel([] { return l10n(u"Anzeige"); }, 12, QFont::Normal, Palette::ink, m_presentation));
     m_card = new KavelButton(QString(), false, m_presentation);
     m_card->setObjectName(QStringLiteral("reminderPresentationCard"));
     m_notification = new KavelButton(QString(), false, m_presentation);
@@ -77,7 +78,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
          12, Palette::muted);
 
     auto* intervalRow = new QHBoxLayout;
-    intervalRow->addWidget(settingsLabel([] { return l10n(u"Abstand"); }, 12, QFont::Normal, Palette::ink, this));
+    intervalRow->addWidget(languageLabel([] { return l10n(u"Abstand"); }, 12, QFont::Normal, Palette::ink, this));
     m_interval = new QComboBox(this);
     m_interval->setObjectName(QStringLiteral("reminderInterval"));
     m_interval->setFixedWidth(230);
@@ -88,7 +89,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
 
     auto* weekdayBlock = new QVBoxLayout;
     weekdayBlock->setSpacing(10);
-    weekdayBlock->addWidget(settingsLabel([] { return l10n(u"Erinnerungstage"); }, 12, QFont::DemiBold, Palette::ink, this));
+    weekdayBlock->addWidget(languageLabel([] { return l10n(u"Erinnerungstage"); }, 12, QFont::DemiBold, Palette::ink, this));
     auto* days = new QHBoxLayout;
     days->setSpacing(5);
     for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
@@ -106,7 +107,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
 
     line(u"Erinnerungen folgen dem Arbeitszeitplan des jeweiligen Tages.", 12, Palette::muted);
     line(u"Erinnerungen erscheinen nur an Tagen, die auch als Arbeitstage ausgewählt sind.", 11, Palette::muted);
-    m_hint = plainLabel(12, QFont::Normal, Palette::danger, this);
+    m_hint = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
     m_hint->setObjectName(QStringLiteral("reminderPermissionHint"));
     column->addWidget(m_hint);
     line(u"Die App muss laufen; das Hauptfenster darf geschlossen sein. Mitteilungen enthalten keine Termin- oder "

@@ -12,20 +12,6 @@
 
 namespace kavel {
 
-QLabel* plainLabel(double size, QFont::Weight weight, PaletteColor color, QWidget* parent)
-{
-    QLabel* label = overlayLabel(QString(), size, weight, color, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* settingsLabel(SettingsText text, double size, QFont::Weight weight, PaletteColor color, QWidget* parent)
-{
-    QLabel* label = plainLabel(size, weight, color, parent);
-    followLanguage(label, [label, text = std::move(text)] { label->setText(text()); });
-    return label;
-}
-
 QWidget* symbolLine(const QString& symbol, PaletteColor color, QLabel* text, QWidget* parent, int side)
 {
     auto* line = new QWidget(parent);
@@ -45,8 +31,8 @@ QWidget* paneHeader(SettingsText title, SettingsText subtitle, QWidget* parent)
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(settingsLabel(std::move(title), 23, QFont::DemiBold, Palette::ink, header));
-    column->addWidget(settingsLabel(std::move(subtitle), 12, QFont::Normal, Palette::muted, header));
+    column->addWidget(languageLabel(std::move(title), 23, QFont::DemiBold, Palette::ink, header));
+    column->addWidget(languageLabel(std::move(subtitle), 12, QFont::Normal, Palette::muted, header));
     return header;
 }
 
@@ -74,7 +60,7 @@ QScrollArea* settingsScrollArea(QWidget* content, QWidget* parent)
 
 QLabel* settingsFooter(QWidget* parent)
 {
-    QLabel* footer = settingsLabel([] { return l10n(u"Änderungen werden automatisch lokal gespeichert."); }, 11,
+    QLabel* footer = languageLabel([] { return l10n(u"Änderungen werden automatisch lokal gespeichert."); }, 11,
                                    QFont::Normal, Palette::soft, parent);
     footer->setObjectName(QStringLiteral("settingsFooter"));
     return footer;

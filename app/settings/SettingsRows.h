@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/l10n/FollowLanguage.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/PaletteColor.h"
 
 #include <QFont>
@@ -18,12 +19,6 @@ namespace kavel {
 
 // A text of the Settings window, rendered anew whenever it is shown in another language.
 using SettingsText = std::function<QString()>;
-
-// A plain-text label in the system font and a palette colour whose text its owner sets; long
-// texts wrap.
-QLabel* plainLabel(double size, QFont::Weight weight, PaletteColor color, QWidget* parent);
-// The same with a text that follows the language.
-QLabel* settingsLabel(SettingsText text, double size, QFont::Weight weight, PaletteColor color, QWidget* parent);
 
 // The label after a symbol of the label's size, both at the top of one line.
 QWidget* symbolLine(const QString& symbol, PaletteColor color, QLabel* text, QWidget* parent, int side = 13);

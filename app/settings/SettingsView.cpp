@@ -119,7 +119,7 @@ void SettingsView::buildSidebar(QWidget* sidebar)
     // The product's own name, in no catalogue.
     names->addWidget(overlayLabel(QStringLiteral("KavelWorklog"), 13, QFont::Bold, Palette::ink, sidebar));
     names->addWidget(
-        settingsLabel([] { return l10n(u"Einstellungen"); }, 9, QFont::Medium, Palette::soft, sidebar));
+        languageLabel([] { return l10n(u"Einstellungen"); }, 9, QFont::Medium, Palette::soft, sidebar));
     header->addLayout(names);
     header->addStretch(1);
     column->addLayout(header);
@@ -140,7 +140,7 @@ void SettingsView::buildSidebar(QWidget* sidebar)
         m_sidebarRows[pane] = button;
     }
     column->addStretch(1);
-    QLabel* local = settingsLabel([] { return l10n(u"Lokal auf diesem Mac"); }, 9, QFont::Medium, Palette::soft,
+    QLabel* local = languageLabel([] { return l10n(u"Lokal auf diesem Mac"); }, 9, QFont::Medium, Palette::soft,
                                   sidebar);
     local->setContentsMargins(14, 0, 14, 0);
     column->addWidget(local);

@@ -1,9 +1,9 @@
 #include "settings/SettingsWindow.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/PracticeModeNote.h"
-#include "settings/SettingsRows.h"
 #include "settings/SettingsView.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"

@@ -2,9 +2,10 @@
 
 #include "capture/quick/QuickCaptureController.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "settings/SettingsRows.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "settings/SettingsServices.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@ ShortcutsPane::ShortcutsPane(const SettingsContext& context, QWidget* parent) : 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
-    column->addWidget(settingsLabel([] { return l10n(u"Schnell erfassen"); }, 23, QFont::DemiBold, Palette::ink, this));
+    column->addWidget(languageLabel([] { return l10n(u"Schnell erfassen"); }, 23, QFont::DemiBold, Palette::ink, this));
     QuickCaptureController* capture = m_context.services.quickCapture;
     if (capture) {
         m_enabled = new QCheckBox(this);
@@ -28,13 +29,13 @@ ShortcutsPane::ShortcutsPane(const SettingsContext& context, QWidget* parent) : 
         followLanguage(m_enabled, [this] { m_enabled->setText(l10n(u"⌥⌘L systemweit verwenden")); });
         connect(m_enabled, &QCheckBox::clicked, this, [capture](bool on) { capture->setEnabled(on); });
         column->addWidget(m_enabled);
-        column->addWidget(settingsLabel(
+        column->addWidget(languageLabel(
             [] {
                 return l10n(u"Öffnet eine kleine Eingabe über deiner aktuellen App. Mit Vorlagen, Zeiten zum Ziehen und "
                             u"Platz für eine Notiz. Es wird keine Tastatureingabe mitgelesen.");
             },
             12, QFont::Normal, Palette::muted, this));
-        m_error = plainLabel(12, QFont::Normal, Palette::danger, this);
+        m_error = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
         m_error->setObjectName(QStringLiteral("quickCaptureRegistrationError"));
         column->addWidget(m_error);
         auto* open = new KavelButton(QString(), true, this);

@@ -2,9 +2,9 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
-#include "settings/SettingsRows.h"
 #include "settings/SettingsViewState.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SymbolView.h"

@@ -23,9 +23,9 @@ TimeRow::TimeRow(SettingsText label, SettingsText detail, const QString& identif
     row->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
-    QLabel* title = settingsLabel(std::move(label), 12, QFont::DemiBold, Palette::ink, this);
+    QLabel* title = languageLabel(std::move(label), 12, QFont::DemiBold, Palette::ink, this);
     texts->addWidget(title);
-    texts->addWidget(settingsLabel(std::move(detail), 9, QFont::Medium, Palette::soft, this));
+    texts->addWidget(languageLabel(std::move(detail), 9, QFont::Medium, Palette::soft, this));
     row->addLayout(texts, 1);
     m_picker = minutePicker(this);
     m_picker->setObjectName(identifier);

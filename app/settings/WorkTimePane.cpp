@@ -51,7 +51,7 @@ void showDay(QDateEdit& field, Date date, const Calendar& calendar)
 
 QLabel* heading(SettingsText text, double size, QWidget* parent)
 {
-    return settingsLabel(std::move(text), size, QFont::DemiBold, Palette::ink, parent);
+    return languageLabel(std::move(text), size, QFont::DemiBold, Palette::ink, parent);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ QWidget* WorkTimePane::buildPlan()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     auto* dateRow = new QHBoxLayout;
-    QLabel* dateTitle = settingsLabel([] { return l10n(u"Gültig ab"); }, 12, QFont::Normal, Palette::ink, plan);
+    QLabel* dateTitle = languageLabel([] { return l10n(u"Gültig ab"); }, 12, QFont::Normal, Palette::ink, plan);
     dateRow->addWidget(dateTitle);
     m_effectiveDate = dayField(QStringLiteral("scheduleEffectiveDate"), plan);
     dateTitle->setBuddy(m_effectiveDate);
@@ -117,7 +117,7 @@ QWidget* WorkTimePane::buildPlan()
     dateRow->addWidget(m_effectiveDate);
     dateRow->addStretch(1);
     column->addLayout(dateRow);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] { return l10n(u"Änderungen gelten ab diesem Datum. Frühere Tage behalten ihren bisherigen Plan."); }, 11,
         QFont::Normal, Palette::muted, plan));
     column->addWidget(heading([] { return l10n(u"Arbeitstage"); }, 13, plan));
@@ -139,7 +139,7 @@ QWidget* WorkTimePane::buildPlan()
     }
     days->addStretch(1);
     column->addLayout(days);
-    column->addWidget(settingsLabel(
+    column->addWidget(languageLabel(
         [] { return l10n(u"Freie Tage bleiben schmal sichtbar. Einträge sind weiterhin möglich."); }, 11,
         QFont::Normal, Palette::muted, plan));
     return plan;
@@ -190,7 +190,7 @@ QWidget* WorkTimePane::buildException()
     column->setSpacing(12);
     column->addWidget(heading([] { return l10n(u"Einzelner Tag"); }, 14, nullptr));
     auto* dateRow = new QHBoxLayout;
-    QLabel* dateTitle = settingsLabel([] { return l10n(u"Datum"); }, 12, QFont::Normal, Palette::ink, nullptr);
+    QLabel* dateTitle = languageLabel([] { return l10n(u"Datum"); }, 12, QFont::Normal, Palette::ink, nullptr);
     dateRow->addWidget(dateTitle);
     m_exceptionDate = dayField(QStringLiteral("scheduleExceptionDate"), nullptr);
     dateTitle->setBuddy(m_exceptionDate);
@@ -224,7 +224,7 @@ QWidget* WorkTimePane::buildException()
     buttons->addStretch(1);
     column->addLayout(buttons);
 
-    m_dayOff = settingsLabel([] { return l10n(u"Dieser Tag ist arbeitsfrei."); }, 12, QFont::Normal, Palette::muted,
+    m_dayOff = languageLabel([] { return l10n(u"Dieser Tag ist arbeitsfrei."); }, 12, QFont::Normal, Palette::muted,
                              nullptr);
     m_dayOff->setObjectName(QStringLiteral("exceptionDayOffNote"));
     column->addWidget(m_dayOff);
@@ -273,10 +273,10 @@ QWidget* WorkTimePane::buildSummary()
     row->addWidget(tile);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    m_summaryRange = plainLabel(17, QFont::Bold, Palette::ink, summary);
+    m_summaryRange = wrappedTokenLabel(summary, 17, QFont::Bold, Palette::ink);
     m_summaryRange->setObjectName(QStringLiteral("coreTimeRange"));
     lines->addWidget(m_summaryRange);
-    m_summaryLength = plainLabel(10, QFont::Medium, Palette::soft, summary);
+    m_summaryLength = wrappedTokenLabel(summary, 10, QFont::Medium, Palette::soft);
     m_summaryLength->setObjectName(QStringLiteral("coreTimeLength"));
     lines->addWidget(m_summaryLength);
     row->addLayout(lines, 1);
@@ -329,12 +329,12 @@ void WorkTimePane::refreshWeekdayRows(const EffectiveWorkSchedule& plan)
             auto* line = new QHBoxLayout(row.row);
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(10);
-            QLabel* name = settingsLabel([weekday] { return l10n(weekdayShortKey(weekday)); }, 12, QFont::DemiBold,
+            QLabel* name = languageLabel([weekday] { return l10n(weekdayShortKey(weekday)); }, 12, QFont::DemiBold,
                                          Palette::ink, row.row);
             name->setFixedWidth(34);
             line->addWidget(name);
             const auto picker = [&](const QString& identifier, SettingsText label) {
-                auto* title = settingsLabel(std::move(label), 11, QFont::Normal, Palette::muted, row.row);
+                auto* title = languageLabel(std::move(label), 11, QFont::Normal, Palette::muted, row.row);
                 line->addWidget(title);
                 NumberPicker* p = minutePicker(row.row);
                 p->setObjectName(identifier.arg(weekday));

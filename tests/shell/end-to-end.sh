@@ -551,5 +551,77 @@ else
 fi
 unset KAVELWORKLOG_CALENDAR_PATH
 
+# --- 13. General → Language switched from English to Deutsch in the Settings window while the
+# main window shows: the main window's texts turn German at once, without a restart, as a start
+# in German draws them. Its menu bar and sidebar (the left 215 px of the window) and its header
+# (the top 105 px right of them) are compared with those of a start with "--language de" on the
+# same folders; the hours, the now line and the open time below the header move on with the
+# clock. The Settings window opens on General and is 800 × 600; while it reads English its
+# language picker lies at (345, 394) in it, and the second choice is Deutsch.
+window_texts() { # picture -> a hash of the menu bar, the sidebar and the header
+    { convert "$1" -crop 215x4000+0+0 +repage rgb:-; convert "$1" -crop 4000x105+215+0 +repage rgb:-; } 2>/dev/null |
+        md5sum
+}
+shows_german() { # window
+    import -window "$1" "$work/now.png" 2>/dev/null
+    [ "$(window_texts "$work/now.png")" = "$german" ]
+}
+# The picker's list is a window of its own.
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+more_windows() { [ "$(windows_of "$1")" -gt "$2" ]; }
+language_stored() { python3 - "$(defaults_file)" "$1" <<'PY'
+import json, sys
+try:
+    value = json.load(open(sys.argv[1])).get("KavelWorklog.language", {}).get("v")
+except (OSError, ValueError):
+    value = None
+sys.exit(0 if value == sys.argv[2] else 1)
+PY
+}
+export KAVELWORKLOG_DATA_DIR=$work/data-language
+mkdir -p "$KAVELWORKLOG_DATA_DIR"
+german=
+start --language de
+speaking=$last
+if window=$(wait_window); then
+    window_picture "$window" "$pictures/language-started-german.png"
+    german=$(window_texts "$pictures/language-started-german.png")
+    quit_by_keys "$window" "$speaking" || fail "the program started in German did not quit"
+else
+    fail "no main window started in German"
+fi
+start
+switching=$last
+if [ -n "$german" ] && window=$(wait_window); then
+    window_picture "$window" "$pictures/language-before-switch.png"
+    [ "$(window_texts "$pictures/language-before-switch.png")" != "$german" ] &&
+        pass "the main window starts in English" || fail "the main window does not start in English"
+    press "$window" ctrl+comma
+    if settings=$(settings_window); then
+        focus "$settings" || fail "no focus on the Settings window"
+        opened=$(windows_of "$switching")
+        xdotool mousemove --window "$settings" --sync 345 394 click 1
+        poll 10 more_windows "$switching" "$opened" || fail "no list of languages opened"
+        xdotool key Down Return
+        if german_settings=$(wait_for_window '^Einstellungen$' 20); then
+            pass "Deutsch chosen in the Settings window, now titled \"Einstellungen\""
+            check "the choice is stored" poll 10 language_stored de
+            window_picture "$german_settings" "$pictures/language-settings-german.png"
+            close_window "$german_settings"
+            check "the main window's texts turn German without a restart" poll 10 shows_german "$window"
+            window_picture "$window" "$pictures/language-switched-german.png"
+            check "the program that switched runs on" running "$switching"
+        else
+            fail "choosing Deutsch did not turn the Settings window German"
+        fi
+    else
+        fail "no Settings window for the language"
+    fi
+    quit_by_keys "$window" "$switching" || fail "the program that switched its language did not quit"
+else
+    fail "no main window to switch the language in"
+fi
+export KAVELWORKLOG_DATA_DIR=$shared_data
+
 [ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
 exit "$failures"

@@ -16,6 +16,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
+#include "ui/controls/Spinner.h"
 #include "ui/palette/Palette.h"
 
 #include <QClipboard>
@@ -32,15 +33,6 @@ namespace kavel {
 namespace {
 
 using Phase = EntryDictation::Phase;
-
-QProgressBar* spinner(QWidget* parent)
-{
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(40, 8);
-    return bar;
-}
 
 ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int revision, bool& typing)
 {
@@ -143,7 +135,7 @@ QWidget* AIEntryView::buildInputPane()
     m_generate->setAutoDefault(false);
     connect(m_generate, &QAbstractButton::clicked, this, &AIEntryView::startGeneration);
     generateRow->addWidget(m_generate);
-    m_generating = spinner(m_inputPane);
+    m_generating = spinner(m_inputPane, QSize(40, 8));
     generateRow->addWidget(m_generating);
     m_cancel = new QPushButton(m_inputPane);
     translated([this] { m_cancel->setText(l10n(u"Abbrechen")); });
@@ -182,7 +174,7 @@ void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
     row->addWidget(m_level);
     m_seconds = entryTextLabel(QString(), entryMonospacedFont(), m_dictationRow);
     row->addWidget(m_seconds);
-    m_dictationSpinner = spinner(m_dictationRow);
+    m_dictationSpinner = spinner(m_dictationRow, QSize(40, 8));
     row->addWidget(m_dictationSpinner);
     m_speechStatus = entryTextLabel(QString(), entryCaptionFont(), m_dictationRow);
     m_speechStatus->setObjectName(QStringLiteral("aiInputSpeechStatus"));

@@ -11,6 +11,7 @@
 #include "foundation/l10n/CountText.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
+#include "ui/controls/Spinner.h"
 #include "ui/palette/Palette.h"
 #include "ui/controls/ButtonText.h"
 
@@ -86,11 +87,7 @@ QWidget* AIReportView::buildSourcesColumn()
     m_busyRow = new QWidget(pane);
     auto* busy = new QHBoxLayout(m_busyRow);
     busy->setContentsMargins(0, 0, 0, 0);
-    auto* spinner = new QProgressBar(m_busyRow);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(40, 8);
-    busy->addWidget(spinner);
+    busy->addWidget(spinner(m_busyRow, QSize(40, 8)));
     m_progress = entryTextLabel(QString(), entryCaptionFont(), m_busyRow);
     m_progress->setObjectName(QStringLiteral("aiReportProgress"));
     busy->addWidget(m_progress, 1);

@@ -6,6 +6,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/Spinner.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
@@ -31,23 +32,6 @@ constexpr double headline = 13;
 constexpr double body = 13;
 constexpr double callout = 12;
 constexpr double caption = 11;
-
-QLabel* wrapped(double size, PaletteColor color, QWidget* parent, QFont::Weight weight = QFont::Normal)
-{
-    QLabel* label = overlayLabel(QString(), size, weight, color, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-// A busy indicator without a label, small.
-QProgressBar* spinner(QWidget* parent)
-{
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedSize(32, 6);
-    return bar;
-}
 
 // A title with the star symbol, a spacer and a status text.
 QHBoxLayout* header(QLabel*& title, QLabel*& status, double statusSize, QWidget* parent)
@@ -123,10 +107,10 @@ void AIModelView::build()
     m_local = buildLocal();
     column->addWidget(m_local);
 
-    m_busy = spinner(this);
+    m_busy = spinner(this, QSize(32, 6));
     m_busy->setObjectName(QStringLiteral("aiBusy"));
     column->addWidget(m_busy);
-    m_error = wrapped(body, Palette::danger, this);
+    m_error = wrappedTokenLabel(this, body, QFont::Normal, Palette::danger);
     m_error->setObjectName(QStringLiteral("aiError"));
     column->addWidget(m_error);
     // Room beyond the rows stays below them.
@@ -162,9 +146,9 @@ QWidget* AIModelView::buildOpenAI()
     modelRow->addStretch(1);
     rows->addLayout(modelRow);
 
-    m_billing = wrapped(caption, Palette::muted, section);
+    m_billing = wrappedTokenLabel(section, caption, QFont::Normal, Palette::muted);
     rows->addWidget(m_billing);
-    m_privacy = wrapped(callout, Palette::muted, section);
+    m_privacy = wrappedTokenLabel(section, callout, QFont::Normal, Palette::muted);
     rows->addWidget(m_privacy);
 
     auto* keyRow = new QHBoxLayout;
@@ -180,16 +164,16 @@ QWidget* AIModelView::buildOpenAI()
     keyRow->addWidget(m_save);
     rows->addLayout(keyRow);
 
-    m_keyPlace = wrapped(caption, Palette::muted, section);
+    m_keyPlace = wrappedTokenLabel(section, caption, QFont::Normal, Palette::muted);
     rows->addWidget(m_keyPlace);
-    m_checkNote = wrapped(caption, Palette::muted, section);
+    m_checkNote = wrappedTokenLabel(section, caption, QFont::Normal, Palette::muted);
     rows->addWidget(m_checkNote);
 
     m_checking = new QWidget(section);
     m_checking->setObjectName(QStringLiteral("aiAPIKeyChecking"));
     auto* checking = new QHBoxLayout(m_checking);
     checking->setContentsMargins(0, 0, 0, 0);
-    checking->addWidget(spinner(m_checking));
+    checking->addWidget(spinner(m_checking, QSize(32, 6)));
     m_checkingText = overlayLabel(QString(), callout, QFont::Normal, Palette::ink, m_checking);
     checking->addWidget(m_checkingText, 1);
     rows->addWidget(m_checking);
@@ -199,7 +183,7 @@ QWidget* AIModelView::buildOpenAI()
     auto* feedback = new QHBoxLayout(m_feedback);
     feedback->setContentsMargins(10, 10, 10, 10);
     feedback->addWidget(new SymbolView(QStringLiteral("checkmark.circle.fill"), 14, Palette::ink, m_feedback));
-    m_feedbackText = wrapped(callout, Palette::ink, m_feedback);
+    m_feedbackText = wrappedTokenLabel(m_feedback, callout, QFont::Normal, Palette::ink);
     feedback->addWidget(m_feedbackText, 1);
     rows->addWidget(m_feedback);
 
@@ -216,7 +200,7 @@ QWidget* AIModelView::buildOpenAI()
     buttons->addWidget(m_remove);
     buttons->addStretch(1);
     rows->addWidget(m_keyButtons);
-    m_hint = wrapped(caption, Palette::noteHint, section);
+    m_hint = wrappedTokenLabel(section, caption, QFont::Normal, Palette::noteHint);
     m_hint->setObjectName(QStringLiteral("aiAvailabilityHint"));
     rows->addWidget(m_hint);
     return section;
@@ -232,12 +216,12 @@ QWidget* AIModelView::buildLocal()
 
     rows->addLayout(header(m_localTitle, m_localStatus, body, section));
     m_localStatus->setObjectName(QStringLiteral("aiLocalStatus"));
-    m_modelLine = wrapped(caption, Palette::muted, section);
+    m_modelLine = wrappedTokenLabel(section, caption, QFont::Normal, Palette::muted);
     m_modelLine->setObjectName(QStringLiteral("aiModelLine"));
     rows->addWidget(m_modelLine);
-    m_requirement = wrapped(caption, Palette::muted, section);
+    m_requirement = wrappedTokenLabel(section, caption, QFont::Normal, Palette::muted);
     rows->addWidget(m_requirement);
-    m_hardware = wrapped(callout, Palette::noteHint, section);
+    m_hardware = wrappedTokenLabel(section, callout, QFont::Normal, Palette::noteHint);
     m_hardware->setObjectName(QStringLiteral("aiHardwareRequirement"));
     rows->addWidget(m_hardware);
 
@@ -258,13 +242,13 @@ QWidget* AIModelView::buildLocal()
 
     // One order serves both other blocks: the download's lines above the removal, or the
     // removal alone once the model is ready.
-    m_downloadNote = wrapped(callout, Palette::ink, section);
+    m_downloadNote = wrappedTokenLabel(section, callout, QFont::Normal, Palette::ink);
     rows->addWidget(m_downloadNote);
     m_download = new KavelButton(QString(), false, section);
     m_download->setObjectName(QStringLiteral("aiModelDownload"));
     connect(m_download, &QAbstractButton::clicked, this, [this] { m_controller.download(); });
     rows->addWidget(m_download, 0, Qt::AlignLeft);
-    m_storedSize = wrapped(caption, Palette::muted, section);
+    m_storedSize = wrappedTokenLabel(section, caption, QFont::Normal, Palette::muted);
     m_storedSize->setObjectName(QStringLiteral("aiModelStoredSize"));
     rows->addWidget(m_storedSize);
     m_removeModel = new KavelButton(QString(), false, section);

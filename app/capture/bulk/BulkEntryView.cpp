@@ -28,9 +28,8 @@ constexpr PaletteColor warning = PaletteColor::fixed(0x85531C);
 // The colour follows the look the sheet lands in, which is only known once it is shown.
 QLabel* label(const QString& text, QWidget* parent, double size, PaletteColor color, QFont::Weight weight = QFont::Normal)
 {
-    QLabel* l = tokenLabel(parent, size, weight, color);
+    QLabel* l = wrappedTokenLabel(parent, size, weight, color);
     l->setText(text);
-    l->setWordWrap(true);
     return l;
 }
 

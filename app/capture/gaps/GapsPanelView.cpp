@@ -30,9 +30,7 @@ namespace {
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
-    QLabel* label = tokenLabel(parent, 11, QFont::DemiBold, Palette::muted);
-    label->setText(text);
-    return label;
+    return overlayLabel(text, 11, QFont::DemiBold, Palette::muted, parent);
 }
 
 QLabel* mutedText(const QString& text, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/geometry/DonutGeometry.h"
+#include "ui/controls/FittingLabel.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -144,8 +145,7 @@ QRectF AllocationDonut::totalBox() const
 
 QFont AllocationDonut::totalFont() const
 {
-    return StatisticsMarks::fittingFont(systemFont(14, QFont::DemiBold), TimelineLogic::durationLabel(m_total),
-                                        totalBox().width());
+    return fittingFont(systemFont(14, QFont::DemiBold), TimelineLogic::durationLabel(m_total), totalBox().width());
 }
 
 std::vector<PaintedPart> AllocationDonut::paintedParts() const

@@ -1,8 +1,8 @@
 #include "statistics/view/MetricCard.h"
 
-#include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/geometry/SmallShapes.h"
+#include "ui/controls/FittingLabel.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -136,7 +136,7 @@ void MetricCard::layOut()
     const int smallest = smallestSize(22, 0.65);
     QFont valueFont = systemFont(fittingSize(value, m_figure.value, textWidth, 22, smallest), QFont::DemiBold);
     if (valueFont.pixelSize() == smallest)
-        valueFont = StatisticsMarks::fittingFont(valueFont, m_figure.value, textWidth);
+        valueFont = fittingFont(valueFont, m_figure.value, textWidth);
     m_value->setTextFont(valueFont);
     const double valueHeight = QFontMetricsF(valueFont).height();
 

@@ -33,18 +33,6 @@ int StatisticsMarks::figureColumnWidth(const QStringList& figures, const QFont& 
     return width;
 }
 
-QFont StatisticsMarks::fittingFont(QFont font, const QString& text, double width)
-{
-    // The screens' fonts are sized in pixels; measured in whole pixels, as the labels measure.
-    for (int pixels = font.pixelSize(); pixels > 1; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).horizontalAdvance(text) < int(width))
-            return font;
-    }
-    font.setPixelSize(1);
-    return font;
-}
-
 QString StatisticsMarks::displayText(const WorklogReference& reference)
 {
     return toText(reference.kind) + reference.name;

@@ -23,9 +23,6 @@ ToneLabel* label(const QString& text, const QFont& font, PaletteColor tone, QWid
 // The width of a column of figures: the given width, or more where a figure needs it. A figure
 // is what the user came for and is never cut; the bar beside it gives way instead.
 int figureColumnWidth(const QStringList& figures, const QFont& font, int width);
-// The font at the largest whole pixel size, its own size at most, at which `text` fits into
-// `width` on one line: a figure shrinks as far as it must rather than lose its end.
-QFont fittingFont(QFont font, const QString& text, double width);
 
 // A reference as the user wrote it: its marker and name.
 QString displayText(const WorklogReference& reference);

@@ -30,13 +30,6 @@ namespace kavel {
 
 namespace {
 
-QLabel* mutedLabel(const QString& text, double size, QWidget* parent)
-{
-    QLabel* label = tokenLabel(parent, size, QFont::Normal, Palette::muted);
-    label->setText(text);
-    return label;
-}
-
 class NoteInset final : public QWidget {
 public:
     explicit NoteInset(QWidget* parent) : QWidget(parent) {}
@@ -64,7 +57,7 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     column->setSpacing(13);
 
     auto* header = new QHBoxLayout;
-    QLabel* day = mutedLabel(dayText(), 11, this);
+    QLabel* day = overlayLabel(dayText(), 11, QFont::Normal, Palette::muted, this);
     day->setFont(systemFont(11, QFont::Medium));
     header->addWidget(day);
     header->addStretch(1);
@@ -82,7 +75,7 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     auto* symbol = new SymbolView(kindSymbol(), 11, Palette::muted, this);
     symbol->setObjectName(QStringLiteral("weekEntryKindSymbol"));
     kindLine->addWidget(symbol);
-    QLabel* kind = mutedLabel(kindText(), 10, this);
+    QLabel* kind = overlayLabel(kindText(), 10, QFont::Normal, Palette::muted, this);
     kind->setObjectName(QStringLiteral("weekEntryKind"));
     kindLine->addWidget(kind);
     kindLine->addStretch(1);
@@ -118,7 +111,7 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
     connect(m_timeFields, &TimeFields::edited, m_untilNext, &UntilNextEntryButton::refresh);
 
-    column->addWidget(mutedLabel(l10n(u"Notiz · optional"), 11, this));
+    column->addWidget(overlayLabel(l10n(u"Notiz · optional"), 11, QFont::Normal, Palette::muted, this));
     ReferenceEditor note;
     note.text = {[d] { return d->note(); }, [d](const QString& t) { d->setNote(t); }};
     note.source = storeReferenceSource(store);

@@ -1,5 +1,6 @@
 #include "ui/controls/TokenLabel.h"
 
+#include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 
@@ -90,6 +91,29 @@ QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, Pa
 {
     QLabel* label = tokenLabel(parent, size, weight, color, objectName);
     label->setWordWrap(true);
+    return label;
+}
+
+QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std::optional<PaletteColor> color,
+                     QWidget* parent)
+{
+    // A token colour is resolved again in the look the label lands in, known only once it is placed.
+    if (color) {
+        QLabel* label = tokenLabel(parent, size, weight, *color);
+        label->setText(text);
+        return label;
+    }
+    auto* label = new QLabel(text, parent);
+    label->setFont(systemFont(size, weight));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* languageLabel(std::function<QString()> text, double size, QFont::Weight weight, PaletteColor color,
+                      QWidget* parent)
+{
+    QLabel* label = wrappedTokenLabel(parent, size, weight, color);
+    followLanguage(label, [label, text = std::move(text)] { label->setText(text()); });
     return label;
 }
 

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QWidget;
 
@@ -18,6 +21,13 @@ QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteCo
 // The same, wrapping its text at word boundaries.
 QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color,
                           const QString& objectName = {});
+// A label showing `text` in the system font at `size`, in a palette token as tokenLabel draws it
+// (the label's own text colour when none).
+QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight = QFont::Normal,
+                     std::optional<PaletteColor> color = std::nullopt, QWidget* parent = nullptr);
+// A wrapping token label whose text is rendered anew whenever the interface language changes.
+QLabel* languageLabel(std::function<QString()> text, double size, QFont::Weight weight, PaletteColor color,
+                      QWidget* parent);
 // Another token for a label made by tokenLabel.
 void setLabelColor(QLabel& label, PaletteColor color);
 // A named symbol drawn before the label's first line in the label's colour (empty: none), for a

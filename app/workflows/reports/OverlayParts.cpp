@@ -1,8 +1,6 @@
 #include "workflows/reports/OverlayParts.h"
 
 #include "ui/controls/ParentCover.h"
-#include "ui/controls/SystemFont.h"
-#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QPainter>
@@ -30,21 +28,6 @@ void RoundedPanel::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.setPen(m_outline ? QPen(m_outline->resolve(*this), m_outlineWidth) : QPen(Qt::NoPen));
     p.drawRoundedRect(r, m_radius, m_radius);
-}
-
-QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std::optional<PaletteColor> color,
-                     QWidget* parent)
-{
-    // A token colour is resolved again in the look the label lands in, known only once it is placed.
-    if (color) {
-        QLabel* label = tokenLabel(parent, size, weight, *color);
-        label->setText(text);
-        return label;
-    }
-    auto* label = new QLabel(text, parent);
-    label->setFont(systemFont(size, weight));
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 OverlayHost::OverlayHost(QWidget* parent) : QWidget(parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/TokenLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/PaletteColor.h"
 
@@ -28,10 +29,6 @@ private:
     double m_outlineWidth;
     double m_fillOpacity;
 };
-
-// A label in the system font at `size`, in a palette colour (the label's own text colour when none).
-QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight = QFont::Normal,
-                     std::optional<PaletteColor> color = std::nullopt, QWidget* parent = nullptr);
 
 // Holds the WorklogOverlay a view builds from the store and covers the host's own parent, as the
 // overlay covers the host. Replacing the overlay drops the old one at once from the widget tree

@@ -10,6 +10,7 @@
 #include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/FittingLabel.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
@@ -518,8 +519,12 @@ void ReportView::refresh()
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(14, 14, 14, 14);
         column->setSpacing(5);
-        column->addWidget(overlayLabel(figure.title, 11, QFont::Normal, Palette::muted));
-        QLabel* value = overlayLabel(TimelineLogic::durationLabel(figure.minutes), 24, QFont::DemiBold);
+        QLabel* title = overlayLabel(figure.title, 11, QFont::Normal, Palette::muted);
+        title->setWordWrap(true);
+        column->addWidget(title);
+        // The figure is what the card is for: on a long range it shrinks to the card rather than
+        // widen the row beyond the panel or lose its end.
+        auto* value = new FittingLabel(TimelineLogic::durationLabel(figure.minutes), systemFont(24, QFont::DemiBold));
         value->setObjectName(QString::fromLatin1(figure.identifier));
         column->addWidget(value);
         metricRow->addWidget(card, 1);

@@ -261,6 +261,26 @@ TEST_F(KavelyOnTheDesktop, UnderAWindowManagerItStaysShownOnAnotherWorkspace)
     screen(QStringLiteral("kavely-desktop-other-workspace"));
 }
 
+// The user turns reduced motion on and off while the figure shows: the setting tells no one, so
+// the heartbeat finds it out; the figure's frames stop and run again without another cue.
+TEST_F(KavelyOnTheDesktop, TheHeartbeatStopsAndRestartsTheFigureAsReducedMotionChanges)
+{
+    bool reduce = false;
+    controller->reduceMotion = [&reduce] { return reduce; };
+    KavelyDesktopWindow& w = show();
+    startSession();
+    ASSERT_EQ(controller->cue(), CompanionCue::working);
+    const KavelySceneView& scene = *w.figure().sceneView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene.ticking(); }, 10000)) << "the working figure does not move";
+
+    reduce = true;
+    beat(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.ticking(); }, 5000)) << "still moving under reduced motion";
+    reduce = false;
+    beat(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.ticking(); }, 5000)) << "still held after reduced motion ended";
+}
+
 TEST_F(KavelyOnTheDesktop, TheMouseDragsItClicksItOpenAndSwitchesItOff)
 {
     ScopedLanguage german(AppLanguage::de);

@@ -77,6 +77,18 @@ struct ReportFixture : EditingFixture {
         ui.click(name);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000)) << "the export never ended";
     }
+    // The report of a custom range from `first` through the selected day, over `days`.
+    ReportView& openCustomRange(WorklogDays days, QDate first, bool includeNotes)
+    {
+        store->setDays(std::move(days));
+        store->setReportPreferences({ReportRange::custom, QString(), includeNotes});
+        ReportView& shown = open();
+        ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(first);
+        // The date step is taken up on a later turn of the event loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return shown;
+    }
     template <typename T = QWidget> T* sheetChild(const QString& name) const
     {
         SavedReportFileView* sheet = view->savedFileView();
@@ -274,6 +286,55 @@ TEST(ReportViewTest, LongTitlesWrapInsideTheWindow)
     f.ui.picture(QStringLiteral("report-long-titles-end"));
 }
 
+// A thousand long days: the totals run to four-digit hours, in every language. Each figure is
+// drawn whole inside its card, and the cards leave the row, and the range picker above them,
+// inside the panel.
+TEST(ReportViewTest, FourDigitTotalsStayWholeInsideThePanel)
+{
+    for (const AppLanguage language : allAppLanguages) {
+        ReportFixture f;
+        ScopedLanguage scoped(language);
+        SCOPED_TRACE(toText(language).toStdString());
+        WorklogDays days;
+        int n = 0;
+        for (int back = 1; back <= 1000; ++back) {
+            auto& day = days[dayKey(today.addDays(-back))];
+            day.push_back(entry(++n, 420, 700, "Build"));
+            day.push_back(entry(++n, 700, 747, "Pause", BlockKind::pause));
+            day.push_back(entry(++n, 800, 1077, "Build"));
+        }
+        ReportView& view = f.openCustomRange(std::move(days), today.addDays(-1000), false);
+        const TimeSummary totals = view.selectedReport().summary();
+        ASSERT_GE(totals.worked, 9000 * 60);
+        ASSERT_GE(totals.paused, 700 * 60);
+        ASSERT_GE(totals.missing, 500 * 60);
+
+        auto* overlay = f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"));
+        ASSERT_TRUE(overlay);
+        const QWidget& viewport = *overlay->scrollArea()->viewport();
+        EXPECT_LE(overlay->scrollArea()->widget()->width(), viewport.width()) << "the body is wider than its panel";
+        const QWidget* range = f.ui.find(QStringLiteral("reportRange"));
+        ASSERT_TRUE(range);
+        EXPECT_TRUE(withinWidth(*range, viewport)) << "the range picker is cut";
+        const std::pair<const char*, std::int64_t> figures[] = {
+            {"reportWorked", totals.worked}, {"reportPaused", totals.paused}, {"reportMissing", totals.missing}};
+        for (const auto& [name, minutes] : figures) {
+            SCOPED_TRACE(name);
+            const auto* value = f.ui.find<QLabel>(QString::fromLatin1(name));
+            ASSERT_TRUE(value);
+            EXPECT_EQ(value->text(), TimelineLogic::durationLabel(minutes));
+            EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance(value->text()), value->contentsRect().width())
+                << "the figure is cut";
+            const QWidget* card = value->parentWidget();
+            EXPECT_LE(value->mapTo(card, QPoint(value->width(), 0)).x(), card->width());
+            EXPECT_TRUE(withinWidth(*card, viewport));
+        }
+        f.ui.picture(QStringLiteral("report-big-totals-") + toText(language));
+        f.ui.window.setPalette(Palette::qtPalette(AppearanceLook::dark));
+        f.ui.picture(QStringLiteral("report-big-totals-dark-") + toText(language));
+    }
+}
+
 // A year of entries, every fifth with a title long enough to wrap and a note.
 TEST(ReportViewTest, AYearsRangeBuildsOnlyTheRowsInView)
 {
@@ -288,12 +349,7 @@ TEST(ReportViewTest, AYearsRangeBuildsOnlyTheRowsInView)
                 entry(n, start, start + 45, title.constData(), BlockKind::logged, n % 5 ? "" : "mit @[Ann]"));
         }
     }
-    f.store->setDays(std::move(days));
-    f.store->setReportPreferences({ReportRange::custom, QString(), true});
-    ReportView& view = f.open();
-    f.ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(today.addDays(-364));
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ReportView& view = f.openCustomRange(std::move(days), today.addDays(-364), true);
     ASSERT_EQ(view.selectedReport().days.size(), 365u);
     auto* list = f.ui.find<ReportDayList>(QStringLiteral("reportDayList"));
     ASSERT_TRUE(list);
