@@ -90,7 +90,9 @@ struct KavelyOnTheDesktop : ControllerFixture {
     QTemporaryDir home;
     std::unique_ptr<QWidget> backdrop;
     RefusingAlerts alerts;
-    CompanionWindowPresenter realWindows{CompanionView::Services{&alerts, {}, {}, [] { return true; }}};
+    // Reduced motion as the windows read it; on, unless a test turns it off.
+    bool reduceMotion = true;
+    CompanionWindowPresenter realWindows{CompanionView::Services{&alerts, {}, {}, [this] { return reduceMotion; }}};
     XClient x;
 
     void SetUp() override
@@ -265,18 +267,17 @@ TEST_F(KavelyOnTheDesktop, UnderAWindowManagerItStaysShownOnAnotherWorkspace)
 // the heartbeat finds it out; the figure's frames stop and run again without another cue.
 TEST_F(KavelyOnTheDesktop, TheHeartbeatStopsAndRestartsTheFigureAsReducedMotionChanges)
 {
-    bool reduce = false;
-    controller->reduceMotion = [&reduce] { return reduce; };
+    reduceMotion = false;
     KavelyDesktopWindow& w = show();
     startSession();
     ASSERT_EQ(controller->cue(), CompanionCue::working);
     const KavelySceneView& scene = *w.figure().sceneView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scene.ticking(); }, 10000)) << "the working figure does not move";
 
-    reduce = true;
+    reduceMotion = true;
     beat(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !scene.ticking(); }, 5000)) << "still moving under reduced motion";
-    reduce = false;
+    reduceMotion = false;
     beat(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return scene.ticking(); }, 5000)) << "still held after reduced motion ended";
 }
