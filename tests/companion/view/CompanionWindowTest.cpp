@@ -559,6 +559,7 @@ TEST_F(CompanionWindowTest, AMeetingTitleThatLooksLikeMarkupIsShownAsWritten)
     plain.setWordWrap(true);
     plain.setFont(shown->font());
     EXPECT_EQ(shown->sizeHint().width(), plain.sizeHint().width());
+    savePicture(*shown->parentWidget(), QStringLiteral("companion-meeting-markup-title"));
 }
 
 // A change that only one part of the window shows leaves the others as the user has them: the
