@@ -72,14 +72,6 @@ QHBoxLayout* row(QWidget* owner, int spacing = -1)
     return layout;
 }
 
-QLabel* wrappingLabel(QWidget* parent, double size, PaletteColor color, const QString& name)
-{
-    QLabel* label = tokenLabel(parent, size, QFont::Normal, color, name);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter);
-    return label;
-}
-
 // A plain button named for the tests that runs `action` when clicked.
 MenuPlainButton* plainButton(QWidget* parent, const QString& symbol, double size, PaletteColor color, const QString& name,
                              std::function<void()> action)
@@ -214,7 +206,8 @@ void MenuBarContent::build()
     stack->addWidget(m_list);
 
     // 7. Stale notice.
-    m_stale = wrappingLabel(nullptr, caption, Palette::danger, QStringLiteral("agendaStaleNotice"));
+    m_stale = wrappedTokenLabel(nullptr, caption, QFont::Normal, Palette::danger, QStringLiteral("agendaStaleNotice"));
+    m_stale->setAlignment(Qt::AlignHCenter);
     m_stale->setContentsMargins(8, 8, 8, 8);
     stack->addWidget(m_stale);
 
@@ -254,9 +247,13 @@ void MenuBarContent::build()
     m_capture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_capture, &QAbstractButton::clicked, this, service(&MenuBarContentServices::quickCapture));
     footer->addWidget(m_capture);
-    m_noJoinable = wrappingLabel(m_footer, caption, Palette::muted, QStringLiteral("agendaNoJoinable"));
+    m_noJoinable =
+        wrappedTokenLabel(m_footer, caption, QFont::Normal, Palette::muted, QStringLiteral("agendaNoJoinable"));
+    m_noJoinable->setAlignment(Qt::AlignHCenter);
     footer->addWidget(m_noJoinable);
-    m_actionMessage = wrappingLabel(m_footer, caption, Palette::muted, QStringLiteral("meetingActionStatus"));
+    m_actionMessage =
+        wrappedTokenLabel(m_footer, caption, QFont::Normal, Palette::muted, QStringLiteral("meetingActionStatus"));
+    m_actionMessage->setAlignment(Qt::AlignHCenter);
     footer->addWidget(m_actionMessage);
     m_reminder = plainButton(m_footer, QStringLiteral("clock.badge.exclamationmark"), 12, Palette::ink,
                              QStringLiteral("agendaOpenReminder"), [this] {

@@ -28,21 +28,13 @@ QFont entryMonospacedFont()
 
 QLabel* entryTextLabel(const QString& text, const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
     // Model and request texts may look like markup; they are never rendered as such.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    return label;
+    return wrappedOverlayLabel(text, font, std::nullopt, parent);
 }
 
 QLabel* entryToneLabel(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent)
 {
-    // The token label picks its colour again whenever the look around it changes.
-    QLabel* label = wrappedTokenLabel(parent, font.pixelSize(), QFont::Weight(font.weight()), tone);
-    label->setFont(font);
-    label->setText(text);
-    return label;
+    return wrappedOverlayLabel(text, font, tone, parent);
 }
 
 bool viewOwnsWindow(const QWidget& view, QWindow* window)

@@ -35,10 +35,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 QLabel* mutedText(const QString& text, QWidget* parent)
 {
-    QLabel* label = caption(text, parent);
-    label->setFont(systemFont(11));
-    label->setWordWrap(true);
-    return label;
+    return wrappedOverlayLabel(text, systemFont(11), Palette::muted, parent);
 }
 
 // The identity under which a card or the bulk button animates.

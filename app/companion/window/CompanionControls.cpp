@@ -4,6 +4,7 @@
 #include "companion/controller/CompanionDictation.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "ui/controls/KavelIconButton.h"
+#include "ui/controls/TokenLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,15 +28,7 @@ QFont caption() { return sized(10); }
 
 QLabel* label(const QString& text, const QFont& font, QWidget* parent, std::optional<PaletteColor> colour)
 {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    l->setWordWrap(true);
-    if (colour) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, colour->resolve(*parent));
-        l->setPalette(p);
-    }
-    return l;
+    return wrappedOverlayLabel(text, font, colour, parent);
 }
 
 QPushButton* textButton(const QString& text, QWidget* parent, const QString& name)

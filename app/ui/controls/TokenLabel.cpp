@@ -75,6 +75,16 @@ private:
     bool m_applying = false;
 };
 
+QLabel* labelInFont(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent)
+{
+    // A token colour is resolved again in the look the label lands in, known only once it is placed.
+    QLabel* label = color ? new TokenLabel(*color, parent) : new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setText(text);
+    return label;
+}
+
 } // namespace
 
 QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& objectName)
@@ -97,15 +107,13 @@ QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, Pa
 QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std::optional<PaletteColor> color,
                      QWidget* parent)
 {
-    // A token colour is resolved again in the look the label lands in, known only once it is placed.
-    if (color) {
-        QLabel* label = tokenLabel(parent, size, weight, *color);
-        label->setText(text);
-        return label;
-    }
-    auto* label = new QLabel(text, parent);
-    label->setFont(systemFont(size, weight));
-    label->setTextFormat(Qt::PlainText);
+    return labelInFont(text, systemFont(size, weight), color, parent);
+}
+
+QLabel* wrappedOverlayLabel(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent)
+{
+    QLabel* label = labelInFont(text, font, color, parent);
+    label->setWordWrap(true);
     return label;
 }
 

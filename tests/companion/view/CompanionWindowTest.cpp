@@ -533,6 +533,35 @@ TEST_F(CompanionWindowTest, MeetingCardsComeWithinReachAndTheEndedCardLetsTheMee
     EXPECT_EQ(controller->active()->title, u"Standup");
 }
 
+// Calendar titles are outside input: one that looks like markup is shown as written.
+TEST_F(CompanionWindowTest, AMeetingTitleThatLooksLikeMarkupIsShownAsWritten)
+{
+    ScopedLanguage german(AppLanguage::de);
+    CompanionWindow& w = open();
+    startSession(QStringLiteral("Konzept"));
+    const QString title = QStringLiteral("<b>Review</b> &amp; Planung");
+    CalendarEventSnapshot review = meeting("review", clock.addingSeconds(60), clock.addingSeconds(900));
+    review.title = title;
+    agendaOf({review});
+    settle();
+    runFor(1);
+    settle();
+    QLabel* shown = nullptr;
+    for (QWidget* card : w.findChildren<QWidget*>(QStringLiteral("companionMeeting")))
+        for (QLabel* label : card->findChildren<QLabel*>())
+            if (card->isVisibleTo(&w) && label->text() == title)
+                shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    // Drawn as plain text, the tags and the entity take room of their own.
+    QLabel plain(title);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setWordWrap(true);
+    plain.setFont(shown->font());
+    EXPECT_EQ(shown->sizeHint().width(), plain.sizeHint().width());
+    savePicture(*shown->parentWidget(), QStringLiteral("companion-meeting-markup-title"));
+}
+
 // A change that only one part of the window shows leaves the others as the user has them: the
 // words being typed keep their text, selection, focus and undo history, and an open menu stays open.
 TEST_F(CompanionWindowTest, AChangeOfOnePartLeavesTheEditorAndAnOpenMenuAsTheUserHasThem)
