@@ -1,5 +1,6 @@
 #include "ui/controls/DateFields.h"
 
+#include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QDateEdit>
@@ -8,21 +9,19 @@
 
 namespace kavel {
 
-QString dateFieldFormat(const QLocale& locale)
+QString dateFieldFormat(AppLanguage language)
 {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
+    return SkeletonDateFormat::fieldFormat(u"yMMMd", toText(language));
 }
 
 void showDateInField(QDateEdit& field, QDate day)
 {
     const QSignalBlocker quiet(&field);
-    const QLocale locale(toText(AppLocalization::shared().language()));
-    if (field.locale() != locale)
+    const AppLanguage language = AppLocalization::shared().language();
+    // The month names are the field's locale's.
+    if (const QLocale locale(toText(language)); field.locale() != locale)
         field.setLocale(locale);
-    if (const QString format = dateFieldFormat(locale); field.displayFormat() != format)
+    if (const QString format = dateFieldFormat(language); field.displayFormat() != format)
         field.setDisplayFormat(format);
     if (field.date() != day)
         field.setDate(day);

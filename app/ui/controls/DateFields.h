@@ -1,16 +1,18 @@
 #pragma once
 
+#include "foundation/l10n/AppLanguage.h"
+
 #include <QDate>
 #include <QString>
 
 class QDateEdit;
-class QLocale;
 
 namespace kavel {
 
-// The display format of a date field in `locale`, with the year in full: a two-digit year reads
-// as the wrong century and cannot be typed unambiguously.
-QString dateFieldFormat(const QLocale& locale);
+// The display format of a date field: the language's own way of writing a day with its
+// abbreviated month and the year in full ("Dec 18, 2020", "18. Dez. 2020"). A two-digit year
+// reads as the wrong century and cannot be typed unambiguously.
+QString dateFieldFormat(AppLanguage language);
 
 // Shows `day` in the field, in the interface language's format, without a change signal. Setting
 // the format, the locale or the date resets the text and the section being typed in, even to the
