@@ -9,6 +9,7 @@
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "ui/controls/ToneLabel.h"
+#include "ui/palette/Palette.h"
 #include "ui/controls/WorklogTextField.h"
 
 #include <QDateEdit>
@@ -456,6 +457,13 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
         EXPECT_EQ(q.customEnd, dayKey(QDate(2026, 2, 28)));
         ASSERT_TRUE(publish());
         EXPECT_EQ(find<QDateEdit>(QStringLiteral("statisticsCustomStart"))->text(), row.shownFrom);
+        for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+            QApplication::setPalette(Palette::qtPalette(look));
+            settle();
+            const QString name = QStringLiteral("statistics-custom-dates-%1-%2.png").arg(toText(row.language), toText(look));
+            EXPECT_TRUE(view->grab().save(pictures().filePath(name))) << name.toStdString();
+        }
+        QApplication::setPalette(Palette::qtPalette(AppearanceLook::light));
         view.reset();
     }
 }

@@ -468,6 +468,11 @@ TEST(ReportViewTest, DatesTypedIntoTheCustomRangeAreKeptKeyByKey)
         const bool start = QByteArray(row.field) == "reportCustomStart";
         EXPECT_EQ(start ? view.customStart() : view.customEnd(), dayKey(row.typed));
         EXPECT_EQ(view.selectedReport().days.size(), std::size_t(std::abs(today.daysTo(row.typed))) + 1);
+        if (row.section == QDateTimeEdit::YearSection)
+            for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+                f.ui.window.setPalette(Palette::qtPalette(look));
+                f.ui.picture(QStringLiteral("report-custom-range-%1-%2").arg(toText(row.language), toText(look)));
+            }
     }
 }
 
