@@ -10,6 +10,7 @@
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -45,8 +46,7 @@ QDateEdit* dayField(const QString& identifier, QWidget* parent)
 
 void showDay(QDateEdit& field, Date date, const Calendar& calendar)
 {
-    const QSignalBlocker blocker(&field);
-    field.setDate(calendar.localDate(date));
+    showDateInField(field, calendar.localDate(date));
 }
 
 QLabel* heading(SettingsText text, double size, QWidget* parent)

@@ -123,6 +123,25 @@ TEST_F(WorkTimePaneTest, AnEditFromAnEarlierDayAppliesUpToTheNextPlanAndTwoEdits
     EXPECT_EQ(fromThatDay, 1u);
 }
 
+TEST_F(WorkTimePaneTest, AYearTypedIntoTheDayIsKeptWhileThePlanChangesBetweenTheKeys)
+{
+    auto* edit = find<QDateEdit>(QStringLiteral("scheduleEffectiveDate"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    int n = 0;
+    for (QChar key : QStringLiteral("2020")) {
+        QTest::keyClick(edit, key.toLatin1());
+        // The store's plan changes (another window saving it): the pane renders again.
+        store->setCoreHours(480 + 15 * ++n, 1020, at(today.addDays(30), 12));
+        settle();
+    }
+    EXPECT_EQ(edit->date(), QDate(2020, 3, 4)) << edit->text().toStdString();
+    // The day typed is the one the plan is edited from (a Wednesday, as today is).
+    pick(picker(QStringLiteral("coreStartPicker")), 450);
+    EXPECT_EQ(plan(QDate(2020, 3, 4)).windowsByWeekday.at(3), (WorkWindow{450, 1020}));
+}
+
 TEST_F(WorkTimePaneTest, AWeekdayButtonTogglesItsDayAndTheLastOneOffLeavesAPlanWithoutWindows)
 {
     auto* saturday = find<WeekdayButton>(QStringLiteral("workingDay-7"));

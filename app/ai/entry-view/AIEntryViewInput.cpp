@@ -247,9 +247,11 @@ void AIEntryView::toggleInputDictation()
 void AIEntryView::refreshInput()
 {
     const bool dictating = m_dictation && m_dictation->isDictating();
-    {
+    // Setting even the date it holds resets the text being typed: a half-typed year would be lost
+    // to any change of the session.
+    if (const QDate shown = m_store.calendar().localDate(m_inputDate); m_date->date() != shown) {
         const QSignalBlocker quiet(m_date);
-        m_date->setDate(m_store.calendar().localDate(m_inputDate));
+        m_date->setDate(shown);
     }
     m_date->setEnabled(!m_session.busy() && !dictating);
     inputEditor(m_session, m_store, m_inputRevision, m_typingInput).updateView(*m_input);

@@ -9,6 +9,7 @@
 #include "statistics/view/StatisticsTheme.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/AdaptiveGrid.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SymbolView.h"
@@ -142,16 +143,6 @@ protected:
 private:
     static constexpr int symbolSide = 11;
 };
-
-// The locale's short date with the year in full: a two-digit year reads as the wrong century
-// and cannot be typed unambiguously.
-QString dateFieldFormat(const QLocale& locale)
-{
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
 
 ToneLabel* captionLabel(const QString& text, QWidget* parent)
 {
@@ -390,16 +381,9 @@ void StatisticsFilters::syncDates()
     const StatisticsQuery& query = m_store.statisticsQuery();
     m_dates->setVisible(query.period == StatisticsPeriod::custom);
     const Calendar& calendar = m_store.calendar();
-    const QString format = dateFieldFormat(QLocale(toText(AppLocalization::shared().language())));
     for (auto [field, day, caption] : {std::tuple{m_from, query.customStart, l10n(u"From")},
                                        std::tuple{m_through, query.customEnd, l10n(u"Through")}}) {
-        const QSignalBlocker quiet(field);
-        // Setting either one resets the field's text and the section being typed in: a field that
-        // already shows the query's day is left alone, or the second digit of "15" would be lost.
-        if (field->displayFormat() != format)
-            field->setDisplayFormat(format);
-        if (const QDate shown = calendar.localDate(day); field->date() != shown)
-            field->setDate(shown);
+        showDateInField(*field, calendar.localDate(day));
         field->setAccessibleName(caption);
         m_dates->findChild<ToneLabel*>(field->objectName() + QStringLiteral("Caption"))->setText(caption);
     }

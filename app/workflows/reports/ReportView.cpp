@@ -12,6 +12,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/FittingLabel.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -326,7 +327,6 @@ QWidget* ReportView::customRange()
         auto* edit = new QDateEdit;
         edit->setObjectName(name);
         edit->setCalendarPopup(true);
-        edit->setLocale(QLocale(toText(AppLocalization::shared().language())));
         row->addWidget(edit);
         return edit;
     };
@@ -490,8 +490,8 @@ void ReportView::refresh()
         m_range->setCurrentIndex(int(std::find(allReportRanges.begin(), allReportRanges.end(), m_preferences.range) -
                                      allReportRanges.begin()));
     m_customRow->setVisible(m_preferences.range == ReportRange::custom);
-    m_startPicker->setDate(m_store.calendar().localDate(m_customStart));
-    m_endPicker->setDate(m_store.calendar().localDate(m_customEnd));
+    showDateInField(*m_startPicker, m_store.calendar().localDate(m_customStart));
+    showDateInField(*m_endPicker, m_store.calendar().localDate(m_customEnd));
     m_rangeError->setVisible(!valid);
 
     m_project->clear();

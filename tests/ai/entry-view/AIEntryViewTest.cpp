@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +69,22 @@ TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
 
 // With the on-device engine chosen and no model yet the window itself says why it cannot suggest
 // entries; the line goes once suggestions can be asked for.
+// The window renders again on every change of the session; a year typed key by key survives it.
+TEST_F(EntryWindow, AYearTypedIntoTheDayIsKeptKeyByKey)
+{
+    auto& date = namedChild<QDateEdit>(*view, QStringLiteral("aiInputDate"));
+    date.setFocus(Qt::MouseFocusReason);
+    date.setSelectedSection(QDateTimeEdit::YearSection);
+    QString note;
+    for (QChar key : QStringLiteral("2020")) {
+        QTest::keyClick(&date, key.toLatin1());
+        view->session().setInput(note += key);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(date.date(), QDate(2020, today.month(), today.day())) << date.text().toStdString();
+    EXPECT_EQ(view->inputDate(), dayKey(QDate(2020, today.month(), today.day())));
+}
+
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
 {
     EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));

@@ -426,6 +426,56 @@ TEST(ReportViewTest, ACustomRangeStartsOnTheSelectedDayAndARevertedOneExportsNot
     EXPECT_EQ(f.ui.text(QStringLiteral("reportPeriod")), QString());
 }
 
+TEST(ReportViewTest, DatesTypedIntoTheCustomRangeAreKeptKeyByKey)
+{
+    // Between two keys the report renders again, as it does whenever the log changes (a calendar
+    // sync, an entry saved elsewhere): a half-typed year or day must survive it.
+    struct Row {
+        AppLanguage language;
+        const char* field;
+        QDateTimeEdit::Section section;
+        QString keys;
+        QDate typed;
+    };
+    const Row rows[] = {
+        {AppLanguage::en, "reportCustomStart", QDateTimeEdit::YearSection, QStringLiteral("2020"), QDate(2020, 3, 4)},
+        {AppLanguage::en, "reportCustomEnd", QDateTimeEdit::DaySection, QStringLiteral("15"), QDate(2026, 3, 15)},
+        {AppLanguage::en, "reportCustomEnd", QDateTimeEdit::MonthSection, QStringLiteral("apr"), QDate(2026, 4, 4)},
+        {AppLanguage::de, "reportCustomStart", QDateTimeEdit::YearSection, QStringLiteral("2020"), QDate(2020, 3, 4)},
+        {AppLanguage::de, "reportCustomEnd", QDateTimeEdit::DaySection, QStringLiteral("15"), QDate(2026, 3, 15)},
+        {AppLanguage::de, "reportCustomEnd", QDateTimeEdit::MonthSection, QStringLiteral("apr."), QDate(2026, 4, 4)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString() + " " + row.field);
+        ReportFixture f;
+        ScopedLanguage language(row.language);
+        f.store->setReportPreferences({ReportRange::custom, QString(), false});
+        ReportView& view = f.open();
+        auto* field = f.ui.find<QDateEdit>(QString::fromLatin1(row.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::MouseFocusReason);
+        field->setSelectedSection(row.section);
+        int n = 0;
+        for (QChar key : row.keys) {
+            QTest::keyClick(field, key.toLatin1());
+            ++n;
+            f.store->setDays({{dayKey(today.addDays(-40)), {entry(n, 480, 480 + 10 * n, "Sync")}}});
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(field->date(), row.typed) << field->text().toStdString();
+        // The report follows the finished date.
+        const bool start = QByteArray(row.field) == "reportCustomStart";
+        EXPECT_EQ(start ? view.customStart() : view.customEnd(), dayKey(row.typed));
+        EXPECT_EQ(view.selectedReport().days.size(), std::size_t(std::abs(today.daysTo(row.typed))) + 1);
+        if (row.section == QDateTimeEdit::YearSection)
+            for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+                f.ui.window.setPalette(Palette::qtPalette(look));
+                f.ui.picture(QStringLiteral("report-custom-range-%1-%2").arg(toText(row.language), toText(look)));
+            }
+    }
+}
+
 TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
 {
     ReportFixture f(sampleDay());
