@@ -14,7 +14,6 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -125,50 +124,6 @@ QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringVi
         return QString();
     const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
     return formatWithPattern(instant, bestPattern(locale, skeleton), locale, zone);
-}
-
-QString SkeletonDateFormat::fieldFormat(QStringView skeleton, QStringView localeIdentifier)
-{
-    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
-    const std::optional<icu::UnicodeString> best = bestPattern(locale, skeleton);
-    if (!best)
-        return QStringLiteral("yyyy-MM-dd");
-    const QString pattern = fromIcu(*best);
-    QString format;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == u'\'') {
-            // Quoted text, "''" for a quote: Qt reads both the same way, so it is copied whole.
-            qsizetype end = i + 1;
-            while (end < pattern.size() && pattern[end] != u'\'')
-                ++end;
-            format += pattern.mid(i, end - i + 1);
-            i = end + 1;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run] == c)
-            ++run;
-        switch (c.unicode()) {
-        case u'y':
-        case u'u':
-            format += QStringLiteral("yyyy");
-            break;
-        case u'M':
-        case u'L':
-            format += QString(std::min<qsizetype>(run, 4), u'M');
-            break;
-        case u'd':
-            format += QString(std::min<qsizetype>(run, 2), u'd');
-            break;
-        default:
-            // ICU reserves the ASCII letters for fields; any other is one a date field cannot show.
-            if (!(c.isLetter() && c.unicode() < 128))
-                format += pattern.mid(i, run);
-        }
-        i += run;
-    }
-    return format;
 }
 
 QString SkeletonDateFormat::interval(Date from, Date to, QStringView skeleton, QStringView localeIdentifier,

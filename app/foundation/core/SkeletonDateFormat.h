@@ -21,11 +21,6 @@ public:
     // written through `format` and joined by an en dash.
     static QString interval(Date from, Date to, QStringView skeleton, QStringView localeIdentifier,
                             const QTimeZone& zone);
-    // The skeleton's pattern for the locale in the format syntax of Qt's date fields
-    // (QDateTimeEdit::displayFormat), the year always in full: "yMMMd" gives "MMM d, yyyy" in
-    // English and "d. MMM yyyy" in German. Only days, months and years carry over; should ICU
-    // refuse, "yyyy-MM-dd".
-    static QString fieldFormat(QStringView skeleton, QStringView localeIdentifier);
     // The locale's medium date style, no time ("7 Mar 2025", "07.03.2025").
     static QString mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone);
 };

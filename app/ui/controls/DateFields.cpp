@@ -1,6 +1,5 @@
 #include "ui/controls/DateFields.h"
 
-#include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QDateEdit>
@@ -11,7 +10,12 @@ namespace kavel {
 
 QString dateFieldFormat(AppLanguage language)
 {
-    return SkeletonDateFormat::fieldFormat(u"yMMMd", toText(language));
+    // The language's own short numeric form, so that digits typed straight through fill day, month
+    // and year in turn; the year always in full.
+    QString format = QLocale(toText(language)).dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
 }
 
 void showDateInField(QDateEdit& field, QDate day)

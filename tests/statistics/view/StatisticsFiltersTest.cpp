@@ -431,8 +431,8 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
         QString shownFrom;
     };
     const Row rows[] = {
-        {AppLanguage::en, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("Feb 15, 2026")},
-        {AppLanguage::de, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("15. Feb. 2026")},
+        {AppLanguage::en, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("2/15/2026")},
+        {AppLanguage::de, QStringLiteral("15"), QStringLiteral("28"), QStringLiteral("15.02.2026")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString());
@@ -470,17 +470,17 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
 
 TEST_F(StatisticsFiltersTest, ACustomDateIsTypedAndShownWithItsYearInFull)
 {
-    // The day, the month by its name as the field writes it, then the year in full.
+    // Typed from the first field on; a field whose digits are complete hands on to the next.
     struct Row {
         AppLanguage language;
-        QString month;
+        QString typed;
         QString shown;
     };
     const Row rows[] = {
-        {AppLanguage::en, QStringLiteral("apr"), QStringLiteral("Apr 1, 2025")},
-        {AppLanguage::de, QStringLiteral("apr."), QStringLiteral("1. Apr. 2025")},
-        {AppLanguage::fr, QStringLiteral("avr."), QStringLiteral("1 avr. 2025")},
-        {AppLanguage::pl, QStringLiteral("kwi"), QStringLiteral("1 kwi 2025")},
+        {AppLanguage::en, QStringLiteral("03012025"), QStringLiteral("3/1/2025")},
+        {AppLanguage::de, QStringLiteral("01032025"), QStringLiteral("01.03.2025")},
+        {AppLanguage::fr, QStringLiteral("01032025"), QStringLiteral("01/03/2025")},
+        {AppLanguage::pl, QStringLiteral("01032025"), QStringLiteral("1.03.2025")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString());
@@ -489,18 +489,15 @@ TEST_F(StatisticsFiltersTest, ACustomDateIsTypedAndShownWithItsYearInFull)
         auto* from = find<QDateEdit>(QStringLiteral("statisticsCustomStart"));
         EXPECT_TRUE(from->text().contains(QStringLiteral("2026"))) << from->text().toStdString();
         from->setFocus(Qt::MouseFocusReason);
-        for (auto [section, keys] : {std::pair{QDateTimeEdit::DaySection, QStringLiteral("1")},
-                                     std::pair{QDateTimeEdit::MonthSection, row.month},
-                                     std::pair{QDateTimeEdit::YearSection, QStringLiteral("2025")}}) {
-            from->setSelectedSection(section);
-            for (QChar key : keys) {
-                QTest::keyClick(from, key.toLatin1());
-                settle();
-            }
+        from->setCurrentSectionIndex(0);
+        from->setSelectedSection(from->sectionAt(0));
+        for (QChar key : row.typed) {
+            QTest::keyClick(from, key.toLatin1());
+            settle();
         }
         QTest::keyClick(from, Qt::Key_Tab);
         settle();
-        EXPECT_EQ(Calendar(berlin).localDate(store->statisticsQuery().customStart), QDate(2025, 4, 1));
+        EXPECT_EQ(Calendar(berlin).localDate(store->statisticsQuery().customStart), QDate(2025, 3, 1));
         EXPECT_EQ(from->text(), row.shown);
         view.reset();
     }

@@ -1,4 +1,4 @@
-// Date fields: each language's own written form of a day, and typing into it key by key.
+// Date fields: each language's own numeric form of a day, and typing into it key by key.
 #include "ui/controls/DateFields.h"
 
 #include "support/TestSupport.h"
@@ -22,14 +22,14 @@ TEST(DateFields, EachLanguageWritesItsOwnDayMonthAndFullYearAndTakesTypedKeys)
         QString typed;
     };
     const Row rows[] = {
-        {AppLanguage::en, QStringLiteral("Dec 18, 2020"), QStringLiteral("Jun 8, 2023"), QStringLiteral("apr"),
-         QStringLiteral("Apr 15, 2021")},
-        {AppLanguage::de, QStringLiteral("18. Dez. 2020"), QStringLiteral("8. Juni 2023"), QStringLiteral("apr."),
-         QStringLiteral("15. Apr. 2021")},
-        {AppLanguage::fr, QStringLiteral("18 déc. 2020"), QStringLiteral("8 juin 2023"), QStringLiteral("avr."),
-         QStringLiteral("15 avr. 2021")},
-        {AppLanguage::pl, QStringLiteral("18 gru 2020"), QStringLiteral("8 cze 2023"), QStringLiteral("kwi"),
-         QStringLiteral("15 kwi 2021")},
+        {AppLanguage::en, QStringLiteral("12/18/2020"), QStringLiteral("6/8/2023"), QStringLiteral("4"),
+         QStringLiteral("4/15/2021")},
+        {AppLanguage::de, QStringLiteral("18.12.2020"), QStringLiteral("08.06.2023"), QStringLiteral("4"),
+         QStringLiteral("15.04.2021")},
+        {AppLanguage::fr, QStringLiteral("18/12/2020"), QStringLiteral("08/06/2023"), QStringLiteral("4"),
+         QStringLiteral("15/04/2021")},
+        {AppLanguage::pl, QStringLiteral("18.12.2020"), QStringLiteral("8.06.2023"), QStringLiteral("4"),
+         QStringLiteral("15.04.2021")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString());

@@ -440,10 +440,10 @@ TEST(ReportViewTest, DatesTypedIntoTheCustomRangeAreKeptKeyByKey)
     const Row rows[] = {
         {AppLanguage::en, "reportCustomStart", QDateTimeEdit::YearSection, QStringLiteral("2020"), QDate(2020, 3, 4)},
         {AppLanguage::en, "reportCustomEnd", QDateTimeEdit::DaySection, QStringLiteral("15"), QDate(2026, 3, 15)},
-        {AppLanguage::en, "reportCustomEnd", QDateTimeEdit::MonthSection, QStringLiteral("apr"), QDate(2026, 4, 4)},
+        {AppLanguage::en, "reportCustomEnd", QDateTimeEdit::MonthSection, QStringLiteral("04"), QDate(2026, 4, 4)},
         {AppLanguage::de, "reportCustomStart", QDateTimeEdit::YearSection, QStringLiteral("2020"), QDate(2020, 3, 4)},
         {AppLanguage::de, "reportCustomEnd", QDateTimeEdit::DaySection, QStringLiteral("15"), QDate(2026, 3, 15)},
-        {AppLanguage::de, "reportCustomEnd", QDateTimeEdit::MonthSection, QStringLiteral("apr."), QDate(2026, 4, 4)},
+        {AppLanguage::de, "reportCustomEnd", QDateTimeEdit::MonthSection, QStringLiteral("04"), QDate(2026, 4, 4)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(toText(row.language).toStdString() + " " + row.field);
