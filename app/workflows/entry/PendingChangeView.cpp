@@ -10,6 +10,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/ButtonText.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
@@ -209,7 +210,7 @@ QWidget* PendingChangeView::buildTemplateChips()
     chips->setObjectName(QStringLiteral("quickCaptureTemplates"));
     int index = 0;
     for (const QuickTemplate& chip : m_store.quickTemplates()) {
-        auto* button = new KavelButton(chip.title, false, chips->widget());
+        auto* button = new KavelButton(buttonText(chip.title), false, chips->widget());
         // Two templates of the same title share the name, as they share the label.
         button->setObjectName(QStringLiteral("quickCaptureTemplate-") + chip.title);
         connect(button, &QAbstractButton::clicked, this, [this, chip] {
@@ -243,7 +244,7 @@ void PendingChangeView::rebuildRecentActivities()
         button->setObjectName(QStringLiteral("recentActivity-") + uuidText(activity.id));
         button->setMaximumWidth(190);
         const int room = 190 - (button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString()));
-        button->setText(button->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(40, room)));
+        button->setText(buttonText(button->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(40, room))));
         button->setToolTip(plain);
         button->setAccessibleName(plain);
         connect(button, &QAbstractButton::clicked, this, [this, title = activity.title] {

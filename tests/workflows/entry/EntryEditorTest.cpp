@@ -11,6 +11,7 @@
 #include "workflows/entry/PendingChangeView.h"
 
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -199,6 +200,21 @@ TEST_F(EntryEditorTest, RecentActivitiesOfferUpToFiveTitles)
     const TimeBlock candidate = editor->editor().candidate();
     EXPECT_EQ(candidate.endMinute, 630) << "times stay";
     EXPECT_TRUE(candidate.note.isEmpty()) << "the note stays";
+}
+
+// A title of the user's own is a button's text as written: its "&" is no shortcut mark.
+TEST_F(EntryEditorTest, ARecentTitleWithAnAmpersandIsShownAsWrittenWithNoShortcut)
+{
+    WorklogDays days;
+    TimeBlock b = block(1, 480, 510);
+    b.title = q("#[R&D] sync");
+    days[test::dayKey(test::today.addDays(-1))] = {b};
+    store->setDays(days);
+    open(540, 600);
+    QAbstractButton& recent = get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(1)));
+    EXPECT_EQ(test::shownLabel(recent.text()), q("#R&D sync"));
+    EXPECT_TRUE(QKeySequence::mnemonic(recent.text()).isEmpty());
+    EXPECT_EQ(recent.toolTip(), q("#R&D sync"));
 }
 
 TEST_F(EntryEditorTest, OverlapsAreTrimmedOrKeptAsTheSwitchSays)

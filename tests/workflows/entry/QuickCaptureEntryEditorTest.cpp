@@ -7,6 +7,7 @@
 #include "workflows/entry/PendingChangeView.h"
 #include "workflows/entry/QuickCaptureEntryEditor.h"
 
+#include <QKeySequence>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -86,6 +87,17 @@ TEST_F(QuickCaptureEntryEditorTest, ReturnSavesAndEscapeIsThePanels)
     for (const TimeBlock& b : store->blocks(today()))
         found = found || (b.title == q("Mail") && b.startMinute == open.candidate.startMinute);
     EXPECT_TRUE(found);
+}
+
+TEST_F(QuickCaptureEntryEditorTest, ATemplateTitleWithAnAmpersandIsShownAsWrittenWithNoShortcut)
+{
+    open({chip(1, "R&D sync", 30)});
+    const auto chips = get(q("quickCaptureTemplates")).findChildren<QAbstractButton*>(q("quickCaptureTemplate-R&D sync"));
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(test::shownLabel(chips[0]->text()), q("R&D sync"));
+    EXPECT_TRUE(QKeySequence::mnemonic(chips[0]->text()).isEmpty());
+    QTest::mouseClick(chips[0], Qt::LeftButton);
+    EXPECT_EQ(editor->editor().title(), q("R&D sync"));
 }
 
 } // namespace KAVEL_TEST_SCOPE
