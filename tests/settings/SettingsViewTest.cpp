@@ -13,6 +13,7 @@
 #include "settings/TemplatesPane.h"
 
 #include <QAbstractSpinBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -252,6 +253,41 @@ TEST_F(SettingsViewTest, ALanguageChangeRendersTheSidebarTheWindowTitleAndThePan
     EXPECT_EQ(general->text(), l10n(u"Allgemein"));
     EXPECT_EQ(footer->text(), l10n(u"Änderungen werden automatisch lokal gespeichert."));
     EXPECT_NE(general->text(), QStringLiteral("General"));
+}
+
+// The window closes with the desktop's close keys from any control that leaves the key alone,
+// and a window shown again starts anew.
+TEST_F(SettingsViewTest, EscapeAndTheCloseShortcutCloseTheWindow)
+{
+    SettingsWindow window(*store, services());
+    const auto reopen = [&] {
+        window.show();
+        window.activateWindow();
+        settle();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NE(window.view(), nullptr);
+    };
+    struct Case {
+        const char* name;
+        QKeySequence keys;
+    };
+    for (const Case& c : {Case{"Escape", QKeySequence(Qt::Key_Escape)}, Case{"Ctrl+W", QKeySequence(QKeySequence::Close)}}) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        window.view()->selectPane(SettingsPane::general);
+        auto* general = window.findChild<PlainButton*>(QStringLiteral("settingsGeneralSection"));
+        ASSERT_NE(general, nullptr);
+        general->setFocus();
+        QTest::keySequence(general, c.keys);
+        settle();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.view(), nullptr) << "the view goes with the closing";
+    }
+    // Other keys leave it open.
+    reopen();
+    QTest::keyClick(&window, Qt::Key_W);
+    QTest::keyClick(&window, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(window.isVisible());
 }
 
 // Every pane, switched to German while the window shows, reads and looks as one opened in German.
