@@ -282,13 +282,17 @@ bool AIEntryView::closeGuard()
 
 bool AIEntryView::askDiscard()
 {
+    const QString informative =
+        m_discardKeepsInput
+            ? l10n(u"Noch nicht übernommene Vorschläge werden durch neue ersetzt. Dein Eingabetext bleibt erhalten.")
+            : l10n(u"Noch nicht übernommene Vorschläge und dein Eingabetext werden verworfen.");
     if (m_services.askDiscard)
-        return m_services.askDiscard();
+        return m_services.askDiscard(informative);
     // The alert is the window's own: it does not count as leaving the window.
     QMessageBox box(QMessageBox::Warning, l10n(u"Buchungsvorschläge verwerfen?"), l10n(u"Buchungsvorschläge verwerfen?"),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("aiEntryDiscardAlert"));
-    box.setInformativeText(l10n(u"Noch nicht übernommene Vorschläge und dein Eingabetext werden verworfen."));
+    box.setInformativeText(informative);
     QPushButton* back = box.addButton(l10n(u"Zurück"), QMessageBox::RejectRole);
     QPushButton* discard = box.addButton(l10n(u"Verwerfen"), QMessageBox::DestructiveRole);
     box.setDefaultButton(back);

@@ -50,9 +50,9 @@ public:
     struct Services {
         // The current instant; the system clock when empty.
         std::function<Date()> now;
-        // Asks "Buchungsvorschläge verwerfen?"; true for "Verwerfen". Empty: an alert of the
-        // window's own.
-        std::function<bool()> askDiscard;
+        // Asks "Buchungsvorschläge verwerfen?" with the text that says what goes; true for
+        // "Verwerfen". Empty: an alert of the window's own.
+        std::function<bool(const QString& informativeText)> askDiscard;
         // Puts a text on the clipboard; empty: the system clipboard.
         std::function<void(const QString&)> copyText;
     };
@@ -156,6 +156,8 @@ private:
     QString m_template = QStringLiteral("builtin.entries");
     QString m_prompt;
     bool m_confirmReferences = false;
+    // While a new generation asks: it replaces the proposals and keeps the input.
+    bool m_discardKeepsInput = false;
     int m_proposalIndex = 0;
     std::vector<QUuid> m_proposalIDs;
     std::vector<QString> m_newReferenceIDs;

@@ -13,6 +13,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/ButtonText.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace kavel {
@@ -233,8 +235,11 @@ void AIEntryView::startGeneration()
 {
     if (!canGenerate())
         return;
-    if (!m_session.proposals().empty() && !m_session.mayClose())
-        return;
+    if (!m_session.proposals().empty()) {
+        const QScopedValueRollback keepsInput(m_discardKeepsInput, true);
+        if (!m_session.mayClose())
+            return;
+    }
     m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
 }
 
@@ -261,7 +266,7 @@ void AIEntryView::refreshInput()
     const std::vector<AIUnresolvedReference> unresolved = AIUnresolvedReference::find(m_session.input(), known());
     m_unresolved->setVisible(!unresolved.empty());
     if (!unresolved.empty()) {
-        m_unresolved->setText(l10n(u"Verweis zuordnen:") + u' ' + unresolved.front().literal);
+        m_unresolved->setText(l10n(u"Verweis zuordnen:") + u' ' + buttonText(unresolved.front().literal));
         QPalette palette = m_unresolved->palette();
         palette.setColor(QPalette::ButtonText, Palette::danger.resolve(*this));
         m_unresolved->setPalette(palette);

@@ -221,6 +221,7 @@ TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
     view->session().setInput(QStringLiteral("Mails"));
     QTest::keyClick(&input(), Qt::Key_Escape);
     EXPECT_EQ(discardQuestions, 1);
+    EXPECT_EQ(discardText, rendered(u"Noch nicht übernommene Vorschläge und dein Eingabetext werden verworfen."));
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
     // The close button of the sheet's frame asks too, and so does the store's hook that other
@@ -356,9 +357,11 @@ TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
     const QString second = view->session().proposals()[1].id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryCard-") + second));
 
-    // With proposals shown, generating again asks; "Zurück" starts nothing.
+    // With proposals shown, generating again asks, saying the input stays; "Zurück" starts nothing.
     anyButton("aiEntryGenerate").click();
     EXPECT_EQ(discardQuestions, 1);
+    EXPECT_EQ(discardText,
+              rendered(u"Noch nicht übernommene Vorschläge werden durch neue ersetzt. Dein Eingabetext bleibt erhalten."));
     EXPECT_FALSE(view->session().busy());
     EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate ")).size(), 1);
 
@@ -370,6 +373,7 @@ TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
     ASSERT_TRUE(generated());
     QCoreApplication::processEvents();
     EXPECT_EQ(discardQuestions, 2);
+    EXPECT_EQ(view->session().input(), account) << "a new run keeps the input, as the question said";
     EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
 }
 

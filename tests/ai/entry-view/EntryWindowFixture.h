@@ -30,6 +30,7 @@ struct EntryWindow : ::testing::Test {
     std::unique_ptr<LocalAIController> controller;
     FakeEntryDictation dictation;
     int discardQuestions = 0;
+    QString discardText;
     bool discard = false;
     QDialog sheet;
     AIEntryView* view = nullptr;
@@ -48,8 +49,9 @@ struct EntryWindow : ::testing::Test {
         store->setSelectedDate(dayKey(today));
         store->flushPersistence();
         services.now = [] { return at(today, 12); };
-        services.askDiscard = [this] {
+        services.askDiscard = [this](const QString& informativeText) {
             ++discardQuestions;
+            discardText = informativeText;
             return discard;
         };
         auto* column = new QVBoxLayout(&sheet);
