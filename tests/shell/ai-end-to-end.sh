@@ -5,8 +5,10 @@
 # address (a server of the test's own on 127.0.0.1) while the user only looks and types. Then the
 # AI entry window: a key saved in its provider popover, an account typed, the proposal applied,
 # and after a restart the block is in the store and the AI entry, which knows of the key only from
-# the keyring's answer after the start, sends an account with it. Every wait polls for its
-# condition up to a deadline.
+# the keyring's answer after the start, sends an account with it. Last, an account of everyday
+# clock phrases ("9am - 2pm", "from 2 to 4pm", "at eight fifteen p.m.", French and Polish hours):
+# the request offers the clocks they mean, and the blocks booked from the quoted phrases have
+# those times. Every wait polls for its condition up to a deadline.
 # Usage: ai-end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
