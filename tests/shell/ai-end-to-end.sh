@@ -5,8 +5,10 @@
 # address (a server of the test's own on 127.0.0.1) while the user only looks and types. Then the
 # AI entry window: a key saved in its provider popover, an account typed, the proposal applied,
 # and after a restart the block is in the store and the AI entry, which knows of the key only from
-# the keyring's answer after the start, sends an account with it. Every wait polls for its
-# condition up to a deadline.
+# the keyring's answer after the start, sends an account with it. Last, an account of everyday
+# clock phrases ("9am - 2pm", "from 2 to 4pm", "at eight fifteen p.m.", French and Polish hours):
+# the request offers the clocks they mean, and the blocks booked from the quoted phrases have
+# those times. Every wait polls for its condition up to a deadline.
 # Usage: ai-end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
@@ -44,9 +46,9 @@ echo '{"KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' >"$XDG_C
 # (what it asks for and the key it carries) and answers in the Responses format: the key check
 # with its object, an entry request with one row on the request's day for the account typed
 # below, everything else with an error.
-python3 - "$work/requests" "$work/port" <<'PY' &
-import http.server, json, sys
-log, port_file = sys.argv[1], sys.argv[2]
+python3 - "$work/requests" "$work/port" "$work/evidence.json" <<'PY' &
+import datetime, http.server, json, sys
+log, port_file, evidence_file = sys.argv[1], sys.argv[2], sys.argv[3]
 class Responses(http.server.BaseHTTPRequestHandler):
     def answer(self, status, body=b""):
         self.send_response(status)
@@ -79,6 +81,19 @@ class Responses(http.server.BaseHTTPRequestHandler):
             self.note("entries")
             text = {"entries": [[entry["selectedDate"], "Support", "", "9:45", "11:00", None]],
                     "projectReferences": []}
+            if "Deploy at" in entry["text"]:
+                # The everyday clock phrases: what the program offers the model is written down,
+                # and the answer quotes the user's own phrases, one row each, on the day before.
+                with open(evidence_file, "w") as f:
+                    json.dump({"clockPhrases": entry["clockPhrases"], "durationPhrases": entry["durationPhrases"]}, f)
+                day = (datetime.date.fromisoformat(entry["selectedDate"]) - datetime.timedelta(days=1)).isoformat()
+                text = {"entries": [[day, "Deploy", "", "at 08:05:30", None, "20 minutes"],
+                                    [day, "Hotline", "", "9am", "2pm", None],
+                                    [day, "Review", "", "from 2", "4pm", None],
+                                    [day, "Appel", "", "17 heures", None, "45 minutes"],
+                                    [day, "Call", "", "at eight fifteen p.m.", None, "30 minutes"],
+                                    [day, "Dyzur", "", "godzina dwudziesta druga", None, "30 minut"]],
+                        "projectReferences": []}
         output = [{"type": "message", "content": [{"type": "output_text", "text": json.dumps(text)}]}]
         self.answer(200, json.dumps({"status": "completed", "model": request["model"], "output": output}).encode())
     def log_message(self, *args):
@@ -241,6 +256,65 @@ if window=$(wait_for_window '^KavelWorklog$' 60); then
     wait_exit "$app" 30 || fail "the restarted program did not quit"
 else
     fail "no main window after the restart"
+fi
+
+# --- Everyday clock phrases: the clocks the program reads from them itself, in what it offers the
+# model and in the blocks it books from the model's quotes.
+examples="Deploy at 08:05:30 for 20 minutes. Hotline 9am - 2pm. Review from 2 to 4pm. Review 10:45 to 12 pm."
+examples+=" Call at eight fifteen p.m. for 30 minutes. Appel vers 17 heures pendant 45 minutes."
+examples+=" Dyzur godzina dwudziesta druga przez 30 minut. Lea a trois tickets ouverts."
+booked_examples() {
+    [ "$(sqlite3 "file:$(store_file)?mode=ro" \
+        "SELECT title || ' ' || startMinute || '-' || endMinute FROM StoredTimeBlock WHERE title <> 'Support' ORDER BY startMinute" \
+        2>/dev/null | tr '\n' ',')" = "Deploy 485-505,Hotline 540-840,Review 840-960,Appel 1020-1065,Call 1215-1245,Dyzur 1320-1350," ]
+}
+offered() { # the clock phrases and durations the request carried, as "text=time/boundary" lines
+    python3 - "$work/evidence.json" <<'PY'
+import json, sys
+e = json.load(open(sys.argv[1]))
+for p in e["clockPhrases"]:
+    print("%s=%s/%s" % (p["text"], p["time"], p.get("boundary", "-")))
+for p in e["durationPhrases"]:
+    print("%s=%d min" % (p["text"], p["minutes"]))
+PY
+}
+start
+app=$last
+if window=$(wait_for_window '^KavelWorklog$' 60); then
+    import -window root "$work/before-examples-sheet.png"
+    focus "$window"
+    click_from "$window" 1163 32
+    poll 20 differs_from_now "$work/before-examples-sheet.png" || fail "no AI entry window for the clock phrases"
+    click_from "$window" 485 358
+    xdotool type --delay 10 "$examples"
+    screen_picture "$work/typed-examples.png"
+    click_from "$window" 340 609
+    check "\"Buchungen vorschlagen\" sends the clock phrases" poll 30 test -s "$work/evidence.json"
+    poll 20 differs_from_now "$work/typed-examples.png"
+    screen_picture "$pictures/ai-entry-clock-phrases.png"
+    offered >"$work/offered"
+    expected="at 08:05:30=08:05/start
+9am=09:00/start
+2pm=14:00/end
+from 2=14:00/start
+4pm=16:00/end
+10:45=10:45/-
+12 pm=12:00/end
+at eight fifteen p.m=20:15/start
+17 heures=17:00/-
+20 minutes=20 min
+30 minutes=30 min
+45 minutes=45 min
+30 minut=30 min"
+    check "the request offers the clocks the phrases mean and no other (got: $(tr '\n' ';' <"$work/offered"))" \
+        test "$(cat "$work/offered")" = "$expected"
+    click_from "$window" 1075 678
+    check "the blocks booked from the quoted phrases have the times they mean" poll 30 booked_examples
+    screen_picture "$pictures/ai-entry-clock-phrases-applied.png"
+    press "$window" ctrl+q
+    wait_exit "$app" 30 || fail "the program did not quit after the clock phrases"
+else
+    fail "no main window for the clock phrases"
 fi
 leaks=$(grep -rlF "$key" "$work" 2>/dev/null | grep -vx "$work/requests")
 [ -z "$leaks" ] && pass "the key is in no file of the run" || fail "the key stands in $leaks"

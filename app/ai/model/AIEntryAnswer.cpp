@@ -1,6 +1,7 @@
 #include "ai/model/AIEntryAnswer.h"
 
 #include "ai/model/AIEntryBoundary.h"
+#include "ai/model/AIEntryClockEvidence.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "ai/model/AIValidationError.h"
@@ -178,6 +179,12 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
         p.end = b.time;
         p.endText = std::move(b.clockQuote);
         p.endReference = std::move(b.reference);
+    }
+    // A start without a day half of its own takes the end's where it fits: "from 2" to "4pm" is
+    // 14:00 to 16:00, not a block of fourteen hours.
+    if (row.startPhrase && row.endPhrase && p.startText && p.endText) {
+        if (const std::optional<int> start = AIEntryClockEvidence::rangeStart(*p.startText, *p.endText))
+            p.start = TimelineLogic::format(*start);
     }
     if (row.durationPhrase)
         applyDuration(p, *row.durationPhrase, source);

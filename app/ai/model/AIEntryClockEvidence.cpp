@@ -24,8 +24,12 @@ constexpr qsizetype longestText = 30000;
 constexpr qsizetype longestCandidate = 7;
 
 // Marks a number that was an article ("ein", "un", "une"): it may name an hour ("um ein Uhr",
-// "à une heure") but never the minutes after one ("um 9 ein Meeting" is not 9:01).
+// "à une heure") but never the minutes after one ("um 9 ein Meeting" is not 9:01), nor an hour
+// without its unit ("Léa a un ticket").
 constexpr char16_t articleMark = u'\uE000';
+// Marks a number that was a Polish ordinal ("dziewiąta", "dwudziesta druga"): Polish names the
+// hour with an ordinal and never the minutes, so "dziewiąta pierwsza" is no 9:01.
+constexpr char16_t ordinalMark = u'\uE001';
 
 const AIEntryPattern& clockPrefix()
 {
@@ -40,6 +44,7 @@ struct NumberWords {
     QHash<QString, int> numbers;
     QSet<QString> words;
     QSet<QString> articles;
+    QSet<QString> ordinals;
     std::unique_ptr<AIEntryPattern> pattern;
 
     NumberWords()
@@ -66,16 +71,17 @@ struct NumberWords {
             {u"achtzehn", u"eighteen", u"dix huit", u"osiemnasta"},
             {u"neunzehn", u"nineteen", u"dix neuf", u"dziewietnasta"},
             {u"zwanzig", u"twenty", u"vingt", u"dwudziesta"},
-            {u"einundzwanzig", u"twenty one", u"vingt et un", nullptr},
-            {u"zweiundzwanzig", u"twenty two", u"vingt deux", nullptr},
-            {u"dreiundzwanzig", u"twenty three", u"vingt trois", nullptr},
-            {u"vierundzwanzig", u"twenty four", u"vingt quatre", nullptr},
+            {u"einundzwanzig", u"twenty one", u"vingt et un", u"dwudziesta pierwsza"},
+            {u"zweiundzwanzig", u"twenty two", u"vingt deux", u"dwudziesta druga"},
+            {u"dreiundzwanzig", u"twenty three", u"vingt trois", u"dwudziesta trzecia"},
+            {u"vierundzwanzig", u"twenty four", u"vingt quatre", u"dwudziesta czwarta"},
         }};
         for (int n = 0; n < int(hours.size()); ++n) {
-            for (const char16_t* word : hours[size_t(n)]) {
-                if (word)
-                    add(QString::fromUtf16(word), n);
-            }
+            for (const char16_t* word : hours[size_t(n)])
+                add(QString::fromUtf16(word), n);
+            // "zero" is every language's, and may count minutes.
+            if (n > 0)
+                ordinals.insert(QString::fromUtf16(hours[size_t(n)][3]));
         }
         const std::pair<const char16_t*, int> singles[] = {
             {u"ein", 1}, {u"einer", 1}, {u"un", 1}, {u"osmej", 8}, {u"dwunastej", 12}, {u"dreissig", 30},
@@ -95,6 +101,8 @@ struct NumberWords {
                 add(QString::fromUtf16(ten) + u' ' + QString::fromUtf16(hours[size_t(unit)][1]), value + unit);
         }
         articles = {QStringLiteral("ein"), QStringLiteral("einer"), QStringLiteral("un"), QStringLiteral("une")};
+        ordinals.insert(QStringLiteral("osmej"));
+        ordinals.insert(QStringLiteral("dwunastej"));
 
         // Longest entries first: an alternation tries them in order at each position, so "vingt et
         // un" is read before "vingt" and "un" could be.
@@ -159,6 +167,8 @@ struct NumberWords {
             out += QString::number(numbers.value(entry));
             if (articles.contains(entry))
                 out += articleMark;
+            else if (ordinals.contains(entry))
+                out += ordinalMark;
             at = m.end;
         }
         out += QStringView(text).sliced(at);
@@ -172,7 +182,12 @@ const NumberWords& numberWords()
     return table;
 }
 
-// Where a phrase stands, as far as it decides whether "minutes vor/to hour" may be read.
+bool isOneOf(const QString& word, std::initializer_list<const char16_t*> set)
+{
+    return std::any_of(set.begin(), set.end(), [&](const char16_t* w) { return word == QStringView(w); });
+}
+
+// Where a phrase stands, as far as it decides how its words may be read.
 struct Context {
     // The phrase follows or begins with English "from", whose range the "to" closes ("from 9 to
     // 5"). Other range words introduce one clock ("um zehn vor zwölf", "at ten to twelve").
@@ -180,13 +195,46 @@ struct Context {
     // The phrase begins with the hour of a minute form before it ("2" in "quarter past 2 to 4pm"):
     // that hour cannot also count the minutes of another one.
     bool startsAtMinuteFormHour = false;
+    // The phrase follows a French bound word ("à", "vers", "dès", "avant", "après", "de").
+    bool afterFrenchBound = false;
 };
 
-// An integer token of ASCII digits. An article's number counts only where `articleAllowed`.
-std::optional<int> integerToken(QStringView token, bool articleAllowed)
+// A clock read from a phrase, with what its own words say beyond the minute.
+struct Reading {
+    int minute = 0;
+    // The day halves it names ("4pm", "abends", "du soir"; "am", "morgens", "du matin").
+    bool evening = false;
+    bool morning = false;
+    // It carries a unit or a day half of its own ("9 Uhr", "2pm", "10h").
+    bool marked = false;
+};
+
+int withDayHalf(int minute, bool evening, bool morning)
 {
-    if (token.endsWith(articleMark)) {
-        if (!articleAllowed)
+    if (evening && minute <= 719)
+        return minute + 720;
+    if (morning && minute >= 720 && minute <= 779)
+        return minute - 720;
+    return minute;
+}
+
+// A range's start without a day half of its own takes the end's where that puts it before the
+// end and less than twelve hours before it: "from 2 to 4pm" starts at 14:00, "from 9 to 5pm" at
+// 09:00.
+int rangeStartMinute(const Reading& start, const Reading& end)
+{
+    if (start.evening || start.morning || !(end.evening || end.morning))
+        return start.minute;
+    const int shifted = withDayHalf(start.minute, end.evening, end.morning);
+    return shifted < end.minute && end.minute - shifted < 720 ? shifted : start.minute;
+}
+
+// An integer token of ASCII digits. An article's or ordinal's number counts only where
+// `hourAllowed`: as an hour, never as minutes.
+std::optional<int> integerToken(QStringView token, bool hourAllowed)
+{
+    if (token.endsWith(articleMark) || token.endsWith(ordinalMark)) {
+        if (!hourAllowed)
             return std::nullopt;
         token.chop(1);
     }
@@ -209,7 +257,7 @@ bool isNumberToken(const QString& word)
         numberWords().words.contains(word);
 }
 
-std::optional<int> readClock(QStringView phrase, Context context)
+std::optional<Reading> readClock(QStringView phrase, Context context)
 {
     if (phrase.size() > longestPhrase && unicode::graphemeCount(phrase) > longestPhrase)
         return std::nullopt;
@@ -219,28 +267,47 @@ std::optional<int> readClock(QStringView phrase, Context context)
 
     QStringView rest = phrase;
     if (const auto prefix = clockPrefix().findFirst(phrase)) {
-        context.toClosesRange = context.toClosesRange ||
-            AIEntryTimeResolver::words(phrase.first(prefix->end)).contains(QStringLiteral("from"));
+        const QStringList words = AIEntryTimeResolver::words(phrase.first(prefix->end));
+        context.toClosesRange = context.toClosesRange || words.contains(QStringLiteral("from"));
+        // "à", "jusqu'à", "de", "à partir de", "entre".
+        context.afterFrenchBound = context.afterFrenchBound || isOneOf(words.last(), {u"a", u"de", u"entre"});
         rest = phrase.sliced(prefix->end);
     }
 
     QString text = unicode::stripDiacriticsAndFold(rest);
     text.replace(u'ß', QStringLiteral("ss"));
+    // A hyphen after a unit or day half separates two clocks ("9am-2pm", "9 Uhr-12 Uhr"): it is
+    // kept as a dash, where any other joins words ("twenty-one", "dix-sept").
+    static const AIEntryPattern markedDash(QStringLiteral(
+        u"((?:\\d\\s*[ap]\\.?\\s*m\\b\\.?|\\b[ap]\\.\\s*m\\b\\.?|\\d\\s*h\\b|\\b(?:uhr|o[’']?clock|heures?|am|pm|nachmittags|abends|morgens|"
+        u"vormittags|matin|soir|midi|po[lł]udniu|wieczorem|rano)\\b)\\s*)-"));
+    text = markedDash.replaceAll(text, QStringLiteral("$1–"));
     text.replace(u'-', u' ');
-    // "4pm", "5:30pm", "4 p.m." read as "4 pm"; French "9h30" as "9:30" and "9h" as "9 heures".
-    static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(\\d)\\s*([ap])\\.\\s*m\\b\\.?"));
-    static const AIEntryPattern attachedDayHalf(QStringLiteral(u"(\\d)([ap]m)\\b"));
+    // French "9h30" reads as "9:30" and "9h" as "9 heures".
     static const AIEntryPattern frenchClock(QStringLiteral(u"\\b(\\d{1,2})h(\\d{2})\\b"));
     static const AIEntryPattern frenchHour(QStringLiteral(u"\\b(\\d{1,2})h\\b"));
-    text = dottedDayHalf.replaceAll(text, QStringLiteral("$1 $2m"));
-    text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
     text = frenchClock.replaceAll(text, QStringLiteral("$1:$2"));
     text = frenchHour.replaceAll(text, QStringLiteral("$1 heures"));
 
+    const bool numberWordsOnly =
+        std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     text = numberWords().replace(text);
+    // "4pm", "5:30pm", "4 p.m." and "eight p.m." read as "4 pm" and "8 pm".
+    static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(\\d)\\s*([ap])\\.\\s*m\\b\\.?"));
+    static const AIEntryPattern attachedDayHalf(QStringLiteral(u"(\\d)([ap]m)\\b"));
+    text = dottedDayHalf.replaceAll(text, QStringLiteral("$1 $2m"));
+    text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
 
-    static const AIEntryPattern evening(QStringLiteral(u"\\b(pm|nachmittags|abends)\\b"));
-    static const AIEntryPattern morning(QStringLiteral(u"\\b(am|morgens|vormittags)\\b"));
+    // Both sides of a dash carry their own unit or day half: two clocks, not one.
+    static const AIEntryPattern twoClocks(QStringLiteral(
+        u"\\b(?:uhr|o[’']?clock|heures?|am|pm|nachmittags|abends|morgens|vormittags|matin|soir|midi|po[lł]udniu|"
+        u"wieczorem|rano)\\s*[–—]\\s*\\d"));
+    if (twoClocks.matches(text))
+        return std::nullopt;
+
+    static const AIEntryPattern evening(QStringLiteral(
+        u"\\b(?:pm|nachmittags|abends|du soir|de l[’']\\s*apres midi|po po[lł]udniu|wieczorem)\\b"));
+    static const AIEntryPattern morning(QStringLiteral(u"\\b(?:am|morgens|vormittags|du matin|rano)\\b"));
     const bool isEvening = evening.matches(text);
     const bool isMorning = morning.matches(text);
 
@@ -253,16 +320,22 @@ std::optional<int> readClock(QStringView phrase, Context context)
     // A unit or day half ends a clock: in "9 am to 5 pm" or "9 Uhr vor 10" no minutes count
     // before the hour that follows.
     static const AIEntryPattern unitBeforeMinuteWord(QStringLiteral(
-        u"\\b(?:uhr|o[’']?clock|heures?|am|pm|morgens|vormittags|nachmittags|abends)\\b.*\\b(?:nach|vor|past|to)\\b"));
+        u"\\b(?:uhr|o[’']?clock|heures?|am|pm|morgens|vormittags|nachmittags|abends|matin|soir|midi|po[lł]udniu|wieczorem|"
+        u"rano)\\b.*\\b(?:nach|vor|past|to)\\b"));
     const bool endedBeforeMinuteWord = unitBeforeMinuteWord.matches(text);
     static const AIEntryPattern units(QStringLiteral(
-        u"\\b(uhr|o[’']?clock|heures?|godzina|godzinie|pm|am|nachmittags|abends|morgens|vormittags)\\b"));
+        u"\\b(?:uhr|o[’']?clock|heures?|godzina|godzinie|pm|am|nachmittags|abends|morgens|vormittags|du matin|du soir|"
+        u"de l[’']\\s*apres midi|po po[lł]udniu|wieczorem|rano)\\b"));
+    const bool marked = units.matches(text);
     text = units.replaceAll(text, QString());
     // Any white space, a no-break space left by the folding too, is one space between tokens.
     static const AIEntryPattern space(QStringLiteral(u"\\p{White_Space}+"));
     text = unicode::trimmed(space.replaceAll(text, QStringLiteral(" ")));
     static const AIEntryPattern dotted(QStringLiteral(u"^(\\d{1,2})\\s*[.:]\\s*(\\d{2})$"));
     text = dotted.replaceAll(text, QStringLiteral("$1:$2"));
+    // Seconds written with a colon are dropped: "08:05:30" is 08:05.
+    static const AIEntryPattern seconds(QStringLiteral(u"^(\\d{1,2}:\\d{2}):[0-5]\\d$"));
+    text = seconds.replaceAll(text, QStringLiteral("$1"));
 
     const QStringList tokens = text.split(u' ', Qt::SkipEmptyParts);
     std::optional<int> minute;
@@ -271,6 +344,10 @@ std::optional<int> readClock(QStringView phrase, Context context)
         return hour && *hour <= 24 ? hour : std::nullopt;
     };
     if (tokens.size() == 1 && hourToken(tokens[0])) {
+        // An article alone names no hour ("Léa a un ticket"), nor does a French number word
+        // alone after a bound word ("à trois tickets"): the hour word or the minutes must follow.
+        if (!marked && (tokens[0].endsWith(articleMark) || (numberWordsOnly && context.afterFrenchBound)))
+            return std::nullopt;
         minute = *hourToken(tokens[0]) * 60;
     } else if (tokens.size() == 3 && hourToken(tokens[2]) &&
                (tokens[1] == u"nach" || tokens[1] == u"vor" || tokens[1] == u"past" || tokens[1] == u"to")) {
@@ -301,19 +378,18 @@ std::optional<int> readClock(QStringView phrase, Context context)
     }
     if (!minute)
         return std::nullopt;
-    if (isEvening && *minute <= 719)
-        *minute += 720;
-    else if (isMorning && *minute >= 720 && *minute <= 779)
-        *minute -= 720;
+    *minute = withDayHalf(*minute, isEvening, isMorning);
     if (*minute < 0 || *minute > 1440)
         return std::nullopt;
-    return minute;
+    return Reading{*minute, isEvening, isMorning, marked};
 }
 
 struct Token {
     qsizetype start = 0;
     qsizetype end = 0;
     QString word;
+    // French "à" as written: without its accent "a" is the verb ("Léa a trois tickets").
+    bool grave = false;
 };
 
 std::vector<Token> tokensOf(QStringView text)
@@ -321,10 +397,26 @@ std::vector<Token> tokensOf(QStringView text)
     static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}]+"));
     std::vector<Token> tokens;
     for (const AIEntryPattern::Match& m : run.findAll(text)) {
-        const QStringList words = AIEntryTimeResolver::words(text.sliced(m.start, m.length()));
-        tokens.push_back({m.start, m.end, words.join(QString())});
+        const QStringView raw = text.sliced(m.start, m.length());
+        const QStringList words = AIEntryTimeResolver::words(raw);
+        const bool grave = raw == u"à" || raw == u"À" ||
+            ((raw == u"a" || raw == u"A") && m.end < text.size() && text[m.end] == u'\u0300');
+        tokens.push_back({m.start, m.end, words.join(QString()), grave});
     }
     return tokens;
+}
+
+// The minutes or seconds of a written clock ("45" in "10:45", "30" in "08:05:30", "30" in "9.30")
+// belong to it and start no clock of their own.
+bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizetype t)
+{
+    const auto digitsOnly = [](const QString& word) {
+        return std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (t == 0 || !digitsOnly(tokens[size_t(t)].word) || !digitsOnly(tokens[size_t(t - 1)].word))
+        return false;
+    const QStringView gap = text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end);
+    return gap == u"." || unicode::trimmed(gap) == u":";
 }
 
 bool breaksPhrase(QStringView candidate)
@@ -332,11 +424,6 @@ bool breaksPhrase(QStringView candidate)
     return std::any_of(candidate.begin(), candidate.end(), [](QChar c) {
         return c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'\n';
     });
-}
-
-bool isOneOf(const QString& word, std::initializer_list<const char16_t*> set)
-{
-    return std::any_of(set.begin(), set.end(), [&](const char16_t* w) { return word == QStringView(w); });
 }
 
 bool looksLikeClock(QStringView candidate, const QStringList& words)
@@ -349,8 +436,9 @@ bool looksLikeClock(QStringView candidate, const QStringList& words)
         return true;
     if (words.size() >= 2 && (words.last() == u"am" || words.last() == u"pm"))
         return true;
-    // "4pm", "4 p.m." and French "9h30".
-    static const AIEntryPattern written(QStringLiteral(u"(?i)(?:\\d\\s*[ap]\\.\\s*m|\\d[ap]m|\\d{1,2}h\\d{2})$"));
+    // "4pm", "4 p.m.", "eight p.m." and French "9h30" and "9h".
+    static const AIEntryPattern written(
+        QStringLiteral(u"(?i)(?:\\d\\s*[ap]\\.\\s*m|\\p{L}\\s+[ap]\\.\\s*m|\\d[ap]m|\\d{1,2}h(?:\\d{2})?)$"));
     return written.matches(candidate);
 }
 
@@ -366,7 +454,18 @@ QJsonObject AIEntryClockEvidence::Phrase::toJson() const
 
 std::optional<int> AIEntryClockEvidence::parse(QStringView phrase)
 {
-    return readClock(phrase, {});
+    if (const std::optional<Reading> reading = readClock(phrase, {}))
+        return reading->minute;
+    return std::nullopt;
+}
+
+std::optional<int> AIEntryClockEvidence::rangeStart(QStringView start, QStringView end)
+{
+    const std::optional<Reading> first = readClock(start, {});
+    if (!first)
+        return std::nullopt;
+    const std::optional<Reading> last = readClock(end, {});
+    return last ? rangeStartMinute(*first, *last) : first->minute;
 }
 
 std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringView text)
@@ -383,11 +482,13 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
     struct Found {
         qsizetype start;
         qsizetype end;
+        Reading reading;
         Phrase phrase;
     };
     const auto span = [&](qsizetype from, qsizetype to) {
         return text.sliced(tokens[size_t(from)].start, tokens[size_t(to)].end - tokens[size_t(from)].start);
     };
+    const auto joined = [&](qsizetype t) { return joinedToPrevious(text, tokens, t); };
     // In text order, so that the minute form that ends at a token was read in its own context.
     std::vector<Context> contexts(tokens.size());
     for (qsizetype l = 0; l < count; ++l) {
@@ -395,7 +496,10 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         context.toClosesRange = l > 0 && tokens[size_t(l - 1)].word == u"from";
         context.startsAtMinuteFormHour = l >= 2 &&
             isOneOf(tokens[size_t(l - 1)].word, {u"nach", u"vor", u"past", u"to"}) && !breaksPhrase(span(l - 2, l)) &&
-            readClock(span(l - 2, l), contexts[size_t(l - 2)]);
+            !joined(l - 2) && readClock(span(l - 2, l), contexts[size_t(l - 2)]);
+        context.afterFrenchBound = l > 0 &&
+            (tokens[size_t(l - 1)].grave ||
+             isOneOf(tokens[size_t(l - 1)].word, {u"vers", u"des", u"avant", u"apres", u"de", u"entre"}));
     }
 
     // A number that gives a length is never also a clock: "une réunion de 2 heures" is no start at
@@ -411,8 +515,15 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
             (frenchHours.matches(token.word) && !AIEntryDurationEvidence::frenchHoursAreClock(text, token.start, token.end));
     }
 
+    // French "a" closes a range only as written "à": without its accent it is the verb.
+    const auto isEndToken = [&](qsizetype t) {
+        const QString& w = tokens[size_t(t)].word;
+        return isOneOf(w, {u"bis", u"until", u"to", u"do"}) || (w == u"a" && tokens[size_t(t)].grave);
+    };
     std::vector<Found> found;
     for (qsizetype l = 0; l < count; ++l) {
+        if (joined(l))
+            continue;
         const QString previous = l > 0 ? tokens[size_t(l - 1)].word : QString();
         bool hasNumber = false;
         for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
@@ -422,8 +533,8 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
             hasNumber = hasNumber || numbers[size_t(m)];
             if (!hasNumber)
                 continue;
-            const std::optional<int> minute = readClock(candidate, contexts[size_t(l)]);
-            if (!minute)
+            const std::optional<Reading> reading = readClock(candidate, contexts[size_t(l)]);
+            if (!reading)
                 continue;
             const QStringList words = AIEntryTimeResolver::words(candidate);
             const QString first = words.value(0);
@@ -444,19 +555,18 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
                                          QStringLiteral("from"), QStringLiteral("at"), QStringLiteral("de"),
                                          QStringLiteral("od"), QStringLiteral("zwischen"), QStringLiteral("between"),
                                          QStringLiteral("entre"), QStringLiteral("miedzy")};
-            const auto isEndWord = [](const QString& w) { return isOneOf(w, {u"bis", u"until", u"to", u"a", u"do"}); };
             std::optional<QString> boundary;
             // "à partir de" opens a range, though its "à" alone closes one.
             if (words.size() >= 3 && words[0] == u"a" && words[1] == u"partir" && words[2] == u"de")
                 boundary = QStringLiteral("start");
             else if (startWords.contains(first) || startWords.contains(previous))
                 boundary = QStringLiteral("start");
-            else if (closesBetweenRange() || isEndWord(first) || (l > 0 && isEndWord(previous)))
+            else if (closesBetweenRange() || isEndToken(l) || (l > 0 && isEndToken(l - 1)))
                 boundary = QStringLiteral("end");
             if (!boundary && !looksLikeClock(candidate, words))
                 continue;
-            found.push_back({tokens[size_t(l)].start, tokens[size_t(m)].end,
-                             {candidate.toString(), TimelineLogic::format(*minute), boundary}});
+            found.push_back({tokens[size_t(l)].start, tokens[size_t(m)].end, *reading,
+                             {candidate.toString(), TimelineLogic::format(reading->minute), boundary}});
         }
     }
 
@@ -465,14 +575,38 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.start != b.start ? a.start < b.start : a.end > b.end;
     });
-    std::vector<Phrase> out;
+    std::vector<Found> kept;
     qsizetype reach = -1;
     for (Found& f : found) {
         if (f.end <= reach)
             continue;
         reach = f.end;
-        out.push_back(std::move(f.phrase));
+        kept.push_back(std::move(f));
     }
+
+    // Two clocks that each carry a unit or day half, with a dash between them, are a range:
+    // "9am - 2pm", "9 Uhr – 12 Uhr".
+    static const AIEntryPattern dash(QStringLiteral(u"^\\s*\\.?\\s*[-–—]\\s*$"));
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
+        Found& a = kept[i];
+        Found& b = kept[i + 1];
+        if (a.reading.marked && b.reading.marked && dash.matches(text.sliced(a.end, b.start - a.end))) {
+            a.phrase.boundary = a.phrase.boundary.value_or(QStringLiteral("start"));
+            b.phrase.boundary = b.phrase.boundary.value_or(QStringLiteral("end"));
+        }
+    }
+    // A start whose end alone names the day half takes it where it fits ("from 2 to 4pm").
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
+        Found& a = kept[i];
+        const Found& b = kept[i + 1];
+        if (a.phrase.boundary == u"start" && b.phrase.boundary == u"end")
+            a.phrase.time = TimelineLogic::format(rangeStartMinute(a.reading, b.reading));
+    }
+
+    std::vector<Phrase> out;
+    out.reserve(kept.size());
+    for (Found& f : kept)
+        out.push_back(std::move(f.phrase));
     return out;
 }
 
@@ -554,7 +688,7 @@ std::optional<QString> expandedClockPhraseIn(QStringView quote, const Source& so
         std::optional<QString> expansion;
         for (qsizetype i = std::max<qsizetype>(0, a - 4); i <= a; ++i) {
             for (qsizetype j = a + v - 1; j <= std::min(a + v + 3, count - 1); ++j) {
-                if ((i == a && j == a + v - 1) || j - i + 1 > 7)
+                if ((i == a && j == a + v - 1) || j - i + 1 > 7 || joinedToPrevious(text, tokens, i))
                     continue;
                 bool stop = false;
                 for (qsizetype k = i; k <= j && !stop; ++k)
@@ -647,7 +781,13 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             }
             if (clock.isEmpty() && (!quote || quote->isEmpty()))
                 continue;
-            const std::optional<int> m = c && source.words.contains(*c) ? parse(*c) : std::nullopt;
+            std::optional<int> m = c && source.words.contains(*c) ? parse(*c) : std::nullopt;
+            // A start without a day half of its own may take its end's ("from 2 to 4pm").
+            if (m && isStart && !p.endReference && p.endText) {
+                const std::optional<QString> endClock = clockPhraseIn(*p.endText, u"end", source);
+                if (endClock && source.words.contains(*endClock))
+                    m = rangeStart(*c, *endClock);
+            }
             if (!m) {
                 lines.append(entry + u": provide " + b +
                              u"Text as the COMPLETE exact clock phrase from text, and its correct HH:mm value. If no "

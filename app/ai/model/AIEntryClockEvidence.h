@@ -36,6 +36,11 @@ struct Phrase {
 // neither is a number of hours ("2 hours").
 std::optional<int> parse(QStringView phrase);
 
+// The start of a range from two clock phrases: `start`'s minute, which takes the day half that only
+// `end` names where that puts it before the end and less than twelve hours before it ("from 2" to
+// "4pm" starts at 14:00; "from 9" to "5pm" at 09:00). None when `start` is no clock.
+std::optional<int> rangeStart(QStringView start, QStringView end);
+
 // Every clock phrase of the user's text in text order; the longest reading wins over the phrases
 // it covers. Texts of more than 30,000 UTF-16 units give none.
 std::vector<Phrase> phrases(QStringView text);

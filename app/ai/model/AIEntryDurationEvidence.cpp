@@ -36,6 +36,11 @@ bool followsDecimalSeparator(QStringView text, qsizetype start)
     return start >= 2 && (text[start - 1] == u',' || text[start - 1] == u'.') && text[start - 2].isDigit();
 }
 
+bool isFiller(const QString& word)
+{
+    return word == u"environ" || word == u"peu" || word == u"pres";
+}
+
 struct Found {
     qsizetype start = 0;
     qsizetype end = 0;
@@ -94,10 +99,33 @@ std::vector<std::pair<qsizetype, qsizetype>> AIEntryDurationEvidence::phraseRang
 
 bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype start, qsizetype end)
 {
-    const QStringList before = AIEntryTimeResolver::words(text.first(start).right(40));
-    static const QStringList clockWords{QStringLiteral("a"),   QStringLiteral("vers"),  QStringLiteral("jusqu"),
-                                        QStringLiteral("des"), QStringLiteral("entre"), QStringLiteral("et")};
+    // The words before, as written and folded.
+    static const AIEntryPattern word(QStringLiteral(u"[\\p{L}\\p{M}\\p{N}]+"));
+    const QStringView window = text.first(start).right(40);
+    std::vector<QStringView> written;
+    QStringList before;
+    for (const AIEntryPattern::Match& m : word.findAll(window)) {
+        written.push_back(window.sliced(m.start, m.length()));
+        before.append(AIEntryTimeResolver::words(written.back()).join(QString()));
+    }
+    // "à peu près 14 heures", "vers environ 14 heures": the bound word stands before these.
+    while (!before.isEmpty() && isFiller(before.last())) {
+        before.removeLast();
+        written.pop_back();
+    }
+    static const QStringList clockWords{QStringLiteral("vers"),  QStringLiteral("jusqu"), QStringLiteral("des"),
+                                        QStringLiteral("avant"), QStringLiteral("apres"), QStringLiteral("entre"),
+                                        QStringLiteral("et")};
     if (!before.isEmpty() && clockWords.contains(before.last()))
+        return true;
+    // "à" as written, or after "jusqu'": without its accent "a" is the verb ("Léa a 2 heures de
+    // retard").
+    if (!before.isEmpty() && before.last() == u"a" &&
+        (unicode::nfc(written.back()).toLower() == u"à" || (before.size() >= 2 && before[before.size() - 2] == u"jusqu")))
+        return true;
+    // The second side of a range: "9h-11h", "9 heures - 11 heures".
+    static const AIEntryPattern afterDash(QStringLiteral(u"(?i)(?:\\dh|\\bheures?)\\s*[-–—]\\s*$"));
+    if (afterDash.matches(window))
         return true;
     // "de" gives a length ("une réunion de 2 heures") unless it is "à partir de".
     if (before.size() >= 2 && before.last() == u"de" && before[before.size() - 2] == u"partir")
@@ -106,8 +134,16 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const QString next = unicode::trimmed(rest.left(8));
     if (!next.isEmpty() && next.front().isDigit())
         return true;
-    // A second bound follows: "de 9 heures à 11 heures", "9h jusqu'à 11h".
     const QStringList after = AIEntryTimeResolver::words(rest.left(40));
+    // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir".
+    if (after.size() >= 2 &&
+        ((after[0] == u"du" && (after[1] == u"matin" || after[1] == u"soir")) ||
+         (after.size() >= 4 && after[0] == u"de" && after[1] == u"l" && after[2] == u"apres" && after[3] == u"midi")))
+        return true;
+    // A second bound follows: "de 9 heures à 11 heures", "9h jusqu'à 11h", "9h-11h".
+    static const AIEntryPattern dashThenClock(QStringLiteral(u"^\\s*[-–—]\\s*\\d"));
+    if (dashThenClock.matches(rest))
+        return true;
     const qsizetype a = after.value(0) == u"jusqu" ? 1 : 0;
     return after.value(a) == u"a" && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
 }

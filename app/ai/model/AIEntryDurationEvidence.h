@@ -38,9 +38,10 @@ std::vector<Phrase> phrases(QStringView text);
 std::vector<std::pair<qsizetype, qsizetype>> phraseRanges(QStringView text);
 
 // Whether French hours of the text, a number at `start` and its unit ("heures", "h") ending at
-// `end`, name a clock rather than a length: after à, vers, jusqu'à, dès, entre, et or "à partir
-// de", or followed by minutes ("15 heures 30") or by a second bound ("de 9 heures à 11 heures").
-// Otherwise ("une réunion de 2 heures", "pendant 2 heures") they are a duration.
+// `end`, name a clock rather than a length: after à, vers, jusqu'à, dès, avant, après, entre, et or
+// "à partir de" (also with "environ" or "peu près" between), or followed by minutes ("15 heures
+// 30"), a day half ("5 heures du matin") or a second bound ("de 9 heures à 11 heures"). Otherwise
+// ("une réunion de 2 heures", "pendant 2 heures", "Léa a 2 heures de retard") they are a duration.
 bool frenchHoursAreClock(QStringView text, qsizetype start, qsizetype end);
 
 } // namespace AIEntryDurationEvidence

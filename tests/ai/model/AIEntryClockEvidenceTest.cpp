@@ -62,6 +62,28 @@ TEST(AIEntryClockEvidence, ParsesSpokenAndWrittenClocksInFourLanguages)
         // A unit or day half ends a clock: what follows it is no minute of the hour after.
         {u"9 am to 5 pm", std::nullopt}, {u"8 am to 10 am", std::nullopt}, {u"9 Uhr vor 10", std::nullopt},
         {u"9h", 540}, {u"à 10h", 600},
+        // Seconds written with colons belong to the clock and are dropped.
+        {u"08:05:30", 485}, {u"at 08:05:30", 485}, {u"um 17:45:00 Uhr", 1065}, {u"9:30:60", std::nullopt},
+        {u"45 to 12 pm", 1395},
+        // A dotted day half after number words as after digits.
+        {u"at eight fifteen p.m.", 1215}, {u"five p.m.", 1020}, {u"half past seven P.M.", 1170},
+        {u"eleven A.M.", 660}, {u"twelve a.m.", 0}, {u"nine thirty pm", 1290},
+        // A dash between two sides with their own unit or day half is a range, never one clock.
+        {u"9am - 2pm", std::nullopt}, {u"9am-2pm", std::nullopt}, {u"9 am – 2 pm", std::nullopt},
+        {u"nine a.m. - two p.m.", std::nullopt}, {u"9 Uhr-12 Uhr", std::nullopt}, {u"9 Uhr – 12 Uhr", std::nullopt},
+        {u"9h-11h", std::nullopt}, {u"9-Uhr", 540},
+        // French and Polish day halves.
+        {u"7 heures du soir", 1140}, {u"sept heures du soir", 1140}, {u"à 5 heures du matin", 300},
+        {u"3 heures de l'après-midi", 900}, {u"piąta po południu", 1020},
+        {u"o ósmej wieczorem", 1200}, {u"o ósmej rano", 480},
+        // Polish hours 21 to 24 in two words; an ordinal names the hour, never the minutes.
+        {u"dwudziesta pierwsza", 1260}, {u"dwudziesta druga", 1320}, {u"godzina dwudziesta trzecia", 1380},
+        {u"dwudziesta czwarta", 1440}, {u"dwudziesta", 1200}, {u"dziewiąta pierwsza", std::nullopt},
+        {u"dziesiąta druga", std::nullopt},
+        // An article alone names no hour, nor does a French number word alone after a bound word.
+        {u"à un", std::nullopt}, {u"a un", std::nullopt}, {u"um ein", std::nullopt}, {u"un", std::nullopt},
+        {u"à trois", std::nullopt}, {u"jusqu'à onze", std::nullopt}, {u"à trois heures", 180}, {u"à 3", 180},
+        {u"um drei", 180}, {u"at three", 180}, {u"trois", 180},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.phrase).toStdString());
@@ -114,10 +136,59 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"9 am to 5 pm at the office", {phrase(u"9 am", "09:00"), phrase(u"5 pm", "17:00", "end")}},
         {u"8 am to 10 am", {phrase(u"8 am", "08:00"), phrase(u"10 am", "10:00", "end")}},
         {u"from quarter past 2 to 4pm",
-         {phrase(u"from quarter past 2", "02:15", "start"), phrase(u"4pm", "16:00", "end")}},
+         {phrase(u"from quarter past 2", "14:15", "start"), phrase(u"4pm", "16:00", "end")}},
         {u"de 9h à 10h30", {phrase(u"de 9h", "09:00", "start"), phrase(u"à 10h30", "10:30", "end")}},
         {u"od ósmej do dwunastej spotkania",
          {phrase(u"od ósmej", "08:00", "start"), phrase(u"do dwunastej", "12:00", "end")}},
+        // The minutes and seconds of a written clock start no clock of their own.
+        {u"Review 10:45 to 12 pm", {phrase(u"10:45", "10:45"), phrase(u"12 pm", "12:00", "end")}},
+        {u"Review 10.45 to 12 pm", {phrase(u"12 pm", "12:00", "end")}},
+        {u"Deploy at 08:05:30", {phrase(u"at 08:05:30", "08:05", "start")}},
+        {u"Standup um 9:15:00 Uhr", {phrase(u"um 9:15:00 Uhr", "09:15", "start")}},
+        {u"Release 2.5 nach 10 Uhr", {phrase(u"10 Uhr", "10:00")}},
+        // A dotted day half after number words.
+        {u"call at eight fifteen p.m. with Tom", {phrase(u"at eight fifteen p.m", "20:15", "start")}},
+        {u"Call eight p.m. with Tom", {phrase(u"eight p.m", "20:00")}},
+        {u"from 2:30 to five p.m.", {phrase(u"from 2:30", "14:30", "start"), phrase(u"five p.m", "17:00", "end")}},
+        // Two clocks with their own unit or day half around a dash are a range; a bare numeric
+        // range is not.
+        {u"Support 9am - 2pm", {phrase(u"9am", "09:00", "start"), phrase(u"2pm", "14:00", "end")}},
+        {u"Support 9 am – 2 pm", {phrase(u"9 am", "09:00", "start"), phrase(u"2 pm", "14:00", "end")}},
+        {u"Support 9 a.m. - 2 p.m.", {phrase(u"9 a.m", "09:00", "start"), phrase(u"2 p.m", "14:00", "end")}},
+        {u"Schulung 9 Uhr – 12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
+        {u"Schulung 9 Uhr-12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
+        {u"Atelier 9h-11h", {phrase(u"9h", "09:00", "start"), phrase(u"11h", "11:00", "end")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        // French hours after a bound word or before a day half are a clock.
+        {u"Appel vers 14 heures", {phrase(u"14 heures", "14:00")}},
+        {u"réveil à 5 heures du matin", {phrase(u"à 5 heures du matin", "05:00", "end")}},
+        {u"dîner vers 7 heures du soir", {phrase(u"7 heures du soir", "19:00")}},
+        {u"Mails avant 9 heures", {phrase(u"9 heures", "09:00")}},
+        {u"Appel jusqu'à environ 17 heures", {phrase(u"17 heures", "17:00")}},
+        {u"Appel vers 10h", {phrase(u"10h", "10:00")}},
+        // French "a" is the verb, and a number word or article alone after a bound word no clock.
+        {u"Léa a trois tickets ouverts", {}},
+        {u"Léa a un ticket", {}},
+        {u"Léa a 2 tickets", {}},
+        {u"Léa a 2 heures de retard", {}},
+        {u"Léa à trois tickets", {}},
+        {u"rendez-vous à trois heures", {phrase(u"à trois heures", "03:00", "end")}},
+        {u"a quarter to ten standup", {phrase(u"a quarter to ten", "09:45")}},
+        // A range's start without a day half takes the end's where that puts it before the end
+        // and less than twelve hours before it.
+        {u"from 2 to 4pm", {phrase(u"from 2", "14:00", "start"), phrase(u"4pm", "16:00", "end")}},
+        {u"from quarter past 1 to 3pm", {phrase(u"from quarter past 1", "13:15", "start"), phrase(u"3pm", "15:00", "end")}},
+        {u"from 9 to 5pm", {phrase(u"from 9", "09:00", "start"), phrase(u"5pm", "17:00", "end")}},
+        {u"from 11 to 1pm", {phrase(u"from 11", "11:00", "start"), phrase(u"1pm", "13:00", "end")}},
+        {u"from 10 to 11 pm", {phrase(u"from 10", "22:00", "start"), phrase(u"11 pm", "23:00", "end")}},
+        {u"from 1 am to 3pm", {phrase(u"from 1 am", "01:00", "start"), phrase(u"3pm", "15:00", "end")}},
+        {u"between 2 and 4 pm", {phrase(u"between 2", "14:00", "start"), phrase(u"4 pm", "16:00", "end")}},
+        {u"von 2 bis 4 Uhr nachmittags",
+         {phrase(u"von 2", "14:00", "start"), phrase(u"bis 4 Uhr nachmittags", "16:00", "end")}},
+        {u"von 8 bis 10 Uhr abends", {phrase(u"von 8", "20:00", "start"), phrase(u"bis 10 Uhr abends", "22:00", "end")}},
+        {u"de 2 heures à 4 heures de l'après-midi",
+         {phrase(u"de 2 heures", "14:00", "start"), phrase(u"à 4 heures de l'après-midi", "16:00", "end")}},
+        {u"od 2 do 4 po południu", {phrase(u"od 2", "14:00", "start"), phrase(u"do 4 po południu", "16:00", "end")}},
         // No-break spaces, as pasted from a document, separate words as any space does.
         {u"Review um 9\u00A0Uhr\u00A030, Abgabe bis halb\u202Ffünf",
          {phrase(u"um 9\u00A0Uhr\u00A030", "09:30", "start"), phrase(u"bis halb\u202Ffünf", "04:30", "end")}},

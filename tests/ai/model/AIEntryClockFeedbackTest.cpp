@@ -132,5 +132,24 @@ TEST(AIEntryClockFeedback, WritesOneLinePerFindingInEntryAndBoundaryOrder)
                   .join(u'\n'));
 }
 
+TEST(AIEntryClockFeedback, AStartReadsTheDayHalfOfItsEnd)
+{
+    const QString text = u"Support from 2 to 4pm, then from 9 to 5pm"_s;
+    const struct {
+        const char* name;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        {"the afternoon start", proposal(u"14:00"_s, u"from 2"_s, u"16:00"_s, u"4pm"_s), std::nullopt},
+        {"a start in the night", proposal(u"02:00"_s, u"from 2"_s, u"16:00"_s, u"4pm"_s), lineD(1, u"start"_s, u"2"_s, u"14:00"_s)},
+        {"a start that stays in the morning", proposal(u"09:00"_s, u"from 9"_s, u"17:00"_s, u"5pm"_s), std::nullopt},
+        {"a start moved past its end", proposal(u"21:00"_s, u"from 9"_s, u"17:00"_s, u"5pm"_s), lineD(1, u"start"_s, u"9"_s, u"09:00"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, text), c.line);
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

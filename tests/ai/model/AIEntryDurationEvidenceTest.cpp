@@ -63,6 +63,20 @@ TEST(AIEntryDurationEvidence, ListsEveryDurationOfAnAccount)
         {u"réunion 2 heures, pendant 2 heures", {{u"2 heures"_s, 120}, {u"2 heures"_s, 120}}},
         {u"à partir de 9 heures, de 14 heures 30 jusqu'à 16 heures", {}},
         {u"spotkanie 2 godziny", {{u"2 godziny"_s, 120}}},
+        // French hours after a bound word, also with "environ" or "peu près" between, or before a
+        // day half or a dash to a second clock, are a clock; after the verb "a" a length.
+        {u"Appel vers 14 heures", {}},
+        {u"réveil à 5 heures du matin", {}},
+        {u"dîner 7 heures du soir", {}},
+        {u"goûter 4 heures de l'après-midi", {}},
+        {u"Mails avant 9 heures, sport après 18 heures", {}},
+        {u"Appel jusqu'à environ 17 heures", {}},
+        {u"Appel vers environ 14 heures", {}},
+        {u"Appel à peu près 14 heures", {}},
+        {u"atelier 9 heures - 11 heures", {}},
+        {u"2-3 heures de travail", {{u"3 heures"_s, 180}}},
+        {u"réunion pendant environ 2 heures", {{u"2 heures"_s, 120}}},
+        {u"Léa a 2 heures de retard", {{u"2 heures"_s, 120}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());

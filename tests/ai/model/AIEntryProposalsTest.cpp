@@ -174,5 +174,32 @@ TEST(AIEntryProposals, ClocksAndDurationsBecomeTheProposalsTimes)
     EXPECT_NE(p[0].id, p[1].id);
 }
 
+TEST(AIEntryProposals, ARangesStartTakesTheDayHalfOnlyItsEndNames)
+{
+    const struct {
+        const char* start;
+        const char* end;
+        std::pair<QString, QString> times;
+    } cases[] = {
+        {"from 2", "4pm", {u"14:00"_s, u"16:00"_s}},
+        {"from quarter past 1", "3pm", {u"13:15"_s, u"15:00"_s}},
+        {"from 9", "5pm", {u"09:00"_s, u"17:00"_s}},
+        {"from 11", "1pm", {u"11:00"_s, u"13:00"_s}},
+        {"from 1 am", "3pm", {u"01:00"_s, u"15:00"_s}},
+        {"from 12", "2 am", {u"00:00"_s, u"02:00"_s}},
+        {"from 2", "4", {u"02:00"_s, u"04:00"_s}},
+        {"von 2", "bis 4 Uhr nachmittags", {u"14:00"_s, u"16:00"_s}},
+        {"from 2", "bis zum Daily", {u"02:00"_s, QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " / " + c.end);
+        const QByteArray row = QByteArray(R"({"entries":[["2026-03-05","Support","",")") + c.start + R"(",")" + c.end +
+            R"(",null]],"projectReferences":[]})";
+        const std::vector<AIEntryProposal> p = answer(row).proposals(std::nullopt);
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
