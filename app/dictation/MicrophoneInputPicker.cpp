@@ -5,11 +5,15 @@
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace kavel {
 
@@ -75,13 +79,31 @@ void MicrophoneInputPicker::refresh()
         l10n(u"Das gewählte Mikrofon ist nicht verfügbar. Verbinde es erneut oder wähle eine andere Quelle."));
     m_unavailable->setVisible(unavailable);
 
-    const QSignalBlocker quiet(m_choice);
-    m_choice->clear();
-    m_choice->addItem(m_inputs.automaticLabel(), QString());
+    std::vector<std::pair<QString, QString>> entries{{m_inputs.automaticLabel(), QString()}};
     for (const MicrophoneSource& source : m_inputs.inventory().sources)
-        m_choice->addItem(source.name, source.id);
+        entries.emplace_back(source.name, source.id);
     if (unavailable)
-        m_choice->addItem(l10n(u"Gewählte Quelle nicht verfügbar"), m_inputs.selectedUID());
+        entries.emplace_back(l10n(u"Gewählte Quelle nicht verfügbar"), m_inputs.selectedUID());
+
+    const QSignalBlocker quiet(m_choice);
+    bool same = int(entries.size()) == m_choice->count();
+    for (int i = 0; same && i < m_choice->count(); ++i)
+        same = m_choice->itemText(i) == entries[std::size_t(i)].first &&
+               m_choice->itemData(i).toString() == entries[std::size_t(i)].second;
+    if (!same) {
+        // A list that changes under an open popup leaves the popup at its old size: it opens
+        // again around the new entries.
+        const bool open = m_choice->view()->isVisible();
+        if (open)
+            m_choice->hidePopup();
+        m_choice->clear();
+        for (const auto& [label, id] : entries)
+            m_choice->addItem(label, id);
+        m_choice->setCurrentIndex(std::max(0, m_choice->findData(m_inputs.selectedUID())));
+        if (open)
+            m_choice->showPopup();
+        return;
+    }
     m_choice->setCurrentIndex(std::max(0, m_choice->findData(m_inputs.selectedUID())));
 }
 

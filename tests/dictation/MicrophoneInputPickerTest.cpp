@@ -6,7 +6,9 @@
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,35 @@ TEST(MicrophoneInputPickerTest, OffersAutomaticEverySourceAndAVanishedChoiceAndS
     const auto labels = compact.findChildren<QLabel*>();
     EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [](QLabel* l) { return l->isVisible(); }), 1);
     test::savePicture(picker, QStringLiteral("microphone-input-picker"));
+}
+
+// Sources that come or go while the list is open: the open list shows every entry.
+TEST(MicrophoneInputPickerTest, AnOpenListFollowsSourcesThatComeWhileItIsOpen)
+{
+    MemoryDefaults defaults;
+    MicrophoneInventory inventory{{{1, QStringLiteral("internal"), QStringLiteral("Internal Mic"), true}}, 1};
+    MicrophoneInputs inputs(&defaults, [&] { return inventory; }, false);
+    MicrophoneInputPicker picker(inputs, false, QStringLiteral("localDictationMicrophone"));
+    picker.resize(460, picker.sizeHint().height());
+    picker.show();
+    auto* box = picker.findChild<QComboBox*>(QStringLiteral("localDictationMicrophone"));
+    ASSERT_TRUE(box);
+    box->showPopup();
+    ASSERT_TRUE(box->view()->isVisible());
+
+    inventory = {{{1, QStringLiteral("internal"), QStringLiteral("Internal Mic"), true},
+                  {2, QStringLiteral("dock"), QStringLiteral("Dock"), false},
+                  {3, QStringLiteral("headset"), QStringLiteral("Headset"), false},
+                  {4, QStringLiteral("usb"), QStringLiteral("USB Microphone"), false}},
+                 1};
+    inputs.refresh();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box->count(), 5);
+    ASSERT_TRUE(box->view()->isVisible());
+    // Room for every row, without scrolling.
+    EXPECT_GE(box->view()->viewport()->height(), box->count() * box->view()->sizeHintForRow(0));
+    test::savePicture(*box->view()->window(), QStringLiteral("microphone-input-picker-open-list"));
+    box->hidePopup();
 }
 
 } // namespace KAVEL_TEST_SCOPE
