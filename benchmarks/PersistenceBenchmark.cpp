@@ -5,9 +5,15 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace kavel {
 namespace {
@@ -89,6 +95,59 @@ void BackupDecode(benchmark::State& state)
         benchmark::DoNotOptimize(BackupService::decode(data));
 }
 BENCHMARK(BackupDecode)->Unit(benchmark::kMillisecond);
+
+// A backup folder as months of use leave it, every file a five-year backup: 7 daily and 28
+// scheduled ones (14 days, both slots). Each iteration is one save of the given kind that prunes:
+// it writes the new backup (of an empty log, so that the time is the prune's: judging the kept
+// backups and deleting the oldest), then the folder is put back as it was, untimed.
+void BackupPruneFiveYears(benchmark::State& state)
+{
+    const bool scheduled = state.range(0) != 0;
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
+    QDir().mkpath(folder);
+    const QString original = root.filePath(QStringLiteral("five-years.kavelworklog"));
+    {
+        QFile file(original);
+        file.open(QIODevice::WriteOnly);
+        file.write(BackupService::encode(BackupDocument::make(fiveYears(), std::nullopt, Date{788918400})));
+    }
+    // Hard links: every backup has the full size, and putting one back costs nothing.
+    const auto place = [&](const QString& name) {
+        const QString target = QDir(folder).filePath(name);
+        if (::link(QFile::encodeName(original).constData(), QFile::encodeName(target).constData()) != 0)
+            state.SkipWithError("cannot link a backup into the folder");
+    };
+    const QDate first(2026, 1, 1);
+    for (int day = 0; day < 7; ++day)
+        place(QStringLiteral("Tag-%1.kavelworklog").arg(first.addDays(day).toString(Qt::ISODate)));
+    for (int day = 0; day < 14; ++day) {
+        for (const char* slot : {"Morgen", "Abend"})
+            place(QStringLiteral("Zeitplan-%1-%2.kavelworklog")
+                      .arg(first.addDays(day).toString(Qt::ISODate), QLatin1String(slot)));
+    }
+    const QString oldest = scheduled ? QStringLiteral("Zeitplan-2026-01-01-Morgen.kavelworklog")
+                                     : QStringLiteral("Tag-2026-01-01.kavelworklog");
+    const QString written = scheduled ? QStringLiteral("Zeitplan-2026-01-15-Morgen.kavelworklog")
+                                      : QStringLiteral("Tag-2026-01-15.kavelworklog");
+    const Date now = Date::fromDateTime(QDate(2026, 1, 15).startOfDay(QTimeZone::systemTimeZone()).addSecs(9 * 3600));
+    const BackupDocument empty = BackupDocument::make(WorklogSnapshot{}, std::nullopt, now);
+    BackupService service(folder);
+    for (auto _ : state) {
+        if (scheduled)
+            service.saveScheduled(empty, now, QStringLiteral("Morgen"));
+        else
+            service.saveDaily(empty, now);
+        state.PauseTiming();
+        if (QFileInfo::exists(QDir(folder).filePath(oldest)) || !QFileInfo::exists(QDir(folder).filePath(written)))
+            state.SkipWithError("the save did not prune the oldest backup");
+        QFile::remove(QDir(folder).filePath(written));
+        place(oldest);
+        state.ResumeTiming();
+    }
+    state.counters["backupBytes"] = double(QFileInfo(original).size());
+}
+BENCHMARK(BackupPruneFiveYears)->ArgName("scheduled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kavel

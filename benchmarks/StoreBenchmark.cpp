@@ -166,7 +166,10 @@ class UnwrittenReferenceBackup final : public WorklogBackup {
 public:
     explicit UnwrittenReferenceBackup(std::shared_ptr<WorklogBackup> inner) : m_inner(std::move(inner)) {}
     QString directory() const override { return m_inner->directory(); }
-    void saveDaily(const BackupDocument& document, Date now) override { m_inner->saveDaily(document, now); }
+    void saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0) override
+    {
+        m_inner->saveDaily(document, now, spaceToLeave);
+    }
     bool hasDaily(Date now) const override { return m_inner->hasDaily(now); }
     void saveBeforeRestore(const BackupDocument& document) override { m_inner->saveBeforeRestore(document); }
     void saveBeforeReferenceChange(const BackupDocument&) override {}

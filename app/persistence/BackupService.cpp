@@ -5,12 +5,15 @@
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <filesystem>
@@ -38,6 +41,20 @@ bool isGeneratedName(const QString& name, bool scheduled)
     return (scheduled ? slot : daily).match(name).hasMatch();
 }
 
+// The "yyyy-MM-dd" in a generated name, which follows the prefix.
+QString dateOfName(const QString& name, const QString& prefix)
+{
+    return name.mid(prefix.size(), 10);
+}
+
+std::optional<qint64> systemFreeSpace(const QString& folder)
+{
+    const QStorageInfo volume(folder);
+    if (!volume.isValid() || !volume.isReady() || volume.bytesAvailable() < 0)
+        return std::nullopt;
+    return volume.bytesAvailable();
+}
+
 QString dayKeyOfScheduled(const QString& fileName)
 {
     const QString stem = QFileInfo(fileName).completeBaseName();
@@ -48,6 +65,11 @@ QString dayKeyOfScheduled(const QString& fileName)
 }
 
 } // namespace
+
+BackupService::BackupService(QString directory, FreeSpaceProbe freeSpace)
+    : m_directory(std::move(directory)), m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpaceProbe(systemFreeSpace))
+{
+}
 
 QString BackupService::dayText(Date now)
 {
@@ -100,9 +122,55 @@ BackupDocument BackupService::read(const QString& path)
     return decode(data);
 }
 
+bool BackupService::isIntact(const QString& path)
+{
+    // The file form puts the snapshot between the members that sort before it and "version",
+    // the last one; at the top level only they are indented by exactly four spaces.
+    static const QByteArray snapshotMember("\n    \"snapshot\": {");
+    static const QByteArray versionMember("\n    \"version\": ");
+    static const QByteArray snapshotEnd("\n    },");
+    constexpr qint64 headSize = 65536;
+    constexpr qint64 tailSize = 4096;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maximumFileSize)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(std::min(size, headSize));
+    const qint64 tailStart = std::max<qint64>(0, size - tailSize);
+    if (!file.seek(tailStart))
+        return false;
+    const QByteArray tail = file.read(size - tailStart);
+    if (file.error() != QFileDevice::NoError || head.size() != std::min(size, headSize) || tailStart + tail.size() != size)
+        return false;
+
+    const qsizetype snapshotAt = head.indexOf(snapshotMember);
+    const qsizetype versionAt = tail.lastIndexOf(versionMember);
+    if (snapshotAt < 0 || versionAt < snapshotEnd.size() ||
+        tail.mid(versionAt - snapshotEnd.size(), snapshotEnd.size()) != snapshotEnd ||
+        tailStart + versionAt <= snapshotAt + snapshotMember.size())
+        return false;
+    try {
+        // The members around the snapshot form a document of their own; an empty log stands in
+        // for the snapshot so that the same reading and validation judge them.
+        QJsonObject members = json::parse(head.left(snapshotAt) + tail.mid(versionAt)).toObject();
+        members.insert(QStringLiteral("snapshot"), WorklogSnapshot{}.toJson());
+        BackupDocument::fromJson(members).validate();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 void BackupService::write(const BackupDocument& document, const QString& fileName)
 {
-    const QByteArray data = encode(document);
+    write(encode(document), fileName);
+}
+
+void BackupService::write(const QByteArray& data, const QString& fileName)
+{
     QSaveFile file(QDir(m_directory).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly))
         throw FileSystemError(file.errorString());
@@ -116,14 +184,21 @@ bool BackupService::hasDaily(Date now) const
     return QFileInfo::exists(QDir(m_directory).filePath(dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog")));
 }
 
-void BackupService::saveDaily(const BackupDocument& document, Date now)
+void BackupService::saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave)
 {
     makeDirectory(m_directory);
     if (hasDaily(now))
         return;
-    const QString name = dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog");
-    write(document, name);
-    prune(dailyPrefix, 7, false, name);
+    const QString today = dayText(now);
+    const QString name = dailyPrefix + today + QStringLiteral(".kavelworklog");
+    const QByteArray data = encode(document);
+    // The store's own write comes first: a backup that would leave it no room is not written.
+    if (const std::optional<qint64> free = m_freeSpace(m_directory); free && *free < data.size() + spaceToLeave)
+        throw FileSystemError(l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das "
+                                   u"nächste Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                                   {byteCountText(data.size()), byteCountText(*free)}));
+    write(data, name);
+    prune(dailyPrefix, 7, false, today, name);
 }
 
 void BackupService::saveScheduled(const BackupDocument& document, Date now, const QString& slot)
@@ -131,13 +206,14 @@ void BackupService::saveScheduled(const BackupDocument& document, Date now, cons
     if (slot != QStringLiteral("Morgen") && slot != QStringLiteral("Abend"))
         throw BackupError::invalid();
     makeDirectory(m_directory);
-    const QString name = scheduledPrefix + dayText(now) + u'-' + slot + QStringLiteral(".kavelworklog");
+    const QString today = dayText(now);
+    const QString name = scheduledPrefix + today + u'-' + slot + QStringLiteral(".kavelworklog");
     QString written;
     if (!QFileInfo::exists(QDir(m_directory).filePath(name))) {
         write(document, name);
         written = name;
     }
-    prune(scheduledPrefix, 28, true, written);
+    prune(scheduledPrefix, 28, true, today, written);
 }
 
 void BackupService::saveBeforeRestore(const BackupDocument& document)
@@ -188,36 +264,34 @@ QStringList BackupService::available() const
     return paths;
 }
 
-void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& written)
+void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today,
+                          const QString& written)
 {
+    // A backup dated after today was made while the clock ran ahead, or the clock runs behind now:
+    // either way it must not push out today's and the days before, so it is counted apart and
+    // kept; once its day has come it is pruned like any other. The file just written always stays.
     QStringList names;
     for (const QString& path : available()) {
         const QString name = QFileInfo(path).fileName();
-        if (name.startsWith(prefix) && isGeneratedName(name, scheduled))
+        if (name.startsWith(prefix) && isGeneratedName(name, scheduled) && name != written &&
+            dateOfName(name, prefix) <= today)
             names.append(name);
     }
+    std::size_t readable = written.isEmpty() ? 0 : 1;
+    if (std::size_t(names.size()) + readable <= keep)
+        return;
     if (scheduled)
         std::stable_sort(names.begin(), names.end(), scheduledOrderLess);
     else
         std::sort(names.begin(), names.end(), std::greater<>());
-    if (names.size() <= qsizetype(keep))
-        return;
     // Only backups that can be restored count: a damaged file never takes the place of a good
-    // one. Once `keep` readable backups are found, everything older goes, damaged or not; a
+    // one. Once `keep` intact backups are found, everything older goes, damaged or not; a
     // damaged file newer than that stays, so that nothing is lost that might still be rescued.
     const QDir dir(m_directory);
-    std::size_t readable = 0;
     qsizetype i = 0;
     for (; i < names.size() && readable < keep; ++i) {
-        if (names[i] == written) {
+        if (isIntact(dir.filePath(names[i])))
             ++readable;
-            continue;
-        }
-        try {
-            (void)read(dir.filePath(names[i]));
-            ++readable;
-        } catch (const std::exception&) {
-        }
     }
     for (; i < names.size(); ++i) {
         QFile file(dir.filePath(names[i]));

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 namespace kavel {
 
 // The role in which the work-log store holds its backup collaborator.
@@ -13,7 +16,9 @@ class WorklogBackup {
 public:
     virtual ~WorklogBackup() = default;
     virtual QString directory() const = 0;
-    virtual void saveDaily(const BackupDocument& document, Date now) = 0;
+    // `spaceToLeave`: bytes of free space the store's own write needs; without room for the
+    // backup and that, the backup is not written and the call throws.
+    virtual void saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0) = 0;
     // Whether saveDaily would find the day's backup written already; a caller may then skip
     // building the document. Without a way to tell, no.
     virtual bool hasDaily(Date) const { return false; }
@@ -30,11 +35,17 @@ public:
     static constexpr qint64 maximumFileSize = 33554432; // 32 MiB
     static inline const QString fileExtension = QStringLiteral("kavelworklog");
 
-    explicit BackupService(QString directory) : m_directory(std::move(directory)) {}
+    // The bytes free for this user on the volume that holds a folder; none when it cannot tell.
+    using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+
+    // Without a probe, the file system is asked.
+    explicit BackupService(QString directory, FreeSpaceProbe freeSpace = {});
 
     QString directory() const override { return m_directory; }
-    // Writes the day's backup unless it exists, then keeps the newest 7 readable daily backups.
-    void saveDaily(const BackupDocument& document, Date now) override;
+    // Writes the day's backup unless it exists, then keeps the newest 7 readable daily backups
+    // of today and the days before. A backup is refused with FileSystemError when the volume has
+    // no room for it and `spaceToLeave` more.
+    void saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0) override;
     bool hasDaily(Date now) const override;
     // Writes the backup of the day and slot ("Morgen" or "Abend") unless it exists, then keeps
     // the newest 28 readable scheduled backups.
@@ -49,6 +60,11 @@ public:
     static BackupDocument decode(const QByteArray& data);
     // Reads a backup file: a regular file of at most 32 MiB, read with that bound.
     static BackupDocument read(const QString& path);
+    // Whether a backup file this service wrote is whole, at the cost of its size and both ends:
+    // the members before and after the snapshot are read and checked as read() checks them, and
+    // the file must end where the document does. The snapshot in between is not parsed, so a
+    // file damaged only inside it still passes; a cut or overwritten end or head does not.
+    static bool isIntact(const QString& path);
 
     // "yyyy-MM-dd" of `now` in the system's time zone.
     static QString dayText(Date now);
@@ -57,11 +73,14 @@ public:
 
 private:
     void write(const BackupDocument& document, const QString& fileName);
-    // Keeps the `keep` newest readable generated backups of the prefix and the damaged ones
-    // newer than the last of them; `written` is the file just written, known to be readable.
-    void prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& written);
+    void write(const QByteArray& data, const QString& fileName);
+    // Keeps the `keep` newest intact generated backups of the prefix dated `today` or before, and
+    // the damaged ones newer than the last of them; `written` is the file just written, which
+    // counts as one of them and is never deleted. Backups dated after today are kept.
+    void prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today, const QString& written);
 
     QString m_directory;
+    FreeSpaceProbe m_freeSpace;
 };
 
 } // namespace kavel

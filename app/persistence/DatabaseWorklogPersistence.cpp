@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -665,6 +666,13 @@ DatabaseWorklogPersistence::~DatabaseWorklogPersistence() = default;
 const QString& DatabaseWorklogPersistence::databasePath() const
 {
     return d->path;
+}
+
+std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const
+{
+    if (d->path.isEmpty())
+        return std::nullopt;
+    return QFileInfo(d->path).size();
 }
 
 void DatabaseWorklogPersistence::checkpoint()

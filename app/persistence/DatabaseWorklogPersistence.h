@@ -34,6 +34,8 @@ public:
     std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override;
 
     const QString& databasePath() const;
+    // The store file's size; its pages are what a save writes into the write-ahead log.
+    std::optional<qint64> sizeOnDisk() const override;
 
     // Copies every committed save out of the write-ahead log into the store file itself and
     // flushes it, so that the file alone holds the work log. Throws BackupError::database when

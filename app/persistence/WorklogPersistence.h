@@ -40,6 +40,10 @@ public:
     // The stored snapshot as load() gives it, but with the days that `later` picks left for
     // the snapshot's readLater. This one reads everything at once and leaves nothing for later.
     virtual std::optional<StagedSnapshot> loadStaged(const LaterDays& later);
+
+    // The bytes the stored log takes on a disk: about what a save of the whole log may write
+    // again. None where nothing is kept on a disk.
+    virtual std::optional<qint64> sizeOnDisk() const { return std::nullopt; }
 };
 
 // Keeps the snapshot in memory: demo and practice stores.

@@ -877,7 +877,8 @@ private:
     static constexpr int firstLoadedWeeksAround = 2;
 
     // Saving
-    void persistNow();
+    // `storeFirst`: the day's backup only after the store's own write.
+    void persistNow(bool storeFirst = false);
     // Takes `saved` as the last saved state, in whatever form it was stored: the next save
     // compares and writes the whole log.
     void rememberSaved(WorklogSnapshot saved);
@@ -886,7 +887,9 @@ private:
     // A day whose blocks were written since the last save.
     void markUnsaved(Date dayKey);
     // The last saved state as the day's backup, before a write replaces it; a failure only warns.
+    // Without room on the disk for it and the store's next save, it is not written.
     void saveDailyBackup();
+    void saveDailyBackup(const WorklogSnapshot& saved);
     void cancelSaveTask();
     QString persistenceFailureMessage(const std::exception& error) const;
     BackupDocument backupDocument(WorklogSnapshot snapshot) const;

@@ -106,7 +106,7 @@ bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
     return same;
 }
 
-void WorklogStore::persistNow()
+void WorklogStore::persistNow(bool storeFirst)
 {
     WorklogSnapshot current = snapshot();
     // Taking in the rest of a long log may just have found it unreadable.
@@ -117,7 +117,8 @@ void WorklogStore::persistNow()
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
         return;
     }
-    saveDailyBackup();
+    if (!storeFirst)
+        saveDailyBackup();
     try {
         if (m_lastSavedSnapshot && m_unsavedDays)
             m_persistence->saveChanges(current, *m_unsavedDays);
@@ -131,22 +132,35 @@ void WorklogStore::persistNow()
         return;
     }
     // Known to differ: a second comparison of the whole log would only repeat the first.
-    m_lastSavedSnapshot = std::move(current);
+    std::optional<WorklogSnapshot> before = std::exchange(m_lastSavedSnapshot, std::move(current));
     m_unsavedDays.emplace();
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
+    if (storeFirst && before)
+        saveDailyBackup(*before);
 }
 
 void WorklogStore::saveDailyBackup()
 {
+    if (m_lastSavedSnapshot)
+        saveDailyBackup(*m_lastSavedSnapshot);
+}
+
+void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
+{
     // The state before this save becomes the day's backup; the service writes it only once a day.
-    if (!m_lastSavedSnapshot || !m_backup)
+    if (!m_backup)
         return;
     const Date now = currentDate();
     try {
         // Once the day's file exists, the whole log need not be copied into a document again.
-        if (!m_backup->hasDaily(now))
-            m_backup->saveDaily(backupDocument(*m_lastSavedSnapshot), now);
+        if (!m_backup->hasDaily(now)) {
+            // Room left for the store's own save: the store file written again into its journal,
+            // with a quarter more and a mebibyte for growth and the file system's own blocks.
+            const qint64 storeSize = m_persistence ? m_persistence->sizeOnDisk().value_or(0) : 0;
+            const qint64 spaceToLeave = storeSize + storeSize / 4 + (qint64(1) << 20);
+            m_backup->saveDaily(backupDocument(saved), now, spaceToLeave);
+        }
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     } catch (const std::exception& error) {
         assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
@@ -213,7 +227,12 @@ void WorklogStore::retryPersistence()
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     }
     assign(m_persistenceWritable, true, Property::persistenceWritable);
-    flushPersistence();
+    // The save failed before: the store's own write goes first, so that the day's backup cannot
+    // take the room it needs again.
+    if (!m_persistenceEnabled || m_isDemoMode)
+        return;
+    cancelSaveTask();
+    persistNow(true);
 }
 
 void WorklogStore::windowWillClose()

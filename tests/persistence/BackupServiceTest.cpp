@@ -1,6 +1,8 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
 
 #include "PersistenceTestSupport.h"
 #include "support/FileSizeLimit.h"
@@ -266,6 +268,79 @@ TEST_F(BackupServiceTest, PruningCountsOnlyReadableBackups)
     }
 }
 
+// A clock that was or is wrong dates backups far from the real days. Pruning never deletes the
+// backup it has just written, and backups dated after today neither count toward the number kept
+// nor push out today's and the days before; they stay.
+TEST_F(BackupServiceTest, AWrongClockNeverPrunesTheNewBackupNorTheNewestRealOnes)
+{
+    const auto daily = [](QDate d) { return QStringLiteral("Tag-%1.kavelworklog").arg(d.toString(Qt::ISODate)); };
+    const auto scheduled = [](QDate d, const char* slot) {
+        return QStringLiteral("Zeitplan-%1-%2.kavelworklog").arg(d.toString(Qt::ISODate), QLatin1String(slot));
+    };
+    const auto dailies = [&](QDate first, int count) {
+        QStringList out;
+        for (int i = 0; i < count; ++i)
+            out.append(daily(first.addDays(i)));
+        return out;
+    };
+    const auto slots = [&](QDate first, int days) {
+        QStringList out;
+        for (int i = 0; i < days; ++i)
+            out << scheduled(first.addDays(i), "Morgen") << scheduled(first.addDays(i), "Abend");
+        return out;
+    };
+    const QDate real(2026, 12, 12);  // seven real days up to the 18th
+    const QDate behind(2020, 1, 5);  // a dead clock battery
+    const QDate ahead(2027, 12, 1);  // a clock a year ahead for a week
+    const QDate today(2026, 12, 19); // the clock right again
+    struct Case {
+        const char* name;
+        QStringList present;
+        QDate now;
+        const char* slot; // none: a daily backup
+        QStringList gone;
+    };
+    const std::vector<Case> cases{
+        {"daily, clock behind", dailies(real, 7), behind, nullptr, {}},
+        {"daily, clock behind for a second day", dailies(real, 7) << daily(behind), behind.addDays(1), nullptr, {}},
+        {"daily, clock behind for a week", dailies(real, 7) + dailies(behind, 7), behind.addDays(7), nullptr,
+         {daily(behind)}},
+        {"daily, right again after running ahead", dailies(real, 7) + dailies(ahead, 7), today, nullptr,
+         {daily(real)}},
+        {"daily, right again after running behind", dailies(real, 7) + dailies(behind, 2), today, nullptr,
+         {daily(real), daily(behind), daily(behind.addDays(1))}},
+        {"scheduled, clock behind", slots(real.addDays(-7), 14), behind, "Morgen", {}},
+        {"scheduled, right again after running ahead", slots(real.addDays(-7), 14) + slots(ahead, 2), today,
+         "Abend", {scheduled(real.addDays(-7), "Morgen")}},
+        {"scheduled, right again after running behind", slots(real.addDays(-7), 14) << scheduled(behind, "Abend"),
+         today, "Morgen", {scheduled(real.addDays(-7), "Morgen"), scheduled(behind, "Abend")}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
+        ASSERT_TRUE(QDir().mkpath(path));
+        for (const QString& name : c.present)
+            touch(QDir(path), name);
+        BackupService service(path);
+        const Date now = justAfterMidnight(c.now.year(), c.now.month(), c.now.day());
+        const QString written = c.slot ? scheduled(c.now, c.slot) : daily(c.now);
+        if (c.slot)
+            service.saveScheduled(document(QStringLiteral("neu")), now, QString::fromLatin1(c.slot));
+        else
+            service.saveDaily(document(QStringLiteral("neu")), now);
+
+        QStringList expected{written};
+        for (const QString& n : c.present)
+            if (!c.gone.contains(n))
+                expected.append(n);
+        expected.sort();
+        EXPECT_EQ(names(QDir(path)), expected);
+        EXPECT_EQ(BackupService::read(QDir(path).filePath(written)), document(QStringLiteral("neu")));
+    }
+}
+
 TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
 {
     ASSERT_TRUE(QDir().mkpath(folder()));
@@ -298,6 +373,58 @@ TEST_F(BackupServiceTest, AFailedWriteReportsTheCause)
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message->toStdString();
     EXPECT_TRUE(names(dir()).isEmpty()) << names(dir()).join(u' ').toStdString();
+}
+
+// The day's backup leaves the volume the room that the store's own save needs; one that would not
+// is refused with the cause before anything is written or pruned.
+TEST_F(BackupServiceTest, ADailyBackupLeavesTheRoomAskedFor)
+{
+    const qint64 size = BackupService::encode(document()).size();
+    struct Case {
+        const char* name;
+        std::optional<qint64> free;
+        qint64 spaceToLeave;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"room for both", size + 5000, 5000, true},
+        {"one byte short", size + 4999, 5000, false},
+        {"not even room for the backup", size - 1, 0, false},
+        {"a volume that cannot tell", std::nullopt, qint64(1) << 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
+        ASSERT_TRUE(QDir().mkpath(path));
+        QStringList before;
+        for (int day = 1; day <= 7; ++day) {
+            before.append(QStringLiteral("Tag-2026-12-0%1.kavelworklog").arg(day));
+            touch(QDir(path), before.back());
+        }
+        QStringList asked;
+        BackupService service(path, [&](const QString& folder) {
+            asked.append(folder);
+            return c.free;
+        });
+        std::optional<QString> refusal;
+        try {
+            service.saveDaily(document(), justAfterMidnight(2026, 12, 8), c.spaceToLeave);
+        } catch (const FileSystemError& e) {
+            refusal = e.description();
+        }
+        EXPECT_EQ(asked, QStringList{path});
+        if (c.written) {
+            EXPECT_FALSE(refusal.has_value());
+            EXPECT_TRUE(QDir(path).exists(QStringLiteral("Tag-2026-12-08.kavelworklog")));
+            EXPECT_FALSE(QDir(path).exists(before.front()));
+        } else {
+            EXPECT_EQ(refusal, l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das "
+                                    u"nächste Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                                    {byteCountText(size), byteCountText(*c.free)}));
+            EXPECT_EQ(names(QDir(path)), before);
+        }
+    }
 }
 
 TEST_F(BackupServiceTest, AnUnknownSlotIsInvalidAndTouchesNothing)
@@ -451,6 +578,83 @@ TEST(BackupServiceFile, ThirtyTwoMebibytesPassAndOneByteMoreIsTooLarge)
     } catch (const BackupError& e) {
         EXPECT_EQ(e.kase(), BackupError::Case::tooLarge);
     }
+}
+
+// Pruning judges backups by their size and ends alone; on every head, end and cut that a damaged
+// file shows, that judgement agrees with reading the whole file.
+TEST(BackupServiceFile, AnIntactFileIsOneThatReadsWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tag-2026-12-18.kavelworklog"));
+    const auto write = [&](const QByteArray& bytes) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto readsWhole = [&] {
+        try {
+            (void)BackupService::read(path);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    const auto replaced = [](QByteArray bytes, const char* from, const char* to) {
+        EXPECT_TRUE(bytes.contains(from)) << from;
+        return bytes.replace(from, to);
+    };
+
+    BackupDocument bare = document();
+    bare.appVersion.reset();
+    bare.buildNumber.reset();
+    bare.calendarIdentifier = QStringLiteral("\n    \"snapshot\": {\n    },\n    \"version\": 1\n}");
+    const QByteArray small = tinyBackup();
+    // Longer than the head and the end read together, so the middle is never read.
+    const QByteArray large = BackupService::encode(document(QString(200000, u'a')));
+    QByteArray zeroedEnd = large;
+    zeroedEnd.replace(zeroedEnd.size() - 64, 64, QByteArray(64, '\0'));
+    QByteArray newer = small;
+    const QByteArray build = QByteArray("\"buildNumber\": \"") + AppInfo::buildNumber().toUtf8();
+    newer.replace(QByteArray(build + '"'), QByteArray(build + "0\""));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool intact;
+    };
+    const std::vector<Case> cases{
+        {"an empty log", small, true},
+        {"a log with a calendar", BackupService::encode(document()), true},
+        {"no build, a calendar name that looks like the members", BackupService::encode(bare), true},
+        {"a long log", large, true},
+        {"without the last line break", small.chopped(1), true},
+        {"a long log cut short", large.left(large.size() - 100), false},
+        {"a long log with its end overwritten", zeroedEnd, false},
+        {"a long log with its head overwritten", QByteArray(64, '\0') + large.mid(64), false},
+        {"another version", replaced(small, "\"version\": 1", "\"version\": 2"), false},
+        {"a newer build", newer, false},
+        {"a created date as text", replaced(small, "\"created\": 0", "\"created\": \"0\""), false},
+        {"something after the document", small + "{}", false},
+        {"no snapshot member", replaced(small, "\"snapshot\"", "\"snapshots\""), false},
+        {"other JSON", QByteArray(R"({"name": "fremd", "version": 1})"), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        EXPECT_EQ(BackupService::isIntact(path), c.intact);
+        EXPECT_EQ(readsWhole(), c.intact);
+    }
+    // Cuts of a small backup: every one through its head and its end, where the judgement looks.
+    const qsizetype headEnd = small.indexOf("\"snapshot\"") + 16;
+    for (qsizetype n = 0; n < small.size(); n += (n < headEnd || n > small.size() - 48) ? 1 : 13) {
+        write(small.left(n));
+        EXPECT_EQ(BackupService::isIntact(path), readsWhole()) << "cut to " << n << " bytes";
+    }
+    // Larger than a backup may be, whatever its content.
+    write(small);
+    ASSERT_TRUE(QFile(path).resize(limit + 1));
+    EXPECT_FALSE(BackupService::isIntact(path));
+    EXPECT_FALSE(BackupService::isIntact(dir.path()));
 }
 
 TEST(BackupServiceFile, ReadTakesOnlyRegularFilesAndReadsWithABound)

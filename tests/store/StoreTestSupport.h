@@ -127,8 +127,10 @@ public:
         stored = snapshot;
         saved.push_back(snapshot);
     }
+    std::optional<qint64> sizeOnDisk() const override { return storedSize; }
 
     std::optional<WorklogSnapshot> stored;
+    std::optional<qint64> storedSize;
     std::vector<WorklogSnapshot> saved;
     int loads = 0;
     std::optional<QString> loadFailure;
@@ -139,11 +141,13 @@ public:
 class FakeBackup final : public WorklogBackup {
 public:
     QString directory() const override { return QStringLiteral("/nowhere"); }
-    void saveDaily(const BackupDocument& document, Date now) override
+    void saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0) override
     {
+        if (whenDaily)
+            whenDaily();
         if (dailyFailure)
             throw PersistenceFailure::unavailable(*dailyFailure);
-        daily.push_back({document, now});
+        daily.push_back({document, now, spaceToLeave});
     }
     void saveBeforeRestore(const BackupDocument& document) override
     {
@@ -162,11 +166,14 @@ public:
     struct Daily {
         BackupDocument document;
         Date now;
+        qint64 spaceToLeave = 0;
     };
     std::vector<Daily> daily;
     std::vector<BackupDocument> beforeRestore;
     std::vector<BackupDocument> beforeReferenceChange;
     std::optional<QString> dailyFailure;
+    // Called as a daily backup begins, to see what else has happened by then.
+    std::function<void()> whenDaily;
     std::optional<QString> restoreFailure;
     std::optional<QString> referenceChangeFailure;
 };

@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "support/TestSupport.h"
 
@@ -134,6 +135,77 @@ TEST(WorklogStoreSaving, AFailedSaveKeepsTheLastSavedStateAndStopsSavingUntilARe
     EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 3u);
     EXPECT_FALSE(store->persistenceErrorMessage().has_value());
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
+}
+
+// A nearly full disk: the day's backup is written only when the store's next save still has room
+// after it; else it is skipped with a warning that names the cause, and the store is saved.
+TEST(WorklogStoreSaving, OnANearlyFullDiskTheDaysBackupLeavesTheStoreItsRoom)
+{
+    QTemporaryDir dir;
+    StoreFixture f;
+    std::optional<qint64> free;
+    auto backup = std::make_shared<BackupService>(dir.filePath(QStringLiteral("Sicherungen")),
+                                                  [&](const QString&) { return free; });
+    auto store = std::make_unique<WorklogStore>(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
+                                                WorklogInitialContent::empty, false, true, backup, &f.defaults,
+                                                f.environment());
+    addBlock(*store, 1);
+    store->flushPersistence();
+    const qint64 backupSize =
+        BackupService::encode(BackupDocument::make(f.persistence->saved.back(), std::nullopt, f.clock)).size();
+    const qint64 storeSize = 4 << 20;
+    f.persistence->storedSize = storeSize;
+
+    // Room for the backup and exactly the store file again: no margin left, so no backup.
+    free = backupSize + storeSize;
+    addBlock(*store, 2);
+    store->flushPersistence();
+    EXPECT_EQ(f.persistence->saved.size(), 2u);
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_TRUE(backup->available().isEmpty());
+    EXPECT_EQ(store->backupWarning(),
+              l10n(u"Die automatische Sicherung ist nicht verfügbar: ") +
+                  l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das nächste "
+                       u"Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       {byteCountText(backupSize), byteCountText(*free)}));
+
+    // With room for the store file twice over, the day's backup is written and the warning goes.
+    free = backupSize + 2 * storeSize + (2 << 20);
+    addBlock(*store, 3);
+    store->flushPersistence();
+    EXPECT_EQ(f.persistence->saved.size(), 3u);
+    EXPECT_EQ(backup->available().size(), 1);
+    EXPECT_FALSE(store->backupWarning().has_value());
+}
+
+// After a failed save, "Try again" writes the store before the day's backup, which still holds
+// the state saved before.
+TEST(WorklogStoreSaving, ATryAgainSavesTheStoreBeforeTheDaysBackup)
+{
+    StoreFixture f;
+    auto store = f.make();
+    addBlock(*store, 1);
+    store->flushPersistence();
+    const WorklogSnapshot first = f.persistence->saved.back();
+
+    std::vector<std::size_t> savesAtBackup;
+    f.backup->whenDaily = [&] { savesAtBackup.push_back(f.persistence->saved.size()); };
+    f.persistence->saveFailure = QStringLiteral("Datenträger voll.");
+    f.backup->dailyFailure = QStringLiteral("Kein Platz.");
+    addBlock(*store, 2);
+    store->flushPersistence();
+    ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+    EXPECT_EQ(savesAtBackup, std::vector<std::size_t>{1}); // an ordinary save: the backup first
+
+    f.persistence->saveFailure.reset();
+    f.backup->dailyFailure.reset();
+    store->retryPersistence();
+    ASSERT_EQ(f.persistence->saved.size(), 2u);
+    EXPECT_EQ(savesAtBackup, (std::vector<std::size_t>{1, 2}));
+    ASSERT_EQ(f.backup->daily.size(), 1u);
+    EXPECT_EQ(f.backup->daily.back().document.snapshot, first);
+    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(store->backupWarning().has_value());
 }
 
 TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
