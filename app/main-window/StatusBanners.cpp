@@ -39,11 +39,11 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_storageText->setTextFormat(Qt::PlainText);
     m_storageText->setObjectName(QStringLiteral("persistenceErrorText"));
     storageRow->addWidget(m_storageText, 1);
-    auto* retry = new QPushButton(m_storage);
-    followLanguage(retry, [retry] { retry->setText(l10n(u"Erneut versuchen")); });
-    retry->setObjectName(QStringLiteral("persistenceRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { m_store.retryPersistence(); });
-    storageRow->addWidget(retry);
+    m_retry = new QPushButton(m_storage);
+    followLanguage(m_retry, [retry = m_retry] { retry->setText(l10n(u"Erneut versuchen")); });
+    m_retry->setObjectName(QStringLiteral("persistenceRetry"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_store.retryPersistence(); });
+    storageRow->addWidget(m_retry);
     auto* backup = new PlainButton(QString(), QString(), m_storage);
     followLanguage(backup, [backup] { backup->setText(l10n(u"Daten sichern")); });
     backup->setObjectName(QStringLiteral("persistenceBackup"));
@@ -89,6 +89,7 @@ void StatusBanners::refresh()
     const std::optional<QString>& error = m_store.persistenceErrorMessage();
     m_storageText->setText(error.value_or(QString()));
     m_storage->setVisible(error.has_value());
+    m_retry->setVisible(m_store.persistenceRetryOffered());
     const std::optional<QString>& status = m_store.statusMessage();
     m_statusText->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());

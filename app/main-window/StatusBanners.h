@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QPushButton;
 
 namespace kavel {
 
@@ -26,6 +27,7 @@ private:
     std::function<void()> m_openSettings;
     Band* m_storage = nullptr;
     QLabel* m_storageText = nullptr;
+    QPushButton* m_retry = nullptr;
     Band* m_status = nullptr;
     QLabel* m_statusText = nullptr;
 };

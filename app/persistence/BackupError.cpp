@@ -2,6 +2,8 @@
 
 #include "foundation/l10n/AppLocalization.h"
 
+#include <QDir>
+
 namespace kavel {
 
 BackupError BackupError::newerBuild(QString backup, QString current)
@@ -48,8 +50,58 @@ const char* BackupError::what() const noexcept
     return "backup error";
 }
 
+StoreFileError::StoreFileError(Case c, QString path, QString detail)
+    : m_case(c), m_path(std::move(path)), m_detail(std::move(detail))
+{
+    m_utf8 = QString(m_path + QStringLiteral(": ") + m_detail).toStdString();
+}
+
+QString StoreFileError::description() const
+{
+    const QString file = QDir::toNativeSeparators(m_path);
+    QString text;
+    switch (m_case) {
+    case Case::notADatabase:
+        text = l10n(u"Die Datei %@ ist keine Datenbank.", {file});
+        break;
+    case Case::damaged:
+        text = l10n(u"Die Datei %@ ist beschädigt.", {file});
+        break;
+    case Case::foreignDatabase:
+        text = l10n(u"Die Datei %@ ist die Datenbank eines anderen Programms und bleibt unverändert.", {file});
+        break;
+    case Case::newerSchema:
+        text = l10n(u"Die Datei %@ stammt von einer neueren Version von KavelWorklog und bleibt unverändert.", {file});
+        break;
+    case Case::notRegularFile:
+    case Case::pointerNotRegularFile:
+        text = l10n(u"%@ ist keine gewöhnliche Datei.", {file});
+        break;
+    case Case::movedAway:
+        text = l10n(u"Die Datei %@ wurde entfernt oder verschoben, und an ihrer Stelle ließ sich keine neue anlegen.",
+                    {file});
+        break;
+    }
+    switch (m_case) {
+    case Case::movedAway:
+        break;
+    case Case::pointerNotRegularFile:
+        text += u' ' + l10n(u"Verschiebe sie an einen anderen Ort und starte KavelWorklog neu.");
+        break;
+    default:
+        text += u' ' + l10n(u"Verschiebe sie an einen anderen Ort und starte KavelWorklog neu; es beginnt dann ein "
+                            u"neues Arbeitsjournal.");
+        break;
+    }
+    if (!m_detail.isEmpty())
+        text += u' ' + l10n(u"Details: %@", {m_detail});
+    return text;
+}
+
 QString describe(const std::exception& error)
 {
+    if (const auto* s = dynamic_cast<const StoreFileError*>(&error))
+        return s->description();
     if (const auto* b = dynamic_cast<const BackupError*>(&error))
         return b->description();
     if (const auto* p = dynamic_cast<const PersistenceFailure*>(&error))
@@ -57,6 +109,15 @@ QString describe(const std::exception& error)
     if (const auto* f = dynamic_cast<const FileSystemError*>(&error))
         return f->description();
     return QString::fromUtf8(error.what());
+}
+
+bool retryCanHelp(const std::exception& error)
+{
+    if (const auto* s = dynamic_cast<const StoreFileError*>(&error))
+        return s->retryCanHelp();
+    if (const auto* p = dynamic_cast<const PersistenceFailure*>(&error))
+        return p->retryCanHelp();
+    return true;
 }
 
 } // namespace kavel

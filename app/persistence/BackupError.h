@@ -45,23 +45,68 @@ private:
 // The one failure of a persistence that cannot work; its description is the carried text.
 class PersistenceFailure : public std::exception {
 public:
-    static PersistenceFailure unavailable(QString text) { return PersistenceFailure(std::move(text)); }
+    static PersistenceFailure unavailable(QString text, bool retryCanHelp = true)
+    {
+        return PersistenceFailure(std::move(text), retryCanHelp);
+    }
 
     const QString& text() const { return m_text; }
+    bool retryCanHelp() const { return m_retryCanHelp; }
     QString description() const { return m_text; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 
     friend bool operator==(const PersistenceFailure& a, const PersistenceFailure& b) { return a.m_text == b.m_text; }
 
 private:
-    explicit PersistenceFailure(QString text) : m_text(std::move(text)), m_utf8(m_text.toStdString()) {}
+    PersistenceFailure(QString text, bool retryCanHelp)
+        : m_text(std::move(text)), m_utf8(m_text.toStdString()), m_retryCanHelp(retryCanHelp)
+    {
+    }
 
     QString m_text;
+    std::string m_utf8;
+    bool m_retryCanHelp = true;
+};
+
+// A store file that is not opened or written as it is, or the pointer naming one: the text says
+// which file and what the user can do, with what the database library said as its detail.
+class StoreFileError : public std::exception {
+public:
+    enum class Case {
+        notADatabase,
+        damaged,
+        foreignDatabase,
+        newerSchema,
+        notRegularFile,
+        pointerNotRegularFile,
+        // The file was removed or moved away while open, and no new one could take its place.
+        movedAway,
+    };
+
+    StoreFileError(Case c, QString path, QString detail = {});
+
+    Case kase() const { return m_case; }
+    const QString& path() const { return m_path; }
+    const QString& detail() const { return m_detail; }
+    // Another program's database and a newer version's store stay what they are: trying again
+    // cannot open them.
+    bool retryCanHelp() const { return m_case != Case::foreignDatabase && m_case != Case::newerSchema; }
+
+    // Rendered in the current interface language when asked for.
+    QString description() const;
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    Case m_case;
+    QString m_path;
+    QString m_detail;
     std::string m_utf8;
 };
 
 // The user-facing text of any error the persistence layer throws.
 QString describe(const std::exception& error);
+// False for an error that trying the same again cannot mend.
+bool retryCanHelp(const std::exception& error);
 
 } // namespace kavel
 

@@ -42,7 +42,7 @@ QString newUuidText()
 // the name was replaced in between.
 QString readPointer(const QString& path)
 {
-    const auto notRegular = [&path] { return FileSystemError(QStringLiteral("Not a regular file: ") + path); };
+    const auto notRegular = [&path] { return StoreFileError(StoreFileError::Case::pointerNotRegularFile, path); };
     if (!QFileInfo(path).isFile())
         throw notRegular();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -8,12 +8,14 @@
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QUrl>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -22,8 +24,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <iterator>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavel {
 
@@ -65,6 +72,68 @@ CREATE TABLE StoredReminderPreferences (
 std::string utf8(const QString& s)
 {
     return s.toStdString();
+}
+
+// What SQLite says of a file it cannot read as a database, as the refusal the user is shown.
+template <typename Read>
+auto reading(const QString& path, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const SQLite::Exception& e) {
+        const QString detail = QString::fromUtf8(e.what());
+        switch (e.getErrorCode() & 0xff) {
+        case SQLITE_NOTADB:
+            throw StoreFileError(StoreFileError::Case::notADatabase, path, detail);
+        case SQLITE_CORRUPT:
+            throw StoreFileError(StoreFileError::Case::damaged, path, detail);
+        default:
+            throw;
+        }
+    }
+}
+
+bool ownSchema(int version)
+{
+    return version == storedSchemaVersion;
+}
+
+// Neither this program's store nor an empty database: refused, and told apart from a store of a
+// later version, which has this program's tables under a higher version number.
+[[noreturn]] void refuseForeign(const QString& path, int version, bool ownTables)
+{
+    throw StoreFileError(version > storedSchemaVersion && ownTables ? StoreFileError::Case::newerSchema
+                                                                    : StoreFileError::Case::foreignDatabase,
+                         path);
+}
+
+// A file that already holds data is first read through a connection that writes nothing, not a
+// lock, not the shared index of a write-ahead log, and folds no such log into the file on
+// closing: another program's database is refused exactly as it was found, side files included.
+// What the file holds only in a write-ahead log is not seen here; the opening connection checks
+// again.
+void checkExistingFile(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return;
+    if (!S_ISREG(info.st_mode))
+        throw StoreFileError(StoreFileError::Case::notRegularFile, path);
+    if (info.st_size == 0)
+        return;
+    const std::string uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/").toStdString() +
+                            "?mode=ro&immutable=1";
+    int version = 0;
+    int tables = 0;
+    bool ownTables = false;
+    reading(path, [&] {
+        SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+        version = db.execAndGet("PRAGMA user_version").getInt();
+        tables = db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt();
+        ownTables = db.tableExists("StoredTimeBlock");
+    });
+    if (!ownSchema(version) && (version != 0 || tables != 0))
+        refuseForeign(path, version, ownTables);
 }
 
 QString text(const SQLite::Column& c)
@@ -211,6 +280,9 @@ struct DatabaseWorklogPersistence::Context {
     // After a staged load: the rows of the days left for later, which join blockRows once read.
     std::shared_ptr<LaterRows> laterRows;
     QHash<QUuid, StoredQuickTemplate> templateRows;
+    // The file opened, by device and inode, to tell whether the path still names it.
+    dev_t device = 0;
+    ino_t inode = 0;
 
     explicit Context(const QString& p)
         : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
@@ -219,6 +291,8 @@ struct DatabaseWorklogPersistence::Context {
     }
 
     void open();
+    // The path no longer names the open file: it was removed, renamed or its folder moved.
+    bool movedAway() const;
     std::vector<StoredTimeBlock> fetchBlocks();
     std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
     std::vector<StoredWorklogPreferences> fetchPreferences();
@@ -239,20 +313,26 @@ struct DatabaseWorklogPersistence::Context {
 void DatabaseWorklogPersistence::Context::open()
 {
     db.exec("PRAGMA busy_timeout = 2000");
-    // Only reads until the file is known to be this program's store or a new one: another
-    // program's database is refused exactly as it was found.
+    // Only reads until the file is known to be this program's store or a new one, and closing
+    // meanwhile folds no write-ahead log into it: another program's database is refused as it was.
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     const int version = db.execAndGet("PRAGMA user_version").getInt();
-    const bool own = version == storedSchemaVersion;
+    const bool own = ownSchema(version);
     if (!own) {
         const int tables = db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt();
         if (version != 0 || tables != 0)
-            throw PersistenceFailure::unavailable(QStringLiteral("The store file ") + path +
-                                                  QStringLiteral(" has an unknown schema."));
+            refuseForeign(path, version, db.tableExists("StoredTimeBlock"));
     }
+    sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!path.isEmpty()) {
         // A write-ahead log keeps every committed save when the process is killed mid-write.
         db.exec("PRAGMA journal_mode = WAL");
         db.exec("PRAGMA synchronous = NORMAL");
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            device = info.st_dev;
+            inode = info.st_ino;
+        }
     }
     if (own)
         return;
@@ -262,6 +342,19 @@ void DatabaseWorklogPersistence::Context::open()
     setVersion += std::to_string(storedSchemaVersion);
     db.exec(setVersion);
     tx.commit();
+}
+
+bool DatabaseWorklogPersistence::Context::movedAway() const
+{
+    if (path.isEmpty())
+        return false;
+    // While the file is open its inode cannot be given to another file on that device, so the
+    // same device and inode under the path mean the path names it, with a link count above zero.
+    // A path that cannot be looked up for another reason is left to the write to report.
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    return info.st_dev != device || info.st_ino != inode;
 }
 
 std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
@@ -657,15 +750,34 @@ DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurat
             path = QDir(support).filePath(configurationName + QStringLiteral("-06.store"));
         }
     }
-    d = std::make_unique<Context>(path);
-    d->open();
+    m_path = path;
+    reading(path, [&] {
+        if (!path.isEmpty())
+            checkExistingFile(path);
+        d = std::make_unique<Context>(path);
+        d->open();
+    });
 }
 
 DatabaseWorklogPersistence::~DatabaseWorklogPersistence() = default;
 
+DatabaseWorklogPersistence::Context& DatabaseWorklogPersistence::context()
+{
+    if (!d)
+        throw StoreFileError(StoreFileError::Case::movedAway, m_path);
+    return *d;
+}
+
 const QString& DatabaseWorklogPersistence::databasePath() const
 {
-    return d->path;
+    return m_path;
+}
+
+std::optional<QString> DatabaseWorklogPersistence::takeReplacedStoreFile()
+{
+    if (!std::exchange(m_replaced, false))
+        return std::nullopt;
+    return m_path;
 }
 
 std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const
@@ -677,33 +789,42 @@ std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const
 
 void DatabaseWorklogPersistence::checkpoint()
 {
-    if (d->path.isEmpty())
+    if (m_path.isEmpty())
         return;
     // TRUNCATE waits for the whole log to be copied and synced, then empties it; its first
     // column says whether it had to give up on a reader or writer.
-    SQLite::Statement q(d->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    SQLite::Statement q(context().db, "PRAGMA wal_checkpoint(TRUNCATE)");
     if (!q.executeStep() || q.getColumn(0).getInt() != 0)
         throw BackupError::database(l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen."));
 }
 
 std::optional<WorklogSnapshot> DatabaseWorklogPersistence::load()
 {
-    std::vector<StoredTimeBlock> blocks = d->fetchBlocks();
-    WorklogSnapshot s;
-    if (!d->readSettings(s, !blocks.empty()))
-        return std::nullopt;
-    s.days = daysOf(blocks);
-    d->blockRows = rowsById(std::move(blocks));
-    d->laterRows.reset();
-    d->rowsCached = true;
-    return s;
+    Context& c = context();
+    return reading(m_path, [&]() -> std::optional<WorklogSnapshot> {
+        std::vector<StoredTimeBlock> blocks = c.fetchBlocks();
+        WorklogSnapshot s;
+        if (!c.readSettings(s, !blocks.empty()))
+            return std::nullopt;
+        s.days = daysOf(blocks);
+        c.blockRows = rowsById(std::move(blocks));
+        c.laterRows.reset();
+        c.rowsCached = true;
+        return s;
+    });
 }
 
 std::optional<StagedSnapshot> DatabaseWorklogPersistence::loadStaged(const LaterDays& later)
 {
     // An in-memory database has no second connection to read the rest on.
-    if (d->path.isEmpty())
+    if (m_path.isEmpty())
         return WorklogPersistence::loadStaged(later);
+    context();
+    return reading(m_path, [&] { return readStaged(later); });
+}
+
+std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(const LaterDays& later)
+{
 
     // The day column of every row gives the keys.
     const std::vector<DayRow> dayRows = fetchDayRows(d->db);
@@ -754,13 +875,13 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::loadStaged(const Later
     const std::size_t laterCount = dayRows.size() - firstRowIDs.size();
     staged.readLater = [path = d->path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
         WorklogDays days;
-        {
+        reading(path, [&] {
             SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
             db.exec("PRAGMA busy_timeout = 2000");
             std::vector<StoredTimeBlock> read = fetchBlockRowsExcept(db, firstRowIDs, laterCount);
             days = daysOf(read);
             laterRows->rows = rowsById(std::move(read));
-        }
+        });
         laterRows->complete.store(true, std::memory_order_release);
         return days;
     };
@@ -777,7 +898,55 @@ void DatabaseWorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, co
     write(snapshot, &changedDays);
 }
 
+void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapshot)
+{
+    // The old connection's log goes into the file it belongs to, wherever that lies now, and is
+    // emptied: SQLite folds nothing in when it closes a moved file, and a log left at the path
+    // would be read as the new store's own.
+    if (d) {
+        try {
+            SQLite::Statement q(d->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+            q.executeStep();
+        } catch (const SQLite::Exception&) {
+            // The log then stays as it is, and the path is refused below.
+        }
+        d.reset();
+    }
+    try {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw FileSystemError(QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created."));
+        // Only a free path takes the new file: one put there meanwhile is not this store's to
+        // overwrite, nor is a log with content that would be read into it.
+        const QFileInfo log(m_path + QStringLiteral("-wal"));
+        if (log.exists() && (log.size() > 0 || !log.isFile()))
+            throw FileSystemError(log.filePath() + QStringLiteral(": ") + systemErrorText(EEXIST));
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw FileSystemError(m_path + QStringLiteral(": ") + systemErrorText(errno));
+        ::close(fd);
+        auto fresh = std::make_unique<Context>(m_path);
+        fresh->open();
+        d = std::move(fresh);
+    } catch (const std::exception& error) {
+        throw StoreFileError(StoreFileError::Case::movedAway, m_path, describe(error));
+    }
+    // Said after the next save that succeeds, should this one fail.
+    m_replaced = true;
+    synchronize(snapshot, nullptr);
+}
+
 void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
+{
+    // A save into a file that no path names any more would be lost to every later start.
+    if (!d || d->movedAway()) {
+        replaceStoreFile(snapshot);
+        return;
+    }
+    synchronize(snapshot, changedDays);
+}
+
+void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
 {
     try {
         d->cacheRows();

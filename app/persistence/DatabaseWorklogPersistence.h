@@ -36,6 +36,7 @@ public:
     const QString& databasePath() const;
     // The store file's size; its pages are what a save writes into the write-ahead log.
     std::optional<qint64> sizeOnDisk() const override;
+    std::optional<QString> takeReplacedStoreFile() override;
 
     // Copies every committed save out of the write-ahead log into the store file itself and
     // flushes it, so that the file alone holds the work log. Throws BackupError::database when
@@ -44,8 +45,16 @@ public:
 
 private:
     void write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
-
+    void synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
+    std::optional<StagedSnapshot> readStaged(const LaterDays& later);
+    // The open file no longer lies at the path: a new store there takes the whole snapshot.
+    void replaceStoreFile(const WorklogSnapshot& snapshot);
     struct Context;
+    // The open database; none while a file to replace a removed one could not be made.
+    Context& context();
+
+    QString m_path;
+    bool m_replaced = false;
     std::unique_ptr<Context> d;
 };
 

@@ -21,12 +21,12 @@ std::optional<StagedSnapshot> WorklogPersistence::loadStaged(const LaterDays&)
 
 std::optional<WorklogSnapshot> UnavailableWorklogPersistence::load()
 {
-    throw PersistenceFailure::unavailable(m_reason);
+    throw PersistenceFailure::unavailable(m_reason, m_retryCanHelp);
 }
 
 void UnavailableWorklogPersistence::save(const WorklogSnapshot&)
 {
-    throw PersistenceFailure::unavailable(m_reason);
+    throw PersistenceFailure::unavailable(m_reason, m_retryCanHelp);
 }
 
 } // namespace kavel

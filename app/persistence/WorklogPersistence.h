@@ -44,6 +44,9 @@ public:
     // The bytes the stored log takes on a disk: about what a save of the whole log may write
     // again. None where nothing is kept on a disk.
     virtual std::optional<qint64> sizeOnDisk() const { return std::nullopt; }
+    // The path of the store file that the last successful save found removed or moved away and
+    // therefore wrote anew in full; answered once. None from a persistence without a file.
+    virtual std::optional<QString> takeReplacedStoreFile() { return std::nullopt; }
 };
 
 // Keeps the snapshot in memory: demo and practice stores.
@@ -64,13 +67,18 @@ private:
 // Stands in for a database that could not be opened: every call fails with that error's text.
 class UnavailableWorklogPersistence final : public WorklogPersistence {
 public:
-    explicit UnavailableWorklogPersistence(QString reason) : m_reason(std::move(reason)) {}
+    // `retryCanHelp` false: the file it stands in for is one that trying again will not open.
+    explicit UnavailableWorklogPersistence(QString reason, bool retryCanHelp = true)
+        : m_reason(std::move(reason)), m_retryCanHelp(retryCanHelp)
+    {
+    }
     std::optional<WorklogSnapshot> load() override;
     void save(const WorklogSnapshot& snapshot) override;
     const QString& reason() const { return m_reason; }
 
 private:
     QString m_reason;
+    bool m_retryCanHelp = true;
 };
 
 } // namespace kavel

@@ -319,7 +319,7 @@ void BackupManagementView::refreshWarnings()
 {
     setNote(m_scheduledWarning, m_store.scheduledBackupWarning());
     setNote(m_backupWarning, m_store.backupWarning());
-    m_retry->setVisible(m_store.persistenceErrorMessage().has_value());
+    m_retry->setVisible(m_store.persistenceErrorMessage().has_value() && m_store.persistenceRetryOffered());
 }
 
 void BackupManagementView::refreshAutomatic()

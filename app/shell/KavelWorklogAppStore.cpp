@@ -16,22 +16,13 @@
 namespace kavel {
 
 namespace {
-QString failureText(const std::exception& error)
-{
-    if (const auto* backup = dynamic_cast<const BackupError*>(&error))
-        return backup->description();
-    if (const auto* persistence = dynamic_cast<const PersistenceFailure*>(&error))
-        return persistence->description();
-    return QString::fromUtf8(error.what());
-}
-
 std::shared_ptr<WorklogPersistence> openDatabase(const QString& directory)
 {
     try {
         return std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, std::nullopt,
                                                             directory);
     } catch (const std::exception& error) {
-        return std::make_shared<UnavailableWorklogPersistence>(failureText(error));
+        return std::make_shared<UnavailableWorklogPersistence>(describe(error), retryCanHelp(error));
     }
 }
 } // namespace

@@ -130,6 +130,17 @@ void writeBackupFile(const QString& path, const QByteArray& data)
     if (!file.commit())
         throw FileSystemError(file.errorString());
 }
+
+// Another backup of the same second (a second store, a second quit) keeps its own file: the
+// name takes a number after the moment.
+QString unusedBackupPath(const QString& folder, const QString& stem)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(stem + QStringLiteral(".kavelworklog"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = dir.filePath(stem + u'-' + QString::number(n) + QStringLiteral(".kavelworklog"));
+    return path;
+}
 } // namespace
 
 QByteArray WorklogAppDelegate::sessionBackup(const WorklogStore& store) const
@@ -167,14 +178,13 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
             continue;
         }
         // Named for the moment, so that a later one never replaces it.
-        const QString name = QFileInfo(sessionBackupName).completeBaseName() + u'-' +
-                             m_now().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) +
-                             QStringLiteral(".kavelworklog");
+        const QString stem = QFileInfo(sessionBackupName).completeBaseName() + u'-' +
+                             m_now().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
         for (const QString& folder : folders) {
             try {
                 if (!QDir().mkpath(folder))
                     continue;
-                const QString path = QDir(folder).filePath(name);
+                const QString path = unusedBackupPath(folder, stem);
                 writeBackupFile(path, data);
                 written.append(path);
                 break;

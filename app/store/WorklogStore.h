@@ -297,6 +297,9 @@ public:
     const std::optional<ReminderDecision>& reminderNotice() const { return m_reminderNotice; }
     // The session-only banner; also the answer to a refused retry.
     const std::optional<QString>& persistenceErrorMessage() const { return m_persistenceErrorMessage; }
+    // False while the banner's failure is one that trying again cannot mend (another program's
+    // database, a newer version's store): no retry is offered. Changes with the banner's text.
+    bool persistenceRetryOffered() const { return m_persistenceRetryOffered; }
     // The day's backup before a save failed.
     const std::optional<QString>& backupWarning() const { return m_backupWarning; }
     // The last scheduled backup failed.
@@ -1001,6 +1004,7 @@ private:
     std::optional<QString> m_statusMessage;
     std::optional<ReminderDecision> m_reminderNotice;
     std::optional<QString> m_persistenceErrorMessage;
+    bool m_persistenceRetryOffered = true;
     std::optional<QString> m_backupWarning;
     std::optional<QString> m_scheduledBackupWarning;
     std::int64_t m_scheduledBackupRevision = 0;

@@ -115,6 +115,7 @@ void WorklogStore::failLoad(const std::exception& error, Date day)
 {
     assign(m_persistenceWritable, false, Property::persistenceWritable);
     assign(m_initialLoadFailed, true, Property::initialLoadFailed);
+    m_persistenceRetryOffered = retryCanHelp(error);
     assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
     seedInitialContent(day);
     assign(m_failedLoadBaseline, snapshot(), Property::failedLoadBaseline);

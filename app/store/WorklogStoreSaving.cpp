@@ -9,6 +9,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace kavel {
@@ -128,6 +129,7 @@ void WorklogStore::persistNow(bool storeFirst)
         // Session-only: the last saved snapshot stays, so the next successful save writes all since.
         assign(m_persistenceWritable, false, Property::persistenceWritable);
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
+        m_persistenceRetryOffered = true;
         assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
         return;
     }
@@ -138,6 +140,10 @@ void WorklogStore::persistNow(bool storeFirst)
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     if (storeFirst && before)
         saveDailyBackup(*before);
+    if (const std::optional<QString> replaced = m_persistence->takeReplacedStoreFile())
+        setStatusMessage(l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
+                              u"vollständig in einer neuen Datei an ihrer Stelle: %@",
+                              {QDir::toNativeSeparators(*replaced)}));
 }
 
 void WorklogStore::saveDailyBackup()
@@ -199,6 +205,7 @@ void WorklogStore::retryPersistence()
         try {
             stored = m_persistence->load();
         } catch (const std::exception& error) {
+            m_persistenceRetryOffered = retryCanHelp(error);
             assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
             return;
         }

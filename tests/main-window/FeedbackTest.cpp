@@ -81,6 +81,23 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
 }
 
+// A store that trying again cannot open (another program's database, a newer version's store)
+// shows its banner without the retry; any other failed load keeps it.
+TEST_F(FeedbackTest, OnlyAFailureThatARetryCanMendOffersTheRetry)
+{
+    for (const bool lasting : {true, false}) {
+        SCOPED_TRACE(lasting);
+        view.reset();
+        fixture.persistence->loadFailure = QStringLiteral("refused");
+        fixture.persistence->loadFailureLasting = lasting;
+        store = fixture.make();
+        open();
+        ASSERT_TRUE(showing(QStringLiteral("persistenceErrorBanner")));
+        EXPECT_TRUE(showing(QStringLiteral("persistenceBackup")));
+        EXPECT_EQ(showing(QStringLiteral("persistenceRetry")), !lasting);
+    }
+}
+
 TEST_F(FeedbackTest, TheReminderBannerFollowsTheSettingsAndCallsTheService)
 {
     OpenSlot slot;

@@ -215,13 +215,15 @@ TEST_F(DatabaseMigrationTest, APointerThatIsNoRegularFileIsRefusedWithoutWaiting
         QFile::remove(pointer());
         QDir(pointer()).removeRecursively();
         make();
-        std::atomic<int> outcome = 0; // 0 running, 1 refused, 2 returned a store
+        std::atomic<int> outcome = 0; // 0 running, 1 refused as no regular file, 2 returned a store, 3 other
         std::thread preparing([&] {
             try {
                 DatabaseMigration::prepare(folder());
                 outcome = 2;
+            } catch (const StoreFileError& e) {
+                outcome = e.kase() == StoreFileError::Case::pointerNotRegularFile && e.path() == pointer() ? 1 : 3;
             } catch (const std::exception&) {
-                outcome = 1;
+                outcome = 3;
             }
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return outcome != 0; }, 10000));

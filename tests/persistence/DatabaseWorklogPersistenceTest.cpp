@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace kavel {
@@ -34,6 +35,21 @@ protected:
     }
     // What a fresh start of the application would load from the file.
     std::optional<WorklogSnapshot> loadFresh() { return open()->load(); }
+
+    // Opening the file is refused as `refusal`, in words that name the file.
+    void expectRefusal(StoreFileError::Case refusal)
+    {
+        try {
+            open();
+            ADD_FAILURE() << "opened";
+        } catch (const StoreFileError& e) {
+            EXPECT_EQ(int(e.kase()), int(refusal));
+            EXPECT_EQ(e.path(), path());
+            EXPECT_TRUE(describe(e).contains(path()));
+            EXPECT_EQ(retryCanHelp(e), refusal != StoreFileError::Case::foreignDatabase &&
+                                           refusal != StoreFileError::Case::newerSchema);
+        }
+    }
 
     QTemporaryDir m_dir;
 };
@@ -673,16 +689,18 @@ TEST_F(DatabasePersistence, AForeignFileIsRefusedUntouched)
     const QByteArray newer = sqliteFile(QStringLiteral("newer.db"), "PRAGMA user_version = 20000;");
     const QByteArray newerWithTables =
         sqliteFile(QStringLiteral("newer-tables.db"), "CREATE TABLE StoredTimeBlock(id BLOB); PRAGMA user_version = 20000;");
+    using Refusal = StoreFileError::Case;
     const struct {
         const char* name;
         QByteArray content;
+        Refusal refusal;
     } cases[] = {
-        {"random bytes", QByteArray("\x13\x8f\xa0\x00\x42\xfe\x07\x99", 8).repeated(512)},
-        {"truncated database", foreign.left(1024)},
-        {"header only", foreign.left(100)},
-        {"foreign schema", foreign},
-        {"newer version", newer},
-        {"newer version with tables", newerWithTables},
+        {"random bytes", QByteArray("\x13\x8f\xa0\x00\x42\xfe\x07\x99", 8).repeated(512), Refusal::notADatabase},
+        {"truncated database", foreign.left(1024), Refusal::damaged},
+        {"header only", foreign.left(100), Refusal::damaged},
+        {"foreign schema", foreign, Refusal::foreignDatabase},
+        {"newer version", newer, Refusal::foreignDatabase},
+        {"newer version with tables", newerWithTables, Refusal::newerSchema},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -693,7 +711,7 @@ TEST_F(DatabasePersistence, AForeignFileIsRefusedUntouched)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
-        EXPECT_ANY_THROW(open());
+        expectRefusal(c.refusal);
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.content);
@@ -702,11 +720,190 @@ TEST_F(DatabasePersistence, AForeignFileIsRefusedUntouched)
         EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-journal")));
     }
 
+    // Damage behind an intact first page shows when the rows are read.
+    QFile::remove(path());
+    open()->save(tableOnly());
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4096 * 2);
+        f.seek(4096);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    try {
+        open()->load();
+        ADD_FAILURE() << "loaded";
+    } catch (const StoreFileError& e) {
+        EXPECT_EQ(e.kase(), StoreFileError::Case::damaged);
+        EXPECT_TRUE(describe(e).contains(path()));
+        EXPECT_TRUE(describe(e).contains(QStringLiteral("malformed")));
+    }
+
+    // Nothing but a regular file is taken for a store.
+    QFile::remove(path());
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("test.store")));
+    expectRefusal(StoreFileError::Case::notRegularFile);
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("test.store")));
+
     // The program's own store and a new file still get their write-ahead log.
     QFile::remove(path());
     open()->save(tableOnly());
     EXPECT_EQ(RawDatabase(path()).column("PRAGMA journal_mode"), QStringList{QStringLiteral("wal")});
     EXPECT_EQ(loadFresh(), tableOnly());
+}
+
+// Another program's database whose write-ahead log was left behind is refused without folding
+// the log into it: the file, its log and the log's index stay byte for byte.
+TEST_F(DatabasePersistence, ADatabaseInWriteAheadModeThatIsNotOursKeepsItsFileAndLog)
+{
+    const struct {
+        const char* name;
+        std::string schema;
+        std::string lastRows;
+        StoreFileError::Case refusal;
+    } cases[] = {
+        {"another program's", "CREATE TABLE notes(body TEXT);", "INSERT INTO notes VALUES ('fremd');",
+         StoreFileError::Case::foreignDatabase},
+        {"a newer version's", "CREATE TABLE StoredTimeBlock(id BLOB); PRAGMA user_version = 20000;",
+         "INSERT INTO StoredTimeBlock VALUES (x'01');", StoreFileError::Case::newerSchema},
+    };
+    const QStringList files{path(), path() + QStringLiteral("-wal"), path() + QStringLiteral("-shm")};
+    const auto contents = [&files] {
+        QList<QByteArray> all;
+        for (const QString& file : files) {
+            QFile f(file);
+            all.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        return all;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : files)
+            QFile::remove(file);
+        {
+            RawDatabase raw(path());
+            raw.exec("PRAGMA journal_mode = WAL;");
+            raw.exec(c.schema);
+            // The tables reach the file; the last rows stay in the log.
+            raw.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+            raw.exec(c.lastRows);
+            raw.keepLogOnClose();
+        }
+        const QList<QByteArray> before = contents();
+        for (const QByteArray& content : before)
+            ASSERT_FALSE(content.isEmpty());
+        expectRefusal(c.refusal);
+        EXPECT_EQ(contents(), before);
+    }
+}
+
+// The store file removed, renamed or moved away with its folder between two saves: the second
+// save finds the path no longer naming the open file, writes the whole log into a new file there
+// and says so once; a fresh start at the path reads every entry, and saves go on into the new file.
+TEST_F(DatabasePersistence, ASaveAfterTheFileWasRemovedOrMovedAwayWritesTheWholeLogAtThePath)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    const QStringList sideFiles{QStringLiteral(""), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    const auto renameAll = [&](const QString& to) {
+        for (const QString& side : sideFiles)
+            QFile::rename(store + side, to + side);
+    };
+    const QString renamed = QDir(folder).filePath(QStringLiteral("Alt.store"));
+    const QString movedFolder = m_dir.filePath(QStringLiteral("Verschoben"));
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        // Where the old file went, which then holds the log as it was.
+        QString oldFile;
+    } cases[] = {
+        {"removed with its side files", [&] { for (const QString& side : sideFiles) QFile::remove(store + side); }, {}},
+        {"only the file removed", [&] { QFile::remove(store); }, {}},
+        {"renamed", [&] { QFile::rename(store, renamed); }, renamed},
+        {"renamed with its side files", [&] { renameAll(renamed); }, renamed},
+        {"its folder moved", [&] { QDir().rename(folder, movedFolder); },
+         QDir(movedFolder).filePath(QStringLiteral("KavelWorklog-06.store"))},
+    };
+    const auto fresh = [](const QString& file) {
+        return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, file).load();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir(movedFolder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+        const WorklogSnapshot first = tableOnly();
+        p.save(first);
+        EXPECT_FALSE(p.takeReplacedStoreFile());
+
+        c.move();
+        ASSERT_FALSE(QFileInfo::exists(store));
+        WorklogSnapshot second = first;
+        second.days[day3] = {makeBlock(7, 600, 660)};
+        p.saveChanges(second, {day3});
+        EXPECT_EQ(p.takeReplacedStoreFile(), store);
+        EXPECT_FALSE(p.takeReplacedStoreFile());
+        EXPECT_EQ(fresh(store), second);
+        if (!c.oldFile.isEmpty()) {
+            EXPECT_EQ(fresh(c.oldFile), first);
+        }
+
+        second.days[day3].push_back(makeBlock(8, 700, 760));
+        p.saveChanges(second, {day3});
+        EXPECT_FALSE(p.takeReplacedStoreFile());
+        EXPECT_EQ(fresh(store), second);
+    }
+}
+
+// Where no new file can take the path, the save fails as any failed save does and leaves what
+// stands there alone; once the path is free, the next save writes the whole log there.
+TEST_F(DatabasePersistence, AMovedAwayFileThatCannotBeReplacedFailsTheSaveUntilThePathIsFree)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+    p.save(tableOnly());
+    WorklogSnapshot later = tableOnly();
+    later.days[day3] = {makeBlock(7, 600, 660)};
+
+    const auto expectMovedAway = [&] {
+        try {
+            p.save(later);
+            ADD_FAILURE() << "saved";
+        } catch (const StoreFileError& e) {
+            EXPECT_EQ(e.kase(), StoreFileError::Case::movedAway);
+            EXPECT_TRUE(describe(e).contains(store));
+        }
+        EXPECT_FALSE(p.takeReplacedStoreFile());
+    };
+    // A file stands where the folder was.
+    ASSERT_TRUE(QDir().rename(folder, m_dir.filePath(QStringLiteral("Verschoben"))));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    expectMovedAway();
+    ASSERT_TRUE(QFile::remove(folder));
+    // Another file was put at the path meanwhile.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile other(store);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("fremd");
+    }
+    expectMovedAway();
+    {
+        QFile other(store);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+        EXPECT_EQ(other.readAll(), QByteArray("fremd"));
+    }
+    ASSERT_TRUE(QFile::remove(store));
+
+    p.save(later);
+    EXPECT_EQ(p.takeReplacedStoreFile(), store);
+    EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
 }
 
 } // namespace

@@ -186,6 +186,8 @@ public:
         sqlite3_busy_timeout(m_db, 2000);
     }
     ~RawDatabase() { sqlite3_close(m_db); }
+    // Closing then leaves a write-ahead log and its index beside the file, as a killed program does.
+    void keepLogOnClose() { sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;
 

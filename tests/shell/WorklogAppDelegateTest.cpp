@@ -238,4 +238,26 @@ TEST_F(QuitFixture, AQuitWithoutDialogsKeepsWhatCannotBeSavedAsASessionBackup)
     EXPECT_FALSE(QFileInfo::exists(later));
 }
 
+// Two quits in the same second (or two stores in one quit) each keep their own backup file.
+TEST_F(QuitFixture, ExitBackupsOfTheSameSecondKeepTheirOwnFiles)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Sicherungen"));
+    breakSaving();
+    const QStringList first = delegate->keepUnsavedForExit({folder});
+    const WorklogSnapshot firstState = store->snapshot();
+    addBlock(10);
+    const QStringList second = delegate->keepUnsavedForExit({folder});
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NE(first.front(), second.front());
+    const auto stored = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return BackupService::decode(file.readAll()).snapshot;
+    };
+    EXPECT_EQ(stored(first.front()), firstState);
+    EXPECT_EQ(stored(second.front()), store->snapshot());
+}
+
 } // namespace KAVEL_TEST_SCOPE

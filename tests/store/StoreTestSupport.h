@@ -117,7 +117,7 @@ public:
     {
         ++loads;
         if (loadFailure)
-            throw PersistenceFailure::unavailable(*loadFailure);
+            throw PersistenceFailure::unavailable(*loadFailure, !loadFailureLasting);
         return stored;
     }
     void save(const WorklogSnapshot& snapshot) override
@@ -134,6 +134,8 @@ public:
     std::vector<WorklogSnapshot> saved;
     int loads = 0;
     std::optional<QString> loadFailure;
+    // The load fails in a way that trying again cannot mend.
+    bool loadFailureLasting = false;
     std::optional<QString> saveFailure;
 };
 

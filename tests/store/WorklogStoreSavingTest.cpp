@@ -7,7 +7,11 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -290,6 +294,77 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
         EXPECT_NE(store->snapshot(), before);
         EXPECT_EQ(stored(), store->snapshot());
     }
+}
+
+// The store file removed, renamed or moved away with its folder while the store runs: the next
+// save writes the whole log into a new file at the path and the banner says why; the next start
+// shows every entry. Where no file can be made there, the store goes on for the session only.
+TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStartShowsEveryEntry)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("KavelWorklog"));
+    const QString path = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    const QString elsewhere = dir.filePath(QStringLiteral("anderswo"));
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"removed",
+         [&] {
+             for (const char* side : {"", "-wal", "-shm"})
+                 QFile::remove(path + QLatin1String(side));
+         }},
+        {"renamed", [&] { QFile::rename(path, path + QStringLiteral(".alt")); }},
+        {"folder moved", [&] { QDir().rename(folder, elsewhere); }},
+    };
+    StoreFixture f;
+    const auto start = [&] {
+        return std::make_unique<WorklogStore>(
+            at(today, 10), Calendar(berlin), f.calendarService,
+            std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+            WorklogInitialContent::empty, false, true, f.backup, &f.defaults, f.environment());
+    };
+    const QString replaced = l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
+                                  u"vollständig in einer neuen Datei an ihrer Stelle: %@",
+                                  {path});
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        QDir(folder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            auto store = start();
+            addBlock(*store, 1);
+            store->flushPersistence();
+            EXPECT_FALSE(store->statusMessage());
+            move();
+            addBlock(*store, 2);
+            store->flushPersistence();
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_EQ(store->statusMessage(), replaced);
+        }
+        auto next = start();
+        EXPECT_TRUE(next->loadedExistingData());
+        EXPECT_EQ(next->blocks(at(today, 10)).size(), 2u);
+    }
+
+    // A file where the folder was: no new store can be made, and the save fails as any does.
+    auto store = start();
+    QDir().rename(folder, elsewhere + QStringLiteral("-2"));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    addBlock(*store, 3);
+    store->flushPersistence();
+    ASSERT_TRUE(store->persistenceErrorMessage());
+    EXPECT_TRUE(store->persistenceErrorMessage()->startsWith(failureMessage(
+        l10n(u"Die Datei %@ wurde entfernt oder verschoben, und an ihrer Stelle ließ sich keine neue anlegen.", {path}))));
+    EXPECT_TRUE(store->persistenceRetryOffered());
+    // Once the path can take a file, trying again writes everything there.
+    ASSERT_TRUE(QFile::remove(folder));
+    store->retryPersistence();
+    EXPECT_FALSE(store->persistenceErrorMessage());
+    EXPECT_EQ(store->statusMessage(), replaced);
+    store.reset();
+    EXPECT_EQ(start()->blocks(at(today, 10)).size(), 3u);
 }
 
 TEST(WorklogStoreSaving, TheSnapshotLeavesEmptyOptionalPartsOut)
