@@ -3,6 +3,7 @@
 #include "persistence/ApplicationPaths.h"
 #include "persistence/BackupError.h"
 #include "persistence/DatabaseMigration.h"
+#include "persistence/PrivateFiles.h"
 #include "persistence/StoredModels.h"
 #include "persistence/StoredSnapshotMetadata.h"
 #include "foundation/core/Json.h"
@@ -249,6 +250,10 @@ void DatabaseWorklogPersistence::Context::open()
                                                   QStringLiteral(" has an unknown schema."));
     }
     if (!path.isEmpty()) {
+        // A store from before the data folder was private is made so, with the journal files
+        // that take its rights.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            PrivateFiles::restrict(path + QLatin1StringView(suffix));
         // A write-ahead log keeps every committed save when the process is killed mid-write.
         db.exec("PRAGMA journal_mode = WAL");
         db.exec("PRAGMA synchronous = NORMAL");
@@ -652,9 +657,11 @@ DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurat
         else if (configurationName == QStringLiteral("KavelWorklog"))
             path = DatabaseMigration::prepare(support);
         else {
-            QDir().mkpath(support);
+            (void)PrivateFiles::makeFolder(support);
             path = QDir(support).filePath(configurationName + QStringLiteral("-06.store"));
         }
+        // Its write-ahead log and index take the store file's rights.
+        PrivateFiles::createFile(path);
     }
     d = std::make_unique<Context>(path);
     d->open();

@@ -3,6 +3,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "store/StoreTestSupport.h"
+#include "support/ScopedUmask.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -236,6 +237,25 @@ TEST_F(QuitFixture, AQuitWithoutDialogsKeepsWhatCannotBeSavedAsASessionBackup)
     EXPECT_TRUE(delegate->keepUnsavedForExit({later}).isEmpty());
     EXPECT_EQ(storedBlocks(), 2u);
     EXPECT_FALSE(QFileInfo::exists(later));
+}
+
+// A session backup the program keeps by itself holds the whole log and is its user's alone; one
+// the user exports is an ordinary file.
+TEST_F(QuitFixture, ABackupKeptAtExitIsTheUsersAloneAndAnExportedOneAnOrdinaryFile)
+{
+    const ScopedUmask umask(022);
+    QTemporaryDir dir;
+    breakSaving();
+    delegate->flushForExit();
+    const QStringList kept = delegate->keepUnsavedForExit({dir.path()});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFile::permissions(kept.front()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    backupFile = dir.filePath(QStringLiteral("session.kavelworklog"));
+    choices = {UnsavedExitChoice::exportBackup};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+    EXPECT_TRUE(QFile::permissions(*backupFile).testFlag(QFileDevice::ReadOther));
 }
 
 } // namespace KAVEL_TEST_SCOPE
