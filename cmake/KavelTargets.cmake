@@ -201,10 +201,25 @@ function(kavel_include_views)
 endfunction()
 
 # The program's modules: shared libraries of ours that the program opens on first use (see
-# foundation/core/ProgramModule), built into <build>/lib/kavelworklog and installed into
-# lib/kavelworklog beside the runtimes they load, which they find through their own run path.
-set(KAVEL_MODULE_BUILD_DIR ${PROJECT_BINARY_DIR}/lib/kavelworklog)
+# foundation/core/ProgramModule), installed into lib/kavelworklog beside the runtimes they load,
+# which they find through their own run path. The program opens them only from lib/kavelworklog
+# beside its own folder, so the build tree lays that folder out as the installation does: beside
+# app/shell, with the modules, the recognizer process and links to the runtimes in it. The run
+# paths are the installation's ($ORIGIN-relative) in the build tree too: a build-tree run path is
+# padded with empty entries, which the loader reads as the current folder.
+set(KAVEL_MODULE_BUILD_DIR ${PROJECT_BINARY_DIR}/app/lib/kavelworklog)
 set(KAVEL_MODULE_INSTALL_DIR lib/kavelworklog)
+
+# kavel_module_folder_links(<files>...): the build tree's module folder links to each runtime file
+# that the installation copies into lib/kavelworklog.
+function(kavel_module_folder_links)
+    file(MAKE_DIRECTORY ${KAVEL_MODULE_BUILD_DIR})
+    foreach(file IN LISTS ARGN)
+        get_filename_component(name ${file} NAME)
+        file(REMOVE ${KAVEL_MODULE_BUILD_DIR}/${name})
+        file(CREATE_LINK ${file} ${KAVEL_MODULE_BUILD_DIR}/${name} SYMBOLIC)
+    endforeach()
+endfunction()
 
 # kavel_module(<name> SOURCES <files>... LIBS <libs>...): the module lib<name>.so. The static
 # libraries it links go into it in part (what it uses), so they are built position-independent.
@@ -220,6 +235,7 @@ function(kavel_module name)
         PREFIX lib
         LIBRARY_OUTPUT_DIRECTORY ${KAVEL_MODULE_BUILD_DIR}
         INSTALL_RPATH "$ORIGIN"
+        BUILD_WITH_INSTALL_RPATH ON
         CXX_VISIBILITY_PRESET hidden)
     kavel_strict(${name})
     install(TARGETS ${name} LIBRARY DESTINATION ${KAVEL_MODULE_INSTALL_DIR})

@@ -10,8 +10,9 @@ if(NOT EXISTS ${KAVEL_SPEECH_RUNTIME_DIR}/.complete)
 endif()
 set(KAVEL_SPEECH_RUNTIME_LIB ${KAVEL_SPEECH_RUNTIME_DIR}/lib)
 set(KAVEL_SPEECH_RUNTIME_INSTALL_DIR lib/kavelworklog)
-install(FILES ${KAVEL_SPEECH_RUNTIME_LIB}/libsherpa-onnx-c-api.so ${KAVEL_SPEECH_RUNTIME_LIB}/libonnxruntime.so
-    DESTINATION ${KAVEL_SPEECH_RUNTIME_INSTALL_DIR})
+set(kavel_speech_runtime_files ${KAVEL_SPEECH_RUNTIME_LIB}/libsherpa-onnx-c-api.so ${KAVEL_SPEECH_RUNTIME_LIB}/libonnxruntime.so)
+install(FILES ${kavel_speech_runtime_files} DESTINATION ${KAVEL_SPEECH_RUNTIME_INSTALL_DIR})
+kavel_module_folder_links(${kavel_speech_runtime_files})
 include(GNUInstallDirs)
 install(FILES ${KAVEL_SPEECH_RUNTIME_DIR}/package.json DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kavelworklog
     RENAME sherpa-onnx.package.json)

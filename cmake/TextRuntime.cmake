@@ -32,6 +32,7 @@ set(KAVEL_TEXT_RUNTIME_INSTALL_DIR lib/kavelworklog)
 set(KAVEL_TEXT_RUNTIME_RPATH "$ORIGIN/../${KAVEL_TEXT_RUNTIME_INSTALL_DIR}")
 file(GLOB kavel_text_runtime_files ${KAVEL_TEXT_RUNTIME_LIB}/*.so)
 install(FILES ${kavel_text_runtime_files} DESTINATION ${KAVEL_TEXT_RUNTIME_INSTALL_DIR})
+kavel_module_folder_links(${kavel_text_runtime_files})
 # Its licence travels with the libraries.
 include(GNUInstallDirs)
 install(FILES ${KAVEL_TEXT_RUNTIME_DIR}/source/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kavelworklog

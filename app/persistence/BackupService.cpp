@@ -2,6 +2,7 @@
 
 #include "persistence/BackupError.h"
 #include "persistence/FileSync.h"
+#include "persistence/PrivateFiles.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
@@ -28,7 +29,7 @@ const QString scheduledPrefix = QStringLiteral("Zeitplan-");
 
 void makeDirectory(const QString& directory)
 {
-    if (!QDir().mkpath(directory))
+    if (PrivateFiles::makeFolder(directory))
         throw FileSystemError(QStringLiteral("The folder ") + directory + QStringLiteral(" could not be created."));
 }
 
@@ -172,7 +173,7 @@ void BackupService::write(const BackupDocument& document, const QString& fileNam
 void BackupService::write(const QByteArray& data, const QString& fileName)
 {
     QSaveFile file(QDir(m_directory).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file))
         throw FileSystemError(file.errorString());
     FileSync::writeAll(file, data);
     if (!file.commit())

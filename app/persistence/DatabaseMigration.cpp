@@ -3,6 +3,7 @@
 #include "persistence/BackupError.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
+#include "persistence/PrivateFiles.h"
 #include "persistence/WorklogSnapshot.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -28,7 +29,7 @@ namespace {
 
 void makePath(const QString& directory)
 {
-    if (!QDir().mkpath(directory))
+    if (PrivateFiles::makeFolder(directory))
         throw FileSystemError(QStringLiteral("The folder ") + directory + QStringLiteral(" could not be created."));
 }
 
@@ -76,7 +77,7 @@ void copyFileIntoPlace(const QString& from, const QString& to)
     if (!source.open(QIODevice::ReadOnly))
         throw FileSystemError(source.errorString());
     QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(target))
         throw FileSystemError(target.errorString());
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 20);
@@ -147,6 +148,7 @@ void copyDatabase(const QString& from, const QString& to)
         throw BackupError::database(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar."));
     }
     sqlite3* destination = nullptr;
+    PrivateFiles::createFile(to);
     if (sqlite3_open(QFile::encodeName(to).constData(), &destination) != SQLITE_OK) {
         if (destination)
             sqlite3_close(destination);
@@ -187,7 +189,7 @@ std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, con
     FileSync::syncFolder(directory);
 
     QSaveFile pointer(dir.filePath(pointerFileName));
-    if (!pointer.open(QIODevice::WriteOnly))
+    if (!pointer.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(pointer))
         throw FileSystemError(pointer.errorString());
     const QByteArray bytes = name.toUtf8();
     if (pointer.write(bytes) != bytes.size())

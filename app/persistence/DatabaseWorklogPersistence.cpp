@@ -3,6 +3,7 @@
 #include "persistence/ApplicationPaths.h"
 #include "persistence/BackupError.h"
 #include "persistence/DatabaseMigration.h"
+#include "persistence/PrivateFiles.h"
 #include "persistence/StoredModels.h"
 #include "persistence/StoredSnapshotMetadata.h"
 #include "foundation/core/Json.h"
@@ -325,6 +326,10 @@ void DatabaseWorklogPersistence::Context::open()
     }
     sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     if (!path.isEmpty()) {
+        // A store from before the data folder was private is made so, with the journal files
+        // that take its rights.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            PrivateFiles::restrict(path + QLatin1StringView(suffix));
         // A write-ahead log keeps every committed save when the process is killed mid-write.
         db.exec("PRAGMA journal_mode = WAL");
         db.exec("PRAGMA synchronous = NORMAL");
@@ -746,9 +751,11 @@ DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurat
         else if (configurationName == QStringLiteral("KavelWorklog"))
             path = DatabaseMigration::prepare(support);
         else {
-            QDir().mkpath(support);
+            (void)PrivateFiles::makeFolder(support);
             path = QDir(support).filePath(configurationName + QStringLiteral("-06.store"));
         }
+        // Its write-ahead log and index take the store file's rights.
+        PrivateFiles::createFile(path);
     }
     m_path = path;
     reading(path, [&] {

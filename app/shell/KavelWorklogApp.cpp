@@ -21,6 +21,7 @@
 #include "menubar/LaunchAwareMenuLabel.h"
 #include "menubar/MenuBarPanel.h"
 #include "persistence/ApplicationPaths.h"
+#include "persistence/PrivateFiles.h"
 #include "shell/AboutWindowController.h"
 #include "shell/DemoWindowController.h"
 #include "shell/LaunchAtLoginController.h"
@@ -284,9 +285,9 @@ void KavelWorklogApp::keepUnsavedForExit()
 {
     // The backup folder first, where the data pane lists it; the documents folder when the
     // data folder's disk is what fails.
-    const QStringList written = m_appDelegate->keepUnsavedForExit(
-        {QDir(m_options.dataDirectory).filePath(QStringLiteral("KavelWorklog-Sicherungen")),
-         FileDialogChooser::documentsFolder()});
+    const QString backups = QDir(m_options.dataDirectory).filePath(QStringLiteral("KavelWorklog-Sicherungen"));
+    (void)PrivateFiles::makeFolder(backups);
+    const QStringList written = m_appDelegate->keepUnsavedForExit({backups, FileDialogChooser::documentsFolder()});
     if (!written.isEmpty())
         defaults().setStringArray(exitBackupsKey, written);
 }

@@ -1,5 +1,6 @@
 #include "shell/LaunchAtLoginController.h"
 
+#include "foundation/l10n/AppLocalization.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <QCoreApplication>
@@ -22,16 +23,24 @@ QString defaultFolder()
         .filePath(QStringLiteral("autostart"));
 }
 
-// Exec= quoting of the desktop-entry format: the path in double quotes, with ", `, $ and \ escaped.
-QString quotedExec(const QString& path)
+// The program's path as the whole value of an Exec= key, quoted as one argument: inside the double
+// quotes a backslash goes before each ", `, $ and backslash, and % is doubled, since a lone one
+// starts a field code. The escapes of a string value come on top, so every backslash is then
+// written twice. A value holds no control character, a line break least of all: nullopt.
+std::optional<QString> execValue(const QString& path)
 {
-    QString escaped;
+    QString quoted;
     for (QChar c : path) {
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            escaped += u'\\';
-        escaped += c;
+            quoted += u'\\';
+        else if (c == u'%')
+            quoted += u'%';
+        quoted += c;
     }
-    return u'"' + escaped + u'"';
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + quoted + u'"';
 }
 } // namespace
 
@@ -91,6 +100,11 @@ void LaunchAtLoginController::refreshStatus()
 
 void LaunchAtLoginController::writeEntry() const
 {
+    const std::optional<QString> exec = execValue(m_executable);
+    if (!exec)
+        throw std::runtime_error(
+            l10n(u"Der Pfad der App enthält einen Zeilenumbruch oder ein Steuerzeichen; ein Autostart-Eintrag kann ihn nicht aufrufen.")
+                .toStdString());
     if (!QDir().mkpath(m_folder))
         throw std::runtime_error(QStringLiteral("%1: cannot create the folder").arg(m_folder).toStdString());
     QSaveFile file(entryPath());
@@ -98,7 +112,7 @@ void LaunchAtLoginController::writeEntry() const
         throw std::runtime_error(file.errorString().toStdString());
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=KavelWorklog\nExec=%1\n"
                                         "Icon=kavelworklog\nTerminal=false\nX-GNOME-Autostart-enabled=true\n")
-                             .arg(quotedExec(m_executable));
+                             .arg(*exec);
     file.write(text.toUtf8());
     if (!file.commit())
         throw std::runtime_error(file.errorString().toStdString());

@@ -2,13 +2,12 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/SystemErrorText.h"
+#include "persistence/PrivateFiles.h"
 #include "shell/InstanceFileLock.h"
 #include "shell/ReopenChannel.h"
 
 #include <QDir>
-#include <QFile>
 
-#include <filesystem>
 #include <system_error>
 
 namespace kavel {
@@ -38,9 +37,9 @@ int fail(const SingleInstanceGate::FailureAlert& alert, const QString& folder, i
 std::optional<int> SingleInstanceGate::enforce(const QString& folder, ReopenChannel& channel, const FailureAlert& alert,
                                                LaunchRequest request, const QString& token)
 {
-    // The file system's own answer, not QDir's yes or no: the alert names the cause.
-    std::error_code created;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), created);
+    // The file system's own answer, not QDir's yes or no: the alert names the cause. The data folder
+    // is its user's alone, and one left open to others by an earlier version is narrowed now.
+    const std::error_code created = PrivateFiles::makeFolder(folder);
     if (created)
         return fail(alert, folder, created.value());
     std::unique_ptr<InstanceFileLock> lock;

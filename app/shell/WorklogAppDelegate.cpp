@@ -6,6 +6,7 @@
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 #include "persistence/FileSync.h"
+#include "persistence/PrivateFiles.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/TimerScheduler.h"
@@ -120,11 +121,12 @@ bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
 }
 
 namespace {
-// Throws FileSystemError; a write that stops short is an error, not a shorter file.
-void writeBackupFile(const QString& path, const QByteArray& data)
+// Throws FileSystemError; a write that stops short is an error, not a shorter file. A backup the
+// program keeps by itself is its user's alone; one the user saves has the ordinary rights.
+void writeBackupFile(const QString& path, const QByteArray& data, bool ownerOnly)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || (ownerOnly && !PrivateFiles::restrict(file)))
         throw FileSystemError(file.errorString());
     FileSync::writeAll(file, data);
     if (!file.commit())
@@ -157,7 +159,7 @@ bool WorklogAppDelegate::exportSessionBackup(WorklogStore& store)
         m_presenter.chooseBackupFile ? m_presenter.chooseBackupFile(sessionBackupName) : std::nullopt;
     if (!path)
         return false;
-    writeBackupFile(*path, data);
+    writeBackupFile(*path, data, false);
     return true;
 }
 
@@ -185,7 +187,7 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
                 if (!QDir().mkpath(folder))
                     continue;
                 const QString path = unusedBackupPath(folder, stem);
-                writeBackupFile(path, data);
+                writeBackupFile(path, data, true);
                 written.append(path);
                 break;
             } catch (const std::exception&) {

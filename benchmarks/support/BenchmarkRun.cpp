@@ -13,6 +13,8 @@ namespace kavel {
 
 int runBenchmarks(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("KAVELWORKLOG_MODULE_DIR"))
+        qputenv("KAVELWORKLOG_MODULE_DIR", KAVEL_BENCH_MODULE_DIR);
     Defaults::installStandard(std::make_unique<MemoryDefaults>());
     AppLocalization::installShared(std::make_unique<AppLocalization>(nullptr, QStringList{}, true));
     benchmark::Initialize(&argc, argv);

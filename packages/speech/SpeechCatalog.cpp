@@ -1,5 +1,6 @@
 #include "speech/SpeechCatalog.h"
 
+#include "text-ai/ModelPathNames.h"
 #include "foundation/core/Json.h"
 
 #include <QDir>
@@ -20,7 +21,14 @@ SpeechCatalog SpeechCatalog::read(const QString& folder)
         QFile file(QDir(folder).filePath(catalogueResourceName(variant) + QStringLiteral(".json")));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        catalog.m_entries.emplace(variant, speech::ModelDescriptor::decode(file.readAll()));
+        try {
+            speech::ModelDescriptor descriptor = speech::ModelDescriptor::decode(file.readAll());
+            checkModelPathNames(descriptor.repository, descriptor.revision, descriptor.files);
+            catalog.m_entries.emplace(variant, std::move(descriptor));
+        } catch (const json::JsonFormatError& error) {
+            // The whole catalogue is refused, with the file that made it fail.
+            json::fail(file.fileName() + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        }
     }
     return catalog;
 }

@@ -21,7 +21,9 @@ public:
     // Read once per process, on first use, from any thread.
     static const SpeechCatalog& shared();
     // The variants whose file lies in `folder`. Each decoded descriptor is kept for its variant,
-    // whatever its own "variant" says. Throws json::JsonFormatError for a file that does not decode.
+    // whatever its own "variant" says. Throws json::JsonFormatError, naming the file, for one that
+    // does not decode or whose repository, revision or file paths are not plain names
+    // (checkModelPathNames).
     static SpeechCatalog read(const QString& folder);
     // The resource folder, or the environment's folder.
     static QString defaultFolder();

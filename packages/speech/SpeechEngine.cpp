@@ -4,8 +4,8 @@
 #include "speech/SpeechWorkerProcess.h"
 #include "speech/WaveFile.h"
 #include "text-ai/FutureJob.h"
+#include "foundation/core/ProgramModule.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -29,11 +29,6 @@ constexpr double longestSeconds = 121.0;
 
 const QString workerName = QStringLiteral("kavelworklog-speech");
 const QString runtimeName = QStringLiteral("libsherpa-onnx-c-api.so");
-
-QString installedFolder()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/kavelworklog"));
-}
 
 QJsonObject parsed(const QByteArray& answer)
 {
@@ -197,18 +192,12 @@ int SpeechEngine::defaultThreads()
 
 QString SpeechEngine::defaultWorker()
 {
-    const QString installed = QDir(installedFolder()).filePath(workerName);
-    if (QFileInfo(installed).isExecutable())
-        return installed;
-    return QStringLiteral(KAVEL_SPEECH_BUILD_WORKER);
+    return QDir(ProgramModule::folder()).filePath(workerName);
 }
 
 QString SpeechEngine::defaultRuntimeLibrary()
 {
-    const QString installed = QDir(installedFolder()).filePath(runtimeName);
-    if (QFileInfo::exists(installed))
-        return installed;
-    return QDir(QStringLiteral(KAVEL_SPEECH_BUILD_RUNTIME)).filePath(runtimeName);
+    return QDir(ProgramModule::folder()).filePath(runtimeName);
 }
 
 SpeechEngine::ModelFiles SpeechEngine::modelFiles(const QString& folder)

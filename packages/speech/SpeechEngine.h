@@ -62,7 +62,7 @@ public:
 
     // Half the processors, at least 1 and at most 4.
     static int defaultThreads();
-    // Beside the installed program, else the build's.
+    // In the program's own library folder (ProgramModule::folder()), there or not.
     static QString defaultWorker();
     static QString defaultRuntimeLibrary();
     // Finds the model in a folder: "tokens.txt" and either "encoder", "decoder" and "joiner" or

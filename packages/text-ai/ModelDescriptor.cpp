@@ -1,5 +1,6 @@
 #include "text-ai/ModelDescriptor.h"
 
+#include "text-ai/ModelPathNames.h"
 #include "foundation/core/Json.h"
 
 #include <QFile>
@@ -38,6 +39,13 @@ ModelDescriptor ModelDescriptor::decode(const QByteArray& bytes)
     return fromJson(json::parse(bytes));
 }
 
+ModelDescriptor ModelDescriptor::decodeCatalogue(const QByteArray& bytes)
+{
+    ModelDescriptor descriptor = decode(bytes);
+    checkModelPathNames(descriptor.repository, descriptor.revision, descriptor.files);
+    return descriptor;
+}
+
 QJsonObject ModelDescriptor::toJson() const
 {
     return QJsonObject{
@@ -57,9 +65,9 @@ const ModelDescriptor& ModelDescriptor::qwen()
             return ModelDescriptor{};
         }
         try {
-            return decode(file.readAll());
+            return decodeCatalogue(file.readAll());
         } catch (const json::JsonFormatError&) {
-            Q_ASSERT_X(false, "ModelDescriptor::qwen", "the descriptor resource does not decode");
+            Q_ASSERT_X(false, "ModelDescriptor::qwen", "the descriptor resource does not decode or names unsafe paths");
             return ModelDescriptor{};
         }
     }();

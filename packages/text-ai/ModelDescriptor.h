@@ -29,6 +29,9 @@ struct ModelDescriptor {
     // json::JsonFormatError.
     static ModelDescriptor fromJson(const QJsonValue& value);
     static ModelDescriptor decode(const QByteArray& bytes);
+    // A catalogue file: decoded, and refused (json::JsonFormatError) when its repository, revision
+    // or a file's path would lead out of the model's folder (checkModelPathNames).
+    static ModelDescriptor decodeCatalogue(const QByteArray& bytes);
     QJsonObject toJson() const;
 
     // The one on-device model the program offers, read once from the package's "Qwen.json"

@@ -1,6 +1,7 @@
 #include "shell/LaunchAtLoginController.h"
 #include "support/TestSupport.h"
 
+#include "foundation/l10n/AppLocalization.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,14 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A program file the status takes as present.
+bool writeExecutable(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("#!/bin/sh\n") > 0 &&
+           f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST(LaunchAtLoginController, SwitchingOnWritesAnAutostartEntryAndOffRemovesIt)
 {
     QTemporaryDir dir;
@@ -35,10 +44,49 @@ TEST(LaunchAtLoginController, SwitchingOnWritesAnAutostartEntryAndOffRemovesIt)
     EXPECT_EQ(controller.errorMessage(), std::nullopt);
     const QByteArray entry = readAll(controller.entryPath());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
-    const QByteArray exec = "\nExec=\"" + dir.path().toUtf8() + "/my \\\"app\\\"\"\n";
+    const QByteArray exec = "\nExec=\"" + dir.path().toUtf8() + "/my \\\\\"app\\\\\"\"\n";
     EXPECT_TRUE(entry.contains(exec)) << entry.constData();
 
     controller.setEnabled(false);
+    EXPECT_EQ(controller.status(), Status::notRegistered);
+    EXPECT_FALSE(QFile::exists(controller.entryPath()));
+}
+
+// The entry's Exec= value is read as a string value first (a doubled backslash is one) and then as
+// a command line (inside double quotes a backslash escapes ", `, $ and itself; %% is a literal %).
+TEST(LaunchAtLoginController, TheProgramPathIsQuotedAsTheDesktopEntryFormatReadsItAndALineBreakRefused)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* exec;
+    } rows[] = {
+        {"my app", "my app"},
+        {"my \"app\"", "my \\\\\"app\\\\\""},
+        {"a\\b", "a\\\\\\\\b"},
+        {"cost$HOME", "cost\\\\$HOME"},
+        {"`tick`", "\\\\`tick\\\\`"},
+        {"100%u", "100%%u"},
+    };
+    for (const auto& row : rows) {
+        const QString executable = dir.filePath(QString::fromUtf8(row.name));
+        ASSERT_TRUE(writeExecutable(executable)) << row.name;
+        LaunchAtLoginController controller(dir.filePath(QStringLiteral("autostart")), executable);
+        controller.setEnabled(true);
+        EXPECT_EQ(controller.errorMessage(), std::nullopt) << row.name;
+        const QByteArray line = "\nExec=\"" + dir.path().toUtf8() + '/' + row.exec + "\"\n";
+        const QByteArray entry = readAll(controller.entryPath());
+        EXPECT_TRUE(entry.contains(line)) << row.name << "\n" << entry.constData();
+    }
+
+    // No escape of the format keeps a line break in the program's path: nothing is written.
+    test::ScopedLanguage language(AppLanguage::de);
+    const QString broken = dir.filePath(QStringLiteral("line\nbreak"));
+    ASSERT_TRUE(writeExecutable(broken));
+    LaunchAtLoginController controller(dir.filePath(QStringLiteral("fresh")), broken);
+    controller.setEnabled(true);
+    EXPECT_EQ(controller.errorMessage(),
+              l10n(u"Der Pfad der App enthält einen Zeilenumbruch oder ein Steuerzeichen; ein Autostart-Eintrag kann ihn nicht aufrufen."));
     EXPECT_EQ(controller.status(), Status::notRegistered);
     EXPECT_FALSE(QFile::exists(controller.entryPath()));
 }

@@ -5,6 +5,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/SystemErrorText.h"
 #include "support/ImmutableFile.h"
+#include "support/ScopedUmask.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,31 @@ TEST(SingleInstanceGate, TheFirstLaunchRunsAndEveryLaterOneAsksItToComeForwardAn
     EXPECT_EQ(SingleInstanceGate::enforce(folder, channel, alerts.alert(), LaunchRequest::quickCapture), 0);
     EXPECT_EQ(channel.kinds, (std::vector<LaunchRequest>{LaunchRequest::reopen, LaunchRequest::quickCapture}));
     qunsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+// The start makes the data folder its user's alone, whatever the umask, and narrows one that an
+// earlier version left open to everyone; the parents stay ordinary folders.
+TEST(SingleInstanceGate, TheDataFolderIsMadeOrNarrowedToItsUserAlone)
+{
+    const auto rights = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const test::ScopedUmask umask(022);
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("share/KavelWorklog"));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0775), 0);
+    for (const QString& folder : {made, open}) {
+        test::ShellReset reset;
+        FakeReopenChannel channel;
+        Alerts alerts;
+        EXPECT_EQ(SingleInstanceGate::enforce(folder, channel, alerts.alert()), std::nullopt);
+        EXPECT_EQ(rights(folder), 0700) << folder.toStdString();
+        EXPECT_EQ(rights(folder + QStringLiteral("/instance.lock")), 0600);
+    }
+    EXPECT_EQ(rights(dir.filePath(QStringLiteral("share"))), 0755);
 }
 
 TEST(SingleInstanceGate, ACopyOnTheBusThatTakesNoLockIsDeferredTo)

@@ -3,6 +3,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "store/StoreTestSupport.h"
+#include "support/ScopedUmask.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -258,6 +259,25 @@ TEST_F(QuitFixture, ExitBackupsOfTheSameSecondKeepTheirOwnFiles)
     };
     EXPECT_EQ(stored(first.front()), firstState);
     EXPECT_EQ(stored(second.front()), store->snapshot());
+}
+
+// A session backup the program keeps by itself holds the whole log and is its user's alone; one
+// the user exports is an ordinary file.
+TEST_F(QuitFixture, ABackupKeptAtExitIsTheUsersAloneAndAnExportedOneAnOrdinaryFile)
+{
+    const ScopedUmask umask(022);
+    QTemporaryDir dir;
+    breakSaving();
+    delegate->flushForExit();
+    const QStringList kept = delegate->keepUnsavedForExit({dir.path()});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(QFile::permissions(kept.front()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+    backupFile = dir.filePath(QStringLiteral("session.kavelworklog"));
+    choices = {UnsavedExitChoice::exportBackup};
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
+    EXPECT_TRUE(QFile::permissions(*backupFile).testFlag(QFileDevice::ReadOther));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,47 @@ TEST(SpeechCatalog, EachFileServesTheVariantItIsNamedFor)
 
     ASSERT_TRUE(test::writeFile(QDir(dir.path()).filePath(QStringLiteral("ParakeetCompact.json")), R"({"name":"broken"})"));
     EXPECT_THROW(SpeechCatalog::read(dir.path()), json::JsonFormatError);
+}
+
+// The model folder is the root joined with the revision, and a failed download deletes it: a
+// catalogue whose values would lead anywhere else is refused, naming its file and the value.
+TEST(SpeechCatalog, ACatalogueWhoseValuesAreNoPlainNamesIsRefused)
+{
+    const struct {
+        const char* repository;
+        const char* revision;
+        const char* path;
+        const char* named;
+    } rows[] = {
+        {"o/r", "main/..", "t.txt", "main/.."},
+        {"o/r", "..", "t.txt", "\"..\""},
+        {"o/r", "a\\b", "t.txt", "a\\b"},
+        {"o/r", "", "t.txt", "revision"},
+        {"o/..", "r1", "t.txt", "o/.."},
+        {"/o/r", "r1", "t.txt", "/o/r"},
+        {"o/r", "r1", "../t.txt", "../t.txt"},
+        {"o/r", "r1", "a//t.txt", "a//t.txt"},
+        {"o/r", "r1", "a/t\n.txt", "file path"},
+    };
+    for (const auto& row : rows) {
+        QTemporaryDir dir;
+        const QJsonObject file{{QStringLiteral("path"), QString::fromUtf8(row.path)}, {QStringLiteral("bytes"), 3}};
+        const QJsonObject model{{QStringLiteral("repository"), QString::fromUtf8(row.repository)},
+                                {QStringLiteral("revision"), QString::fromUtf8(row.revision)},
+                                {QStringLiteral("name"), QStringLiteral("P")},
+                                {QStringLiteral("license"), QStringLiteral("L")},
+                                {QStringLiteral("files"), QJsonArray{file}}};
+        ASSERT_TRUE(test::writeFile(QDir(dir.path()).filePath(QStringLiteral("Parakeet.json")),
+                                    QJsonDocument(model).toJson()));
+        try {
+            (void)SpeechCatalog::read(dir.path());
+            ADD_FAILURE() << "accepted: " << row.repository << " " << row.revision << " " << row.path;
+        } catch (const json::JsonFormatError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Parakeet.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(row.named), std::string::npos) << message;
+        }
+    }
 }
 
 TEST(SpeechCatalog, TheInstalledCatalogueOffersThePinnedStandardModelOnly)

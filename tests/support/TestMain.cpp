@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("KAVELWORKLOG_DATA_DIR", (home.path() + QStringLiteral("/appdata")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("KAVELWORKLOG_MODULE_DIR"))
+        qputenv("KAVELWORKLOG_MODULE_DIR", KAVEL_TEST_MODULE_DIR);
 
     testing::InitGoogleTest(&argc, argv);
     kavel::test::ApplicationHolder app(argc, argv);

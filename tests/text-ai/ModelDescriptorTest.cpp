@@ -71,6 +71,35 @@ TEST(ModelDescriptor, EncodingLeavesAbsentChecksumsOut)
     EXPECT_EQ(ModelDescriptor::fromJson(d.toJson()), d);
 }
 
+// The model folder is named after the repository's last piece and the staging folder after the
+// revision: a catalogue whose values would lead out of the models' root is refused, while the plain
+// decoding keeps reading them as they stand.
+TEST(ModelDescriptor, ACatalogueWhoseValuesAreNoPlainNamesIsRefused)
+{
+    const auto catalogue = [](const char* repository, const char* revision, const char* path) {
+        const ModelDescriptor d{QString::fromUtf8(repository), QString::fromUtf8(revision), QStringLiteral("N"),
+                                {ModelFile{QString::fromUtf8(path), 1}}};
+        return QJsonDocument(d.toJson()).toJson();
+    };
+    EXPECT_EQ(ModelDescriptor::decodeCatalogue(catalogue("Owner/Model-GGUF", "0123abc", "sub/model.Q4.gguf")).repository,
+              QStringLiteral("Owner/Model-GGUF"));
+    const struct {
+        const char* repository;
+        const char* revision;
+        const char* path;
+    } refused[] = {
+        {"owner/..", "r", "m.gguf"},    {"..", "r", "m.gguf"},         {"owner/./m", "r", "m.gguf"},
+        {"owner/m/", "r", "m.gguf"},    {"", "r", "m.gguf"},           {"owner\\..", "r", "m.gguf"},
+        {"owner/m", "r/..", "m.gguf"},  {"owner/m", "", "m.gguf"},     {"owner/m", "r\n", "m.gguf"},
+        {"owner/m", "r", "/m.gguf"},    {"owner/m", "r", "a/../m.gguf"},
+    };
+    for (const auto& row : refused) {
+        const QByteArray bytes = catalogue(row.repository, row.revision, row.path);
+        EXPECT_THROW(ModelDescriptor::decodeCatalogue(bytes), json::JsonFormatError) << bytes.constData();
+        EXPECT_NO_THROW(ModelDescriptor::decode(bytes)) << bytes.constData();
+    }
+}
+
 TEST(ModelDescriptor, TheShippedDescriptorNamesOneCheckedModelFile)
 {
     const ModelDescriptor& d = ModelDescriptor::qwen();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
 
@@ -20,13 +19,18 @@ QString fileName(const QString& name)
 
 } // namespace
 
+QString folder()
+{
+    const QString named = qEnvironmentVariable("KAVELWORKLOG_MODULE_DIR");
+    if (!named.isEmpty())
+        return QDir(named).absolutePath();
+    return QDir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/kavelworklog")))
+        .absolutePath();
+}
+
 QString path(const QString& name)
 {
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../lib/kavelworklog/") + fileName(name));
-    if (QFileInfo::exists(installed))
-        return QFileInfo(installed).absoluteFilePath();
-    return QDir(QStringLiteral(KAVEL_MODULE_BUILD_DIR)).filePath(fileName(name));
+    return QDir(folder()).filePath(fileName(name));
 }
 
 void* entry(const QString& name, const char* symbol, QString* error)

@@ -5,12 +5,16 @@
 namespace kavel {
 
 // A library of the program's own that it opens on first use instead of linking it, so that a start
-// maps none of what the library brings along. Looked for beside the installed runtimes
-// (<program>/../lib/kavelworklog), else in the build tree's module folder. A module once opened
-// stays open for the life of the process.
+// maps none of what the library brings along. A module once opened stays open for the life of the
+// process.
 namespace ProgramModule {
 
-// The file of the module named `name` ("kavelworklog-audio"): the installed one when there is one.
+// The one folder the program opens its own libraries and helper programs from: lib/kavelworklog
+// beside the program's folder (<program>/../lib/kavelworklog, which the build tree lays out as the
+// installation does), or the folder $KAVELWORKLOG_MODULE_DIR names. Nothing is looked for anywhere
+// else: a missing file is an error, never a reason to try another folder.
+QString folder();
+// The file of the module named `name` ("kavelworklog-audio") in that folder, there or not.
 QString path(const QString& name);
 
 // The function `symbol` of the module, opening it at the first call; null when the module is

@@ -1,0 +1,84 @@
+#include "persistence/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kavel::PrivateFiles {
+
+namespace {
+
+constexpr mode_t othersRights = S_IRWXG | S_IRWXO;
+
+// Narrows an existing file or folder to what its owner has; false only when the system refuses.
+bool narrow(const QByteArray& native)
+{
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return errno == ENOENT;
+    if ((info.st_mode & othersRights) == 0)
+        return true;
+    return ::chmod(native.constData(), info.st_mode & 07700) == 0;
+}
+
+} // namespace
+
+std::error_code makeFolder(const QString& folder)
+{
+    const QString cleaned = QDir::cleanPath(folder);
+    const QByteArray native = QFile::encodeName(cleaned);
+    std::error_code error;
+    const QString parent = QFileInfo(cleaned).path();
+    if (parent != cleaned)
+        std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(parent).toStdString()), error);
+    if (error)
+        return error;
+    if (::mkdir(native.constData(), 0700) == 0) {
+        // The umask may have taken rights from the owner too.
+        if (::chmod(native.constData(), 0700) != 0)
+            return std::error_code(errno, std::generic_category());
+        return {};
+    }
+    if (errno != EEXIST)
+        return std::error_code(errno, std::generic_category());
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return std::error_code(errno, std::generic_category());
+    if (!S_ISDIR(info.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    // Another owner's folder cannot be narrowed; it is used as it is.
+    (void)narrow(native);
+    return {};
+}
+
+bool createFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EEXIST;
+    // The umask may have taken the owner's writing too.
+    const bool changed = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return changed;
+}
+
+bool restrict(QFileDevice& file)
+{
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool restrict(const QString& path)
+{
+    return narrow(QFile::encodeName(path));
+}
+
+} // namespace kavel::PrivateFiles

@@ -1,0 +1,46 @@
+#include "text-ai/ModelPathNames.h"
+
+#include "foundation/core/Json.h"
+
+#include <algorithm>
+
+namespace kavel {
+
+namespace {
+
+bool isPlainPath(const QString& path)
+{
+    const QStringList pieces = path.split(u'/');
+    return std::all_of(pieces.begin(), pieces.end(), &isPlainPathName);
+}
+
+void refuse(const char* what, const QString& value)
+{
+    json::fail(QLatin1StringView(what) + QStringLiteral(" \"") + value +
+               QStringLiteral("\" is not made of plain folder and file names"));
+}
+
+} // namespace
+
+bool isPlainPathName(const QString& name)
+{
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+    });
+}
+
+void checkModelPathNames(const QString& repository, const QString& revision, const std::vector<ModelFile>& files)
+{
+    if (!isPlainPath(repository))
+        refuse("repository", repository);
+    if (!isPlainPathName(revision))
+        refuse("revision", revision);
+    for (const ModelFile& file : files) {
+        if (!isPlainPath(file.path))
+            refuse("file path", file.path);
+    }
+}
+
+} // namespace kavel

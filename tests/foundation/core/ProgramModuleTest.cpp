@@ -1,0 +1,45 @@
+#include "foundation/core/ProgramModule.h"
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+// The environment variable for one scope, put back after it.
+struct ScopedEnvironment {
+    const char* name;
+    QByteArray previous = qgetenv(name);
+    bool wasSet = qEnvironmentVariableIsSet(name);
+    ~ScopedEnvironment() { wasSet ? qputenv(name, previous) : qunsetenv(name); }
+};
+
+// Modules are opened from one folder only: the program's own lib/kavelworklog, or the folder the
+// environment names. A module missing there is missing, whatever another folder holds.
+TEST(ProgramModule, OpensModulesFromItsOwnFolderOnlyAndAMissingOneFails)
+{
+    const ScopedEnvironment environment{"KAVELWORKLOG_MODULE_DIR"};
+    qunsetenv("KAVELWORKLOG_MODULE_DIR");
+    const QString beside = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/kavelworklog")).absolutePath();
+    EXPECT_EQ(ProgramModule::folder(), beside);
+    EXPECT_EQ(ProgramModule::path(QStringLiteral("kavelworklog-calendar-server")),
+              beside + QStringLiteral("/libkavelworklog-calendar-server.so"));
+
+    QTemporaryDir empty;
+    qputenv("KAVELWORKLOG_MODULE_DIR", empty.path().toUtf8());
+    EXPECT_EQ(ProgramModule::folder(), empty.path());
+    const QString path = ProgramModule::path(QStringLiteral("kavelworklog-calendar-server"));
+    EXPECT_EQ(path, empty.filePath(QStringLiteral("libkavelworklog-calendar-server.so")));
+    QString error;
+    EXPECT_EQ(ProgramModule::entry(QStringLiteral("kavelworklog-calendar-server"), "kavelEdsCalendarReader", &error),
+              nullptr);
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+}
+
+} // namespace KAVEL_TEST_SCOPE
+} // namespace kavel
