@@ -11,11 +11,15 @@
 #include "settings/ReferenceManagementView.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/PageWheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -101,6 +105,44 @@ TEST_F(PanesTest, ChoosingALanguageRendersEverythingAgainAndStoresIt)
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("settingsGeneralSection"))->text(), QStringLiteral("Ogólne"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginStatus"))->text(), l10n(u"Autostart ist aus"));
     EXPECT_EQ(language->currentText(), QStringLiteral("Polski"));
+}
+
+TEST_F(PanesTest, AWheelOverAChoiceScrollsThePageUnlessTheChoiceHasTheFocus)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    scrollPagesPastUnfocusedFields();
+    open(SettingsPane::general);
+    // Low enough that the pane scrolls.
+    view->resize(760, 260);
+    settle();
+    auto* language = find<QComboBox>(QStringLiteral("appLanguagePicker"));
+    ASSERT_NE(language, nullptr);
+    QScrollArea* page = nullptr;
+    for (QWidget* parent = language->parentWidget(); parent && !page; parent = parent->parentWidget())
+        page = qobject_cast<QScrollArea*>(parent);
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
+    const auto wheelDown = [language] {
+        const QPoint at = language->rect().center();
+        QWheelEvent wheel(at, language->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(language, &wheel);
+        settle();
+    };
+    language->clearFocus();
+    wheelDown();
+    EXPECT_EQ(language->currentText(), QStringLiteral("English"));
+    EXPECT_EQ(AppLocalization::shared().language(), AppLanguage::en);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+
+    // With the focus on it, the wheel goes through its choices as before.
+    QApplication::setActiveWindow(view->window());
+    language->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(language->hasFocus());
+    const int scrolled = page->verticalScrollBar()->value();
+    wheelDown();
+    EXPECT_EQ(AppLocalization::shared().language(), AppLanguage::de);
+    EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(PanesTest, GuidedOnboardingWaitsWhileTheStoreIsBusy)

@@ -20,7 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-x_session_start 1600x1000
+# A common laptop screen: the first window opens whole on it.
+screen_width=1440 screen_height=900
+x_session_start ${screen_width}x${screen_height}
 
 # --- Launches and windows ------------------------------------------------------------------
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
@@ -163,6 +165,7 @@ start
 touring=$last
 if tour=$(wait_window); then
     pass "the first start shows the main window $tour"
+    check "its frame lies inside the ${screen_width} × ${screen_height} screen" poll 20 frame_inside "$tour" "$screen_width" "$screen_height"
     picture "$pictures/onboarding-invitation.png"
     check "the defaults file holds the started introduction" poll 20 defaults_hold '"started"'
     before=$(guide_region)
@@ -192,10 +195,10 @@ if tour=$(wait_window); then
         rows=$(card_at "$pictures/onboarding-station-2.png" "$pictures/onboarding-station-2-empty.png" "$px" "$py")
         [ -n "$rows" ] && pass "the practice block's card is on screen (rows $rows)" || fail "no practice card at $px,$py"
         check "the practice block is not in the store file" no_block_stored
-        before=$(region 0 0 1600 1000)
+        before=$(region 0 0 "$screen_width" "$screen_height")
         press "$practice" ctrl+q
-        poll 15 region_changed 0 0 1600 1000 "$before"
-        poll 10 region_still 0 0 1600 1000
+        poll 15 region_changed 0 0 "$screen_width" "$screen_height" "$before"
+        poll 10 region_still 0 0 "$screen_width" "$screen_height"
         picture "$pictures/onboarding-summary.png"
         check "Ctrl+Q during the practice leaves the program running" running "$touring"
         press "$practice" space
@@ -221,6 +224,7 @@ start
 first=$last
 if window=$(wait_window); then
     pass "main window $window"
+    check "the work log's frame lies inside the screen" poll 20 frame_inside "$window" "$screen_width" "$screen_height"
     picture "$pictures/main-window.png"
 else
     fail "no main window"; cat "$work/log"; exit 1
@@ -473,7 +477,7 @@ done
 
 # --- 11. The sidebar's Statistics row opens the statistics screen: the row takes the selection
 # fill from the timeline's, and the content stands on the screen's own light background (the
-# look chosen above). The window is 1440 wide, so the sidebar is inline. Its rows are found from
+# look chosen above). The window takes the screen's width, wider than 1200, so the sidebar is inline. Its rows are found from
 # the selected timeline row, the first that is not white 200 px from the window's edge (right of
 # the headings, inside the rows); the statistics row, the first of the second group, lies 109 px
 # below its centre.
