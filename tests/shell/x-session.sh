@@ -67,12 +67,15 @@ window_settled() { # window file
 }
 window_picture() { last_picture=; poll 5 window_settled "$1" "$2" || true; }
 
-# The window's frame, the window manager's decoration included, as "x y width height".
+# The window's frame, the window manager's decoration included, as "x y width height". The
+# window's own place on the root comes from xwininfo: xdotool adds the frame's offset once more.
 frame_of() { # window
-    local X Y WIDTH HEIGHT SCREEN WINDOW left right top bottom
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local x y width height left right top bottom
+    read -r x y width height < <(xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')
     read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,/ /gp')
-    echo "$((X - ${left:-0})) $((Y - ${top:-0})) $((WIDTH + ${left:-0} + ${right:-0})) $((HEIGHT + ${top:-0} + ${bottom:-0}))"
+    echo "$((x - ${left:-0})) $((y - ${top:-0})) $((width + ${left:-0} + ${right:-0})) $((height + ${top:-0} + ${bottom:-0}))"
 }
 # Whether the window manager has framed the window and the frame lies inside the screen.
 frame_inside() { # window screen-width screen-height
