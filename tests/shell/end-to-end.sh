@@ -20,8 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A common laptop screen: the first window opens whole on it.
-screen_width=1440 screen_height=900
+# The first window's frame is checked against the screen at every start below; on the common
+# laptop screens (1440 x 900, 1280 x 720) the ShellFirstWindowFits tests check it.
+screen_width=1600 screen_height=1000
 x_session_start ${screen_width}x${screen_height}
 
 # --- Launches and windows ------------------------------------------------------------------
@@ -477,7 +478,7 @@ done
 
 # --- 11. The sidebar's Statistics row opens the statistics screen: the row takes the selection
 # fill from the timeline's, and the content stands on the screen's own light background (the
-# look chosen above). The window takes the screen's width, wider than 1200, so the sidebar is inline. Its rows are found from
+# look chosen above). The window is 1440 wide, so the sidebar is inline. Its rows are found from
 # the selected timeline row, the first that is not white 200 px from the window's edge (right of
 # the headings, inside the rows); the statistics row, the first of the second group, lies 109 px
 # below its centre.
