@@ -111,37 +111,49 @@ TEST_F(PanesTest, AWheelOverAChoiceScrollsThePageUnlessTheChoiceHasTheFocus)
 {
     const test::ScopedLanguage english(AppLanguage::en);
     scrollPagesPastUnfocusedFields();
-    open(SettingsPane::general);
-    // Low enough that the pane scrolls.
-    view->resize(760, 260);
-    settle();
-    auto* language = find<QComboBox>(QStringLiteral("appLanguagePicker"));
-    ASSERT_NE(language, nullptr);
+    // The first choice that stands in a page taller than the window.
+    QComboBox* choice = nullptr;
     QScrollArea* page = nullptr;
-    for (QWidget* parent = language->parentWidget(); parent && !page; parent = parent->parentWidget())
-        page = qobject_cast<QScrollArea*>(parent);
-    ASSERT_NE(page, nullptr);
-    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
-    const auto wheelDown = [language] {
-        const QPoint at = language->rect().center();
-        QWheelEvent wheel(at, language->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+    for (SettingsPane pane : {SettingsPane::general, SettingsPane::appearance, SettingsPane::workTime,
+                              SettingsPane::capture, SettingsPane::calendar, SettingsPane::menuBar,
+                              SettingsPane::dictation, SettingsPane::ai, SettingsPane::data}) {
+        open(pane);
+        for (QComboBox* combo : view->findChildren<QComboBox*>()) {
+            if (!combo->isVisibleTo(view.get()))
+                continue;
+            for (QWidget* parent = combo->parentWidget(); parent && !page; parent = parent->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->verticalScrollBar()->maximum() > 0)
+                    page = area;
+            if (page) {
+                choice = combo;
+                break;
+            }
+        }
+        if (choice)
+            break;
+    }
+    ASSERT_NE(choice, nullptr);
+    ASSERT_GT(choice->count(), 1);
+    const int chosen = choice->currentIndex();
+    const auto wheel = [choice](int delta) {
+        const QPoint at = choice->rect().center();
+        QWheelEvent event(at, choice->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(language, &wheel);
+        QCoreApplication::sendEvent(choice, &event);
         settle();
     };
-    language->clearFocus();
-    wheelDown();
-    EXPECT_EQ(language->currentText(), QStringLiteral("English"));
-    EXPECT_EQ(AppLocalization::shared().language(), AppLanguage::en);
+    choice->clearFocus();
+    wheel(-120);
+    EXPECT_EQ(choice->currentIndex(), chosen) << choice->objectName().toStdString();
     EXPECT_GT(page->verticalScrollBar()->value(), 0);
 
     // With the focus on it, the wheel goes through its choices as before.
     QApplication::setActiveWindow(view->window());
-    language->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(language->hasFocus());
+    choice->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(choice->hasFocus());
     const int scrolled = page->verticalScrollBar()->value();
-    wheelDown();
-    EXPECT_EQ(AppLocalization::shared().language(), AppLanguage::de);
+    wheel(chosen + 1 < choice->count() ? -120 : 120);
+    EXPECT_NE(choice->currentIndex(), chosen);
     EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
 }
 
