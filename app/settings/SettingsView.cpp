@@ -132,6 +132,8 @@ void SettingsView::buildSidebar(QWidget* sidebar)
         button->setSpacing(9);
         button->setPadding(QMargins(11, 0, 11, 0));
         button->setLeading(true);
+        // "Calendrier et réunions", "Dane i kopia zapasowa": whole over two lines.
+        button->setWrapsText(true);
         button->setFixedHeight(36);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const SettingsPane pane = row.pane;

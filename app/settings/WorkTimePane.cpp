@@ -33,7 +33,7 @@ namespace {
 // and reports only the user's choice.
 QDateEdit* dayField(const QString& identifier, QWidget* parent)
 {
-    auto* field = new QDateEdit(parent);
+    auto* field = new DateField(parent);
     field->setObjectName(identifier);
     field->setCalendarPopup(true);
     // The field measures its text once; another language brings month names of another length.

@@ -39,6 +39,7 @@
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalMotionPreference.h"
 #include "ui/appearance/TimerScheduler.h"
+#include "ui/controls/PageWheel.h"
 #include "ui/export/FileChooser.h"
 #include "ui/window/WindowActivation.h"
 
@@ -112,6 +113,7 @@ void KavelWorklogApp::startUp()
     // 3. Language, then appearance.
     AppLocalization::shared();
     AppAppearance::shared();
+    scrollPagesPastUnfocusedFields();
 
     // 4.-7. The database, the backup folder and the main store; every store made later takes the
     // same environment.

@@ -10,11 +10,14 @@
 #include "shell/WindowSession.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/ButtonText.h"
+#include "ui/window/ScreenFit.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
@@ -57,7 +60,11 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     setObjectName(QStringLiteral("main"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(920, 680);
-    resize(1440, 900);
+    // 1440 x 900, or what of it the screen's free area holds; the frame is fitted in as well once
+    // the window manager has put it around the window.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(screen ? fittedContentSize(QSize(1440, 900), screen->availableGeometry(), QMargins()) : QSize(1440, 900));
+    keepWindowInsideScreen(*this);
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);
     buildMenus();

@@ -11,11 +11,15 @@
 #include "settings/ReferenceManagementView.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/PageWheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -101,6 +105,56 @@ TEST_F(PanesTest, ChoosingALanguageRendersEverythingAgainAndStoresIt)
     EXPECT_EQ(find<QAbstractButton>(QStringLiteral("settingsGeneralSection"))->text(), QStringLiteral("Ogólne"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginStatus"))->text(), l10n(u"Autostart ist aus"));
     EXPECT_EQ(language->currentText(), QStringLiteral("Polski"));
+}
+
+TEST_F(PanesTest, AWheelOverAChoiceScrollsThePageUnlessTheChoiceHasTheFocus)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    scrollPagesPastUnfocusedFields();
+    // The first choice that stands in a page taller than the window.
+    QComboBox* choice = nullptr;
+    QScrollArea* page = nullptr;
+    for (SettingsPane pane : {SettingsPane::general, SettingsPane::appearance, SettingsPane::workTime,
+                              SettingsPane::capture, SettingsPane::calendar, SettingsPane::menuBar,
+                              SettingsPane::dictation, SettingsPane::ai, SettingsPane::data}) {
+        open(pane);
+        for (QComboBox* combo : view->findChildren<QComboBox*>()) {
+            if (!combo->isVisibleTo(view.get()))
+                continue;
+            for (QWidget* parent = combo->parentWidget(); parent && !page; parent = parent->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->verticalScrollBar()->maximum() > 0)
+                    page = area;
+            if (page) {
+                choice = combo;
+                break;
+            }
+        }
+        if (choice)
+            break;
+    }
+    ASSERT_NE(choice, nullptr);
+    ASSERT_GT(choice->count(), 1);
+    const int chosen = choice->currentIndex();
+    const auto wheel = [choice](int delta) {
+        const QPoint at = choice->rect().center();
+        QWheelEvent event(at, choice->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(choice, &event);
+        settle();
+    };
+    choice->clearFocus();
+    wheel(-120);
+    EXPECT_EQ(choice->currentIndex(), chosen) << choice->objectName().toStdString();
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
+
+    // With the focus on it, the wheel goes through its choices as before.
+    QApplication::setActiveWindow(view->window());
+    choice->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(choice->hasFocus());
+    const int scrolled = page->verticalScrollBar()->value();
+    wheel(chosen + 1 < choice->count() ? -120 : 120);
+    EXPECT_NE(choice->currentIndex(), chosen);
+    EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(PanesTest, GuidedOnboardingWaitsWhileTheStoreIsBusy)

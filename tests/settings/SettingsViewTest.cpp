@@ -102,6 +102,25 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
     }
 }
 
+TEST_F(SettingsViewTest, EveryLanguageShowsEverySidebarTitleWhole)
+{
+    // "Calendrier et réunions" and "Dane i kopia zapasowa" are wider than the sidebar's row: they
+    // go on over a second line.
+    for (AppLanguage language : allAppLanguages) {
+        SCOPED_TRACE(toText(language).toStdString());
+        const test::ScopedLanguage shown(language);
+        open();
+        int rows = 0;
+        for (auto* row : find(QStringLiteral("settingsSidebar"))->findChildren<PlainButton*>()) {
+            SCOPED_TRACE(row->text().toStdString());
+            EXPECT_TRUE(row->showsWholeText());
+            ++rows;
+        }
+        EXPECT_EQ(rows, 10);
+        view.reset();
+    }
+}
+
 // Which flags are raised before the window shows, and where it opens.
 struct RequestCase {
     const char* name;

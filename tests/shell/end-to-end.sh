@@ -20,7 +20,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-x_session_start 1600x1000
+# The first window's frame is checked against the screen at every start below; on the common
+# laptop screens (1440 x 900, 1280 x 720) the ShellFirstWindowFits tests check it.
+screen_width=1600 screen_height=1000
+x_session_start ${screen_width}x${screen_height}
 
 # --- Launches and windows ------------------------------------------------------------------
 start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
@@ -163,6 +166,7 @@ start
 touring=$last
 if tour=$(wait_window); then
     pass "the first start shows the main window $tour"
+    check "its frame lies inside the ${screen_width} × ${screen_height} screen" poll 20 frame_inside "$tour" "$screen_width" "$screen_height"
     picture "$pictures/onboarding-invitation.png"
     check "the defaults file holds the started introduction" poll 20 defaults_hold '"started"'
     before=$(guide_region)
@@ -192,10 +196,10 @@ if tour=$(wait_window); then
         rows=$(card_at "$pictures/onboarding-station-2.png" "$pictures/onboarding-station-2-empty.png" "$px" "$py")
         [ -n "$rows" ] && pass "the practice block's card is on screen (rows $rows)" || fail "no practice card at $px,$py"
         check "the practice block is not in the store file" no_block_stored
-        before=$(region 0 0 1600 1000)
+        before=$(region 0 0 "$screen_width" "$screen_height")
         press "$practice" ctrl+q
-        poll 15 region_changed 0 0 1600 1000 "$before"
-        poll 10 region_still 0 0 1600 1000
+        poll 15 region_changed 0 0 "$screen_width" "$screen_height" "$before"
+        poll 10 region_still 0 0 "$screen_width" "$screen_height"
         picture "$pictures/onboarding-summary.png"
         check "Ctrl+Q during the practice leaves the program running" running "$touring"
         press "$practice" space
@@ -221,6 +225,7 @@ start
 first=$last
 if window=$(wait_window); then
     pass "main window $window"
+    check "the work log's frame lies inside the screen" poll 20 frame_inside "$window" "$screen_width" "$screen_height"
     picture "$pictures/main-window.png"
 else
     fail "no main window"; cat "$work/log"; exit 1

@@ -67,6 +67,24 @@ window_settled() { # window file
 }
 window_picture() { last_picture=; poll 5 window_settled "$1" "$2" || true; }
 
+# The window's frame, the window manager's decoration included, as "x y width height". The
+# window's own place on the root comes from xwininfo: xdotool adds the frame's offset once more.
+frame_of() { # window
+    local x y width height left right top bottom
+    read -r x y width height < <(xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')
+    read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //; s/,/ /gp')
+    echo "$((x - ${left:-0})) $((y - ${top:-0})) $((width + ${left:-0} + ${right:-0})) $((height + ${top:-0} + ${bottom:-0}))"
+}
+# Whether the window manager has framed the window and the frame lies inside the screen.
+frame_inside() { # window screen-width screen-height
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= ' || return 1
+    local x y w h
+    read -r x y w h < <(frame_of "$1")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$2" ] && [ $((y + h)) -le "$3" ]
+}
+
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # A loaded machine has seen the window manager give up on a server that had just named its
 # display; it is started again while the server runs.

@@ -17,6 +17,8 @@ QString worklogDate(const Calendar& calendar, Date date, QStringView skeleton)
 
 constexpr QStringView shortDateSkeleton = u"dMMMy";
 constexpr QStringView dayHeadingSkeleton = u"EEEEdMMMM";
+// Over a range that crosses a year the same heading would stand for a day of each year.
+constexpr QStringView dayHeadingWithYearSkeleton = u"yEEEEdMMMM";
 
 } // namespace
 
@@ -49,7 +51,9 @@ TimeSummary WorklogReport::summary() const
 
 QString WorklogReport::dayLabel(Date date) const
 {
-    return worklogDate(calendar, date, dayHeadingSkeleton);
+    const bool crossesAYear =
+        !days.empty() && calendar.localDate(days.front().date).year() != calendar.localDate(days.back().date).year();
+    return worklogDate(calendar, date, crossesAYear ? dayHeadingWithYearSkeleton : dayHeadingSkeleton);
 }
 
 QString WorklogSearchResult::dateLabel(const Calendar& calendar) const

@@ -38,7 +38,7 @@ struct WorklogReport {
     QString period() const;
     // The field-by-field total of the days' summaries.
     TimeSummary summary() const;
-    // Weekday, day and month in full, no year.
+    // Weekday, day and month in full; the year too when the report's days lie in more than one.
     QString dayLabel(Date date) const;
 };
 

@@ -214,7 +214,7 @@ StatisticsFilters::StatisticsFilters(WorklogStore& store, QWidget* parent) : QWi
         ToneLabel* caption = captionLabel(QString(), m_dates);
         caption->setObjectName(name + QStringLiteral("Caption"));
         dates->addWidget(caption);
-        auto* field = new QDateEdit(m_dates);
+        auto* field = new DateField(m_dates);
         field->setObjectName(name);
         field->setCalendarPopup(true);
         field->setFont(systemFont(11));

@@ -54,14 +54,8 @@ QString StatisticsTexts::compactDateRange(const StatisticsDateRange& range, cons
 
 QString StatisticsTexts::clockTime(Date instant, const QTimeZone& zone)
 {
-    // "j": the hour in the locale's own cycle, 12 hours with its day period or 24.
-    return SkeletonDateFormat::format(instant, u"jm", language(), zone);
-}
-
-QString StatisticsTexts::clockTime(std::int64_t minuteOfDay)
-{
-    // A minute of a day in a zone without clock changes, so every minute is there.
-    return clockTime(Date::fromSecondsSince2001(double(minuteOfDay) * 60), QTimeZone::utc());
+    const QTime time = instant.toDateTime().toTimeZone(zone).time();
+    return TimelineLogic::format(time.hour() * 60 + time.minute());
 }
 
 QStringList StatisticsTexts::comparisonContext(const StatisticsResult& result)
@@ -73,7 +67,7 @@ QStringList StatisticsTexts::comparisonContext(const StatisticsResult& result)
     if (result.comparisonCurrentRange && *result.comparisonCurrentRange != result.range)
         texts << l10n(u"· Comparison covers ") + dateRange(*result.comparisonCurrentRange, result.calendar);
     if (result.comparisonHorizon)
-        texts << l10n(u"Through ") + clockTime(*result.comparisonHorizon);
+        texts << l10n(u"Through ") + TimelineLogic::format(*result.comparisonHorizon);
     return texts;
 }
 

@@ -24,10 +24,8 @@ QString compactDateRange(const StatisticsDateRange& range, const Calendar& calen
 QString monthDay(Date day, const Calendar& calendar);
 // "Mar 5, 2026": a day key in the abbreviated date style.
 QString abbreviatedDate(Date day, const Calendar& calendar);
-// A clock time in the interface language's own form ("2:30 PM", "14:30"): every time of day the
-// statistics pages show is written this one way. `minuteOfDay` counts from midnight.
-QString clockTime(std::int64_t minuteOfDay);
-// The time of day of an instant in `zone`, written as clockTime writes it.
+// The time of day of an instant in `zone`, written as the tables and the comparison line write a
+// minute of the day ("09:10"): one page, one clock.
 QString clockTime(Date instant, const QTimeZone& zone);
 // The comparison line: the period's range, then, when a comparison was made, the range compared
 // with, the part of the period compared when it is shorter, and the minute both stop at.

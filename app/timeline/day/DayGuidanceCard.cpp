@@ -27,6 +27,8 @@ DayGuidanceCard::DayGuidanceCard(WorklogStore& store, QWidget* parent) : QWidget
     column->setSpacing(12);
     m_title = new QLabel(this);
     m_title->setFont(systemFont(19, QFont::DemiBold));
+    // "De la place pour votre journée de travail." needs more than the card's width.
+    m_title->setWordWrap(true);
     m_text = tokenLabel(this, 12, QFont::Normal, Palette::muted);
     m_text->setWordWrap(true);
     column->addWidget(m_title);

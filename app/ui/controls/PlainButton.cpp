@@ -73,6 +73,34 @@ void PlainButton::setLeading(bool leading)
     update();
 }
 
+void PlainButton::setWrapsText(bool wraps)
+{
+    m_wrapsText = wraps;
+    update();
+}
+
+QRect PlainButton::textRect() const
+{
+    const QRect inner = rect().marginsRemoved(m_padding);
+    const QSize content = sizeHint().shrunkBy(m_padding);
+    int x = m_leading ? inner.left() : inner.left() + (inner.width() - content.width()) / 2;
+    if (!m_symbol.isEmpty())
+        x += m_symbolSide + m_spacing;
+    return QRect(x, inner.top(), inner.right() - x + 1, inner.height());
+}
+
+bool PlainButton::showsWholeText() const
+{
+    const QFontMetrics metrics(m_font);
+    const QRect room = textRect();
+    if (metrics.horizontalAdvance(text()) <= room.width())
+        return true;
+    if (!m_wrapsText)
+        return false;
+    const QRect needed = metrics.boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
 QSize PlainButton::sizeHint() const
 {
     const QFontMetrics metrics(m_font);
@@ -109,13 +137,16 @@ void PlainButton::paintEvent(QPaintEvent*)
     if (!text().isEmpty()) {
         p.setFont(m_font);
         p.setPen(color);
-        const QRect textRect(x, inner.top(), inner.right() - x + 1, inner.height());
+        const QRect room = textRect();
         const QFontMetrics metrics(m_font);
-        // Elided only when the button really got less room than its text.
-        const QString shown = metrics.horizontalAdvance(text()) <= textRect.width()
-                                  ? text()
-                                  : metrics.elidedText(text(), Qt::ElideRight, textRect.width());
-        p.drawText(textRect.adjusted(0, 0, 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, shown);
+        const bool fits = metrics.horizontalAdvance(text()) <= room.width();
+        if (!fits && m_wrapsText) {
+            p.drawText(room, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+        } else {
+            // Elided only when the button really got less room than its text.
+            const QString shown = fits ? text() : metrics.elidedText(text(), Qt::ElideRight, room.width());
+            p.drawText(room.adjusted(0, 0, 4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, shown);
+        }
     }
     if (hasFocus()) {
         p.setOpacity(1);

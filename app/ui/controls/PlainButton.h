@@ -28,6 +28,12 @@ public:
     void setSpacing(int spacing);
     // The content at the leading edge of a wider button, instead of centred.
     void setLeading(bool leading);
+    // A text longer than the room it gets goes on over a second line instead of being cut short;
+    // for buttons whose height holds two lines.
+    void setWrapsText(bool wraps);
+    // Whether the text shows whole at the button's size: on one line, or over the lines its
+    // height holds when it wraps.
+    bool showsWholeText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -36,6 +42,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect textRect() const;
+
     QString m_symbol;
     QFont m_font;
     PaletteColor m_foreground;
@@ -47,6 +55,7 @@ private:
     int m_symbolSide = 14;
     int m_spacing = 6;
     bool m_leading = false;
+    bool m_wrapsText = false;
 };
 
 } // namespace kavel

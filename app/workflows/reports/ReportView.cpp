@@ -324,7 +324,7 @@ QWidget* ReportView::customRange()
     auto* row = new QHBoxLayout;
     const auto picker = [row](const QString& label, const QString& name) {
         row->addWidget(overlayLabel(label, 12));
-        auto* edit = new QDateEdit;
+        auto* edit = new DateField;
         edit->setObjectName(name);
         edit->setCalendarPopup(true);
         row->addWidget(edit);

@@ -12,8 +12,11 @@
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kavel {
@@ -236,10 +239,16 @@ void WeekReviewView::rebuild()
 {
     const std::optional<WeekReview> review = m_store.weekReview(m_now);
     if (!review) {
+        m_shown.reset();
         setOverlay(nullptr);
         return;
     }
     const QString language = toText(AppLocalization::shared().language());
+    // The clock and every save of the log come here; what shows the same stays as it is.
+    Shown shown{*review, calendarStatus(), language};
+    if (overlay() && m_shown == shown)
+        return;
+    m_shown = std::move(shown);
     const QTimeZone& zone = m_store.calendar().timeZone();
     QList<QWidget*> content;
     content << overlayLabel(l10n(u"KW %@ · %@", {QString::number(review->week.number), QString::number(review->week.year)}),
@@ -301,7 +310,28 @@ void WeekReviewView::rebuild()
     auto* overlay = new WorklogOverlay(l10n(u"Wochenabschluss"), 800, [this] { m_store.closeWeekReview(); }, actions(),
                                        640, QStringLiteral("weekReviewScroll"), content, this);
     overlay->setObjectName(QStringLiteral("weekReviewOverlay"));
+    replaceKeepingPlace(overlay);
+}
+
+void WeekReviewView::replaceKeepingPlace(WorklogOverlay* overlay)
+{
+    // Built anew, the sheet keeps the place the user scrolled to and the row they are on.
+    int scrolled = 0;
+    QString focused;
+    if (WorklogOverlay* old = this->overlay()) {
+        scrolled = old->scrollArea()->verticalScrollBar()->value();
+        if (QWidget* focus = QApplication::focusWidget(); focus && old->isAncestorOf(focus))
+            focused = focus->objectName();
+    }
     setOverlay(overlay);
+    if (scrolled > 0) {
+        // The body's size, and with it the scroll range, is laid out once the overlay is placed.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        overlay->scrollArea()->verticalScrollBar()->setValue(scrolled);
+    }
+    if (!focused.isEmpty())
+        if (auto* again = overlay->findChild<QWidget*>(focused))
+            again->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kavel

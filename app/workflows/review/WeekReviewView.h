@@ -5,6 +5,8 @@
 #include "foundation/core/Date.h"
 #include "workflows/model/WeekReview.h"
 
+#include <optional>
+
 namespace kavel {
 
 class WorklogStore;
@@ -22,6 +24,7 @@ public:
 
 private:
     void rebuild();
+    void replaceKeepingPlace(WorklogOverlay* overlay);
     QString calendarStatus() const;
     QString dayLabel(Date date) const;
     QWidget* metrics(const WeekReview& review);
@@ -30,8 +33,17 @@ private:
     QWidget* hintCard(const WeekReview::Hint& hint);
     QWidget* actions();
 
+    // What the sheet shows, to tell a refresh that changes nothing.
+    struct Shown {
+        WeekReview review;
+        QString calendarStatus;
+        QString language;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
     WorklogStore& m_store;
     Date m_now;
+    std::optional<Shown> m_shown;
 };
 
 } // namespace kavel

@@ -94,6 +94,28 @@ TEST(WorklogReport, PeriodShowsFixedEnglishAndGermanDates)
     }
 }
 
+TEST(WorklogReport, DayHeadingsCarryTheYearOnlyOverARangeThatCrossesOne)
+{
+    const Calendar calendar(berlin);
+    WorklogReport report = weekReport(calendar);
+    const Date december = calendar.date(QDate(2021, 12, 20), 0);
+    const Date january = calendar.date(QDate(2022, 1, 3), 0);
+    report.days = {ReportDay{december, {}, {}}, ReportDay{january, {}, {}}};
+    {
+        const test::ScopedLanguage english(AppLanguage::en);
+        EXPECT_EQ(report.dayLabel(december), u"Monday, December 20, 2021"_qs);
+        EXPECT_EQ(report.dayLabel(january), u"Monday, January 3, 2022"_qs);
+    }
+    for (const AppLanguage language : allAppLanguages) {
+        const test::ScopedLanguage scoped(language);
+        EXPECT_EQ(report.dayLabel(december), icuRendering(december, u"yEEEEdMMMM", language, berlin));
+    }
+    // Within one year, as before: no year.
+    report.days.pop_back();
+    const test::ScopedLanguage german(AppLanguage::de);
+    EXPECT_EQ(report.dayLabel(december), u"Montag, 20. Dezember"_qs);
+}
+
 TEST(WorklogReport, LabelsFollowTheInterfaceLanguageAsIcuWritesIt)
 {
     const Calendar calendar(berlin);

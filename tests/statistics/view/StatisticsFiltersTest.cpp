@@ -3,6 +3,7 @@
 // zones, and the help shown when a result lists no entries.
 #include "StatisticsPanelsFixture.h"
 
+#include "domain/timeline/TimelineLogic.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsBlocks.h"
 #include "statistics/view/StatisticsFilters.h"
@@ -326,35 +327,34 @@ TEST(StatisticsComparisonLine, NamesWhatWasComparedAndWhereItStops)
               (QStringList{QStringLiteral("Mar 1, 2026 \u2013 Mar 31, 2026"),
                            QStringLiteral("\u00B7 Compared with Feb 1, 2026 \u2013 Feb 4, 2026"),
                            QStringLiteral("\u00B7 Comparison covers Mar 1, 2026 \u2013 Mar 4, 2026"),
-                           QStringLiteral("Through 2:30\u202FPM")}));
+                           QStringLiteral("Through 14:30")}));
     ScopedLanguage german(AppLanguage::de);
     EXPECT_EQ(StatisticsTexts::comparisonContext(result).last(), QStringLiteral("Bis 14:30"));
 }
 
-TEST_F(StatisticsFiltersTest, OnePageWritesEveryTimeOfDayInTheLanguagesOneClock)
+TEST_F(StatisticsFiltersTest, OnePageWritesEveryTimeOfDayWithTheTablesClock)
 {
     useSmallLog();
     // This week, compared with the last, stops at the minute of now.
     editQuery([](StatisticsQuery& q) { q.period = StatisticsPeriod::week; });
-    // ICU puts a narrow no-break space before the day period.
-    const QRegularExpression twelveHours(QStringLiteral("\\d.?[AP]M$"));
-    const QRegularExpression twentyFourHours(QStringLiteral(" \\d{2}:\\d{2}$"));
+    // The entries table writes "14:35–16:00" in every language: so do "Through" and "Updated".
+    const QRegularExpression tablesClock(QStringLiteral(" \\d{2}:\\d{2}$"));
     for (AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
         SCOPED_TRACE(toText(language).toStdString());
         ScopedLanguage shown(language);
         open();
         ASSERT_TRUE(publish());
-        ASSERT_TRUE(view->controller().result()->comparisonHorizon.has_value());
+        const StatisticsResult& result = *view->controller().result();
+        ASSERT_TRUE(result.comparisonHorizon.has_value());
         QStringList times;
         for (ToneLabel* label : find(QStringLiteral("statisticsComparisonLine"))->findChildren<ToneLabel*>()) {
             if (label->text().startsWith(l10n(u"Through ")))
                 times << label->text();
         }
+        ASSERT_EQ(times, QStringList{l10n(u"Through ") + TimelineLogic::format(*result.comparisonHorizon)});
         times << find<ToneLabel>(QStringLiteral("statisticsUpdated"))->text();
-        ASSERT_EQ(times.size(), 2) << times.join(u'|').toStdString();
         for (const QString& time : times)
-            EXPECT_TRUE((language == AppLanguage::en ? twelveHours : twentyFourHours).match(time).hasMatch())
-                << time.toStdString();
+            EXPECT_TRUE(tablesClock.match(time).hasMatch()) << time.toStdString();
         view.reset();
     }
 }

@@ -5,6 +5,7 @@
 #include "timeline/day/DayGuidanceCard.h"
 #include "timeline/day/DuplicatePlacementOverlay.h"
 
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -148,6 +149,30 @@ TEST_F(DayCanvasTest, GuidanceOnAnEmptyDayStartsAnEntryAndAsksForTheCalendar)
     EXPECT_FALSE(offer.isVisible());
     view->setEmptyDayGuidance(nullptr);
     offer.setParent(nullptr);
+}
+
+TEST_F(DayCanvasTest, TheEmptyDaysCardShowsItsTitleWholeInEveryLanguage)
+{
+    // "De la place pour votre journée de travail." is wider than the card: it wraps.
+    for (AppLanguage language : allAppLanguages) {
+        for (int width : {480, 360}) {
+            SCOPED_TRACE(toText(language).toStdString() + " " + std::to_string(width));
+            const ScopedLanguage shown(language);
+            DayGuidanceCard card(*store);
+            card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : 400);
+            card.show();
+            QCoreApplication::processEvents();
+            auto* title = card.findChildren<QLabel*>().value(0);
+            ASSERT_NE(title, nullptr);
+            ASSERT_EQ(title->text(), l10n(u"Platz für deinen Arbeitstag."));
+            const QFontMetrics metrics(title->font());
+            const QRect room = title->contentsRect();
+            const bool oneLine = metrics.horizontalAdvance(title->text()) <= room.width();
+            EXPECT_TRUE(oneLine || (title->wordWrap() &&
+                                    metrics.boundingRect(room, Qt::TextWordWrap, title->text()).height() <= room.height()))
+                << title->text().toStdString() << " in " << room.width() << "x" << room.height();
+        }
+    }
 }
 
 TEST_F(DayCanvasTest, DuplicatePlacementTakesEveryClickAndPlacesOnTheGrid)

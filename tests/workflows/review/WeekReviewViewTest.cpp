@@ -9,6 +9,14 @@
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/l10n/AppLocalization.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -110,6 +118,45 @@ TEST(WeekReviewViewTest, ShowsFiguresGapsEntriesAndHintsOfTheWeek)
     EXPECT_EQ(pauseLabel->palette().color(QPalette::WindowText), Palette::danger.resolve(*pauseLabel));
     EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Kalender nicht verbunden · Prüfung anhand vorhandener Einträge.")));
     f.ui.picture(QStringLiteral("week-review"));
+}
+
+TEST(WeekReviewViewTest, ARefreshKeepsThePlaceScrolledToAndTheFocusedRow)
+{
+    WeekReviewFixture f(busyWeek());
+    auto* sheet = f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"));
+    ASSERT_TRUE(sheet);
+    QScrollBar* bar = sheet->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // Down at the entries to review, on the calendar copy's button.
+    bar->setValue(bar->maximum());
+    auto* entry = f.ui.find(QStringLiteral("weekReviewEntry-") + idText(4));
+    ASSERT_TRUE(entry);
+    entry->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(entry->hasFocus());
+    const int scrolled = bar->value();
+
+    // The window's clock ticks on (15 seconds, then into the next minute) and the log is saved
+    // again with the same days.
+    const auto refreshes = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"a tick", [&] { f.overlay->setNow(f.clock.addingSeconds(15)); }},
+        {"the next minute", [&] { f.overlay->setNow(f.clock.addingSeconds(75)); }},
+        {"the same days", [&] { f.store->setDays(WorklogDays(f.store->days())); }},
+        {"another language and back", [&] {
+             AppLocalization::shared().setLanguage(AppLanguage::en);
+             AppLocalization::shared().setLanguage(AppLanguage::de);
+         }},
+    };
+    for (const auto& [what, refresh] : refreshes) {
+        SCOPED_TRACE(what);
+        refresh();
+        QCoreApplication::processEvents();
+        sheet = f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->scrollArea()->verticalScrollBar()->value(), scrolled);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_EQ(focus->objectName(), QStringLiteral("weekReviewEntry-") + idText(4));
+    }
 }
 
 TEST(WeekReviewViewTest, ACompleteWeekSaysSoOngoingAndFinished)

@@ -1,0 +1,132 @@
+#include "ui/window/ScreenFit.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace kavel {
+
+QRect fittedFrame(const QRect& frame, const QRect& available, QSize minimumFrame)
+{
+    if (available.isEmpty())
+        return frame;
+    const QSize size(std::max(std::min(frame.width(), available.width()), minimumFrame.width()),
+                     std::max(std::min(frame.height(), available.height()), minimumFrame.height()));
+    QRect fitted(frame.topLeft(), size);
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
+}
+
+QSize fittedContentSize(QSize preferred, const QRect& available, const QMargins& frame)
+{
+    if (available.isEmpty())
+        return preferred;
+    return preferred.boundedTo(available.size().shrunkBy(frame));
+}
+
+namespace {
+
+class ScreenFitWatcher final : public QObject {
+public:
+    explicit ScreenFitWatcher(QWidget& window) : QObject(&window), m_window(&window)
+    {
+        window.installEventFilter(this);
+        watchHandle();
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::WinIdChange:
+        case QEvent::PlatformSurface:
+            watchHandle();
+            break;
+        case QEvent::Show:
+            watchHandle();
+            // The window manager frames the window only once it is mapped: until the frame's
+            // margins are known, every placement it reports is fitted again.
+            m_settling = true;
+            fit();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_settling)
+                fit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void watchHandle()
+    {
+        QWindow* handle = m_window->windowHandle();
+        if (!handle || handle == m_handle)
+            return;
+        m_handle = handle;
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            watchScreen(screen);
+            fit();
+        });
+        watchScreen(handle->screen());
+    }
+
+    void watchScreen(QScreen* screen)
+    {
+        disconnect(m_screenConnection);
+        if (screen)
+            m_screenConnection = connect(screen, &QScreen::availableGeometryChanged, this, [this] { fit(); });
+    }
+
+    void fit()
+    {
+        QWidget& window = *m_window;
+        if (!window.isVisible() || window.isMaximized() || window.isFullScreen() || window.isMinimized())
+            return;
+        const QScreen* screen = window.screen();
+        if (!screen)
+            return;
+        const QMargins margins = m_handle ? m_handle->frameMargins() : QMargins();
+        if (!margins.isNull())
+            m_settling = false;
+        const QRect frame = window.frameGeometry();
+        const QSize minimumFrame = window.minimumSize().grownBy(margins);
+        const QRect fitted = fittedFrame(frame, screen->availableGeometry(), minimumFrame);
+        if (fitted == frame)
+            return;
+        if (fitted.size() != frame.size())
+            window.resize(fitted.size().shrunkBy(margins));
+        if (fitted.topLeft() != frame.topLeft())
+            window.move(fitted.topLeft());
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<QWindow> m_handle;
+    QMetaObject::Connection m_screenConnection;
+    bool m_settling = false;
+};
+
+} // namespace
+
+void keepWindowInsideScreen(QWidget& window)
+{
+    new ScreenFitWatcher(window);
+}
+
+} // namespace kavel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace kavel {
+
+// The frame a window takes to lie inside `available`: no larger than it, but not below the
+// window's own minimum (frame margins included), and moved the least way inside. A frame too
+// large even so keeps its top left corner, and with it the title bar, on screen.
+QRect fittedFrame(const QRect& frame, const QRect& available, QSize minimumFrame = {});
+
+// The size a window of the preferred content size opens with on a screen's available area, with
+// the window manager's frame margins around it.
+QSize fittedContentSize(QSize preferred, const QRect& available, const QMargins& frame);
+
+// Keeps a top-level window, frame and all, inside its screen's available area: when it is first
+// mapped (once the window manager's frame is known), when it moves to another screen and when
+// its screen's available area shrinks (a smaller resolution, a panel added, a monitor removed).
+// A window the user moves later is left where they put it. It lives as a child of the window.
+void keepWindowInsideScreen(QWidget& window);
+
+} // namespace kavel
