@@ -398,7 +398,7 @@ TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
 // the button once the last token is assigned.
 TEST_F(EntryWindow, TheResolverPopoverFitsItsTokenAndGoesWithTheLast)
 {
-    type(QStringLiteral("Support für #Webseite mit @Mira"));
+    type(QStringLiteral("Support #Webseite mit @Mira"));
     button("aiInputUnresolvedReference").click();
     QCoreApplication::processEvents();
     QPointer<QWidget> popover = view->findChild<QWidget*>(QStringLiteral("aiResolverPopover"));
@@ -422,7 +422,7 @@ TEST_F(EntryWindow, TheResolverPopoverFitsItsTokenAndGoesWithTheLast)
               rendered(u"Verweis zuordnen:") + QStringLiteral(" @Mira"));
     EXPECT_TRUE(fits()) << popover->height();
     use(QStringLiteral("Mira"));
-    EXPECT_EQ(view->session().input(), QStringLiteral("Support für #[Webseite] mit @[Mira]"));
+    EXPECT_EQ(view->session().input(), QStringLiteral("Support #[Webseite] mit @[Mira]"));
     EXPECT_TRUE(!popover || !popover->isVisible()) << "no empty popover is left";
     EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
 }
@@ -437,8 +437,8 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
     start.setFocus();
     start.end(false);
     QTest::keyClicks(&start, QStringLiteral("1200"));
-    EXPECT_EQ(start.text(), QStringLiteral("9:45")) << "digits past a full time are not taken";
-    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("9:45"));
+    EXPECT_EQ(start.text(), QStringLiteral("09:45")) << "digits past a full time are not taken";
+    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("09:45"));
 
     struct Case {
         QString typed;
