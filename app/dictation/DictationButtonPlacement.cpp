@@ -4,6 +4,7 @@
 #include <QErrorMessage>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -35,18 +36,54 @@ bool isControl(const QWidget& widget)
     return text.isValid() && !text.toString().isEmpty();
 }
 
-std::vector<QRect> controlsAround(const QWidget& window, const QWidget& field, const QWidget* self)
+// A container of other widgets, or a frame drawn around nothing (a divider box): never a text or
+// a control.
+bool isBox(const QWidget& widget)
 {
-    std::vector<QRect> rects;
+    if (qobject_cast<const QLabel*>(&widget) || widget.focusPolicy() != Qt::NoFocus)
+        return false;
+    if (auto* frame = qobject_cast<const QFrame*>(&widget); frame && frame->frameShape() != QFrame::NoFrame)
+        return true;
+    return !widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+struct Surroundings {
+    // What the button must not cover.
+    std::vector<QRect> controls;
+    // Containers, the field's own among them, whose edges may be drawn as a frame or border: the
+    // button stands wholly inside each or wholly outside it, never across its edge.
+    std::vector<QRect> boxes;
+};
+
+Surroundings surroundings(const QWidget& window, const QWidget& field, const QWidget* self)
+{
+    Surroundings around;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(&window) || w->isWindow() || within(w, self) || within(w, &field) || w->isAncestorOf(&field)
-            || !isControl(*w))
+        if (!w->isVisibleTo(&window) || w->isWindow() || within(w, self) || within(w, &field))
             continue;
         const QRect shown = w->visibleRegion().boundingRect();
-        if (!shown.isEmpty())
-            rects.emplace_back(w->mapTo(&window, shown.topLeft()), shown.size());
+        if (shown.isEmpty())
+            continue;
+        const QRect r(w->mapTo(&window, shown.topLeft()), shown.size());
+        if (w->isAncestorOf(&field) || isBox(*w))
+            around.boxes.push_back(r);
+        else if (isControl(*w))
+            around.controls.push_back(r);
     }
-    return rects;
+    return around;
+}
+
+bool fits(const QRect& place, const Surroundings& around)
+{
+    for (const QRect& c : around.controls) {
+        if (c.intersects(place))
+            return false;
+    }
+    for (const QRect& box : around.boxes) {
+        if (box.intersects(place) && !box.contains(place))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -64,15 +101,10 @@ std::optional<QPoint> dictationButtonPlace(const QWidget& window, const QWidget&
         {f.right() + 1 - button.width(), f.bottom() + 1 + gap},
         {f.left() - gap - button.width(), middle},
     };
-    const std::vector<QRect> controls = controlsAround(window, field, self);
+    const Surroundings around = surroundings(window, field, self);
     for (const QPoint place : places) {
         const QRect r(place, button);
-        if (!window.rect().contains(r))
-            continue;
-        bool covers = false;
-        for (const QRect& c : controls)
-            covers = covers || c.intersects(r);
-        if (!covers)
+        if (window.rect().contains(r) && fits(r, around))
             return place;
     }
     // Hemmed in on every side: in the field's own lower right corner, where it hides no other control.

@@ -42,7 +42,11 @@ public:
     bool submitOnReturn() const { return m_submitOnReturn; }
     void setSubmitOnReturn(bool on) { m_submitOnReturn = on; }
     bool tabMovesFocus() const { return m_tabMovesFocus; }
-    void setTabMovesFocus(bool on) { m_tabMovesFocus = on; }
+    void setTabMovesFocus(bool on)
+    {
+        m_tabMovesFocus = on;
+        setTabChangesFocus(on);
+    }
     // The colour of typed text and of the caret.
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
@@ -127,6 +131,8 @@ private:
     void updateSuggestions();
     void showSuggestions();
     void accept(int index);
+    // The key is a space typed where an accepted reference just added one.
+    bool typesAddedSpace(const QKeyEvent& event);
     void editReference();
     void cutSelection();
 
@@ -153,6 +159,8 @@ private:
     std::vector<WorklogReference> m_options;
     int m_selectedOption = 0;
     bool m_editingOccurrence = false;
+    // Where the space after an accepted reference ends, and the document's revision then.
+    std::optional<std::pair<int, int>> m_addedSpace;
 
     std::optional<int> m_contextPosition;
     std::optional<WorklogReference> m_pressedToken;

@@ -127,6 +127,10 @@ void ReferenceTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (!m_composing && typesAddedSpace(*event)) {
+        event->accept();
+        return;
+    }
     if (objectName() == u"companionNote" && isReturn(*event) && !m_composing && modifiers == Qt::NoModifier) {
         const QTextCursor c = textCursor();
         const QTextBlock line = document()->findBlock(c.selectionStart());

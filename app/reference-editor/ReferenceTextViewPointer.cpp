@@ -107,6 +107,7 @@ std::optional<ReferenceTextView::TokenHit> ReferenceTextView::token(QPoint viewp
 void ReferenceTextView::mousePressEvent(QMouseEvent* event)
 {
     dismissSuggestions();
+    m_addedSpace.reset();
     // Looked up before the press moves the caret or starts a selection.
     m_pressedToken.reset();
     if (event->button() == Qt::LeftButton && !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {

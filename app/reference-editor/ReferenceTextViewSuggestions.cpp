@@ -5,7 +5,10 @@
 #include "reference-editor/ReferenceSuggestionPanel.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+
+#include <utility>
 
 namespace kavel {
 
@@ -128,14 +131,28 @@ void ReferenceTextView::accept(int index)
     // A name the reader would not take back as one reference is not inserted as text instead.
     if (insertion.size() != 1 || !insertion.front().reference)
         return;
-    if (!m_editingOccurrence)
-        insertion.push_back({QStringLiteral(" "), std::nullopt});
     // Dismissing forgets the query, so its range is taken first.
     const TextRange range = *m_queryRange;
+    // The space that ends the reference, unless one already follows.
+    const bool spaced = !m_editingOccurrence && document()->characterAt(range.end()) != u' ';
+    if (spaced)
+        insertion.push_back({QStringLiteral(" "), std::nullopt});
     dismissSuggestions();
     setFocus(Qt::OtherFocusReason);
     replace(range.location, range.end(), insertion);
     dismissSuggestions();
+    // A space typed right after it takes the place of the one just added.
+    m_addedSpace.reset();
+    if (spaced)
+        m_addedSpace = std::pair{textCursor().position(), document()->revision()};
+}
+
+bool ReferenceTextView::typesAddedSpace(const QKeyEvent& event)
+{
+    const std::optional<std::pair<int, int>> added = std::exchange(m_addedSpace, std::nullopt);
+    const QTextCursor c = textCursor();
+    return added && event.text() == u" " && !c.hasSelection() && c.position() == added->first &&
+           document()->revision() == added->second && document()->characterAt(c.position() - 1) == u' ';
 }
 
 } // namespace kavel

@@ -23,12 +23,14 @@
 #include <QMenu>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFrame>
 #include <QPushButton>
 #include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,6 +257,48 @@ TEST_F(DictationControllerTest, TheButtonStandsBesideTheFieldAndOverNoOtherContr
         // Beside the field: level with it, on either side or in its own corner.
         const QRect f = inWindow(field);
         EXPECT_TRUE(badge.top() >= f.top() && badge.bottom() <= f.bottom()) << badge.y() << ' ' << f.y();
+        test::savePicture(window, QStringLiteral("dictation-button-") + QString::fromLatin1(layout.name));
+    }
+}
+
+// In a bordered box around the field (the search row, the title box of the entry sheet) the
+// button stands inside the box or outside it, never across its border.
+TEST_F(DictationControllerTest, TheButtonNeverStandsAcrossTheBorderOfTheFieldsBox)
+{
+    struct Layout {
+        const char* name;
+        int padding;
+        bool caption;
+    };
+    for (const Layout& layout : {Layout{"padded-box", 12, false}, Layout{"captioned-box", 10, true}}) {
+        SCOPED_TRACE(layout.name);
+        QWidget window;
+        window.resize(420, 220);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(20, 50, 20, 50);
+        auto* box = new QFrame(&window);
+        box->setFrameShape(QFrame::Box);
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(layout.padding, layout.padding, layout.padding, layout.padding);
+        if (layout.caption)
+            inside->addWidget(new QLabel(QStringLiteral("Aktivität"), box));
+        auto* field = new QLineEdit(box);
+        field->setObjectName(QStringLiteral("newEntryTitle"));
+        field->setMinimumHeight(34);
+        inside->addWidget(field);
+        column->addWidget(box);
+        column->addStretch(1);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+        settle();
+        ASSERT_TRUE(buttonShown());
+        const QRect badge = controller->accessory()->geometry();
+        const QRect frame(box->mapTo(&window, QPoint()), box->size());
+        EXPECT_TRUE(frame.contains(badge) || !frame.intersects(badge))
+            << badge.x() << ',' << badge.y() << " in " << frame.x() << ',' << frame.y();
         test::savePicture(window, QStringLiteral("dictation-button-") + QString::fromLatin1(layout.name));
     }
 }

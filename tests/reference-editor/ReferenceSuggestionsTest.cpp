@@ -142,6 +142,52 @@ TEST_F(ReferenceSuggestionsTest, EachAcceptKeyPutsTheHighlightedReferenceAndASpa
     }
 }
 
+// The space that ends an accepted reference is never a second one: none is added before a space
+// that follows the query, and a space typed right after the added one takes its place.
+TEST_F(ReferenceSuggestionsTest, AnAcceptedReferenceEndsInOneSpace)
+{
+    place(spec());
+    struct Case {
+        const char* name;
+        QString before;
+        int caret;
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"at the end, then a space and a word", QStringLiteral("Prototype "), 10, QStringLiteral(" with"),
+         QStringLiteral("Prototype #[Alpha] with")},
+        {"at the end, then a word", QStringLiteral("Prototype "), 10, QStringLiteral("with"),
+         QStringLiteral("Prototype #[Alpha] with")},
+        {"before a space that follows", QStringLiteral("Prototype  with"), 10, QString(),
+         QStringLiteral("Prototype #[Alpha] with")},
+        {"before a space that follows, then a typed space", QStringLiteral("Prototype  with"), 10,
+         QStringLiteral(" "), QStringLiteral("Prototype #[Alpha]  with")},
+        {"at the end, then two spaces", QStringLiteral("A "), 2, QStringLiteral("  b"),
+         QStringLiteral("A #[Alpha]  b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->load(c.before);
+        caretTo(c.caret);
+        type(QStringLiteral("#alph"));
+        key(Qt::Key_Tab);
+        type(c.typed);
+        EXPECT_EQ(model, c.expected);
+        EXPECT_EQ(view->encoded(), c.expected);
+    }
+
+    // Moving the caret away and back makes the next space a space of its own.
+    view->load(QStringLiteral("X "));
+    caretTo(2);
+    type(QStringLiteral("#alph"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Left);
+    key(Qt::Key_Right);
+    type(QStringLiteral(" "));
+    EXPECT_EQ(model, QStringLiteral("X #[Alpha]  "));
+}
+
 TEST_F(ReferenceSuggestionsTest, TheCreateRowInsertsTheCleanedAndEscapedName)
 {
     test::ScopedLanguage english(AppLanguage::en);

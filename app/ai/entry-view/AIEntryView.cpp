@@ -29,9 +29,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace kavel {
 
@@ -349,8 +352,28 @@ PopoverFrame* AIEntryView::popover(const QString& name, QWidget* content, QSize 
 
 void AIEntryView::showPopover(PopoverFrame* frame, QWidget* anchor)
 {
-    frame->move(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
+    const QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+    const QRect anchorBounds(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    frame->setGeometry(popoverPlacement(anchorBounds, frame->size(), screen ? screen->availableGeometry() : QRect()));
     frame->show();
+}
+
+QRect AIEntryView::popoverPlacement(QRect anchor, QSize size, QRect screen)
+{
+    if (screen.isEmpty())
+        return {anchor.bottomLeft() + QPoint(0, 5), size};
+    // Below the anchor where it fits, else above it, else as low as the screen lets it be; never
+    // wider or taller than the screen, and moved in from its sides.
+    constexpr int gap = 4;
+    constexpr int margin = 8;
+    size = size.boundedTo(screen.size() - QSize(2 * margin, 2 * margin));
+    int y = anchor.bottom() + 1 + gap;
+    if (y + size.height() > screen.bottom() + 1 - margin) {
+        const int above = anchor.top() - gap - size.height();
+        y = above >= screen.top() + margin ? above : screen.bottom() + 1 - margin - size.height();
+    }
+    const int x = std::clamp(anchor.left(), screen.left() + margin, screen.right() + 1 - margin - size.width());
+    return {QPoint(x, y), size};
 }
 
 void AIEntryView::openProviderPopover()
@@ -386,7 +409,10 @@ void AIEntryView::refreshProviderPopover()
         m_providerModel->deleteLater();
         m_providerModel.clear();
     }
-    m_providerPopover->resize(440, ready ? 130 : 440);
+    if (m_providerPopover->size() != QSize(440, ready ? 130 : 440)) {
+        m_providerPopover->resize(440, ready ? 130 : 440);
+        showPopover(m_providerPopover, m_provider);
+    }
 }
 
 void AIEntryView::openRequestsPopover()

@@ -69,6 +69,10 @@ public:
 
     QSize sizeHint() const override { return {1000, 650}; }
 
+    // Where a popover of `size` opens for an anchor (both in screen coordinates) on a screen's
+    // available area: below the anchor, else above it, always inside the area.
+    static QRect popoverPlacement(QRect anchor, QSize size, QRect screen);
+
     AIEntrySession& session() { return m_session; }
     Date inputDate() const { return m_inputDate; }
     const QString& prompt() const { return m_prompt; }
@@ -138,6 +142,7 @@ private:
     void openContextPopover();
     void openRequestsPopover();
     void openResolverPopover();
+    void fitResolverPopover(PopoverFrame& frame);
     void openReferenceReview();
     void openSpeechSettings();
     QWidget* referenceReviewContent();
@@ -210,6 +215,7 @@ private:
     QWidget* m_card = nullptr;
     std::optional<QUuid> m_cardID;
     QCheckBox* m_confirm = nullptr;
+    QLabel* m_confirmHint = nullptr;
     QLabel* m_issues = nullptr;
     QLabel* m_error = nullptr;
     // The card's controls

@@ -53,6 +53,8 @@ ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int re
                               u"bis zwölf Support mit @Mira erledigt.");
     editor.fontSize = 15;
     editor.autofocus = true;
+    // Tab moves on to the window's controls instead of typing a tab into the text.
+    editor.tabMovesFocus = true;
     editor.identifier = AIEntryDictationFollower::inputIdentifier;
     editor.externalRevision = revision;
     return editor;
@@ -271,8 +273,16 @@ void AIEntryView::refreshInput()
         palette.setColor(QPalette::ButtonText, Palette::danger.resolve(*this));
         m_unresolved->setPalette(palette);
     }
-    if (m_resolver)
+    if (m_resolver) {
         m_resolver->refresh();
+        // The popover belongs to the button: with the last token assigned both go.
+        if (PopoverFrame* frame = m_openPopover; frame && m_resolver->window() == frame) {
+            if (unresolved.empty())
+                frame->close();
+            else
+                fitResolverPopover(*frame);
+        }
+    }
 
     m_generate->setEnabled(canGenerate());
     m_notReady->setVisible(!m_controller.ready());
@@ -375,7 +385,21 @@ void AIEntryView::openResolverPopover()
                                          [this] { return known(); }, content);
     column->addWidget(m_resolver);
     column->addStretch(1);
-    popover(QStringLiteral("aiResolverPopover"), content, QSize(500, 220), m_unresolved);
+    fitResolverPopover(*popover(QStringLiteral("aiResolverPopover"), content, QSize(500, 220), m_unresolved));
+}
+
+void AIEntryView::fitResolverPopover(PopoverFrame& frame)
+{
+    // As tall as what the resolver shows for its token, which changes with every assignment.
+    const QLayout* column = m_resolver->parentWidget()->layout();
+    const int inner = frame.width() - 2 * frame.frameWidth();
+    const int height = (column->hasHeightForWidth() ? column->totalHeightForWidth(inner)
+                                                    : column->totalSizeHint().height()) +
+                       2 * frame.frameWidth();
+    if (frame.height() == height)
+        return;
+    frame.resize(frame.width(), height);
+    showPopover(&frame, m_unresolved);
 }
 
 void AIEntryView::openSpeechSettings()

@@ -4,6 +4,7 @@
 #include "ai/entry-view/AIEntryViewParts.h"
 #include "ai/entry/EntryDictation.h"
 #include "ai/model/AIEntryTimeResolver.h"
+#include "domain/features/TimeInput.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +59,30 @@ void setTextQuietly(QLineEdit* field, const QString& text)
         return;
     const QSignalBlocker quiet(field);
     field->setText(text);
+}
+
+// A clock field takes only what can still become "H:MM" or "HH:MM", the time input's form.
+QValidator* clockValidator(QObject* parent)
+{
+    static const QRegularExpression clock(QStringLiteral(R"(\s*[0-9]{0,2}(:[0-9]{0,2})?\s*)"));
+    return new QRegularExpressionValidator(clock, parent);
+}
+
+// A clock field holding text that is not a time says so in the danger colour and its tooltip.
+void markClock(QLineEdit& field)
+{
+    const bool wrong = !field.text().trimmed().isEmpty() && !TimeInput::parse(field.text());
+    if (wrong) {
+        QPalette palette = field.palette();
+        palette.setColor(QPalette::Text, Palette::danger.resolve(field));
+        field.setPalette(palette);
+    } else if (field.testAttribute(Qt::WA_SetPalette)) {
+        // Back to the window's colours, which follow the look.
+        field.setPalette(QPalette());
+    }
+    const QString hint = wrong ? l10n(u"Bitte gültige Zeiten als HH:MM eingeben.") : QString();
+    field.setToolTip(hint);
+    field.setAccessibleDescription(hint);
 }
 
 } // namespace
@@ -221,6 +247,10 @@ QWidget* AIEntryView::buildReviewPane()
         refresh();
     });
     column->addWidget(m_confirm);
+    // Says why "Ausgewählte Buchungen übernehmen" waits when only the confirmation holds it back.
+    m_confirmHint = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, pane);
+    m_confirmHint->setObjectName(QStringLiteral("aiEntryConfirmReferencesHint"));
+    column->addWidget(m_confirmHint);
     m_issues = entryToneLabel(QString(), entryCaptionFont(), Palette::danger, pane);
     m_issues->setObjectName(QStringLiteral("aiEntryIssues"));
     m_issues->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -273,6 +303,10 @@ void AIEntryView::refreshReview()
     m_confirm->setText(l10n(u"Neue Verweise übernehmen") + QStringLiteral(" (") + QString::number(fresh.size()) +
                        u')');
     const std::vector<QString> problems = any ? issues() : std::vector<QString>{};
+    const bool dictationIdle = !m_dictation || m_dictation->phase() == EntryDictation::Phase::idle;
+    m_confirmHint->setVisible(any && !fresh.empty() && !m_confirmReferences && problems.empty() &&
+                              !m_session.busy() && dictationIdle);
+    m_confirmHint->setText(l10n(u"Zum Übernehmen „%@“ ankreuzen.", {l10n(u"Neue Verweise übernehmen")}));
     QStringList lines(problems.begin(), problems.end());
     m_issues->setVisible(!lines.isEmpty());
     m_issues->setText(lines.join(u'\n'));
@@ -350,7 +384,9 @@ void AIEntryView::buildCard()
         field->setPlaceholderText(QStringLiteral("HH:mm"));
         field->setAccessibleName(label);
         field->setFixedWidth(70);
-        connect(field, &QLineEdit::textEdited, this, [this, start](const QString& text) {
+        field->setValidator(clockValidator(field));
+        connect(field, &QLineEdit::textEdited, this, [this, start, field](const QString& text) {
+            markClock(*field);
             // A typed time wins over the quoted phrase and the event it was tied to.
             editCurrent(
                 [start, text](AIEntryProposal& q) {
@@ -436,6 +472,8 @@ void AIEntryView::refreshCard()
     setTextQuietly(m_cardDate, p.date);
     setTextQuietly(m_start, p.start);
     setTextQuietly(m_end, p.end);
+    markClock(*m_start);
+    markClock(*m_end);
     refreshTimeReference(true);
     refreshTimeReference(false);
 

@@ -53,6 +53,9 @@ void AIRequestDisclosure::rebuild()
     const auto add = [](QVBoxLayout* rows, QWidget* block, const QString& text, const QFont& font) {
         QLabel* label = entryTextLabel(text, font, block);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // The text wraps at the width it is given; a long unbroken word (a line of JSON) must not
+        // widen the whole list past its popover.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rows->addWidget(label);
     };
     const auto heading = [](QVBoxLayout* rows, QWidget* block, const QString& text) {

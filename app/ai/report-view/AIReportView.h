@@ -64,6 +64,9 @@ public:
         DefaultAppOpener opener;
         // Sets the report's text as a PDF, off the GUI thread; empty: AIReportExport::pdf.
         std::function<QByteArray(const QString&)> renderPDF;
+        // Calls `paused` once typing in the draft rests; a newer wait replaces one that has not
+        // fired yet. Empty: a timer of a second.
+        std::function<void(std::function<void()> paused)> typingPause;
     };
 
     AIReportView(WorklogStore& store, WorklogReport report, Date now, LocalAIController& controller,
@@ -123,6 +126,8 @@ private:
     ReferenceEditor reportEditor();
     ReferenceEditor requestEditor();
     void setRequest(const QString& request);
+    void draftTyped(const QString& text);
+    void draftSelected(TextRange range);
 
     void refresh();
     void refreshSources();
@@ -167,6 +172,11 @@ private:
     bool m_exporting = false;
     AISheetWatch* m_sheetWatch = nullptr;
     bool m_filtersExpanded = false;
+    // A run of typing in the draft is one step: it lasts until typing rests or the caret moves
+    // without typing.
+    bool m_typingRun = false;
+    int m_typingWait = 0;
+    QString m_textAtSelection;
     AILookRefresh m_lookRefresh{*this, [this] { refresh(); }};
 
     // What the filter toggles and the conversation cards were last built from.

@@ -17,11 +17,15 @@
 #include "ui/palette/Palette.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace kavel {
 
@@ -42,8 +46,8 @@ ReferenceEditor AIReportView::reportEditor()
                    [this](const QString& text) {
                        // The edit refreshes the window, which replaces this very setter: nothing
                        // of it may be used after the write.
-                       AIReportSession& session = m_session;
-                       session.manualEdit(text);
+                       AIReportView& view = *this;
+                       view.draftTyped(text);
                    }};
     editor.source = storeReferenceSource(m_store);
     editor.placeholder = l10n(u"Dein Bericht erscheint hier. Du kannst ihn jederzeit selbst bearbeiten.");
@@ -51,7 +55,7 @@ ReferenceEditor AIReportView::reportEditor()
     editor.identifier = QStringLiteral("aiReportText");
     // The report's undo is the session's history, not the text view's.
     editor.onCommandUndo = [this] { m_session.undo(); };
-    editor.selectionChanged = [this](TextRange range) { m_session.setSelection(range); };
+    editor.selectionChanged = [this](TextRange range) { draftSelected(range); };
     editor.externalRevision = int(m_session.revision());
     editor.highlightedRanges = m_session.highlights();
     return editor;
@@ -74,6 +78,30 @@ ReferenceEditor AIReportView::requestEditor()
     return editor;
 }
 
+void AIReportView::draftTyped(const QString& text)
+{
+    const bool continues = std::exchange(m_typingRun, true);
+    const int wait = ++m_typingWait;
+    auto paused = [self = QPointer<AIReportView>(this), wait] {
+        if (self && self->m_typingWait == wait)
+            self->m_typingRun = false;
+    };
+    if (m_services.typingPause)
+        m_services.typingPause(paused);
+    else
+        QTimer::singleShot(1000, this, paused);
+    m_session.manualEdit(text, continues);
+}
+
+void AIReportView::draftSelected(TextRange range)
+{
+    // The caret moved while the text stayed as it was: the next keystroke starts a new step.
+    if (m_session.text() == m_textAtSelection)
+        m_typingRun = false;
+    m_textAtSelection = m_session.text();
+    m_session.setSelection(range);
+}
+
 void AIReportView::setRequest(const QString& request)
 {
     // A text that did not come from the editor replaces what it shows even while it has the focus.
@@ -88,7 +116,6 @@ QWidget* AIReportView::buildDraftColumn()
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
-    column->setAlignment(Qt::AlignTop);
 
     auto* headerRow = new QHBoxLayout;
     QLabel* heading = entryTextLabel(l10n(u"Berichtsentwurf"), entryHeadlineFont(), pane);
@@ -107,8 +134,9 @@ QWidget* AIReportView::buildDraftColumn()
     paperLayout->setContentsMargins(12, 12, 12, 12);
     m_text = reportEditor().makeView(paper);
     paperLayout->addWidget(m_text);
-    paper->setFixedHeight(220);
-    column->addWidget(paper);
+    // The draft takes the height the column leaves, never less than 220.
+    paper->setMinimumHeight(220);
+    column->addWidget(paper, 1);
 
     m_highlightHint = entryToneLabel(l10n(u"Die zuletzt geänderten Stellen sind markiert."), entryCaptionFont(),
                                      Palette::muted, pane);

@@ -34,13 +34,14 @@ void AIReportSession::remember()
         m_history.erase(m_history.begin());
 }
 
-void AIReportSession::manualEdit(const QString& text)
+void AIReportSession::manualEdit(const QString& text, bool continuesTyping)
 {
     if (text == m_text)
         return;
-    remember();
+    if (!continuesTyping || m_typedRevision != m_revision || m_history.empty())
+        remember();
     m_text = text;
-    ++m_revision;
+    m_typedRevision = ++m_revision;
     m_highlights.clear();
     Q_EMIT changed();
 }

@@ -86,8 +86,11 @@ public:
     static QString input(const std::vector<AISource>& chunk, const AIContextSnapshot& snapshot);
 
     // The user's complete new text; an unchanged text (compared code unit for code unit) is no
-    // edit. Allowed while a request runs: the request then finds the revision moved on.
-    void manualEdit(const QString& text);
+    // edit. Allowed while a request runs: the request then finds the revision moved on. With
+    // `continuesTyping` the text carries on the run of typing that made the newest step and
+    // joins it instead of recording a step of its own; once anything else replaced the text
+    // (the model, an undo) it records its own step all the same.
+    void manualEdit(const QString& text, bool continuesTyping = false);
     // Back to the newest step; nothing while a request runs or without a step.
     void undo();
     // The current text and revision were exported and read back.
@@ -133,6 +136,8 @@ private:
     std::optional<QString> m_error;
     TextRange m_selection;
     std::vector<DraftState> m_history;
+    // The revision the last manual edit left; a run of typing joins its step only while it holds.
+    std::optional<std::int64_t> m_typedRevision;
     std::optional<CancellationToken> m_task;
     QUuid m_generation = QUuid::createUuid();
 };

@@ -48,7 +48,14 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(card, 10, 10);
         p.fillPath(shape, Palette::paper.resolve(*this));
-        p.strokePath(shape, QPen(Palette::line.resolve(*this), 1));
+        // Keyboard focus: the outline in the deep accent, as on the other buttons.
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9, 9);
+            p.strokePath(ring, QPen(Palette::kavelDeep.resolve(*this), 2));
+        } else {
+            p.strokePath(shape, QPen(Palette::line.resolve(*this), 1));
+        }
         const QRectF tile(10, (height() - 32) / 2.0, 32, 32);
         QPainterPath tileShape;
         tileShape.addRoundedRect(tile, 8, 8);

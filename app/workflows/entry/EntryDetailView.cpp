@@ -144,6 +144,8 @@ QWidget* EntryDetailView::buildContent()
         note.source = storeReferenceSource(m_store);
         note.fontSize = 14;
         note.identifier = QStringLiteral("entryDetailNote");
+        // Tab leaves the note as in every form: a keyboard user gets out, and no note gains a tab.
+        note.tabMovesFocus = true;
         note.onSubmit = [this] { save(); };
         return m_note = note.makeView(box);
     }, 170));

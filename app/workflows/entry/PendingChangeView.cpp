@@ -366,6 +366,8 @@ bool PendingChangeView::pushCandidate()
 
 void PendingChangeView::save()
 {
+    if (m_change.isNew() && m_title.trimmed().isEmpty() && !std::exchange(m_titleTouched, true))
+        refresh();
     if (!valid() || !stillOpen())
         return;
     pushCandidate();
@@ -403,6 +405,7 @@ ReferenceEditor PendingChangeView::titleEditor()
                       if (text == m_title)
                           return;
                       m_title = text;
+                      m_titleTouched = true;
                       fieldsEdited();
                   }};
     title.source = storeReferenceSource(m_store);
@@ -439,6 +442,8 @@ void PendingChangeView::refresh()
     const bool isValid = valid();
     if (m_change.isNew()) {
         m_titleRequired->setVisible(m_title.trimmed().isEmpty());
+        // A hint until the user typed or tried to save; a warning after that.
+        setLabelColor(*m_titleRequired, m_titleTouched ? Palette::danger : Palette::muted);
         m_untilNext->refresh();
     } else {
         m_heading->setText(m_title);

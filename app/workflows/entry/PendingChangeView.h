@@ -106,6 +106,8 @@ private:
     QString m_end;
     bool m_pause = false;
     bool m_adjustPrevious = true;
+    // The title was typed in, or saving was tried without one.
+    bool m_titleTouched = false;
 
     QWidget* m_content = nullptr;
     QWidget* m_actions = nullptr;

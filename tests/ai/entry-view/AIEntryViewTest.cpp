@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -186,8 +189,14 @@ TEST_F(EntryWindow, NewReferencesNeedTheirConfirmation)
               rendered(u"Projekt") + QStringLiteral(": #Kunde Nord\n") + rendered(u"Personen") +
                   QStringLiteral(": @Mira Stein"));
 
+    // The window says what the greyed button waits for.
+    ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryConfirmReferencesHint")));
+    EXPECT_EQ(labelText("aiEntryConfirmReferencesHint"),
+              rendered(u"Zum Übernehmen „%@“ ankreuzen.", {rendered(u"Neue Verweise übernehmen")}));
+
     confirm.click();
     EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryConfirmReferencesHint")));
     anyButton("aiEntryReferenceReview").click();
     QCoreApplication::processEvents();
     auto* review = view->findChild<QWidget*>(QStringLiteral("aiReferenceReviewPopover"));
@@ -375,6 +384,125 @@ TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
     EXPECT_EQ(discardQuestions, 2);
     EXPECT_EQ(view->session().input(), account) << "a new run keeps the input, as the question said";
     EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
+}
+
+// Tab leaves the account for the window's controls, and Shift+Tab comes back: no tab is typed.
+TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
+{
+    type(QStringLiteral("Mails"));
+    QTest::keyClick(&input(), Qt::Key_Tab);
+    EXPECT_FALSE(input().hasFocus());
+    EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(input().hasFocus());
+    EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
+}
+
+// The resolver's popover is as tall as what it shows, moves on to the next token, and goes with
+// the button once the last token is assigned.
+TEST_F(EntryWindow, TheResolverPopoverFitsItsTokenAndGoesWithTheLast)
+{
+    type(QStringLiteral("Support #Webseite mit @Mira"));
+    button("aiInputUnresolvedReference").click();
+    QCoreApplication::processEvents();
+    QPointer<QWidget> popover = view->findChild<QWidget*>(QStringLiteral("aiResolverPopover"));
+    ASSERT_TRUE(popover);
+    const auto fits = [&popover] {
+        const QWidget& resolver = namedChild(*popover, QStringLiteral("aiReferenceResolver"));
+        // The resolver, its padding of 16 and the frame: nothing empty below.
+        return popover->height() <= resolver.sizeHint().height() + 2 * 16 + 4;
+    };
+    EXPECT_TRUE(fits()) << popover->height();
+    savePicture(*popover, QStringLiteral("ai-entry-resolver"));
+
+    const auto use = [&popover](const QString& name) {
+        retype(namedChild<QLineEdit>(*popover, QStringLiteral("aiReferenceResolverName")), name);
+        namedChild<QPushButton>(*popover, QStringLiteral("aiReferenceResolverUse")).click();
+        QCoreApplication::processEvents();
+    };
+    use(QStringLiteral("Webseite"));
+    ASSERT_TRUE(popover && popover->isVisible()) << "the next token waits";
+    EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceResolverTitle")).text(),
+              rendered(u"Verweis zuordnen:") + QStringLiteral(" @Mira"));
+    EXPECT_TRUE(fits()) << popover->height();
+    use(QStringLiteral("Mira"));
+    EXPECT_EQ(view->session().input(), QStringLiteral("Support #[Webseite] mit @[Mira]"));
+    EXPECT_TRUE(!popover || !popover->isVisible()) << "no empty popover is left";
+    EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+}
+
+// A clock field takes only what can become a clock time and marks one that does not hold a time.
+TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
+{
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& start = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id);
+    const QColor ink = start.palette().color(QPalette::Text);
+    start.setFocus();
+    start.end(false);
+    QTest::keyClicks(&start, QStringLiteral("1200"));
+    EXPECT_EQ(start.text(), QStringLiteral("09:45")) << "digits past a full time are not taken";
+    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("09:45"));
+
+    struct Case {
+        QString typed;
+        QString shown;
+        bool marked;
+    };
+    for (const Case& c : {Case{QStringLiteral("12:"), QStringLiteral("12:"), true},
+                          Case{QStringLiteral("25:00"), QStringLiteral("25:00"), true},
+                          Case{QStringLiteral("12:3x0"), QStringLiteral("12:30"), false},
+                          Case{QStringLiteral("8:05"), QStringLiteral("8:05"), false}}) {
+        SCOPED_TRACE(c.typed.toStdString());
+        start.selectAll();
+        QTest::keyClick(&start, Qt::Key_Backspace);
+        QTest::keyClicks(&start, c.typed);
+        EXPECT_EQ(start.text(), c.shown);
+        EXPECT_EQ(view->session().proposals()[0].start, c.shown);
+        EXPECT_EQ(start.palette().color(QPalette::Text),
+                  c.marked ? Palette::danger.resolve(start) : ink);
+        EXPECT_EQ(start.toolTip(), c.marked ? rendered(u"Bitte gültige Zeiten als HH:MM eingeben.") : QString());
+    }
+}
+
+// The prompts and sources open inside the screen, above their button when there is no room below.
+TEST_F(EntryWindow, ThePromptsAndSourcesStayOnTheScreen)
+{
+    const QRect screen = sheet.screen()->availableGeometry();
+    sheet.move(screen.left(), screen.bottom() - sheet.height());
+    // A request whose input holds one long unbroken word.
+    generate(QStringLiteral("Von 9:45 bis 11:00 ") + QString(900, u'a'), answer);
+    ASSERT_FALSE(view->session().requests().empty());
+    anyButton("aiInputRequestDetails").click();
+    QCoreApplication::processEvents();
+    auto* popover = view->findChild<QWidget*>(QStringLiteral("aiRequestsPopover"));
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(screen.contains(popover->frameGeometry())) << popover->frameGeometry().y();
+    namedChild<QAbstractButton>(*popover, QStringLiteral("aiRequestDisclosureToggle")).click();
+    QCoreApplication::processEvents();
+    // The text wraps within the popover: nothing runs past its right edge.
+    const auto* scroll = popover->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    savePicture(*popover, QStringLiteral("ai-entry-requests"));
+
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QSize size;
+        QRect placed;
+    };
+    const QRect area(0, 0, 1440, 900);
+    for (const Case& c : {
+             Case{"room below", {100, 100, 80, 20}, {650, 440}, {100, 124, 650, 440}},
+             Case{"no room below: above", {100, 684, 80, 20}, {650, 440}, {100, 240, 650, 440}},
+             Case{"near the right edge", {1300, 100, 80, 20}, {650, 440}, {782, 124, 650, 440}},
+             Case{"room on neither side", {100, 400, 80, 20}, {650, 700}, {100, 192, 650, 700}},
+             Case{"larger than the screen", {100, 400, 80, 20}, {2000, 1000}, {8, 8, 1424, 884}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIEntryView::popoverPlacement(c.anchor, c.size, area), c.placed);
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,6 +63,8 @@ struct ReportWindow : ::testing::Test {
     QStringList copied;
     // The window's PDF renderer; none: the export's own.
     std::function<QByteArray(const QString&)> renderPDF;
+    // The window's wait for a pause in typing, fired by hand.
+    std::function<void()> typingPaused;
     QTemporaryDir folder;
     std::unique_ptr<QDialog> sheet;
     AIReportView* view = nullptr;
@@ -100,6 +103,7 @@ struct ReportWindow : ::testing::Test {
         services.copyText = [this](const QString& text) { copied << text; };
         services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
         services.renderPDF = renderPDF;
+        services.typingPause = [this](std::function<void()> paused) { typingPaused = std::move(paused); };
         view = new AIReportView(*store, shown, at(today, 12), *controller, services, sheet.get());
         column->addWidget(view);
         sheet->setPalette(Palette::qtPalette(AppearanceLook::light));
@@ -116,6 +120,11 @@ struct ReportWindow : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000)) << "the export never ended";
     }
     ReferenceTextView& editor(const QString& name) { return namedChild<ReferenceTextView>(*view, name); }
+    void pauseTyping()
+    {
+        ASSERT_TRUE(typingPaused) << "the window waits for no pause";
+        std::exchange(typingPaused, {})();
+    }
     QString label(const QString& name) { return namedChild<QLabel>(*view, name).text(); }
     // The filter toggles in the order shown, each as "Group: label".
     QStringList toggles()
@@ -297,6 +306,7 @@ TEST_F(ReportWindow, HandEditsAndUndoGoThroughTheSession)
     text.moveCursor(QTextCursor::End);
     QTest::keyClicks(&text, u"!"_s);
     EXPECT_EQ(view->session().text(), reportText + u"!"_s);
+    pauseTyping();
     // Ctrl+Z is the session's undo, not the text view's.
     QTest::keyClicks(&text, u"?"_s);
     QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
@@ -310,6 +320,60 @@ TEST_F(ReportWindow, HandEditsAndUndoGoThroughTheSession)
     EXPECT_TRUE(text.encoded().isEmpty());
     EXPECT_EQ(button(u"aiReportGenerate"_s).text(), rendered(u"Bericht erstellen"));
     EXPECT_FALSE(button(u"aiReportUndo"_s).isEnabled());
+}
+
+// A run of typing is one step, ended by a pause or by moving the caret without typing; the
+// model's version stays a step of its own however much is typed after it.
+TEST_F(ReportWindow, ARunOfTypingIsOneUndoStep)
+{
+    generate();
+    ReferenceTextView& text = editor(u"aiReportText"_s);
+    text.setFocus();
+    text.moveCursor(QTextCursor::End);
+    const QString run = u" und Tests"_s + QString(120, u'x');
+    QTest::keyClicks(&text, run);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->session().text(), reportText + run);
+    EXPECT_EQ(view->session().history().size(), 2u) << "the empty report and the model's, nothing per key";
+    button(u"aiReportUndo"_s).click();
+    EXPECT_EQ(view->session().text(), reportText) << "one click takes back the whole run";
+
+    // A pause, and a caret moved by the arrow keys, each start a new step.
+    text.setFocus();
+    text.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&text, u" ab"_s);
+    pauseTyping();
+    QTest::keyClicks(&text, u"cd"_s);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&text, Qt::Key_Left);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(&text, u"e"_s);
+    QCoreApplication::processEvents();
+    const QStringList expected{reportText + u" abced"_s, reportText + u" abcd"_s, reportText + u" ab"_s, reportText,
+                               QString()};
+    QStringList undone{view->session().text()};
+    while (!view->session().history().empty()) {
+        QTest::keyClick(&text, Qt::Key_Z, Qt::ControlModifier);
+        undone << view->session().text();
+    }
+    EXPECT_EQ(undone, expected);
+}
+
+// The draft takes the height the window gives its column: a taller window, a taller draft, and
+// no empty room below the column's last row.
+TEST_F(ReportWindow, TheDraftTakesTheWindowsHeight)
+{
+    const QWidget& paper = *editor(u"aiReportText"_s).parentWidget();
+    EXPECT_GE(paper.height(), 220);
+    const int before = paper.height();
+    sheet->resize(1080, 1100);
+    QCoreApplication::processEvents();
+    EXPECT_GE(paper.height(), before + 300);
+    const auto& column = namedChild<QScrollArea>(*view, u"aiReportDraftColumn"_s);
+    const QWidget& send = button(u"aiReportSend"_s);
+    const int bottom = send.mapTo(column.viewport(), QPoint(0, send.height())).y();
+    EXPECT_GE(bottom, column.viewport()->height() - 18 - 4) << "the send row ends the column";
+    savePicture(*sheet, u"ai-report-tall"_s);
 }
 
 // Text in the draft before the program's look changes is drawn in the new look's ink. The look

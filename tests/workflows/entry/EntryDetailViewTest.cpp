@@ -183,6 +183,45 @@ TEST_F(EntryDetailViewTest, ReturnInTheNoteBreaksTheLine)
     EXPECT_TRUE(EntryDetailView::shows(*store));
 }
 
+// A keyboard user walks the editor with Tab: every stop that is not a text field shows that it
+// holds the focus, and the note is left like every other field, without a tab written into it.
+TEST_F(EntryDetailViewTest, TabWalksEveryStopWithAFocusMarkAndLeavesTheNote)
+{
+    setToday({block(1, 540, 600), block(2, 660, 720)});
+    open(test::numberedId(1));
+    auto& title = get<ReferenceTextView>(q("entryDetailTitle"));
+    title.setFocus();
+    QStringList unmarked;
+    QStringList stops;
+    for (int i = 0; i < 20; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        stops << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                  : focused->objectName());
+        const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
+        const QImage marked = focused->grab().toImage();
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (!text && focused->grab().toImage() == marked)
+            unmarked << stops.back();
+        if (QApplication::focusWidget() == &title)
+            break;
+    }
+    EXPECT_TRUE(unmarked.isEmpty()) << "stops without a focus mark: " << unmarked.join(u", ").toStdString()
+                                    << "\nway: " << stops.join(u" → ").toStdString();
+    EXPECT_TRUE(stops.contains(q("entryDetailNote"))) << stops.join(u" → ").toStdString();
+
+    auto& note = get<ReferenceTextView>(q("entryDetailNote"));
+    note.setFocus();
+    QTest::keyClicks(&note, q("line one"));
+    QTest::keyClick(&note, Qt::Key_Tab);
+    EXPECT_FALSE(note.hasFocus());
+    EXPECT_EQ(note.encoded(), q("line one"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(note.hasFocus()) << "Shift+Tab comes back";
+    EXPECT_EQ(note.encoded(), q("line one"));
+}
+
 TEST_F(EntryDetailViewTest, DiscardingLocallyRemovesTheCopyForGood)
 {
     setToday({calendarCopy(1, 540, 600)});

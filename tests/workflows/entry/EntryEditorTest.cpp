@@ -6,6 +6,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
+#include "ui/palette/Palette.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/PendingChangeView.h"
@@ -78,10 +79,14 @@ TEST_F(EntryEditorTest, ANewEntryNeedsATitleAndSavesWithReturn)
     EXPECT_EQ(editor->overlay()->plainTitle(), render(u"Neue Tätigkeit"));
     EXPECT_TRUE(titleView().hasFocus()) << "the title takes the focus";
     ASSERT_TRUE(shown(q("newEntryTitleRequired")));
+    // Before anything was typed the line is a hint, not a warning.
+    const auto& required = get<QLabel>(q("newEntryTitleRequired"));
+    EXPECT_EQ(required.palette().color(QPalette::WindowText), Palette::muted.resolve(required));
     EXPECT_FALSE(confirm().isEnabled());
     EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape verwerfen"));
     // Blanks are no title: Return in the title and in a time field both do nothing.
     typeTitle(q("   "));
+    EXPECT_EQ(required.palette().color(QPalette::WindowText), Palette::danger.resolve(required));
     key(Qt::Key_Return);
     QTest::keyClick(&get(q("startTimeField")), Qt::Key_Return);
     EXPECT_TRUE(store->pendingChange());
