@@ -2,6 +2,7 @@
 
 #include "dictation/DictationController.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/TokenLabel.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -70,9 +71,9 @@ void presentFailure(QWidget* window, const DictationFailure& failure)
     title->setFont(bold);
     column->addWidget(title);
     if (failure.recoveredText) {
-        auto* kept = new QLabel(*failure.recoveredText, alert);
+        // What was said and the failure's words are shown as they are, never as markup.
+        QLabel* kept = wrappedOverlayLabel(*failure.recoveredText, alert->font(), std::nullopt, alert);
         kept->setObjectName(QStringLiteral("dictationRecoveredText"));
-        kept->setWordWrap(true);
         kept->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(kept);
     }
@@ -87,8 +88,8 @@ void presentFailure(QWidget* window, const DictationFailure& failure)
         card->setFixedWidth(470);
         column->addWidget(card, 0, Qt::AlignHCenter);
     } else {
-        auto* message = new QLabel(failure.message, alert);
-        message->setWordWrap(true);
+        QLabel* message = wrappedOverlayLabel(failure.message, alert->font(), std::nullopt, alert);
+        message->setObjectName(QStringLiteral("dictationFailureMessage"));
         column->addWidget(message);
     }
     auto* buttons = new QDialogButtonBox(alert);

@@ -43,6 +43,7 @@
 #include "ui/export/FileChooser.h"
 #include "ui/window/WindowActivation.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
@@ -268,12 +269,7 @@ void KavelWorklogApp::installQuitPaths()
     QPointer<KavelWorklogApp> self = this;
     if (m_options.handleSignals) {
         m_signals = std::make_unique<TerminationSignals>();
-        connect(m_signals.get(), &TerminationSignals::received, this, [this](int) {
-            m_appDelegate->flushForExit();
-            keepUnsavedForExit();
-            m_quitting = true;
-            Q_EMIT quitRequested();
-        });
+        connect(m_signals.get(), &TerminationSignals::received, this, [this](int) { exitOnSignal(); });
     }
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // A logout may end the process without asking: everything is on disk before it answers.
@@ -281,6 +277,27 @@ void KavelWorklogApp::installQuitPaths()
             m_appDelegate->flushForExit();
         });
     }
+}
+
+void KavelWorklogApp::exitOnSignal()
+{
+    // A logout or a kill cannot answer: nothing is asked, not even by a window on its way out.
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    m_appDelegate->flushForExit();
+    keepUnsavedForExit();
+    m_quitting = true;
+    // Hidden rather than closed: a close asks the window's own guard, a hide does not. A question
+    // already open ends with its window, as "back".
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.emplace_back(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window->isVisible())
+            window->hide();
+    }
+    Q_EMIT exitRequested();
 }
 
 void KavelWorklogApp::keepUnsavedForExit()
@@ -307,6 +324,14 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
         store.setStatusMessage(l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als "
                                     u"Sicherung abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
                                     {paths.join(QStringLiteral(", "))}));
+}
+
+void KavelWorklogApp::stopEventLoopOnRequest(QCoreApplication& application)
+{
+    connect(this, &KavelWorklogApp::quitRequested, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Unlike quit(), exit() gives no window a say and ends every running loop, a question's too.
+    connect(this, &KavelWorklogApp::exitRequested, &application, [] { QCoreApplication::exit(0); },
+            Qt::QueuedConnection);
 }
 
 void KavelWorklogApp::requestQuit()

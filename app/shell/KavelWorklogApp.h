@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class QCoreApplication;
+
 namespace kavel {
 
 class AboutWindowController;
@@ -97,7 +99,7 @@ struct KavelWorklogAppOptions {
     // server, the recognizer process, the models in the data folder) unless given.
     std::function<LocalDictation::Parts(Defaults&, LocalInferenceGate&)> dictationParts;
     std::function<Date()> now;
-    // SIGTERM, SIGINT and SIGHUP end the process through the quit path (off in tests).
+    // SIGTERM, SIGINT and SIGHUP end the process without asking anything (off in tests).
     bool handleSignals = true;
     // The usage-statistics sender; the build's (which sends nothing without an endpoint) unless given.
     std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
@@ -165,13 +167,19 @@ public:
     UpdateDialog* updateDialog() const { return m_updateDialog.get(); }
     // Ctrl+Q and every other quit request: through the quit guard.
     void requestQuit();
+    // Ends `application`'s event loop as the app asks: a quit as Qt's quit(), which closes the
+    // windows first (a window may still refuse), an exit at once, past every window's question.
+    void stopEventLoopOnRequest(QCoreApplication& application);
     // Closing the last window: quits through the quit guard unless a tray icon keeps the process;
     // false keeps the window open.
     bool closeLastWindow();
 
 Q_SIGNALS:
-    // The process should end now (the caller's event loop stops).
+    // The process should end now (the caller's event loop stops; its windows may still refuse).
     void quitRequested();
+    // The process ends now, whatever its windows would ask: the caller's event loops stop, also
+    // one of a question left open. Its work is saved or kept as an exit backup before.
+    void exitRequested();
 
 private:
     Defaults& defaults() const;
@@ -194,6 +202,8 @@ private:
     void answer(const QString& token, LaunchRequest request);
     void installQuitPaths();
     // A quit that asks nobody: what cannot be saved is written as a session backup.
+    // A termination signal: everything saved or kept as an exit backup, every window gone unasked.
+    void exitOnSignal();
     void keepUnsavedForExit();
     // Tells once of the session backups the last such quit wrote.
     void announceExitBackups(WorklogStore& store);
@@ -276,6 +286,8 @@ private:
     std::function<void()> m_calendarChangeWatch;
     // The quit guard let the process go; the windows close on the way out.
     bool m_quitting = false;
+    // A termination signal arrived: everything is settled, the process only waits to end.
+    bool m_exiting = false;
 };
 
 } // namespace kavel

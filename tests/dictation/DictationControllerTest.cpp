@@ -687,6 +687,28 @@ TEST_F(DictationControllerTest, TheFailureCardOffersOnlyWhatHelpsWithTheReason)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ja ja ja"));
 }
 
+// The alert shows what was said and the failure's words as they are: a text that looks like markup
+// (or an image of the disk) is neither formatted nor loaded.
+TEST(DictationAlertsTest, TheKeptTranscriptAndTheMessageAreShownAsPlainText)
+{
+    QWidget window;
+    window.show();
+    DictationFailure failure;
+    failure.message = QStringLiteral("<b>Fehler</b> <img src=\"file:///tmp/x.png\">");
+    failure.recoveredText = QStringLiteral("<i>ja</i> &amp; <a href=\"x\">ja</a>");
+    DictationAlerts::presentFailure(&window, failure);
+    auto* alert = window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert"));
+    ASSERT_NE(alert, nullptr);
+    for (const auto& [name, text] : {std::pair{"dictationFailureMessage", failure.message},
+                                     std::pair{"dictationRecoveredText", *failure.recoveredText}}) {
+        auto* label = alert->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), text) << name;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+    }
+    alert->close();
+}
+
 // The card looks for the desktop's sound settings once, when it is made, not at every change of
 // the recording: a search path emptied afterwards changes nothing while the card lives.
 TEST_F(DictationControllerTest, TheFailureCardLooksForTheSoundSettingsOnce)

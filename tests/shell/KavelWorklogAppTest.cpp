@@ -893,7 +893,7 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
     options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
     options.handleSignals = true;
     auto app = std::make_unique<KavelWorklogApp>(std::move(options));
-    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    QSignalSpy quit(app.get(), &KavelWorklogApp::exitRequested);
     addBlock(*app->store());
     WorklogStoreProbe::schedulePersistence(*app->store());
     // The debounced save is still pending when the signal comes.
@@ -921,7 +921,7 @@ TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextSt
     handleSignals = true;
     auto app = start();
     ASSERT_TRUE(app->store()->persistenceErrorMessage().has_value());
-    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    QSignalSpy quit(app.get(), &KavelWorklogApp::exitRequested);
     addBlock(*app->store());
     const WorklogSnapshot typed = app->store()->snapshot();
     ASSERT_EQ(std::raise(SIGTERM), 0);
@@ -951,11 +951,111 @@ TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextSt
     EXPECT_EQ(app->store()->statusMessage(), std::nullopt);
 }
 
+// A termination signal asks nothing, whatever window is open: the windows go without their
+// questions and the event loop ends, through the same wiring as the program's.
+TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
+{
+    const ScopedLanguage german(AppLanguage::de);
+    handleSignals = true;
+    ai.credentials->key = entryKey;
+    const auto aiEntry = [](KavelWorklogApp& app, QWidget& over, const QString& typed) {
+        app.store()->setAIEntriesPresented(true);
+        settleWindows();
+        auto* sheet = over.findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
+        ASSERT_TRUE(sheet && sheet->isVisible());
+        auto* input = sheet->findChild<ReferenceTextView*>(QStringLiteral("aiEntryInput"));
+        ASSERT_NE(input, nullptr);
+        input->setFocus();
+        QTest::keyClicks(input, typed);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(KavelWorklogApp&)> open;
+        // A first start, with the introduction.
+        bool introduction = false;
+    };
+    const Row rows[] = {
+        {"the AI entry window with an account typed",
+         [&](KavelWorklogApp& app) { aiEntry(app, *app.mainWindow(), QStringLiteral("Von 9:45 bis 11:00 Support")); }},
+        {"the AI entry window, empty", [&](KavelWorklogApp& app) { aiEntry(app, *app.mainWindow(), QString()); }},
+        {"the AI report window with a draft not exported",
+         [&](KavelWorklogApp& app) {
+             addBlock(*app.store());
+             app.store()->setReportPresented(true);
+             settleWindows();
+             auto* open = app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiReportOpen"));
+             ASSERT_TRUE(open && open->isEnabled());
+             open->click();
+             settleWindows();
+             auto* report = app.mainWindow()->findChild<AIReportView*>();
+             ASSERT_NE(report, nullptr);
+             report->session().manualEdit(QStringLiteral("Entwurf"));
+         }},
+        {"an entry being typed in the main window",
+         [&](KavelWorklogApp& app) {
+             ASSERT_TRUE(app.store()->beginEntry(QString(), 600, 660));
+             settleWindows();
+             auto* title = app.mainWindow()->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
+             ASSERT_NE(title, nullptr);
+             title->setFocus();
+             QTest::keyClicks(title, QStringLiteral("Meeting"));
+         }},
+        {"the introduction's practice, whose window keeps itself open",
+         [&](KavelWorklogApp& app) {
+             app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();
+             settleWindows();
+             ASSERT_NE(app.store()->introduction()->practice(), nullptr);
+             addBlock(*app.store()->introduction()->practice());
+         },
+         true},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dataDirectory = dir.filePath(QString::number(++run));
+        ASSERT_TRUE(QDir().mkpath(dataDirectory));
+        QStringList asked;
+        keepChanges = [&](const QString&, const QString&) {
+            asked << QStringLiteral("keepChanges");
+            return KeepChangesAnswer::keepEditing;
+        };
+        auto app = start(row.introduction);
+        settleWindows();
+        ASSERT_NE(app->mainWindow(), nullptr);
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->ai().ready(); }));
+        row.open(*app);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // A question that comes anyway is noted and answered with its default.
+        MessageBoxAnswerer answerer([&](QMessageBox& box) {
+            asked << box.objectName();
+            box.done(0);
+        });
+        app->stopEventLoopOnRequest(*QCoreApplication::instance());
+        bool stuck = false;
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            stuck = true;
+            QCoreApplication::exit(99);
+        });
+        safety.start(10000);
+        QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_FALSE(stuck) << "the event loop outlived the signal";
+        EXPECT_EQ(asked, QStringList());
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+        end(app);
+        EXPECT_EQ(asked, QStringList()) << "asked on the way out";
+    }
+}
+
 TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePractice)
 {
     handleSignals = true;
     auto app = start(true);
-    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    QSignalSpy quit(app.get(), &KavelWorklogApp::exitRequested);
     settleWindows();
     ASSERT_NE(app->mainWindow(), nullptr);
     app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();

@@ -316,6 +316,31 @@ at eight fifteen p.m=20:15/start
 else
     fail "no main window for the clock phrases"
 fi
+# A termination signal (a logout, a kill) asks nothing: with the AI entry window open, with an
+# account typed or empty, the program ends on the first SIGTERM within a few seconds.
+for typed in "Von 9:45 bis 11:00 Support" ""; do
+    start
+    app=$last
+    if window=$(wait_for_window '^KavelWorklog$' 60); then
+        import -window root "$work/before-signal-sheet.png"
+        focus "$window"
+        click_from "$window" 1163 32
+        poll 20 differs_from_now "$work/before-signal-sheet.png" || fail "no AI entry window before the signal"
+        if [ -n "$typed" ]; then
+            click_from "$window" 485 358
+            xdotool type --delay 20 "$typed"
+            screen_picture "$pictures/ai-entry-before-sigterm.png"
+        fi
+        kill -TERM "$app"
+        wait_exit "$app" 10; rc=$?
+        [ "$rc" -eq 0 ] && pass "SIGTERM ends the program with the AI entry window open (typed: '${typed}')" ||
+            fail "SIGTERM with the AI entry window open (typed: '${typed}'): status $rc"
+        running "$app" && kill -KILL "$app"
+    else
+        fail "no main window before the signal"
+    fi
+done
+
 leaks=$(grep -rlF "$key" "$work" 2>/dev/null | grep -vx "$work/requests")
 [ -z "$leaks" ] && pass "the key is in no file of the run" || fail "the key stands in $leaks"
 

@@ -52,6 +52,8 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
         m_services.chooser = std::make_shared<FileDialogChooser>(this);
     if (!m_services.closePrompt)
         m_services.closePrompt = std::make_shared<MessageBoxClosePrompt>(this);
+    if (!m_services.schedule)
+        m_services.schedule = scheduleOnQtTimer;
     // A single day is a day's report; everything else starts as a week's.
     if (m_report.days.size() == 1)
         m_template = QStringLiteral("builtin.daily");
@@ -78,6 +80,9 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
 
 AIReportView::~AIReportView()
 {
+    // A close guard waiting for its file returns without touching this window again.
+    if (m_exportWait)
+        m_exportWait->quit();
     // The watch calls into this window: it goes first.
     delete m_sheetWatch;
     if (m_savedSheet)
@@ -280,8 +285,10 @@ void AIReportView::startExport(ExportDone done)
             if (failure)
                 return done(std::nullopt, failure);
             m_exportProgress->hide();
+            m_choosingFile = true;
             const std::optional<QString> path =
                 m_services.chooser->chooseSaveFile(AIReportExport::suggestedName(), contentType(ReportFileFormat::pdf));
+            m_choosingFile = false;
             if (!path)
                 return done(std::nullopt, nullptr);
             m_exportProgress->show();
@@ -299,23 +306,55 @@ void AIReportView::startExport(ExportDone done)
 std::optional<SavedReportFile> AIReportView::exportWaiting()
 {
     // The close guard needs its answer before it returns: the window waits for the file, painting
-    // and showing its progress meanwhile, as it does over the save panel.
-    QEventLoop loop;
-    std::optional<SavedReportFile> saved;
-    std::exception_ptr failure;
-    bool ended = false;
-    startExport([&](std::optional<SavedReportFile> file, const std::exception_ptr& error) {
+    // and showing its progress meanwhile, as it does over the save panel. The wait ends early when
+    // the window goes, and after exportWaitLimit (the panel's time aside): the window then stays
+    // and the file, once written, is reported as any export is.
+    struct Wait {
+        QEventLoop* loop = nullptr;
+        bool ended = false;
+        std::optional<SavedReportFile> saved;
+        std::exception_ptr failure;
+    };
+    auto wait = std::make_shared<Wait>();
+    startExport([this, wait](std::optional<SavedReportFile> file, const std::exception_ptr& error) {
+        if (wait->ended)
+            return;
+        wait->ended = true;
+        if (!wait->loop)
+            return exportFinished(std::move(file), error);
         setExporting(false);
-        saved = std::move(file);
-        failure = error;
-        ended = true;
-        loop.quit();
+        wait->saved = std::move(file);
+        wait->failure = error;
+        wait->loop->quit();
     });
-    if (!ended)
+    if (!wait->ended) {
+        QEventLoop loop;
+        wait->loop = &loop;
+        m_exportWait = &loop;
+        const QPointer<AIReportView> alive = this;
+        bool timedOut = false;
+        std::unique_ptr<DelayedCall> limit;
+        std::function<void()> expire = [&] {
+            if (m_choosingFile) {
+                limit = m_services.schedule(exportWaitLimit, expire);
+                return;
+            }
+            timedOut = true;
+            loop.quit();
+        };
+        limit = m_services.schedule(exportWaitLimit, expire);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (failure)
-        std::rethrow_exception(failure);
-    return saved;
+        if (!alive)
+            return std::nullopt;
+        limit.reset();
+        m_exportWait = nullptr;
+        wait->loop = nullptr;
+        if (timedOut && !wait->ended)
+            return std::nullopt;
+    }
+    if (wait->failure)
+        std::rethrow_exception(wait->failure);
+    return wait->saved;
 }
 
 void AIReportView::setExporting(bool exporting)

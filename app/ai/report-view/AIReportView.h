@@ -3,6 +3,7 @@
 #include "ai/entry-view/AILookRefresh.h"
 #include "ai/model/AIReportFiltering.h"
 #include "ai/report/AIReportSession.h"
+#include "calendar/model/DelayedCall.h"
 #include "domain/features/WorklogReport.h"
 #include "domain/references/ReferenceIndex.h"
 #include "foundation/core/Date.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,7 +70,13 @@ public:
         // Calls `paused` once typing in the draft rests; a newer wait replaces one that has not
         // fired yet. Empty: a timer of a second.
         std::function<void(std::function<void()> paused)> typingPause;
+        // Plans the end of the close guard's wait for its file; empty: a Qt timer.
+        DelayedCallScheduler schedule;
     };
+
+    // How long the close guard waits for the file it is writing, the time in the save panel not
+    // counted. After that the window stays open and the file is reported as any export is.
+    static constexpr std::chrono::milliseconds exportWaitLimit{30000};
 
     AIReportView(WorklogStore& store, WorklogReport report, Date now, LocalAIController& controller,
                  Services services = {}, QWidget* parent = nullptr);
@@ -170,6 +179,10 @@ private:
     std::size_t m_turnCount = 0;
     bool m_shown = false;
     bool m_exporting = false;
+    // While the export asks for its file; that time does not count against the close guard's wait.
+    bool m_choosingFile = false;
+    // The close guard's wait for its file, while it runs; ended when the window goes.
+    QEventLoop* m_exportWait = nullptr;
     AISheetWatch* m_sheetWatch = nullptr;
     bool m_filtersExpanded = false;
     // A run of typing in the draft is one step: it lasts until typing rests or the caret moves

@@ -5,6 +5,7 @@
 #include "companion/window/CompanionControls.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/KavelIconButton.h"
+#include "ui/controls/TokenLabel.h"
 
 #include <QLabel>
 
@@ -33,8 +34,9 @@ bool CompanionMiniBar::build(QWidget& content)
     if (!m_controller.compact())
         return false;
     const CompanionSession* shown = m_controller.active() ? m_controller.active() : m_controller.session();
-    auto* title = new QLabel(shown ? shown->displayTitle() : l10n(u"Bereit"));
-    title->setFont(caption());
+    // A title is the user's text, never markup.
+    QLabel* title = overlayLabel(shown ? shown->displayTitle() : l10n(u"Bereit"), caption(), std::nullopt, nullptr);
+    title->setObjectName(QStringLiteral("companionMiniTitle"));
     m_time = new QLabel(CompanionLogic::durationLabel(shown ? shown->duration(m_controller.now()) : 0));
     m_time->setObjectName(QStringLiteral("companionMiniDuration"));
     auto* dictate = iconButton(QStringLiteral("mic"), QStringLiteral("companionMiniDictate"),

@@ -2,6 +2,7 @@
 
 #include "companion/controller/CompanionController.h"
 #include "companion/model/CompanionLogic.h"
+#include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
 #include <QHBoxLayout>
@@ -54,7 +55,10 @@ bool CompanionReturnBar::build(QWidget& content)
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(Palette::kavelDeep.resolve(*this).name()));
     layout->addWidget(dot);
-    layout->addWidget(new QLabel(active->displayTitle(), bar));
+    // A title is the user's text, never markup.
+    QLabel* title = overlayLabel(active->displayTitle(), bar->font(), std::nullopt, bar);
+    title->setObjectName(QStringLiteral("companionReturnTitle"));
+    layout->addWidget(title);
     layout->addStretch(1);
     m_time = new QLabel(CompanionLogic::durationLabel(active->duration(m_controller.now())), bar);
     m_time->setObjectName(QStringLiteral("companionReturnDuration"));

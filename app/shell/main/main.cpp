@@ -26,8 +26,7 @@ int main(int argc, char** argv)
     kavel::KavelWorklogApp app(std::move(options));
     if (app.exitStatus())
         return *app.exitStatus();
-    QObject::connect(&app, &kavel::KavelWorklogApp::quitRequested, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    app.stopEventLoopOnRequest(application);
     const int status = QApplication::exec();
     return status;
 }

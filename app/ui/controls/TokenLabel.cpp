@@ -110,6 +110,11 @@ QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight, std
     return labelInFont(text, systemFont(size, weight), color, parent);
 }
 
+QLabel* overlayLabel(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent)
+{
+    return labelInFont(text, font, color, parent);
+}
+
 QLabel* wrappedOverlayLabel(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent)
 {
     QLabel* label = labelInFont(text, font, color, parent);

@@ -25,7 +25,9 @@ QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, Pa
 // (the label's own text colour when none).
 QLabel* overlayLabel(const QString& text, double size, QFont::Weight weight = QFont::Normal,
                      std::optional<PaletteColor> color = std::nullopt, QWidget* parent = nullptr);
-// The same in a font of the caller's, wrapping its text at word boundaries.
+// The same in a font of the caller's.
+QLabel* overlayLabel(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent);
+// The same, wrapping its text at word boundaries.
 QLabel* wrappedOverlayLabel(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent);
 // A wrapping token label whose text is rendered anew whenever the interface language changes.
 QLabel* languageLabel(std::function<QString()> text, double size, QFont::Weight weight, PaletteColor color,

@@ -7,6 +7,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
 #include "support/LanguageSwitch.h"
+#include "support/ManualScheduler.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/appearance/AppAppearance.h"
@@ -65,6 +66,8 @@ struct ReportWindow : ::testing::Test {
     std::function<QByteArray(const QString&)> renderPDF;
     // The window's wait for a pause in typing, fired by hand.
     std::function<void()> typingPaused;
+    // Plans the end of the close guard's wait; none: a Qt timer.
+    DelayedCallScheduler schedule;
     QTemporaryDir folder;
     std::unique_ptr<QDialog> sheet;
     AIReportView* view = nullptr;
@@ -104,6 +107,7 @@ struct ReportWindow : ::testing::Test {
         services.opener = [](const QUrl&, std::function<void(bool)> done) { done(true); };
         services.renderPDF = renderPDF;
         services.typingPause = [this](std::function<void()> paused) { typingPaused = std::move(paused); };
+        services.schedule = schedule;
         view = new AIReportView(*store, shown, at(today, 12), *controller, services, sheet.get());
         column->addWidget(view);
         sheet->setPalette(Palette::qtPalette(AppearanceLook::light));
@@ -626,6 +630,73 @@ TEST_F(ReportWindow, TheCloseGuardsExportIsSetOffTheWindowsThreadToo)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(withoutStamps(written.readAll()),
               withoutStamps(AIReportExport::pdf(AIReportExport::text(view->session()))));
+}
+
+// The close guard's wait for its file has an end: the window going ends it at once, and after its
+// limit (the time in the save panel not counted) the window stays and reports the file when it
+// is written, as any export.
+TEST_F(ReportWindow, TheCloseGuardsWaitForItsFileEndsWithTheWindowOrAfterItsLimit)
+{
+    ManualScheduler limits;
+    schedule = limits.scheduler();
+    const QString target = folder.filePath(u"Abschluss.pdf"_s);
+    // Runs `whileHeld` once the document is being set, then lets the document go.
+    const auto closeWhileHeld = [&](std::function<void()> whileHeld) {
+        auto held = std::make_shared<HeldRendering>();
+        renderPDF = [held](const QString& text) {
+            held->hold();
+            return AIReportExport::pdf(text);
+        };
+        QFile::remove(target);
+        open(report(-1, false));
+        view->session().manualEdit(u"Entwurf"_s);
+        prompt->answer = Answer::exportPDF;
+        chooser->answer = target;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!held->started())
+                return;
+            watch.stop();
+            whileHeld();
+            held->release();
+        });
+        watch.start();
+        // Should the wait not end, the test stops it rather than hang.
+        bool stuck = false;
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&] {
+            stuck = true;
+            QCoreApplication::exit(1);
+        });
+        safety.start(15000);
+        const std::function<bool()> resolve = store->resolveAIChanges();
+        EXPECT_TRUE(resolve);
+        const bool closed = resolve && resolve();
+        EXPECT_FALSE(stuck) << "the close guard kept waiting";
+        return closed;
+    };
+
+    // Under the limit, with the panel open longer than it: the file is written and the window goes.
+    chooser->whileAsking = [&] { limits.advance(AIReportView::exportWaitLimit * 2); };
+    EXPECT_TRUE(closeWhileHeld([&] { limits.advance(AIReportView::exportWaitLimit - std::chrono::milliseconds(1)); }));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(view->session().dirty());
+    chooser->whileAsking = nullptr;
+
+    // Past the limit: the window stays, showing the export, and offers the file once it is written.
+    EXPECT_FALSE(closeWhileHeld([&] { limits.advance(AIReportView::exportWaitLimit); }));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(view->isExporting());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isExporting(); }, 20000));
+    ASSERT_TRUE(view->saved());
+    EXPECT_EQ(view->saved()->url.toLocalFile(), target);
+    EXPECT_FALSE(view->session().dirty());
+
+    // The window goes while it waits: the guard returns without touching it.
+    EXPECT_FALSE(closeWhileHeld([&] { sheet.reset(); }));
+    EXPECT_EQ(sheet, nullptr);
 }
 
 TEST_F(ReportWindow, BusyAsksEvenWhenExportedAndLeavingTheWindowCancels)

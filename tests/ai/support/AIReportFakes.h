@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,10 +17,14 @@ class ScriptedChooser final : public FileChooser {
 public:
     std::optional<QString> answer;
     QStringList asked;
+    // Runs while the panel would be up (the user taking time over it).
+    std::function<void()> whileAsking;
 
     std::optional<QString> chooseSaveFile(const QString& suggestedName, const QString& contentType) override
     {
         asked << suggestedName + u' ' + contentType;
+        if (whileAsking)
+            whileAsking();
         return answer;
     }
     std::optional<QString> chooseOpenFile(const QString&, const QStringList&) override { return std::nullopt; }

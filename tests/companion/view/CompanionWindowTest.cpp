@@ -131,6 +131,29 @@ TEST_F(CompanionWindowTest, TheReturnBarLeadsBackToTheActiveSession)
     EXPECT_EQ(find(QStringLiteral("companionReturnNow")), nullptr);
 }
 
+// A session's title is the user's text: one that looks like markup is shown as typed in the return
+// bar and the compact bar, never formatted and never loading an image.
+TEST_F(CompanionWindowTest, TitlesThatLookLikeMarkupShowAsTyped)
+{
+    ScopedLanguage german(AppLanguage::de);
+    open();
+    const QString title = QStringLiteral("<b>Konzept</b> <img src=\"file:///tmp/x.png\">");
+    startSession(title);
+    controller->setArea(1);
+    controller->newDraft(QStringLiteral("Später"), QString());
+    settle();
+    const auto shownAsTyped = [&](const char* name) {
+        auto* label = find<QLabel>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text(), title) << name;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+    };
+    shownAsTyped("companionReturnTitle");
+    controller->setCompact(true);
+    settle();
+    shownAsTyped("companionMiniTitle");
+}
+
 // Every area in the look the application shows, whether the window opened in it or the look
 // changed while it was open: no text or symbol keeps a colour of the other look, the editors
 // write in the look's ink, and the view is drawn on the look's panel.
