@@ -816,6 +816,17 @@ TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhat
     };
     const std::vector<QString> meeting{QStringLiteral("Meeting")};
     const Row rows[] = {
+        // First: a later start finds the introduction done and offers no practice.
+        {"the introduction's practice, whose window keeps itself open",
+         [&](KavelWorklogApp& app) {
+             auto* setup = app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"));
+             ASSERT_NE(setup, nullptr);
+             setup->click();
+             settleWindows();
+             ASSERT_NE(app.store()->introduction()->practice(), nullptr);
+             addBlock(*app.store()->introduction()->practice());
+         },
+         true},
         {"quit, discard", Action::quit, KeepChangesAnswer::discard, {}},
         {"quit, save", Action::quit, KeepChangesAnswer::save, meeting},
         {"closing the window, discard", Action::closeWindow, KeepChangesAnswer::discard, {}},
@@ -1000,14 +1011,6 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
              title->setFocus();
              QTest::keyClicks(title, QStringLiteral("Meeting"));
          }},
-        {"the introduction's practice, whose window keeps itself open",
-         [&](KavelWorklogApp& app) {
-             app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();
-             settleWindows();
-             ASSERT_NE(app.store()->introduction()->practice(), nullptr);
-             addBlock(*app.store()->introduction()->practice());
-         },
-         true},
     };
     int run = 0;
     for (const Row& row : rows) {
