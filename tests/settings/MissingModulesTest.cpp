@@ -23,11 +23,11 @@ namespace KAVEL_TEST_SCOPE {
 using test::rendered;
 
 class MissingModulesTest : public test::DictationSettingsFixture<test::SettingsFixture> {
-protected:
+public:
     QString label(const char* name) const
     {
         auto* shown = view ? view->findChild<QLabel*>(QString::fromLatin1(name)) : nullptr;
-        return shown && shown->isVisibleTo(view.get()) ? shown->text() : QStringLiteral("<%1 not shown>").arg(name);
+        return shown && shown->isVisibleTo(view.get()) ? shown->text() : QStringLiteral("<%1 not shown>").arg(QString::fromLatin1(name));
     }
 
     // The dictation pane and a dictation started from it.
@@ -53,7 +53,9 @@ protected:
     {
         QTemporaryDir roots;
         EXPECT_TRUE(QDir().mkpath(roots.filePath(QStringLiteral("work"))));
-        EXPECT_TRUE(test::writeFile(roots.filePath(QStringLiteral("work/displayname")), "Work"));
+        QFile name(roots.filePath(QStringLiteral("work/displayname")));
+        EXPECT_TRUE(name.open(QIODevice::WriteOnly) && name.write("Work") == 4);
+        name.close();
         SystemCalendarStore::Environment environment;
         environment.fileRoots = QStringList{roots.path()};
         environment.calendarServerModule = module;
