@@ -232,6 +232,8 @@ QString LocalDictationSettings::statusLabel() const
         return l10n(u"Download wird geprüft");
     if (phase != LocalDictation::Phase::idle)
         return m_speech->phaseLabel();
+    if (!m_speech->model(m_speech->selectedVariant()))
+        return l10n(u"Modell nicht verfügbar");
     return m_speech->modelReady() ? l10n(u"Modell heruntergeladen") : l10n(u"Modell nicht heruntergeladen");
 }
 
@@ -302,7 +304,8 @@ void LocalDictationSettings::refresh()
     m_cancel->setVisible(!idle && phase != Phase::removing);
     m_cancel->setText(l10n(u"Abbrechen"));
     m_cancel->setEnabled(phase != Phase::cancelling);
-    m_download->setVisible(idle && !s.modelReady());
+    // A variant the catalogue does not offer has nothing to download.
+    m_download->setVisible(idle && !s.modelReady() && selected.has_value());
     m_download->setText(s.localBytes() != 0 ? l10n(u"Download fortsetzen") : l10n(u"Ausgewähltes Modell laden"));
 
     const bool downloading = phase == Phase::downloading;
@@ -314,6 +317,8 @@ void LocalDictationSettings::refresh()
     if (s.modelReady())
         m_statusNote->setText(s.enabled() ? l10n(u"Einsatzbereit: Dieses Modell wird für das lokale Diktieren verwendet.")
                                           : l10n(u"Für den Modelltest bereit. Lokales Diktieren ist ausgeschaltet."));
+    else if (!selected)
+        m_statusNote->setText(LocalDictation::notOfferedText());
     else if (s.localBytes() != 0)
         m_statusNote->setText(
             l10n(u"Download unterbrochen. Bereits geprüfte Dateien werden beim Fortsetzen wiederverwendet."));

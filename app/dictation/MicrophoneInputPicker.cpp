@@ -2,6 +2,7 @@
 
 #include "dictation/microphone/MicrophoneInputs.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
@@ -46,6 +47,9 @@ MicrophoneInputPicker::MicrophoneInputPicker(MicrophoneInputs& inputs, bool comp
     m_unavailable = wrappedTokenLabel(this, caption, QFont::Normal, Palette::danger,
                                       QStringLiteral("localDictationMicrophoneUnavailable"));
     stack->addWidget(m_unavailable);
+    m_audioMissing = wrappedTokenLabel(this, caption, QFont::Normal, Palette::danger,
+                                       QStringLiteral("localDictationAudioMissing"));
+    stack->addWidget(m_audioMissing);
 
     connect(m_choice, &QComboBox::activated, this,
             [this](int index) { m_inputs.setSelectedUID(m_choice->itemData(index).toString()); });
@@ -75,9 +79,13 @@ void MicrophoneInputPicker::refresh()
                              u"Mikrofon oder virtuelle Eingabegerät wählen. Die Systemauswahl anderer Apps bleibt "
                              u"unverändert."));
     const bool unavailable = m_inputs.selectedUnavailable();
+    // Without the program's audio no microphone is known: that is what the user can mend.
+    const std::optional<QString>& missing = m_inputs.missingModule();
     m_unavailable->setText(
         l10n(u"Das gewählte Mikrofon ist nicht verfügbar. Verbinde es erneut oder wähle eine andere Quelle."));
-    m_unavailable->setVisible(unavailable);
+    m_unavailable->setVisible(unavailable && !missing);
+    m_audioMissing->setText(missing ? moduleFailureText(*missing) : QString());
+    m_audioMissing->setVisible(missing.has_value());
 
     std::vector<std::pair<QString, QString>> entries{{m_inputs.automaticLabel(), QString()}};
     for (const MicrophoneSource& source : m_inputs.inventory().sources)

@@ -33,6 +33,7 @@ private:
     QComboBox* m_choice;
     QLabel* m_help = nullptr;
     QLabel* m_unavailable;
+    QLabel* m_audioMissing;
 };
 
 } // namespace kavel

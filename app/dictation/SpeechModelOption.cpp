@@ -91,6 +91,7 @@ SpeechModelOption::SpeechModelOption(LocalDictation& speech, SpeechModelVariant 
     heading->setSpacing(6);
     m_title = tokenLabel(m_card, callout, QFont::DemiBold, Palette::ink);
     m_size = tokenLabel(m_card, caption, QFont::Normal, Palette::ink);
+    m_size->setObjectName(QStringLiteral("localDictationModelSize-") + raw);
     m_size->setFont(monospacedFont(caption));
     m_downloaded = new SymbolView(QStringLiteral("checkmark.circle.fill"), 14, Palette::kavelDeep, m_card);
     heading->addWidget(m_title);
@@ -133,6 +134,8 @@ void SpeechModelOption::refresh()
     const QString title = speechModelTitle(m_variant);
 
     m_card->setChecked(selected);
+    // A variant the catalogue does not offer cannot be chosen.
+    m_card->setEnabled(model.has_value());
     m_card->setAccessibleName(title);
     m_card->setAccessibleDescription(selected ? l10n(u"Ausgewählt") : l10n(u"Nicht ausgewählt"));
     m_card->update();
@@ -140,7 +143,8 @@ void SpeechModelOption::refresh()
     m_radio->setColor(selected ? Palette::kavelDeep : Palette::muted);
     m_title->setText(title);
     // A variant the catalogue does not offer has no size to tell.
-    m_size->setText(model ? byteCountText(model->downloadBytes()) : QString());
+    m_size->setText(model ? byteCountText(model->downloadBytes()) : l10n(u"Nicht verfügbar"));
+    m_size->setFont(model ? monospacedFont(caption) : systemFont(caption));
     m_downloaded->setVisible(ready);
     m_downloaded->setAccessibleName(l10n(u"Modell heruntergeladen"));
     m_detail->setText(speechModelDetail(m_variant));

@@ -36,8 +36,13 @@ UpdatesSettingsView::UpdatesSettingsView(UpdateCheck& updater, bool enabled, QSt
     m_transmitted = note(QStringLiteral("updatesTransmittedNote"));
     column->addWidget(m_transmitted);
     m_releaseOnly = note(QStringLiteral("updatesReleaseOnlyNote"));
-    m_releaseOnly->setVisible(!m_enabled);
     column->addWidget(m_releaseOnly);
+    // A build without an update feed checks nothing, downloads nothing and sends nothing: only the
+    // note on where updates come from stays, as the About window says.
+    m_automatic->setVisible(m_enabled);
+    m_source->setVisible(m_enabled);
+    m_transmitted->setVisible(m_enabled);
+    m_releaseOnly->setVisible(!m_enabled);
     column->addStretch(1);
 
     connect(m_check, &QPushButton::clicked, this, [this] { m_updater.checkForUpdates(); });

@@ -10,7 +10,8 @@ namespace kavel {
 class UpdateCheck;
 
 // The Settings window's updates section: that checks run at every start, the check on request,
-// what a check downloads and transmits, and, while this build checks for none, where updates come.
+// what a check downloads and transmits; a build that checks for none says only where updates come
+// from, beside its disabled check.
 class UpdatesSettingsView final : public QWidget {
     Q_OBJECT
 public:

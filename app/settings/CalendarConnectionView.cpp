@@ -2,6 +2,7 @@
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarBookingChoiceView.h"
@@ -65,6 +66,9 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
         },
         12, QFont::Normal, Palette::muted, m_access);
     access->addWidget(m_noCalendars);
+    m_missingPart = wrappedTokenLabel(m_access, 12, QFont::Normal, Palette::danger);
+    m_missingPart->setObjectName(QStringLiteral("calendarPartMissing"));
+    access->addWidget(m_missingPart);
     m_selection = wrappedTokenLabel(nullptr, 12, QFont::Normal, Palette::kavelDeep);
     QWidget* selection = symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::kavelDeep, m_selection, m_access);
     selection->setObjectName(QStringLiteral("calendarSelectionConfirmation"));
@@ -128,7 +132,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     CalendarService* calendar = &service();
     for (const auto signal : {&CalendarService::availableCalendarsChanged, &CalendarService::selectedCalendarIdentifierChanged,
                               &CalendarService::isRequestingAccessChanged, &CalendarService::lastErrorMessageChanged,
-                              &CalendarService::isLoadingCalendarsChanged})
+                              &CalendarService::isLoadingCalendarsChanged, &CalendarService::missingPartChanged})
         connect(calendar, signal, this, &CalendarConnectionView::refresh);
     connect(calendar, &CalendarService::accessStateChanged, this, [this] {
         refresh();
@@ -189,7 +193,12 @@ void CalendarConnectionView::refresh()
     m_picker->setAccessibleName(l10n(u"Quellkalender"));
     m_picker->setOptions(std::move(options), selected.value_or(choiceRequired));
     m_loading->setVisible(calendar.isLoadingCalendars());
-    m_noCalendars->setVisible(!calendar.isLoadingCalendars() && calendar.availableCalendars().empty());
+    // A part of the program that reads calendars is missing: that, not the desktop's accounts, is
+    // why calendars may be missing from the list.
+    const std::optional<QString>& missing = calendar.missingPart();
+    m_noCalendars->setVisible(!calendar.isLoadingCalendars() && calendar.availableCalendars().empty() && !missing);
+    m_missingPart->setVisible(missing.has_value());
+    m_missingPart->setText(missing ? moduleFailureText(*missing) : QString());
     m_selection->parentWidget()->setVisible(listed.has_value());
     if (listed)
         m_selection->setText(l10n(u"Selected: ") + listed->displayTitle());

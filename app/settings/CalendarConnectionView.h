@@ -54,6 +54,7 @@ private:
     RadioChoice* m_picker = nullptr;
     QWidget* m_loading = nullptr;
     QLabel* m_noCalendars = nullptr;
+    QLabel* m_missingPart = nullptr;
     QLabel* m_selection = nullptr;
     KavelButton* m_import = nullptr;
     QWidget* m_connect = nullptr;

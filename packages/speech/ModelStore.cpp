@@ -54,13 +54,18 @@ QString ModelStore::directory(const ModelDescriptor& model) const
 
 QString ModelStore::stagingDirectory(const ModelDescriptor& model) const
 {
-    return QDir(m_root).filePath(u'.' + model.folderName() + u'-' + model.revision + QStringLiteral(".partial"));
+    // The folder's name holds the revision already.
+    return QDir(m_root).filePath(u'.' + model.folderName() + QStringLiteral(".partial"));
 }
 
 StagedModelFolder ModelStore::place(const ModelDescriptor& model) const
 {
+    // Earlier versions named the staging folder with the revision a second time; a download
+    // begun there goes on.
+    const QString former =
+        QDir(m_root).filePath(u'.' + model.folderName() + u'-' + model.revision + QStringLiteral(".partial"));
     return {directory(model), stagingDirectory(model), model.revision, model.name, model.files,
-            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); }};
+            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); }, former};
 }
 
 QUrl ModelStore::fileAddress(const ModelDescriptor& model, const ModelFile& file) const

@@ -142,7 +142,7 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
         if (code < 200 || code > 299)
             return keep(code);
         throw TextAIError::message(QStringLiteral("The download is larger than the file's ") + QString::number(expectedBytes) +
-                                   QStringLiteral(" bytes: ") + url.toDisplayString());
+                                   QStringLiteral(" bytes."));
     }
     if (overTime)
         throw TextAIError::message(QStringLiteral("The model download took too long."));

@@ -1,30 +1,33 @@
 #include "text-ai/ModuleTextEngine.h"
 
 #include "foundation/core/ProgramModule.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "text-ai/TextAIError.h"
 
 namespace kavel {
 
-namespace {
-
-template <typename T>
-QFuture<T> runtimeMissing()
-{
-    return QtFuture::makeExceptionalFuture<T>(
-        std::make_exception_ptr(TextAIError::message(QStringLiteral("The local AI runtime could not be loaded."))));
-}
-
-} // namespace
-
 ModuleTextEngine::ModuleTextEngine(float temperature, float topP, int topK, std::optional<float> presencePenalty,
-                                   QString modelFile, int threads)
+                                   QString modelFile, int threads, QString module)
     : m_temperature(temperature)
     , m_topP(topP)
     , m_topK(topK)
     , m_presencePenalty(presencePenalty)
     , m_modelFile(std::move(modelFile))
     , m_threads(threads)
+    , m_module(module.isEmpty() ? QString::fromLatin1(moduleName) : std::move(module))
 {
+}
+
+template <typename T>
+QFuture<T> ModuleTextEngine::runtimeMissing() const
+{
+    QString reason;
+    {
+        const std::lock_guard guard(m_lock);
+        reason = m_failure;
+    }
+    // Worded when it is shown, in the language of that moment.
+    return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(TextAIError::message(moduleFailureText(reason))));
 }
 
 bool ModuleTextEngine::isOpen() const
@@ -38,7 +41,7 @@ LocalTextAIService* ModuleTextEngine::engine()
     const std::lock_guard guard(m_lock);
     if (!m_tried) {
         m_tried = true;
-        if (auto entry = reinterpret_cast<Entry>(ProgramModule::entry(QString::fromLatin1(moduleName), entryName)))
+        if (auto entry = reinterpret_cast<Entry>(ProgramModule::entry(m_module, entryName, &m_failure)))
             m_engine.reset(entry(m_temperature, m_topP, m_topK, m_presencePenalty, m_modelFile, m_threads));
     }
     return m_engine.get();

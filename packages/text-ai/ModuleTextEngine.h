@@ -12,8 +12,9 @@ namespace kavel {
 
 // The on-device engine as the program has it: the engine and the language runtime it links live
 // in the module kavelworklog-text-engine, which this opens at the first request, so a start maps
-// none of the runtime. Without the module (or when it does not open) every request fails with the
-// runtime's error, "The local AI runtime could not be loaded.", and unload() succeeds.
+// none of the runtime. Without the module (or when it does not open) every request fails with a
+// message that a part of the program is missing or damaged, the loader's reason as its detail, and
+// unload() succeeds.
 class ModuleTextEngine final : public LocalTextAIService {
 public:
     static constexpr const char* moduleName = "kavelworklog-text-engine";
@@ -23,9 +24,10 @@ public:
     using Entry = LocalTextAIService* (*)(float temperature, float topP, int topK, std::optional<float> presencePenalty,
                                           const QString& modelFile, int threads);
 
-    // As TextEngine's; an empty `modelFile` and 0 `threads` are its defaults.
+    // As TextEngine's; an empty `modelFile` and 0 `threads` are its defaults. `module` names
+    // another module to open (tests); empty is the program's.
     ModuleTextEngine(float temperature, float topP, int topK, std::optional<float> presencePenalty,
-                     QString modelFile = {}, int threads = 0);
+                     QString modelFile = {}, int threads = 0, QString module = {});
 
     QFuture<void> load(const QUrl& folder, const CancellationToken& cancellation) override;
     QFuture<QString> generate(const QString& prompt, const QString& input, int maximumTokens,
@@ -41,6 +43,8 @@ public:
 
 private:
     LocalTextAIService* engine();
+    template <typename T>
+    QFuture<T> runtimeMissing() const;
 
     float m_temperature;
     float m_topP;
@@ -48,8 +52,11 @@ private:
     std::optional<float> m_presencePenalty;
     QString m_modelFile;
     int m_threads;
+    QString m_module;
     mutable std::mutex m_lock;
     bool m_tried = false;
+    // Why the module did not open, in the loader's words.
+    QString m_failure;
     std::unique_ptr<LocalTextAIService> m_engine;
 };
 

@@ -43,6 +43,12 @@ void removeFolder(const QString& path)
         fail(QStringLiteral("The folder cannot be removed: ") + path);
 }
 
+bool holdsAFile(const QString& path)
+{
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
 // Absolute paths and any climb out of the folder are refused.
 bool isSafe(const QString& path)
 {
@@ -80,7 +86,9 @@ bool StagedModelFolder::isReady() const
 std::uint64_t StagedModelFolder::localBytes() const
 {
     std::uint64_t total = 0;
-    for (const QString& walked : {folder, staging}) {
+    for (const QString& walked : {folder, staging, formerStaging}) {
+        if (walked.isEmpty())
+            continue;
         QDirIterator it(walked, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info = it.nextFileInfo();
@@ -97,11 +105,6 @@ void StagedModelFolder::download(const QString& root, ModelDownloading& download
     std::int64_t total = 0;
     for (const ModelFile& file : files)
         total += file.bytes;
-    std::int64_t done = 0;
-    const auto report = [&](std::int64_t completed, const QString& file, bool verifying) {
-        if (progress)
-            progress(DownloadUpdate{completed, total, file, verifying});
-    };
 
     throwIfCancelled(cancellation);
     makeFolder(root);
@@ -109,8 +112,38 @@ void StagedModelFolder::download(const QString& root, ModelDownloading& download
     const std::optional<std::int64_t> free = capacity ? capacity(root) : availableCapacity(root);
     if (free && *free < total + spareBytes)
         fail(QStringLiteral("Not enough free disk space for ") + name + u'.');
+    if (!formerStaging.isEmpty() && QFileInfo(formerStaging).isDir()) {
+        if (QFileInfo::exists(staging) || !QDir().rename(formerStaging, staging))
+            removeFolder(formerStaging);
+    }
     makeFolder(staging);
+    try {
+        stageFiles(downloader, progress, cancellation, total);
+    } catch (...) {
+        // Nothing verified to go on from: the hidden folder would only stay behind empty.
+        if (!holdsAFile(staging))
+            QDir(staging).removeRecursively();
+        throw;
+    }
 
+    throwIfCancelled(cancellation);
+    QSaveFile marker(QDir(staging).filePath(markerName));
+    if (!marker.open(QIODevice::WriteOnly) || marker.write(revision.toUtf8()) != revision.toUtf8().size()
+        || !marker.commit())
+        fail(marker.errorString());
+    removeFolder(folder);
+    if (!QDir().rename(staging, folder))
+        fail(QStringLiteral("The model folder cannot be moved into place: ") + folder);
+}
+
+void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress& progress,
+                                   const CancellationToken& cancellation, std::int64_t total) const
+{
+    std::int64_t done = 0;
+    const auto report = [&](std::int64_t completed, const QString& file, bool verifying) {
+        if (progress)
+            progress(DownloadUpdate{completed, total, file, verifying});
+    };
     for (const ModelFile& file : files) {
         throwIfCancelled(cancellation);
         if (!isSafe(file.path))
@@ -166,21 +199,14 @@ void StagedModelFolder::download(const QString& root, ModelDownloading& download
         done += file.bytes;
         report(done, file.path, false);
     }
-
-    throwIfCancelled(cancellation);
-    QSaveFile marker(QDir(staging).filePath(markerName));
-    if (!marker.open(QIODevice::WriteOnly) || marker.write(revision.toUtf8()) != revision.toUtf8().size()
-        || !marker.commit())
-        fail(marker.errorString());
-    removeFolder(folder);
-    if (!QDir().rename(staging, folder))
-        fail(QStringLiteral("The model folder cannot be moved into place: ") + folder);
 }
 
 void StagedModelFolder::remove() const
 {
     removeFolder(folder);
     removeFolder(staging);
+    if (!formerStaging.isEmpty())
+        removeFolder(formerStaging);
 }
 
 void StagedModelFolder::verifyAll(const CancellationToken& cancellation) const

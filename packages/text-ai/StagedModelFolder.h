@@ -30,6 +30,9 @@ struct StagedModelFolder {
     QString name;
     std::vector<ModelFile> files;
     std::function<QUrl(const ModelFile&)> address;
+    // Where an older version of the program staged this model, if its name was another: a download
+    // goes on from there, and what lies there counts and is removed with the model.
+    QString formerStaging{};
 
     // The free space for important use of the disk holding `path`.
     static std::optional<std::int64_t> availableCapacity(const QString& path);
@@ -39,13 +42,19 @@ struct StagedModelFolder {
     // Every regular file in the folder and the staging folder.
     std::uint64_t localBytes() const;
     // Fetches what is not staged and verified yet into the staging folder below `root`, one file
-    // after another, then writes the marker and moves the staging folder into place.
+    // after another, then writes the marker and moves the staging folder into place. A download
+    // that ends before it verified any file leaves no staging folder behind.
     void download(const QString& root, ModelDownloading& downloader, const Capacity& capacity, const Progress& progress,
                   const CancellationToken& cancellation) const;
-    // The folder, then the staging folder.
+    // The folder, then the staging folder (and the former one).
     void remove() const;
     // Checks every file of a ready model, checksums included.
     void verifyAll(const CancellationToken& cancellation) const;
+
+private:
+    // Fetches into the staging folder, which exists, every file not verified there yet.
+    void stageFiles(ModelDownloading& downloader, const Progress& progress, const CancellationToken& cancellation,
+                    std::int64_t total) const;
 };
 
 } // namespace kavel

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace kavel::test {
 
@@ -62,12 +63,20 @@ protected:
         LocalDictation::Parts parts;
         parts.defaults = &defaults;
         parts.store = std::make_shared<speech::ModelStore>(storeRoot(), nullptr, hub);
-        parts.microphones = std::make_shared<MicrophoneInputs>(nullptr, [this] { return inventory; }, false);
-        parts.recorder = recorder;
+        if (audio) {
+            parts.audio = audio;
+        } else {
+            parts.microphones = std::make_shared<MicrophoneInputs>(nullptr, [this] { return inventory; }, false);
+            parts.recorder = recorder;
+        }
         parts.engine = recognizer;
         parts.requestMicrophone = [] { return ready(true); };
         parts.gate = &gate;
-        parts.catalogue = [](SpeechModelVariant variant) -> std::optional<speech::ModelDescriptor> { return tinyModel(variant); };
+        parts.catalogue = [offered = offered](SpeechModelVariant variant) -> std::optional<speech::ModelDescriptor> {
+            if (!offered.count(variant))
+                return std::nullopt;
+            return tinyModel(variant);
+        };
         parts.schedule = clock.scheduler();
         parts.uptime = [this] { return now; };
         parts.temporaryFolder = temporary.path();
@@ -146,6 +155,10 @@ protected:
     ManualScheduler clock;
     double now = 1000;
     MicrophoneInventory inventory{{testmic}, 1};
+    // Given: the engine's inputs and recorder come from the audio module this opens.
+    MicrophoneSystem::Opener audio;
+    // The variants the catalogue offers.
+    std::set<SpeechModelVariant> offered{allSpeechModelVariants.begin(), allSpeechModelVariants.end()};
     std::unique_ptr<DictationController> controller;
 };
 

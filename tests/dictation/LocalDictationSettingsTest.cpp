@@ -7,6 +7,7 @@
 #include "dictation/SpeechModelTestView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -210,6 +211,85 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_FALSE(speech().modelReady());
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDelete-standard")));
     EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Ausgewähltes Modell laden"));
+}
+
+TEST_F(LocalDictationSettingsTest, AVariantTheCatalogueDoesNotOfferShowsAsNotAvailableWithNoDownload)
+{
+    offered = {SpeechModelVariant::standard};
+    make();
+    open();
+    for (const char* variant : {"compact", "revised"}) {
+        SCOPED_TRACE(variant);
+        const QString raw = QString::fromLatin1(variant);
+        EXPECT_FALSE(test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-") + raw).isEnabled());
+        EXPECT_EQ(text(*view, QStringLiteral("localDictationModelSize-") + raw), rendered(u"Nicht verfügbar"));
+        QTest::mouseClick(&test::namedChild<QWidget>(*view, QStringLiteral("localDictationModel-") + raw), Qt::LeftButton);
+        speech().selectModel(*speechModelVariantFromText(raw));
+        EXPECT_EQ(speech().selectedVariant(), SpeechModelVariant::standard);
+    }
+    picture(*view, QStringLiteral("local-dictation-settings-variants-not-offered"));
+
+    // A choice stored while the variant was on offer stays, and offers nothing to download.
+    defaults.setString(LocalDictation::modelKey, QStringLiteral("compact"));
+    delete view;
+    view = nullptr;
+    make();
+    open();
+    ASSERT_EQ(speech().selectedVariant(), SpeechModelVariant::compact);
+    EXPECT_EQ(status(), rendered(u"Modell nicht verfügbar"));
+    EXPECT_EQ(note(), LocalDictation::notOfferedText());
+    EXPECT_EQ(note(), rendered(u"Dieses Sprachmodell ist noch nicht verfügbar. Wähle ein anderes Modell."));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    click(*view, QStringLiteral("localDictationModel-standard"));
+    EXPECT_EQ(speech().selectedVariant(), SpeechModelVariant::standard);
+    EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDownload")));
+}
+
+// The store's and the network's words are English: only the detail of a failure the pane tells in
+// the interface language, and never the file's address.
+TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
+{
+    const speech::ModelDescriptor model = test::tinyModel(SpeechModelVariant::standard);
+    const std::int64_t modelBytes = model.files.front().bytes;
+    std::optional<test::HttpReply> reply;
+    test::LoopbackHttpServer hub([&reply](const test::HttpRequest&) { return *reply; });
+    ASSERT_TRUE(hub.isListening());
+    const struct {
+        const char* name;
+        std::optional<test::HttpReply> reply; // none: nothing answers
+        QString detail;                       // empty: the network's words, whatever they are
+    } rows[] = {
+        {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, QStringLiteral("Incomplete file: model.onnx.")},
+        {"too large", test::HttpReply{200, QByteArray(modelBytes + 4096, 'm')},
+         QStringLiteral("The download is larger than the file's %1 bytes.").arg(modelBytes)},
+        {"no connection", std::nullopt, QString()},
+    };
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
+        const test::ScopedLanguage language{shownLanguage};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ' ' + toText(shownLanguage).toStdString());
+            reply = row.reply;
+            // Port 9 of the loopback address takes no connection.
+            make(row.reply ? hub.url(QStringLiteral("/")) : QUrl(QStringLiteral("http://127.0.0.1:9/")));
+            speech().download();
+            ASSERT_TRUE(phaseIs(Phase::idle));
+            ASSERT_TRUE(speech().error().has_value());
+            const QString shownText = *speech().error();
+            const QString prefix = rendered(u"Das Sprachmodell konnte nicht heruntergeladen werden: %@", {QStringLiteral("X")})
+                                       .section(u'X', 0, 0);
+            EXPECT_TRUE(shownText.startsWith(prefix)) << shownText.toStdString();
+            if (!row.detail.isEmpty())
+                EXPECT_EQ(shownText, rendered(u"Das Sprachmodell konnte nicht heruntergeladen werden: %@", {row.detail}));
+            else
+                EXPECT_GT(shownText.size(), prefix.size()) << "the network's words";
+            EXPECT_FALSE(shownText.contains(QStringLiteral("resolve/"))) << shownText.toStdString();
+        }
+        open();
+        ASSERT_NE(failureCard(), nullptr);
+        picture(*view, QStringLiteral("local-dictation-settings-download-failed-") + toText(shownLanguage));
+        delete view;
+        view = nullptr;
+    }
 }
 
 TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInTheirListOrder)

@@ -140,7 +140,7 @@ public:
     int checks = 0;
 };
 
-TEST(UpdatesSettingsView, ShowsTheCheckAndItsNotesAndWhereUpdatesComeFromWhenThisBuildHasNone)
+TEST(UpdatesSettingsView, ABuildWithoutAFeedShowsOnlyWhereUpdatesComeFromBesideItsDisabledCheck)
 {
     const test::ScopedLanguage german{AppLanguage::de};
     FixedUpdateCheck disabled;
@@ -151,8 +151,11 @@ TEST(UpdatesSettingsView, ShowsTheCheckAndItsNotesAndWhereUpdatesComeFromWhenThi
     QTest::mouseClick(&namedChild<QPushButton>(off, QStringLiteral("checkForUpdates")), Qt::LeftButton);
     EXPECT_EQ(disabled.checks, 0);
     EXPECT_TRUE(test::shownIn(off, QStringLiteral("updatesReleaseOnlyNote")));
-    EXPECT_EQ(namedChild<QLabel>(off, QStringLiteral("automaticUpdateChecks")).text(),
-              test::rendered(u"Updates werden bei jedem App-Start automatisch geprüft."));
+    // A build without a feed promises no checks, no server and no counters.
+    const QString promises[] = {QStringLiteral("automaticUpdateChecks"), QStringLiteral("updatesSourceNote"),
+                                QStringLiteral("updatesTransmittedNote")};
+    for (const QString& name : promises)
+        EXPECT_FALSE(test::shownIn(off, name)) << name.toStdString();
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         off.setPalette(Palette::qtPalette(look));
         QCoreApplication::processEvents();
@@ -164,6 +167,10 @@ TEST(UpdatesSettingsView, ShowsTheCheckAndItsNotesAndWhereUpdatesComeFromWhenThi
     UpdatesSettingsView on(enabled, true, QStringLiteral("updates.example.org"));
     on.show();
     EXPECT_FALSE(test::shownIn(on, QStringLiteral("updatesReleaseOnlyNote")));
+    for (const QString& name : promises)
+        EXPECT_TRUE(test::shownIn(on, name)) << name.toStdString();
+    EXPECT_EQ(namedChild<QLabel>(on, QStringLiteral("automaticUpdateChecks")).text(),
+              test::rendered(u"Updates werden bei jedem App-Start automatisch geprüft."));
     EXPECT_TRUE(namedChild<QLabel>(on, QStringLiteral("updatesSourceNote")).text().contains(QStringLiteral("updates.example.org")));
     QTest::mouseClick(&namedChild<QPushButton>(on, QStringLiteral("checkForUpdates")), Qt::LeftButton);
     EXPECT_EQ(enabled.checks, 1);

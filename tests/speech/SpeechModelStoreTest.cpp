@@ -135,7 +135,7 @@ TEST_F(SpeechModelStoreTest, ADownloadVerifiesEveryFileAndPublishesTheFolderWhol
     EXPECT_EQ(targets(), (QStringList{QStringLiteral("encoder.int8.onnx"), QStringLiteral("parts/decoder.int8.onnx"),
                                       QStringLiteral("tokens.txt")}));
     EXPECT_EQ(models.directory(model), QDir(dir.path()).filePath(QStringLiteral("parakeet-v3-compact-rev9")));
-    EXPECT_EQ(models.stagingDirectory(model), QDir(dir.path()).filePath(QStringLiteral(".parakeet-v3-compact-rev9-rev9.partial")));
+    EXPECT_EQ(models.stagingDirectory(model), QDir(dir.path()).filePath(QStringLiteral(".parakeet-v3-compact-rev9.partial")));
     EXPECT_EQ(filesIn(models.directory(model)),
               (QStringList{QStringLiteral(".complete"), QStringLiteral("encoder.int8.onnx"),
                            QStringLiteral("parts/decoder.int8.onnx"), QStringLiteral("tokens.txt")}));
@@ -182,6 +182,51 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
                   (QStringList{QStringLiteral("encoder.int8.onnx"), QStringLiteral("parts/decoder.int8.onnx")}));
         EXPECT_FALSE(store().isReady(model));
     }
+}
+
+TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHiddenFolder)
+{
+    const ModelDescriptor model = threeFiles();
+    const auto everything = [this] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const struct {
+        const char* name;
+        HttpReply reply;
+        QString error;
+    } rows[] = {
+        {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')},
+         QStringLiteral("Checksum mismatch: encoder.int8.onnx. Delete and download the model again.")},
+        {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for encoder.int8.onnx: HTTP 404.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answer = [&row](const HttpRequest& request) -> std::optional<HttpReply> {
+            if (request.target.endsWith("encoder.int8.onnx"))
+                return row.reply;
+            return std::nullopt;
+        };
+        EXPECT_EQ(download(store(), model), row.error);
+        EXPECT_EQ(everything(), QStringList());
+        EXPECT_EQ(store().localBytes(model), 0u);
+    }
+}
+
+TEST_F(SpeechModelStoreTest, AStagingFolderOfTheEarlierNameIsGoneOnFromAndRemovedWithTheModel)
+{
+    const ModelDescriptor model = threeFiles();
+    const QString former = QDir(dir.path()).filePath(QStringLiteral(".parakeet-v3-compact-rev9-rev9.partial"));
+    put(QDir(former).filePath(QStringLiteral("encoder.int8.onnx")), encoder);
+    EXPECT_EQ(store().localBytes(model), std::uint64_t(encoder.size()));
+    ASSERT_EQ(download(store(), model), QStringLiteral("ok"));
+    EXPECT_EQ(targets(), (QStringList{QStringLiteral("parts/decoder.int8.onnx"), QStringLiteral("tokens.txt")}));
+    EXPECT_FALSE(QFileInfo::exists(former));
+    EXPECT_TRUE(store().isReady(model));
+
+    put(QDir(former).filePath(QStringLiteral("encoder.int8.onnx")), "left over");
+    store().remove(model);
+    EXPECT_FALSE(QFileInfo::exists(former));
+    EXPECT_FALSE(QFileInfo::exists(store().directory(model)));
 }
 
 TEST_F(SpeechModelStoreTest, ARedirectionIsFollowedToTheFile)

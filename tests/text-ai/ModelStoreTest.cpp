@@ -194,8 +194,7 @@ TEST_F(ModelStoreTest, AFailedFileLeavesTheModelFolderAndNoPartialFile)
         {"cut off", [](const HttpRequest&) { return HttpReply{200, second.left(10), {}, false, second.size()}; }, {}},
         // The transfer stops where the body passes the file's size; a failed answer still tells its status.
         {"longer than the file", [](const HttpRequest&) { return HttpReply{200, second + contentOf('x', 3'000'000)}; },
-         QStringLiteral("The download is larger than the file's 70 bytes: ") +
-             server.url(QStringLiteral("/Owner/Tiny-Model/resolve/rev1/sub/notes.txt")).toDisplayString()},
+         QStringLiteral("The download is larger than the file's 70 bytes.")},
         {"not found, at length", [](const HttpRequest&) { return HttpReply{404, contentOf('x', 3'000'000)}; },
          QStringLiteral("Download failed for sub/notes.txt: HTTP 404.")},
         {"stalled", [](const HttpRequest&) { return HttpReply{200, {}, {}, true}; }, {}, std::chrono::milliseconds(300)},

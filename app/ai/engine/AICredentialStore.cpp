@@ -28,9 +28,14 @@ QFuture<QString> ProvidedAICredentials::read() const
     return finishedFuture(m_key);
 }
 
-void ProvidedAICredentials::save(const QString&)
+QFuture<void> ProvidedAICredentials::save(const QString&)
 {
-    throw OpenAIServiceError::invalidKey();
+    return failedFuture<void>(OpenAIServiceError::invalidKey());
+}
+
+QFuture<void> ProvidedAICredentials::remove()
+{
+    return finishedFuture();
 }
 
 } // namespace kavel

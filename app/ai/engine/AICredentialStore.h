@@ -18,10 +18,11 @@ public:
     virtual bool configured() const = 0;
     // The key; the future fails with OpenAIServiceError. The calling thread does not wait.
     virtual QFuture<QString> read() const = 0;
-    // Checks the key's form (trimmed) and stores it in place of any earlier one.
-    virtual void save(const QString& key) = 0;
-    // No key stored is no failure.
-    virtual void remove() = 0;
+    // Checks the key's form (trimmed) and stores it in place of any earlier one; the future fails
+    // with OpenAIServiceError. The calling thread does not wait.
+    virtual QFuture<void> save(const QString& key) = 0;
+    // No key stored is no failure. The calling thread does not wait.
+    virtual QFuture<void> remove() = 0;
     // Calls `changed`, on the thread that made the store, whenever configured() may have changed
     // without save() or remove(): the key stored or removed elsewhere, its keyring locked or
     // unlocked, the first answer of the store. One handler at a time; a store whose knowledge
@@ -42,8 +43,8 @@ public:
     // As given: not trimmed, not checked.
     QFuture<QString> read() const override;
     // Always invalidKey.
-    void save(const QString& key) override;
-    void remove() override {}
+    QFuture<void> save(const QString& key) override;
+    QFuture<void> remove() override;
 
 private:
     QString m_key;

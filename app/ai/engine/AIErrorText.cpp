@@ -29,6 +29,21 @@ QString aiErrorText(const std::exception_ptr& error)
     return {};
 }
 
+QString aiDownloadErrorText(const std::exception_ptr& error)
+{
+    if (!error)
+        return {};
+    QString detail;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TextAIError& e) {
+        detail = e.description();
+    } catch (...) {
+        detail = aiErrorText(error);
+    }
+    return l10n(u"Das KI-Modell konnte nicht heruntergeladen werden: %@", {detail});
+}
+
 bool isCancellation(const std::exception_ptr& error)
 {
     if (!error)

@@ -69,7 +69,7 @@ LocalAIController::LocalAIController(Parts parts, QObject* parent)
     m_credentials->watchPresence([self = QPointer<LocalAIController>(this)] {
         if (!self)
             return;
-        self->publish(self->m_apiKeyConfigured, self->m_credentials->configured());
+        self->learnKeyPresence(self->m_credentials->configured());
         if (self->m_provider == TextAIProvider::openai)
             self->publish(self->m_ready, self->m_apiKeyConfigured && !self->m_apiKeyRejected);
     });
@@ -118,9 +118,17 @@ bool LocalAIController::canOpenFeatures() const
     return m_apiKeyConfigured && !m_apiKeyRejected;
 }
 
+void LocalAIController::learnKeyPresence(bool configured)
+{
+    publish(m_apiKeyConfigured, configured);
+    // The success of a check speaks of a key that is no longer there.
+    if (!configured)
+        publish(m_keyCheckSuccess, std::optional<QString>());
+}
+
 QFuture<void> LocalAIController::refresh()
 {
-    publish(m_apiKeyConfigured, m_credentials->configured());
+    learnKeyPresence(m_credentials->configured());
     if (m_provider != TextAIProvider::local) {
         publish(m_ready, m_apiKeyConfigured && !m_apiKeyRejected);
         return finishedFuture();
@@ -180,20 +188,11 @@ QFuture<bool> LocalAIController::checkKey(const QString& key, bool save, const C
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     const OpenAITextModel model = m_openAIModel;
-    whenDone(m_keyValidator(trimmed, model, cancellation), this,
-             [this, promise, trimmed, save, model, cancellation](const QFuture<void>& checked) {
-        std::exception_ptr failure = failureOf(checked);
-        if (!failure && cancellation.isCancelled())
-            failure = std::make_exception_ptr(TextAICancelled());
-        if (!failure && save) {
-            try {
-                m_credentials->save(trimmed);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
+    // Ends the check, after the key was stored when it is to be: a key stored is stored, even when
+    // the check was cancelled while the keyring wrote it.
+    const auto conclude = [this, promise, save, model, cancellation](const std::exception_ptr& failure) {
         if (!failure) {
-            publish(m_apiKeyConfigured, m_credentials->configured());
+            learnKeyPresence(m_credentials->configured());
             publish(m_apiKeyRejected, false);
             if (m_provider == TextAIProvider::openai)
                 publish(m_ready, m_apiKeyConfigured);
@@ -211,8 +210,22 @@ QFuture<bool> LocalAIController::checkKey(const QString& key, bool save, const C
         }
         publish(m_busy, false);
         publish(m_checkingKey, false);
+        publish(m_savingKey, false);
         promise->addResult(!failure);
         promise->finish();
+    };
+    whenDone(m_keyValidator(trimmed, model, cancellation), this,
+             [this, trimmed, save, cancellation, conclude](const QFuture<void>& checked) {
+        std::exception_ptr failure = failureOf(checked);
+        if (!failure && cancellation.isCancelled())
+            failure = std::make_exception_ptr(TextAICancelled());
+        if (failure || !save)
+            return conclude(failure);
+        // The keyring may take its time: the window goes on meanwhile and shows that it stores.
+        publish(m_checkingKey, false);
+        publish(m_savingKey, true);
+        whenDone(m_credentials->save(trimmed), this,
+                 [conclude](const QFuture<void>& saved) { conclude(failureOf(saved)); });
     });
     return promise->future();
 }
@@ -244,17 +257,21 @@ void LocalAIController::removeAPIKey()
 {
     if (m_busy)
         return;
-    try {
-        m_credentials->remove();
-        publish(m_apiKeyConfigured, false);
-        publish(m_apiKeyRejected, false);
-        publish(m_keyCheckSuccess, std::optional<QString>());
-        publish(m_error, std::optional<QString>());
-    } catch (...) {
-        publish(m_error, std::optional<QString>(aiErrorText(std::current_exception())));
-    }
-    if (m_provider == TextAIProvider::openai)
-        publish(m_ready, m_apiKeyConfigured);
+    publish(m_busy, true);
+    publish(m_removingKey, true);
+    whenDone(m_credentials->remove(), this, [this](const QFuture<void>& removed) {
+        if (const std::exception_ptr failure = failureOf(removed)) {
+            publish(m_error, std::optional<QString>(aiErrorText(failure)));
+        } else {
+            learnKeyPresence(false);
+            publish(m_apiKeyRejected, false);
+            publish(m_error, std::optional<QString>());
+        }
+        if (m_provider == TextAIProvider::openai)
+            publish(m_ready, m_apiKeyConfigured && !m_apiKeyRejected);
+        publish(m_busy, false);
+        publish(m_removingKey, false);
+    });
 }
 
 void LocalAIController::download()
@@ -286,7 +303,7 @@ void LocalAIController::download()
         const std::exception_ptr failure = failureOf(done);
         // A cancelled download ends without a word.
         if (failure && !cancellation.isCancelled() && !isCancellation(failure))
-            publish(m_error, std::optional<QString>(aiErrorText(failure)));
+            publish(m_error, std::optional<QString>(aiDownloadErrorText(failure)));
         whenDone(refresh(), this, [this](const QFuture<void>&) {
             publish(m_downloading, false);
             m_downloadCancellation.reset();

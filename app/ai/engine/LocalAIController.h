@@ -78,6 +78,9 @@ public:
     OpenAITextModel openAIModel() const { return m_openAIModel; }
     bool apiKeyConfigured() const { return m_apiKeyConfigured; }
     bool checkingKey() const { return m_checkingKey; }
+    // The checked key is being stored, or the stored key removed, in the keyring.
+    bool savingKey() const { return m_savingKey; }
+    bool removingKey() const { return m_removingKey; }
     // The service refused the stored key (HTTP 401) when it was checked.
     bool apiKeyRejected() const { return m_apiKeyRejected; }
     const std::optional<QString>& keyCheckSuccess() const { return m_keyCheckSuccess; }
@@ -99,6 +102,7 @@ public:
     // Checks the key online and, with `save`, stores it; true when it works (and was stored).
     QFuture<bool> checkKey(const QString& key, bool save, const CancellationToken& cancellation = {});
     QFuture<bool> verifyStoredAPIKey(const CancellationToken& cancellation = {});
+    // Busy until the keyring answered or its wait ended; a failure becomes `error`.
     void removeAPIKey();
     void download();
     // Ends a running download at the store's next chance; it then ends without an error text.
@@ -132,6 +136,7 @@ private:
     struct EngineRun;
 
     QFuture<void> runWithEngine(Body<void> body, const CancellationToken& cancellation);
+    void learnKeyPresence(bool configured);
     void finishRun(const std::shared_ptr<EngineRun>& run, std::exception_ptr error);
 
     template <typename T>
@@ -164,6 +169,8 @@ private:
     OpenAITextModel m_openAIModel = OpenAITextModel::luna6;
     bool m_apiKeyConfigured = false;
     bool m_checkingKey = false;
+    bool m_savingKey = false;
+    bool m_removingKey = false;
     bool m_apiKeyRejected = false;
     std::optional<QString> m_keyCheckSuccess;
 

@@ -11,15 +11,15 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QPointer>
 #include <QPromise>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace kavel {
 
@@ -47,13 +47,6 @@ QDBusMessage secretsCall(const QString& path, const QString& interface, const QS
     return message;
 }
 
-QDBusMessage callSecrets(const QString& path, const QString& interface, const QString& method,
-                         const QVariantList& arguments, std::chrono::milliseconds timeout)
-{
-    return QDBusConnection::sessionBus().call(secretsCall(path, interface, method, arguments), QDBus::Block,
-                                              int(timeout.count()));
-}
-
 QDBusMessage searchItems(const QString& service, const QString& account)
 {
     static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
@@ -75,65 +68,81 @@ ItemState stateOf(const QDBusMessage& reply)
     return state;
 }
 
-ItemState itemState(const QString& service, const QString& account, std::chrono::milliseconds timeout)
+// Sends `message` without waiting; `answer` gets the reply (or the error the bus made of a
+// missing answer) on `context`'s thread.
+void ask(QObject* context, const QDBusMessage& message, std::chrono::milliseconds timeout,
+         std::function<void(const QDBusMessage&)> answer)
 {
-    return stateOf(QDBusConnection::sessionBus().call(searchItems(service, account), QDBus::Block, int(timeout.count())));
+    const QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(message, int(timeout.count()));
+    auto* watcher = new QDBusPendingCallWatcher(call, context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        answer(done->reply());
+    });
 }
 
 // Whether a new item can be written to the default collection without an unlock prompt.
-bool defaultCollectionOpen(std::chrono::milliseconds timeout)
+void askDefaultCollectionOpen(QObject* context, std::chrono::milliseconds timeout, std::function<void(bool)> answer)
 {
-    const QDBusMessage alias = callSecrets(secretsPath, serviceInterface, QStringLiteral("ReadAlias"),
-                                           {QStringLiteral("default")}, timeout);
-    if (alias.type() != QDBusMessage::ReplyMessage || alias.arguments().isEmpty())
-        return false;
-    const QString path = qvariant_cast<QDBusObjectPath>(alias.arguments().at(0)).path();
-    // No default collection: creating one asks the user for a password.
-    if (path.isEmpty() || path == u"/")
-        return false;
-    const QDBusMessage locked =
-        callSecrets(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                    {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked")}, timeout);
-    if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty())
-        return false;
-    return !qvariant_cast<QDBusVariant>(locked.arguments().at(0)).variant().toBool();
-}
-
-struct JobOutcome {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString text;
-};
-
-// Runs a QtKeychain job to its end, or until `timeout`; a job that outlives the wait deletes
-// itself when it finishes.
-template <typename Job>
-JobOutcome run(Job* job, std::chrono::milliseconds timeout)
-{
-    auto outcome = std::make_shared<JobOutcome>();
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting = &loop;
-    QObject::connect(job, &QKeychain::Job::finished, job, [outcome, waiting](QKeychain::Job* done) {
-        outcome->finished = true;
-        outcome->error = done->error();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-            outcome->text = read->textData();
-        if (waiting)
-            waiting->quit();
+    ask(context, secretsCall(secretsPath, serviceInterface, QStringLiteral("ReadAlias"), {QStringLiteral("default")}),
+        timeout, [context, timeout, answer = std::move(answer)](const QDBusMessage& alias) {
+        if (alias.type() != QDBusMessage::ReplyMessage || alias.arguments().isEmpty())
+            return answer(false);
+        const QString path = qvariant_cast<QDBusObjectPath>(alias.arguments().at(0)).path();
+        // No default collection: creating one asks the user for a password.
+        if (path.isEmpty() || path == u"/")
+            return answer(false);
+        ask(context,
+            secretsCall(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                        {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked")}),
+            timeout, [answer](const QDBusMessage& locked) {
+            if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty())
+                return answer(false);
+            answer(!qvariant_cast<QDBusVariant>(locked.arguments().at(0)).variant().toBool());
+        });
     });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome->finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return *outcome;
 }
 
-[[noreturn]] void failKeychain(const JobOutcome& outcome)
-{
-    throw OpenAIServiceError::keychain(outcome.finished ? int(outcome.error) : int(QKeychain::OtherError));
-}
+// One promise that the first outcome settles: an answer, a failure or the end of the wait. The
+// steps still under way when it is settled run on, and what they find is dropped.
+template <typename T>
+class Outcome {
+public:
+    Outcome() : m_promise(std::make_shared<QPromise<T>>()), m_settled(std::make_shared<bool>(false))
+    {
+        m_promise->start();
+    }
+
+    QFuture<T> future() const { return m_promise->future(); }
+    bool settled() const { return *m_settled; }
+
+    void fail(const OpenAIServiceError& error) const
+    {
+        if (std::exchange(*m_settled, true))
+            return;
+        m_promise->setException(std::make_exception_ptr(error));
+        m_promise->finish();
+    }
+    template <typename... Value>
+    void succeed(Value&&... value) const
+    {
+        if (std::exchange(*m_settled, true))
+            return;
+        if constexpr (sizeof...(Value) > 0)
+            m_promise->addResult(std::forward<Value>(value)...);
+        m_promise->finish();
+    }
+    // Fails with a keychain error once `timeout` has passed on `context`'s thread.
+    void failAfter(QObject* context, std::chrono::milliseconds timeout) const
+    {
+        QTimer::singleShot(timeout, context, [self = *this] { self.fail(OpenAIServiceError::keychain(int(QKeychain::OtherError))); });
+    }
+
+private:
+    std::shared_ptr<QPromise<T>> m_promise;
+    std::shared_ptr<bool> m_settled;
+};
 
 } // namespace
 
@@ -174,14 +183,8 @@ public:
     // when the Secret Service is missing or does not answer within the timeout.
     void askState(std::function<void(const ItemState&)> answer)
     {
-        const QDBusPendingCall call =
-            QDBusConnection::sessionBus().asyncCall(searchItems(m_service, m_account), int(m_timeout.count()));
-        auto* watcher = new QDBusPendingCallWatcher(call, this);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                         [answer = std::move(answer)](QDBusPendingCallWatcher* done) {
-            done->deleteLater();
-            answer(stateOf(done->reply()));
-        });
+        ask(this, searchItems(m_service, m_account), m_timeout,
+            [answer = std::move(answer)](const QDBusMessage& reply) { answer(stateOf(reply)); });
     }
 
     std::function<void()> changed;
@@ -226,82 +229,113 @@ void OpenAICredentials::watchPresence(std::function<void()> changed)
 
 QFuture<QString> OpenAICredentials::read() const
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    // The first outcome settles the read: the job's answer or the timeout.
-    const auto settle = [promise, settled = std::make_shared<bool>(false)](std::exception_ptr error, const QString& key) {
-        if (std::exchange(*settled, true))
-            return;
-        if (error)
-            promise->setException(error);
-        else
-            promise->addResult(key);
-        promise->finish();
-    };
-    const auto fail = [settle](const OpenAIServiceError& error) { settle(std::make_exception_ptr(error), {}); };
+    const Outcome<QString> outcome;
     KeyPresence* context = m_presence.get();
-    context->askState([service = m_service, account = m_account, timeout = m_timeout, context, settle,
-                       fail](const ItemState& state) {
+    outcome.failAfter(context, m_timeout);
+    context->askState([service = m_service, account = m_account, context, outcome](const ItemState& state) {
+        if (outcome.settled())
+            return;
         if (!state.answered)
-            return fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
+            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
         if (!state.unlocked)
-            return fail(state.locked ? OpenAIServiceError::keychain(int(QKeychain::AccessDenied))
-                                     : OpenAIServiceError::missingKey());
+            return outcome.fail(state.locked ? OpenAIServiceError::keychain(int(QKeychain::AccessDenied))
+                                             : OpenAIServiceError::missingKey());
         auto* job = new QKeychain::ReadPasswordJob(service);
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(account);
-        QObject::connect(job, &QKeychain::Job::finished, context, [settle, fail](QKeychain::Job* done) {
+        QObject::connect(job, &QKeychain::Job::finished, context, [outcome](QKeychain::Job* done) {
             const QString text = static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
             if (done->error() == QKeychain::EntryNotFound)
-                fail(OpenAIServiceError::missingKey());
+                outcome.fail(OpenAIServiceError::missingKey());
             else if (done->error() != QKeychain::NoError)
-                fail(OpenAIServiceError::keychain(int(done->error())));
+                outcome.fail(OpenAIServiceError::keychain(int(done->error())));
             else if (text.isEmpty())
-                fail(OpenAIServiceError::keychain(0));
+                outcome.fail(OpenAIServiceError::keychain(0));
             else
-                settle(nullptr, text);
+                outcome.succeed(text);
         });
-        QTimer::singleShot(timeout, context, [fail] { fail(OpenAIServiceError::keychain(int(QKeychain::OtherError))); });
         job->start();
     });
-    return promise->future();
+    return outcome.future();
 }
 
-void OpenAICredentials::save(const QString& key)
+QFuture<void> OpenAICredentials::save(const QString& key)
 {
     const QString trimmed = unicode::trimmed(key);
-    if (!isWellFormedAPIKey(trimmed))
-        throw OpenAIServiceError::invalidKey();
-    const ItemState state = itemState(m_service, m_account, m_timeout);
-    if (!state.answered)
-        throw OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable));
-    if (state.locked || (!state.unlocked && !defaultCollectionOpen(m_timeout)))
-        throw OpenAIServiceError::keychain(int(QKeychain::AccessDenied));
-    auto* job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(m_account);
-    job->setTextData(trimmed);
-    const JobOutcome outcome = run(job, m_timeout);
-    if (!outcome.finished || outcome.error != QKeychain::NoError)
-        failKeychain(outcome);
-    m_presence->know(true);
+    const Outcome<void> outcome;
+    if (!isWellFormedAPIKey(trimmed)) {
+        outcome.fail(OpenAIServiceError::invalidKey());
+        return outcome.future();
+    }
+    KeyPresence* context = m_presence.get();
+    outcome.failAfter(context, m_timeout);
+    const auto write = [service = m_service, account = m_account, trimmed, context, outcome] {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(account);
+        job->setTextData(trimmed);
+        QObject::connect(job, &QKeychain::Job::finished, context, [context, outcome](QKeychain::Job* done) {
+            if (done->error() != QKeychain::NoError)
+                return outcome.fail(OpenAIServiceError::keychain(int(done->error())));
+            // Written after the wait ended, the key is learnt from the keyring's notice instead.
+            if (!outcome.settled())
+                context->know(true);
+            outcome.succeed();
+        });
+        job->start();
+    };
+    context->askState([context, timeout = m_timeout, outcome, write](const ItemState& state) {
+        if (outcome.settled())
+            return;
+        if (!state.answered)
+            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
+        if (state.locked)
+            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::AccessDenied)));
+        if (state.unlocked)
+            return write();
+        askDefaultCollectionOpen(context, timeout, [outcome, write](bool open) {
+            if (outcome.settled())
+                return;
+            if (!open)
+                return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::AccessDenied)));
+            write();
+        });
+    });
+    return outcome.future();
 }
 
-void OpenAICredentials::remove()
+QFuture<void> OpenAICredentials::remove()
 {
-    const ItemState state = itemState(m_service, m_account, m_timeout);
-    if (!state.answered)
-        throw OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable));
-    if (state.locked)
-        throw OpenAIServiceError::keychain(int(QKeychain::AccessDenied));
-    if (state.unlocked) {
-        auto* job = new QKeychain::DeletePasswordJob(m_service);
-        job->setKey(m_account);
-        const JobOutcome outcome = run(job, m_timeout);
-        if (!outcome.finished || (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound))
-            failKeychain(outcome);
-    }
-    m_presence->know(false);
+    const Outcome<void> outcome;
+    KeyPresence* context = m_presence.get();
+    outcome.failAfter(context, m_timeout);
+    context->askState([service = m_service, account = m_account, context, outcome](const ItemState& state) {
+        if (outcome.settled())
+            return;
+        if (!state.answered)
+            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
+        if (state.locked)
+            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::AccessDenied)));
+        if (!state.unlocked) {
+            context->know(false);
+            return outcome.succeed();
+        }
+        auto* job = new QKeychain::DeletePasswordJob(service);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(account);
+        QObject::connect(job, &QKeychain::Job::finished, context, [context, outcome](QKeychain::Job* done) {
+            if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
+                return outcome.fail(OpenAIServiceError::keychain(int(done->error())));
+            if (!outcome.settled())
+                context->know(false);
+            outcome.succeed();
+        });
+        job->start();
+    });
+    return outcome.future();
 }
 
 } // namespace kavel

@@ -16,9 +16,9 @@ class KeyPresence;
 //
 // The window must not wait for a keyring that is slow or hangs: the key's presence is known from
 // the Secret Service's answers, asked anew when it reports a change of its items or collections
-// and when its owner changes, and read() waits for nothing on the calling thread. save() and
-// remove(), which the user starts in the settings, wait for their answer in a local event loop
-// that takes no user input, bounded by `timeout`. Lives on the thread that created it.
+// and when its owner changes, and read(), save() and remove() wait for nothing on the calling
+// thread. Each of them ends within `timeout`, at the latest with a keychain error. Lives on the
+// thread that created it, which answers the futures.
 class OpenAICredentials final : public AICredentialStore {
 public:
     static inline const QString applicationService = QStringLiteral("com.kavelworklog.KavelWorklog.OpenAI");
@@ -30,8 +30,8 @@ public:
 
     bool configured() const override;
     QFuture<QString> read() const override;
-    void save(const QString& key) override;
-    void remove() override;
+    QFuture<void> save(const QString& key) override;
+    QFuture<void> remove() override;
     void watchPresence(std::function<void()> changed) override;
 
     const QString& keychainService() const { return m_service; }

@@ -175,6 +175,7 @@ QWidget* AIModelView::buildOpenAI()
     checking->setContentsMargins(0, 0, 0, 0);
     checking->addWidget(spinner(m_checking, QSize(32, 6)));
     m_checkingText = overlayLabel(QString(), callout, QFont::Normal, Palette::ink, m_checking);
+    m_checkingText->setObjectName(QStringLiteral("aiAPIKeyProgress"));
     checking->addWidget(m_checkingText, 1);
     rows->addWidget(m_checking);
 
@@ -273,7 +274,8 @@ void AIModelView::refresh()
         segment->setEnabled(!c.busy() && !c.downloading());
     m_openAI->setVisible(!local);
     m_local->setVisible(local);
-    m_busy->setVisible(c.busy() && !c.checkingKey());
+    const bool keyWork = c.checkingKey() || c.savingKey() || c.removingKey();
+    m_busy->setVisible(c.busy() && !keyWork);
     m_error->setVisible(c.error().has_value());
     m_error->setText(c.error().value_or(QString()));
 
@@ -301,8 +303,14 @@ void AIModelView::refresh()
     m_keyPlace->setText(l10n(u"Der Key bleibt im macOS-Schlüsselbund und ist nicht Teil deiner Sicherung."));
     m_checkNote->setText(
         l10n(u"Die Prüfung sendet eine kurze Testanfrage an das gewählte Modell, ohne Buchungen oder Notizen."));
-    m_checking->setVisible(c.checkingKey());
-    m_checkingText->setText(l10n(u"OpenAI-Key wird geprüft …"));
+    // What the key's row waits for: the online check, then the keyring.
+    m_checking->setVisible(keyWork);
+    if (c.removingKey())
+        m_checkingText->setText(l10n(u"API-Key wird entfernt …"));
+    else if (c.savingKey())
+        m_checkingText->setText(l10n(u"API-Key wird gespeichert …"));
+    else
+        m_checkingText->setText(l10n(u"OpenAI-Key wird geprüft …"));
     m_feedback->setVisible(c.keyCheckSuccess().has_value());
     m_feedbackText->setText(c.keyCheckSuccess().value_or(QString()));
     m_keyButtons->setVisible(c.apiKeyConfigured());

@@ -10,6 +10,7 @@ CalendarConnectionReader CalendarConnectionReader::overStore(std::shared_ptr<Cal
         .authorization = [store] { return store->authorizationStatus(); },
         .reset = [store] { store->reset(); },
         .calendars = [store] { return optionsOf(*store); },
+        .missingPart = [store] { return store->missingPart(); },
     };
 }
 

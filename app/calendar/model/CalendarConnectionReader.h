@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kavel {
@@ -19,6 +20,8 @@ struct CalendarConnectionReader {
     std::function<void()> reset;
     // The event calendars in the store's order.
     std::function<std::vector<CalendarOption>()> calendars;
+    // Why a part of the program that reads calendars did not open; none when nothing is missing.
+    std::function<std::optional<QString>()> missingPart{};
 
     // The reader over a store: its authorization, its reset and its calendar list.
     static CalendarConnectionReader overStore(std::shared_ptr<CalendarEventStore> store);

@@ -56,6 +56,9 @@ public:
     // calendar step): kinds of calendar that are otherwise read only once one of theirs is chosen
     // are listed from now on, with a change notice when they arrive. Call on the GUI thread.
     virtual void listEveryKind() {}
+    // The loader's reason when a part of the program that reads some kind of calendar (the
+    // calendar server's module) is missing or did not open; its calendars are then not listed.
+    virtual std::optional<QString> missingPart() const { return std::nullopt; }
 
     // A new, independent store over the same calendars. Safe to call from any thread; the caller
     // uses the result only on the thread that called.

@@ -185,6 +185,14 @@ void CalendarService::listEveryCalendar()
         return;
     m_eventStore->listEveryKind();
     m_lastCalendarRead.reset();
+    readMissingPart();
+}
+
+void CalendarService::readMissingPart()
+{
+    std::optional<QString> missing = m_connectionReader.missingPart ? m_connectionReader.missingPart() : std::nullopt;
+    if (assign(m_missingPart, std::move(missing)))
+        Q_EMIT missingPartChanged();
 }
 
 void CalendarService::startBackgroundListing()
@@ -244,6 +252,7 @@ void CalendarService::receiveCalendars(std::vector<CalendarOption> calendars)
         return collator.compare(a.displayTitle(), b.displayTitle()) < 0;
     });
     setAvailableCalendars(std::move(calendars));
+    readMissingPart();
     if (m_selectedCalendarIdentifier && !selectedCalendar()) {
         setLastErrorMessage(
             l10n(u"Der ausgewählte Kalender ist momentan nicht verfügbar. Vorhandene Einträge bleiben erhalten."));

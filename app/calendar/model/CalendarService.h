@@ -72,6 +72,9 @@ public:
     const std::optional<Date>& lastImportDate() const { return m_lastImportDate; }
     bool automaticallyConfirmEvents() const { return m_automaticallyConfirmEvents; }
     bool isLoadingCalendars() const { return m_isLoadingCalendars; }
+    // The loader's reason when a part of the program that reads calendars is missing or damaged,
+    // as the last listing found; its calendars are then missing from the list.
+    const std::optional<QString>& missingPart() const { return m_missingPart; }
     // The listed calendar whose id is the selection; absent when nothing is selected or the
     // selected calendar is not listed.
     std::optional<CalendarOption> selectedCalendar() const;
@@ -120,6 +123,7 @@ Q_SIGNALS:
     void lastImportDateChanged();
     void automaticallyConfirmEventsChanged();
     void isLoadingCalendarsChanged();
+    void missingPartChanged();
 
 private:
     struct AccessAnswer {
@@ -132,6 +136,7 @@ private:
     void startBackgroundListing();
     void applyListing(std::uint64_t generation, const QFuture<std::vector<CalendarOption>>& listing);
     void receiveCalendars(std::vector<CalendarOption> calendars);
+    void readMissingPart();
     void answerArrived(const QUuid& requestID, const AccessAnswer& answer, const std::function<void()>& completion);
     void accessRequestTimedOut(QUuid requestID, std::function<void()> completion);
     void finishAccessRequest(bool granted, const std::optional<QString>& errorDescription);
@@ -156,6 +161,7 @@ private:
     // away finishes on its own; nothing waits for it.
     SerialQueue m_calendarReadQueue;
     bool m_isLoadingCalendars = false;
+    std::optional<QString> m_missingPart;
     std::uint64_t m_calendarReadGeneration = 0;
     std::optional<Date> m_lastCalendarRead;
     std::optional<QUuid> m_activeAccessRequestID;

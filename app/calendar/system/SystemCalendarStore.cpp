@@ -21,6 +21,8 @@ public:
     static constexpr const char* moduleName = "kavelworklog-calendar-server";
     static constexpr const char* entryName = "kavelEdsCalendarReader";
 
+    explicit CalendarServerReader(QString module) : m_module(std::move(module)) {}
+
     QString prefix() const override { return QStringLiteral("eds:"); }
     std::vector<CalendarStoreCalendar> calendars() const override
     {
@@ -44,6 +46,12 @@ public:
             reader->reset();
     }
     void open() { opened(true); }
+    // Why the module did not open, in the loader's words.
+    std::optional<QString> failure() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_failure;
+    }
 
     ~CalendarServerReader() override { delete m_reader; }
 
@@ -55,9 +63,12 @@ private:
             return m_reader;
         m_tried = true;
         using Entry = CalendarReader* (*)();
-        auto* entry = reinterpret_cast<Entry>(ProgramModule::entry(QString::fromLatin1(moduleName), entryName));
-        if (!entry)
+        QString reason;
+        auto* entry = reinterpret_cast<Entry>(ProgramModule::entry(m_module, entryName, &reason));
+        if (!entry) {
+            m_failure = reason;
             return nullptr;
+        }
         m_reader = entry();
         m_reader->moveToThread(thread());
         auto* self = const_cast<CalendarServerReader*>(this);
@@ -67,9 +78,11 @@ private:
         return m_reader;
     }
 
+    QString m_module;
     mutable QMutex m_lock;
     mutable CalendarReader* m_reader = nullptr;
     mutable bool m_tried = false;
+    mutable std::optional<QString> m_failure;
 };
 
 } // namespace
@@ -99,7 +112,9 @@ SystemCalendarStore::SystemCalendarStore(Environment environment)
     m_readers->list.push_back(std::make_unique<FileCalendarReader>(
         environment.fileRoots.value_or(FileCalendarReader::defaultRoots()), m_schedule));
     if (environment.readsCalendarServer)
-        m_readers->list.push_back(std::make_unique<CalendarServerReader>());
+        m_readers->list.push_back(std::make_unique<CalendarServerReader>(
+            environment.calendarServerModule.isEmpty() ? QString::fromLatin1(CalendarServerReader::moduleName)
+                                                       : environment.calendarServerModule));
 }
 
 SystemCalendarStore::SystemCalendarStore(std::shared_ptr<Readers> readers, DelayedCallScheduler schedule)
@@ -153,6 +168,17 @@ void SystemCalendarStore::reset()
 {
     for (const std::unique_ptr<CalendarReader>& reader : m_readers->list)
         reader->reset();
+}
+
+std::optional<QString> SystemCalendarStore::missingPart() const
+{
+    for (const std::unique_ptr<CalendarReader>& reader : m_readers->list) {
+        if (auto* server = dynamic_cast<const CalendarServerReader*>(reader.get())) {
+            if (std::optional<QString> failure = server->failure())
+                return failure;
+        }
+    }
+    return std::nullopt;
 }
 
 void SystemCalendarStore::listEveryKind()

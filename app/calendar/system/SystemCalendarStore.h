@@ -22,6 +22,8 @@ struct SystemCalendarStoreEnvironment {
     std::optional<QStringList> fileRoots;
     // Whether the desktop's calendar server is read besides the files.
     bool readsCalendarServer = true;
+    // The module that reads it; empty: the program's.
+    QString calendarServerModule{};
     // Plans the settling of file changes and of change notices; QTimer by default.
     DelayedCallScheduler scheduleDelayedCall;
 };
@@ -48,6 +50,7 @@ public:
                                                           const Calendar& calendar) const override;
     void reset() override;
     void listEveryKind() override;
+    std::optional<QString> missingPart() const override;
     std::unique_ptr<CalendarEventStore> makeStore() const override;
     void setChangeHandler(std::function<void()> handler) override;
 

@@ -7,6 +7,7 @@
 #include "dictation/microphone/MicrophoneSystem.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "speech/ModelStore.h"
 #include "speech/SpeechCatalog.h"
 #include "speech/SpeechEngine.h"
@@ -23,6 +24,11 @@
 namespace kavel {
 
 namespace {
+
+MicrophoneSystem* openProgramAudio(QString* failure)
+{
+    return MicrophoneSystem::shared(failure);
+}
 
 QFuture<bool> accessGranted()
 {
@@ -66,6 +72,7 @@ LocalDictation::LocalDictation(Parts parts, QObject* parent)
     , m_store(std::move(parts.store))
     , m_microphones(std::move(parts.microphones))
     , m_recorder(std::move(parts.recorder))
+    , m_audio(parts.audio ? std::move(parts.audio) : MicrophoneSystem::Opener(&openProgramAudio))
     , m_engine(parts.engine ? std::move(parts.engine) : std::make_shared<SpeechEngine>())
     , m_requestMicrophone(parts.requestMicrophone ? std::move(parts.requestMicrophone) : &accessGranted)
     , m_gate(parts.gate ? parts.gate : &LocalInferenceGate::shared())
@@ -94,15 +101,18 @@ MicrophoneInputs& LocalDictation::microphones() const
     // Made at the first use, so that the audio module opens only for someone who dictates or looks
     // at the microphones.
     if (!m_microphones)
-        m_microphones = std::make_shared<MicrophoneInputs>(m_defaults, nullptr, true);
+        m_microphones = std::make_shared<MicrophoneInputs>(m_defaults, nullptr, true, m_audio);
     return *m_microphones;
 }
 
 MicrophoneRecording* LocalDictation::recorder()
 {
     if (!m_recorder) {
-        if (MicrophoneSystem* system = MicrophoneSystem::shared())
+        QString failure;
+        if (MicrophoneSystem* system = m_audio(&failure))
             m_recorder = system->recorder();
+        else
+            m_missingAudio = failure;
     }
     return m_recorder.get();
 }
@@ -195,8 +205,7 @@ void LocalDictation::setEnabled(bool enabled)
 
 QString LocalDictation::notOfferedText()
 {
-    // A variant without a catalogue entry has nothing to download or load.
-    return QStringLiteral("This speech model is not available for download yet.");
+    return l10n(u"Dieses Sprachmodell ist noch nicht verfügbar. Wähle ein anderes Modell.");
 }
 
 LocalDictation::Failure LocalDictation::failureText(const std::exception_ptr& error)
@@ -324,7 +333,8 @@ void LocalDictation::runStartStages(const std::shared_ptr<Operation>& operation,
             return failStart(operation, DictationRecoveryReason::permission, std::nullopt);
         if (!recorder())
             return failStart(operation, DictationRecoveryReason::recording,
-                             l10n(u"Die Mikrofonaufnahme ist fehlgeschlagen. Bitte versuche es erneut."));
+                             m_missingAudio ? moduleFailureText(*m_missingAudio)
+                                            : l10n(u"Die Mikrofonaufnahme ist fehlgeschlagen. Bitte versuche es erneut."));
         after(microphones().resolveForRecording(operation->cancellation),
               [this, operation, limit](const std::exception_ptr& resolving, const QFuture<MicrophoneSource>& resolved) {
             if (resolving)

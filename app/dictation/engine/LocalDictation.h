@@ -26,6 +26,7 @@ class Defaults;
 class LocalInferenceGate;
 class MicrophoneInputs;
 class MicrophoneRecording;
+class MicrophoneSystem;
 class SpeechRecognizing;
 namespace speech {
 class ModelStore;
@@ -64,6 +65,9 @@ public:
         std::shared_ptr<MicrophoneInputs> microphones;
         // Without one: the microphone capture.
         std::shared_ptr<MicrophoneRecording> recorder;
+        // Opens the audio module that the inputs and the recorder come from, when they are not
+        // given; without one the program's.
+        std::function<MicrophoneSystem*(QString* failure)> audio;
         // Without one: the speech engine with its recognizer process.
         std::shared_ptr<SpeechRecognizing> engine;
         // Asks for microphone access; without one access is granted (the desktop asks nobody).
@@ -118,6 +122,8 @@ public:
     MicrophoneInputs& microphones() const;
     // The variant as the catalogue offers it; none when it is not on offer.
     std::optional<speech::ModelDescriptor> model(SpeechModelVariant variant) const;
+    // What a variant that is not on offer says: it has nothing to download or load.
+    static QString notOfferedText();
 
     // Called after each phase change, each watch of a recording that goes on, and the two refused
     // starts.
@@ -135,6 +141,7 @@ public:
     // Reads every variant's readiness and size from the store; publishes only when the selection
     // did not change meanwhile. Never fails.
     QFuture<void> refreshModels();
+    // Refused for a variant that is not on offer.
     void selectModel(SpeechModelVariant variant);
     void download();
     // None: the selected variant.
@@ -179,7 +186,6 @@ private:
     void notify();
     QString newRecordingPath() const;
     static Failure failureText(const std::exception_ptr& error);
-    static QString notOfferedText();
 
     template <typename T>
     void publish(T& field, T value)
@@ -195,6 +201,9 @@ private:
     mutable std::shared_ptr<MicrophoneInputs> m_microphones;
     // Null also when the audio module does not open.
     std::shared_ptr<MicrophoneRecording> m_recorder;
+    std::function<MicrophoneSystem*(QString* failure)> m_audio;
+    // Why the audio module did not open, in the loader's words.
+    std::optional<QString> m_missingAudio;
     std::shared_ptr<SpeechRecognizing> m_engine;
     std::function<QFuture<bool>()> m_requestMicrophone;
     LocalInferenceGate* m_gate;

@@ -73,7 +73,8 @@ QFuture<void> LocalDictation::refreshModels()
 
 void LocalDictation::selectModel(SpeechModelVariant variant)
 {
-    if (m_phase != Phase::idle || variant == m_selectedVariant)
+    // A variant the catalogue does not offer has nothing to download or load.
+    if (m_phase != Phase::idle || variant == m_selectedVariant || !model(variant))
         return;
     publish(m_selectedVariant, variant);
     if (m_defaults)
@@ -121,9 +122,16 @@ void LocalDictation::download()
     };
     QFuture<void> downloaded = descriptor ? m_store->download(*descriptor, progress, operation->cancellation)
                                           : FutureJob::inPool<void>([] { throw SpeechError::message(notOfferedText()); });
-    after(downloaded, [this, operation](const std::exception_ptr& error, const QFuture<void>&) {
-        if (error)
-            fail(operation, DictationRecoveryReason::model, failureText(error));
+    after(downloaded, [this, operation, offered = descriptor.has_value()](const std::exception_ptr& error,
+                                                                            const QFuture<void>&) {
+        if (error) {
+            // The store's and the network's words are English: the detail of a failure told in
+            // the user's language.
+            Failure text = failureText(error);
+            if (text && offered)
+                text = l10n(u"Das Sprachmodell konnte nicht heruntergeladen werden: %@", {*text});
+            fail(operation, DictationRecoveryReason::model, text);
+        }
         after(refreshModels(), [this](const std::exception_ptr&, const QFuture<void>&) {
             m_operation.reset();
             setPhase(Phase::idle);

@@ -3,6 +3,7 @@
 #include "dictation/microphone/MicrophoneSystem.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "speech/SpeechError.h"
 
 #include <QPointer>
@@ -12,7 +13,8 @@
 
 namespace kavel {
 
-MicrophoneInputs::MicrophoneInputs(Defaults* defaults, Read read, bool observeSystem, QObject* parent)
+MicrophoneInputs::MicrophoneInputs(Defaults* defaults, Read read, bool observeSystem, MicrophoneSystem::Opener audio,
+                                   QObject* parent)
     : QObject(parent), m_defaults(defaults), m_read(std::move(read)), m_inventoryThread(std::make_unique<QThreadPool>())
 {
     m_inventoryThread->setMaxThreadCount(1);
@@ -20,10 +22,15 @@ MicrophoneInputs::MicrophoneInputs(Defaults* defaults, Read read, bool observeSy
     m_inventoryQueue = [pool = m_inventoryThread.get()](std::function<void()> task) { pool->start(std::move(task)); };
     if (m_defaults)
         m_selectedUID = m_defaults->stringValue(defaultsKey).value_or(QString());
-    if (m_read)
+    if (m_read) {
         m_inventory = m_read();
-    MicrophoneSystem* system = observeSystem ? MicrophoneSystem::shared() : nullptr;
-    if (system) {
+    } else {
+        QString failure;
+        m_system = audio ? audio(&failure) : MicrophoneSystem::shared(&failure);
+        if (!m_system)
+            m_missingModule = failure;
+    }
+    if (MicrophoneSystem* system = observeSystem ? m_system : nullptr) {
         // The watch calls on its own thread; the refresh happens here, if this object still is.
         m_watch = system->watchSources([self = QPointer<MicrophoneInputs>(this)] {
             QMetaObject::invokeMethod(
@@ -68,10 +75,7 @@ QFuture<MicrophoneInventory> MicrophoneInputs::readSystem()
     return MicrophoneQueueOperation<MicrophoneInventory>::run(
         m_inventoryQueue, readTimeout,
         l10n(u"Die Mikrofonprüfung dauert zu lange. Verbinde die Quelle erneut oder wähle ein anderes Mikrofon."),
-        [] {
-            MicrophoneSystem* system = MicrophoneSystem::shared();
-            return system ? system->inventory() : MicrophoneInventory{};
-        },
+        [system = m_system] { return system ? system->inventory() : MicrophoneInventory{}; },
         {});
 }
 
@@ -125,6 +129,8 @@ QFuture<MicrophoneSource> MicrophoneInputs::resolveForRecording(const Cancellati
 
 MicrophoneSource MicrophoneInputs::resolve() const
 {
+    if (m_missingModule)
+        throw SpeechError::message(moduleFailureText(*m_missingModule));
     const auto& sources = m_inventory.sources;
     if (!m_selectedUID.isEmpty()) {
         const auto it = std::find_if(sources.begin(), sources.end(), [&](const MicrophoneSource& s) { return s.id == m_selectedUID; });

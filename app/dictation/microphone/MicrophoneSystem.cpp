@@ -6,15 +6,22 @@
 
 namespace kavel {
 
-MicrophoneSystem* MicrophoneSystem::shared()
+MicrophoneSystem* MicrophoneSystem::open(const QString& module, QString* failure)
+{
+    using Entry = MicrophoneSystem* (*)();
+    if (void* entry = ProgramModule::entry(module, entryName, failure))
+        return reinterpret_cast<Entry>(entry)();
+    return nullptr;
+}
+
+MicrophoneSystem* MicrophoneSystem::shared(QString* failure)
 {
     static std::once_flag once;
     static MicrophoneSystem* system = nullptr;
-    std::call_once(once, [] {
-        using Entry = MicrophoneSystem* (*)();
-        if (void* entry = ProgramModule::entry(QString::fromLatin1(moduleName), entryName))
-            system = reinterpret_cast<Entry>(entry)();
-    });
+    static QString reason;
+    std::call_once(once, [] { system = open(QString::fromLatin1(moduleName), &reason); });
+    if (!system && failure)
+        *failure = reason;
     return system;
 }
 

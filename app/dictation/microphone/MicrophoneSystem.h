@@ -3,6 +3,8 @@
 #include "dictation/microphone/MicrophoneInventory.h"
 
 #include <functional>
+#include <QString>
+
 #include <memory>
 
 namespace kavel {
@@ -25,9 +27,14 @@ public:
     // A new recorder, used on the GUI thread.
     virtual std::shared_ptr<MicrophoneRecording> recorder() = 0;
 
+    // Opens an audio module: the system it holds, or null with the loader's reason in `failure`.
+    using Opener = std::function<MicrophoneSystem*(QString* failure)>;
+
     // The program's audio module, opened at the first call; null when it is missing or does not
-    // open, and then also at every later call.
-    static MicrophoneSystem* shared();
+    // open, and then also at every later call, with the loader's reason in `failure` when given.
+    static MicrophoneSystem* shared(QString* failure = nullptr);
+    // The module of another name (tests); it stays open, as every module does.
+    static MicrophoneSystem* open(const QString& module, QString* failure = nullptr);
     static constexpr const char* moduleName = "kavelworklog-audio";
     static constexpr const char* entryName = "kavelMicrophoneSystem";
 };

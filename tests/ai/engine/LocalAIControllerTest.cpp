@@ -371,13 +371,14 @@ TEST_F(ControllerTest, ALateReportOfACancelledDownloadDoesNotMoveTheNextBar)
     EXPECT_EQ(controller->availabilityHint(), QStringLiteral("Qwen Test · llama.cpp"));
 }
 
-TEST_F(ControllerTest, AFailedDownloadShowsTheStoresText)
+TEST_F(ControllerTest, AFailedDownloadShowsTheStoresTextAsItsDetail)
 {
     auto controller = make(TextAIProvider::local);
     controller->download();
     files->finishDownload(TextAIError::message(QStringLiteral("Not enough free disk space for Qwen Test.")));
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->downloading(); }));
-    EXPECT_EQ(controller->error(), QStringLiteral("Not enough free disk space for Qwen Test."));
+    EXPECT_EQ(controller->error(), l10n(u"Das KI-Modell konnte nicht heruntergeladen werden: %@",
+                                        {QStringLiteral("Not enough free disk space for Qwen Test.")}));
     EXPECT_FALSE(controller->ready());
 }
 

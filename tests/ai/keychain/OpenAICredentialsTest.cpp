@@ -43,6 +43,16 @@ OpenAIServiceError::Case errorOf(const std::function<void()>& call, int* code = 
     return OpenAIServiceError::Case::connection;
 }
 
+// Waits for a save or removal to settle; throws what it failed with.
+void settle(QFuture<void> done)
+{
+    if (!QTest::qWaitFor([&done] { return done.isFinished(); }, 20000)) {
+        ADD_FAILURE() << "the keyring never answered";
+        return;
+    }
+    done.waitForFinished();
+}
+
 // The stored key once the read has settled; throws what the read failed with.
 QString readKey(const OpenAICredentials& store)
 {
@@ -144,35 +154,35 @@ TEST_F(OpenAICredentialsTest, StoresTheTrimmedKeyInOneItemThatASecondSaveOverwri
     EXPECT_FALSE(store().configured());
     EXPECT_EQ(errorOf([&] { readKey(store()); }), OpenAIServiceError::Case::missingKey);
 
-    store().save(u"  " + goodKey + u"\n");
+    settle(store().save(u"  " + goodKey + u"\n"));
     EXPECT_TRUE(store().configured());
     EXPECT_EQ(readKey(store()), goodKey);
 
     const QString second = QStringLiteral("sk-second-key-0000000000");
-    store().save(second);
+    settle(store().save(second));
     EXPECT_EQ(readKey(OpenAICredentials(service, account)), second);
     EXPECT_EQ(items(), std::make_pair(qsizetype(1), qsizetype(0)));
 }
 
 TEST_F(OpenAICredentialsTest, RefusesAMalformedKeyAndKeepsTheStoredOne)
 {
-    store().save(goodKey);
+    settle(store().save(goodKey));
     const QString refused[] = {QStringLiteral("sk-with a-space-inside-0000"), QStringLiteral("sk-456789012345678"),
                                QStringLiteral("pk-0123456789abcdefgh"), QString()};
     for (const QString& key : refused) {
-        EXPECT_EQ(errorOf([&] { store().save(key); }), OpenAIServiceError::Case::invalidKey) << key.toStdString();
+        EXPECT_EQ(errorOf([&] { settle(store().save(key)); }), OpenAIServiceError::Case::invalidKey) << key.toStdString();
         EXPECT_EQ(readKey(store()), goodKey);
     }
     // 20 characters is long enough.
-    store().save(QStringLiteral("sk-45678901234567890"));
+    settle(store().save(QStringLiteral("sk-45678901234567890")));
     EXPECT_EQ(readKey(store()), QStringLiteral("sk-45678901234567890"));
 }
 
 TEST_F(OpenAICredentialsTest, RemovingWithOrWithoutAKeyLeavesNone)
 {
-    store().remove();
-    store().save(goodKey);
-    store().remove();
+    settle(store().remove());
+    settle(store().save(goodKey));
+    settle(store().remove());
     EXPECT_FALSE(store().configured());
     EXPECT_EQ(errorOf([&] { readKey(store()); }), OpenAIServiceError::Case::missingKey);
     EXPECT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(0)));
@@ -180,7 +190,7 @@ TEST_F(OpenAICredentialsTest, RemovingWithOrWithoutAKeyLeavesNone)
 
 TEST_F(OpenAICredentialsTest, ALockedKeyringIsAnErrorAndNeverAPrompt)
 {
-    store().save(goodKey);
+    settle(store().save(goodKey));
     ASSERT_TRUE(store().configured());
     lockEverything();
     ASSERT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(1)));
@@ -191,9 +201,9 @@ TEST_F(OpenAICredentialsTest, ALockedKeyringIsAnErrorAndNeverAPrompt)
     int code = 0;
     EXPECT_EQ(errorOf([&] { readKey(store()); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(code, int(QKeychain::AccessDenied));
-    EXPECT_EQ(errorOf([&] { store().save(goodKey); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(errorOf([&] { settle(store().save(goodKey)); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(code, int(QKeychain::AccessDenied));
-    EXPECT_EQ(errorOf([&] { store().remove(); }, &code), OpenAIServiceError::Case::keychain);
+    EXPECT_EQ(errorOf([&] { settle(store().remove()); }, &code), OpenAIServiceError::Case::keychain);
     EXPECT_EQ(items(), std::make_pair(qsizetype(0), qsizetype(1)));
 }
 
@@ -203,10 +213,10 @@ TEST_F(OpenAICredentialsTest, AKeySavedOrRemovedElsewhereIsLearntFromTheKeyring)
     bool told = false;
     OpenAICredentials watching(service, account);
     watching.watchPresence([&told] { told = true; });
-    store().save(goodKey);
+    settle(store().save(goodKey));
     EXPECT_TRUE(QTest::qWaitFor([&] { return other.configured() && watching.configured(); }, 20000));
     EXPECT_TRUE(told);
-    store().remove();
+    settle(store().remove());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !other.configured() && !watching.configured(); }, 20000));
 }
 
@@ -273,6 +283,32 @@ TEST_F(HungSecretService, NeitherTheKeysPresenceNorItsReadWaitsForIt)
     EXPECT_TRUE(QTest::qWaitFor([this] { return silent.calls.count(QStringLiteral("SearchItems")) == 2; }, 20000))
         << silent.calls.join(u' ').toStdString();
     EXPECT_FALSE(read.isFinished());
+    EXPECT_FALSE(credentials.configured());
+}
+
+// Saving and removing return at once, this thread goes on serving its events, and each ends with
+// the keychain's message once its wait is over.
+TEST_F(HungSecretService, SavingAndRemovingEndWithTheKeychainsMessageAfterTheirWait)
+{
+    OpenAICredentials credentials(service, account, std::chrono::milliseconds(300));
+    const struct {
+        const char* name;
+        std::function<QFuture<void>()> start;
+    } rows[] = {
+        {"save", [&] { return credentials.save(goodKey); }},
+        {"remove", [&] { return credentials.remove(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        silent.calls.clear();
+        const QFuture<void> done = row.start();
+        EXPECT_FALSE(done.isFinished());
+        // The question reached the keyring while this thread went on.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return silent.calls.contains(QStringLiteral("SearchItems")); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&done] { return done.isFinished(); }, 20000));
+        // The keychain's one message, whatever its code.
+        EXPECT_EQ(errorOf([&] { settle(done); }), OpenAIServiceError::Case::keychain);
+    }
     EXPECT_FALSE(credentials.configured());
 }
 

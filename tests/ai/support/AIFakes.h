@@ -94,17 +94,13 @@ public:
             return failedFuture<QString>(OpenAIServiceError::missingKey());
         return finishedFuture(key);
     }
-    void save(const QString& k) override
+    QFuture<void> save(const QString& k) override
     {
-        if (saveFailure)
-            throw *saveFailure;
-        key = k;
+        return answer(saveFailure, [this, k] { key = k; });
     }
-    void remove() override
+    QFuture<void> remove() override
     {
-        if (removeFailure)
-            throw *removeFailure;
-        key.clear();
+        return answer(removeFailure, [this] { key.clear(); });
     }
     void watchPresence(std::function<void()> changed) override { presenceChanged = std::move(changed); }
 
@@ -115,6 +111,28 @@ public:
     std::optional<OpenAIServiceError> readFailure;
     std::optional<OpenAIServiceError> saveFailure;
     std::optional<OpenAIServiceError> removeFailure;
+    // A keyring that takes its time: each save or removal waits until the test calls answerHeld().
+    bool hold = false;
+    std::function<void()> answerHeld;
+
+private:
+    QFuture<void> answer(const std::optional<OpenAIServiceError>& failure, std::function<void()> store)
+    {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        auto finish = [promise, failure, store = std::move(store)] {
+            if (failure)
+                promise->setException(std::make_exception_ptr(*failure));
+            else
+                store();
+            promise->finish();
+        };
+        if (hold)
+            answerHeld = std::move(finish);
+        else
+            finish();
+        return promise->future();
+    }
 };
 
 // An engine whose every call is recorded and answered at once: `answer` decides what generate()

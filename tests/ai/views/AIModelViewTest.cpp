@@ -119,6 +119,82 @@ TEST_F(AIModelViewTest, ARejectedStoredKeyIsShownAsSuchWithItsButtons)
     EXPECT_TRUE(credentials->key.isEmpty());
 }
 
+// The keyring may take its time: the pane shows what it waits for, and every control that could
+// start something else stays off until it answered.
+TEST_F(AIModelViewTest, SavingAndRemovingTheKeyShowTheirProgressWhileTheKeyringAnswers)
+{
+    open();
+    credentials->hold = true;
+    QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+    click("aiAPIKeySave");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(credentials->answerHeld) << "the key went to the keyring";
+    const auto waitsFor = [&](const char16_t* progress) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown("aiAPIKeyChecking"));
+        EXPECT_EQ(text("aiAPIKeyProgress"), rendered(progress));
+        EXPECT_FALSE(shown("aiBusy"));
+        for (const char* control : {"aiProvider-openai", "aiProvider-local", "aiOpenAIModel", "aiAPIKey"})
+            EXPECT_FALSE(enabled(control)) << control;
+    };
+    waitsFor(u"API-Key wird gespeichert …");
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        showInLook(*view, look);
+        savePicture(*view, QStringLiteral("ai-model-openai-saving-") + toText(look));
+    }
+    std::exchange(credentials->answerHeld, {})();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("aiAPIKeyChecking"));
+    EXPECT_TRUE(shown("aiAPIKeyFeedback"));
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key gespeichert"));
+
+    // A keyring that gives up: its message, and the key stays.
+    credentials->removeFailure = OpenAIServiceError::keychain(4);
+    click("aiAPIKeyRemove");
+    ASSERT_TRUE(credentials->answerHeld);
+    waitsFor(u"API-Key wird entfernt …");
+    EXPECT_FALSE(enabled("aiAPIKeyVerify"));
+    EXPECT_FALSE(enabled("aiAPIKeyRemove"));
+    std::exchange(credentials->answerHeld, {})();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("aiAPIKeyChecking"));
+    EXPECT_EQ(text("aiError"), OpenAIServiceError::keychain(4).description());
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key gespeichert"));
+
+    credentials->removeFailure.reset();
+    click("aiAPIKeyRemove");
+    std::exchange(credentials->answerHeld, {})();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key fehlt · KI deaktiviert"));
+    EXPECT_FALSE(shown("aiAPIKeyFeedback"));
+    EXPECT_FALSE(shown("aiError"));
+}
+
+// The pane shows the key as it is now: a key that went away takes its success line along.
+TEST_F(AIModelViewTest, AKeyThatGoesAwayTakesItsSuccessLineAlong)
+{
+    open();
+    QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+    click("aiAPIKeySave");
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown("aiAPIKeyFeedback"));
+
+    // The keyring went away, or the key was removed elsewhere.
+    credentials->key.clear();
+    credentials->presenceChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key fehlt · KI deaktiviert"));
+    EXPECT_FALSE(shown("aiAPIKeyFeedback"));
+    for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
+        showInLook(*view, look);
+        savePicture(*view, QStringLiteral("ai-model-openai-key-gone-") + toText(look));
+    }
+}
+
 TEST_F(AIModelViewTest, LeavingThePanelDuringACheckCancelsItAndForgetsTheKey)
 {
     open();
@@ -182,27 +258,39 @@ TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval
     savePicture(*view, QStringLiteral("ai-model-local-ready-light"));
 }
 
-// The network's own words are English whatever the interface language; they are only the
-// detail of a failure the window names in the user's language.
-TEST_F(AIModelViewTest, ADownloadTheNetworkBreaksOffSaysSoInTheInterfaceLanguage)
+// The network's and the store's own words are English whatever the interface language; they are
+// only the detail of a failure the window names in the user's language.
+TEST_F(AIModelViewTest, ADownloadThatFailsSaysSoInTheInterfaceLanguage)
 {
+    const QString oversized = QStringLiteral("The download is larger than the file's 70 bytes.");
+    const struct {
+        const char* name;
+        TextAIError failure;
+        QString detail;
+    } rows[] = {
+        {"no connection", TextAIError::network(QStringLiteral("Connection refused")), QStringLiteral("Connection refused")},
+        {"too large", TextAIError::message(oversized), oversized},
+        {"wrong size", TextAIError::message(QStringLiteral("Incomplete file: model.gguf.")),
+         QStringLiteral("Incomplete file: model.gguf.")},
+    };
     for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
-        SCOPED_TRACE(int(shownLanguage));
         AppLocalization::shared().setLanguage(shownLanguage);
-        open(TextAIProvider::local);
-        click("aiModelDownload");
-        ASSERT_TRUE(controller->downloading());
-        files->finishDownload(TextAIError::network(QStringLiteral("Connection refused")));
-        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->downloading(); }));
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(shown("aiError"));
-        EXPECT_EQ(text("aiError"), rendered(u"Das KI-Modell konnte nicht heruntergeladen werden: %@",
-                                            {QStringLiteral("Connection refused")}));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ' ' + toText(shownLanguage).toStdString());
+            open(TextAIProvider::local);
+            click("aiModelDownload");
+            ASSERT_TRUE(controller->downloading());
+            files->finishDownload(row.failure);
+            ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->downloading(); }));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(shown("aiError"));
+            EXPECT_EQ(text("aiError"), rendered(u"Das KI-Modell konnte nicht heruntergeladen werden: %@", {row.detail}));
+            EXPECT_TRUE(shown("aiModelDownload")) << "the download can be tried again";
+        }
         for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
             showInLook(*view, look);
             savePicture(*view, QStringLiteral("ai-model-download-failed-") + toText(shownLanguage) + u'-' + toText(look));
         }
-        EXPECT_TRUE(shown("aiModelDownload")) << "the download can be tried again";
     }
 }
 
