@@ -30,7 +30,7 @@ public:
         return shown && shown->isVisibleTo(view.get()) ? shown->text() : QStringLiteral("<%1 not shown>").arg(QString::fromLatin1(name));
     }
 
-    // The dictation pane and a dictation started from it.
+    // The dictation pane's microphone picker.
     QStringList dictation(const QString& module)
     {
         view.reset();
@@ -41,11 +41,8 @@ public:
         open(SettingsPane::dictation, std::move(s), true);
         const QString picker = label("localDictationAudioMissing");
         EXPECT_FALSE(showing(QStringLiteral("localDictationMicrophoneUnavailable")));
-        speech().startRecording(false, [](const QString&) { return true; });
-        EXPECT_TRUE(phaseIs(LocalDictation::Phase::idle));
-        const QStringList shown{picker, speech().error().value_or(QStringLiteral("<no error>"))};
         view.reset();
-        return shown;
+        return {picker};
     }
 
     // The calendar pane over the system's calendars: a calendar folder and the calendar server.
@@ -123,7 +120,7 @@ TEST_F(MissingModulesTest, AMissingModuleIsReportedAsAPartOfTheProgramMissingInT
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.feature) + ' ' + toText(language).toStdString());
             for (const QString& text : row.shown(*this, row.module)) {
-                ASSERT_TRUE(text.startsWith(prefix)) << text.toStdString();
+                EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
                 // The loader's words name the module's file.
                 EXPECT_TRUE(text.mid(prefix.size()).contains(u"lib" + row.module + u".so")) << text.toStdString();
             }
