@@ -816,17 +816,6 @@ TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhat
     };
     const std::vector<QString> meeting{QStringLiteral("Meeting")};
     const Row rows[] = {
-        // First: a later start finds the introduction done and offers no practice.
-        {"the introduction's practice, whose window keeps itself open",
-         [&](KavelWorklogApp& app) {
-             auto* setup = app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"));
-             ASSERT_NE(setup, nullptr);
-             setup->click();
-             settleWindows();
-             ASSERT_NE(app.store()->introduction()->practice(), nullptr);
-             addBlock(*app.store()->introduction()->practice());
-         },
-         true},
         {"quit, discard", Action::quit, KeepChangesAnswer::discard, {}},
         {"quit, save", Action::quit, KeepChangesAnswer::save, meeting},
         {"closing the window, discard", Action::closeWindow, KeepChangesAnswer::discard, {}},
@@ -986,6 +975,17 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
         bool introduction = false;
     };
     const Row rows[] = {
+        // First: a later start finds the introduction done and offers no practice.
+        {"the introduction's practice, whose window keeps itself open",
+         [&](KavelWorklogApp& app) {
+             auto* setup = app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"));
+             ASSERT_NE(setup, nullptr);
+             setup->click();
+             settleWindows();
+             ASSERT_NE(app.store()->introduction()->practice(), nullptr);
+             addBlock(*app.store()->introduction()->practice());
+         },
+         true},
         {"the AI entry window with an account typed",
          [&](KavelWorklogApp& app) { aiEntry(app, *app.mainWindow(), QStringLiteral("Von 9:45 bis 11:00 Support")); }},
         {"the AI entry window, empty", [&](KavelWorklogApp& app) { aiEntry(app, *app.mainWindow(), QString()); }},
