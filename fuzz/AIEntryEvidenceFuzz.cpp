@@ -1,7 +1,7 @@
 // Arbitrary bytes as a user's account and as a model answer: every clock and duration phrase
-// found is a substring of the text that reads back as its own time, similarities stay in 0 to 1,
-// every unresolved token stands where it says, and a broken answer fails only with the format
-// error.
+// found is a substring of the text that reads back as its own time (a range's start as the start
+// of its range), similarities stay in 0 to 1, every unresolved token stands where it says, and a
+// broken answer fails only with the format error.
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryClockEvidence.h"
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 using kavel::fuzzing::check;
 
@@ -26,10 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (const std::optional<int> minute = AIEntryClockEvidence::parse(text))
         check(*minute >= 0 && *minute <= 1440);
-    for (const AIEntryClockEvidence::Phrase& phrase : AIEntryClockEvidence::phrases(text)) {
+    const std::vector<AIEntryClockEvidence::Phrase> clocks = AIEntryClockEvidence::phrases(text);
+    for (size_t i = 0; i < clocks.size(); ++i) {
+        const AIEntryClockEvidence::Phrase& phrase = clocks[i];
         check(text.contains(phrase.text));
         const std::optional<int> minute = AIEntryClockEvidence::parse(phrase.text);
-        check(minute && TimelineLogic::format(*minute) == phrase.time);
+        check(minute.has_value());
+        // A range's start may take the day half that only the end right after it names.
+        const AIEntryClockEvidence::Phrase* end = i + 1 < clocks.size() ? &clocks[i + 1] : nullptr;
+        const bool opensRange = phrase.boundary == u"start" && end && end->boundary == u"end";
+        const int expected = opensRange ? AIEntryClockEvidence::rangeStart(phrase.text, end->text).value_or(-1) : *minute;
+        check(TimelineLogic::format(expected) == phrase.time);
         check(!phrase.boundary || *phrase.boundary == u"start" || *phrase.boundary == u"end");
     }
     for (const AIEntryDurationEvidence::Phrase& phrase : AIEntryDurationEvidence::phrases(text)) {
