@@ -175,11 +175,24 @@ key_item() {
         --method org.freedesktop.Secret.Service.SearchItems \
         "{'server': 'com.kavelworklog.KavelWorklog.OpenAI', 'user': 'api'}" 2>/dev/null | grep -q "/collection/"
 }
-# Clicks a point given from the main window's corner.
+# Clicks a point given from a window's corner.
 click_from() { # window dx dy
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+# The AI entry window, once it has taken over from the main window: its id in $sheet. Its points
+# are given from its own corner, so that they hold whatever size the main window opens with.
+other_window_active() { local a; a=$(xdotool getactivewindow 2>/dev/null) && [ -n "$a" ] && [ "$a" != "$1" ]; }
+open_ai_entry() { # main-window
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    import -window root "$work/before-sheet.png"
+    focus "$1"
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    # "KI-Eingabe" stands at the toolbar's right end.
+    xdotool mousemove --sync $((X + WIDTH - 277)) $((Y + 32)) click 1
+    poll 20 other_window_active "$1" && poll 20 differs_from_now "$work/before-sheet.png" || return 1
+    sheet=$(xdotool getactivewindow)
 }
 # Clicks there, then waits until the screen has changed and stands still again.
 click_showing() { # window dx dy
@@ -198,33 +211,30 @@ PY
 start
 app=$last
 if window=$(wait_for_window '^KavelWorklog$' 60); then
-    import -window root "$work/before-sheet.png"
-    focus "$window"
-    click_from "$window" 1163 32
-    poll 20 differs_from_now "$work/before-sheet.png" || fail "no AI entry window after a click on \"KI-Eingabe\""
+    open_ai_entry "$window" || fail "no AI entry window after a click on \"KI-Eingabe\""
     screen_picture "$pictures/ai-entry-window.png"
     # The provider popover, OpenAI in it, the key and its check.
-    click_showing "$window" 478 142
-    click_showing "$window" 553 252
+    click_showing "$sheet" 225 13
+    click_showing "$sheet" 300 123
     screen_picture "$pictures/ai-entry-provider.png"
-    click_from "$window" 549 456
+    click_from "$sheet" 296 327
     xdotool type --delay 20 "$key"
-    click_from "$window" 749 456
+    click_from "$sheet" 496 327
     check "the key check reaches the server with the typed key" poll 30 requested check
     check "the key is an item of the Secret Service" poll 20 key_item
     screen_picture "$pictures/ai-entry-key-saved.png"
     # Away from the popover (the first click closes it), into the input; the account, then the
     # proposal.
-    click_showing "$window" 485 358
-    click_from "$window" 485 358
+    click_showing "$sheet" 232 229
+    click_from "$sheet" 232 229
     xdotool type --delay 20 "Von 9:45 bis 11:00 Support"
     screen_picture "$work/typed.png"
-    click_from "$window" 340 609
+    click_from "$sheet" 87 480
     check "\"Buchungen vorschlagen\" sends the account" poll 30 requested entries
     poll 20 differs_from_now "$work/typed.png"
     screen_picture "$pictures/ai-entry-proposal.png"
     check "nothing is booked before the apply" test -z "$(blocks)"
-    click_from "$window" 1075 678
+    click_from "$sheet" 822 549
     check "\"Ausgewählte Buchungen übernehmen\" books the block" poll 30 booked
     screen_picture "$pictures/ai-entry-applied.png"
     press "$window" ctrl+q
@@ -240,18 +250,15 @@ if window=$(wait_for_window '^KavelWorklog$' 60); then
     check "after the restart the store holds the block" booked
     # The restarted program learns of the stored key from the keyring's answer, not before: its AI
     # entry sends the account with that key.
-    import -window root "$work/before-restarted-sheet.png"
-    focus "$window"
-    click_from "$window" 1163 32
-    poll 20 differs_from_now "$work/before-restarted-sheet.png" || fail "no AI entry window after the restart"
-    click_from "$window" 485 358
+    open_ai_entry "$window" || fail "no AI entry window after the restart"
+    click_from "$sheet" 232 229
     xdotool type --delay 20 "Von 9:45 bis 11:00 Support"
-    click_from "$window" 340 609
+    click_from "$sheet" 87 480
     check "after the restart \"Buchungen vorschlagen\" sends the account with the stored key" poll 30 requested_twice entries
     screen_picture "$pictures/ai-entry-restarted-proposal.png"
     # The window's "Schließen" and "Verwerfen" for the proposal not applied, then the quit.
-    click_showing "$window" 1134 142
-    click_from "$window" 692 429
+    click_showing "$sheet" 881 13
+    click_from "$sheet" 439 300
     press "$window" ctrl+q
     wait_exit "$app" 30 || fail "the restarted program did not quit"
 else
@@ -281,14 +288,11 @@ PY
 start
 app=$last
 if window=$(wait_for_window '^KavelWorklog$' 60); then
-    import -window root "$work/before-examples-sheet.png"
-    focus "$window"
-    click_from "$window" 1163 32
-    poll 20 differs_from_now "$work/before-examples-sheet.png" || fail "no AI entry window for the clock phrases"
-    click_from "$window" 485 358
+    open_ai_entry "$window" || fail "no AI entry window for the clock phrases"
+    click_from "$sheet" 232 229
     xdotool type --delay 10 "$examples"
     screen_picture "$work/typed-examples.png"
-    click_from "$window" 340 609
+    click_from "$sheet" 87 480
     check "\"Buchungen vorschlagen\" sends the clock phrases" poll 30 test -s "$work/evidence.json"
     poll 20 differs_from_now "$work/typed-examples.png"
     screen_picture "$pictures/ai-entry-clock-phrases.png"
@@ -308,7 +312,7 @@ at eight fifteen p.m=20:15/start
 30 minut=30 min"
     check "the request offers the clocks the phrases mean and no other (got: $(tr '\n' ';' <"$work/offered"))" \
         test "$(cat "$work/offered")" = "$expected"
-    click_from "$window" 1075 678
+    click_from "$sheet" 822 549
     check "the blocks booked from the quoted phrases have the times they mean" poll 30 booked_examples
     screen_picture "$pictures/ai-entry-clock-phrases-applied.png"
     press "$window" ctrl+q
@@ -322,12 +326,9 @@ for typed in "Von 9:45 bis 11:00 Support" ""; do
     start
     app=$last
     if window=$(wait_for_window '^KavelWorklog$' 60); then
-        import -window root "$work/before-signal-sheet.png"
-        focus "$window"
-        click_from "$window" 1163 32
-        poll 20 differs_from_now "$work/before-signal-sheet.png" || fail "no AI entry window before the signal"
+        open_ai_entry "$window" || fail "no AI entry window before the signal"
         if [ -n "$typed" ]; then
-            click_from "$window" 485 358
+            click_from "$sheet" 232 229
             xdotool type --delay 20 "$typed"
             screen_picture "$pictures/ai-entry-before-sigterm.png"
         fi
