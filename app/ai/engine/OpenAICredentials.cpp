@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kavel {
@@ -38,6 +39,28 @@ struct ItemState {
     bool unlocked = false;
     bool locked = false;
 };
+
+// What the item's state alone refuses, before any job: no keyring service answered, or the
+// keyring is locked.
+std::optional<OpenAIServiceError> refusal(const ItemState& state)
+{
+    if (!state.answered)
+        return OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable));
+    if (state.locked)
+        return OpenAIServiceError::keychain(int(QKeychain::AccessDenied));
+    return std::nullopt;
+}
+
+// A job on the key's item that deletes itself when done and never falls back to a plain file.
+template <typename Job>
+Job* keyJob(const QString& service, const QString& account)
+{
+    auto* job = new Job(service);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(account);
+    return job;
+}
 
 QDBusMessage secretsCall(const QString& path, const QString& interface, const QString& method,
                          const QVariantList& arguments)
@@ -235,15 +258,11 @@ QFuture<QString> OpenAICredentials::read() const
     context->askState([service = m_service, account = m_account, context, outcome](const ItemState& state) {
         if (outcome.settled())
             return;
-        if (!state.answered)
-            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
+        if (const auto refused = refusal(state))
+            return outcome.fail(*refused);
         if (!state.unlocked)
-            return outcome.fail(state.locked ? OpenAIServiceError::keychain(int(QKeychain::AccessDenied))
-                                             : OpenAIServiceError::missingKey());
-        auto* job = new QKeychain::ReadPasswordJob(service);
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        job->setKey(account);
+            return outcome.fail(OpenAIServiceError::missingKey());
+        auto* job = keyJob<QKeychain::ReadPasswordJob>(service, account);
         QObject::connect(job, &QKeychain::Job::finished, context, [outcome](QKeychain::Job* done) {
             const QString text = static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
             if (done->error() == QKeychain::EntryNotFound)
@@ -271,10 +290,7 @@ QFuture<void> OpenAICredentials::save(const QString& key)
     KeyPresence* context = m_presence.get();
     outcome.failAfter(context, m_timeout);
     const auto write = [service = m_service, account = m_account, trimmed, context, outcome] {
-        auto* job = new QKeychain::WritePasswordJob(service);
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        job->setKey(account);
+        auto* job = keyJob<QKeychain::WritePasswordJob>(service, account);
         job->setTextData(trimmed);
         QObject::connect(job, &QKeychain::Job::finished, context, [context, outcome](QKeychain::Job* done) {
             if (done->error() != QKeychain::NoError)
@@ -289,10 +305,8 @@ QFuture<void> OpenAICredentials::save(const QString& key)
     context->askState([context, timeout = m_timeout, outcome, write](const ItemState& state) {
         if (outcome.settled())
             return;
-        if (!state.answered)
-            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
-        if (state.locked)
-            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::AccessDenied)));
+        if (const auto refused = refusal(state))
+            return outcome.fail(*refused);
         if (state.unlocked)
             return write();
         askDefaultCollectionOpen(context, timeout, [outcome, write](bool open) {
@@ -314,18 +328,13 @@ QFuture<void> OpenAICredentials::remove()
     context->askState([service = m_service, account = m_account, context, outcome](const ItemState& state) {
         if (outcome.settled())
             return;
-        if (!state.answered)
-            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
-        if (state.locked)
-            return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::AccessDenied)));
+        if (const auto refused = refusal(state))
+            return outcome.fail(*refused);
         if (!state.unlocked) {
             context->know(false);
             return outcome.succeed();
         }
-        auto* job = new QKeychain::DeletePasswordJob(service);
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        job->setKey(account);
+        auto* job = keyJob<QKeychain::DeletePasswordJob>(service, account);
         QObject::connect(job, &QKeychain::Job::finished, context, [context, outcome](QKeychain::Job* done) {
             if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
                 return outcome.fail(OpenAIServiceError::keychain(int(done->error())));
