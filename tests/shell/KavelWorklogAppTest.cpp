@@ -989,6 +989,13 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
         {"the AI entry window with an account typed",
          [&](KavelWorklogApp& app) { aiEntry(app, *app.mainWindow(), QStringLiteral("Von 9:45 bis 11:00 Support")); }},
         {"the AI entry window, empty", [&](KavelWorklogApp& app) { aiEntry(app, *app.mainWindow(), QString()); }},
+        {"the quick-capture panel's AI entry window with an account typed",
+         [&](KavelWorklogApp& app) {
+             app.quickCapture().show();
+             settleWindows();
+             ASSERT_NE(app.quickCapture().panel(), nullptr);
+             aiEntry(app, *app.quickCapture().panel(), QStringLiteral("Von 9:45 bis 11:00 Support"));
+         }},
         {"the AI report window with a draft not exported",
          [&](KavelWorklogApp& app) {
              addBlock(*app.store());

@@ -227,6 +227,13 @@ void QuickCaptureController::panelWillClose()
         panel->deleteLater();
     }
     m_initialChange.reset();
+    // The panel's own AI entry window goes with it, settled by the close (asked before it, or a
+    // close that asks nothing, such as the one before exit): returning to the previous day must
+    // not ask for it again.
+    if (panel) {
+        for (const QWidget* inside : panel->findChildren<QWidget*>())
+            m_store.unregisterAIChangesGuard(inside);
+    }
     m_store.endQuickCapture(m_previousDay);
     m_previousDay.reset();
     Q_EMIT changed();
