@@ -6,8 +6,10 @@
 #include "ai/gate/LocalInferenceGate.h"
 #include "dictation/microphone/MicrophoneRecording.h"
 #include "dictation/microphone/MicrophoneInputs.h"
+#include "dictation/microphone/MicrophoneSystem.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "speech/ModelStore.h"
 #include "speech/SpeechEngine.h"
 #include "speech/SpeechError.h"
@@ -67,6 +69,7 @@ public:
         parts.store = store;
         parts.microphones = std::make_shared<MicrophoneInputs>(nullptr, [this] { return inventory; }, false);
         parts.recorder = recorder;
+        parts.audio = audio;
         parts.engine = engine ? std::move(engine) : recognizer;
         parts.requestMicrophone = [this] { return ready(accessGranted); };
         parts.gate = &gate;
@@ -121,6 +124,8 @@ public:
     std::map<SpeechModelVariant, speech::ModelDescriptor> catalogue;
     MicrophoneInventory inventory{{testmic}, 1};
     std::shared_ptr<FakeRecorder> recorder = std::make_shared<FakeRecorder>();
+    // The audio module, opened only where no recorder is given.
+    MicrophoneSystem::Opener audio;
     std::shared_ptr<FakeRecognizer> recognizer = std::make_shared<FakeRecognizer>();
     bool accessGranted = true;
     LocalInferenceGate gate;
@@ -251,12 +256,23 @@ TEST_F(LocalDictationTest, AStartThatFailsNamesTheStepAndGivesEverythingBack)
          l10n(u"Kein Systemmikrofon verfügbar. Wähle eine Eingabequelle aus."), DictationRecoveryReason::unavailable},
         {"recorder", [](LocalDictationTest& t) { t.recorder->startFailure = QStringLiteral("capture broke"); },
          QStringLiteral("capture broke"), DictationRecoveryReason::recording},
+        {"audio module missing",
+         [](LocalDictationTest& t) {
+             t.recorder = nullptr;
+             t.audio = [](QString* failure) -> MicrophoneSystem* {
+                 *failure = QStringLiteral("libkavelworklog-audio.so: cannot open shared object file");
+                 return nullptr;
+             };
+         },
+         moduleFailureText(QStringLiteral("libkavelworklog-audio.so: cannot open shared object file")),
+         DictationRecoveryReason::recording},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         accessGranted = true;
         inventory = {{testmic}, 1};
         recorder = std::make_shared<FakeRecorder>();
+        audio = nullptr;
         c.arrange(*this);
         auto dictation = make();
         bool called = false;
