@@ -245,6 +245,12 @@ std::vector<DayRow> fetchDayRows(SQLite::Database& db)
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows)
 {
     WorklogDays days;
+    // Each day's list is made to its size: the days of a long log are kept for as long as it is open.
+    std::map<Date, std::size_t> counts;
+    for (const StoredTimeBlock& row : rows)
+        ++counts[row.day];
+    for (const auto& [day, count] : counts)
+        days[day].reserve(count);
     for (const StoredTimeBlock& row : rows)
         days[row.day].push_back(row.block());
     for (auto& [day, list] : days)
@@ -872,6 +878,9 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(const Later
     d->blockRows = rowsById(std::move(rows));
     d->rowsCached = true;
     d->laterRows.reset();
+    // The pages read to find the days are not needed again before a save, which reads the few it
+    // changes from the file.
+    sqlite3_db_release_memory(d->db.getHandle());
     if (staged.laterDayKeys.empty())
         return staged;
 

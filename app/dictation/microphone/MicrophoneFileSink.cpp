@@ -81,8 +81,9 @@ bool writeAll(int fd, const void* data, std::size_t size)
 // that thread has caught up: once no task is running it takes the queue's turn and runs what
 // waits, in order, and then its own task, on its own thread, as a synchronous hop onto a serial
 // queue may. So that the two do not take turns waking each other for every few blocks, the
-// thread leaves fresh work a moment (2 ms) to such a caller, unless half the blocks the sink may
-// hold are waiting. Handing a block over never waits.
+// thread leaves fresh work a moment (2 ms) to such a caller, unless only one more block would
+// find room: it steps in at once only where waiting longer could drop a block. Handing a block
+// over never waits.
 class MicrophoneFileSink::OwnQueue {
 public:
     OwnQueue() : m_thread([this] { work(); }) {}
@@ -105,6 +106,8 @@ public:
             const std::lock_guard guard(m_lock);
             m_tasks.push_back(std::move(task));
             wake = m_idle || m_tasks.size() >= pileUp;
+            // One wake-up is enough for an idle thread, whatever follows before it runs.
+            m_idle = false;
         }
         if (wake)
             m_wake.notify_one();
@@ -141,18 +144,20 @@ private:
             if (m_tasks.empty()) {
                 if (m_stopping)
                     return;
+                // Until work is handed over or the queue stops; waking without either only
+                // costs a moment below.
                 m_idle = true;
-                m_wake.wait(guard, [this] { return !m_tasks.empty() || m_stopping; });
+                m_wake.wait(guard);
                 m_idle = false;
-                continue;
             }
             // A caller about to wait for the queue runs what waits itself; the thread steps in
-            // after a moment, or at once when blocks pile up.
-            if (!m_stopping && (m_tasks.size() < pileUp || m_running)) {
+            // after a moment, or at once when blocks pile up. Woken from idle, it lets the moment
+            // pass even when a caller has taken the work meanwhile: a caller that waits after
+            // every block would otherwise wake it for each block, only for it to find nothing.
+            if (!m_stopping && (m_tasks.size() < pileUp || m_running))
                 m_wake.wait_for(guard, grace, [this] { return (m_tasks.size() >= pileUp && !m_running) || m_stopping; });
-                if (m_tasks.empty() || (m_running && !m_stopping))
-                    continue;
-            }
+            if (m_tasks.empty() || (m_running && !m_stopping))
+                continue;
             if (m_running) {
                 m_turnFree.wait(guard, [this] { return !m_running; });
                 continue;
@@ -168,7 +173,7 @@ private:
         }
     }
 
-    static constexpr std::size_t pileUp = waitingBlocks / 2;
+    static constexpr std::size_t pileUp = waitingBlocks - 1;
     static constexpr std::chrono::milliseconds grace{2};
 
     std::mutex m_lock;
