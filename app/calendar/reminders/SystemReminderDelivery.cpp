@@ -57,6 +57,11 @@ void SystemReminderDelivery::answer(quint32 id, const QString& answeredCategory,
         if (onSnooze)
             onSnooze();
     } else if (action == u"default") {
+        // A click on a notification brings its application forward, whatever the reminder then
+        // opens: the main window comes up from the taskbar, as from the tray, before the
+        // reminder's own window or panel.
+        if (onOpenMainWindow)
+            onOpenMainWindow();
         if (onOpen)
             onOpen();
     }

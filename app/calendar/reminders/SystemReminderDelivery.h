@@ -13,7 +13,8 @@ class NotificationCenter;
 
 // The reminder notification on the desktop's notification server, and the one place that
 // answers every notification of the application: a click on a meeting-start notification
-// brings the main window, a click on the reminder opens it, its "snooze" action snoozes it.
+// brings the main window, a click on the reminder brings it too and opens the reminder, its
+// "snooze" action snoozes it.
 class SystemReminderDelivery final : public QObject, public ReminderDelivering {
     Q_OBJECT
 public:

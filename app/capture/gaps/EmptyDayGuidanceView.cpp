@@ -42,12 +42,14 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
     WorklogStore* s = &store;
     if (content.reviewBlock) {
         auto* review = new KavelButton(l10n(u"Eintrag pr\u00fcfen"), true, this);
+        review->setWrapsText(true);
         review->setObjectName(QStringLiteral("dayGuidanceReview"));
         connect(review, &QPushButton::clicked, this, [s, id = *content.reviewBlock] { s->openExpandedBlock(id); });
         column->addWidget(review);
     }
     if (content.hasRecorded) {
         auto* report = new KavelButton(l10n(u"T\u00e4tigkeitsnachweis"), false, this);
+        report->setWrapsText(true);
         report->setObjectName(QStringLiteral("dayGuidanceReport"));
         connect(report, &QPushButton::clicked, this, [s] {
             if (s->resolveWeekDraft())
@@ -56,6 +58,7 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
         column->addWidget(report);
     }
     auto* add = new KavelButton(QStringLiteral("+ ") + l10n(u"T\u00e4tigkeit hinzuf\u00fcgen"), !content.hasRecorded, this);
+    add->setWrapsText(true);
     add->setObjectName(QStringLiteral("dayGuidanceAdd"));
     connect(add, &QPushButton::clicked, this,
             [this, s] { s->createQuickDuration(30, s->defaultRequestedStart(m_now), s->visibleRange(m_now)); });

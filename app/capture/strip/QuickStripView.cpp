@@ -29,6 +29,52 @@ namespace kavel {
 
 namespace {
 
+// The chip scroller ends its view at the last chip it shows whole: a chip past the edge is
+// scrolled to (Tab, a new template), never shown cut in the middle of its title.
+class ChipScroller final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    void fitToWholeChips()
+    {
+        if (m_fitting || !widget())
+            return;
+        m_fitting = true;
+        const int room = contentsRect().width();
+        const int offset = horizontalScrollBar()->value();
+        int end = 0;
+        bool cut = false;
+        for (QWidget* chip : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!chip->isVisibleTo(widget()))
+                continue;
+            const int left = chip->x() - offset;
+            const int right = chip->geometry().right() + 1 - offset;
+            if (right <= room)
+                end = std::max(end, right);
+            else if (left < room)
+                cut = true;
+        }
+        // With one chip wider than the whole view there is nothing whole to end at.
+        setViewportMargins(0, 0, cut && end > 0 ? room - end : 0, 0);
+        m_fitting = false;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        fitToWholeChips();
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QScrollArea::scrollContentsBy(dx, dy);
+        fitToWholeChips();
+    }
+
+private:
+    bool m_fitting = false;
+};
+
 QFrame* verticalSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -49,7 +95,7 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(8);
 
-    m_scroller = new QScrollArea(this);
+    m_scroller = new ChipScroller(this);
     m_scroller->setObjectName(QStringLiteral("quickTemplateScroller"));
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -215,6 +261,7 @@ void QuickStripView::rebuildChips()
     }
     m_chipsRow->activate();
     m_chipsBox->resize(m_chipsBox->sizeHint());
+    static_cast<ChipScroller*>(m_scroller)->fitToWholeChips();
 
     std::vector<QUuid> ids;
     for (const QuickTemplate& t : m_store.quickTemplates())
@@ -223,8 +270,12 @@ void QuickStripView::rebuildChips()
     const bool appended = !ids.empty() && std::find(m_templateIDs.begin(), m_templateIDs.end(), ids.back()) ==
                                               m_templateIDs.end();
     m_templateIDs = std::move(ids);
-    if (appended)
+    if (appended) {
+        // Brought in whole: the view first ends where nothing is cut, then goes to its end.
         m_scroller->ensureWidgetVisible(chips().back(), 0, 0);
+        static_cast<ChipScroller*>(m_scroller)->fitToWholeChips();
+        m_scroller->ensureWidgetVisible(chips().back(), 0, 0);
+    }
 }
 
 void QuickStripView::rebuildRecent()

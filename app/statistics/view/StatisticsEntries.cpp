@@ -144,7 +144,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
     // As high as its rows, and the scroll bar's height more where the rows are wider than the
     // room the screen gives.
     const double rowWidth = entryRowWidth(columns);
-    const int bar = rowWidth > availableWidth ? scroll->horizontalScrollBar()->sizeHint().height() : 0;
+    const int bar = rowWidth > availableWidth + 0.5 ? scroll->horizontalScrollBar()->sizeHint().height() : 0;
     scroll->setFixedHeight(table->sizeHint().height() + bar);
     column->addWidget(scroll);
 

@@ -11,6 +11,7 @@
 #include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/StatisticsTagSetupView.h"
 #include "statistics/view/StatisticsTheme.h"
+#include "statistics/view/WorkChart.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
@@ -23,7 +24,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -141,6 +144,13 @@ StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsControll
     m_blocks->setSpacing(10);
     centring->addWidget(m_column, 1);
     m_scroll->setWidget(page);
+    // A tip or a chart's callout belongs to the place the pointer was: scrolled away, it goes
+    // (a wheel turn hides a tip by itself; the scroll bar and the keys do not).
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        QToolTip::hideText();
+        for (WorkChart* chart : m_column->findChildren<WorkChart*>())
+            chart->pageScrolled();
+    });
     // The scroll area fills the page it is given; the screen paints its own background.
     page->setAutoFillBackground(false);
     // Built once and kept across renders, as are the popover and the tag setup sheet's state.

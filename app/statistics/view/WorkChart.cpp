@@ -234,6 +234,12 @@ void WorkChart::leaveEvent(QEvent* event)
         select(std::nullopt);
 }
 
+void WorkChart::pageScrolled()
+{
+    if (m_callout->isVisible() && !hasFocus() && !m_callout->hasFocus())
+        select(std::nullopt);
+}
+
 void WorkChart::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();

@@ -37,6 +37,9 @@ public:
     // The selected bar's entries: a custom period of its day, or of its Monday to Sunday.
     void explore();
     QAbstractButton* callout() const { return m_callout; }
+    // The page moved the chart under a pointer that stayed: what pointing selected goes, as on
+    // leaving; a selection made with the keys stays.
+    void pageScrolled();
 
     std::vector<PaintedPart> paintedParts() const override;
     QSize sizeHint() const override { return {400, 155}; }

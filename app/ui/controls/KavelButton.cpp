@@ -47,7 +47,37 @@ QSize KavelButton::sizeHint() const
 
 QSize KavelButton::minimumSizeHint() const
 {
-    return sizeHint();
+    if (!m_wrapsText)
+        return sizeHint();
+    // As narrow as its longest word.
+    const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
+    const QFontMetricsF metrics(body.font);
+    double widest = 0;
+    for (const QString& word : text().split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return QSize(int(std::ceil(widest + body.padding.left() + body.padding.right())), sizeHint().height());
+}
+
+void KavelButton::setWrapsText(bool wraps)
+{
+    if (std::exchange(m_wrapsText, wraps) == wraps)
+        return;
+    QSizePolicy policy(wraps ? QSizePolicy::Maximum : QSizePolicy::Fixed,
+                       wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+int KavelButton::heightForWidth(int width) const
+{
+    if (!m_wrapsText)
+        return -1;
+    const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
+    const QFontMetricsF metrics(body.font);
+    const double room = std::max(1.0, width - body.padding.left() - body.padding.right());
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap | Qt::AlignCenter, text());
+    return std::max(sizeHint().height(), int(std::ceil(needed.height() + body.padding.top() + body.padding.bottom())));
 }
 
 void KavelButton::paintEvent(QPaintEvent*)
@@ -62,6 +92,13 @@ void KavelButton::paintEvent(QPaintEvent*)
 
     const QRectF content = bounds.marginsRemoved(body.padding);
     const QFontMetricsF metrics(body.font);
+    if (m_wrapsText && icon().isNull() && metrics.horizontalAdvance(text()) > content.width()) {
+        p.setFont(body.font);
+        p.setPen(body.shifted(body.foreground));
+        p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, text());
+        paintFocusRing(p, bounds, body, look);
+        return;
+    }
     const QString label = metrics.elidedText(text(), Qt::ElideRight, content.width()
         - (icon().isNull() ? 0.0 : iconSide + iconSpacing));
     const double textWidth = metrics.horizontalAdvance(label);
@@ -76,13 +113,18 @@ void KavelButton::paintEvent(QPaintEvent*)
     p.setPen(body.shifted(body.foreground));
     p.drawText(QRectF(x, content.top(), textWidth + 1, content.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
 
-    if (hasFocus()) {
-        // Keyboard focus: a ring in the deep accent just inside the edge.
-        QPen ring(Palette::kavelDeep.resolve(look), 2);
-        p.setPen(ring);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), body.cornerRadius - 1, body.cornerRadius - 1);
-    }
+    paintFocusRing(p, bounds, body, look);
+}
+
+void KavelButton::paintFocusRing(QPainter& p, const QRectF& bounds, const ButtonBody& body, AppearanceLook look) const
+{
+    if (!hasFocus())
+        return;
+    // Keyboard focus: a ring in the deep accent just inside the edge.
+    QPen ring(Palette::kavelDeep.resolve(look), 2);
+    p.setPen(ring);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), body.cornerRadius - 1, body.cornerRadius - 1);
 }
 
 void KavelButton::enterEvent(QEnterEvent* event)

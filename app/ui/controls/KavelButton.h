@@ -4,6 +4,8 @@
 
 #include <QPushButton>
 
+class QPainter;
+
 namespace kavel {
 
 // A text button drawn with KavelButtonStyle; `prominent` gives the accent variant.
@@ -18,8 +20,15 @@ public:
     // The style with the button's current state.
     KavelButtonStyle buttonStyle() const { return {isEnabled(), m_hovered, m_prominent}; }
 
+    // Where the room is narrower than the text, a wrapping button breaks it onto further lines
+    // and grows in height, instead of cutting it; it never grows wider than its one-line width.
+    void setWrapsText(bool wraps);
+    bool wrapsText() const { return m_wrapsText; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_wrapsText; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,8 +36,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void paintFocusRing(QPainter& p, const QRectF& bounds, const ButtonBody& body, AppearanceLook look) const;
+
     bool m_prominent = false;
     bool m_hovered = false;
+    bool m_wrapsText = false;
 };
 
 } // namespace kavel

@@ -196,6 +196,8 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     note.source = storeReferenceSource(m_store);
     note.fontSize = 13;
     note.submitOnReturn = true;
+    // Tab goes on to the buttons, as in every form; a note never gains a tab from it.
+    note.tabMovesFocus = true;
     note.identifier = QStringLiteral("newEntryNote");
     note.onSubmit = [this] { save(); };
     m_noteView = note.makeView(noteBox);

@@ -186,9 +186,10 @@ TEST_F(NotificationFixture, OnlyAnswersAboutOurIdsFromTheServerThatGaveThemCount
     server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(quint32(1)), QStringLiteral("snooze")});
     server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(quint32(1)), QStringLiteral("default")});
     server->emitSignal(QStringLiteral("ActionInvoked"), {QVariant::fromValue(*meeting), QStringLiteral("default")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 4; }, 30000));
-    EXPECT_EQ(heard, (QStringList{QStringLiteral("token-1"), QStringLiteral("snooze"), QStringLiteral("open"),
-                                  QStringLiteral("window")}));
+    // A click on the reminder brings the main window before it opens the reminder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 5; }, 30000));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("token-1"), QStringLiteral("snooze"), QStringLiteral("window"),
+                                  QStringLiteral("open"), QStringLiteral("window")}));
 }
 
 } // namespace KAVEL_TEST_SCOPE

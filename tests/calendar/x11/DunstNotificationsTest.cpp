@@ -6,7 +6,9 @@
 #include "calendar/reminders/SystemReminderDelivery.h"
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
+#include "ui/window/WindowActivation.h"
 
+#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QStandardPaths>
@@ -133,6 +135,35 @@ TEST_F(DunstFixture, TheReminderReplacesItselfClosesAndAnswersItsDefaultAndSnooz
     EXPECT_TRUE(dunstctl({QStringLiteral("context")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return snoozes == 1; }, 20000));
     EXPECT_EQ(opens, 1);
+}
+
+TEST_F(DunstFixture, AClickOnTheReminderBringsTheMinimisedMainWindowForward)
+{
+    FreedesktopNotifications center(client);
+    SystemReminderDelivery delivery(center);
+    // As the program wires it: the main window comes forward the way the tray panel's button
+    // brings it, with the token the server hands over.
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("KavelWorklog"));
+    window.resize(400, 300);
+    QString token;
+    delivery.onActivationToken = [&](const QString& t) { token = t; };
+    delivery.onOpenMainWindow = [&] { raiseWindow(&window, {token}); };
+    int opens = 0;
+    delivery.onOpen = [&] { ++opens; };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+
+    ASSERT_TRUE(deliver(delivery));
+    ASSERT_TRUE(displayed(1));
+    // The notification's default action, as a click on it sends.
+    EXPECT_TRUE(dunstctl({QStringLiteral("action"), QStringLiteral("0")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opens == 1; }, 20000));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 20000));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -118,6 +118,63 @@ TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
     EXPECT_EQ(window.findChild<OpenSlotCard*>()->dragPayload(), QStringLiteral("slot:1380:1440"));
 }
 
+// The panel's column is narrow: in every language each text of the guidance card shows whole
+// inside it, wrapped where a line is too long.
+TEST_F(GapsPanelViewTest, EveryGuidanceCardShowsItsTextsWholeInsideTheColumnInEveryLanguage)
+{
+    struct Case {
+        const char* name;
+        int dayOffset;
+        std::vector<TimeBlock> blocks;
+    };
+    const std::vector<Case> cases{
+        {"Sunday without working hours", -3, {}},
+        {"Sunday with something recorded", -3, {block(1, 600, 660)}},
+        {"past day with a planned block", -1, {block(1, 480, 1020), block(2, 1100, 1130, BlockKind::planned)}},
+        {"past working day fully covered", -1, {block(1, 480, 1020)}},
+        {"future day", 1, {}},
+    };
+    for (AppLanguage language : allAppLanguages) {
+        const ScopedLanguage shown(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(toText(language).toStdString() + ": " + c.name);
+            const Date day = dayKey(today.addDays(c.dayOffset));
+            fill(day, c.blocks);
+            f.store->setSelectedDate(day);
+            show(at(today, 10));
+            QCoreApplication::processEvents();
+            auto* list = child<QScrollArea>(window, QStringLiteral("gapsList"));
+            auto* card = child<QWidget>(window, QStringLiteral("dayEmptyGuidance"));
+            // Nothing stands past the column's edge, where the list would be cut.
+            // Nothing stands past the column's edge, where the list would be cut.
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_LE(list->widget()->minimumSizeHint().width(), list->viewport()->width());
+            EXPECT_LE(card->mapTo(list->viewport(), QPoint(card->width(), 0)).x(), list->viewport()->width());
+            const QRect inside = card->contentsRect();
+            for (auto* button : card->findChildren<KavelButton*>()) {
+                SCOPED_TRACE(button->text().toStdString());
+                EXPECT_TRUE(inside.contains(button->geometry())) << "button past the card's edge";
+                const bool oneLine = button->sizeHint().width() <= button->width();
+                EXPECT_TRUE(oneLine || button->height() >= button->heightForWidth(button->width()));
+            }
+            for (auto* label : card->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_TRUE(inside.contains(label->geometry()));
+                const QFontMetrics metrics(label->font());
+                const QRect room = label->contentsRect();
+                EXPECT_TRUE(metrics.horizontalAdvance(label->text()) <= room.width() ||
+                            (label->wordWrap() &&
+                             metrics.boundingRect(room, Qt::TextWordWrap, label->text()).height() <= room.height()));
+            }
+        }
+    }
+}
+
 TEST_F(GapsPanelViewTest, GuidanceButtonsOpenTheBlockOrAddAnEntry)
 {
     // A past day with a planned block to check and nothing missing.

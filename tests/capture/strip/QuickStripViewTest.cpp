@@ -276,6 +276,43 @@ TEST_F(QuickStripViewTest, AppendedTemplateScrollsIntoViewRemovalDoesNot)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// However much room the buttons beside it leave in a language, the scroller shows each chip
+// at its end whole or not at all.
+TEST_F(QuickStripViewTest, NoChipIsShownCutAtTheScrollersEdge)
+{
+    f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Support"), 30),
+                                quickTemplate(2, QStringLiteral("Kurze Besprechung"), 15),
+                                quickTemplate(3, QStringLiteral("Teamunterstützung"), 15),
+                                quickTemplate(4, QStringLiteral("Abstimmung"), 60),
+                                quickTemplate(5, QStringLiteral("Dokumentation"), 45)});
+    // The strip beside the open-times column, at the smallest window and at 1440 points.
+    for (int width : {690, 760, 996}) {
+        for (AppLanguage language : allAppLanguages) {
+            SCOPED_TRACE(toText(language).toStdString() + " at " + std::to_string(width));
+            const ScopedLanguage shown(language);
+            build();
+            window.resize(width, 40);
+            QCoreApplication::processEvents();
+            QScrollArea* scroller = strip->chipScroller();
+            QScrollBar* bar = scroller->horizontalScrollBar();
+            for (int value : {0, bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(value);
+                QCoreApplication::processEvents();
+                const QRect view = scroller->viewport()->geometry().translated(-scroller->viewport()->x(), 0);
+                int whole = 0;
+                for (TemplateChip* chip : strip->chips()) {
+                    const QRect place = chip->geometry().translated(-bar->value(), 0);
+                    EXPECT_TRUE(view.contains(place) || !view.intersects(place) || place.left() < 0)
+                        << chip->objectName().toStdString() << " cut at " << view.right() << " of "
+                        << place.left() << "–" << place.right();
+                    whole += view.contains(place) ? 1 : 0;
+                }
+                EXPECT_GE(whole, 1);
+            }
+        }
+    }
+}
+
 TEST_F(QuickStripViewTest, RecentActivitiesOnlyWhenThereAreSome)
 {
     auto* menu = find<QToolButton>(QStringLiteral("recentActivitiesMenu"));

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QToolTip>
 
 #include <map>
 
@@ -199,6 +200,46 @@ TEST_F(StatisticsChartsTest, PointingSelectsTheNearestBarAndItsCalloutExploresIt
     EXPECT_EQ(store->statisticsQuery().customStart, dayKey(QDate(2026, 2, 23), berlin));
     EXPECT_EQ(store->statisticsQuery().customEnd, dayKey(QDate(2026, 3, 1), berlin));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
+}
+
+// What pointing showed stays where the pointer was: when the page scrolls under it, by its bar
+// or its keys, the chart's callout and a day's tip go.
+TEST_F(StatisticsChartsTest, ScrollingThePageTakesAwayWhatPointingShowed)
+{
+    useSmallLog();
+    open(AppSection::statistics, {920, 680});
+    ASSERT_TRUE(publish());
+    auto* page = find<QScrollArea>(QStringLiteral("statisticsScroll"))->verticalScrollBar();
+    ASSERT_GT(page->maximum(), 100) << "the smallest window scrolls the page";
+    auto* chart = find<WorkChart>(QStringLiteral("statisticsWorkChart"));
+    ASSERT_NE(chart, nullptr);
+    QTest::mouseMove(chart, chart->geometry().bars[3].frame.center().toPoint());
+    settle();
+    ASSERT_TRUE(chart->callout()->isVisible());
+    page->setValue(60);
+    settle();
+    EXPECT_FALSE(chart->callout()->isVisible());
+    EXPECT_FALSE(chart->selectedBar().has_value());
+
+    // Chosen with the keys, the bar stays chosen.
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_Right);
+    ASSERT_TRUE(chart->callout()->isVisible());
+    page->setValue(0);
+    settle();
+    EXPECT_TRUE(chart->callout()->isVisible());
+
+    auto* grid = find<HeatmapGrid>(QStringLiteral("statisticsHeatmapGrid"));
+    ASSERT_NE(grid, nullptr);
+    const QPoint third = grid->geometry().cell(2).center().toPoint() + QPoint(1, 1);
+    QHelpEvent help(QEvent::ToolTip, third, grid->mapToGlobal(third));
+    QCoreApplication::sendEvent(grid, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    ASSERT_EQ(QToolTip::text(), grid->help(2));
+    page->setValue(40);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
 }
 
 TEST_F(StatisticsChartsTest, TheKeptBarsFollowTheLookAndTheRuleComesAndGoesOverThem)

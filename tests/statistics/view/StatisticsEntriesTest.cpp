@@ -8,6 +8,9 @@
 #include "statistics/view/EntryRows.h"
 #include "ui/controls/ToneLabel.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
 
@@ -171,6 +174,33 @@ TEST_F(StatisticsEntriesTest, TheOverviewShowsFourRowsWithoutTimeAndStatusAndLin
     EXPECT_TRUE(showing(QStringLiteral("statisticsEntriesNote")));
 }
 
+// In a narrow window every column of the table stays in view, the times and durations at its
+// end included, in every language: the text columns give up the width.
+TEST_F(StatisticsEntriesTest, InANarrowWindowNoColumnIsCutAtTheTablesEdge)
+{
+    useEntries(3);
+    for (AppLanguage language : allAppLanguages) {
+        const ScopedLanguage shown(language);
+        for (const bool net : {false, true}) {
+            open(AppSection::statistics, {1000, 680});
+            view->setNetColumn(net);
+            ASSERT_TRUE(publish());
+            for (const QString& tab : {StatisticsView::overviewTab, StatisticsView::entriesTab}) {
+                SCOPED_TRACE(toText(language).toStdString() + " " + tab.toStdString() + (net ? " with net time" : ""));
+                view->setTab(tab);
+                settle();
+                auto* scroll = find<QScrollArea>(QStringLiteral("statisticsEntryScroll"));
+                ASSERT_NE(scroll, nullptr);
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                    << "table " << scroll->widget()->minimumWidth() << " in " << scroll->viewport()->width();
+                auto* row = find<EntryRow>(QStringLiteral("statisticsEntry-") + uuidText(numberedId(1)));
+                ASSERT_NE(row, nullptr);
+                EXPECT_LE(row->minimumWidth(), scroll->viewport()->width());
+            }
+        }
+    }
+}
+
 TEST_F(StatisticsEntriesTest, CellsShowProjectsTagsAndPeopleAsTheConfigurationSays)
 {
     TimeBlock many = block(1, 480, 540);
@@ -207,13 +237,15 @@ TEST_F(StatisticsEntriesTest, CellsShowProjectsTagsAndPeopleAsTheConfigurationSa
     EXPECT_EQ(p.time, QStringLiteral("10:00–24:00"));
     EXPECT_EQ(p.duration, TimelineLogic::durationLabel(840));
 
-    // The two optional columns widen the rows by their widths.
+    // The notes widen the rows by their width, as far as the room goes (1208 on this screen);
+    // beyond it the text columns give up what the notes take.
     const int narrow = first->minimumWidth();
+    ASSERT_EQ(narrow, 1070);
     QMenu* columns = openMenu(QStringLiteral("statisticsColumns"));
     choose(columns, QStringLiteral("statisticsColumn-notes"));
     EXPECT_TRUE(view->notes());
     first = find<EntryRow>(QStringLiteral("statisticsEntry-") + uuidText(numberedId(1)));
-    EXPECT_EQ(first->minimumWidth(), narrow + 250);
+    EXPECT_EQ(first->minimumWidth(), 1208);
 }
 
 TEST_F(StatisticsEntriesTest, ARowOpensItsEntryOnItsDayAndAnEmptyResultSaysSo)

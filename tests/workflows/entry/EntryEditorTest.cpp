@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextEdit>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -492,6 +493,52 @@ TEST_F(EntryEditorTest, UntilTheNextEntryEndsAtTheFollowingBlock)
     click(q("confirmChange"));
     EXPECT_EQ(stored(q("Gap"))->endMinute, 570);
     EXPECT_EQ(todays().size(), 3u) << "nothing overlapped";
+}
+
+// A keyboard user walks the whole form with Tab and sees where the focus is at every stop: each
+// control that takes it draws a mark (text fields show their caret). Recent titles stand right
+// after the title.
+TEST_F(EntryEditorTest, TabWalksEveryStopOfANewEntryWithAFocusMarkAndLeavesTheNote)
+{
+    WorklogDays days;
+    days[test::dayKey(test::today.addDays(-1))] = {block(7, 480, 540)};
+    days[test::dayKey(test::today)] = {block(1, 600, 660)};
+    store->setDays(days);
+    open(540, 570, q("Gap"));
+    ASSERT_TRUE(shown(q("recentActivities")));
+    titleView().setFocus();
+    QStringList unmarked;
+    QStringList stops;
+    for (int i = 0; i < 30; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        stops << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                  : focused->objectName());
+        const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
+        const QImage marked = focused->grab().toImage();
+        key(Qt::Key_Tab, focused);
+        QCoreApplication::processEvents();
+        if (!text && QApplication::focusWidget() != focused && focused->grab().toImage() == marked)
+            unmarked << stops.back();
+        if (QApplication::focusWidget() == &titleView())
+            break;
+    }
+    EXPECT_TRUE(unmarked.isEmpty()) << "stops without a focus mark: " << unmarked.join(u", ").toStdString()
+                                    << "\nway: " << stops.join(u" → ").toStdString();
+    EXPECT_TRUE(stops.contains(q("recentActivity-") + uuidText(test::numberedId(7)))) << stops.join(u" → ").toStdString();
+    EXPECT_TRUE(stops.contains(q("newEntryUntilNext"))) << stops.join(u" → ").toStdString();
+    EXPECT_TRUE(stops.contains(q("confirmChange"))) << "the note lets the walk go on: " << stops.join(u" → ").toStdString();
+
+    // The note takes no tab character: Tab leaves it, Shift+Tab comes back.
+    auto& note = get<ReferenceTextView>(q("newEntryNote"));
+    note.setFocus();
+    QTest::keyClicks(&note, q("line one"));
+    key(Qt::Key_Tab, &note);
+    EXPECT_FALSE(note.hasFocus());
+    key(Qt::Key_Backtab, nullptr, Qt::ShiftModifier);
+    EXPECT_TRUE(note.hasFocus());
+    EXPECT_EQ(note.encoded(), q("line one"));
+    EXPECT_EQ(editor->editor().candidate().note, q("line one"));
 }
 
 TEST_F(EntryEditorTest, TheNoteSavesOnReturnAndBreaksOnShiftReturn)

@@ -4,6 +4,47 @@
 
 namespace kavel {
 
+namespace {
+
+// The narrowest a text column gets: its cells wrap to two lines and end in an ellipsis.
+double narrowestWidth(EntryColumn column)
+{
+    switch (column) {
+    case EntryColumn::activity:
+        return 120;
+    case EntryColumn::project:
+        return 100;
+    case EntryColumn::tags:
+        return 90;
+    case EntryColumn::people:
+        return 80;
+    default:
+        return 0;
+    }
+}
+
+// A row wider than its room would put its last columns (the times, the duration) behind the
+// edge while the text columns hold space they may not need: those give up the difference, each
+// in proportion to what it has above its narrowest, before the table scrolls.
+void narrowTextColumns(std::vector<EntryColumnWidth>& columns, double availableWidth)
+{
+    const double over = entryRowWidth(columns) - availableWidth;
+    if (over <= 0)
+        return;
+    double room = 0;
+    for (const EntryColumnWidth& c : columns)
+        if (narrowestWidth(c.column) > 0)
+            room += std::max(0.0, c.width - narrowestWidth(c.column));
+    if (room <= 0)
+        return;
+    const double share = std::min(1.0, over / room);
+    for (EntryColumnWidth& c : columns)
+        if (narrowestWidth(c.column) > 0)
+            c.width -= share * std::max(0.0, c.width - narrowestWidth(c.column));
+}
+
+} // namespace
+
 std::vector<EntryColumnWidth> entryColumns(bool compact, double availableWidth, bool net, bool notes)
 {
     const double x = compact ? std::max(0.0, availableWidth - 890) : 0;
@@ -23,6 +64,7 @@ std::vector<EntryColumnWidth> entryColumns(bool compact, double availableWidth, 
         out.push_back({EntryColumn::net, 80});
     if (notes)
         out.push_back({EntryColumn::notes, 240});
+    narrowTextColumns(out, availableWidth);
     return out;
 }
 

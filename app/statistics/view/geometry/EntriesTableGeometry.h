@@ -16,7 +16,8 @@ struct EntryColumnWidth {
 };
 
 // The shown columns and their widths; compact spreads the width beyond 890 pt over the text
-// columns and leaves out time and status.
+// columns and leaves out time and status. Short of room, the text columns narrow first, so that
+// the last columns stay in view.
 std::vector<EntryColumnWidth> entryColumns(bool compact, double availableWidth, bool net, bool notes);
 double entryRowWidth(const std::vector<EntryColumnWidth>& columns, double spacing = 10);
 

@@ -218,13 +218,54 @@ TEST(EntriesTableGeometry, CompactSpreadsTheExtraWidthOverTheTextColumns)
         return out;
     };
     EXPECT_EQ(widths(entryColumns(true, 1090, false, false)), (std::vector<double>{65, 320, 205, 195, 180, 75}));
-    EXPECT_EQ(widths(entryColumns(true, 600, false, false)), (std::vector<double>{65, 240, 165, 155, 140, 75}));
+    EXPECT_EQ(widths(entryColumns(true, 890, false, false)), (std::vector<double>{65, 240, 165, 155, 140, 75}));
     EXPECT_EQ(entryRowWidth(entryColumns(true, 1090, false, false)), 1090);
-    EXPECT_EQ(entryRowWidth(entryColumns(true, 600, false, false)), 890);
     const std::vector<EntryColumnWidth> full = entryColumns(false, 2000, true, true);
     EXPECT_EQ(widths(full), (std::vector<double>{65, 220, 165, 155, 140, 95, 75, 85, 80, 240}));
     EXPECT_EQ(full[5].column, EntryColumn::time);
     EXPECT_EQ(full.back().column, EntryColumn::notes);
+}
+
+TEST(EntriesTableGeometry, ShortOfRoomTheTextColumnsNarrowSoThatTheLastOnesStayInView)
+{
+    struct Row {
+        const char* name;
+        bool compact, net, notes;
+        double available;
+        // The row's width: the room where the text columns can give it up.
+        double expected;
+    };
+    const Row rows[] = {
+        {"compact at the smallest window", true, false, false, 848, 848},
+        {"compact with the net time", true, true, false, 848, 848},
+        {"full at the smallest window", false, false, false, 848, 848},
+        {"full with the net time: every text column at its narrowest", false, true, false, 848, 870},
+        // The notes stay as wide as they are: the text columns reach their narrowest first.
+        {"full with net time and notes", false, true, true, 848, 1120},
+        {"full with room to spare", false, false, false, 1200, 1070},
+        {"a sliver: everything at its narrowest", false, false, false, 300, 780},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<EntryColumnWidth> columns = entryColumns(row.compact, row.available, row.net, row.notes);
+        EXPECT_NEAR(entryRowWidth(columns), row.expected, 1e-6);
+        const std::vector<EntryColumnWidth> roomy = entryColumns(row.compact, 3000, row.net, row.notes);
+        ASSERT_EQ(columns.size(), roomy.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const EntryColumn c = columns[i].column;
+            const bool text = c == EntryColumn::activity || c == EntryColumn::project || c == EntryColumn::tags ||
+                              c == EntryColumn::people;
+            // Dates, times, durations, states and notes keep their widths.
+            if (!text) {
+                EXPECT_EQ(columns[i].width, roomy[i].width) << i;
+            }
+            EXPECT_GE(columns[i].width, c == EntryColumn::activity ? 120 : c == EntryColumn::project ? 100
+                                      : c == EntryColumn::tags   ? 90
+                                      : c == EntryColumn::people ? 80
+                                                                 : 65)
+                << i;
+        }
+    }
 }
 
 TEST(EntriesTableGeometry, PagesClampToTheLastAndKnowTheirNeighbours)
