@@ -232,6 +232,25 @@ private:
     quint64 m_asked = 0;
 };
 
+namespace {
+
+// Asks for the key item's state, bounded by the timeout, and goes on with `then` only while the
+// outcome is open and the state refuses nothing.
+template <typename T, typename Then>
+void afterItemState(KeyPresence* context, std::chrono::milliseconds timeout, const Outcome<T>& outcome, Then then)
+{
+    outcome.failAfter(context, timeout);
+    context->askState([outcome, then = std::move(then)](const ItemState& state) {
+        if (outcome.settled())
+            return;
+        if (const auto refused = refusal(state))
+            return outcome.fail(*refused);
+        then(state);
+    });
+}
+
+} // namespace
+
 OpenAICredentials::OpenAICredentials(QString keychainService, QString keychainAccount, std::chrono::milliseconds timeout)
     : m_service(std::move(keychainService)), m_account(std::move(keychainAccount)), m_timeout(timeout),
       m_presence(std::make_unique<KeyPresence>(m_service, m_account, m_timeout))
@@ -254,12 +273,7 @@ QFuture<QString> OpenAICredentials::read() const
 {
     const Outcome<QString> outcome;
     KeyPresence* context = m_presence.get();
-    outcome.failAfter(context, m_timeout);
-    context->askState([service = m_service, account = m_account, context, outcome](const ItemState& state) {
-        if (outcome.settled())
-            return;
-        if (const auto refused = refusal(state))
-            return outcome.fail(*refused);
+    const auto withItem = [service = m_service, account = m_account, context, outcome](const ItemState& state) {
         if (!state.unlocked)
             return outcome.fail(OpenAIServiceError::missingKey());
         auto* job = keyJob<QKeychain::ReadPasswordJob>(service, account);
@@ -275,7 +289,8 @@ QFuture<QString> OpenAICredentials::read() const
                 outcome.succeed(text);
         });
         job->start();
-    });
+    };
+    afterItemState(context, m_timeout, outcome, withItem);
     return outcome.future();
 }
 
@@ -288,7 +303,6 @@ QFuture<void> OpenAICredentials::save(const QString& key)
         return outcome.future();
     }
     KeyPresence* context = m_presence.get();
-    outcome.failAfter(context, m_timeout);
     const auto write = [service = m_service, account = m_account, trimmed, context, outcome] {
         auto* job = keyJob<QKeychain::WritePasswordJob>(service, account);
         job->setTextData(trimmed);
@@ -302,11 +316,7 @@ QFuture<void> OpenAICredentials::save(const QString& key)
         });
         job->start();
     };
-    context->askState([context, timeout = m_timeout, outcome, write](const ItemState& state) {
-        if (outcome.settled())
-            return;
-        if (const auto refused = refusal(state))
-            return outcome.fail(*refused);
+    const auto withItem = [context, timeout = m_timeout, outcome, write](const ItemState& state) {
         if (state.unlocked)
             return write();
         askDefaultCollectionOpen(context, timeout, [outcome, write](bool open) {
@@ -316,7 +326,8 @@ QFuture<void> OpenAICredentials::save(const QString& key)
                 return outcome.fail(OpenAIServiceError::keychain(int(QKeychain::AccessDenied)));
             write();
         });
-    });
+    };
+    afterItemState(context, m_timeout, outcome, withItem);
     return outcome.future();
 }
 
@@ -324,12 +335,7 @@ QFuture<void> OpenAICredentials::remove()
 {
     const Outcome<void> outcome;
     KeyPresence* context = m_presence.get();
-    outcome.failAfter(context, m_timeout);
-    context->askState([service = m_service, account = m_account, context, outcome](const ItemState& state) {
-        if (outcome.settled())
-            return;
-        if (const auto refused = refusal(state))
-            return outcome.fail(*refused);
+    const auto withItem = [service = m_service, account = m_account, context, outcome](const ItemState& state) {
         if (!state.unlocked) {
             context->know(false);
             return outcome.succeed();
@@ -343,7 +349,8 @@ QFuture<void> OpenAICredentials::remove()
             outcome.succeed();
         });
         job->start();
-    });
+    };
+    afterItemState(context, m_timeout, outcome, withItem);
     return outcome.future();
 }
 

@@ -272,8 +272,8 @@ void QuickStripView::rebuildChips()
     m_templateIDs = std::move(ids);
     if (appended) {
         // Brought in whole: the view first ends where nothing is cut, then goes to its end.
+        // (A scroll fits the view again on its own.)
         m_scroller->ensureWidgetVisible(chips().back(), 0, 0);
-        static_cast<ChipScroller*>(m_scroller)->fitToWholeChips();
         m_scroller->ensureWidgetVisible(chips().back(), 0, 0);
     }
 }
