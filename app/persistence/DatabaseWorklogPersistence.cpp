@@ -260,12 +260,15 @@ WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows)
     return days;
 }
 
-QHash<QUuid, StoredTimeBlock> rowsById(std::vector<StoredTimeBlock>&& rows)
+// Takes the rows: their texts live on in the blocks read from them, not here.
+QHash<QUuid, CommittedBlock> rowsById(std::vector<StoredTimeBlock>&& rows)
 {
-    QHash<QUuid, StoredTimeBlock> byId;
+    QHash<QUuid, CommittedBlock> byId;
     byId.reserve(qsizetype(rows.size()));
-    for (StoredTimeBlock& r : rows)
-        byId.emplace(r.id, std::move(r));
+    for (const StoredTimeBlock& r : rows)
+        byId.emplace(r.id, r);
+    rows.clear();
+    rows.shrink_to_fit();
     return byId;
 }
 
@@ -274,16 +277,17 @@ QHash<QUuid, StoredTimeBlock> rowsById(std::vector<StoredTimeBlock>&& rows)
 // The rows a staged load left for later, handed over by the thread that read them.
 struct LaterRows {
     std::atomic<bool> complete = false;
-    QHash<QUuid, StoredTimeBlock> rows;
+    QHash<QUuid, CommittedBlock> rows;
 };
 
-// The model context: the open database and the rows it has fetched, keyed by id. The cached rows
-// always mirror the last committed state, so that a save writes only rows that changed.
+// The model context: the open database and what it knows of the rows it has fetched, keyed by id.
+// The cached rows always mirror the last committed state, so that a save writes only rows that
+// changed.
 struct DatabaseWorklogPersistence::Context {
     QString path;
     SQLite::Database db;
     bool rowsCached = false;
-    QHash<QUuid, StoredTimeBlock> blockRows;
+    QHash<QUuid, CommittedBlock> blockRows;
     // After a staged load: the rows of the days left for later, which join blockRows once read.
     std::shared_ptr<LaterRows> laterRows;
     QHash<QUuid, StoredQuickTemplate> templateRows;
@@ -437,7 +441,7 @@ void DatabaseWorklogPersistence::Context::cacheRows()
     if (const std::shared_ptr<LaterRows> later = std::exchange(laterRows, nullptr)) {
         if (rowsCached && later->complete.load(std::memory_order_acquire)) {
             // The rows read first are the fewer: they move over.
-            QHash<QUuid, StoredTimeBlock> all = std::move(later->rows);
+            QHash<QUuid, CommittedBlock> all = std::move(later->rows);
             for (auto it = blockRows.cbegin(); it != blockRows.cend(); ++it)
                 all.insert(it.key(), it.value());
             blockRows = std::move(all);
@@ -497,13 +501,13 @@ namespace {
 
 // The statements a save writes block rows with, prepared once per save.
 struct BlockWrites {
-    BlockWrites(SQLite::Database& database, QHash<QUuid, StoredTimeBlock>& cachedRows)
+    BlockWrites(SQLite::Database& database, QHash<QUuid, CommittedBlock>& cachedRows)
         : db(database), rows(cachedRows)
     {
     }
 
     SQLite::Database& db;
-    QHash<QUuid, StoredTimeBlock>& rows;
+    QHash<QUuid, CommittedBlock>& rows;
     SQLite::Statement insertStatement{db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
                                           "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
                                           "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"};
@@ -526,17 +530,17 @@ struct BlockWrites {
     }
 
     // Only a changed row is written.
-    void update(QHash<QUuid, StoredTimeBlock>::iterator it, Date day, const TimeBlock& b)
+    void update(QHash<QUuid, CommittedBlock>::iterator it, Date day, const TimeBlock& b)
     {
         if (it->holds(day, b))
             return;
-        StoredTimeBlock row = *it;
-        row.update(day, b);
+        StoredTimeBlock row(day, b);
+        row.rowID = it->rowID;
         updateStatement.reset();
         updateStatement.bind(1, int64_t(row.rowID));
         bindAttributes(updateStatement, row);
         updateStatement.exec();
-        *it = std::move(row);
+        *it = CommittedBlock(row);
     }
 
     // A block whose id is already stored makes the insert fail, and with it the whole save.
@@ -548,10 +552,10 @@ struct BlockWrites {
         bindAttributes(insertStatement, row);
         insertStatement.exec();
         row.rowID = db.getLastInsertRowid();
-        rows.insert(b.id, std::move(row));
+        rows.insert(b.id, CommittedBlock(row));
     }
 
-    QHash<QUuid, StoredTimeBlock>::iterator remove(QHash<QUuid, StoredTimeBlock>::iterator it)
+    QHash<QUuid, CommittedBlock>::iterator remove(QHash<QUuid, CommittedBlock>::iterator it)
     {
         if (!removeStatement)
             removeStatement.emplace(db, "DELETE FROM StoredTimeBlock WHERE rowid = ?1");

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -33,6 +34,25 @@ struct StoredTimeBlock {
 
     // Whether update(dayKey, block) would leave every attribute as it is.
     bool holds(Date dayKey, const TimeBlock& block) const;
+};
+
+// What a save needs to know of a committed block row: where it is, its day, and a digest of
+// the other attributes it wrote, which tells an unchanged block from a changed one without keeping
+// the row's texts a second time.
+struct CommittedBlock {
+    using Digest = std::array<unsigned char, 16>;
+
+    std::int64_t rowID = 0;
+    Date day;
+    Digest digest{};
+
+    CommittedBlock() = default;
+    explicit CommittedBlock(const StoredTimeBlock& row);
+
+    // Whether writing `block` on `dayKey` would leave the row as it is.
+    bool holds(Date dayKey, const TimeBlock& block) const;
+
+    static Digest digestOf(const StoredTimeBlock& row);
 };
 
 struct StoredQuickTemplate {

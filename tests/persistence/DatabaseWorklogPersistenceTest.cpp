@@ -648,6 +648,66 @@ TEST_F(DatabasePersistence, ASaveOfTheChangedDaysWritesWhatAWholeSaveWrites)
     }
 }
 
+// A save tells a changed block from an unchanged one by what it last wrote: a change of any one
+// attribute, texts whose boundary moved included, reaches the file, whether the rows were last
+// written by this object or read from the file.
+TEST_F(DatabasePersistence, EveryAttributeChangedOnItsOwnIsWrittenWhateverTheRowsCameFrom)
+{
+    const auto base = [] {
+        WorklogSnapshot s;
+        TimeBlock b = calendarCopy(1, 480, 540);
+        b.title = QStringLiteral("ab");
+        b.note = QString();
+        s.days[day1] = {b, makeBlock(2, 600, 660)};
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TimeBlock&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"the title", [](TimeBlock& b) { b.title = QStringLiteral("ac"); }},
+        {"a letter from the title to the note",
+         [](TimeBlock& b) {
+             b.title = QStringLiteral("a");
+             b.note = QStringLiteral("b");
+         }},
+        {"the start", [](TimeBlock& b) { b.startMinute = 481; }},
+        {"the end", [](TimeBlock& b) { b.endMinute = 541; }},
+        {"the kind", [](TimeBlock& b) { b.kind = BlockKind::logged; }},
+        {"the calendar", [](TimeBlock& b) { b.sourceCalendarIdentifier = QStringLiteral("other"); }},
+        {"the calendar gone", [](TimeBlock& b) { b.sourceCalendarIdentifier.reset(); }},
+        {"the event", [](TimeBlock& b) { b.sourceEventIdentifier = QString(); }},
+        {"the link state", [](TimeBlock& b) { b.calendarLinkState = CalendarLinkState::detached; }},
+        {"the link state gone", [](TimeBlock& b) { b.calendarLinkState.reset(); }},
+    };
+    ASSERT_TRUE(base().days.at(day1).front().calendarLinkState.has_value());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorklogSnapshot edited = base();
+        c.edit(edited.days[day1].front());
+        ASSERT_NE(edited.days, base().days);
+        for (const bool readFirst : {false, true}) {
+            for (const bool changedDaysOnly : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "rows read first " << readFirst << ", changed days " << changedDaysOnly);
+                QFile::remove(path());
+                auto store = open();
+                store->save(base());
+                if (readFirst) {
+                    store = open();
+                    ASSERT_EQ(store->load()->days, base().days);
+                }
+                if (changedDaysOnly)
+                    store->saveChanges(edited, {day1});
+                else
+                    store->save(edited);
+                store.reset();
+                EXPECT_EQ(loadFresh()->days, edited.days);
+            }
+        }
+    }
+}
+
 TEST_F(DatabasePersistence, OpeningPicksTheFileByConfigurationNameAndFailsOnAForeignFile)
 {
     const QString support = m_dir.filePath(QStringLiteral("Support"));
