@@ -178,7 +178,7 @@ StoredTimeBlock blockRow(SQLite::Statement& q)
     return r;
 }
 
-constexpr const char* blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
+const std::string blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
                                      "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
                                      "FROM StoredTimeBlock";
 
@@ -186,7 +186,7 @@ constexpr const char* blockColumns = "SELECT rowid, id, day, title, note, startM
 std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const std::vector<std::int64_t>& skipped,
                                                   std::size_t expected)
 {
-    SQLite::Statement q(db, std::string(blockColumns) + " ORDER BY rowid");
+    SQLite::Statement q(db, blockColumns + " ORDER BY rowid");
     std::vector<StoredTimeBlock> rows;
     rows.reserve(expected);
     while (q.executeStep()) {
@@ -205,7 +205,7 @@ std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vec
     rows.reserve(rowIDs.size());
     for (std::size_t from = 0; from < rowIDs.size(); from += perStatement) {
         const std::size_t count = std::min(perStatement, rowIDs.size() - from);
-        std::string sql = std::string(blockColumns) + " WHERE rowid IN (";
+        std::string sql = blockColumns + " WHERE rowid IN (";
         for (std::size_t i = 0; i < count; ++i)
             sql += i ? ",?" : "?";
         sql += ") ORDER BY rowid";
