@@ -1,8 +1,6 @@
 #include "persistence/StoredModels.h"
 
-#include <QCryptographicHash>
-
-#include <cstring>
+#include <QHashFunctions>
 
 namespace kavel {
 
@@ -59,15 +57,20 @@ bool CommittedBlock::holds(Date dayKey, const TimeBlock& block) const
 
 CommittedBlock::Digest CommittedBlock::digestOf(const StoredTimeBlock& row)
 {
-    // The day is compared apart. Every text goes in with its length and every optional with whether it is there, so that no
-    // two different rows give the same stream.
-    QCryptographicHash hash(QCryptographicHash::Blake2s_128);
-    const auto number = [&hash](std::int64_t value) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof value));
+    // Two seeded chains of the hash the containers use make 128 bits, which no edit of a real log
+    // meets by chance, at a small part of a cryptographic hash's cost (a whole save of a long log
+    // digests every row). The day is compared apart. Every text goes in with its length and every
+    // optional with whether it is there, so that no two different rows give the same stream.
+    std::size_t first = 0x9e3779b97f4a7c15U;
+    std::size_t second = 0xc2b2ae3d27d4eb4fU;
+    const auto bytes = [&](const void* data, std::size_t size) {
+        first = qHashBits(data, size, first);
+        second = qHashBits(data, size, second ^ 0x5851f42d4c957f2dU);
     };
-    const auto text = [&hash, &number](const QString& value) {
+    const auto number = [&bytes](std::int64_t value) { bytes(&value, sizeof value); };
+    const auto text = [&bytes, &number](const QString& value) {
         number(value.size());
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(value.constData()), value.size() * 2));
+        bytes(value.constData(), std::size_t(value.size()) * sizeof(QChar));
     };
     const auto optionalText = [&number, &text](const std::optional<QString>& value) {
         number(value ? 1 : 0);
@@ -82,10 +85,7 @@ CommittedBlock::Digest CommittedBlock::digestOf(const StoredTimeBlock& row)
     optionalText(row.sourceCalendarIdentifier);
     optionalText(row.sourceEventIdentifier);
     optionalText(row.calendarLinkStateRawValue);
-    Digest digest;
-    const QByteArrayView result = hash.resultView();
-    std::memcpy(digest.data(), result.data(), digest.size());
-    return digest;
+    return {first, second};
 }
 
 } // namespace kavel

@@ -40,7 +40,7 @@ struct StoredTimeBlock {
 // the other attributes it wrote, which tells an unchanged block from a changed one without keeping
 // the row's texts a second time.
 struct CommittedBlock {
-    using Digest = std::array<unsigned char, 16>;
+    using Digest = std::array<std::size_t, 2>;
 
     std::int64_t rowID = 0;
     Date day;
