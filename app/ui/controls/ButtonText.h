@@ -9,4 +9,8 @@ namespace kavel {
 // is written twice, and it gives the control no shortcut.
 QString buttonText(QString text);
 
+// What a control that draws its own label shows of such a text: "&&" is one "&", and a single
+// "&" only marks the letter after it.
+QString shownButtonText(const QString& text);
+
 } // namespace kavel

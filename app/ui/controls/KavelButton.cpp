@@ -1,5 +1,6 @@
 #include "ui/controls/KavelButton.h"
 
+#include "ui/controls/ButtonText.h"
 #include "ui/palette/Palette.h"
 
 #include <QEnterEvent>
@@ -37,9 +38,10 @@ QSize KavelButton::sizeHint() const
 {
     const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
     const QFontMetricsF metrics(body.font);
-    double width = metrics.horizontalAdvance(text());
+    const QString label = shownButtonText(text());
+    double width = metrics.horizontalAdvance(label);
     if (!icon().isNull())
-        width += iconSide + (text().isEmpty() ? 0 : iconSpacing);
+        width += iconSide + (label.isEmpty() ? 0 : iconSpacing);
     const double height = std::max(metrics.height(), icon().isNull() ? 0.0 : double(iconSide));
     return QSize(int(std::ceil(width + body.padding.left() + body.padding.right())),
                  int(std::ceil(height + body.padding.top() + body.padding.bottom())));
@@ -53,7 +55,7 @@ QSize KavelButton::minimumSizeHint() const
     const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
     const QFontMetricsF metrics(body.font);
     double widest = 0;
-    for (const QString& word : text().split(u' ', Qt::SkipEmptyParts))
+    for (const QString& word : shownButtonText(text()).split(u' ', Qt::SkipEmptyParts))
         widest = std::max(widest, metrics.horizontalAdvance(word));
     return QSize(int(std::ceil(widest + body.padding.left() + body.padding.right())), sizeHint().height());
 }
@@ -76,7 +78,8 @@ int KavelButton::heightForWidth(int width) const
     const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
     const QFontMetricsF metrics(body.font);
     const double room = std::max(1.0, width - body.padding.left() - body.padding.right());
-    const QRectF needed = metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap | Qt::AlignCenter, text());
+    const QRectF needed =
+        metrics.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap | Qt::AlignCenter, shownButtonText(text()));
     return std::max(sizeHint().height(), int(std::ceil(needed.height() + body.padding.top() + body.padding.bottom())));
 }
 
@@ -92,14 +95,16 @@ void KavelButton::paintEvent(QPaintEvent*)
 
     const QRectF content = bounds.marginsRemoved(body.padding);
     const QFontMetricsF metrics(body.font);
-    if (m_wrapsText && icon().isNull() && metrics.horizontalAdvance(text()) > content.width()) {
+    // The label as a push button shows it: its shortcut marks are not drawn.
+    const QString shown = shownButtonText(text());
+    if (m_wrapsText && icon().isNull() && metrics.horizontalAdvance(shown) > content.width()) {
         p.setFont(body.font);
         p.setPen(body.shifted(body.foreground));
-        p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, text());
+        p.drawText(content, Qt::AlignCenter | Qt::TextWordWrap, shown);
         paintFocusRing(p, bounds, body, look);
         return;
     }
-    const QString label = metrics.elidedText(text(), Qt::ElideRight, content.width()
+    const QString label = metrics.elidedText(shown, Qt::ElideRight, content.width()
         - (icon().isNull() ? 0.0 : iconSide + iconSpacing));
     const double textWidth = metrics.horizontalAdvance(label);
     const double iconWidth = icon().isNull() ? 0.0 : iconSide + (label.isEmpty() ? 0 : iconSpacing);

@@ -154,6 +154,45 @@ TEST(KavelButtonTest, SizeIsTheLabelWithItsPadding)
     EXPECT_GE(shortLabel.sizeHint().height(), 20 + 12);
 }
 
+// A label's shortcut marks are not drawn, as a push button does not draw them: "&&" shows one
+// "&" (a name such as "R&D" given through buttonText), a single "&" nothing. Each label is
+// compared with one that must look the same, in size and in every pixel, plain and wrapping.
+TEST(KavelButtonTest, DrawsItsLabelWithoutItsShortcutMarks)
+{
+    const struct {
+        const char* label;
+        const char* sameAs;
+    } rows[] = {
+        {"&Save", "Save"},
+        {"R&&D sync", "R&&&D sync"},
+        {"Tom && Jerry", "Tom &&& Jerry"},
+    };
+    for (const auto& row : rows) {
+        for (const bool wraps : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.label << (wraps ? ", wrapping" : ""));
+            KavelButton button(QString::fromUtf8(row.label));
+            KavelButton same(QString::fromUtf8(row.sameAs));
+            for (KavelButton* b : {&button, &same}) {
+                b->setWrapsText(wraps);
+                b->setPalette(Palette::qtPalette(light));
+            }
+            ASSERT_EQ(button.sizeHint(), same.sizeHint());
+            EXPECT_EQ(button.minimumSizeHint(), same.minimumSizeHint());
+            // Narrower than the label, so that the wrapping one wraps.
+            const QSize size(wraps ? button.minimumSizeHint().width() : button.sizeHint().width(),
+                             wraps ? button.heightForWidth(button.minimumSizeHint().width()) : button.sizeHint().height());
+            EXPECT_EQ(button.heightForWidth(size.width()), same.heightForWidth(size.width()));
+            button.resize(size);
+            same.resize(size);
+            EXPECT_EQ(button.grab().toImage(), same.grab().toImage());
+        }
+    }
+    // And the marks do change what is drawn: "R&&D" is not "RD".
+    KavelButton ampersand(QStringLiteral("R&&D"));
+    KavelButton none(QStringLiteral("RD"));
+    EXPECT_GT(ampersand.sizeHint().width(), none.sizeHint().width());
+}
+
 TEST(KavelIconButtonTest, HoverFillShowsOnlyWhenEnabled)
 {
     KavelIconButton button(QStringLiteral("xmark"));
