@@ -82,7 +82,10 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     badge->setObjectName(QStringLiteral("sidebarBadge"));
     header->addWidget(badge);
     auto* name = new ToneLabel(l10n(u"KavelWorklog"), this);
+    name->setObjectName(QStringLiteral("sidebarName"));
     name->setTextFont(systemFont(17, QFont::Bold));
+    // Beside the overlay's close button the name is drawn a little smaller rather than cut.
+    name->setMinimumScale(0.85);
     name->setElides(true);
     header->addWidget(name, 1);
     if (m_dismiss) {

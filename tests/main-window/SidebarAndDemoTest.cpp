@@ -117,6 +117,39 @@ TEST_F(SidebarAndDemoTest, DemoAndPracticeStoresShowTheNoticeAndTheCompanionOnly
     EXPECT_TRUE(showing(QStringLiteral("sidebarDemoNotice")));
 }
 
+// In the smallest window the sidebar lies over the screen with its close button beside the
+// program's name: the name still shows whole, in every language, drawn at most a little smaller.
+TEST_F(SidebarAndDemoTest, TheOverlaySidebarShowsTheProgramsNameWholeBesideItsCloseButton)
+{
+    for (AppLanguage language : allAppLanguages) {
+        SCOPED_TRACE(toText(language).toStdString());
+        const test::ScopedLanguage shown(language);
+        open(QSize(920, 680));
+        click(QStringLiteral("sidebarToggle"));
+        auto* close = find(QStringLiteral("sidebarClose"));
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->isVisibleTo(view.get()));
+        auto* overlay = qobject_cast<AppSidebar*>(close->parentWidget());
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_NE(overlay, &sidebar());
+        auto* name = overlay->findChild<ToneLabel*>(QStringLiteral("sidebarName"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), l10n(u"KavelWorklog"));
+        EXPECT_TRUE(name->showsWholeText())
+            << name->shownText().toStdString() << " in " << name->width() << " at " << name->shownFont().pixelSize();
+        EXPECT_GE(name->shownFont().pixelSize(), 0.85 * name->textFont().pixelSize());
+        EXPECT_LE(name->geometry().right(), close->geometry().left());
+        // The inline sidebar of a wide window keeps the full size.
+        view.reset();
+        open(QSize(1280, 800));
+        auto* wide = sidebar().findChild<ToneLabel*>(QStringLiteral("sidebarName"));
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(wide->shownFont(), wide->textFont());
+        EXPECT_TRUE(wide->showsWholeText());
+        view.reset();
+    }
+}
+
 TEST_F(SidebarAndDemoTest, TheDemoBarNamesItsPeriodInEnglishAndPagesByMonth)
 {
     test::ScopedLanguage german(AppLanguage::de);

@@ -15,6 +15,7 @@
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/ButtonText.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -24,42 +25,76 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace kavel {
 
 namespace {
 
-// The chip scroller ends its view at the last chip it shows whole: a chip past the edge is
-// scrolled to (Tab, a new template), never shown cut in the middle of its title.
+// The chip scroller starts its view at a chip and ends it at the last chip it shows whole: a
+// chip past either edge is scrolled to (Tab, a new template), never shown cut in
+// the middle of its title.
 class ChipScroller final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
 
-    void fitToWholeChips()
+    // `onward` is whether the view has just moved towards the end: the view then starts at the
+    // next chip, so that what was asked for comes in; otherwise at the chip it starts in.
+    void fitToWholeChips(bool onward = false)
     {
         if (m_fitting || !widget())
             return;
         m_fitting = true;
-        const int room = contentsRect().width();
-        const int offset = horizontalScrollBar()->value();
-        int end = 0;
-        bool cut = false;
+        std::vector<QRect> places;
         for (QWidget* chip : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!chip->isVisibleTo(widget()))
+            if (chip->isVisibleTo(widget()))
+                places.push_back(chip->geometry());
+        }
+        std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        const int room = contentsRect().width();
+        const int value = horizontalScrollBar()->value();
+        int start = 0;
+        for (const QRect& place : places) {
+            if (place.x() <= value)
+                start = place.x();
+            else if (onward && start < value) {
+                start = place.x();
+                break;
+            }
+        }
+        int end = start;
+        bool cut = false;
+        for (const QRect& place : places) {
+            if (place.x() < start)
                 continue;
-            const int left = chip->x() - offset;
-            const int right = chip->geometry().right() + 1 - offset;
-            if (right <= room)
-                end = std::max(end, right);
-            else if (left < room)
+            if (place.right() + 1 - start <= room)
+                end = std::max(end, place.right() + 1);
+            else if (place.x() - start < room)
                 cut = true;
         }
-        // With one chip wider than the whole view there is nothing whole to end at.
-        setViewportMargins(0, 0, cut && end > 0 ? room - end : 0, 0);
+        // The view ends at the last whole chip: where one is cut there, and where the view starts
+        // at a chip closer to the end than the full room allows. With one chip wider than the
+        // whole view there is nothing whole to end at.
+        const bool shortened = end > start && (cut || (start > 0 && start + room > widget()->width()));
+        setViewportMargins(0, 0, shortened ? room - (end - start) : 0, 0);
+        horizontalScrollBar()->setValue(start);
         m_fitting = false;
     }
 
 protected:
+    // The scroll area brings the focused button into view; its whole chip comes in with it.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!QScrollArea::focusNextPrevChild(next))
+            return false;
+        QWidget* chip = QApplication::focusWidget();
+        if (!chip || !widget() || !widget()->isAncestorOf(chip))
+            return true;
+        while (chip->parentWidget() != widget())
+            chip = chip->parentWidget();
+        ensureWidgetVisible(chip, 0, 0);
+        return true;
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QScrollArea::resizeEvent(event);
@@ -68,7 +103,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override
     {
         QScrollArea::scrollContentsBy(dx, dy);
-        fitToWholeChips();
+        // The content moves left as the view goes on towards the end.
+        fitToWholeChips(dx < 0);
     }
 
 private:

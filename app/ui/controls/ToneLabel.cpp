@@ -1,11 +1,15 @@
 #include "ui/controls/ToneLabel.h"
 
+#include "ui/controls/FittingLabel.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kavel {
 
@@ -55,6 +59,29 @@ void ToneLabel::setElides(bool elides)
     updateGeometry();
 }
 
+void ToneLabel::setMinimumScale(double scale)
+{
+    m_minimumScale = std::clamp(scale, 0.1, 1.0);
+    update();
+}
+
+QFont ToneLabel::shownFont() const
+{
+    if (m_minimumScale >= 1 || m_font.pixelSize() <= 0 || textWidth() < width())
+        return m_font;
+    QFont font = fittingFont(m_font, m_text, width());
+    font.setPixelSize(std::max(font.pixelSize(), int(std::ceil(m_font.pixelSize() * m_minimumScale))));
+    return font;
+}
+
+QString ToneLabel::shownText() const
+{
+    if (textWidth() < width())
+        return m_text;
+    const QFontMetrics metrics(shownFont());
+    return metrics.horizontalAdvance(m_text) < width() ? m_text : metrics.elidedText(m_text, Qt::ElideRight, width());
+}
+
 void ToneLabel::setTransparent(bool transparent)
 {
     m_transparent = transparent;
@@ -96,13 +123,9 @@ void ToneLabel::paintEvent(QPaintEvent*)
     if (m_transparent)
         return;
     QPainter p(this);
-    p.setFont(m_font);
+    p.setFont(shownFont());
     p.setPen(m_tone.resolve(lookOf(*this), m_opacity));
-    const QFontMetrics metrics(m_font);
-    const QString shown = textWidth() < width()
-                              ? m_text
-                              : metrics.elidedText(m_text, Qt::ElideRight, width());
-    p.drawText(rect(), int(m_alignment) | Qt::TextDontClip, shown);
+    p.drawText(rect(), int(m_alignment) | Qt::TextDontClip, shownText());
 }
 
 } // namespace kavel

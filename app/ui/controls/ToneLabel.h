@@ -23,6 +23,13 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // Whether the label may shrink below its text (elided); fixed by default.
     void setElides(bool elides);
+    // A text that does not fit is first drawn smaller, down to this share of its font's size,
+    // and elided only below that; 1 (never smaller) by default.
+    void setMinimumScale(double scale);
+    // What the label draws in the room it has now.
+    QFont shownFont() const;
+    QString shownText() const;
+    bool showsWholeText() const { return shownText() == m_text; }
     // Fully transparent while hidden this way, still keeping its place.
     void setTransparent(bool transparent);
     bool isTransparent() const { return m_transparent; }
@@ -43,6 +50,7 @@ private:
     double m_opacity = 1;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_elides = false;
+    double m_minimumScale = 1;
     bool m_transparent = false;
     mutable int m_textWidth = -1;
 };

@@ -277,7 +277,8 @@ TEST_F(QuickStripViewTest, AppendedTemplateScrollsIntoViewRemovalDoesNot)
 }
 
 // However much room the buttons beside it leave in a language, the scroller shows each chip
-// at its end whole or not at all.
+// at either of its edges whole or not at all: scrolled to any place, and walked with Tab and
+// Shift+Tab, where the focused chip comes in whole.
 TEST_F(QuickStripViewTest, NoChipIsShownCutAtTheScrollersEdge)
 {
     f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Support"), 30),
@@ -295,19 +296,51 @@ TEST_F(QuickStripViewTest, NoChipIsShownCutAtTheScrollersEdge)
             QCoreApplication::processEvents();
             QScrollArea* scroller = strip->chipScroller();
             QScrollBar* bar = scroller->horizontalScrollBar();
-            for (int value : {0, bar->maximum() / 2, bar->maximum()}) {
-                bar->setValue(value);
-                QCoreApplication::processEvents();
+            const auto checkEdges = [&](const std::string& where) {
+                SCOPED_TRACE(where + " at " + std::to_string(bar->value()));
                 const QRect view = scroller->viewport()->geometry().translated(-scroller->viewport()->x(), 0);
                 int whole = 0;
                 for (TemplateChip* chip : strip->chips()) {
                     const QRect place = chip->geometry().translated(-bar->value(), 0);
-                    EXPECT_TRUE(view.contains(place) || !view.intersects(place) || place.left() < 0)
-                        << chip->objectName().toStdString() << " cut at " << view.right() << " of "
-                        << place.left() << "–" << place.right();
+                    EXPECT_TRUE(view.contains(place) || !view.intersects(place))
+                        << chip->quickTemplate().title.toStdString() << " cut: " << place.left() << "–" << place.right()
+                        << " in 0–" << view.right();
                     whole += view.contains(place) ? 1 : 0;
                 }
                 EXPECT_GE(whole, 1);
+            };
+            const int end = bar->maximum();
+            for (int value : {0, 1, end / 3, end / 2, end - 1, end}) {
+                bar->setValue(value);
+                QCoreApplication::processEvents();
+                checkEdges("scrolled to " + std::to_string(value));
+            }
+            // From the end back to the start by small steps, as a touchpad scrolls.
+            while (bar->value() > 0) {
+                const int before = bar->value();
+                bar->setValue(before - 7);
+                QCoreApplication::processEvents();
+                ASSERT_LT(bar->value(), before);
+                checkEdges("back by steps");
+            }
+            for (const bool forward : {true, false}) {
+                TemplateChip* first = strip->chips()[forward ? 0 : strip->chips().size() - 1];
+                first->findChild<QPushButton*>()->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+                for (int presses = 0; presses < 16; ++presses) {
+                    QWidget* focus = QApplication::focusWidget();
+                    TemplateChip* focused = nullptr;
+                    for (TemplateChip* chip : strip->chips())
+                        focused = chip->isAncestorOf(focus) ? chip : focused;
+                    if (!focused)
+                        break;
+                    const QRect view = scroller->viewport()->geometry().translated(-scroller->viewport()->x(), 0);
+                    EXPECT_TRUE(view.contains(focused->geometry().translated(-bar->value(), 0)))
+                        << (forward ? "Tab to " : "Shift+Tab to ") << focused->quickTemplate().title.toStdString();
+                    checkEdges(forward ? "Tab" : "Shift+Tab");
+                    QTest::keyClick(focus, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+                    QCoreApplication::processEvents();
+                }
             }
         }
     }

@@ -175,27 +175,38 @@ TEST_F(StatisticsEntriesTest, TheOverviewShowsFourRowsWithoutTimeAndStatusAndLin
 }
 
 // In a narrow window every column of the table stays in view, the times and durations at its
-// end included, in every language: the text columns give up the width.
+// end included, in every language: the text columns give up the width. 920 is the width the
+// screen gets in the smallest window (the sidebar lies over it there).
 TEST_F(StatisticsEntriesTest, InANarrowWindowNoColumnIsCutAtTheTablesEdge)
 {
     useEntries(3);
-    for (AppLanguage language : allAppLanguages) {
-        const ScopedLanguage shown(language);
-        for (const bool net : {false, true}) {
-            open(AppSection::statistics, {1000, 680});
-            view->setNetColumn(net);
-            ASSERT_TRUE(publish());
-            for (const QString& tab : {StatisticsView::overviewTab, StatisticsView::entriesTab}) {
-                SCOPED_TRACE(toText(language).toStdString() + " " + tab.toStdString() + (net ? " with net time" : ""));
-                view->setTab(tab);
-                settle();
-                auto* scroll = find<QScrollArea>(QStringLiteral("statisticsEntryScroll"));
-                ASSERT_NE(scroll, nullptr);
-                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
-                    << "table " << scroll->widget()->minimumWidth() << " in " << scroll->viewport()->width();
-                auto* row = find<EntryRow>(QStringLiteral("statisticsEntry-") + uuidText(numberedId(1)));
-                ASSERT_NE(row, nullptr);
-                EXPECT_LE(row->minimumWidth(), scroll->viewport()->width());
+    for (const int width : {920, 1000}) {
+        for (AppLanguage language : allAppLanguages) {
+            const ScopedLanguage shown(language);
+            for (const bool net : {false, true}) {
+                open(AppSection::statistics, {width, 680});
+                view->setNetColumn(net);
+                ASSERT_TRUE(publish());
+                for (const QString& tab : {StatisticsView::overviewTab, StatisticsView::entriesTab}) {
+                    SCOPED_TRACE(std::to_string(width) + " " + toText(language).toStdString() + " " +
+                                 tab.toStdString() + (net ? " with net time" : ""));
+                    view->setTab(tab);
+                    settle();
+                    // The page itself fits the screen...
+                    auto* page = find<QScrollArea>(QStringLiteral("statisticsScroll"));
+                    ASSERT_NE(page, nullptr);
+                    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0)
+                        << "page " << page->widget()->minimumSizeHint().width() << " in " << page->viewport()->width();
+                    // ...and the table its part of it.
+                    auto* scroll = find<QScrollArea>(QStringLiteral("statisticsEntryScroll"));
+                    ASSERT_NE(scroll, nullptr);
+                    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
+                        << "table " << scroll->widget()->minimumWidth() << " in " << scroll->viewport()->width();
+                    auto* row = find<EntryRow>(QStringLiteral("statisticsEntry-") + uuidText(numberedId(1)));
+                    ASSERT_NE(row, nullptr);
+                    EXPECT_LE(row->minimumWidth(), scroll->viewport()->width());
+                    EXPECT_LE(row->geometry().right() + 1, scroll->viewport()->width());
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 // A tone label asks for the room of its text as it stands: a new text or a new font is measured
-// anew, however often the same text was measured before in another font.
+// anew, however often the same text was measured before in another font; short of room it
+// shrinks as far as it may, then elides.
 #include "ui/controls/ToneLabel.h"
 
 #include "support/TestSupport.h"
@@ -35,6 +36,44 @@ TEST(ToneLabel, ItsSizeFollowsEachNewTextAndFont)
     other.setTextFont(systemFont(12));
     EXPECT_EQ(other.sizeHint().width(), advance(systemFont(12), longText) + 1);
     EXPECT_GT(label.sizeHint().width(), other.sizeHint().width());
+}
+
+// Short of room, a label allowed to shrink draws its text smaller down to its floor, and only
+// below that elides it; one not allowed to keeps its font and elides.
+TEST(ToneLabel, ShortOfRoomItShrinksToItsFloorBeforeItElides)
+{
+    const QString text = QStringLiteral("KavelWorklog");
+    const QFont full = systemFont(20, QFont::Bold);
+    const int wide = advance(full, text) + 1;
+    // 17 is the floor of 0.85 of 20 pixels.
+    const int atFloor = advance(systemFont(17, QFont::Bold), text) + 1;
+    struct Row {
+        const char* name;
+        double scale;
+        int width;
+        int pixels;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"room enough", 0.85, wide, 20, true},
+        {"room for the floor", 0.85, atFloor, 17, true},
+        {"narrower than the floor", 0.85, atFloor - 8, 17, false},
+        {"never smaller", 1, atFloor, 20, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ToneLabel label(text);
+        label.setTextFont(full);
+        label.setMinimumScale(row.scale);
+        label.setElides(true);
+        label.resize(row.width, label.sizeHint().height());
+        EXPECT_EQ(label.shownFont().pixelSize(), row.pixels);
+        EXPECT_EQ(label.showsWholeText(), row.whole) << label.shownText().toStdString();
+        if (!row.whole) {
+            EXPECT_TRUE(label.shownText().endsWith(u'…'));
+            EXPECT_LE(advance(label.shownFont(), label.shownText()), row.width);
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

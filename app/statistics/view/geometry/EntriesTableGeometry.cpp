@@ -6,18 +6,20 @@ namespace kavel {
 
 namespace {
 
-// The narrowest a text column gets: its cells wrap to two lines and end in an ellipsis.
+// The narrowest a text column gets: its cells wrap to two lines and end in an ellipsis. At
+// these the whole row, net time included, fits the room the smallest window gives the table
+// (848 points).
 double narrowestWidth(EntryColumn column)
 {
     switch (column) {
     case EntryColumn::activity:
-        return 120;
+        return 110;
     case EntryColumn::project:
-        return 100;
-    case EntryColumn::tags:
         return 90;
+    case EntryColumn::tags:
+        return 85;
     case EntryColumn::people:
-        return 80;
+        return 75;
     default:
         return 0;
     }

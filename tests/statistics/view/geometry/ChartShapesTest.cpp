@@ -239,11 +239,11 @@ TEST(EntriesTableGeometry, ShortOfRoomTheTextColumnsNarrowSoThatTheLastOnesStayI
         {"compact at the smallest window", true, false, false, 848, 848},
         {"compact with the net time", true, true, false, 848, 848},
         {"full at the smallest window", false, false, false, 848, 848},
-        {"full with the net time: every text column at its narrowest", false, true, false, 848, 870},
+        {"full with the net time", false, true, false, 848, 848},
         // The notes stay as wide as they are: the text columns reach their narrowest first.
-        {"full with net time and notes", false, true, true, 848, 1120},
+        {"full with net time and notes", false, true, true, 848, 1090},
         {"full with room to spare", false, false, false, 1200, 1070},
-        {"a sliver: everything at its narrowest", false, false, false, 300, 780},
+        {"a sliver: everything at its narrowest", false, false, false, 300, 750},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -259,9 +259,9 @@ TEST(EntriesTableGeometry, ShortOfRoomTheTextColumnsNarrowSoThatTheLastOnesStayI
             if (!text) {
                 EXPECT_EQ(columns[i].width, roomy[i].width) << i;
             }
-            EXPECT_GE(columns[i].width, c == EntryColumn::activity ? 120 : c == EntryColumn::project ? 100
-                                      : c == EntryColumn::tags   ? 90
-                                      : c == EntryColumn::people ? 80
+            EXPECT_GE(columns[i].width, c == EntryColumn::activity ? 110 : c == EntryColumn::project ? 90
+                                      : c == EntryColumn::tags   ? 85
+                                      : c == EntryColumn::people ? 75
                                                                  : 65)
                 << i;
         }
