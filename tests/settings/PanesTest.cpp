@@ -111,6 +111,20 @@ TEST_F(PanesTest, AWheelOverAChoiceScrollsThePageUnlessTheChoiceHasTheFocus)
 {
     const test::ScopedLanguage english(AppLanguage::en);
     scrollPagesPastUnfocusedFields();
+    // A wheel turned over a field that takes the focus from the wheel gives it the focus before
+    // anything sees the turn, which then changes it: no field of a page takes the focus so, the
+    // language choice included.
+    for (SettingsPane pane : {SettingsPane::general, SettingsPane::appearance, SettingsPane::dictation}) {
+        open(pane);
+        if (pane == SettingsPane::general) {
+            ASSERT_NE(view->findChild<QComboBox*>(QStringLiteral("appLanguagePicker")), nullptr);
+        }
+        for (QWidget* field : view->findChildren<QWidget*>()) {
+            if ((qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractSpinBox*>(field)) && field->isVisibleTo(view.get())) {
+                EXPECT_NE(field->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus) << field->objectName().toStdString();
+            }
+        }
+    }
     // The first choice that stands in a page taller than the window.
     QComboBox* choice = nullptr;
     QScrollArea* page = nullptr;

@@ -30,10 +30,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Wheel)
+        if (event->type() != QEvent::Wheel && event->type() != QEvent::Show)
             return false;
         auto* field = qobject_cast<QWidget*>(watched);
-        if (!field || (!qobject_cast<QComboBox*>(field) && !qobject_cast<QAbstractSpinBox*>(field)) || field->hasFocus())
+        if (!field || (!qobject_cast<QComboBox*>(field) && !qobject_cast<QAbstractSpinBox*>(field)))
+            return false;
+        if (event->type() == QEvent::Show) {
+            // A field that takes the focus from the wheel would have it by the time the wheel
+            // reaches it, given on the way; in a page it takes the focus from a click or Tab only.
+            if ((field->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus && pageOf(*field))
+                field->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (field->hasFocus())
             return false;
         QAbstractScrollArea* page = pageOf(*field);
         if (!page)

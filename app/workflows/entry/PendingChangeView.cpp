@@ -46,6 +46,9 @@ QScrollArea* sidewaysRow(QWidget* parent, QHBoxLayout*& row)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroll->setFixedHeight(KavelButton(QStringLiteral("X")).sizeHint().height() + 2);
+    // Tab goes from the field before it to its first button: the row itself is no stop, which
+    // would show nothing while it had the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* strip = new QWidget;
     row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);

@@ -162,6 +162,9 @@ TEST_F(DayCanvasTest, TheEmptyDaysCardShowsItsTitleWholeInEveryLanguage)
             card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : 400);
             card.show();
             QCoreApplication::processEvents();
+            // The card keeps the width it is given: an unwrapped title would widen it.
+            EXPECT_LE(card.width(), width);
+            EXPECT_LE(card.minimumSizeHint().width(), width);
             auto* title = card.findChildren<QLabel*>().value(0);
             ASSERT_NE(title, nullptr);
             ASSERT_EQ(title->text(), l10n(u"Platz für deinen Arbeitstag."));

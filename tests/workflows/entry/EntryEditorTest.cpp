@@ -515,11 +515,19 @@ TEST_F(EntryEditorTest, TabWalksEveryStopOfANewEntryWithAFocusMarkAndLeavesTheNo
         stops << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
                                                   : focused->objectName());
         const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
+        // A stop's picture with the focus and with the focus on the title, outside it (a row whose
+        // button takes the focus next would change its picture by that button's mark).
         const QImage marked = focused->grab().toImage();
+        if (!text && focused != &titleView()) {
+            titleView().setFocus();
+            QCoreApplication::processEvents();
+            if (focused->grab().toImage() == marked)
+                unmarked << stops.back();
+            focused->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+        }
         key(Qt::Key_Tab, focused);
         QCoreApplication::processEvents();
-        if (!text && QApplication::focusWidget() != focused && focused->grab().toImage() == marked)
-            unmarked << stops.back();
         if (QApplication::focusWidget() == &titleView())
             break;
     }
