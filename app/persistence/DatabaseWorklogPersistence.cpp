@@ -179,8 +179,8 @@ StoredTimeBlock blockRow(SQLite::Statement& q)
 }
 
 const std::string blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
-                                     "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
-                                     "FROM StoredTimeBlock";
+                                 "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
+                                 "FROM StoredTimeBlock";
 
 // Every block row in rowid order but those of `skipped` (ascending rowids); `expected` rows, about.
 std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const std::vector<std::int64_t>& skipped,

@@ -38,14 +38,6 @@ TimeBlock StoredTimeBlock::block() const
     return b;
 }
 
-bool StoredTimeBlock::holds(Date dayKey, const TimeBlock& b) const
-{
-    return day == dayKey && title == b.title && note == b.note && startMinute == b.startMinute &&
-           endMinute == b.endMinute && kindRawValue == toText(b.kind) &&
-           sourceCalendarIdentifier == b.sourceCalendarIdentifier && sourceEventIdentifier == b.sourceEventIdentifier &&
-           calendarLinkStateRawValue == (b.calendarLinkState ? std::optional(toText(*b.calendarLinkState)) : std::nullopt);
-}
-
 CommittedBlock::CommittedBlock(const StoredTimeBlock& row) : rowID(row.rowID), day(row.day), digest(digestOf(row))
 {
 }

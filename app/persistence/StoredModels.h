@@ -31,9 +31,6 @@ struct StoredTimeBlock {
     void update(Date dayKey, const TimeBlock& block);
     // An unknown kind text reads as logged, an unknown link-state text as none.
     TimeBlock block() const;
-
-    // Whether update(dayKey, block) would leave every attribute as it is.
-    bool holds(Date dayKey, const TimeBlock& block) const;
 };
 
 // What a save needs to know of a committed block row: where it is, its day, and a digest of

@@ -517,8 +517,8 @@ TEST_F(EntryEditorTest, TabWalksEveryStopOfANewEntryWithAFocusMarkAndLeavesTheNo
         const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
         // A stop's picture with the focus and with the focus on the title, outside it (a row whose
         // button takes the focus next would change its picture by that button's mark).
-        const QImage marked = focused->grab().toImage();
         if (!text && focused != &titleView()) {
+            const QImage marked = focused->grab().toImage();
             titleView().setFocus();
             QCoreApplication::processEvents();
             if (focused->grab().toImage() == marked)
