@@ -157,11 +157,14 @@ void FileCalendarReader::indexBuilt(const Built& built)
     const QSet<QString> added = wanted - watched;
     if (!gone.isEmpty())
         m_watcher.removePaths(gone.values());
-    if (!added.isEmpty())
-        m_watcher.addPaths(added.values());
+    // Paths that cannot be watched (the system's limit reached) are left out, not asked again.
+    const qsizetype newlyWatched = added.isEmpty() ? 0 : added.size() - m_watcher.addPaths(added.values()).size();
 
     const bool changedContent = differs(before.get(), *index);
-    if (std::exchange(m_indexAgain, false))
+    // A path watched only now may have changed after the build read it and before its watch
+    // (a file written right after the first listing): one more build, which parses only what
+    // changed, closes that gap.
+    if (std::exchange(m_indexAgain, false) || newlyWatched > 0)
         startIndexing();
     if (changedContent)
         Q_EMIT changed();
