@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <iterator>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,18 +163,46 @@ QUuid uuidColumn(const SQLite::Column& c)
     return parseUuid(text(c)).value_or(QUuid());
 }
 
-StoredTimeBlock blockRow(SQLite::Statement& q)
+// The texts that recur across the rows of one read, each made once and shared: a log repeats its
+// titles and calendars many times over (a five-year log has fewer than a thousand titles for
+// fourteen thousand blocks), and a copy made only to be dropped would still leave its bytes behind.
+class RepeatedTexts {
+public:
+    QString text(const SQLite::Column& c)
+    {
+        const std::string_view bytes(static_cast<const char*>(c.getBlob()), std::size_t(c.getBytes()));
+        if (const auto found = m_texts.find(bytes); found != m_texts.end())
+            return found->second;
+        QString made = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        m_texts.emplace(std::string(bytes), made);
+        return made;
+    }
+
+    std::optional<QString> optionalText(const SQLite::Column& c)
+    {
+        return c.isNull() ? std::nullopt : std::optional(text(c));
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
+StoredTimeBlock blockRow(SQLite::Statement& q, RepeatedTexts& repeated)
 {
     StoredTimeBlock r;
     r.rowID = q.getColumn(0).getInt64();
     r.id = uuidColumn(q.getColumn(1));
     r.day = Date{q.getColumn(2).getDouble()};
-    r.title = text(q.getColumn(3));
+    r.title = repeated.text(q.getColumn(3));
     r.note = text(q.getColumn(4));
     r.startMinute = q.getColumn(5).getInt64();
     r.endMinute = q.getColumn(6).getInt64();
     r.kindRawValue = text(q.getColumn(7));
-    r.sourceCalendarIdentifier = optionalText(q.getColumn(8));
+    r.sourceCalendarIdentifier = repeated.optionalText(q.getColumn(8));
     r.sourceEventIdentifier = optionalText(q.getColumn(9));
     r.calendarLinkStateRawValue = optionalText(q.getColumn(10));
     return r;
@@ -189,9 +219,10 @@ std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const st
     SQLite::Statement q(db, blockColumns + " ORDER BY rowid");
     std::vector<StoredTimeBlock> rows;
     rows.reserve(expected);
+    RepeatedTexts repeated;
     while (q.executeStep()) {
         if (!std::binary_search(skipped.begin(), skipped.end(), q.getColumn(0).getInt64()))
-            rows.push_back(blockRow(q));
+            rows.push_back(blockRow(q, repeated));
     }
     return rows;
 }
@@ -203,6 +234,7 @@ std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vec
     constexpr std::size_t perStatement = 500;
     std::vector<StoredTimeBlock> rows;
     rows.reserve(rowIDs.size());
+    RepeatedTexts repeated;
     for (std::size_t from = 0; from < rowIDs.size(); from += perStatement) {
         const std::size_t count = std::min(perStatement, rowIDs.size() - from);
         std::string sql = blockColumns + " WHERE rowid IN (";
@@ -213,7 +245,7 @@ std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vec
         for (std::size_t i = 0; i < count; ++i)
             q.bind(int(i) + 1, int64_t(rowIDs[from + i]));
         while (q.executeStep())
-            rows.push_back(blockRow(q));
+            rows.push_back(blockRow(q, repeated));
     }
     return rows;
 }

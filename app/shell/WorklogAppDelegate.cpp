@@ -84,9 +84,12 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
 bool WorklogAppDelegate::hasUnsavedSessionChanges(const WorklogStore& store)
 {
     // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
-    const std::optional<WorklogSnapshot>& baseline =
-        store.lastSavedSnapshot() ? store.lastSavedSnapshot() : store.failedLoadBaseline();
-    return store.persistenceEnabled() && store.persistenceErrorMessage() && !(baseline && *baseline == store.snapshot());
+    if (!store.persistenceEnabled() || !store.persistenceErrorMessage())
+        return false;
+    std::optional<WorklogSnapshot> baseline = store.lastSavedSnapshot();
+    if (!baseline)
+        baseline = store.failedLoadBaseline();
+    return !(baseline && *baseline == store.snapshot());
 }
 
 bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)

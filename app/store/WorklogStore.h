@@ -26,6 +26,7 @@
 #include "statistics/model/AppSection.h"
 #include "statistics/model/StatisticsConfiguration.h"
 #include "statistics/model/StatisticsQuery.h"
+#include "store/SavedDays.h"
 #include "store/EntryCompletion.h"
 #include "store/TimelineScrollOffsets.h"
 #include "store/WorklogActionFeedback.h"
@@ -129,6 +130,8 @@ public:
     using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
 
     static constexpr std::chrono::milliseconds saveDebounce{300};
+    // From taking in the rest of a long log to handing back the memory its reading freed.
+    static constexpr std::chrono::milliseconds freedMemoryDelay{1000};
     static constexpr std::size_t undoLimit = 50;
     static inline const QString reportPreferencesKey = QStringLiteral("KavelWorklog.reportPreferences.v1");
     static inline const QString automaticBackupEnabledKey = QStringLiteral("automaticBackupEnabled");
@@ -314,11 +317,12 @@ public:
     // --- Persistence state
     bool persistenceEnabled() const { return m_persistenceEnabled; }
     bool loadedExistingData() const { return m_loadedExistingData; }
-    // The log as last written or read; none before the first of either.
-    const std::optional<WorklogSnapshot>& lastSavedSnapshot() const
+    // The log as last written or read; none before the first of either. A copy: the store holds
+    // of its days only those that differ from its own.
+    std::optional<WorklogSnapshot> lastSavedSnapshot() const
     {
         awaitDeferredDays();
-        return m_lastSavedSnapshot;
+        return savedSnapshot();
     }
     // The log as seeded after a failed load, until the store saves or reloads.
     const std::optional<WorklogSnapshot>& failedLoadBaseline() const { return m_failedLoadBaseline; }
@@ -887,12 +891,16 @@ private:
     void rememberSaved(WorklogSnapshot saved);
     // Whether `current` equals the last saved snapshot, comparing of the days only the unsaved ones.
     bool matchesLastSaved(WorklogSnapshot& current);
-    // A day whose blocks were written since the last save.
+    // A day whose blocks are about to be written: called before they change.
     void markUnsaved(Date dayKey);
     // The last saved state as the day's backup, before a write replaces it; a failure only warns.
     // Without room on the disk for it and the store's next save, it is not written.
     void saveDailyBackup();
     void saveDailyBackup(const WorklogSnapshot& saved);
+    // Whether a save now would write the day's backup first.
+    bool dailyBackupDue() const;
+    // The last saved snapshot in full, its days made up from the store's and the saved ones apart.
+    std::optional<WorklogSnapshot> savedSnapshot() const;
     void cancelSaveTask();
     QString persistenceFailureMessage(const std::exception& error) const;
     BackupDocument backupDocument(WorklogSnapshot snapshot) const;
@@ -923,6 +931,7 @@ private:
     WorklogDays m_days;
     struct DeferredDays;
     std::shared_ptr<DeferredDays> m_deferredDays;
+    std::unique_ptr<DelayedCall> m_returnFreedMemory;
     std::vector<QuickTemplate> m_quickTemplates;
     std::int64_t m_coreStartMinute = 480;
     std::int64_t m_coreEndMinute = 1020;
@@ -1015,7 +1024,10 @@ private:
     bool m_persistenceWritable = true;
     bool m_initialLoadFailed = false;
     std::optional<WorklogSnapshot> m_failedLoadBaseline;
+    // The last saved snapshot without its days, which m_savedDays holds as far as they differ
+    // from m_days.
     std::optional<WorklogSnapshot> m_lastSavedSnapshot;
+    SavedDays m_savedDays;
     // The days whose blocks may differ from the last saved snapshot's; every day while none.
     std::optional<std::set<Date>> m_unsavedDays;
     bool m_loadedExistingData = false;

@@ -193,6 +193,7 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
     }
 
     setDays(next.days);
+    m_savedDays.dropSame(m_days);
     setStatisticsConfiguration(next.statisticsConfiguration.value_or(StatisticsConfiguration{}));
 
     std::vector<WorklogUndoSnapshot> after;

@@ -44,7 +44,7 @@ void WorklogStore::runScheduledBackup(Date now, const Defaults& defaults)
         return;
 
     try {
-        service->saveScheduled(backupDocument(*m_lastSavedSnapshot), now, *slot);
+        service->saveScheduled(backupDocument(*savedSnapshot()), now, *slot);
     } catch (const std::exception& error) {
         // The same slot is tried again after a minute.
         assign(m_scheduledBackupWarning, describe(error), Property::scheduledBackupWarning);

@@ -164,10 +164,12 @@ void WorklogStore::removeLinkedCalendarBlocks(const QString& calendarIdentifier)
     awaitDeferredDays();
     std::set<Date> live = m_liveCalendarDates;
     for (auto& [day, dayBlocks] : m_days) {
-        if (std::erase_if(dayBlocks, [&](const TimeBlock& block) {
-                return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
-            }) > 0) {
+        const auto linked = [&](const TimeBlock& block) {
+            return block.isLinkedCalendarCopy() && block.sourceCalendarIdentifier == calendarIdentifier;
+        };
+        if (std::any_of(dayBlocks.begin(), dayBlocks.end(), linked)) {
             markUnsaved(day);
+            std::erase_if(dayBlocks, linked);
             removed = true;
         }
         if (std::none_of(dayBlocks.begin(), dayBlocks.end(),

@@ -135,6 +135,7 @@ bool WorklogStore::commitCompanion(const QUuid& id)
     }
 
     setDays(next.days);
+    m_savedDays.dropSame(m_days);
     setCompanionJournal(next.companionJournal.value_or(CompanionJournal{}));
 
     std::vector<WorklogUndoSnapshot> after;

@@ -2,6 +2,7 @@
 // the window comes up, taken in when they arrive or as soon as something needs them.
 #include "store/WorklogStore.h"
 
+#include "foundation/core/FreedMemory.h"
 #include "persistence/WorklogPersistence.h"
 
 #include <QFuture>
@@ -111,8 +112,12 @@ void WorklogStore::startDeferredDays(StagedSnapshot staged, std::map<Date, Date>
     auto promise = std::make_shared<QPromise<void>>();
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        if (!watcher->isCanceled())
+        if (!watcher->isCanceled()) {
             takeDeferredDays();
+            // The read's copies of the days are gone by now, and a moment later what the views
+            // built from the whole log and dropped again: the allocator gives those pages back.
+            m_returnFreedMemory = m_environment.scheduleDelayedCall(freedMemoryDelay, [] { returnFreedMemory(); });
+        }
         watcher->deleteLater();
     });
     watcher->setFuture(promise->future());
@@ -157,10 +162,11 @@ void WorklogStore::takeDeferredDays()
     // Nothing has touched these days yet: they only join the ones loaded first. The saved
     // snapshot still has its stored form, so the next save compares everything anyway.
     m_unsavedDays.reset();
-    m_days.merge(days.local);
-    m_liveCalendarDates.merge(days.liveCalendarDates);
     if (m_lastSavedSnapshot)
-        m_lastSavedSnapshot->days.merge(days.stored);
+        m_savedDays.join(std::move(days.stored), m_days, days.local);
+    else
+        m_days.merge(days.local);
+    m_liveCalendarDates.merge(days.liveCalendarDates);
 }
 
 void WorklogStore::failDeferredDays(const std::exception_ptr& error, WorklogSnapshot loaded)

@@ -96,6 +96,8 @@ void WorklogStore::loadFromPersistence(Date day)
     // optional parts) differs from the store's snapshot and is therefore written again soon.
     rememberSaved(std::move(stored->snapshot));
     adoptWorklog(local);
+    // Held once: the saved days that the store's now equal go.
+    m_savedDays.dropSame(m_days);
 
     std::set<Date> live;
     for (const auto& [key, blocks] : m_days) {

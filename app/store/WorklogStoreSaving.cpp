@@ -75,35 +75,36 @@ void WorklogStore::cancelSaveTask()
 
 void WorklogStore::rememberSaved(WorklogSnapshot saved)
 {
-    assign(m_lastSavedSnapshot, std::move(saved), Property::lastSavedSnapshot);
+    m_savedDays.reset(std::exchange(saved.days, {}), m_days);
+    m_lastSavedSnapshot = std::move(saved);
     m_unsavedDays.reset();
+    notify(Property::lastSavedSnapshot);
+}
+
+std::optional<WorklogSnapshot> WorklogStore::savedSnapshot() const
+{
+    if (!m_lastSavedSnapshot)
+        return std::nullopt;
+    WorklogSnapshot saved = *m_lastSavedSnapshot;
+    saved.days = m_savedDays.full(m_days);
+    return saved;
 }
 
 void WorklogStore::markUnsaved(Date dayKey)
 {
+    if (m_lastSavedSnapshot)
+        m_savedDays.beforeChange(dayKey, m_days);
     if (m_unsavedDays)
         m_unsavedDays->insert(dayKey);
 }
 
 bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
 {
-    WorklogSnapshot& saved = *m_lastSavedSnapshot;
-    if (!m_unsavedDays)
-        return current == saved;
     // Everything but the days compares as it is; the days are set aside meanwhile, without a copy.
+    // They are the store's own, so only the saved days apart can differ.
     WorklogDays currentDays = std::exchange(current.days, {});
-    WorklogDays savedDays = std::exchange(saved.days, {});
-    bool same = current == saved;
+    const bool same = current == *m_lastSavedSnapshot && m_savedDays.matches(m_days);
     current.days = std::move(currentDays);
-    saved.days = std::move(savedDays);
-    for (auto day = m_unsavedDays->begin(); same && day != m_unsavedDays->end(); ++day) {
-        const auto now = current.days.find(*day);
-        const auto before = saved.days.find(*day);
-        if (now == current.days.end() || before == saved.days.end())
-            same = (now == current.days.end()) == (before == saved.days.end());
-        else
-            same = now->second == before->second;
-    }
     return same;
 }
 
@@ -120,6 +121,11 @@ void WorklogStore::persistNow(bool storeFirst)
     }
     if (!storeFirst)
         saveDailyBackup();
+    // The state before this save, for the day's backup after it, while it can still be made up.
+    const bool savedBefore = m_lastSavedSnapshot.has_value();
+    std::optional<WorklogSnapshot> before;
+    if (storeFirst && dailyBackupDue())
+        before = savedSnapshot();
     try {
         if (m_lastSavedSnapshot && m_unsavedDays)
             m_persistence->saveChanges(current, *m_unsavedDays);
@@ -133,23 +139,36 @@ void WorklogStore::persistNow(bool storeFirst)
         assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
         return;
     }
-    // Known to differ: a second comparison of the whole log would only repeat the first.
-    std::optional<WorklogSnapshot> before = std::exchange(m_lastSavedSnapshot, std::move(current));
+    // Known to differ: a second comparison of the whole log would only repeat the first. The days
+    // written are the store's own.
+    current.days = {};
+    m_lastSavedSnapshot = std::move(current);
+    m_savedDays.clear();
     m_unsavedDays.emplace();
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     if (storeFirst && before)
         saveDailyBackup(*before);
+    else if (storeFirst && savedBefore && m_backup)
+        assign(m_backupWarning, std::nullopt, Property::backupWarning);
     if (const std::optional<QString> replaced = m_persistence->takeReplacedStoreFile())
         setStatusMessage(l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
                               u"vollständig in einer neuen Datei an ihrer Stelle: %@",
                               {QDir::toNativeSeparators(*replaced)}));
 }
 
+bool WorklogStore::dailyBackupDue() const
+{
+    return m_lastSavedSnapshot && m_backup && !m_backup->hasDaily(currentDate());
+}
+
 void WorklogStore::saveDailyBackup()
 {
-    if (m_lastSavedSnapshot)
-        saveDailyBackup(*m_lastSavedSnapshot);
+    // Once the day's file exists, the whole log need not be made up and copied into a document again.
+    if (dailyBackupDue())
+        saveDailyBackup(*savedSnapshot());
+    else if (m_lastSavedSnapshot && m_backup)
+        assign(m_backupWarning, std::nullopt, Property::backupWarning);
 }
 
 void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
@@ -159,7 +178,6 @@ void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
         return;
     const Date now = currentDate();
     try {
-        // Once the day's file exists, the whole log need not be copied into a document again.
         if (!m_backup->hasDaily(now)) {
             // Room left for the store's own save: the store file written again into its journal,
             // with a quarter more and a mebibyte for growth and the file system's own blocks.

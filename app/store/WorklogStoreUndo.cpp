@@ -111,8 +111,8 @@ void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 {
     sortInBlockOrder(blocks);
     awaitDeferredDay(dayKey);
-    m_days[dayKey] = std::move(blocks);
     markUnsaved(dayKey);
+    m_days[dayKey] = std::move(blocks);
     m_cachedSearch.reset();
     notify(Property::days);
 }

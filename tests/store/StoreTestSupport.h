@@ -49,10 +49,12 @@ struct WorklogStoreProbe {
     static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now) { s.acknowledgeEntry(hadOpenItems, now); }
     static bool persistenceWritable(const WorklogStore& s) { return s.m_persistenceWritable; }
     static bool initialLoadFailed(const WorklogStore& s) { return s.m_initialLoadFailed; }
-    static const std::optional<WorklogSnapshot>& lastSavedSnapshot(const WorklogStore& s)
+    static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s) { return s.lastSavedSnapshot(); }
+    // How many saved days the store holds apart from its own.
+    static std::size_t savedDaysApart(const WorklogStore& s)
     {
         s.awaitDeferredDays();
-        return s.m_lastSavedSnapshot;
+        return s.m_savedDays.differingDays();
     }
     static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
     {

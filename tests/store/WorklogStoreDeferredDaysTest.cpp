@@ -120,6 +120,9 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
     EXPECT_EQ(store->snapshot(), whole->snapshot());
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
     EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
+    // Loaded in its own zone, the log is held once: no saved day apart from the store's.
+    EXPECT_EQ(WorklogStoreProbe::savedDaysApart(*store), 0u);
+    EXPECT_EQ(WorklogStoreProbe::savedDaysApart(*whole), 0u);
 
     // The background job comes too late to read anything again.
     held.front()();
