@@ -4,6 +4,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
+#include "ui/window/ScreenFit.h"
 #include "workflows/entry/PendingChangeView.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QWindow>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -58,13 +60,17 @@ void WindowSession::attach(QWidget* window)
     window->installEventFilter(this);
     qApp->installEventFilter(this);
     m_destroyedConnection = connect(window, &QObject::destroyed, this, [this] { detach(); });
-    // The practice needs room for its stations beside the guide: up to 1440 wide.
+    // The practice needs room for its stations beside the guide: up to 1440 × 900, with the
+    // window manager's frame inside the screen's free area.
     if (m_store->isPracticeMode() && !window->isMaximized() && !window->isFullScreen()) {
         if (const QScreen* screen = window->screen()) {
-            const QRect available = screen->availableGeometry();
-            const int width = std::min(available.width(), 1440);
-            if (window->width() < width)
-                window->resize(width, std::min(available.height() - 30, 900));
+            const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+            const QRect frame = window->frameGeometry();
+            const QRect widened = widenedFrame(frame, QSize(1440, 900), screen->availableGeometry(), margins);
+            if (widened.size() != frame.size())
+                window->resize(widened.size().shrunkBy(margins));
+            if (widened.topLeft() != frame.topLeft())
+                window->move(widened.topLeft());
         }
     }
     WindowRegistry::shared().registerWindow(window, m_store, m_id);

@@ -35,6 +35,14 @@ QSize fittedContentSize(QSize preferred, const QRect& available, const QMargins&
     return preferred.boundedTo(available.size().shrunkBy(frame));
 }
 
+QRect widenedFrame(const QRect& frame, QSize preferred, const QRect& available, const QMargins& margins)
+{
+    const QSize wanted = fittedContentSize(preferred, available, margins);
+    if (frame.size().shrunkBy(margins).width() >= wanted.width())
+        return frame;
+    return fittedFrame(QRect(frame.topLeft(), wanted.grownBy(margins)), available);
+}
+
 namespace {
 
 class ScreenFitWatcher final : public QObject {

@@ -17,6 +17,11 @@ QRect fittedFrame(const QRect& frame, const QRect& available, QSize minimumFrame
 // the window manager's frame margins around it.
 QSize fittedContentSize(QSize preferred, const QRect& available, const QMargins& frame);
 
+// The frame of a window that is to offer `preferred` content where the screen's free area has room
+// for it, frame margins included: unchanged when its content is as wide already, else the content
+// grows to that size and the frame moves the least way inside the area.
+QRect widenedFrame(const QRect& frame, QSize preferred, const QRect& available, const QMargins& margins);
+
 // Keeps a top-level window, frame and all, inside its screen's available area: when it is first
 // mapped (once the window manager's frame is known), when it moves to another screen and when
 // its screen's available area shrinks (a smaller resolution, a panel added, a monitor removed).

@@ -46,6 +46,32 @@ TEST(ScreenFit, TheFirstSizeLeavesRoomForTheFrame)
     EXPECT_EQ(fittedContentSize({1000, 650}, available, {1, 24, 1, 4}), QSize(1000, 650));
 }
 
+TEST(ScreenFit, AWindowWidenedForRoomKeepsItsFrameInsideTheFreeArea)
+{
+    // The practice's room: 1440 x 900 of content where the screen has it. A window manager's
+    // frame of 1 at the sides, 20 above and 5 below.
+    const QMargins margins(1, 20, 1, 5);
+    struct Row {
+        const char* what;
+        QRect available;
+        QRect frame;
+        QMargins margins;
+        QRect widened;
+    };
+    const Row rows[] = {
+        {"a laptop screen, the window at its corner", {0, 0, 1440, 900}, {0, 0, 1100, 725}, margins, {0, 0, 1440, 900}},
+        {"a smaller screen", {0, 0, 1280, 720}, {0, 0, 960, 700}, margins, {0, 0, 1280, 720}},
+        {"moved in from the right edge", {0, 0, 1440, 900}, {300, 100, 1100, 725}, margins, {0, 0, 1440, 900}},
+        {"a large screen keeps its place", {0, 0, 2560, 1440}, {200, 100, 1000, 725}, margins, {200, 100, 1442, 925}},
+        {"wide enough already", {0, 0, 2560, 1440}, {10, 10, 1600, 925}, margins, {10, 10, 1600, 925}},
+        {"not yet framed", {0, 30, 1440, 870}, {0, 30, 1000, 700}, {}, {0, 30, 1440, 870}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(widenedFrame(row.frame, {1440, 900}, row.available, row.margins), row.widened);
+    }
+}
+
 TEST(ScreenFit, AShownWindowLargerThanItsScreenIsBroughtInside)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
