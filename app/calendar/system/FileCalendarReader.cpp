@@ -163,12 +163,9 @@ void FileCalendarReader::indexBuilt(const Built& built)
     const bool changedContent = differs(before.get(), *index);
     // A path watched only now may have changed after the build read it and before its watch
     // (a file written right after the first listing): one more build, which parses only what
-    // changed, closes that gap. It waits for the files to settle as any change does, so that it
-    // never reads a file that is still being written.
-    if (std::exchange(m_indexAgain, false))
+    // changed, closes that gap.
+    if (std::exchange(m_indexAgain, false) || newlyWatched > 0)
         startIndexing();
-    else if (newlyWatched > 0)
-        filesChanged();
     if (changedContent)
         Q_EMIT changed();
 }
