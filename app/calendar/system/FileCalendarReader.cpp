@@ -157,14 +157,11 @@ void FileCalendarReader::indexBuilt(const Built& built)
     const QSet<QString> added = wanted - watched;
     if (!gone.isEmpty())
         m_watcher.removePaths(gone.values());
-    // Paths that cannot be watched (the system's limit reached) are left out, not asked again.
-    const qsizetype newlyWatched = added.isEmpty() ? 0 : added.size() - m_watcher.addPaths(added.values()).size();
+    if (!added.isEmpty())
+        m_watcher.addPaths(added.values());
 
     const bool changedContent = differs(before.get(), *index);
-    // A path watched only now may have changed after the build read it and before its watch
-    // (a file written right after the first listing): one more build, which parses only what
-    // changed, closes that gap.
-    if (std::exchange(m_indexAgain, false) || newlyWatched > 0)
+    if (std::exchange(m_indexAgain, false))
         startIndexing();
     if (changedContent)
         Q_EMIT changed();

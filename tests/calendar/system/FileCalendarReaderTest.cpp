@@ -5,10 +5,8 @@
 #include "calendar/system/FileCalendarIndex.h"
 #include "calendar/system/SystemCalendarStore.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -253,29 +251,6 @@ TEST(FileCalendarReader, ItemFilesAddedRenamedOrRemovedInAFolderAreNoticed)
     // Renamed away from an item name: it is gone, though the file itself is untouched.
     ASSERT_TRUE(QFile::rename(f.path("work/b.ics"), f.path("work/b.ics.bak")));
     EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("C renamed")}));
-}
-
-// A file written as soon as the first listing is there, before this thread has taken the
-// listing's paths into its watch, is still read.
-TEST(FileCalendarReader, AFileWrittenRightAfterTheFirstListingIsNoticed)
-{
-    FileStoreFixture f;
-    writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A"));
-    f.open();
-    const QString id = fileCalendarId(f.path("work"));
-    // Waits without serving this thread's events, so that the listing's paths are not yet watched.
-    QDeadlineTimer deadline(settleTimeoutMs);
-    while (!f.store->containsCalendar(id) && !deadline.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(f.store->containsCalendar(id));
-    writeFile(f.path("work/b.ics"), meeting("b", "20250602T110000", "20250602T120000", "B added"));
-    const QDate day(2025, 6, 2);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            firePending(f.calls);
-            return f.titlesOn(id, day) == QStringList({QStringLiteral("A"), QStringLiteral("B added")});
-        },
-        settleTimeoutMs));
 }
 
 TEST(FileCalendarIndex, ANewBuildParsesOnlyTheFilesThatChanged)
