@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -77,6 +78,9 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     m_canvas = new DayCanvas(store, m_state);
     m_horizontal->setWidget(m_canvas);
     m_vertical->setWidget(m_content);
+    // The vertical bar comes and goes with the day's height, which changes the room beside the
+    // rail without resizing the view.
+    m_vertical->viewport()->installEventFilter(this);
     column->addWidget(m_vertical, 1);
 
     m_canvas->setMotion(m_schedule, m_reduceMotion);
@@ -101,6 +105,7 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
 DayTimelineView::~DayTimelineView()
 {
     // The canvas' cards report to the store as they go; they go first, while the view is whole.
+    m_vertical->viewport()->removeEventFilter(this);
     delete m_vertical;
     m_vertical = nullptr;
 }
@@ -219,6 +224,14 @@ void DayTimelineView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+bool DayTimelineView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_vertical && watched == m_vertical->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != m_vertical->viewport()->width())
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
 void DayTimelineView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -234,12 +247,28 @@ void DayTimelineView::relayout()
     if (m_inLayout || !m_vertical)
         return;
     m_inLayout = true;
+    // Sizing the content can show or hide the vertical bar, which changes the room the pass was
+    // measured for: then it runs once more for the new room.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int measured = m_vertical->viewport()->width();
+        layOutOnce();
+        if (m_vertical->viewport()->width() == measured)
+            break;
+    }
+    m_inLayout = false;
+}
+
+void DayTimelineView::layOutOnce()
+{
     m_range = m_store.visibleRange(m_now);
     const std::vector<TimeBlock> blocks = m_store.blocks();
     const auto columns = TimelineLayout::columns(blocks);
-    const double canvasW = G::canvasWidth(width(), G::widestCluster(columns));
-    const int laneHeight = int(std::ceil(m_minuteHeight * double(m_range.upper - m_range.lower)));
+    // The canvas is sized from the room the vertical scroll bar leaves, which is all the view's
+    // width only where bars overlay the content: else the lanes would reach under the bar and
+    // scroll sideways by its width.
     const int viewportWidth = std::max(m_vertical->viewport()->width(), 1);
+    const double canvasW = G::canvasWidth(viewportWidth, G::widestCluster(columns));
+    const int laneHeight = int(std::ceil(m_minuteHeight * double(m_range.upper - m_range.lower)));
     const int available = std::max(viewportWidth - int(G::railWidth), 1);
     const bool sideways = canvasW > available;
     const int barHeight = sideways ? m_horizontal->horizontalScrollBar()->sizeHint().height() : 0;
@@ -252,7 +281,6 @@ void DayTimelineView::relayout()
     m_rangeLabel->setText(TimelineLogic::format(m_range.lower) + QChar(0x2013) + TimelineLogic::format(m_range.upper));
     m_nowButton->setVisible(isToday());
     updateRail();
-    m_inLayout = false;
 }
 
 void DayTimelineView::updateRail()

@@ -71,10 +71,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void storeChanged(WorklogStore::Property property);
     void relayout();
+    void layOutOnce();
     void retranslate();
     // The jump button's text is a token of the look, taken again whenever the view's look changes.
     void tintNowButton();

@@ -53,6 +53,34 @@ TEST_F(DayTimelineViewTest, TheCanvasWidensForParallelBlocks)
     EXPECT_GT(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
 }
 
+TEST_F(DayTimelineViewTest, ADayThatFitsBesideTheRailHasNoSidewaysScrollBar)
+{
+    // The vertical scroll bar takes its own width here: the lanes fill the room left beside the
+    // rail and the bar, 12 points short of its edge, at the smallest window and at wide ones,
+    // when the view is first laid out and after any later layout.
+    const auto fitsBesideTheRail = [this](int width, const char* when) {
+        SCOPED_TRACE(testing::Message() << width << " " << when);
+        ASSERT_TRUE(verticalBar(*view)->isVisible());
+        const int viewport = view->verticalArea()->viewport()->width();
+        ASSERT_LT(viewport, width);
+        EXPECT_EQ(view->horizontalArea()->width(), viewport - 58);
+        EXPECT_DOUBLE_EQ(view->canvasWidth(), viewport - 70);
+        EXPECT_EQ(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
+        // Scrolled to its end, the day shows no sideways bar under its last hour.
+        verticalBar(*view)->setValue(verticalBar(*view)->maximum());
+        QApplication::processEvents();
+        EXPECT_FALSE(view->horizontalArea()->horizontalScrollBar()->isVisible());
+    };
+    for (const int width : {740, 850, 1000, 1400}) {
+        show(width, 400);
+        QApplication::processEvents();
+        fitsBesideTheRail(width, "first layout");
+        view->setMinuteHeight(1.5);
+        QApplication::processEvents();
+        fitsBesideTheRail(width, "later layout");
+    }
+}
+
 TEST_F(DayTimelineViewTest, ANewDayScrollsOnceAfterItsWait)
 {
     store->setBlocks({block(1, 900, 960)});
