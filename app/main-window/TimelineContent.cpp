@@ -15,6 +15,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
@@ -29,8 +31,18 @@ public:
         content->setParent(this);
         setSizePolicy(content->sizePolicy());
     }
-    QSize sizeHint() const override { return m_content->sizeHint() + QSize(0, m_bottom); }
-    QSize minimumSizeHint() const override { return QSize(0, m_content->minimumSizeHint().height() + m_bottom); }
+    // A height the content fixed for itself (the header's) holds here too: short of room, the
+    // frame would otherwise shrink to its layout's least and cut off the content's lower part.
+    QSize sizeHint() const override
+    {
+        const int height = std::clamp(m_content->sizeHint().height(), m_content->minimumHeight(),
+                                      m_content->maximumHeight());
+        return {m_content->sizeHint().width(), height + m_bottom};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(0, std::max(m_content->minimumSizeHint().height(), m_content->minimumHeight()) + m_bottom);
+    }
     bool hasHeightForWidth() const override { return false; }
 
 protected:

@@ -182,6 +182,24 @@ TEST_F(TimelineBarsTest, ANarrowWindowKeepsEveryHeaderControlInside)
     EXPECT_FALSE(header().isCompact());
 }
 
+// Where the window is short of height, the day area gives way: the header and the bar under it
+// keep their whole height, so neither the subtitle's lower letters nor a button is cut.
+TEST_F(TimelineBarsTest, AShortWindowKeepsTheHeaderAndTheBarsWhole)
+{
+    for (const QSize size : {QSize(1438, 856), QSize(1280, 676), QSize(918, 636)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        open(size);
+        EXPECT_EQ(header().height(), 68);
+        EXPECT_EQ(header().visibleRegion().boundingRect(), header().rect());
+        for (const char* name : {"headerSubtitle", "dayPresentationBar"}) {
+            SCOPED_TRACE(name);
+            QWidget* widget = find(QString::fromLatin1(name));
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(widget->visibleRegion().boundingRect(), widget->rect());
+        }
+    }
+}
+
 // Every control of the template strip shows whole beside the open-slots column, and the recent
 // activities' menu button has room for its text and its arrow, in both languages' wordings.
 TEST_F(TimelineBarsTest, TheTemplateStripKeepsItsControlsWholeAtCommonWidths)
