@@ -20,9 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first window's frame is checked against the screen at every start below; on the common
-# laptop screens (1440 x 900, 1280 x 720) the ShellFirstWindowFits tests check it.
-screen_width=1600 screen_height=1000
+# A common laptop screen: the first window's frame is checked against it at every start below
+# (the ShellFirstWindowFits tests check the first start on a smaller one too).
+screen_width=1440 screen_height=900
 x_session_start ${screen_width}x${screen_height}
 
 # --- Launches and windows ------------------------------------------------------------------
