@@ -169,13 +169,14 @@ StatisticsFilters::StatisticsFilters(WorklogStore& store, QWidget* parent) : QWi
     connect(menuOf(*m_mode), &QMenu::aboutToShow, this, &StatisticsFilters::fillModeMenu);
     row->addWidget(m_mode);
     row->addSpacing(4);
-    row->addStretch(1);
+    // The gap beside the menus grows only once the search has its full width.
+    row->addStretch(0);
 
     auto* strip = new SearchStrip(this);
     strip->setObjectName(QStringLiteral("statisticsSearchStrip"));
     strip->setFixedHeight(29);
     strip->setMinimumWidth(180);
-    strip->setMaximumWidth(285);
+    m_searchStrip = strip;
     strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* inside = new QHBoxLayout(strip);
     inside->setContentsMargins(9, 0, 9, 0);
@@ -365,6 +366,14 @@ void StatisticsFilters::sync(std::shared_ptr<const StatisticsResult> result)
 
     m_searchBinding.placeholder = l10n(u"Search activities, #tags or @people");
     m_searchBinding.updateView(*m_search);
+    // 285 points hold the English placeholder; a longer wording widens the field as far as it
+    // needs where the row has room (the line edit keeps two pixels on either side of its text).
+    const auto* inside = static_cast<QHBoxLayout*>(m_searchStrip->layout());
+    const QMargins margins = inside->contentsMargins();
+    const int besideText = margins.left() + margins.right() + inside->itemAt(0)->sizeHint().width() +
+                           inside->spacing() + 4;
+    const int placeholder = QFontMetrics(m_search->font()).horizontalAdvance(m_searchBinding.placeholder) + 1;
+    m_searchStrip->setMaximumWidth(std::max(285, besideText + placeholder));
     // A change that did not come from the field (a chip, "Clear filters") reaches it too.
     if (m_search->text() != query.search && !m_search->isComposing())
         m_search->setText(query.search);

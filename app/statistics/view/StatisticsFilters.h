@@ -68,6 +68,7 @@ private:
     StatisticsButton* m_mode = nullptr;
     WorklogTextField m_searchBinding;
     WorklogTextField::FocusTextField* m_search = nullptr;
+    QWidget* m_searchStrip = nullptr;
     PlainButton* m_clearSearch = nullptr;
     QWidget* m_dates = nullptr;
     QDateEdit* m_from = nullptr;

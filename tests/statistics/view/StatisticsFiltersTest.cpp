@@ -307,6 +307,39 @@ TEST_F(StatisticsFiltersTest, EveryTextFollowsALanguageChange)
     view->saveViewPopover()->close();
 }
 
+// Where the filter row has room, the search takes its full width before the gap beside the menus
+// grows: 285 points, or what a longer wording of its placeholder needs to show whole. The
+// placeholder is whole at the smallest window but in French, whose menus leave it less room.
+TEST_F(StatisticsFiltersTest, TheSearchFieldTakesItsFullWidthBeforeTheGapAndShowsItsPlaceholderWhole)
+{
+    useSmallLog();
+    const struct {
+        AppLanguage language;
+        int width;
+        bool whole;
+    } rows[] = {{AppLanguage::en, 860, true},  {AppLanguage::de, 860, true},  {AppLanguage::pl, 860, true},
+                {AppLanguage::fr, 860, false}, {AppLanguage::en, 1280, true}, {AppLanguage::de, 1280, true},
+                {AppLanguage::fr, 1280, true}, {AppLanguage::pl, 1280, true}};
+    for (const auto& row : rows) {
+        ScopedLanguage shown(row.language);
+        SCOPED_TRACE(testing::Message() << int(row.language) << " " << row.width);
+        open(AppSection::statistics, {row.width, 680});
+        ASSERT_TRUE(publish());
+        QWidget* strip = find(QStringLiteral("statisticsSearchStrip"));
+        QWidget* mode = find(QStringLiteral("statisticsMode"));
+        EXPECT_GE(strip->maximumWidth(), 285);
+        // Its full width, or all the row leaves it: only the spacing stays beside the menus.
+        if (strip->width() < strip->maximumWidth()) {
+            EXPECT_EQ(strip->geometry().left() - mode->geometry().right() - 1, 8 + 4);
+        }
+        auto* field = find<QLineEdit>(QStringLiteral("statisticsSearch"));
+        // A line edit keeps two pixels on either side of its text.
+        const int room = field->contentsRect().width() - 4;
+        const int text = QFontMetrics(field->font()).horizontalAdvance(field->placeholderText());
+        EXPECT_EQ(text <= room, row.whole) << field->placeholderText().toStdString() << ": " << text << " in " << room;
+    }
+}
+
 TEST(StatisticsComparisonLine, NamesWhatWasComparedAndWhereItStops)
 {
     ScopedLanguage language(AppLanguage::en);
