@@ -308,8 +308,8 @@ TEST_F(StatisticsFiltersTest, EveryTextFollowsALanguageChange)
 }
 
 // Where the filter row has room, the search takes its full width before the gap beside the menus
-// grows: 285 points, or what a longer wording of its placeholder needs to show whole. The
-// placeholder is whole at the smallest window but in French, whose menus leave it less room.
+// grows: 285 points, or what a longer wording of its placeholder needs to show whole. On a page
+// of 860 points only the French menus, the longest, leave it too little room.
 TEST_F(StatisticsFiltersTest, TheSearchFieldTakesItsFullWidthBeforeTheGapAndShowsItsPlaceholderWhole)
 {
     useSmallLog();
