@@ -26,6 +26,7 @@ void ToneLabel::setText(const QString& text)
         return;
     m_text = text;
     m_textWidth = -1;
+    m_inkRoom.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -35,6 +36,7 @@ void ToneLabel::setTextFont(const QFont& font)
 {
     m_font = font;
     m_textWidth = -1;
+    m_inkRoom.reset();
     updateGeometry();
     update();
 }
@@ -105,9 +107,28 @@ int ToneLabel::textWidth() const
     return m_textWidth;
 }
 
+QMargins ToneLabel::inkRoom() const
+{
+    if (m_inkRoom)
+        return *m_inkRoom;
+    // Accents over capitals ("É") and the hooks of small letters can reach past the font's ascent
+    // and descent, where a label as tall as the font would cut them off: the label gives them
+    // the rows they need.
+    const QFontMetrics metrics(m_font);
+    const QRect ink = metrics.tightBoundingRect(m_text);
+    QMargins room;
+    if (!ink.isEmpty()) {
+        room.setTop(std::max(0, -ink.top() - metrics.ascent()));
+        room.setBottom(std::max(0, ink.bottom() + 1 - metrics.descent()));
+    }
+    m_inkRoom = room;
+    return room;
+}
+
 QSize ToneLabel::sizeHint() const
 {
-    return {textWidth() + 1, QFontMetrics(m_font).height()};
+    const QMargins room = inkRoom();
+    return {textWidth() + 1, QFontMetrics(m_font).height() + room.top() + room.bottom()};
 }
 
 QSize ToneLabel::minimumSizeHint() const
@@ -115,7 +136,7 @@ QSize ToneLabel::minimumSizeHint() const
     if (!m_elides)
         return sizeHint();
     const QFontMetrics metrics(m_font);
-    return {std::min(sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("MMM…"))), metrics.height()};
+    return {std::min(sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("MMM…"))), sizeHint().height()};
 }
 
 void ToneLabel::paintEvent(QPaintEvent*)
@@ -125,7 +146,7 @@ void ToneLabel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setFont(shownFont());
     p.setPen(m_tone.resolve(lookOf(*this), m_opacity));
-    p.drawText(rect(), int(m_alignment) | Qt::TextDontClip, shownText());
+    p.drawText(rect().marginsRemoved(inkRoom()), int(m_alignment) | Qt::TextDontClip, shownText());
 }
 
 } // namespace kavel

@@ -3,7 +3,10 @@
 #include "ui/palette/PaletteColor.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QWidget>
+
+#include <optional>
 
 namespace kavel {
 
@@ -43,6 +46,8 @@ protected:
 private:
     // The text's advance in its font, measured once for the layouts and the paints that ask.
     int textWidth() const;
+    // The rows above and below the font's own height that the text's ink needs.
+    QMargins inkRoom() const;
 
     QString m_text;
     QFont m_font;
@@ -53,6 +58,7 @@ private:
     double m_minimumScale = 1;
     bool m_transparent = false;
     mutable int m_textWidth = -1;
+    mutable std::optional<QMargins> m_inkRoom;
 };
 
 } // namespace kavel

@@ -7,6 +7,8 @@
 #include "ui/controls/SystemFont.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,50 @@ TEST(ToneLabel, ShortOfRoomItShrinksToItsFloorBeforeItElides)
         if (!row.whole) {
             EXPECT_TRUE(label.shownText().endsWith(u'…'));
             EXPECT_LE(advance(label.shownFont(), label.shownText()), row.width);
+        }
+    }
+}
+
+
+// The ink of a picture: its pixels that are not fully transparent.
+int inkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 0;
+    return ink;
+}
+
+// Accents over capitals and the hooks of small letters can reach past the font's ascent and
+// descent: a label still shows all of their ink, as a picture with room to spare around the
+// text shows it.
+TEST(ToneLabel, ShowsTheWholeInkOfAccentedCapitalsAndLettersBelowTheLine)
+{
+    const QString texts[] = {QStringLiteral("RÉFÉRENCES"), QStringLiteral("ÉTÉ À ÇA"), QStringLiteral("19 grudnia"),
+                             QStringLiteral("ŁÓDŹ gjpqy"), QStringLiteral("Monday")};
+    for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+        for (const int pixels : {9, 10, 11, 12, 13, 17, 20}) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(testing::Message() << pixels << " px " << int(weight) << " " << text.toStdString());
+                ToneLabel label(text);
+                label.setTextFont(systemFont(pixels, weight));
+                label.resize(label.sizeHint());
+                QImage shown(label.size(), QImage::Format_ARGB32_Premultiplied);
+                shown.fill(Qt::transparent);
+                label.render(&shown, {}, {}, QWidget::DrawChildren);
+
+                const int h = label.height();
+                QImage whole(label.width() + 20, 3 * h, QImage::Format_ARGB32_Premultiplied);
+                whole.fill(Qt::transparent);
+                QPainter p(&whole);
+                p.setFont(label.shownFont());
+                p.setPen(Qt::black);
+                p.drawText(QRect(0, h, label.width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
+                p.end();
+                ASSERT_GT(inkOf(whole), 0);
+                EXPECT_EQ(inkOf(shown), inkOf(whole));
+            }
         }
     }
 }
