@@ -78,8 +78,8 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     m_canvas = new DayCanvas(store, m_state);
     m_horizontal->setWidget(m_canvas);
     m_vertical->setWidget(m_content);
-    // The vertical bar comes and goes with the day's height, which changes the room beside the
-    // rail without resizing the view.
+    // The room beside the rail changes with the view's width and with the vertical bar, which
+    // comes and goes with the day's height without resizing the view.
     m_vertical->viewport()->installEventFilter(this);
     column->addWidget(m_vertical, 1);
 
@@ -218,17 +218,15 @@ void DayTimelineView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void DayTimelineView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    relayout();
-}
-
 bool DayTimelineView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_vertical && watched == m_vertical->viewport() && event->type() == QEvent::Resize &&
-        static_cast<QResizeEvent*>(event)->oldSize().width() != m_vertical->viewport()->width())
-        relayout();
+    // The viewport is resized with the view (its layout resizes the scroll area before the view
+    // hears of its own resize) and when the vertical bar comes or goes: one layout for each.
+    if (m_vertical && watched == m_vertical->viewport() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().width() != resize->size().width())
+            relayout();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

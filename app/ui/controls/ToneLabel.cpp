@@ -25,8 +25,7 @@ void ToneLabel::setText(const QString& text)
     if (m_text == text)
         return;
     m_text = text;
-    m_textWidth = -1;
-    m_inkRoom.reset();
+    m_measure.reset();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -35,8 +34,7 @@ void ToneLabel::setText(const QString& text)
 void ToneLabel::setTextFont(const QFont& font)
 {
     m_font = font;
-    m_textWidth = -1;
-    m_inkRoom.reset();
+    m_measure.reset();
     updateGeometry();
     update();
 }
@@ -90,39 +88,29 @@ void ToneLabel::setTransparent(bool transparent)
     update();
 }
 
-int ToneLabel::textWidth() const
+const ToneLabel::Measure& ToneLabel::measure() const
 {
-    if (m_textWidth >= 0)
-        return m_textWidth;
+    if (m_measure)
+        return *m_measure;
     // Screens that are built anew for every change show mostly the same captions again: their
-    // advances are kept by font and text, a bounded number of them (labels live on the GUI thread).
-    static QHash<QString, int> advances;
+    // measures are kept by font and text, a bounded number of them (labels live on the GUI thread).
+    static QHash<QString, Measure> measures;
     const QString key = m_font.key() + QChar(0x1f) + m_text;
-    if (const auto found = advances.constFind(key); found != advances.cend())
-        return m_textWidth = *found;
-    if (advances.size() >= 4096)
-        advances.clear();
-    m_textWidth = QFontMetrics(m_font).horizontalAdvance(m_text);
-    advances.insert(key, m_textWidth);
-    return m_textWidth;
-}
-
-QMargins ToneLabel::inkRoom() const
-{
-    if (m_inkRoom)
-        return *m_inkRoom;
+    if (const auto found = measures.constFind(key); found != measures.cend())
+        return m_measure.emplace(*found);
+    if (measures.size() >= 4096)
+        measures.clear();
+    const QFontMetrics metrics(m_font);
+    Measure measured{metrics.horizontalAdvance(m_text), {}};
     // Accents over capitals ("É") and the hooks of small letters can reach past the font's ascent
     // and descent, where a label as tall as the font would cut them off: the label gives them
     // the rows they need.
-    const QFontMetrics metrics(m_font);
-    const QRect ink = metrics.tightBoundingRect(m_text);
-    QMargins room;
-    if (!ink.isEmpty()) {
-        room.setTop(std::max(0, -ink.top() - metrics.ascent()));
-        room.setBottom(std::max(0, ink.bottom() + 1 - metrics.descent()));
+    if (const QRect ink = metrics.tightBoundingRect(m_text); !ink.isEmpty()) {
+        measured.ink.setTop(std::max(0, -ink.top() - metrics.ascent()));
+        measured.ink.setBottom(std::max(0, ink.bottom() + 1 - metrics.descent()));
     }
-    m_inkRoom = room;
-    return room;
+    measures.insert(key, measured);
+    return m_measure.emplace(measured);
 }
 
 QSize ToneLabel::sizeHint() const

@@ -44,10 +44,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The text's advance in its font, measured once for the layouts and the paints that ask.
-    int textWidth() const;
-    // The rows above and below the font's own height that the text's ink needs.
-    QMargins inkRoom() const;
+    // The text in its font, measured once for the layouts and the paints that ask: its advance,
+    // and the rows above and below the font's own height that its ink needs.
+    struct Measure {
+        int width = 0;
+        QMargins ink;
+    };
+    const Measure& measure() const;
+    int textWidth() const { return measure().width; }
+    QMargins inkRoom() const { return measure().ink; }
 
     QString m_text;
     QFont m_font;
@@ -57,8 +62,7 @@ private:
     bool m_elides = false;
     double m_minimumScale = 1;
     bool m_transparent = false;
-    mutable int m_textWidth = -1;
-    mutable std::optional<QMargins> m_inkRoom;
+    mutable std::optional<Measure> m_measure;
 };
 
 } // namespace kavel

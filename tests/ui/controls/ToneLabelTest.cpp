@@ -78,7 +78,6 @@ TEST(ToneLabel, ShortOfRoomItShrinksToItsFloorBeforeItElides)
     }
 }
 
-
 // The ink of a picture: its pixels that are not fully transparent.
 int inkOf(const QImage& image)
 {
