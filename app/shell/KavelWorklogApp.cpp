@@ -115,6 +115,8 @@ void KavelWorklogApp::startUp()
     AppLocalization::shared();
     AppAppearance::shared();
     scrollPagesPastUnfocusedFields();
+    // Every window of the program, in task lists and the window switcher.
+    QApplication::setWindowIcon(MenuBarTray::appIcon(false));
 
     // 4.-7. The database, the backup folder and the main store; every store made later takes the
     // same environment.

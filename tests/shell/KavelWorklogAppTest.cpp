@@ -162,6 +162,10 @@ TEST_F(AppFixture, TheFirstLaunchOffersTheDemoOnceShowsTheIntroductionAndOpensTh
     EXPECT_EQ(app->mainWindow()->objectName(), QStringLiteral("main"));
     EXPECT_EQ(app->mainWindow()->windowTitle(), QStringLiteral("KavelWorklog"));
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    // The window carries the program's own icon: its dark tile above the bars.
+    const QImage icon = app->mainWindow()->windowIcon().pixmap(48, 48).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(24, 6).name(), QStringLiteral("#1f2a28"));
     end(app);
 
     // Nothing was saved, but the offer is not made again.
