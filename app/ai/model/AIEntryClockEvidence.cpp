@@ -354,9 +354,9 @@ bool looksLikeClock(QStringView candidate, const QStringList& words)
 {
     if (candidate.contains(u':'))
         return true;
-    if (std::any_of(words.begin(), words.end(), [](const QString& w) {
-            return isOneOf(w, {u"uhr", u"halb", u"viertel", u"quarter", u"half", u"hours", u"heure", u"heures"});
-        }))
+    static const AIEntryPattern unitOrHalf(QStringLiteral(u"\\b(?:") + AIEntryClockWords::unitPattern() +
+                                           QStringLiteral(u"|halb|viertel|quarter|half|hours)\\b"));
+    if (unitOrHalf.matches(unicode::stripDiacriticsAndFold(candidate)))
         return true;
     if (words.size() >= 2 && (words.last() == u"am" || words.last() == u"pm"))
         return true;
@@ -647,10 +647,7 @@ std::optional<QString> expandedClockPhraseIn(QStringView quote, const Source& so
     const qsizetype count = qsizetype(tokens.size());
     if (v == 0 || count < v)
         return std::nullopt;
-    const auto isStopWord = [](const QString& w) {
-        return isOneOf(w, {u"bis", u"until", u"to", u"from", u"von", u"ab", u"um", u"de", u"a", u"do", u"od", u"and",
-                           u"und", u"et", u"zwischen", u"between", u"entre", u"miedzy"});
-    };
+    const auto isStopWord = [](const QString& w) { return boundWords().stop.contains(w); };
     static const AIEntryPattern dottedClock(QStringLiteral(u"^\\d{1,2}\\s*\\.\\s*\\d{2}$"));
 
     std::optional<QString> first;

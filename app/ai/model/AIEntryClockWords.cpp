@@ -184,15 +184,19 @@ const NumberWords& numberWords()
 
 const BoundWords& boundWords()
 {
-    static const BoundWords words{
-        setOf({u"von", u"ab", u"um", u"from", u"at", u"de", u"od", u"zwischen", u"between", u"entre", u"miedzy"}),
-        setOf({u"bis", u"until", u"to", u"a", u"do"}),
-        setOf({u"und", u"and", u"et", u"a"}),
-        setOf({u"zwischen", u"between", u"entre", u"miedzy"}),
-        setOf({u"nach", u"vor", u"past", u"to"}),
-        setOf({u"vers", u"des", u"avant", u"apres", u"de", u"entre"}),
-        setOf({u"pendant", u"pour", u"durant"}),
-    };
+    static const BoundWords words = [] {
+        BoundWords w;
+        w.start = setOf({u"von", u"ab", u"um", u"from", u"at", u"de", u"od", u"zwischen", u"between", u"entre", u"miedzy"});
+        w.end = setOf({u"bis", u"until", u"to", u"a", u"do"});
+        w.conjunction = setOf({u"und", u"and", u"et", u"a"});
+        w.between = setOf({u"zwischen", u"between", u"entre", u"miedzy"});
+        w.minute = setOf({u"nach", u"vor", u"past", u"to"});
+        w.frenchClock = setOf({u"vers", u"des", u"avant", u"apres", u"de", u"entre"});
+        w.frenchLength = setOf({u"pendant", u"pour", u"durant"});
+        w.stop = w.start + w.end + w.conjunction;
+        w.stop.remove(QStringLiteral("at"));
+        return w;
+    }();
     return words;
 }
 

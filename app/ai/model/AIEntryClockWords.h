@@ -68,6 +68,9 @@ struct BoundWords {
     QSet<QString> frenchClock;
     // French words after which hours are a length ("pendant trois heures").
     QSet<QString> frenchLength;
+    // The words no expansion of a quoted clock takes in: the start, end and conjunction words but
+    // "at" ("at 9 pm" is the whole clock).
+    QSet<QString> stop;
 };
 
 const BoundWords& boundWords();

@@ -198,6 +198,9 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
          {phrase(u"de 2 heures", "14:00", "start"), phrase(u"à 4 heures de l'après-midi", "16:00", "end")}},
         {u"od 2 do 4 po południu", {phrase(u"od 2", "14:00", "start"), phrase(u"do 4 po południu", "16:00", "end")}},
         // No-break spaces, as pasted from a document, separate words as any space does.
+        // Every unit marks a clock without a range word, "o'clock" and "godzina" too.
+        {u"Call 9 o'clock with Tom", {phrase(u"9 o'clock", "09:00")}},
+        {u"Spotkanie godzina dziewiąta", {phrase(u"godzina dziewiąta", "09:00")}},
         // Phrases that overlap without one covering the other are both kept.
         {u"Standup à onze heures vingt-sept", {phrase(u"à onze heures vingt-sept", "11:27", "end")}},
         {u"Termin halb zehn Uhr vierzig", {phrase(u"halb zehn Uhr", "09:30"), phrase(u"zehn Uhr vierzig", "10:40")}},
