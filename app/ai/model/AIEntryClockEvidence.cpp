@@ -468,14 +468,14 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
 
     // French "a" closes a range only as written "à": without its accent it is the verb. Any "a"
     // closes a between-range ("między 14 a 15", "entre 9 heures a 10 heures").
-    const auto closesBetweenRange = [&](qsizetype and_) {
-        if (and_ < 2 || !bounds.conjunction.contains(tokens[size_t(and_)].word))
+    const auto closesBetweenRange = [&](qsizetype conjunction) {
+        if (conjunction < 2 || !bounds.conjunction.contains(tokens[size_t(conjunction)].word))
             return false;
-        for (qsizetype p = std::max<qsizetype>(0, and_ - 8); p <= and_ - 2; ++p) {
+        for (qsizetype p = std::max<qsizetype>(0, conjunction - 8); p <= conjunction - 2; ++p) {
             if (!bounds.between.contains(tokens[size_t(p)].word))
                 continue;
             const qsizetype from = tokens[size_t(p + 1)].start;
-            if (parse(text.sliced(from, tokens[size_t(and_)].start - from)))
+            if (parse(text.sliced(from, tokens[size_t(conjunction)].start - from)))
                 return true;
         }
         return false;
@@ -522,7 +522,7 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
             // "à partir de" opens a range, though its "à" alone closes one.
             if (words.size() >= 3 && words[0] == u"a" && words[1] == u"partir" && words[2] == u"de")
                 boundary = QStringLiteral("start");
-            else if ((bounds.start.contains(first) || bounds.start.contains(previous)))
+            else if (bounds.start.contains(first) || bounds.start.contains(previous))
                 boundary = QStringLiteral("start");
             else if ((l > 0 && closesBetweenRange(l - 1)) || isEndToken(l) || (l > 0 && isEndToken(l - 1)))
                 boundary = QStringLiteral("end");
