@@ -1,6 +1,6 @@
 // Arbitrary bytes as a user's account and as a model answer: every clock and duration phrase
-// found is a substring of the text that reads back as its own time (a range's start as the start
-// of its range), similarities stay in 0 to 1, every unresolved token stands where it says, and a
+// found is a substring of the text that reads back as its own time (a range's sides as the sides
+// of their range), similarities stay in 0 to 1, every unresolved token stands where it says, and a
 // broken answer fails only with the format error.
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
@@ -33,10 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(text.contains(phrase.text));
         const std::optional<int> minute = AIEntryClockEvidence::parse(phrase.text);
         check(minute.has_value());
-        // A range's start may take the day half that only the end right after it names.
+        // A range's side may take the day half that only the other side, right beside it, names.
         const AIEntryClockEvidence::Phrase* end = i + 1 < clocks.size() ? &clocks[i + 1] : nullptr;
+        const AIEntryClockEvidence::Phrase* start = i > 0 ? &clocks[i - 1] : nullptr;
         const bool opensRange = phrase.boundary == u"start" && end && end->boundary == u"end";
-        const int expected = opensRange ? AIEntryClockEvidence::rangeStart(phrase.text, end->text).value_or(-1) : *minute;
+        const bool closesRange = phrase.boundary == u"end" && start && start->boundary == u"start";
+        const int expected = opensRange ? AIEntryClockEvidence::rangeStart(phrase.text, end->text).value_or(-1)
+            : closesRange               ? AIEntryClockEvidence::rangeEnd(start->text, phrase.text).value_or(-1)
+                                        : *minute;
         check(TimelineLogic::format(expected) == phrase.time);
         check(!phrase.boundary || *phrase.boundary == u"start" || *phrase.boundary == u"end");
     }

@@ -6,7 +6,8 @@
 # AI entry window: a key saved in its provider popover, an account typed, the proposal applied,
 # and after a restart the block is in the store and the AI entry, which knows of the key only from
 # the keyring's answer after the start, sends an account with it. Last, an account of everyday
-# clock phrases ("9am - 2pm", "from 2 to 4pm", "at eight fifteen p.m.", French and Polish hours):
+# clock phrases ("9am - 2pm", "from 2 to 4pm", "3:30 to 5 pm", "from 2 pm to 4:15", "at eight fifteen
+# p.m.", French and Polish hours and ranges, a date that is no clock):
 # the request offers the clocks they mean, and the blocks booked from the quoted phrases have
 # those times. Every wait polls for its condition up to a deadline.
 # Usage: ai-end-to-end.sh <kavelworklog> <picture folder>
@@ -86,13 +87,19 @@ class Responses(http.server.BaseHTTPRequestHandler):
                 # and the answer quotes the user's own phrases, one row each, on the day before.
                 with open(evidence_file, "w") as f:
                     json.dump({"clockPhrases": entry["clockPhrases"], "durationPhrases": entry["durationPhrases"]}, f)
-                day = (datetime.date.fromisoformat(entry["selectedDate"]) - datetime.timedelta(days=1)).isoformat()
+                before = lambda n: (datetime.date.fromisoformat(entry["selectedDate"]) - datetime.timedelta(days=n)).isoformat()
+                day, day2, day3, day4 = before(1), before(2), before(3), before(4)
                 text = {"entries": [[day, "Deploy", "", "at 08:05:30", None, "20 minutes"],
                                     [day, "Hotline", "", "9am", "2pm", None],
                                     [day, "Review", "", "from 2", "4pm", None],
                                     [day, "Appel", "", "17 heures", None, "45 minutes"],
                                     [day, "Call", "", "at eight fifteen p.m.", None, "30 minutes"],
-                                    [day, "Dyzur", "", "godzina dwudziesta druga", None, "30 minut"]],
+                                    [day, "Dyzur", "", "godzina dwudziesta druga", None, "30 minut"],
+                                    [day2, "Reprise", "", "treize heures quarante-cinq", None, "15 minutes"],
+                                    [day2, "Konsultacje", "", "miedzy 14", "a 15", None],
+                                    [day2, "Codereview", "", "3:30", "5 pm", None],
+                                    [day3, "Demo", "", "from 2 pm", "4:15", None],
+                                    [day4, "Atelier", "", "14", "16 heures", None]],
                         "projectReferences": []}
         output = [{"type": "message", "content": [{"type": "output_text", "text": json.dumps(text)}]}]
         self.answer(200, json.dumps({"status": "completed", "model": request["model"], "output": output}).encode())
@@ -270,10 +277,12 @@ fi
 examples="Deploy at 08:05:30 for 20 minutes. Hotline 9am - 2pm. Review from 2 to 4pm. Review 10:45 to 12 pm."
 examples+=" Call at eight fifteen p.m. for 30 minutes. Appel vers 17 heures pendant 45 minutes."
 examples+=" Dyzur godzina dwudziesta druga przez 30 minut. Lea a trois tickets ouverts."
+examples+=" Code review 3:30 to 5 pm. Demo from 2 pm to 4:15. Reprise vers treize heures quarante-cinq pendant 15 minutes."
+examples+=" Konsultacje miedzy 14 a 15. Atelier 14-16 heures. Sprint from 12 to 19 May. Export done 2025-03-14T09:45."
 booked_examples() {
     [ "$(sqlite3 "file:$(store_file)?mode=ro" \
-        "SELECT title || ' ' || startMinute || '-' || endMinute FROM StoredTimeBlock WHERE title <> 'Support' ORDER BY startMinute" \
-        2>/dev/null | tr '\n' ',')" = "Deploy 485-505,Hotline 540-840,Review 840-960,Appel 1020-1065,Call 1215-1245,Dyzur 1320-1350," ]
+        "SELECT title || ' ' || startMinute || '-' || endMinute FROM StoredTimeBlock WHERE title <> 'Support' ORDER BY startMinute, title" \
+        2>/dev/null | tr '\n' ',')" = "Deploy 485-505,Hotline 540-840,Reprise 825-840,Atelier 840-960,Demo 840-975,Konsultacje 840-900,Review 840-960,Codereview 930-1020,Appel 1020-1065,Call 1215-1245,Dyzur 1320-1350," ]
 }
 offered() { # the clock phrases and durations the request carried, as "text=time/boundary" lines
     python3 - "$work/evidence.json" <<'PY'
@@ -302,14 +311,26 @@ if window=$(wait_for_window '^KavelWorklog$' 60); then
 2pm=14:00/end
 from 2=14:00/start
 4pm=16:00/end
-10:45=10:45/-
+10:45=10:45/start
 12 pm=12:00/end
 at eight fifteen p.m=20:15/start
 17 heures=17:00/-
+godzina dwudziesta druga=22:00/-
+3:30=15:30/start
+5 pm=17:00/end
+from 2 pm=14:00/start
+4:15=16:15/end
+treize heures quarante-cinq=13:45/-
+miedzy 14=14:00/start
+a 15=15:00/end
+14=14:00/start
+16 heures=16:00/end
+09:45=09:45/-
 20 minutes=20 min
 30 minutes=30 min
 45 minutes=45 min
-30 minut=30 min"
+30 minut=30 min
+15 minutes=15 min"
     check "the request offers the clocks the phrases mean and no other (got: $(tr '\n' ';' <"$work/offered"))" \
         test "$(cat "$work/offered")" = "$expected"
     click_from "$sheet" 822 549

@@ -180,11 +180,15 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
         p.endText = std::move(b.clockQuote);
         p.endReference = std::move(b.reference);
     }
-    // A start without a day half of its own takes the end's where it fits: "from 2" to "4pm" is
-    // 14:00 to 16:00, not a block of fourteen hours.
+    // A side without a day half of its own takes the other's where it fits: "from 2" to "4pm" is
+    // 14:00 to 16:00, not a block of fourteen hours, and "from 2 pm" to "4:15" ends at 16:15.
     if (row.startPhrase && row.endPhrase && p.startText && p.endText) {
-        if (const std::optional<int> start = AIEntryClockEvidence::rangeStart(*p.startText, *p.endText))
+        const std::optional<int> start = AIEntryClockEvidence::rangeStart(*p.startText, *p.endText);
+        const std::optional<int> end = AIEntryClockEvidence::rangeEnd(*p.startText, *p.endText);
+        if (start)
             p.start = TimelineLogic::format(*start);
+        if (end)
+            p.end = TimelineLogic::format(*end);
     }
     if (row.durationPhrase)
         applyDuration(p, *row.durationPhrase, source);

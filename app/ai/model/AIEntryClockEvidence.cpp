@@ -1,5 +1,6 @@
 #include "ai/model/AIEntryClockEvidence.h"
 
+#include "ai/model/AIEntryClockWords.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryPattern.h"
 #include "ai/model/AIEntryTimeResolver.h"
@@ -7,29 +8,24 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 
-#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
-#include <array>
 
 namespace kavel {
 
 namespace {
 
+using AIEntryClockWords::articleMark;
+using AIEntryClockWords::BoundWords;
+using AIEntryClockWords::boundWords;
+using AIEntryClockWords::numberWords;
+using AIEntryClockWords::ordinalMark;
+
 constexpr qsizetype longestPhrase = 100;
 constexpr qsizetype longestQuote = 200;
 constexpr qsizetype longestText = 30000;
 constexpr qsizetype longestCandidate = 7;
-
-// Marks a number that was an article ("ein", "un", "une"): it may name an hour ("um ein Uhr",
-// "à une heure") but never the minutes after one ("um 9 ein Meeting" is not 9:01), nor an hour
-// without its unit ("Léa a un ticket").
-constexpr char16_t articleMark = u'\uE000';
-// Marks a number that was a Polish ordinal ("dziewiąta", "dwudziesta druga"): Polish names the
-// hour with an ordinal and never the minutes, so "dziewiąta pierwsza" is no 9:01.
-constexpr char16_t ordinalMark = u'\uE001';
 
 const AIEntryPattern& clockPrefix()
 {
@@ -38,148 +34,6 @@ const AIEntryPattern& clockPrefix()
         u"start(?:ed)?|finish(?:ed)?|ende|beginn|début|debut|fin|początek|poczatek|koniec|zwischen|between|entre|"
         u"między|miedzy|von|ab|bis|um|from|until|at|de|à|a|od|do|o)\\s+)+"));
     return pattern;
-}
-
-struct NumberWords {
-    QHash<QString, int> numbers;
-    QSet<QString> words;
-    QSet<QString> articles;
-    QSet<QString> ordinals;
-    std::unique_ptr<AIEntryPattern> pattern;
-
-    NumberWords()
-    {
-        static const std::array<std::array<const char16_t*, 4>, 25> hours{{
-            {u"null", u"zero", u"zero", u"zero"},
-            {u"eins", u"one", u"une", u"pierwsza"},
-            {u"zwei", u"two", u"deux", u"druga"},
-            {u"drei", u"three", u"trois", u"trzecia"},
-            {u"vier", u"four", u"quatre", u"czwarta"},
-            {u"funf", u"five", u"cinq", u"piata"},
-            {u"sechs", u"six", u"six", u"szosta"},
-            {u"sieben", u"seven", u"sept", u"siodma"},
-            {u"acht", u"eight", u"huit", u"osma"},
-            {u"neun", u"nine", u"neuf", u"dziewiata"},
-            {u"zehn", u"ten", u"dix", u"dziesiata"},
-            {u"elf", u"eleven", u"onze", u"jedenasta"},
-            {u"zwolf", u"twelve", u"douze", u"dwunasta"},
-            {u"dreizehn", u"thirteen", u"treize", u"trzynasta"},
-            {u"vierzehn", u"fourteen", u"quatorze", u"czternasta"},
-            {u"funfzehn", u"fifteen", u"quinze", u"pietnasta"},
-            {u"sechzehn", u"sixteen", u"seize", u"szesnasta"},
-            {u"siebzehn", u"seventeen", u"dix sept", u"siedemnasta"},
-            {u"achtzehn", u"eighteen", u"dix huit", u"osiemnasta"},
-            {u"neunzehn", u"nineteen", u"dix neuf", u"dziewietnasta"},
-            {u"zwanzig", u"twenty", u"vingt", u"dwudziesta"},
-            {u"einundzwanzig", u"twenty one", u"vingt et un", u"dwudziesta pierwsza"},
-            {u"zweiundzwanzig", u"twenty two", u"vingt deux", u"dwudziesta druga"},
-            {u"dreiundzwanzig", u"twenty three", u"vingt trois", u"dwudziesta trzecia"},
-            {u"vierundzwanzig", u"twenty four", u"vingt quatre", u"dwudziesta czwarta"},
-        }};
-        for (int n = 0; n < int(hours.size()); ++n) {
-            for (const char16_t* word : hours[size_t(n)])
-                add(QString::fromUtf16(word), n);
-            // "zero" is every language's, and may count minutes.
-            if (n > 0)
-                ordinals.insert(QString::fromUtf16(hours[size_t(n)][3]));
-        }
-        const std::pair<const char16_t*, int> singles[] = {
-            {u"ein", 1}, {u"einer", 1}, {u"un", 1}, {u"osmej", 8}, {u"dwunastej", 12}, {u"dreissig", 30},
-            {u"vierzig", 40}, {u"funfzig", 50}, {u"thirty", 30}, {u"forty", 40}, {u"fifty", 50},
-            {u"trente", 30}, {u"quarante", 40}, {u"cinquante", 50}};
-        for (const auto& [word, n] : singles)
-            add(QString::fromUtf16(word), n);
-        const std::pair<const char16_t*, int> germanTens[] = {
-            {u"zwanzig", 20}, {u"dreissig", 30}, {u"vierzig", 40}, {u"funfzig", 50}};
-        const std::pair<const char16_t*, int> englishTens[] = {
-            {u"twenty", 20}, {u"thirty", 30}, {u"forty", 40}, {u"fifty", 50}};
-        for (int unit = 1; unit <= 9; ++unit) {
-            const QString german = unit == 1 ? QStringLiteral("ein") : QString::fromUtf16(hours[size_t(unit)][0]);
-            for (const auto& [ten, value] : germanTens)
-                add(german + u"und" + QString::fromUtf16(ten), value + unit);
-            for (const auto& [ten, value] : englishTens)
-                add(QString::fromUtf16(ten) + u' ' + QString::fromUtf16(hours[size_t(unit)][1]), value + unit);
-        }
-        articles = {QStringLiteral("ein"), QStringLiteral("einer"), QStringLiteral("un"), QStringLiteral("une")};
-        ordinals.insert(QStringLiteral("osmej"));
-        ordinals.insert(QStringLiteral("dwunastej"));
-
-        // Longest entries first: an alternation tries them in order at each position, so "vingt et
-        // un" is read before "vingt" and "un" could be.
-        QStringList entries = numbers.keys();
-        std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-            return a.size() != b.size() ? a.size() > b.size() : a < b;
-        });
-        // Grouped by their first letter, in that order within each group: only one group can match
-        // at a position, and the alternation skips the others at their first letter.
-        QStringList groups;
-        for (const QString& entry : entries) {
-            const QChar first = entry.front();
-            if (std::any_of(groups.begin(), groups.end(), [&](const QString& g) { return g.front() == first; }))
-                continue;
-            QStringList rests;
-            for (const QString& other : entries) {
-                if (other.front() == first)
-                    rests.append(QRegularExpression::escape(other.sliced(1)));
-            }
-            groups.append(QString(first) + u"(?:" + rests.join(u'|') + u')');
-        }
-        pattern = std::make_unique<AIEntryPattern>(QStringLiteral("\\b(?:") + groups.join(u'|') + QStringLiteral(")\\b"));
-    }
-
-    void add(const QString& entry, int n)
-    {
-        numbers.insert(entry, n);
-        for (const QString& word : entry.split(u' '))
-            words.insert(word);
-    }
-
-    // Every entry is lower-case ASCII words: a text none of whose runs of ASCII letters is one of
-    // those words holds no entry between word boundaries, and the pattern need not run.
-    bool mayHold(const QString& text) const
-    {
-        for (qsizetype i = 0; i < text.size();) {
-            if (text[i] < u'a' || text[i] > u'z') {
-                ++i;
-                continue;
-            }
-            const qsizetype start = i;
-            while (i < text.size() && text[i] >= u'a' && text[i] <= u'z')
-                ++i;
-            if (words.contains(QStringView(text).sliced(start, i - start).toString()))
-                return true;
-        }
-        return false;
-    }
-
-    QString replace(const QString& text) const
-    {
-        if (!mayHold(text))
-            return text;
-        const std::vector<AIEntryPattern::Match> matches = pattern->findAll(text);
-        if (matches.empty())
-            return text;
-        QString out;
-        qsizetype at = 0;
-        for (const AIEntryPattern::Match& m : matches) {
-            const QString entry = text.sliced(m.start, m.length());
-            out += QStringView(text).sliced(at, m.start - at);
-            out += QString::number(numbers.value(entry));
-            if (articles.contains(entry))
-                out += articleMark;
-            else if (ordinals.contains(entry))
-                out += ordinalMark;
-            at = m.end;
-        }
-        out += QStringView(text).sliced(at);
-        return out;
-    }
-};
-
-const NumberWords& numberWords()
-{
-    static const NumberWords table;
-    return table;
 }
 
 bool isOneOf(const QString& word, std::initializer_list<const char16_t*> set)
@@ -229,6 +83,18 @@ int rangeStartMinute(const Reading& start, const Reading& end)
     return shifted < end.minute && end.minute - shifted < 720 ? shifted : start.minute;
 }
 
+// A range's end without a day half of its own, which would lie before a start that names one
+// (or is past 12 on a 24-hour clock), takes the afternoon where that puts it after the start and
+// less than twelve hours after it: "from 2 pm to 4:15" ends at 16:15, "von 14 Uhr bis 4" at 16:00.
+int rangeEndMinute(const Reading& start, const Reading& end)
+{
+    if (end.evening || end.morning || end.minute >= start.minute ||
+        !(start.evening || start.morning || start.minute >= 780))
+        return end.minute;
+    const int shifted = withDayHalf(end.minute, true, false);
+    return shifted > start.minute && shifted - start.minute < 720 ? shifted : end.minute;
+}
+
 // An integer token of ASCII digits. An article's or ordinal's number counts only where
 // `hourAllowed`: as an hour, never as minutes.
 std::optional<int> integerToken(QStringView token, bool hourAllowed)
@@ -254,7 +120,7 @@ std::optional<int> integerToken(QStringView token, bool hourAllowed)
 bool isNumberToken(const QString& word)
 {
     return std::any_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) ||
-        numberWords().words.contains(word);
+        numberWords().isWord(word);
 }
 
 std::optional<Reading> readClock(QStringView phrase, Context context)
@@ -278,9 +144,9 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     text.replace(u'ß', QStringLiteral("ss"));
     // A hyphen after a unit or day half separates two clocks ("9am-2pm", "9 Uhr-12 Uhr"): it is
     // kept as a dash, where any other joins words ("twenty-one", "dix-sept").
-    static const AIEntryPattern markedDash(QStringLiteral(
-        u"((?:\\d\\s*[ap]\\.?\\s*m\\b\\.?|\\b[ap]\\.\\s*m\\b\\.?|\\d\\s*h\\b|\\b(?:uhr|o[’']?clock|heures?|am|pm|nachmittags|abends|morgens|"
-        u"vormittags|matin|soir|midi|po[lł]udniu|wieczorem|rano)\\b)\\s*)-"));
+    static const AIEntryPattern markedDash(
+        QStringLiteral(u"((?:\\d\\s*[ap]\\.?\\s*m\\b\\.?|\\b[ap]\\.\\s*m\\b\\.?|\\d\\s*h\\b|\\b(?:") + AIEntryClockWords::clockEndPattern() +
+        QStringLiteral(u")\\b)\\s*)-"));
     text = markedDash.replaceAll(text, QStringLiteral("$1–"));
     text.replace(u'-', u' ');
     // French "9h30" reads as "9:30" and "9h" as "9 heures".
@@ -299,15 +165,12 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
 
     // Both sides of a dash carry their own unit or day half: two clocks, not one.
-    static const AIEntryPattern twoClocks(QStringLiteral(
-        u"\\b(?:uhr|o[’']?clock|heures?|am|pm|nachmittags|abends|morgens|vormittags|matin|soir|midi|po[lł]udniu|"
-        u"wieczorem|rano)\\s*[–—]\\s*\\d"));
+    static const AIEntryPattern twoClocks(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\s*[–—]\\s*\\d"));
     if (twoClocks.matches(text))
         return std::nullopt;
 
-    static const AIEntryPattern evening(QStringLiteral(
-        u"\\b(?:pm|nachmittags|abends|du soir|de l[’']\\s*apres midi|po po[lł]udniu|wieczorem)\\b"));
-    static const AIEntryPattern morning(QStringLiteral(u"\\b(?:am|morgens|vormittags|du matin|rano)\\b"));
+    static const AIEntryPattern evening(QStringLiteral(u"\\b(?:") + AIEntryClockWords::eveningPattern() + QStringLiteral(u")\\b"));
+    static const AIEntryPattern morning(QStringLiteral(u"\\b(?:") + AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b"));
     const bool isEvening = evening.matches(text);
     const bool isMorning = morning.matches(text);
 
@@ -319,13 +182,12 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
         return std::nullopt;
     // A unit or day half ends a clock: in "9 am to 5 pm" or "9 Uhr vor 10" no minutes count
     // before the hour that follows.
-    static const AIEntryPattern unitBeforeMinuteWord(QStringLiteral(
-        u"\\b(?:uhr|o[’']?clock|heures?|am|pm|morgens|vormittags|nachmittags|abends|matin|soir|midi|po[lł]udniu|wieczorem|"
-        u"rano)\\b.*\\b(?:nach|vor|past|to)\\b"));
+    static const AIEntryPattern unitBeforeMinuteWord(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() +
+                                                      QStringLiteral(u")\\b.*\\b(?:nach|vor|past|to)\\b"));
     const bool endedBeforeMinuteWord = unitBeforeMinuteWord.matches(text);
-    static const AIEntryPattern units(QStringLiteral(
-        u"\\b(?:uhr|o[’']?clock|heures?|godzina|godzinie|pm|am|nachmittags|abends|morgens|vormittags|du matin|du soir|"
-        u"de l[’']\\s*apres midi|po po[lł]udniu|wieczorem|rano)\\b"));
+    static const AIEntryPattern units(QStringLiteral(u"\\b(?:") + AIEntryClockWords::unitPattern() + u'|' +
+                                      AIEntryClockWords::eveningPattern() + u'|' + AIEntryClockWords::morningPattern() +
+                                      QStringLiteral(u")\\b"));
     const bool marked = units.matches(text);
     text = units.replaceAll(text, QString());
     // Any white space, a no-break space left by the folding too, is one space between tokens.
@@ -390,19 +252,83 @@ struct Token {
     QString word;
     // French "à" as written: without its accent "a" is the verb ("Léa a trois tickets").
     bool grave = false;
+    // Part of a date, which is no clock and no part of one: a written date ("2025-03-14",
+    // "14.03.2025", "03/14/2025"), a day before a month name ("12 May", "12. Mai", "12th of May")
+    // and the start of a range that ends on such a day ("from 12 to 19 May").
+    bool date = false;
 };
+
+bool isDigits(QStringView word)
+{
+    return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A day of the month as a token: "12", "12th", "1st", French "1er".
+bool isDayOfMonth(const QString& word)
+{
+    static const AIEntryPattern day(QStringLiteral(u"^(?:0?[1-9]|[12]\\d|3[01])(?:st|nd|rd|th|er)?$"));
+    return day.matches(word);
+}
+
+void markDates(QStringView text, std::vector<Token>& tokens)
+{
+    const qsizetype count = qsizetype(tokens.size());
+    const auto gap = [&](qsizetype t) {
+        return unicode::trimmed(text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end));
+    };
+    static const AIEntryPattern written(QStringLiteral(
+        u"(?<![\\p{L}\\p{N}])(?:\\d{4}([./-])\\d{1,2}\\1\\d{1,2}|\\d{1,2}([./-])\\d{1,2}\\2\\d{2,4})(?!\\p{N})"));
+    qsizetype t = 0;
+    for (const AIEntryPattern::Match& m : written.findAll(text)) {
+        while (t < count && tokens[size_t(t)].end <= m.start)
+            ++t;
+        for (qsizetype u = t; u < count && tokens[size_t(u)].start < m.end; ++u)
+            tokens[size_t(u)].date = true;
+    }
+    const BoundWords& bounds = boundWords();
+    for (qsizetype d = 0; d + 1 < count; ++d) {
+        qsizetype month = d + 1;
+        if (tokens[size_t(month)].word == u"of" && month + 1 < count)
+            ++month;
+        const QString between = gap(d + 1);
+        if (!isDayOfMonth(tokens[size_t(d)].word) || !AIEntryClockWords::isMonth(tokens[size_t(month)].word) ||
+            !(between.isEmpty() || between == u"."))
+            continue;
+        tokens[size_t(d)].date = true;
+        // The other side of its range: "12-19 May", "od 12 do 16 czerwca", "vom 12. bis 19. Mai".
+        static const AIEntryPattern dash(QStringLiteral(u"^\\.?\\s*[-–—]$"));
+        if (d >= 1 && isDayOfMonth(tokens[size_t(d - 1)].word) && dash.matches(gap(d))) {
+            tokens[size_t(d - 1)].date = true;
+        } else if (d >= 2 && isDayOfMonth(tokens[size_t(d - 2)].word) &&
+                   (bounds.end.contains(tokens[size_t(d - 1)].word) ||
+                    bounds.conjunction.contains(tokens[size_t(d - 1)].word) || tokens[size_t(d - 1)].word == u"au")) {
+            tokens[size_t(d - 2)].date = true;
+        }
+    }
+}
 
 std::vector<Token> tokensOf(QStringView text)
 {
     static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}]+"));
+    // The clock after a written date with "T" ("2025-03-14T09:45") starts a token of its own.
+    static const AIEntryPattern dateThenClock(QStringLiteral(u"^(\\d{1,2})[Tt]\\d{1,2}$"));
     std::vector<Token> tokens;
     for (const AIEntryPattern::Match& m : run.findAll(text)) {
         const QStringView raw = text.sliced(m.start, m.length());
+        if (m.start > 0 && text[m.start - 1] == u'-') {
+            if (const auto split = dateThenClock.findFirst(raw)) {
+                const qsizetype day = m.start + split->groups[0].second;
+                tokens.push_back({m.start, day, raw.first(day - m.start).toString()});
+                tokens.push_back({day + 1, m.end, text.sliced(day + 1, m.end - day - 1).toString()});
+                continue;
+            }
+        }
         const QStringList words = AIEntryTimeResolver::words(raw);
         const bool grave = raw == u"à" || raw == u"À" ||
             ((raw == u"a" || raw == u"A") && m.end < text.size() && text[m.end] == u'\u0300');
         tokens.push_back({m.start, m.end, words.join(QString()), grave});
     }
+    markDates(text, tokens);
     return tokens;
 }
 
@@ -410,10 +336,8 @@ std::vector<Token> tokensOf(QStringView text)
 // belong to it and start no clock of their own.
 bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizetype t)
 {
-    const auto digitsOnly = [](const QString& word) {
-        return std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
-    if (t == 0 || !digitsOnly(tokens[size_t(t)].word) || !digitsOnly(tokens[size_t(t - 1)].word))
+    // A date before the clock is no part of it: "2025-03-14.09:45", "03/14/2025:09:45".
+    if (t == 0 || !isDigits(tokens[size_t(t)].word) || !isDigits(tokens[size_t(t - 1)].word) || tokens[size_t(t - 1)].date)
         return false;
     const QStringView gap = text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end);
     return gap == u"." || unicode::trimmed(gap) == u":";
@@ -430,9 +354,9 @@ bool looksLikeClock(QStringView candidate, const QStringList& words)
 {
     if (candidate.contains(u':'))
         return true;
-    if (std::any_of(words.begin(), words.end(), [](const QString& w) {
-            return isOneOf(w, {u"uhr", u"halb", u"viertel", u"quarter", u"half", u"hours", u"heure", u"heures"});
-        }))
+    static const AIEntryPattern unitOrHalf(QStringLiteral(u"\\b(?:") + AIEntryClockWords::unitPattern() +
+                                           QStringLiteral(u"|halb|viertel|quarter|half|hours)\\b"));
+    if (unitOrHalf.matches(unicode::stripDiacriticsAndFold(candidate)))
         return true;
     if (words.size() >= 2 && (words.last() == u"am" || words.last() == u"pm"))
         return true;
@@ -468,6 +392,15 @@ std::optional<int> AIEntryClockEvidence::rangeStart(QStringView start, QStringVi
     return last ? rangeStartMinute(*first, *last) : first->minute;
 }
 
+std::optional<int> AIEntryClockEvidence::rangeEnd(QStringView start, QStringView end)
+{
+    const std::optional<Reading> last = readClock(end, {});
+    if (!last)
+        return std::nullopt;
+    const std::optional<Reading> first = readClock(start, {});
+    return first ? rangeEndMinute(*first, *last) : last->minute;
+}
+
 std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringView text)
 {
     if (text.size() > longestText)
@@ -482,11 +415,20 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
     struct Found {
         qsizetype start;
         qsizetype end;
+        // The first and the last token.
+        qsizetype first;
+        qsizetype last;
         Reading reading;
         Phrase phrase;
+        // A bare number that opens a French range of hours ("14" of "14-16 heures").
+        bool opensHourRange = false;
     };
+    const BoundWords& bounds = boundWords();
     const auto span = [&](qsizetype from, qsizetype to) {
         return text.sliced(tokens[size_t(from)].start, tokens[size_t(to)].end - tokens[size_t(from)].start);
+    };
+    const auto gapBefore = [&](qsizetype t) {
+        return text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end);
     };
     const auto joined = [&](qsizetype t) { return joinedToPrevious(text, tokens, t); };
     // In text order, so that the minute form that ends at a token was read in its own context.
@@ -494,16 +436,15 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
     for (qsizetype l = 0; l < count; ++l) {
         Context& context = contexts[size_t(l)];
         context.toClosesRange = l > 0 && tokens[size_t(l - 1)].word == u"from";
-        context.startsAtMinuteFormHour = l >= 2 &&
-            isOneOf(tokens[size_t(l - 1)].word, {u"nach", u"vor", u"past", u"to"}) && !breaksPhrase(span(l - 2, l)) &&
-            !joined(l - 2) && readClock(span(l - 2, l), contexts[size_t(l - 2)]);
-        context.afterFrenchBound = l > 0 &&
-            (tokens[size_t(l - 1)].grave ||
-             isOneOf(tokens[size_t(l - 1)].word, {u"vers", u"des", u"avant", u"apres", u"de", u"entre"}));
+        context.startsAtMinuteFormHour = l >= 2 && bounds.minute.contains(tokens[size_t(l - 1)].word) &&
+            !breaksPhrase(span(l - 2, l)) && !joined(l - 2) && readClock(span(l - 2, l), contexts[size_t(l - 2)]);
+        context.afterFrenchBound =
+            l > 0 && (tokens[size_t(l - 1)].grave || bounds.frenchClock.contains(tokens[size_t(l - 1)].word));
     }
 
     // A number that gives a length is never also a clock: "une réunion de 2 heures" is no start at
-    // 02:00. French "2h" is no duration the model may quote, but it is no clock either.
+    // 02:00. French "2h" is no duration the model may quote, but it is no clock either, and nor
+    // are hours in words after "pendant", "pour" or "durant" ("pendant trois heures").
     std::vector<bool> inDuration(tokens.size(), false);
     const std::vector<std::pair<qsizetype, qsizetype>> durations = AIEntryDurationEvidence::phraseRanges(text);
     static const AIEntryPattern frenchHours(QStringLiteral(u"^\\d{1,2}h$"));
@@ -511,15 +452,53 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         const Token& token = tokens[size_t(t)];
         while (d < qsizetype(durations.size()) && durations[size_t(d)].second <= token.start)
             ++d;
-        inDuration[size_t(t)] = (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
+        inDuration[size_t(t)] = inDuration[size_t(t)] ||
+            (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
             (frenchHours.matches(token.word) && !AIEntryDurationEvidence::frenchHoursAreClock(text, token.start, token.end));
+        if (!bounds.frenchLength.contains(token.word))
+            continue;
+        qsizetype u = t + 1;
+        while (u < count && u < t + 4 && (numbers[size_t(u)] || tokens[size_t(u)].word == u"environ"))
+            ++u;
+        if (u > t + 1 && u < count && (tokens[size_t(u)].word == u"heure" || tokens[size_t(u)].word == u"heures")) {
+            for (qsizetype k = t + 1; k <= u; ++k)
+                inDuration[size_t(k)] = true;
+        }
     }
 
-    // French "a" closes a range only as written "à": without its accent it is the verb.
-    const auto isEndToken = [&](qsizetype t) {
-        const QString& w = tokens[size_t(t)].word;
-        return isOneOf(w, {u"bis", u"until", u"to", u"do"}) || (w == u"a" && tokens[size_t(t)].grave);
+    // French "a" closes a range only as written "à": without its accent it is the verb. Any "a"
+    // closes a between-range ("między 14 a 15", "entre 9 heures a 10 heures").
+    const auto closesBetweenRange = [&](qsizetype conjunction) {
+        if (conjunction < 2 || !bounds.conjunction.contains(tokens[size_t(conjunction)].word))
+            return false;
+        for (qsizetype p = std::max<qsizetype>(0, conjunction - 8); p <= conjunction - 2; ++p) {
+            if (!bounds.between.contains(tokens[size_t(p)].word))
+                continue;
+            const qsizetype from = tokens[size_t(p + 1)].start;
+            if (parse(text.sliced(from, tokens[size_t(conjunction)].start - from)))
+                return true;
+        }
+        return false;
     };
+    const auto isEndToken = [&](qsizetype t) {
+        const Token& token = tokens[size_t(t)];
+        if (token.word == u"a")
+            return token.grave || closesBetweenRange(t);
+        return bounds.end.contains(token.word);
+    };
+    // A bare number, a dash and French hours: "14-16 heures", "14-16h".
+    static const AIEntryPattern dashOnly(QStringLiteral(u"^\\s*[-–—]\\s*$"));
+    const auto opensHourRange = [&](qsizetype l) {
+        if (l + 1 >= count || !isDigits(tokens[size_t(l)].word) || inDuration[size_t(l + 1)] ||
+            !dashOnly.matches(gapBefore(l + 1)))
+            return false;
+        const QString& next = tokens[size_t(l + 1)].word;
+        if (frenchHours.matches(next))
+            return true;
+        return isDigits(next) && l + 2 < count && unicode::trimmed(gapBefore(l + 2)).isEmpty() &&
+            (tokens[size_t(l + 2)].word == u"heure" || tokens[size_t(l + 2)].word == u"heures");
+    };
+
     std::vector<Found> found;
     for (qsizetype l = 0; l < count; ++l) {
         if (joined(l))
@@ -528,7 +507,7 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         bool hasNumber = false;
         for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
             const QStringView candidate = span(l, m);
-            if (breaksPhrase(candidate) || inDuration[size_t(m)])
+            if (breaksPhrase(candidate) || inDuration[size_t(m)] || tokens[size_t(m)].date)
                 break;
             hasNumber = hasNumber || numbers[size_t(m)];
             if (!hasNumber)
@@ -539,34 +518,19 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
             const QStringList words = AIEntryTimeResolver::words(candidate);
             const QString first = words.value(0);
 
-            const auto closesBetweenRange = [&] {
-                if (l < 3 || !isOneOf(previous, {u"und", u"and", u"et", u"a"}))
-                    return false;
-                for (qsizetype p = std::max<qsizetype>(0, l - 9); p <= l - 3; ++p) {
-                    if (!isOneOf(tokens[size_t(p)].word, {u"zwischen", u"between", u"entre", u"miedzy"}))
-                        continue;
-                    const qsizetype from = tokens[size_t(p + 1)].start;
-                    if (parse(text.sliced(from, tokens[size_t(l - 1)].start - from)))
-                        return true;
-                }
-                return false;
-            };
-            const QStringList startWords{QStringLiteral("von"), QStringLiteral("ab"), QStringLiteral("um"),
-                                         QStringLiteral("from"), QStringLiteral("at"), QStringLiteral("de"),
-                                         QStringLiteral("od"), QStringLiteral("zwischen"), QStringLiteral("between"),
-                                         QStringLiteral("entre"), QStringLiteral("miedzy")};
             std::optional<QString> boundary;
             // "à partir de" opens a range, though its "à" alone closes one.
             if (words.size() >= 3 && words[0] == u"a" && words[1] == u"partir" && words[2] == u"de")
                 boundary = QStringLiteral("start");
-            else if (startWords.contains(first) || startWords.contains(previous))
+            else if (bounds.start.contains(first) || bounds.start.contains(previous))
                 boundary = QStringLiteral("start");
-            else if (closesBetweenRange() || isEndToken(l) || (l > 0 && isEndToken(l - 1)))
+            else if ((l > 0 && closesBetweenRange(l - 1)) || isEndToken(l) || (l > 0 && isEndToken(l - 1)))
                 boundary = QStringLiteral("end");
-            if (!boundary && !looksLikeClock(candidate, words))
+            const bool opens = m == l && opensHourRange(l);
+            if (!boundary && !opens && !looksLikeClock(candidate, words))
                 continue;
-            found.push_back({tokens[size_t(l)].start, tokens[size_t(m)].end, *reading,
-                             {candidate.toString(), TimelineLogic::format(reading->minute), boundary}});
+            found.push_back({tokens[size_t(l)].start, tokens[size_t(m)].end, l, m, *reading,
+                             {candidate.toString(), TimelineLogic::format(reading->minute), boundary}, opens});
         }
     }
 
@@ -584,23 +548,36 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         kept.push_back(std::move(f));
     }
 
-    // Two clocks that each carry a unit or day half, with a dash between them, are a range:
-    // "9am - 2pm", "9 Uhr – 12 Uhr".
+    // Two clocks are a range when a dash stands between them and each carries a unit or day half
+    // ("9am - 2pm", "9 Uhr – 12 Uhr", French "14-16 heures"), or when a dash or an end word
+    // stands between them and the second carries the day half ("3:30 to 5 pm", "2:15-3:45pm").
+    // Phrases that overlap without one covering the other ("halb zehn Uhr" and "zehn Uhr
+    // vierzig") have nothing between them.
     static const AIEntryPattern dash(QStringLiteral(u"^\\s*\\.?\\s*[-–—]\\s*$"));
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
         Found& a = kept[i];
         Found& b = kept[i + 1];
-        if (a.reading.marked && b.reading.marked && dash.matches(text.sliced(a.end, b.start - a.end))) {
+        if (b.start < a.end)
+            continue;
+        const bool dashed = dash.matches(text.sliced(a.end, b.start - a.end));
+        const bool endWord = unicode::trimmed(text.sliced(a.end, b.start - a.end)).isEmpty()
+            ? isEndToken(b.first)
+            : b.first == a.last + 2 && isEndToken(a.last + 1) && unicode::trimmed(gapBefore(a.last + 1)).isEmpty() && unicode::trimmed(gapBefore(b.first)).isEmpty();
+        const bool dayHalf = b.reading.evening || b.reading.morning;
+        if ((dashed && (a.reading.marked || a.opensHourRange) && b.reading.marked) || ((dashed || endWord) && dayHalf)) {
             a.phrase.boundary = a.phrase.boundary.value_or(QStringLiteral("start"));
             b.phrase.boundary = b.phrase.boundary.value_or(QStringLiteral("end"));
         }
     }
-    // A start whose end alone names the day half takes it where it fits ("from 2 to 4pm").
+    // The sides of a range take the day half that only one of them names where it fits: "from 2
+    // to 4pm" starts at 14:00, "from 2 pm to 4:15" ends at 16:15.
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
         Found& a = kept[i];
-        const Found& b = kept[i + 1];
-        if (a.phrase.boundary == u"start" && b.phrase.boundary == u"end")
+        Found& b = kept[i + 1];
+        if (a.phrase.boundary == u"start" && b.phrase.boundary == u"end") {
             a.phrase.time = TimelineLogic::format(rangeStartMinute(a.reading, b.reading));
+            b.phrase.time = TimelineLogic::format(rangeEndMinute(a.reading, b.reading));
+        }
     }
 
     std::vector<Phrase> out;
@@ -670,10 +647,7 @@ std::optional<QString> expandedClockPhraseIn(QStringView quote, const Source& so
     const qsizetype count = qsizetype(tokens.size());
     if (v == 0 || count < v)
         return std::nullopt;
-    const auto isStopWord = [](const QString& w) {
-        return isOneOf(w, {u"bis", u"until", u"to", u"from", u"von", u"ab", u"um", u"de", u"a", u"do", u"od", u"and",
-                           u"und", u"et", u"zwischen", u"between", u"entre", u"miedzy"});
-    };
+    const auto isStopWord = [](const QString& w) { return boundWords().stop.contains(w); };
     static const AIEntryPattern dottedClock(QStringLiteral(u"^\\d{1,2}\\s*\\.\\s*\\d{2}$"));
 
     std::optional<QString> first;
@@ -782,11 +756,14 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             if (clock.isEmpty() && (!quote || quote->isEmpty()))
                 continue;
             std::optional<int> m = c && source.words.contains(*c) ? parse(*c) : std::nullopt;
-            // A start without a day half of its own may take its end's ("from 2 to 4pm").
-            if (m && isStart && !p.endReference && p.endText) {
-                const std::optional<QString> endClock = clockPhraseIn(*p.endText, u"end", source);
-                if (endClock && source.words.contains(*endClock))
-                    m = rangeStart(*c, *endClock);
+            // A side without a day half of its own may take the other's ("from 2 to 4pm", "from 2 pm
+            // to 4:15").
+            const std::optional<QString>& otherText = isStart ? p.endText : p.startText;
+            const bool otherIsEvent = isStart ? p.endReference.has_value() : p.startReference.has_value();
+            if (m && !otherIsEvent && otherText) {
+                const std::optional<QString> other = clockPhraseIn(*otherText, isStart ? u"end" : u"start", source);
+                if (other && source.words.contains(*other))
+                    m = isStart ? rangeStart(*c, *other) : rangeEnd(*other, *c);
             }
             if (!m) {
                 lines.append(entry + u": provide " + b +

@@ -41,6 +41,12 @@ std::optional<int> parse(QStringView phrase);
 // "4pm" starts at 14:00; "from 9" to "5pm" at 09:00). None when `start` is no clock.
 std::optional<int> rangeStart(QStringView start, QStringView end);
 
+// The end of a range from two clock phrases: `end`'s minute, which takes the afternoon where it
+// has no day half of its own, would lie before a `start` that names one or is past 12 on a 24-hour
+// clock, and the afternoon puts it after the start and less than twelve hours after it ("from 2
+// pm" to "4:15" ends at 16:15; "von 9" to "bis 5" at 05:00). None when `end` is no clock.
+std::optional<int> rangeEnd(QStringView start, QStringView end);
+
 // Every clock phrase of the user's text in text order; the longest reading wins over the phrases
 // it covers. Texts of more than 30,000 UTF-16 units give none.
 std::vector<Phrase> phrases(QStringView text);

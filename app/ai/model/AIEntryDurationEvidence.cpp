@@ -1,5 +1,6 @@
 #include "ai/model/AIEntryDurationEvidence.h"
 
+#include "ai/model/AIEntryClockWords.h"
 #include "ai/model/AIEntryPattern.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "foundation/core/Unicode.h"
@@ -113,6 +114,13 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
         before.removeLast();
         written.pop_back();
     }
+    // After "pendant", "pour" or "durant" hours are a length, of a range too ("pendant 2-3
+    // heures").
+    static const AIEntryPattern rangeDash(QStringLiteral(u"\\d\\s*[-–—]\\s*$"));
+    const bool secondOfRange = rangeDash.matches(window);
+    const qsizetype lead = before.size() - (secondOfRange ? 2 : 1);
+    if (lead >= 0 && AIEntryClockWords::boundWords().frenchLength.contains(before[lead]))
+        return false;
     static const QStringList clockWords{QStringLiteral("vers"),  QStringLiteral("jusqu"), QStringLiteral("des"),
                                         QStringLiteral("avant"), QStringLiteral("apres"), QStringLiteral("entre"),
                                         QStringLiteral("et")};
@@ -123,7 +131,11 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     if (!before.isEmpty() && before.last() == u"a" &&
         (unicode::nfc(written.back()).toLower() == u"à" || (before.size() >= 2 && before[before.size() - 2] == u"jusqu")))
         return true;
-    // The second side of a range: "9h-11h", "9 heures - 11 heures".
+    // The second side of a range: "9h-11h", "9 heures - 11 heures", "14-16 heures"; but "2-3
+    // heures de travail" are hours of something.
+    const QStringList after = AIEntryTimeResolver::words(text.sliced(end).left(40));
+    if (secondOfRange && after.value(0) != u"de")
+        return true;
     static const AIEntryPattern afterDash(QStringLiteral(u"(?i)(?:\\dh|\\bheures?)\\s*[-–—]\\s*$"));
     if (afterDash.matches(window))
         return true;
@@ -134,7 +146,6 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const QString next = unicode::trimmed(rest.left(8));
     if (!next.isEmpty() && next.front().isDigit())
         return true;
-    const QStringList after = AIEntryTimeResolver::words(rest.left(40));
     // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir".
     if (after.size() >= 2 &&
         ((after[0] == u"du" && (after[1] == u"matin" || after[1] == u"soir")) ||

@@ -84,6 +84,14 @@ TEST(AIEntryClockEvidence, ParsesSpokenAndWrittenClocksInFourLanguages)
         {u"à un", std::nullopt}, {u"a un", std::nullopt}, {u"um ein", std::nullopt}, {u"un", std::nullopt},
         {u"à trois", std::nullopt}, {u"jusqu'à onze", std::nullopt}, {u"à trois heures", 180}, {u"à 3", 180},
         {u"um drei", 180}, {u"at three", 180}, {u"trois", 180},
+        // French minutes from 21 to 59 in words, with hyphen, space or "et"; French hours stay 0 to 24.
+        {u"treize heures quarante-cinq", 825}, {u"dix heures trente-cinq", 635}, {u"à onze heures vingt-sept", 687},
+        {u"sept heures quarante et un", 461}, {u"dix-huit heures vingt deux", 1102},
+        {u"vingt-trois heures cinquante-neuf", 1439}, {u"neuf heures trente-et-un", 571},
+        {u"vingt-cinq heures", std::nullopt}, {u"trente-deux", std::nullopt},
+        // An English day half in words, as German "morgens" and French "du matin".
+        {u"7 in the morning", 420}, {u"from 7 in the morning", 420}, {u"3 in the afternoon", 900},
+        {u"eight in the evening", 1200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.phrase).toStdString());
@@ -133,15 +141,15 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
          {phrase(u"von zehn vor neun", "08:50", "start"), phrase(u"bis halb zehn", "09:30", "end")}},
         {u"ab 10 vor 9 Daily", {phrase(u"ab 10 vor 9", "08:50", "start")}},
         {u"call at ten to twelve", {phrase(u"at ten to twelve", "11:50", "start")}},
-        {u"9 am to 5 pm at the office", {phrase(u"9 am", "09:00"), phrase(u"5 pm", "17:00", "end")}},
-        {u"8 am to 10 am", {phrase(u"8 am", "08:00"), phrase(u"10 am", "10:00", "end")}},
+        {u"9 am to 5 pm at the office", {phrase(u"9 am", "09:00", "start"), phrase(u"5 pm", "17:00", "end")}},
+        {u"8 am to 10 am", {phrase(u"8 am", "08:00", "start"), phrase(u"10 am", "10:00", "end")}},
         {u"from quarter past 2 to 4pm",
          {phrase(u"from quarter past 2", "14:15", "start"), phrase(u"4pm", "16:00", "end")}},
         {u"de 9h à 10h30", {phrase(u"de 9h", "09:00", "start"), phrase(u"à 10h30", "10:30", "end")}},
         {u"od ósmej do dwunastej spotkania",
          {phrase(u"od ósmej", "08:00", "start"), phrase(u"do dwunastej", "12:00", "end")}},
         // The minutes and seconds of a written clock start no clock of their own.
-        {u"Review 10:45 to 12 pm", {phrase(u"10:45", "10:45"), phrase(u"12 pm", "12:00", "end")}},
+        {u"Review 10:45 to 12 pm", {phrase(u"10:45", "10:45", "start"), phrase(u"12 pm", "12:00", "end")}},
         {u"Review 10.45 to 12 pm", {phrase(u"12 pm", "12:00", "end")}},
         {u"Deploy at 08:05:30", {phrase(u"at 08:05:30", "08:05", "start")}},
         {u"Standup um 9:15:00 Uhr", {phrase(u"um 9:15:00 Uhr", "09:15", "start")}},
@@ -190,6 +198,74 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
          {phrase(u"de 2 heures", "14:00", "start"), phrase(u"à 4 heures de l'après-midi", "16:00", "end")}},
         {u"od 2 do 4 po południu", {phrase(u"od 2", "14:00", "start"), phrase(u"do 4 po południu", "16:00", "end")}},
         // No-break spaces, as pasted from a document, separate words as any space does.
+        // Every unit marks a clock without a range word, "o'clock" and "godzina" too.
+        {u"Call 9 o'clock with Tom", {phrase(u"9 o'clock", "09:00")}},
+        {u"Spotkanie godzina dziewiąta", {phrase(u"godzina dziewiąta", "09:00")}},
+        // Phrases that overlap without one covering the other are both kept.
+        {u"Standup à onze heures vingt-sept", {phrase(u"à onze heures vingt-sept", "11:27", "end")}},
+        {u"Termin halb zehn Uhr vierzig", {phrase(u"halb zehn Uhr", "09:30"), phrase(u"zehn Uhr vierzig", "10:40")}},
+        {u"Termin halb zehn Uhr vierzig - 11 Uhr",
+         {phrase(u"halb zehn Uhr", "09:30"), phrase(u"zehn Uhr vierzig", "10:40", "start"), phrase(u"11 Uhr", "11:00", "end")}},
+        // French minutes above twenty are one clock with their hour, and no part of them another.
+        {u"reprise à treize heures quarante-cinq", {phrase(u"à treize heures quarante-cinq", "13:45", "end")}},
+        {u"dix heures trente-cinq réunion", {phrase(u"dix heures trente-cinq", "10:35")}},
+        {u"de neuf heures vingt et un à dix heures cinquante-deux",
+         {phrase(u"de neuf heures vingt et un", "09:21", "start"), phrase(u"à dix heures cinquante-deux", "10:52", "end")}},
+        // A clock, an end word or dash and a clock with a day half are a range, whatever comes before.
+        {u"Code review 3:30 to 5 pm", {phrase(u"3:30", "15:30", "start"), phrase(u"5 pm", "17:00", "end")}},
+        {u"Deploy between 2:15-3:45pm", {phrase(u"between 2:15", "14:15", "start"), phrase(u"3:45pm", "15:45", "end")}},
+        {u"Pairing half past 2 to 4 pm", {phrase(u"half past 2", "14:30", "start"), phrase(u"4 pm", "16:00", "end")}},
+        {u"Support 9:30 to 5 pm", {phrase(u"9:30", "09:30", "start"), phrase(u"5 pm", "17:00", "end")}},
+        {u"Review 1:30 bis 3 Uhr nachmittags",
+         {phrase(u"1:30", "13:30", "start"), phrase(u"bis 3 Uhr nachmittags", "15:00", "end")}},
+        {u"Réunion 2h30 à 4 heures de l'après-midi",
+         {phrase(u"2h30", "14:30", "start"), phrase(u"à 4 heures de l'après-midi", "16:00", "end")}},
+        {u"Spotkanie 2:30 do 4 po południu", {phrase(u"2:30", "14:30", "start"), phrase(u"do 4 po południu", "16:00", "end")}},
+        {u"Review 10:45 and 12 pm", {phrase(u"10:45", "10:45"), phrase(u"12 pm", "12:00")}},
+        // A start that names its own morning keeps it.
+        {u"from 7 in the morning until 9pm",
+         {phrase(u"from 7 in the morning", "07:00", "start"), phrase(u"until 9pm", "21:00", "end")}},
+        {u"um 7 Uhr morgens bis 9 Uhr abends",
+         {phrase(u"um 7 Uhr morgens", "07:00", "start"), phrase(u"bis 9 Uhr abends", "21:00", "end")}},
+        // An end without a day half that would lie before a start in the afternoon takes the
+        // afternoon where that puts it less than twelve hours after the start.
+        {u"Demo from 2 pm to 4:15", {phrase(u"from 2 pm", "14:00", "start"), phrase(u"4:15", "16:15", "end")}},
+        {u"Pairing von 14 Uhr bis 4", {phrase(u"von 14 Uhr", "14:00", "start"), phrase(u"bis 4", "16:00", "end")}},
+        {u"Atelier de 15h à 6h", {phrase(u"de 15h", "15:00", "start"), phrase(u"à 6h", "18:00", "end")}},
+        {u"dyżur od 13 do 5", {phrase(u"od 13", "13:00", "start"), phrase(u"do 5", "17:00", "end")}},
+        {u"Pairing von 9 bis 5", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5", "05:00", "end")}},
+        {u"Release from 9 pm to 1", {phrase(u"from 9 pm", "21:00", "start"), phrase(u"1", "01:00", "end")}},
+        // Polish "a" closes a between-range; the French verb rule is French.
+        {u"Konsultacje między 14 a 15", {phrase(u"między 14", "14:00", "start"), phrase(u"a 15", "15:00", "end")}},
+        {u"Spotkanie między 8:15 a 9:45", {phrase(u"między 8:15", "08:15", "start"), phrase(u"a 9:45", "09:45", "end")}},
+        {u"Dyżur miedzy 9 a 11:30 w biurze", {phrase(u"miedzy 9", "09:00", "start"), phrase(u"a 11:30", "11:30", "end")}},
+        // A day of the month is no clock, nor is the start of a range that ends on one.
+        {u"Sprint from 12 to 19 May", {}},
+        {u"urlop od 12 do 16 czerwca", {}},
+        {u"Urlaub vom 12. bis 19. Mai", {}},
+        {u"Deadline bis 12 Mai, Abgabe bis 12 Uhr", {phrase(u"bis 12 Uhr", "12:00", "end")}},
+        {u"congés jusqu'à 3 mars", {}},
+        {u"Release on 12th May at 9", {phrase(u"at 9", "09:00", "start")}},
+        {u"until 14 Feb at 3pm", {phrase(u"at 3pm", "15:00", "start")}},
+        {u"between 3 and 5 Sept", {}},
+        // A clock written right after a date is the clock; the date is none.
+        {u"Export done 2025-03-14T09:45", {phrase(u"09:45", "09:45")}},
+        {u"Meeting on 03/14/2025:09:45", {phrase(u"09:45", "09:45")}},
+        {u"Backup 14.03.2025 09:45", {phrase(u"09:45", "09:45")}},
+        {u"Backup 2025-03-14.09:45", {phrase(u"09:45", "09:45")}},
+        {u"Log 2025-03-14 09:45:30", {phrase(u"09:45:30", "09:45")}},
+        {u"Abgabe bis 14.03.2025", {}},
+        // French hours: a dash range of hours is two clocks, after "pendant", "pour" or "durant"
+        // a length in words as in digits.
+        {u"Atelier 14-16 heures", {phrase(u"14", "14:00", "start"), phrase(u"16 heures", "16:00", "end")}},
+        {u"Travail 8-12 heures au bureau", {phrase(u"8", "08:00", "start"), phrase(u"12 heures", "12:00", "end")}},
+        {u"Atelier 14-16h", {phrase(u"14", "14:00", "start"), phrase(u"16h", "16:00", "end")}},
+        {u"2-3 heures de travail", {}},
+        {u"pendant trois heures", {}},
+        {u"pour quatre heures de code", {}},
+        {u"durant vingt-quatre heures", {}},
+        {u"pendant 2-3 heures", {}},
+        {u"pendant 2 heures 30", {}},
         {u"Review um 9\u00A0Uhr\u00A030, Abgabe bis halb\u202Ffünf",
          {phrase(u"um 9\u00A0Uhr\u00A030", "09:30", "start"), phrase(u"bis halb\u202Ffünf", "04:30", "end")}},
     };

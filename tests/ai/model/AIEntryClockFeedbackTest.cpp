@@ -132,9 +132,9 @@ TEST(AIEntryClockFeedback, WritesOneLinePerFindingInEntryAndBoundaryOrder)
                   .join(u'\n'));
 }
 
-TEST(AIEntryClockFeedback, AStartReadsTheDayHalfOfItsEnd)
+TEST(AIEntryClockFeedback, ARangesSideReadsTheDayHalfOfTheOther)
 {
-    const QString text = u"Support from 2 to 4pm, then from 9 to 5pm"_s;
+    const QString text = u"Support from 2 to 4pm, then from 9 to 5pm, demo from 2 pm to 4:15"_s;
     const struct {
         const char* name;
         AIEntryProposal proposal;
@@ -144,6 +144,8 @@ TEST(AIEntryClockFeedback, AStartReadsTheDayHalfOfItsEnd)
         {"a start in the night", proposal(u"02:00"_s, u"from 2"_s, u"16:00"_s, u"4pm"_s), lineD(1, u"start"_s, u"2"_s, u"14:00"_s)},
         {"a start that stays in the morning", proposal(u"09:00"_s, u"from 9"_s, u"17:00"_s, u"5pm"_s), std::nullopt},
         {"a start moved past its end", proposal(u"21:00"_s, u"from 9"_s, u"17:00"_s, u"5pm"_s), lineD(1, u"start"_s, u"9"_s, u"09:00"_s)},
+        {"the afternoon end", proposal(u"14:00"_s, u"from 2 pm"_s, u"16:15"_s, u"4:15"_s), std::nullopt},
+        {"an end in the night", proposal(u"14:00"_s, u"from 2 pm"_s, u"04:15"_s, u"4:15"_s), lineD(1, u"end"_s, u"4:15"_s, u"16:15"_s)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

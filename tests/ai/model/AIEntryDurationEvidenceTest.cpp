@@ -77,6 +77,12 @@ TEST(AIEntryDurationEvidence, ListsEveryDurationOfAnAccount)
         {u"2-3 heures de travail", {{u"3 heures"_s, 180}}},
         {u"réunion pendant environ 2 heures", {{u"2 heures"_s, 120}}},
         {u"Léa a 2 heures de retard", {{u"2 heures"_s, 120}}},
+        // A dash range of French hours is two clocks unless hours of something follow; after
+        // "pendant", "pour" or "durant" it is a length.
+        {u"Atelier 14-16 heures", {}},
+        {u"Travail 8-12 heures au bureau", {}},
+        {u"pendant 2-3 heures", {{u"3 heures"_s, 180}}},
+        {u"pendant 2 heures 30", {{u"2 heures"_s, 120}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());

@@ -174,7 +174,7 @@ TEST(AIEntryProposals, ClocksAndDurationsBecomeTheProposalsTimes)
     EXPECT_NE(p[0].id, p[1].id);
 }
 
-TEST(AIEntryProposals, ARangesStartTakesTheDayHalfOnlyItsEndNames)
+TEST(AIEntryProposals, ARangesSideTakesTheDayHalfOnlyTheOtherNames)
 {
     const struct {
         const char* start;
@@ -190,6 +190,10 @@ TEST(AIEntryProposals, ARangesStartTakesTheDayHalfOnlyItsEndNames)
         {"from 2", "4", {u"02:00"_s, u"04:00"_s}},
         {"von 2", "bis 4 Uhr nachmittags", {u"14:00"_s, u"16:00"_s}},
         {"from 2", "bis zum Daily", {u"02:00"_s, QString()}},
+        {"from 2 pm", "4:15", {u"14:00"_s, u"16:15"_s}},
+        {"von 14 Uhr", "bis 4", {u"14:00"_s, u"16:00"_s}},
+        {"von 9", "bis 5", {u"09:00"_s, u"05:00"_s}},
+        {"from 9 pm", "1", {u"21:00"_s, u"01:00"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.end);
