@@ -350,6 +350,7 @@ ReferenceEditor AIEntryView::cardEditor(bool title)
     e.placeholder = title ? l10n(u"Tätigkeit") : l10n(u"Notiz");
     e.fontSize = 14;
     e.singleLine = title;
+    e.tabMovesFocus = true;
     e.identifier = (title ? QStringLiteral("aiEntryTitle-") : QStringLiteral("aiEntryNote-")) +
                    (m_cardID ? idText(*m_cardID) : QString());
     return e;
