@@ -146,7 +146,9 @@ void ReferenceTextView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (m_tabMovesFocus && !m_composing && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    // Where Tab is text, as in a document, Ctrl+Tab still leaves.
+    if ((m_tabMovesFocus || (modifiers & Qt::ControlModifier)) && !m_composing &&
+        (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
         event->accept();
         return;

@@ -258,6 +258,14 @@ TEST_F(ReferenceEditorTest, TabMovesTheFocusWhereConfiguredAndIsTextElsewhere)
     place(spec());
     key(Qt::Key_Tab);
     EXPECT_EQ(view->encoded(), QStringLiteral("\t"));
+    // Ctrl+Tab and Ctrl+Shift+Tab leave a text that takes Tab as text.
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(next->hasFocus());
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(view->encoded(), QStringLiteral("\t"));
 }
 
 TEST_F(ReferenceEditorTest, CtrlZCallsTheOwnersUndoWhenGivenAndOtherwiseUndoesTyping)

@@ -5,6 +5,7 @@
 #include "ai/entry/EntryDictation.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "domain/features/TimeInput.h"
+#include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
@@ -61,17 +62,36 @@ void setTextQuietly(QLineEdit* field, const QString& text)
     field->setText(text);
 }
 
-// A clock field takes only what can still become "H:MM" or "HH:MM", the time input's form.
+// A clock field takes what can still become a time: "H:MM" and "HH:MM", and the short forms
+// typed for them ("930", "9h30", "9.30").
 QValidator* clockValidator(QObject* parent)
 {
-    static const QRegularExpression clock(QStringLiteral(R"(\s*[0-9]{0,2}(:[0-9]{0,2})?\s*)"));
+    static const QRegularExpression clock(QStringLiteral(R"(\s*[0-9]{0,4}([:hH.][0-9]{0,2})?\s*)"));
     return new QRegularExpressionValidator(clock, parent);
+}
+
+// The proposal's time for what the clock field holds: a short form as "HH:MM", anything else
+// (a clock time, a text that is none) as typed.
+QString clockText(const QString& typed)
+{
+    if (TimeInput::parse(typed))
+        return typed;
+    const std::optional<std::int64_t> minute = TimeInput::parseTyped(typed);
+    return minute ? TimelineLogic::format(*minute) : typed;
+}
+
+// Shows the proposal's time, unless the field already holds it in a short form still being typed.
+void showClock(QLineEdit& field, const QString& time)
+{
+    if (field.hasFocus() && clockText(field.text()) == time)
+        return;
+    setTextQuietly(&field, time);
 }
 
 // A clock field holding text that is not a time says so in the danger colour and its tooltip.
 void markClock(QLineEdit& field)
 {
-    const bool wrong = !field.text().trimmed().isEmpty() && !TimeInput::parse(field.text());
+    const bool wrong = !field.text().trimmed().isEmpty() && !TimeInput::parseTyped(field.text());
     if (wrong) {
         QPalette palette = field.palette();
         palette.setColor(QPalette::Text, Palette::danger.resolve(field));
@@ -330,6 +350,7 @@ ReferenceEditor AIEntryView::cardEditor(bool title)
     e.placeholder = title ? l10n(u"Tätigkeit") : l10n(u"Notiz");
     e.fontSize = 14;
     e.singleLine = title;
+    e.tabMovesFocus = true;
     e.identifier = (title ? QStringLiteral("aiEntryTitle-") : QStringLiteral("aiEntryNote-")) +
                    (m_cardID ? idText(*m_cardID) : QString());
     return e;
@@ -389,13 +410,15 @@ void AIEntryView::buildCard()
             markClock(*field);
             // A typed time wins over the quoted phrase and the event it was tied to.
             editCurrent(
-                [start, text](AIEntryProposal& q) {
-                    (start ? q.start : q.end) = text;
+                [start, time = clockText(text)](AIEntryProposal& q) {
+                    (start ? q.start : q.end) = time;
                     (start ? q.startReference : q.endReference).reset();
                     (start ? q.startText : q.endText).reset();
                 },
                 true);
         });
+        // A short form left in the field is shown as the time it reads as.
+        connect(field, &QLineEdit::editingFinished, field, [field] { setTextQuietly(field, clockText(field->text())); });
         times->addWidget(field);
         return field;
     };
@@ -470,8 +493,8 @@ void AIEntryView::refreshCard()
         m_selected->setChecked(p.selected);
     }
     setTextQuietly(m_cardDate, p.date);
-    setTextQuietly(m_start, p.start);
-    setTextQuietly(m_end, p.end);
+    showClock(*m_start, p.start);
+    showClock(*m_end, p.end);
     markClock(*m_start);
     markClock(*m_end);
     refreshTimeReference(true);

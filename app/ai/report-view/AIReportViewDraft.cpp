@@ -74,6 +74,7 @@ ReferenceEditor AIReportView::requestEditor()
     editor.placeholder = l10n(u"Frage stellen oder eine bestimmte Stelle ändern …");
     editor.fontSize = 14;
     editor.identifier = QStringLiteral("aiReportRequest");
+    editor.tabMovesFocus = true;
     editor.externalRevision = m_requestRevision;
     return editor;
 }

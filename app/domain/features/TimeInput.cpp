@@ -115,6 +115,33 @@ std::optional<std::int64_t> TimeInput::parse(QStringView text)
     return *hour * 60 + *minute;
 }
 
+std::optional<std::int64_t> TimeInput::parseTyped(QStringView text)
+{
+    if (const std::optional<std::int64_t> clock = parse(text))
+        return clock;
+    const QStringView trimmed = trimSpacesAndTabs(text);
+    QStringView hourText = trimmed;
+    QStringView minuteText;
+    const auto parting = std::find_if(trimmed.begin(), trimmed.end(), [](QChar c) { return c == u'h' || c == u'H' || c == u'.'; });
+    if (const qsizetype mark = parting - trimmed.begin(); parting != trimmed.end()) {
+        hourText = trimmed.first(mark);
+        minuteText = trimmed.sliced(mark + 1);
+        const bool wholeHour = minuteText.isEmpty() && trimmed[mark] != u'.';
+        if (hourText.isEmpty() || hourText.size() > 2 || (minuteText.size() != 2 && !wholeHour))
+            return std::nullopt;
+    } else {
+        if (trimmed.size() < 3 || trimmed.size() > 4)
+            return std::nullopt;
+        hourText = trimmed.first(trimmed.size() - 2);
+        minuteText = trimmed.last(2);
+    }
+    const std::optional<std::int64_t> hour = parseDigits(hourText);
+    const std::optional<std::int64_t> minute = minuteText.isEmpty() ? std::int64_t(0) : parseDigits(minuteText);
+    if (!hour || !minute || *hour > 24 || *minute > 59 || (*hour == 24 && *minute != 0))
+        return std::nullopt;
+    return *hour * 60 + *minute;
+}
+
 std::optional<std::int64_t> TimeInput::parseDuration(QStringView text)
 {
     const QString normalized = unicode::trimmed(text).toLower();

@@ -3,12 +3,18 @@
 #include <QDate>
 #include <QDateEdit>
 
+#include <optional>
+
 namespace kavel {
 
-// A day field that takes a date typed key by key as people type one: a separator typed right
-// after the field moved on to the next part by itself (after "03" of a month) stays in that part
-// instead of skipping it; a click puts the part under the pointer ready for digits; and a text
-// left that reads as no date stays as typed, outlined, instead of turning back into the last date.
+// A day field that takes a date typed key by key as people type one. The digits go into the
+// part under the caret, whatever the month and year shown meanwhile (day 31 while November
+// shows, day 29 while a common year shows): a part moves on by itself once no further digit
+// can follow (two digits, or a day above 3, a month above 1), and a separator typed right after
+// that stays in the part it moved on to. The typed date is read as a whole, once its last part
+// is typed, on Return or when the field is left; until then the field keeps the date it holds
+// and gives its callers no other. A typed date that does not exist ("31.02.2025") is outlined
+// while the field has the focus; leaving the field then shows the date it holds again.
 class DateField : public QDateEdit {
     Q_OBJECT
 public:
@@ -17,16 +23,34 @@ public:
     // Whether the text reads as a date.
     bool readable() const;
 
+    QValidator::State validate(QString& input, int& position) const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Typed;
+    Typed typed() const;
+    Typed typed(const QString& text) const;
+    void show(const Typed& parts, int selected, int caret = -1);
+    int partAtCaret(const Typed& parts) const;
+    void selectPart(int index);
+    std::optional<QDate> typedDay() const;
+    std::optional<QDate> typedDay(const Typed& parts) const;
+    // Takes the typed date when it reads as one, or shows the held date again; true when the
+    // text now shows the held date.
+    bool settle();
+
     bool m_movedOnByItself = false;
-    // The unreadable text left in the field, kept until it is typed over or a date is shown.
+    bool m_passingMouse = false;
+    // Typing left unfinished when the window lost the focus, put back when it comes back.
     QString m_kept;
 };
 

@@ -398,6 +398,25 @@ TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
     EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
 }
 
+// Tab leaves a proposal's note, as it does its title: six Tabs type no tab into the note.
+TEST_F(EntryWindow, TabLeavesAProposalsNoteWithoutWritingIntoIt)
+{
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& note = namedChild<ReferenceTextView>(*view, QStringLiteral("aiEntryNote-") + id);
+    note.setFocus();
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(note.hasFocus());
+    note.setFocus();
+    QTest::keyClick(&note, Qt::Key_Tab);
+    EXPECT_FALSE(note.hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(note.hasFocus());
+    QTest::keyClicks(&note, QStringLiteral("x"));
+    EXPECT_EQ(view->session().proposals()[0].note, QStringLiteral("x"));
+}
+
 // The resolver's popover is as tall as what it shows, moves on to the next token, and goes with
 // the button once the last token is assigned.
 TEST_F(EntryWindow, TheResolverPopoverFitsItsTokenAndGoesWithTheLast)
@@ -431,7 +450,8 @@ TEST_F(EntryWindow, TheResolverPopoverFitsItsTokenAndGoesWithTheLast)
     EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
 }
 
-// A clock field takes only what can become a clock time and marks one that does not hold a time.
+// A clock field takes only what can become a clock time, reads the short forms typed for one and
+// marks what is no time, keeping it as typed.
 TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
 {
     generate(account, answer);
@@ -447,21 +467,35 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
     struct Case {
         QString typed;
         QString shown;
+        // The proposal's start, and the field's text once it is left.
+        QString time;
         bool marked;
     };
-    for (const Case& c : {Case{QStringLiteral("12:"), QStringLiteral("12:"), true},
-                          Case{QStringLiteral("25:00"), QStringLiteral("25:00"), true},
-                          Case{QStringLiteral("12:3x0"), QStringLiteral("12:30"), false},
-                          Case{QStringLiteral("8:05"), QStringLiteral("8:05"), false}}) {
+    for (const Case& c : {Case{QStringLiteral("12:"), QStringLiteral("12:"), QStringLiteral("12:"), true},
+                          Case{QStringLiteral("25:00"), QStringLiteral("25:00"), QStringLiteral("25:00"), true},
+                          Case{QStringLiteral("12:3x0"), QStringLiteral("12:30"), QStringLiteral("12:30"), false},
+                          Case{QStringLiteral("8:05"), QStringLiteral("8:05"), QStringLiteral("8:05"), false},
+                          Case{QStringLiteral("930"), QStringLiteral("930"), QStringLiteral("09:30"), false},
+                          Case{QStringLiteral("1015"), QStringLiteral("1015"), QStringLiteral("10:15"), false},
+                          Case{QStringLiteral("9h30"), QStringLiteral("9h30"), QStringLiteral("09:30"), false},
+                          Case{QStringLiteral("10h15"), QStringLiteral("10h15"), QStringLiteral("10:15"), false},
+                          Case{QStringLiteral("9.30"), QStringLiteral("9.30"), QStringLiteral("09:30"), false},
+                          Case{QStringLiteral("14h"), QStringLiteral("14h"), QStringLiteral("14:00"), false},
+                          Case{QStringLiteral("960"), QStringLiteral("960"), QStringLiteral("960"), true},
+                          Case{QStringLiteral("10h1"), QStringLiteral("10h1"), QStringLiteral("10h1"), true}}) {
         SCOPED_TRACE(c.typed.toStdString());
+        start.setFocus();
         start.selectAll();
         QTest::keyClick(&start, Qt::Key_Backspace);
         QTest::keyClicks(&start, c.typed);
         EXPECT_EQ(start.text(), c.shown);
-        EXPECT_EQ(view->session().proposals()[0].start, c.shown);
+        EXPECT_EQ(view->session().proposals()[0].start, c.time);
         EXPECT_EQ(start.palette().color(QPalette::Text),
                   c.marked ? Palette::danger.resolve(start) : ink);
         EXPECT_EQ(start.toolTip(), c.marked ? rendered(u"Bitte gültige Zeiten als HH:MM eingeben.") : QString());
+        start.clearFocus();
+        EXPECT_EQ(start.text(), c.time);
+        EXPECT_EQ(view->session().proposals()[0].start, c.time);
     }
 }
 

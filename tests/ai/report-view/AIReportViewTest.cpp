@@ -326,6 +326,37 @@ TEST_F(ReportWindow, HandEditsAndUndoGoThroughTheSession)
     EXPECT_FALSE(button(u"aiReportUndo"_s).isEnabled());
 }
 
+// Tab leaves the question for the window's controls; the draft, a document, takes Tab as text
+// and is left by Ctrl+Tab.
+TEST_F(ReportWindow, TabLeavesTheQuestionAndCtrlTabTheDraft)
+{
+    generate();
+    ReferenceTextView& request = editor(u"aiReportRequest"_s);
+    request.setFocus();
+    QTest::keyClicks(&request, u"Quel jour"_s);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(request.hasFocus());
+    request.setFocus();
+    request.moveCursor(QTextCursor::End);
+    QTest::keyClick(&request, Qt::Key_Tab);
+    EXPECT_FALSE(request.hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(request.hasFocus());
+    QTest::keyClicks(&request, u"x"_s);
+    EXPECT_EQ(view->request(), u"Quel jourx"_s);
+
+    ReferenceTextView& draft = editor(u"aiReportText"_s);
+    draft.setFocus();
+    draft.moveCursor(QTextCursor::End);
+    QTest::keyClick(&draft, Qt::Key_Tab);
+    EXPECT_TRUE(draft.hasFocus());
+    EXPECT_EQ(view->session().text(), reportText + u"\t"_s);
+    QTest::keyClick(&draft, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(draft.hasFocus());
+    EXPECT_EQ(view->session().text(), reportText + u"\t"_s);
+}
+
 // A run of typing is one step, ended by a pause or by moving the caret without typing; the
 // model's version stays a step of its own however much is typed after it.
 TEST_F(ReportWindow, ARunOfTypingIsOneUndoStep)

@@ -67,6 +67,41 @@ TEST(TimeInput, ParsesClockTexts)
         EXPECT_EQ(TimeInput::parse(c.input), c.expected) << testing::PrintToString(c);
 }
 
+TEST(TimeInput, ReadsTheShortFormsTypedIntoAClockField)
+{
+    const std::vector<ParseCase> cases = {
+        {u"9:30"_qs, 570},
+        {u"930"_qs, 570},
+        {u"0930"_qs, 570},
+        {u" 1015\t"_qs, 615},
+        {u"9h30"_qs, 570},
+        {u"10h15"_qs, 615},
+        {u"10H15"_qs, 615},
+        {u"9h"_qs, 540},
+        {u"9.30"_qs, 570},
+        {u"2400"_qs, 1440},
+        {u"0000"_qs, 0},
+        // The minutes take two digits: "9h3" and "9.3" are still being typed.
+        {u"9h3"_qs, std::nullopt},
+        {u"9.3"_qs, std::nullopt},
+        {u"9."_qs, std::nullopt},
+        {u"h30"_qs, std::nullopt},
+        {u"93"_qs, std::nullopt},
+        {u"9"_qs, std::nullopt},
+        {u"12345"_qs, std::nullopt},
+        {u"960"_qs, std::nullopt},
+        {u"2401"_qs, std::nullopt},
+        {u"25h00"_qs, std::nullopt},
+        {u"123h00"_qs, std::nullopt},
+        {u"9h30h"_qs, std::nullopt},
+        {u"-930"_qs, std::nullopt},
+        {u"9.30.1"_qs, std::nullopt},
+        {u""_qs, std::nullopt},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(TimeInput::parseTyped(c.input), c.expected) << testing::PrintToString(c);
+}
+
 TEST(TimeInput, ParsesDurations)
 {
     const std::vector<ParseCase> cases = {

@@ -455,8 +455,8 @@ TEST_F(StatisticsFiltersTest, CustomDatesShowOnlyForTheCustomPeriodAndWriteTheDa
 
 TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
 {
-    // Each key reaches the query at once and the screen follows it before the next key, as it
-    // does for a user typing.
+    // The screen renders again between the keys, as it does for a user typing, and leaves the
+    // typing alone; the day reaches the query once the field takes it (Return).
     struct Row {
         AppLanguage language;
         QString fromKeys;
@@ -482,6 +482,8 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
                 QTest::keyClick(field, key.toLatin1());
                 settle();
             }
+            QTest::keyClick(field, Qt::Key_Return);
+            settle();
             EXPECT_EQ(field->date(), QDate(2026, 2, day));
             EXPECT_EQ(field, find<QDateEdit>(name));
         }

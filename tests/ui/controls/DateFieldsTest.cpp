@@ -1,6 +1,7 @@
 // Date fields: each language's own numeric form of a day, and typing into it key by key.
 #include "ui/controls/DateFields.h"
 
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -65,6 +68,8 @@ struct DateFieldWindow {
     QWidget window;
     QLineEdit* before = new QLineEdit;
     DateField* field = new DateField;
+    // Every date the field gave its callers.
+    QList<QDate> given;
 
     explicit DateFieldWindow(QDate day)
     {
@@ -72,6 +77,7 @@ struct DateFieldWindow {
         layout->addWidget(before);
         layout->addWidget(field);
         showDateInField(*field, day);
+        QObject::connect(field, &QDateEdit::dateChanged, &window, [this](QDate d) { given.append(d); });
         window.show();
         QApplication::setActiveWindow(&window);
         before->setFocus(Qt::OtherFocusReason);
@@ -86,6 +92,25 @@ struct DateFieldWindow {
                       metrics.horizontalAdvance(shown.at(index)) / 2;
         QTest::mouseClick(text(), Qt::LeftButton, {}, QPoint(x, text()->height() / 2));
     }
+    // A click in the middle of the day ('d'), month ('M') or year ('y') as the text shows it.
+    void clickOnPart(char part) const
+    {
+        const QString format = field->displayFormat();
+        int index = 0;
+        const QString shown = text()->text();
+        // The parts in the order the format writes them, found between the separators.
+        QList<QChar> order;
+        for (QChar c : format) {
+            if ((c == u'd' || c == u'M' || c == u'y') && !order.contains(c))
+                order.append(c);
+        }
+        const int wanted = int(order.indexOf(QChar::fromLatin1(part)));
+        for (int passed = 0; passed < wanted; ++index) {
+            if (!shown.at(index).isDigit() && shown.at(index + 1).isDigit())
+                ++passed;
+        }
+        clickAt(index);
+    }
     void type(const QString& keys) const
     {
         for (QChar key : keys) {
@@ -96,93 +121,179 @@ struct DateFieldWindow {
     }
 };
 
+// The four languages' order of the parts and their separator.
+struct Written {
+    AppLanguage language;
+    bool monthFirst;
+    QString separator;
+
+    QString keys(const QString& day, const QString& month, const QString& year) const
+    {
+        return (monthFirst ? month + separator + day : day + separator + month) + separator + year;
+    }
+    std::string name() const { return toText(language).toStdString(); }
+};
+
+const Written languages[] = {
+    {AppLanguage::en, true, QStringLiteral("/")},
+    {AppLanguage::de, false, QStringLiteral(".")},
+    {AppLanguage::fr, false, QStringLiteral("/")},
+    {AppLanguage::pl, false, QStringLiteral(".")},
+};
+
+QString shownText(const DateField& field, QDate day)
+{
+    return field.locale().toString(day, field.displayFormat());
+}
+
 } // namespace
 
-TEST(DateFields, AFullDateTypedKeyByKeyInEachLanguagesFormLandsOnThatDay)
+TEST(DateFields, ADateTypedWholeLandsOnThatDayOrOnNoneWhateverTheFieldShowedBefore)
 {
-    // Separators typed right after a part filled up by itself stay in the part it moved on to.
+    // The typed day, month and year, and the day they land on (none: no such day).
     struct Row {
-        AppLanguage language;
-        QString typed;
-        QDate day;
-        QString shown;
+        QDate shown;
+        QString day, month, year;
+        std::optional<QDate> lands;
     };
-    const QDate march(2025, 3, 1);
     const Row rows[] = {
-        {AppLanguage::en, QStringLiteral("03/01/2025"), march, QStringLiteral("3/1/2025")},
-        {AppLanguage::en, QStringLiteral("3/1/2025"), march, QStringLiteral("3/1/2025")},
-        {AppLanguage::en, QStringLiteral("12/25/2025"), QDate(2025, 12, 25), QStringLiteral("12/25/2025")},
-        {AppLanguage::de, QStringLiteral("01.03.2025"), march, QStringLiteral("01.03.2025")},
-        {AppLanguage::de, QStringLiteral("1.3.2025"), march, QStringLiteral("01.03.2025")},
-        {AppLanguage::fr, QStringLiteral("01/03/2025"), march, QStringLiteral("01/03/2025")},
-        {AppLanguage::pl, QStringLiteral("01.03.2025"), march, QStringLiteral("1.03.2025")},
+        // A day the month shown has not.
+        {QDate(2025, 11, 15), QStringLiteral("31"), QStringLiteral("12"), QStringLiteral("2025"), QDate(2025, 12, 31)},
+        {QDate(2026, 2, 10), QStringLiteral("31"), QStringLiteral("03"), QStringLiteral("2025"), QDate(2025, 3, 31)},
+        {QDate(2025, 1, 31), QStringLiteral("30"), QStringLiteral("04"), QStringLiteral("2025"), QDate(2025, 4, 30)},
+        {QDate(2025, 1, 31), QStringLiteral("28"), QStringLiteral("02"), QStringLiteral("2025"), QDate(2025, 2, 28)},
+        // Leap days while a common year shows, and the century rules.
+        {QDate(2026, 3, 10), QStringLiteral("29"), QStringLiteral("02"), QStringLiteral("2024"), QDate(2024, 2, 29)},
+        {QDate(2025, 2, 28), QStringLiteral("29"), QStringLiteral("02"), QStringLiteral("2000"), QDate(2000, 2, 29)},
+        {QDate(2024, 2, 29), QStringLiteral("31"), QStringLiteral("01"), QStringLiteral("2023"), QDate(2023, 1, 31)},
+        // One-digit parts.
+        {QDate(2020, 12, 18), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2025"), QDate(2025, 3, 1)},
+        {QDate(2020, 12, 18), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("2026"), QDate(2026, 1, 9)},
+        // Days that do not exist.
+        {QDate(2024, 6, 15), QStringLiteral("29"), QStringLiteral("02"), QStringLiteral("2025"), std::nullopt},
+        {QDate(2024, 6, 15), QStringLiteral("29"), QStringLiteral("02"), QStringLiteral("1900"), std::nullopt},
+        {QDate(2024, 1, 15), QStringLiteral("30"), QStringLiteral("02"), QStringLiteral("2024"), std::nullopt},
+        {QDate(2025, 2, 10), QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("2025"), std::nullopt},
+        {QDate(2025, 3, 10), QStringLiteral("31"), QStringLiteral("04"), QStringLiteral("2025"), std::nullopt},
+        {QDate(2025, 3, 10), QStringLiteral("00"), QStringLiteral("04"), QStringLiteral("2025"), std::nullopt},
+        {QDate(2025, 3, 10), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("2025"), std::nullopt},
     };
     enum class Way { tab, click, selected };
-    for (const Row& row : rows) {
-        for (Way way : {Way::tab, Way::click, Way::selected}) {
-            SCOPED_TRACE(toText(row.language).toStdString() + " " + row.typed.toStdString() + " way " +
-                         std::to_string(int(way)));
-            test::ScopedLanguage language(row.language);
-            DateFieldWindow w(QDate(2020, 12, 18));
-            if (way == Way::tab) {
-                QTest::keyClick(w.before, Qt::Key_Tab);
-                ASSERT_TRUE(w.field->hasFocus());
-            } else if (way == Way::click) {
-                w.clickAt(0);
-                ASSERT_TRUE(w.field->hasFocus());
-            } else {
-                w.field->setFocus(Qt::OtherFocusReason);
-                w.field->setSelectedSection(w.field->sectionAt(0));
+    for (const Written& written : languages) {
+        test::ScopedLanguage language(written.language);
+        for (const Row& row : rows) {
+            for (Way way : {Way::tab, Way::click, Way::selected}) {
+                const QString keys = written.keys(row.day, row.month, row.year);
+                SCOPED_TRACE(written.name() + " " + keys.toStdString() + " way " + std::to_string(int(way)));
+                DateFieldWindow w(row.shown);
+                const QString before = w.field->text();
+                if (way == Way::tab) {
+                    QTest::keyClick(w.before, Qt::Key_Tab);
+                    ASSERT_TRUE(w.field->hasFocus());
+                } else if (way == Way::click) {
+                    w.clickAt(0);
+                    ASSERT_TRUE(w.field->hasFocus());
+                } else {
+                    w.field->setFocus(Qt::OtherFocusReason);
+                    w.field->setSelectedSection(w.field->sectionAt(0));
+                }
+                w.type(keys);
+                if (row.lands) {
+                    EXPECT_EQ(w.given, QList<QDate>{*row.lands});
+                } else {
+                    // Typed through, it is marked while the field keeps the date it held.
+                    EXPECT_TRUE(w.given.isEmpty());
+                    EXPECT_FALSE(w.field->readable());
+                    EXPECT_EQ(w.field->text(), keys);
+                    EXPECT_EQ(w.field->date(), row.shown);
+                    // Return does not take it either.
+                    QTest::keyClick(w.field, Qt::Key_Return);
+                    EXPECT_EQ(w.field->text(), keys);
+                }
+                QTest::keyClick(w.field, Qt::Key_Tab);
+                EXPECT_FALSE(w.field->hasFocus());
+                const QDate held = row.lands.value_or(row.shown);
+                EXPECT_EQ(w.field->date(), held);
+                EXPECT_EQ(w.field->text(), row.lands ? shownText(*w.field, held) : before);
+                EXPECT_TRUE(w.field->readable());
+                EXPECT_EQ(w.given, row.lands ? QList<QDate>{*row.lands} : QList<QDate>{});
             }
-            w.type(row.typed);
-            QTest::keyClick(w.field, Qt::Key_Tab);
-            EXPECT_EQ(w.field->date(), row.day);
-            EXPECT_EQ(w.field->text(), row.shown);
         }
     }
 }
 
-TEST(DateFields, AClickReadiesThePartUnderItAndAnUnreadableTextStaysAsTyped)
+TEST(DateFields, APartTypedAfterAClickOnItIsReadWithTheOthersWhenTheFieldIsLeft)
+{
+    struct Row {
+        QDate shown;
+        char part;
+        QString digits;
+        std::optional<QDate> lands;
+    };
+    const Row rows[] = {
+        {QDate(2025, 11, 15), 'd', QStringLiteral("31"), std::nullopt},
+        {QDate(2025, 3, 10), 'd', QStringLiteral("31"), QDate(2025, 3, 31)},
+        // A day 3 while February shows waits for its second digit, and stands alone when left.
+        {QDate(2026, 2, 15), 'd', QStringLiteral("3"), QDate(2026, 2, 3)},
+        {QDate(2026, 2, 15), 'd', QStringLiteral("30"), std::nullopt},
+        {QDate(2025, 1, 31), 'M', QStringLiteral("02"), std::nullopt},
+        {QDate(2025, 1, 30), 'M', QStringLiteral("4"), QDate(2025, 4, 30)},
+        {QDate(2025, 1, 31), 'M', QStringLiteral("12"), QDate(2025, 12, 31)},
+        {QDate(2024, 2, 29), 'y', QStringLiteral("2025"), std::nullopt},
+        {QDate(2024, 2, 29), 'y', QStringLiteral("2028"), QDate(2028, 2, 29)},
+        // A year cut short reads as no date.
+        {QDate(2023, 4, 18), 'y', QStringLiteral("20"), std::nullopt},
+    };
+    for (const Written& written : languages) {
+        test::ScopedLanguage language(written.language);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(written.name() + " " + row.part + " " + row.digits.toStdString());
+            DateFieldWindow w(row.shown);
+            const QString before = w.field->text();
+            w.clickOnPart(row.part);
+            ASSERT_TRUE(w.field->hasFocus());
+            w.type(row.digits);
+            EXPECT_EQ(w.field->date(), row.part == 'y' ? row.lands.value_or(row.shown) : row.shown);
+            // Leaving by a click elsewhere.
+            QTest::mouseClick(w.before, Qt::LeftButton);
+            ASSERT_FALSE(w.field->hasFocus());
+            const QDate held = row.lands.value_or(row.shown);
+            EXPECT_EQ(w.field->date(), held);
+            EXPECT_EQ(w.field->text(), row.lands ? shownText(*w.field, held) : before);
+            EXPECT_EQ(w.given, row.lands ? QList<QDate>{*row.lands} : QList<QDate>{});
+        }
+    }
+}
+
+TEST(DateFields, TypingIsMendedKeyByKeyAndAnUnreadableDateIsOutlined)
 {
     test::ScopedLanguage language(AppLanguage::de);
-    DateFieldWindow w(QDate(2020, 12, 18));
-    // "18.12.2020": the month, then the year, typed over after a single click each.
-    w.clickAt(3);
-    w.type(QStringLiteral("04"));
-    w.clickAt(8);
-    w.type(QStringLiteral("2023"));
-    EXPECT_EQ(w.field->date(), QDate(2023, 4, 18));
-
-    // A year cut to two digits reads as no date: leaving keeps it, outlined, and the field's
-    // date stays the last one read; a view rendering that date again leaves the text alone.
-    w.field->setSelectedSection(QDateTimeEdit::YearSection);
-    QTest::keyClick(w.field, Qt::Key_Backspace);
-    w.type(QStringLiteral("20"));
-    QTest::keyClick(w.field, Qt::Key_Tab);
-    EXPECT_FALSE(w.field->hasFocus());
-    EXPECT_EQ(w.field->text(), QStringLiteral("18.04.20"));
+    DateFieldWindow w(QDate(2025, 2, 10));
+    // The picture of a date that does not exist, typed through and still in the field.
+    w.clickOnPart('d');
+    w.type(QStringLiteral("31.02.2025"));
+    test::savePicture(w.window, QStringLiteral("date-field-unreadable"));
+    const QImage marked = w.field->grab().toImage();
     EXPECT_FALSE(w.field->readable());
-    EXPECT_EQ(w.field->date(), QDate(2023, 4, 18));
-    showDateInField(*w.field, w.field->date());
-    EXPECT_EQ(w.field->text(), QStringLiteral("18.04.20"));
-    // Back in the field it is still there to be mended.
-    w.clickAt(7);
-    EXPECT_EQ(w.field->text(), QStringLiteral("18.04.20"));
-    w.field->setSelectedSection(QDateTimeEdit::YearSection);
-    w.type(QStringLiteral("2024"));
-    QTest::keyClick(w.field, Qt::Key_Tab);
-    EXPECT_EQ(w.field->date(), QDate(2024, 4, 18));
+    // Backspace takes the year's digits back one by one, Left goes to the month before it.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(w.field, Qt::Key_Backspace);
+    EXPECT_EQ(w.field->text(), QStringLiteral("31.02."));
+    QTest::keyClick(w.field, Qt::Key_Left);
+    EXPECT_EQ(w.text()->selectedText(), QStringLiteral("02"));
+    w.type(QStringLiteral("03"));
+    w.type(QStringLiteral("2025"));
+    EXPECT_EQ(w.field->date(), QDate(2025, 3, 31));
+    EXPECT_EQ(w.given, QList<QDate>{QDate(2025, 3, 31)});
     EXPECT_TRUE(w.field->readable());
-    // Another day shown replaces it.
-    w.field->setFocus(Qt::OtherFocusReason);
-    w.field->setSelectedSection(QDateTimeEdit::YearSection);
-    QTest::keyClick(w.field, Qt::Key_Backspace);
-    QTest::keyClick(w.field, Qt::Key_Tab);
-    EXPECT_FALSE(w.field->readable());
-    showDateInField(*w.field, QDate(2025, 1, 2));
-    EXPECT_EQ(w.field->text(), QStringLiteral("02.01.2025"));
-    w.field->setFocus(Qt::OtherFocusReason);
-    EXPECT_EQ(w.field->text(), QStringLiteral("02.01.2025"));
+    // Only the unreadable text was outlined: its corner differs from the readable one's.
+    const QImage plain = w.field->grab().toImage();
+    const QPoint edge(1, plain.height() / 2);
+    EXPECT_NE(marked.pixel(edge), plain.pixel(edge));
+    // Up steps the part under the caret from the date the field holds.
+    w.clickOnPart('M');
+    QTest::keyClick(w.field, Qt::Key_Up);
+    EXPECT_EQ(w.field->date(), QDate(2025, 4, 30));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -463,6 +463,12 @@ TEST(ReportViewTest, DatesTypedIntoTheCustomRangeAreKeptKeyByKey)
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         }
+        // A day or month typed alone is taken with Return, a year once its last digit is typed.
+        if (row.section != QDateTimeEdit::YearSection) {
+            EXPECT_EQ(field->date(), today) << field->text().toStdString();
+            QTest::keyClick(field, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
         EXPECT_EQ(field->date(), row.typed) << field->text().toStdString();
         // The report follows the finished date.
         const bool start = QByteArray(row.field) == "reportCustomStart";
