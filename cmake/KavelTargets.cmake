@@ -12,12 +12,13 @@ function(kavel_strict target)
 endfunction()
 
 # kavel_library(<name> DIR <dir> [ONLY_FILES] [EXCLUDE <subdir>...] [EXCLUDE_FILES <file>...]
-#               [FILES <file>...] [PUBLIC <libs>...] [PRIVATE <libs>...] [PCH <headers>...])
+#               [FILES <file>...] [PUBLIC <libs>...] [PRIVATE <libs>...] [PCH])
 # Collects every .cpp/.h below DIR (minus the EXCLUDE subfolders and the EXCLUDE_FILES, named
 # relative to DIR; plus the FILES) into one static library; with ONLY_FILES just the FILES, as a
-# library of DIR's.
+# library of DIR's. With PCH it compiles with the shared precompiled headers (see
+# kavel_share_precompiled_headers below).
 function(kavel_library name)
-    cmake_parse_arguments(ARG "ONLY_FILES" "DIR" "EXCLUDE;EXCLUDE_FILES;FILES;PUBLIC;PRIVATE;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "ONLY_FILES;PCH" "DIR" "EXCLUDE;EXCLUDE_FILES;FILES;PUBLIC;PRIVATE" ${ARGN})
     set(sources "")
     if(NOT ARG_ONLY_FILES)
         file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
@@ -51,7 +52,7 @@ function(kavel_library name)
     set_property(GLOBAL APPEND PROPERTY KAVEL_LIBRARIES ${name})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     if(ARG_PCH)
-        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+        set_property(GLOBAL APPEND PROPERTY KAVEL_PCH_TARGETS ${name})
     endif()
     kavel_strict(${name})
 endfunction()
@@ -93,10 +94,19 @@ function(kavel_test_batches name sources_var)
     set(${sources_var} ${batches} ${tests} ${rest} PARENT_SCOPE)
 endfunction()
 
-# kavel_test(<name> DIR <dir> LIBS <libs>...): one gtest executable from every .cpp below DIR,
-# except in subfolders that declare a test executable of their own.
+# Qt's test library compiles the build and source folders into every test object. Nothing here
+# reads them, and they would keep a clone elsewhere from reusing the compiler cache.
+function(kavel_drop_qt_test_paths)
+    get_target_property(definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER definitions EXCLUDE REGEX "^QT_TESTCASE_")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+endfunction()
+
+# kavel_test(<name> DIR <dir> LIBS <libs>... [PCH]): one gtest executable from every .cpp below
+# DIR, except in subfolders that declare a test executable of their own; with PCH it compiles with
+# the shared precompiled headers.
 function(kavel_test name)
-    cmake_parse_arguments(ARG "" "DIR" "LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "PCH" "DIR" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
     file(GLOB_RECURSE nested LIST_DIRECTORIES false CONFIGURE_DEPENDS ${ARG_DIR}/*/CMakeLists.txt)
     foreach(list IN LISTS nested)
@@ -112,7 +122,7 @@ function(kavel_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} kavel_testsupport GTest::gtest GTest::gmock)
     if(ARG_PCH)
-        target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+        set_property(GLOBAL APPEND PROPERTY KAVEL_PCH_TARGETS ${name})
     endif()
     kavel_strict(${name})
     # The tests open the modules as the program does.
@@ -121,6 +131,82 @@ function(kavel_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             ENVIRONMENT_MODIFICATION "KAVEL_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# Whether target compiles against Qt's widgets: a Qt widget module among its own links or among
+# the public links of what it links.
+function(kavel_uses_widgets target out)
+    set(seen "")
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    set(found FALSE)
+    while(queue AND NOT found)
+        list(POP_FRONT queue current)
+        if(current MATCHES "^\\$<TARGET_NAME_IF_EXISTS:(.+)>$")
+            set(current ${CMAKE_MATCH_1})
+        endif()
+        if(current MATCHES "^Qt6::[A-Za-z]*Widgets$")
+            set(found TRUE)
+        elseif(TARGET ${current} AND NOT current IN_LIST seen)
+            list(APPEND seen ${current})
+            get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+            if(links)
+                # A private link of a static library is linked, not compiled against.
+                list(FILTER links EXCLUDE REGEX "^\\$<LINK_ONLY:")
+                list(APPEND queue ${links})
+            endif()
+        endif()
+    endwhile()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The precompiled headers: one per kind of target, not one per target. A precompiled header of
+# the sanitised debug build is about 180 MB, and most targets compile a handful of files, so a
+# header of their own cost more disk than it saved time. A donor (an object library of one empty
+# file) compiles the headers once for every target of its kind, which reuses them: test or
+# library, with or without widgets (all compile position-independent, as Qt asks). The compiler
+# takes a precompiled header only with the options and Qt definitions the donor had (more are
+# harmless where the headers never test them), and -Winvalid-pch with -Werror fails a target
+# whose options drift. Hence a donor links the least a target of its kind links, and the headers
+# hold no <QTest> (which tests for each linked Qt module). Call once, after every target is
+# declared.
+function(kavel_share_precompiled_headers)
+    set(core_headers <QString> <QUuid> <QDateTime> <QTimeZone> <QJsonObject> <QJsonArray> <QJsonValue>
+        <QVariant> <QFuture> <vector> <optional> <map> <set> <functional> <memory>)
+    set(widget_headers ${core_headers} <QWidget> <QPainter> <QColor> <QApplication>)
+    get_property(targets GLOBAL PROPERTY KAVEL_PCH_TARGETS)
+    foreach(target IN LISTS targets)
+        kavel_uses_widgets(${target} widgets)
+        get_target_property(type ${target} TYPE)
+        set(libs Qt6::Core)
+        set(headers ${core_headers})
+        set(donor kavel_pch)
+        if(widgets)
+            set(libs Qt6::Widgets)
+            set(headers ${widget_headers})
+            string(APPEND donor _widgets)
+        endif()
+        if(type STREQUAL "EXECUTABLE")
+            list(APPEND libs Qt6::Test GTest::gtest)
+            list(PREPEND headers <gtest/gtest.h>)
+            string(APPEND donor _tests)
+        endif()
+        if(NOT TARGET ${donor})
+            # Qt's and gtest's targets are known in the folders that looked for them.
+            find_package(Qt6 REQUIRED COMPONENTS Core Widgets)
+            if(type STREQUAL "EXECUTABLE")
+                find_package(Qt6 REQUIRED COMPONENTS Test)
+                find_package(GTest REQUIRED)
+                kavel_drop_qt_test_paths()
+            endif()
+            set(source ${PROJECT_BINARY_DIR}/generated/${donor}.cpp)
+            file(CONFIGURE OUTPUT ${source} CONTENT "// Generated: the precompiled headers' donor.\n")
+            add_library(${donor} OBJECT ${source})
+            target_link_libraries(${donor} PRIVATE ${libs})
+            target_precompile_headers(${donor} PRIVATE ${headers})
+            kavel_strict(${donor})
+        endif()
+        target_precompile_headers(${target} REUSE_FROM ${donor})
+    endforeach()
 endfunction()
 
 # The app folders a library may include from: its own and those of every project library it

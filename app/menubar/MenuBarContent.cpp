@@ -129,7 +129,7 @@ void MenuBarContent::build()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    // 1. Header.
+    // The header: the name, the clock and the refresh button.
     auto* header = new QWidget;
     QHBoxLayout* headerRow = row(header);
     headerRow->addWidget(new AccentDot(header));
@@ -145,7 +145,7 @@ void MenuBarContent::build()
     headerRow->addWidget(m_refresh);
     stack->addWidget(padded(header, 18, 16, 18, 0));
 
-    // 2. The companion, while one is linked to the store (the application's is switched off).
+    // The companion, while one is linked to the store (the application's is switched off).
     auto* line = new QWidget;
     QHBoxLayout* companionRow = row(line);
     m_openCompanion = plainButton(line, QString(), 12, Palette::ink, QStringLiteral("menuCompanion"), [this] {
@@ -170,13 +170,13 @@ void MenuBarContent::build()
     m_companionRow->setObjectName(QStringLiteral("menuCompanionRow"));
     stack->addWidget(m_companionRow);
 
-    // 3. Strip.
+    // The strip of the day's meetings.
     m_strip = new MenuAgendaStrip(m_meetings, [this] { return currentCalendar(); });
     connect(m_strip, &MenuAgendaStrip::hoverChangeRequested, this, &MenuBarContent::setHoveredAgendaRowID);
     stack->addWidget(padded(m_strip, 18, 14, 18, 14));
     stack->addWidget(new Divider);
 
-    // 5. Today row.
+    // Today's row: the day, its date and the number of meetings.
     auto* today = new QWidget;
     QHBoxLayout* todayRow = row(today);
     m_today = tokenLabel(today, 12, QFont::DemiBold, Palette::ink);
@@ -188,7 +188,7 @@ void MenuBarContent::build()
     todayRow->addWidget(m_count);
     stack->addWidget(padded(today, 18, 12, 18, 12));
 
-    // 6. Agenda: the empty state or the list.
+    // The agenda: the empty state or the list.
     m_empty = new QWidget;
     m_empty->setObjectName(QStringLiteral("agendaEmpty"));
     m_empty->setFixedHeight(80);
@@ -205,13 +205,13 @@ void MenuBarContent::build()
     connect(m_list, &MenuAgendaList::joinRequested, this, &MenuBarContent::join);
     stack->addWidget(m_list);
 
-    // 7. Stale notice.
+    // The notice that the calendar is out of date.
     m_stale = wrappedTokenLabel(nullptr, caption, QFont::Normal, Palette::danger, QStringLiteral("agendaStaleNotice"));
     m_stale->setAlignment(Qt::AlignHCenter);
     m_stale->setContentsMargins(8, 8, 8, 8);
     stack->addWidget(m_stale);
 
-    // 8. Calendar choice.
+    // The button that chooses the calendars.
     m_chooseCalendarRow = new QWidget;
     m_chooseCalendar = plainButton(m_chooseCalendarRow, QStringLiteral("calendar.badge.plus"), 12, Palette::ink,
                                    QStringLiteral("agendaChooseCalendar"),
@@ -221,7 +221,7 @@ void MenuBarContent::build()
     chooseRow->addWidget(m_chooseCalendar, 0, Qt::AlignHCenter);
     stack->addWidget(m_chooseCalendarRow);
 
-    // 9. Footer.
+    // The footer.
     stack->addWidget(new Divider);
     m_previewFooter = new QWidget;
     m_previewFooter->setObjectName(QStringLiteral("guidedPreviewFooter"));

@@ -93,8 +93,7 @@ SystemEvents* KavelWorklogApp::sessionEvents() const
 
 void KavelWorklogApp::startUp()
 {
-    // 1. The delegate's factory; the lazy members come on first use.
-    // 2. One instance per user.
+    // The lazy members come on first use. One instance per user.
     ReopenChannel* channel = m_options.reopenChannel;
     if (!channel) {
         m_ownChannel = std::make_unique<DBusReopenChannel>();
@@ -111,46 +110,38 @@ void KavelWorklogApp::startUp()
     m_windowTimers = std::make_unique<PromptSafeTimers>(m_options.runtimeEnvironment.timers,
                                                         m_options.runtimeEnvironment.promptOpen);
 
-    // 3. Language, then appearance.
+    // Language, then appearance.
     AppLocalization::shared();
     AppAppearance::shared();
     scrollPagesPastUnfocusedFields();
     // Every window of the program, in task lists and the window switcher.
     QApplication::setWindowIcon(MenuBarTray::appIcon(false));
 
-    // 4.-7. The database, the backup folder and the main store; every store made later takes the
-    // same environment.
+    // The database, the backup folder and the main store; every store made later takes the same
+    // environment.
     const WorklogStoreEnvironment environment = storeEnvironment();
     startStore(environment);
-    // 8., 9.
     startIntroduction();
     announceExitBackups(*m_store);
-    // 10.
     startWindowRegistry();
     startSessionEvents();
-    // 11.
     startReminders();
     startAI();
     startDictation();
-    // 12., 13.
     startQuickCapture();
-    // 14.
     startMeetings();
     // The tray: its label, the day's panel and the icon.
     startMenuBar();
-    // 15.
     startCompanion();
     startDistribution();
-    // 16.
     startRuntime();
-    // 17.-20.
     startDemos(environment);
     startAppDelegate(*channel, launchToken);
 }
 
 void KavelWorklogApp::startWindowRegistry()
 {
-    // 10. The registry saves the main store also when no window shows it.
+    // The registry saves the main store also when no window shows it.
     WindowRegistry& registry = WindowRegistry::shared();
     const std::weak_ptr<WorklogStore> weakStore = m_store;
     registry.flushBackgroundStore = [weakStore] {
@@ -171,7 +162,7 @@ void KavelWorklogApp::startSessionEvents()
 
 void KavelWorklogApp::startRuntime()
 {
-    // 16. The heartbeat.
+    // The heartbeat.
     SystemEvents* events = sessionEvents();
     WorklogRuntimeEnvironment runtime = m_options.runtimeEnvironment;
     if (!runtime.events)

@@ -15,7 +15,7 @@ namespace kavel {
 
 void KavelWorklogApp::startIntroduction()
 {
-    // 8., 9. The introduction on the standard defaults, and whether it is shown.
+    // The introduction on the standard defaults, and whether it is shown.
     WorklogStore& store = *m_store;
     auto introduction = std::make_shared<OnboardingState>(&defaults());
     store.setIntroduction(introduction);
@@ -81,7 +81,7 @@ void KavelWorklogApp::runGuidedOnboarding()
 
 void KavelWorklogApp::startDemos(const WorklogStoreEnvironment& environment)
 {
-    // 17., 18. The two demo stores: in memory, never saved.
+    // The two demo stores: in memory, never saved.
     WorklogStore& store = *m_store;
     const std::function<Date()> clock = [this] { return now(); };
     const auto demoStore = [this, environment](WorklogInitialContent content) {
@@ -97,14 +97,14 @@ void KavelWorklogApp::startDemos(const WorklogStoreEnvironment& environment)
     m_generatedDemoWindowController =
         std::make_unique<DemoWindowController>(demoStore(WorklogInitialContent::empty), true, content, clock);
 
-    // 19.
+    // The generated demo opens on the store's request.
     QPointer<KavelWorklogApp> self = this;
     store.requestGeneratedDemo = [self] {
         if (self)
             self->m_generatedDemoWindowController->show();
     };
 
-    // 20. The one-time demo offer.
+    // The one-time demo offer.
     if (defaults().boolValue(startupDemoOfferKey).value_or(false) || store.loadedExistingData())
         store.setStartupDemoOffered(false);
     else

@@ -28,7 +28,7 @@ namespace kavel {
 
 void KavelWorklogApp::startReminders()
 {
-    // 11. Reminders, over the desktop's notification server and the desktop card.
+    // Reminders, over the desktop's notification server and the desktop card.
     SystemEvents* events = sessionEvents();
     const std::function<Date()> clock = [this] { return now(); };
     NotificationCenter* notifications = m_options.notifications;
@@ -93,7 +93,7 @@ void KavelWorklogApp::startDictation()
 
 void KavelWorklogApp::startQuickCapture()
 {
-    // 12. Quick capture; it grabs its key now when the user's switch is on.
+    // Quick capture; it grabs its key now when the user's switch is on.
     WorklogStore& store = *m_store;
     const std::function<Date()> clock = [this] { return now(); };
     QuickCaptureAI captureAI = quickCaptureAI(*m_ai);
@@ -105,7 +105,7 @@ void KavelWorklogApp::startQuickCapture()
         m_options.quickCaptureContent ? m_options.quickCaptureContent
                                       : QuickCaptureController::standardContent(captureAI));
 
-    // 13. The registry closes an open capture before quitting.
+    // The registry closes an open capture before quitting.
     QPointer<QuickCaptureController> capture = m_quickCapture.get();
     m_reminders->onCapture = [capture](const ReminderDecision& decision) {
         if (capture)
@@ -119,7 +119,7 @@ void KavelWorklogApp::startQuickCapture()
 
 void KavelWorklogApp::startMeetings()
 {
-    // 14. Today's meetings, over the store's own calendar service; read once at once.
+    // Today's meetings, over the store's own calendar service; read once at once.
     WorklogStore& store = *m_store;
     const std::function<Date()> clock = [this] { return now(); };
     NotificationCenter* notifications = m_options.notifications ? m_options.notifications : m_ownNotifications.get();
@@ -139,7 +139,7 @@ void KavelWorklogApp::startMeetings()
 
 void KavelWorklogApp::startCompanion()
 {
-    // 15. The companion, switched off: no window, no figure, no heartbeat.
+    // The companion, switched off: no window, no figure, no heartbeat.
     WorklogStore& store = *m_store;
     const std::function<Date()> clock = [this] { return now(); };
     SystemEvents* events = sessionEvents();

@@ -43,17 +43,17 @@ WorklogStoreEnvironment KavelWorklogApp::storeEnvironment() const
 
 void KavelWorklogApp::startStore(const WorklogStoreEnvironment& environment)
 {
-    // 4., 5. The database and the backup folder.
+    // The database and the backup folder.
     const QString directory = m_options.dataDirectory;
     std::shared_ptr<WorklogPersistence> persistence = openDatabase(directory);
     auto backup = std::make_shared<BackupService>(QDir(directory).filePath(QStringLiteral("KavelWorklog-Sicherungen")));
 
-    // 6. The main store; it loads during construction.
+    // The main store; it loads during construction.
     m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,
                                              false, true, backup, &defaults(), environment);
     WorklogStore& store = *m_store;
 
-    // 7. A restore after a failed load goes to a fresh store file.
+    // A restore after a failed load goes to a fresh store file.
     store.setRecovery([directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
         return DatabaseMigration::recover(snapshot, directory);
     });

@@ -26,7 +26,6 @@
 #include "statistics/model/AppSection.h"
 #include "statistics/model/StatisticsConfiguration.h"
 #include "statistics/model/StatisticsQuery.h"
-#include "store/SavedDays.h"
 #include "store/EntryCompletion.h"
 #include "store/TimelineScrollOffsets.h"
 #include "store/WorklogActionFeedback.h"
@@ -315,19 +314,15 @@ public:
     void setReminderNotice(std::optional<ReminderDecision> notice);
 
     // --- Persistence state
-    bool persistenceEnabled() const { return m_persistenceEnabled; }
-    bool loadedExistingData() const { return m_loadedExistingData; }
+    bool persistenceEnabled() const;
+    bool loadedExistingData() const;
     // The log as last written or read; none before the first of either. A copy: the store holds
     // of its days only those that differ from its own.
-    std::optional<WorklogSnapshot> lastSavedSnapshot() const
-    {
-        awaitDeferredDays();
-        return savedSnapshot();
-    }
+    std::optional<WorklogSnapshot> lastSavedSnapshot() const;
     // The log as seeded after a failed load, until the store saves or reloads.
-    const std::optional<WorklogSnapshot>& failedLoadBaseline() const { return m_failedLoadBaseline; }
-    const Recovery& recovery() const { return m_recovery; }
-    const std::shared_ptr<WorklogBackup>& backup() const { return m_backup; }
+    const std::optional<WorklogSnapshot>& failedLoadBaseline() const;
+    const Recovery& recovery() const;
+    const std::shared_ptr<WorklogBackup>& backup() const;
     bool isRestoring() const { return m_isRestoring; }
     bool dataOperationActive() const { return m_dataOperationActive; }
 
@@ -1018,24 +1013,10 @@ private:
     std::optional<QString> m_scheduledBackupWarning;
     std::int64_t m_scheduledBackupRevision = 0;
 
-    // Persistence state
-    std::shared_ptr<WorklogPersistence> m_persistence;
-    bool m_persistenceEnabled = false;
-    bool m_persistenceWritable = true;
-    bool m_initialLoadFailed = false;
-    std::optional<WorklogSnapshot> m_failedLoadBaseline;
-    // The last saved snapshot without its days, which m_savedDays holds as far as they differ
-    // from m_days.
-    std::optional<WorklogSnapshot> m_lastSavedSnapshot;
-    SavedDays m_savedDays;
-    // The days whose blocks may differ from the last saved snapshot's; every day while none.
-    std::optional<std::set<Date>> m_unsavedDays;
-    bool m_loadedExistingData = false;
-    std::unique_ptr<DelayedCall> m_saveTask;
-    Recovery m_recovery;
-    std::shared_ptr<WorklogBackup> m_backup;
-    std::optional<QString> m_lastScheduledBackupKey;
-    Date m_scheduledBackupRetryAfter = Date::distantPast();
+    // Persistence state: what the saving and loading keep between calls, known only to them (see
+    // WorklogStoreSavingState.h).
+    struct SavingState;
+    std::unique_ptr<SavingState> m_saving;
     bool m_isRestoring = false;
     bool m_dataOperationActive = false;
     std::set<Date> m_liveCalendarDates;

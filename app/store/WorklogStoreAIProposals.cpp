@@ -9,6 +9,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QSet>
 
@@ -182,18 +183,18 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
     }
     next = next.normalized();
 
-    if (m_persistenceEnabled && !m_isDemoMode) {
-        if (!m_persistenceWritable)
+    if (m_saving->persistenceEnabled && !m_isDemoMode) {
+        if (!m_saving->persistenceWritable)
             throw PersistenceFailure::unavailable(
                 l10n(u"Die Vorschläge wurden nicht übernommen, weil die Daten derzeit nicht gespeichert werden können."));
         saveDailyBackup();
         // A failing write throws here, before anything in memory has changed.
-        m_persistence->save(next);
+        m_saving->persistence->save(next);
         rememberSaved(next);
     }
 
     setDays(next.days);
-    m_savedDays.dropSame(m_days);
+    m_saving->savedDays.dropSame(m_days);
     setStatisticsConfiguration(next.statisticsConfiguration.value_or(StatisticsConfiguration{}));
 
     std::vector<WorklogUndoSnapshot> after;

@@ -10,6 +10,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogStoreSavingState.h"
 
 namespace kavel {
 
@@ -22,10 +23,10 @@ void WorklogStore::runScheduledBackup(Date now, const Defaults& defaults)
     // No scheduled backup while session-only: the saved state is not what the user sees.
     if (m_persistenceErrorMessage)
         return;
-    auto* service = dynamic_cast<BackupService*>(m_backup.get());
-    if (!service || !m_lastSavedSnapshot)
+    auto* service = dynamic_cast<BackupService*>(m_saving->backup.get());
+    if (!service || !m_saving->lastSavedSnapshot)
         return;
-    if (now < m_scheduledBackupRetryAfter)
+    if (now < m_saving->scheduledBackupRetryAfter)
         return;
 
     const std::int64_t morning = defaults.integerValue(automaticBackupMorningKey).value_or(480);
@@ -36,7 +37,7 @@ void WorklogStore::runScheduledBackup(Date now, const Defaults& defaults)
         return;
     // Only stable within one run: the key is never stored.
     const QString key = shortestNumberText(systemCalendar.startOfDay(now).unixSeconds()) + u'-' + *slot;
-    if (m_lastScheduledBackupKey == key)
+    if (m_saving->lastScheduledBackupKey == key)
         return;
     // The backup holds the whole saved log; a rest that cannot be read leaves it session-only.
     awaitDeferredDays();
@@ -48,10 +49,10 @@ void WorklogStore::runScheduledBackup(Date now, const Defaults& defaults)
     } catch (const std::exception& error) {
         // The same slot is tried again after a minute.
         assign(m_scheduledBackupWarning, describe(error), Property::scheduledBackupWarning);
-        m_scheduledBackupRetryAfter = now.addingSeconds(60);
+        m_saving->scheduledBackupRetryAfter = now.addingSeconds(60);
         return;
     }
-    m_lastScheduledBackupKey = key;
+    m_saving->lastScheduledBackupKey = key;
     assign(m_scheduledBackupWarning, std::nullopt, Property::scheduledBackupWarning);
     ++m_scheduledBackupRevision;
     notify(Property::scheduledBackupRevision);
@@ -59,13 +60,13 @@ void WorklogStore::runScheduledBackup(Date now, const Defaults& defaults)
 
 void WorklogStore::restore(const BackupDocument& document)
 {
-    if (m_isDemoMode || !m_backup)
+    if (m_isDemoMode || !m_saving->backup)
         throw BackupError::invalid();
     // The whole log goes into the safety backup, and a rest that cannot be read counts as a failed load.
     awaitDeferredDays();
     // After a failed load only a fresh store file may take the backup: the store file that could
     // not be read is never overwritten.
-    if (m_initialLoadFailed && !m_recovery)
+    if (m_saving->initialLoadFailed && !m_saving->recovery)
         throw PersistenceFailure::unavailable(
             l10n(u"Die vorhandenen Daten konnten nicht geladen werden. Eine Sicherung kann erst nach einem Neustart "
                  u"der App wiederhergestellt werden; die vorhandenen Daten bleiben unverändert."));
@@ -86,18 +87,18 @@ void WorklogStore::restore(const BackupDocument& document)
     if (m_commitActiveEditor)
         m_commitActiveEditor();
 
-    m_backup->saveBeforeRestore(backupDocument(snapshot()));
+    m_saving->backup->saveBeforeRestore(backupDocument(snapshot()));
 
     // The pending save would otherwise write the old state over the restored one.
     cancelSaveTask();
     try {
-        if (m_initialLoadFailed && m_recovery) {
-            std::shared_ptr<WorklogPersistence> recovered = m_recovery(local);
+        if (m_saving->initialLoadFailed && m_saving->recovery) {
+            std::shared_ptr<WorklogPersistence> recovered = m_saving->recovery(local);
             if (!recovered)
                 throw BackupError::invalid();
-            assignAlways(m_persistence, std::move(recovered), Property::persistence);
+            assignAlways(m_saving->persistence, std::move(recovered), Property::persistence);
         } else {
-            m_persistence->save(local);
+            m_saving->persistence->save(local);
         }
     } catch (...) {
         schedulePersistence();
@@ -109,9 +110,9 @@ void WorklogStore::restore(const BackupDocument& document)
 
     setStatisticsEntryOrigin(std::nullopt);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
-    assign(m_persistenceWritable, true, Property::persistenceWritable);
-    assign(m_initialLoadFailed, false, Property::initialLoadFailed);
-    assign(m_failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
+    assign(m_saving->persistenceWritable, true, Property::persistenceWritable);
+    assign(m_saving->initialLoadFailed, false, Property::initialLoadFailed);
+    assign(m_saving->failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     assignAlways(m_undoStack, std::vector<WorklogUndoAction>{}, Property::undoStack);
     assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);

@@ -10,6 +10,7 @@
 #include "foundation/core/TimeZoneIdentifier.h"
 #include "persistence/BackupError.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QTimeZone>
 
@@ -127,15 +128,15 @@ bool WorklogStore::commitCompanion(const QUuid& id)
     next = next.normalized();
 
     // Unlike the regular save, no day's backup on this path.
-    if (m_persistenceEnabled && !m_isDemoMode) {
-        if (!m_persistenceWritable)
+    if (m_saving->persistenceEnabled && !m_isDemoMode) {
+        if (!m_saving->persistenceWritable)
             throw CompanionError(CompanionError::Case::invalid);
-        m_persistence->save(next);
+        m_saving->persistence->save(next);
         rememberSaved(next);
     }
 
     setDays(next.days);
-    m_savedDays.dropSame(m_days);
+    m_saving->savedDays.dropSame(m_days);
     setCompanionJournal(next.companionJournal.value_or(CompanionJournal{}));
 
     std::vector<WorklogUndoSnapshot> after;

@@ -4,6 +4,7 @@
 
 #include "foundation/core/FreedMemory.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -161,9 +162,9 @@ void WorklogStore::takeDeferredDays()
     }
     // Nothing has touched these days yet: they only join the ones loaded first. The saved
     // snapshot still has its stored form, so the next save compares everything anyway.
-    m_unsavedDays.reset();
-    if (m_lastSavedSnapshot)
-        m_savedDays.join(std::move(days.stored), m_days, days.local);
+    m_saving->unsavedDays.reset();
+    if (m_saving->lastSavedSnapshot)
+        m_saving->savedDays.join(std::move(days.stored), m_days, days.local);
     else
         m_days.merge(days.local);
     m_liveCalendarDates.merge(days.liveCalendarDates);
@@ -179,10 +180,10 @@ void WorklogStore::failDeferredDays(const std::exception_ptr& error, WorklogSnap
     }
     // As after a failed load, but the days already shown stay: nothing may be written over the
     // stored log, and only a retry with nothing entered since the load reads all of it again.
-    m_persistenceWritable = false;
-    m_initialLoadFailed = true;
+    m_saving->persistenceWritable = false;
+    m_saving->initialLoadFailed = true;
     m_persistenceErrorMessage = message;
-    m_failedLoadBaseline = std::move(loaded);
+    m_saving->failedLoadBaseline = std::move(loaded);
     // This may run in the middle of a read; observers hear of it on the next turn.
     QMetaObject::invokeMethod(this, [this] {
         for (const Property p : {Property::persistenceWritable, Property::initialLoadFailed,

@@ -3,6 +3,7 @@
 
 #include "persistence/BackupError.h"
 #include "persistence/WorklogPersistence.h"
+#include "store/WorklogStoreSavingState.h"
 
 namespace kavel {
 
@@ -67,7 +68,7 @@ void WorklogStore::loadFromPersistence(Date day)
 
     std::optional<StagedSnapshot> stored;
     try {
-        stored = m_persistence->loadStaged(later);
+        stored = m_saving->persistence->loadStaged(later);
     } catch (const std::exception& error) {
         failLoad(error, day);
         return;
@@ -91,13 +92,13 @@ void WorklogStore::loadFromPersistence(Date day)
         return;
     }
 
-    assign(m_loadedExistingData, true, Property::loadedExistingData);
+    assign(m_saving->loadedExistingData, true, Property::loadedExistingData);
     // The stored form, not the re-keyed one: a log saved in another zone (or without the newer
     // optional parts) differs from the store's snapshot and is therefore written again soon.
     rememberSaved(std::move(stored->snapshot));
     adoptWorklog(local);
     // Held once: the saved days that the store's now equal go.
-    m_savedDays.dropSame(m_days);
+    m_saving->savedDays.dropSame(m_days);
 
     std::set<Date> live;
     for (const auto& [key, blocks] : m_days) {
@@ -115,12 +116,12 @@ void WorklogStore::loadFromPersistence(Date day)
 
 void WorklogStore::failLoad(const std::exception& error, Date day)
 {
-    assign(m_persistenceWritable, false, Property::persistenceWritable);
-    assign(m_initialLoadFailed, true, Property::initialLoadFailed);
+    assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
+    assign(m_saving->initialLoadFailed, true, Property::initialLoadFailed);
     m_persistenceRetryOffered = retryCanHelp(error);
     assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
     seedInitialContent(day);
-    assign(m_failedLoadBaseline, snapshot(), Property::failedLoadBaseline);
+    assign(m_saving->failedLoadBaseline, snapshot(), Property::failedLoadBaseline);
 }
 
 void WorklogStore::seedInitialContent(Date day)

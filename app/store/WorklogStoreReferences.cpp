@@ -8,6 +8,7 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QCollator>
 #include <QHash>
@@ -279,11 +280,11 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
         m_commitActiveEditor();
     flushPersistence();
 
-    if (m_persistenceEnabled && !m_isDemoMode) {
-        if (m_persistenceErrorMessage || !m_backup)
+    if (m_saving->persistenceEnabled && !m_isDemoMode) {
+        if (m_persistenceErrorMessage || !m_saving->backup)
             return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist."));
         try {
-            m_backup->saveBeforeReferenceChange(backupDocument(snapshot()));
+            m_saving->backup->saveBeforeReferenceChange(backupDocument(snapshot()));
         } catch (const std::exception& error) {
             return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist: ") +
                           describe(error));

@@ -8,6 +8,7 @@
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QDir>
 #include <QPointer>
@@ -44,7 +45,7 @@ WorklogSnapshot WorklogStore::snapshot() const
 
 void WorklogStore::schedulePersistence()
 {
-    if (!m_persistenceEnabled || !m_persistenceWritable || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
         return;
     cancelSaveTask();
     // The handle cancels the call when it is replaced or the store goes; the guard covers a call
@@ -54,12 +55,12 @@ void WorklogStore::schedulePersistence()
         if (self)
             self->persistNow();
     });
-    assignAlways(m_saveTask, std::move(task), Property::saveTask);
+    assignAlways(m_saving->saveTask, std::move(task), Property::saveTask);
 }
 
 void WorklogStore::flushPersistence()
 {
-    if (!m_persistenceEnabled || !m_persistenceWritable || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
         return;
     cancelSaveTask();
     persistNow();
@@ -67,35 +68,35 @@ void WorklogStore::flushPersistence()
 
 void WorklogStore::cancelSaveTask()
 {
-    if (!m_saveTask)
+    if (!m_saving->saveTask)
         return;
-    m_saveTask.reset();
+    m_saving->saveTask.reset();
     notify(Property::saveTask);
 }
 
 void WorklogStore::rememberSaved(WorklogSnapshot saved)
 {
-    m_savedDays.reset(std::exchange(saved.days, {}), m_days);
-    m_lastSavedSnapshot = std::move(saved);
-    m_unsavedDays.reset();
+    m_saving->savedDays.reset(std::exchange(saved.days, {}), m_days);
+    m_saving->lastSavedSnapshot = std::move(saved);
+    m_saving->unsavedDays.reset();
     notify(Property::lastSavedSnapshot);
 }
 
 std::optional<WorklogSnapshot> WorklogStore::savedSnapshot() const
 {
-    if (!m_lastSavedSnapshot)
+    if (!m_saving->lastSavedSnapshot)
         return std::nullopt;
-    WorklogSnapshot saved = *m_lastSavedSnapshot;
-    saved.days = m_savedDays.full(m_days);
+    WorklogSnapshot saved = *m_saving->lastSavedSnapshot;
+    saved.days = m_saving->savedDays.full(m_days);
     return saved;
 }
 
 void WorklogStore::markUnsaved(Date dayKey)
 {
-    if (m_lastSavedSnapshot)
-        m_savedDays.beforeChange(dayKey, m_days);
-    if (m_unsavedDays)
-        m_unsavedDays->insert(dayKey);
+    if (m_saving->lastSavedSnapshot)
+        m_saving->savedDays.beforeChange(dayKey, m_days);
+    if (m_saving->unsavedDays)
+        m_saving->unsavedDays->insert(dayKey);
 }
 
 bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
@@ -103,7 +104,7 @@ bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
     // Everything but the days compares as it is; the days are set aside meanwhile, without a copy.
     // They are the store's own, so only the saved days apart can differ.
     WorklogDays currentDays = std::exchange(current.days, {});
-    const bool same = current == *m_lastSavedSnapshot && m_savedDays.matches(m_days);
+    const bool same = current == *m_saving->lastSavedSnapshot && m_saving->savedDays.matches(m_days);
     current.days = std::move(currentDays);
     return same;
 }
@@ -112,28 +113,28 @@ void WorklogStore::persistNow(bool storeFirst)
 {
     WorklogSnapshot current = snapshot();
     // Taking in the rest of a long log may just have found it unreadable.
-    if (!m_persistenceWritable)
+    if (!m_saving->persistenceWritable)
         return;
-    if (m_lastSavedSnapshot && matchesLastSaved(current)) {
-        m_unsavedDays.emplace();
+    if (m_saving->lastSavedSnapshot && matchesLastSaved(current)) {
+        m_saving->unsavedDays.emplace();
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
         return;
     }
     if (!storeFirst)
         saveDailyBackup();
     // The state before this save, for the day's backup after it, while it can still be made up.
-    const bool savedBefore = m_lastSavedSnapshot.has_value();
+    const bool savedBefore = m_saving->lastSavedSnapshot.has_value();
     std::optional<WorklogSnapshot> before;
     if (storeFirst && dailyBackupDue())
         before = savedSnapshot();
     try {
-        if (m_lastSavedSnapshot && m_unsavedDays)
-            m_persistence->saveChanges(current, *m_unsavedDays);
+        if (m_saving->lastSavedSnapshot && m_saving->unsavedDays)
+            m_saving->persistence->saveChanges(current, *m_saving->unsavedDays);
         else
-            m_persistence->save(current);
+            m_saving->persistence->save(current);
     } catch (const std::exception& error) {
         // Session-only: the last saved snapshot stays, so the next successful save writes all since.
-        assign(m_persistenceWritable, false, Property::persistenceWritable);
+        assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
         m_persistenceRetryOffered = true;
         assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
@@ -142,16 +143,16 @@ void WorklogStore::persistNow(bool storeFirst)
     // Known to differ: a second comparison of the whole log would only repeat the first. The days
     // written are the store's own.
     current.days = {};
-    m_lastSavedSnapshot = std::move(current);
-    m_savedDays.clear();
-    m_unsavedDays.emplace();
+    m_saving->lastSavedSnapshot = std::move(current);
+    m_saving->savedDays.clear();
+    m_saving->unsavedDays.emplace();
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     if (storeFirst && before)
         saveDailyBackup(*before);
-    else if (storeFirst && savedBefore && m_backup)
+    else if (storeFirst && savedBefore && m_saving->backup)
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
-    if (const std::optional<QString> replaced = m_persistence->takeReplacedStoreFile())
+    if (const std::optional<QString> replaced = m_saving->persistence->takeReplacedStoreFile())
         setStatusMessage(l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
                               u"vollständig in einer neuen Datei an ihrer Stelle: %@",
                               {QDir::toNativeSeparators(*replaced)}));
@@ -159,7 +160,7 @@ void WorklogStore::persistNow(bool storeFirst)
 
 bool WorklogStore::dailyBackupDue() const
 {
-    return m_lastSavedSnapshot && m_backup && !m_backup->hasDaily(currentDate());
+    return m_saving->lastSavedSnapshot && m_saving->backup && !m_saving->backup->hasDaily(currentDate());
 }
 
 void WorklogStore::saveDailyBackup()
@@ -167,23 +168,23 @@ void WorklogStore::saveDailyBackup()
     // Once the day's file exists, the whole log need not be made up and copied into a document again.
     if (dailyBackupDue())
         saveDailyBackup(*savedSnapshot());
-    else if (m_lastSavedSnapshot && m_backup)
+    else if (m_saving->lastSavedSnapshot && m_saving->backup)
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
 }
 
 void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
 {
     // The state before this save becomes the day's backup; the service writes it only once a day.
-    if (!m_backup)
+    if (!m_saving->backup)
         return;
     const Date now = currentDate();
     try {
-        if (!m_backup->hasDaily(now)) {
+        if (!m_saving->backup->hasDaily(now)) {
             // Room left for the store's own save: the store file written again into its journal,
             // with a quarter more and a mebibyte for growth and the file system's own blocks.
-            const qint64 storeSize = m_persistence ? m_persistence->sizeOnDisk().value_or(0) : 0;
+            const qint64 storeSize = m_saving->persistence ? m_saving->persistence->sizeOnDisk().value_or(0) : 0;
             const qint64 spaceToLeave = storeSize + storeSize / 4 + (qint64(1) << 20);
-            m_backup->saveDaily(backupDocument(saved), now, spaceToLeave);
+            m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave);
         }
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     } catch (const std::exception& error) {
@@ -208,10 +209,10 @@ BackupDocument WorklogStore::backupDocument(WorklogSnapshot snapshot) const
 
 void WorklogStore::retryPersistence()
 {
-    if (m_initialLoadFailed) {
+    if (m_saving->initialLoadFailed) {
         // Anything entered since the failed load would be lost by reloading, and saving it would
         // overwrite the stored log that could not be read: refuse both.
-        if (!m_failedLoadBaseline || snapshot() != *m_failedLoadBaseline) {
+        if (!m_saving->failedLoadBaseline || snapshot() != *m_saving->failedLoadBaseline) {
             assign(m_persistenceErrorMessage,
                    l10n(u"Die ursprünglichen Daten sind noch nicht geladen. Sichere zuerst die neuen Sitzungseinträge "
                         u"über Daten & Sicherung und öffne die App danach erneut. Der Altbestand wird nicht "
@@ -221,7 +222,7 @@ void WorklogStore::retryPersistence()
         }
         std::optional<WorklogSnapshot> stored;
         try {
-            stored = m_persistence->load();
+            stored = m_saving->persistence->load();
         } catch (const std::exception& error) {
             m_persistenceRetryOffered = retryCanHelp(error);
             assign(m_persistenceErrorMessage, persistenceFailureMessage(error), Property::persistenceErrorMessage);
@@ -244,17 +245,17 @@ void WorklogStore::retryPersistence()
             }
             adoptWorklog(local);
             rememberSaved(std::move(*stored));
-            assign(m_loadedExistingData, true, Property::loadedExistingData);
+            assign(m_saving->loadedExistingData, true, Property::loadedExistingData);
             assign(m_liveCalendarDates, allDayKeys(), Property::liveCalendarDates);
         }
-        assign(m_initialLoadFailed, false, Property::initialLoadFailed);
-        assign(m_failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
+        assign(m_saving->initialLoadFailed, false, Property::initialLoadFailed);
+        assign(m_saving->failedLoadBaseline, std::nullopt, Property::failedLoadBaseline);
         assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     }
-    assign(m_persistenceWritable, true, Property::persistenceWritable);
+    assign(m_saving->persistenceWritable, true, Property::persistenceWritable);
     // The save failed before: the store's own write goes first, so that the day's backup cannot
     // take the room it needs again.
-    if (!m_persistenceEnabled || m_isDemoMode)
+    if (!m_saving->persistenceEnabled || m_isDemoMode)
         return;
     cancelSaveTask();
     persistNow(true);

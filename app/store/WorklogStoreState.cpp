@@ -7,6 +7,7 @@
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -55,7 +56,8 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
                            bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
                            Defaults* reportDefaults, WorklogStoreEnvironment environment, QObject* parent)
     : QObject(parent), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
-      m_statisticsQuery(StatisticsQuery::fresh(now)), m_environment(completed(std::move(environment)))
+      m_statisticsQuery(StatisticsQuery::fresh(now)), m_saving(std::make_unique<SavingState>()),
+      m_environment(completed(std::move(environment)))
 {
     completionNow = m_environment.now;
     setIntroduction(std::make_shared<OnboardingState>(nullptr));
@@ -73,13 +75,13 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
         m_calendarService = std::make_shared<CalendarService>(std::move(eventStore), defaults, allowsSystemAccess);
     }
 
-    m_persistenceEnabled = persistence != nullptr;
-    m_persistence = persistence ? std::move(persistence) : std::make_shared<MemoryWorklogPersistence>();
+    m_saving->persistenceEnabled = persistence != nullptr;
+    m_saving->persistence = persistence ? std::move(persistence) : std::make_shared<MemoryWorklogPersistence>();
 
     m_initialContent = initialContent;
     m_isDemoMode = isDemoMode;
     m_reportDefaults = isDemoMode ? nullptr : reportDefaults;
-    m_backup = isDemoMode ? nullptr : std::move(backup);
+    m_saving->backup = isDemoMode ? nullptr : std::move(backup);
     m_calendarIntegrationEnabled = calendarIntegrationEnabled && !isDemoMode;
 
     m_selectedDate = m_calendar.startOfDay(now);
@@ -94,7 +96,7 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
         }
     }
 
-    if (m_persistenceEnabled)
+    if (m_saving->persistenceEnabled)
         loadFromPersistence(m_selectedDate);
     else
         seedInitialContent(m_selectedDate);
@@ -102,6 +104,37 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
 }
 
 WorklogStore::~WorklogStore() = default;
+
+bool WorklogStore::persistenceEnabled() const
+{
+    return m_saving->persistenceEnabled;
+}
+
+bool WorklogStore::loadedExistingData() const
+{
+    return m_saving->loadedExistingData;
+}
+
+std::optional<WorklogSnapshot> WorklogStore::lastSavedSnapshot() const
+{
+    awaitDeferredDays();
+    return savedSnapshot();
+}
+
+const std::optional<WorklogSnapshot>& WorklogStore::failedLoadBaseline() const
+{
+    return m_saving->failedLoadBaseline;
+}
+
+const WorklogStore::Recovery& WorklogStore::recovery() const
+{
+    return m_saving->recovery;
+}
+
+const std::shared_ptr<WorklogBackup>& WorklogStore::backup() const
+{
+    return m_saving->backup;
+}
 
 void WorklogStore::notify(Property property)
 {
@@ -442,7 +475,7 @@ void WorklogStore::setReminderNotice(std::optional<ReminderDecision> notice)
 
 void WorklogStore::setRecovery(Recovery recovery)
 {
-    assignAlways(m_recovery, std::move(recovery), Property::recovery);
+    assignAlways(m_saving->recovery, std::move(recovery), Property::recovery);
 }
 
 void WorklogStore::setDataOperationActive(bool value)

@@ -1,5 +1,6 @@
 // Moving the log to a new time zone: every day keeps its calendar date and its clock minutes.
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QDateTime>
 
@@ -40,8 +41,8 @@ bool WorklogStore::refreshTimeZone(const Calendar& calendar)
     assign(m_calendar, calendar, Property::calendar);
     setSelectedDate(m_calendar.startOfDay(selectedDay));
     // A retry after a failed load must still see "nothing entered since" after the move.
-    if (m_initialLoadFailed && m_failedLoadBaseline == old)
-        assign(m_failedLoadBaseline, local, Property::failedLoadBaseline);
+    if (m_saving->initialLoadFailed && m_saving->failedLoadBaseline == old)
+        assign(m_saving->failedLoadBaseline, local, Property::failedLoadBaseline);
     assign(m_liveCalendarDates, allDayKeys(), Property::liveCalendarDates);
     clearTransientState();
     // Steps hold day keys of the old zone.

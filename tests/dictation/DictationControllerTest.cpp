@@ -84,6 +84,15 @@ struct EntryForm {
     QLineEdit* locked = nullptr;
 };
 
+// The entry's title field, as tall as in the entry sheet.
+QLineEdit* titleField(QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QStringLiteral("newEntryTitle"));
+    field->setMinimumHeight(34);
+    return field;
+}
+
 class DictationControllerTest : public ::testing::Test {
 public:
     void SetUp() override
@@ -145,12 +154,20 @@ public:
     }
     // Lets the coalesced refresh run.
     void settle() { QTest::qWait(20); }
-    void focus(EntryForm& form, QWidget* field)
+    void focus(QWidget& window, QWidget* field)
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form.window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         field->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
         settle();
+    }
+    void focus(EntryForm& form, QWidget* field) { focus(form.window, field); }
+    // Shows a window laid out by the test and puts the focus into its field.
+    void showAndFocus(QWidget& window, QWidget* field)
+    {
+        window.show();
+        window.activateWindow();
+        focus(window, field);
     }
     QString buttonTitle() const { return controller->accessory() ? controller->accessory()->text() : QString(); }
     bool buttonShown() const { return controller->accessory() && controller->accessory()->isVisible(); }
@@ -234,20 +251,13 @@ TEST_F(DictationControllerTest, TheButtonStandsBesideTheFieldAndOverNoOtherContr
         column->setSpacing(4);
         auto* exportButton = new QPushButton(QStringLiteral("Export"), &window);
         column->addWidget(exportButton, 0, Qt::AlignRight);
-        auto* field = new QLineEdit(&window);
-        field->setObjectName(QStringLiteral("newEntryTitle"));
-        field->setMinimumHeight(34);
+        auto* field = titleField(&window);
         column->addWidget(field);
         auto* below = new QLineEdit(&window);
         below->setVisible(layout.fieldBelow);
         column->addWidget(below);
         column->addStretch(1);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showAndFocus(window, field));
         ASSERT_TRUE(buttonShown());
         const QRect badge = controller->accessory()->geometry();
         const auto inWindow = [&window](QWidget* w) { return QRect(w->mapTo(&window, QPoint()), w->size()); };
@@ -282,18 +292,11 @@ TEST_F(DictationControllerTest, TheButtonNeverStandsAcrossTheBorderOfTheFieldsBo
         inside->setContentsMargins(layout.padding, layout.padding, layout.padding, layout.padding);
         if (layout.caption)
             inside->addWidget(new QLabel(QStringLiteral("Aktivität"), box));
-        auto* field = new QLineEdit(box);
-        field->setObjectName(QStringLiteral("newEntryTitle"));
-        field->setMinimumHeight(34);
+        auto* field = titleField(box);
         inside->addWidget(field);
         column->addWidget(box);
         column->addStretch(1);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showAndFocus(window, field));
         ASSERT_TRUE(buttonShown());
         const QRect badge = controller->accessory()->geometry();
         const QRect frame(box->mapTo(&window, QPoint()), box->size());

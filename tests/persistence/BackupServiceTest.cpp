@@ -80,13 +80,26 @@ QStringList names(const QDir& dir)
     return out;
 }
 
+// A temporary folder that holds the backup folder, which is not there until made.
+class BackupFolder {
+public:
+    bool valid() const { return m_root.isValid(); }
+    bool make() const { return valid() && QDir().mkpath(path()); }
+    QString path() const { return m_root.filePath(QStringLiteral("KavelWorklog-Sicherungen")); }
+    // Beside the backup folder.
+    QString beside(const QString& name) const { return m_root.filePath(name); }
+
+private:
+    QTemporaryDir m_root;
+};
+
 class BackupServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
-    QString folder() const { return m_root.filePath(QStringLiteral("KavelWorklog-Sicherungen")); }
+    void SetUp() override { ASSERT_TRUE(m_backups.valid()); }
+    QString folder() const { return m_backups.path(); }
     QDir dir() const { return QDir(folder()); }
 
-    QTemporaryDir m_root;
+    BackupFolder m_backups;
 };
 
 TEST_F(BackupServiceTest, TheFirstDailyBackupOfADayStaysAllDay)
@@ -125,7 +138,7 @@ TEST_F(BackupServiceTest, TheDateInTheNameIsTheDayInTheSystemsZone)
 
 TEST_F(BackupServiceTest, ANewDailyBackupKeepsTheSevenNewestAndNeverTouchesOtherFiles)
 {
-    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(m_backups.make());
     for (int day = 1; day <= 7; ++day)
         touch(dir(), QStringLiteral("Tag-2025-03-0%1.kavelworklog").arg(day));
     const QStringList others{QStringLiteral("Tag-Notizen.kavelworklog"), QStringLiteral("Tag-2025-01-01-kopie.kavelworklog"),
@@ -149,7 +162,7 @@ TEST_F(BackupServiceTest, ANewDailyBackupKeepsTheSevenNewestAndNeverTouchesOther
 
 TEST_F(BackupServiceTest, ScheduledBackupsAreWrittenOncePerSlotAndPrunedOnEveryCall)
 {
-    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(m_backups.make());
     // Fifteen days with both slots: 30 files, from 2025-02-01 to 2025-02-15.
     for (int day = 1; day <= 15; ++day) {
         touch(dir(), QStringLiteral("Zeitplan-2025-02-%1-Morgen.kavelworklog").arg(day, 2, 10, QLatin1Char('0')));
@@ -240,9 +253,9 @@ TEST_F(BackupServiceTest, PruningCountsOnlyReadableBackups)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        const QString path = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
-        ASSERT_TRUE(QDir().mkpath(path));
+        const BackupFolder backups;
+        ASSERT_TRUE(backups.make());
+        const QString path = backups.path();
         QStringList before;
         for (const auto& [name, content] : c.files) {
             touch(QDir(path), name, bytes(content));
@@ -318,9 +331,9 @@ TEST_F(BackupServiceTest, AWrongClockNeverPrunesTheNewBackupNorTheNewestRealOnes
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        const QString path = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
-        ASSERT_TRUE(QDir().mkpath(path));
+        const BackupFolder backups;
+        ASSERT_TRUE(backups.make());
+        const QString path = backups.path();
         for (const QString& name : c.present)
             touch(QDir(path), name);
         BackupService service(path);
@@ -343,7 +356,7 @@ TEST_F(BackupServiceTest, AWrongClockNeverPrunesTheNewBackupNorTheNewestRealOnes
 
 TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
 {
-    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(m_backups.make());
     for (int day = 1; day <= 15; ++day) {
         touch(dir(), QStringLiteral("Zeitplan-2025-02-%1-Morgen.kavelworklog").arg(day, 2, 10, QLatin1Char('0')));
         touch(dir(), QStringLiteral("Zeitplan-2025-02-%1-Abend.kavelworklog").arg(day, 2, 10, QLatin1Char('0')));
@@ -394,9 +407,9 @@ TEST_F(BackupServiceTest, ADailyBackupLeavesTheRoomAskedFor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir root;
-        const QString path = root.filePath(QStringLiteral("KavelWorklog-Sicherungen"));
-        ASSERT_TRUE(QDir().mkpath(path));
+        const BackupFolder backups;
+        ASSERT_TRUE(backups.make());
+        const QString path = backups.path();
         QStringList before;
         for (int day = 1; day <= 7; ++day) {
             before.append(QStringLiteral("Tag-2026-12-0%1.kavelworklog").arg(day));
@@ -475,7 +488,7 @@ TEST_F(BackupServiceTest, ListsOnlyFilesWithTheExactExtensionNewestNameFirst)
 {
     BackupService service(folder());
     EXPECT_TRUE(service.available().isEmpty()); // no folder
-    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(m_backups.make());
     touch(dir(), QStringLiteral("notizen.txt"));
     touch(dir(), QStringLiteral("Tag-2025-01-01.KAVELWORKLOG"));
     touch(dir(), QStringLiteral("Tag-2025-01-02.kavelworklog.bak"));
@@ -495,9 +508,9 @@ TEST_F(BackupServiceTest, ListsOnlyFilesWithTheExactExtensionNewestNameFirst)
 // Pruning lists the folder; an empty list in place of the error would keep every old backup.
 TEST_F(BackupServiceTest, AFolderThatExistsButCannotBeListedIsAnError)
 {
-    const QString asFile = m_root.filePath(QStringLiteral("eine Datei"));
-    touch(QDir(m_root.path()), QStringLiteral("eine Datei"));
-    const QString loop = m_root.filePath(QStringLiteral("Schleife"));
+    const QString asFile = m_backups.beside(QStringLiteral("eine Datei"));
+    touch(QFileInfo(asFile).dir(), QStringLiteral("eine Datei"));
+    const QString loop = m_backups.beside(QStringLiteral("Schleife"));
     ASSERT_TRUE(QFile::link(loop, loop));
     for (const QString& path : {asFile, loop})
         EXPECT_THROW(BackupService(path).available(), FileSystemError) << path.toStdString();

@@ -18,12 +18,7 @@ pictures=${2:-$PWD/pictures}
 mkdir -p "$pictures"
 . "$(dirname "$0")/x-session.sh"
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    x_session_stop
-}
-trap cleanup EXIT
+trap x_session_stop EXIT
 
 x_session_start 1400x900
 # The Secret Service the key goes to: a keyring daemon on the run's own session bus, its keyrings
@@ -39,9 +34,7 @@ secrets_up() {
         --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true
 }
 poll 30 secrets_up || { echo "the keyring daemon did not come up"; cat "$work/keyring-log"; exit 1; }
-# A user past the guided introduction.
-mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
-echo '{"KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
+past_introduction
 
 # The cloud engine's address: a server of the test's own on loopback that writes down every request
 # (what it asks for and the key it carries) and answers in the Responses format: the key check
@@ -116,7 +109,6 @@ poll 20 test -s "$work/port" || { echo "the Responses server did not start"; exi
 export KAVELWORKLOG_OPENAI_BASE_URL="http://127.0.0.1:$(cat "$work/port")"
 : >"$work/requests"
 
-start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
 # Whether two pictures show different pixels.
 differs() { [ "$(convert "$1" rgb:- 2>/dev/null | md5sum)" != "$(convert "$2" rgb:- 2>/dev/null | md5sum)" ]; }
 differs_from_now() { import -window root "$work/now.png" 2>/dev/null; differs "$1" "$work/now.png"; }
@@ -208,13 +200,7 @@ click_showing() { # window dx dy
     poll 20 differs_from_now "$work/before-click.png" || echo "the screen did not change after a click at $2,$3"
     screen_picture "$work/after-click.png"
 }
-python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-values["ai.provider"] = {"t": "string", "v": "local"}
-json.dump(values, open(path, "w"))
-PY
+set_default ai.provider string local
 start
 app=$last
 if window=$(wait_for_window '^KavelWorklog$' 60); then

@@ -14,9 +14,7 @@ pictures=${3:-$PWD/pictures}
 mkdir -p "$pictures"
 . "$(dirname "$0")/x-session.sh"
 
-pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     [ -n "${pulse_pid:-}" ] && { kill "$pulse_pid" 2>/dev/null; wait "$pulse_pid" 2>/dev/null; }
     x_session_stop
 }
@@ -56,13 +54,10 @@ PY
 export KAVELWORKLOG_SPEECH_CATALOG=$work/catalog
 
 # A user past the guided introduction, with on-device dictation on and the test's microphone.
-mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
-cat >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'JSON'
-{"KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"},
- "KavelWorklog.localDictation.enabled.v1": {"t": "bool", "v": true},
- "KavelWorklog.localDictation.model.v1": {"t": "string", "v": "standard"},
- "KavelWorklog.localDictation.microphone.v1": {"t": "string", "v": "testmic"}}
-JSON
+past_introduction
+set_default KavelWorklog.localDictation.enabled.v1 bool true
+set_default KavelWorklog.localDictation.model.v1 string standard
+set_default KavelWorklog.localDictation.microphone.v1 string testmic
 
 # --- What is on screen and in the store.
 store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }

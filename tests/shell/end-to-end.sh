@@ -12,13 +12,7 @@ pictures=${2:-$PWD/pictures}
 mkdir -p "$pictures"
 . "$(dirname "$0")/x-session.sh"
 
-pids=()
-
-cleanup() {
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    x_session_stop
-}
-trap cleanup EXIT
+trap x_session_stop EXIT
 
 # A common laptop screen: the first window's frame is checked against it at every start below
 # (the ShellFirstWindowFits tests check the first start on a smaller one too).
@@ -26,7 +20,6 @@ screen_width=1440 screen_height=900
 x_session_start ${screen_width}x${screen_height}
 
 # --- Launches and windows ------------------------------------------------------------------
-start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
 # The main window: the one titled exactly "KavelWorklog".
 wait_window() { wait_for_window '^KavelWorklog$' 60; }
 window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '{ print $3 }'; }
@@ -441,18 +434,7 @@ rm -f "$KAVELWORKLOG_DATA_DIR"/KavelWorklog-06.store*
 settings_window() { wait_for_window '^Settings$' 30; }
 # The brightness (0 to 255) of a picture's pixel.
 brightness() { convert "$1" -crop "1x1+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*p.r)]' info: 2>/dev/null; }
-choose_light_look() {
-    python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-try:
-    values = json.load(open(path))
-except (OSError, ValueError):
-    values = {}
-values["KavelWorklog.appearance.v1"] = {"t": "string", "v": "light"}
-json.dump(values, open(path, "w"))
-PY
-}
+choose_light_look() { set_default KavelWorklog.appearance.v1 string light; }
 for look in dark light; do
     [ "$look" = light ] && choose_light_look
     start
@@ -520,18 +502,7 @@ fi
 # --- 12. A calendar folder (one event file a file, as sync tools keep it) chosen in the defaults:
 # its event of today is copied into the log; an event file added while the program runs (written
 # under another name and renamed into place, as sync tools do) is copied too, without a restart.
-choose_calendar() { # identifier
-    python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" "$1" <<'PY'
-import json, sys
-path = sys.argv[1]
-try:
-    values = json.load(open(path))
-except (OSError, ValueError):
-    values = {}
-values["selectedEventKitCalendarIdentifier"] = {"t": "string", "v": sys.argv[2]}
-json.dump(values, open(path, "w"))
-PY
-}
+choose_calendar() { set_default selectedEventKitCalendarIdentifier string "$1"; } # identifier
 event_file() { # file uid title start-hour
     local day; day=$(date +%Y%m%d)
     printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//end to end//EN\r\nBEGIN:VEVENT\r\nUID:%s\r\nDTSTAMP:%sT000000Z\r\nDTSTART:%sT%02d0000\r\nDTEND:%sT%02d3000\r\nSUMMARY:%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' \

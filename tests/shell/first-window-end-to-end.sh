@@ -11,34 +11,15 @@ pictures=${3:-$PWD/pictures}
 mkdir -p "$pictures"
 . "$(dirname "$0")/x-session.sh"
 
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    x_session_stop
-}
-trap cleanup EXIT
+trap x_session_stop EXIT
 
 x_session_start "$size"
 width=${size%x*}
 height=${size#*x}
 
-start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
-finish_introduction() {
-    mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
-    python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-try:
-    values = json.load(open(path))
-except (OSError, ValueError):
-    values = {}
-values["KavelWorklog.onboarding.v1"] = {"t": "string", "v": "complete"}
-json.dump(values, open(path, "w"))
-PY
-}
 
 for round in invitation worklog; do
-    [ "$round" = worklog ] && finish_introduction
+    [ "$round" = worklog ] && past_introduction
     start
     running_pid=$last
     if window=$(wait_for_window '^KavelWorklog$' 60); then

@@ -22,10 +22,9 @@ cleanup() {
 trap cleanup EXIT
 
 x_session_start 1280x800
-mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
 # The introduction was decided on an earlier run, so the label shows the ordinary status.
-echo '{"menuBarDisplayMode": {"t": "string", "v": "nextMeeting"}, "KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' \
-    >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
+past_introduction
+set_default menuBarDisplayMode string nextMeeting
 
 "$watcher" >"$work/watcher-out" 2>"$work/watcher-log" &
 watcher_pid=$!

@@ -26,8 +26,7 @@ trayer_runs() { [ -n "$(xdotool search --pid "$tray_pid" --name '^panel$' 2>/dev
 poll 20 trayer_runs || { echo "trayer did not start"; cat "$work/tray-log"; exit 1; }
 
 # The introduction was decided on an earlier run: the panel shows the ordinary day.
-mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
-echo '{"KavelWorklog.onboarding.v1": {"t": "string", "v": "complete"}}' >"$XDG_CONFIG_HOME/KavelWorklog/defaults.json"
+past_introduction
 "$program" >>"$work/log" 2>&1 &
 app_pid=$!
 main_shows() { shows '^KavelWorklog$'; }

@@ -3,7 +3,8 @@
 # own session bus, and a window manager whose start is retried. Every wait polls for its
 # condition up to a deadline; pass and fail count the checks.
 # Usage: . x-session.sh; x_session_start WIDTHxHEIGHT (sets DISPLAY and DBUS_SESSION_BUS_ADDRESS);
-# x_session_stop when done (the sourcing script's exit trap).
+# x_session_stop when done (the sourcing script's exit trap), which also kills the processes the
+# script put into pids.
 
 work=$(mktemp -d)
 export KAVELWORKLOG_DATA_DIR=$work/data XDG_CONFIG_HOME=$work/config HOME=$work/home
@@ -12,6 +13,29 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_ACTIVATION_TOKEN DESKTOP_STARTUP_ID XD
 export QT_QPA_PLATFORM=xcb
 # The sanitizer build reports leaks of Qt's plugins at exit; these tests judge behaviour.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+
+# The processes the script starts, killed at the end of the session.
+pids=()
+# Starts the program under test ($program) in the background; $last is its pid.
+start() { "$program" "$@" >>"$work/log" 2>&1 & pids+=($!); last=$!; }
+
+# Sets one of the program's settings in its defaults file, as the program keeps them; the other
+# settings stay as they are.
+set_default() { # key type (string or bool) value
+    mkdir -p "$XDG_CONFIG_HOME/KavelWorklog"
+    python3 - "$XDG_CONFIG_HOME/KavelWorklog/defaults.json" "$@" <<'PY'
+import json, sys
+path, key, kind, value = sys.argv[1:]
+try:
+    values = json.load(open(path))
+except (OSError, ValueError):
+    values = {}
+values[key] = {"t": kind, "v": value == "true" if kind == "bool" else value}
+json.dump(values, open(path, "w"))
+PY
+}
+# A user who decided the guided introduction on an earlier run.
+past_introduction() { set_default KavelWorklog.onboarding.v1 string complete; }
 
 now_ms() { date +%s%3N; }
 began=$(now_ms)
@@ -114,6 +138,7 @@ x_session_start() { # screen size
 }
 
 x_session_stop() {
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }

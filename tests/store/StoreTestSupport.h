@@ -16,6 +16,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "support/TestSupport.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogStoreSavingState.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -47,18 +48,18 @@ struct WorklogStoreProbe {
     static void clearTransientState(WorklogStore& s) { s.clearTransientState(); }
     static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind) { s.showActionFeedback(kind); }
     static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now) { s.acknowledgeEntry(hadOpenItems, now); }
-    static bool persistenceWritable(const WorklogStore& s) { return s.m_persistenceWritable; }
-    static bool initialLoadFailed(const WorklogStore& s) { return s.m_initialLoadFailed; }
+    static bool persistenceWritable(const WorklogStore& s) { return s.m_saving->persistenceWritable; }
+    static bool initialLoadFailed(const WorklogStore& s) { return s.m_saving->initialLoadFailed; }
     static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s) { return s.lastSavedSnapshot(); }
     // How many saved days the store holds apart from its own.
     static std::size_t savedDaysApart(const WorklogStore& s)
     {
         s.awaitDeferredDays();
-        return s.m_savedDays.differingDays();
+        return s.m_saving->savedDays.differingDays();
     }
     static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
     {
-        return s.m_failedLoadBaseline;
+        return s.m_saving->failedLoadBaseline;
     }
     static const std::set<Date>& liveCalendarDates(const WorklogStore& s)
     {
@@ -71,7 +72,7 @@ struct WorklogStoreProbe {
     }
     // Days of a long stored log are still being read.
     static bool deferredDaysPending(const WorklogStore& s) { return s.m_deferredDays != nullptr; }
-    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s) { return s.m_persistence; }
+    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s) { return s.m_saving->persistence; }
     static const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft(const WorklogStore& s)
     {
         return s.m_weekConfirmationDraft;

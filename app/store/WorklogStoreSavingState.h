@@ -1,0 +1,39 @@
+#pragma once
+
+#include "calendar/model/DelayedCall.h"
+#include "foundation/core/Date.h"
+#include "persistence/WorklogSnapshot.h"
+#include "store/SavedDays.h"
+#include "store/WorklogStore.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace kavel {
+
+// The store's persistence state: only the store's own saving, loading, backups and restore read
+// it, so a change here rebuilds them rather than everything that includes the store.
+struct WorklogStore::SavingState {
+    std::shared_ptr<WorklogPersistence> persistence;
+    bool persistenceEnabled = false;
+    bool persistenceWritable = true;
+    bool initialLoadFailed = false;
+    std::optional<WorklogSnapshot> failedLoadBaseline;
+    // The last saved snapshot without its days, which savedDays holds as far as they differ from
+    // the store's days.
+    std::optional<WorklogSnapshot> lastSavedSnapshot;
+    SavedDays savedDays;
+    // The days whose blocks may differ from the last saved snapshot's; every day while none.
+    std::optional<std::set<Date>> unsavedDays;
+    bool loadedExistingData = false;
+    std::unique_ptr<DelayedCall> saveTask;
+    Recovery recovery;
+    std::shared_ptr<WorklogBackup> backup;
+    std::optional<QString> lastScheduledBackupKey;
+    Date scheduledBackupRetryAfter = Date::distantPast();
+};
+
+} // namespace kavel
