@@ -41,6 +41,15 @@ QFileInfoList entriesOf(const QString& folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QStringList namesOf(const QFileInfoList& entries)
+{
+    QStringList names;
+    names.reserve(entries.size());
+    for (const QFileInfo& info : entries)
+        names << info.fileName();
+    return names;
+}
+
 // A folder is a calendar when it names itself or holds no folders; otherwise it is an account.
 bool isCalendarFolder(const QString& folder)
 {
@@ -72,14 +81,14 @@ public:
     int parsed = 0;
     std::vector<FileCalendarIndex::Entry> entries;
     QStringList watched;
+    std::map<QString, FileCalendarIndex::Seen> seen;
 
     void root(const QString& path)
     {
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (canonical.isEmpty() || !QFileInfo(canonical).isDir() || !m_roots.insert(canonical).second)
             return;
-        watched << canonical;
-        for (const QFileInfo& info : entriesOf(canonical)) {
+        for (const QFileInfo& info : watchFolder(canonical)) {
             if (isItemFile(info))
                 fileCalendar(info, std::nullopt);
             else if (info.isDir() && isCalendarFolder(info.filePath()))
@@ -90,10 +99,18 @@ public:
     }
 
 private:
+    // Watches a folder and lists it, noting what it listed.
+    QFileInfoList watchFolder(const QString& path)
+    {
+        watched << path;
+        QFileInfoList listed = entriesOf(path);
+        seen[path] = FileCalendarIndex::Seen{.folder = true, .stamp = std::nullopt, .names = namesOf(listed)};
+        return listed;
+    }
+
     void account(const QFileInfo& folder)
     {
-        watched << folder.filePath();
-        for (const QFileInfo& info : entriesOf(folder.filePath())) {
+        for (const QFileInfo& info : watchFolder(folder.filePath())) {
             if (isItemFile(info))
                 fileCalendar(info, folder.fileName());
             else if (info.isDir())
@@ -111,8 +128,7 @@ private:
         entry.readable = folder.isReadable() && folder.isExecutable();
         // Item files come and go by name (a sync adds, renames and removes them): only the
         // folder's own watch hears of that.
-        watched << entry.path;
-        for (const QFileInfo& info : entriesOf(entry.path)) {
+        for (const QFileInfo& info : watchFolder(entry.path)) {
             if (!isItemFile(info))
                 continue;
             watched << info.filePath();
@@ -152,6 +168,7 @@ private:
     std::shared_ptr<const FileCalendarIndex::ItemFile> file(const QString& path, const QString& fallbackUid)
     {
         const std::optional<FileCalendarIndex::Stamp> stamp = stampOf(path);
+        seen[path] = FileCalendarIndex::Seen{.folder = false, .stamp = stamp, .names = {}};
         if (const auto it = m_previous.find(path); stamp && it != m_previous.end() && it->second->stamp == *stamp)
             return it->second;
         auto item = std::make_shared<FileCalendarIndex::ItemFile>();
@@ -216,8 +233,22 @@ FileCalendarIndex FileCalendarIndex::build(const QStringList& roots, const FileC
     FileCalendarIndex index;
     index.m_entries = std::move(builder.entries);
     index.m_watchedPaths = std::move(builder.watched);
+    index.m_seen = std::move(builder.seen);
     index.m_parsedFiles = builder.parsed;
     return index;
+}
+
+bool FileCalendarIndex::changedSince(const QStringList& paths) const
+{
+    for (const QString& path : paths) {
+        const auto it = m_seen.find(path);
+        if (it == m_seen.end())
+            return true;
+        const Seen& seen = it->second;
+        if (seen.folder ? namesOf(entriesOf(path)) != seen.names : stampOf(path) != seen.stamp)
+            return true;
+    }
+    return false;
 }
 
 std::vector<CalendarStoreCalendar> FileCalendarIndex::calendars() const

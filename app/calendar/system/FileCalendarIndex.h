@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,12 +68,23 @@ public:
                                                           const Calendar& calendar) const;
     // The roots, account folders, calendar folders and files whose change makes a new index.
     const QStringList& watchedPaths() const { return m_watchedPaths; }
+    // Whether any of these watched paths is no longer as this build read it: a file's stamp, the
+    // names a folder lists. A path the build did not watch counts as changed.
+    bool changedSince(const QStringList& paths) const;
     // How many files this build parsed (the others were taken over).
     int parsedFiles() const { return m_parsedFiles; }
+
+    // What the build read of one watched path.
+    struct Seen {
+        bool folder = false;
+        std::optional<Stamp> stamp;
+        QStringList names;
+    };
 
 private:
     std::vector<Entry> m_entries;
     QStringList m_watchedPaths;
+    std::map<QString, Seen> m_seen;
     int m_parsedFiles = 0;
 };
 

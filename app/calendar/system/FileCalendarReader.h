@@ -50,6 +50,7 @@ private:
     void filesChanged();
     void startIndexing();
     void indexBuilt(const Built& built);
+    void checkNewlyWatched(std::shared_ptr<const FileCalendarIndex> index, QStringList paths, bool notify);
     std::shared_ptr<const FileCalendarIndex> current() const;
 
     QStringList m_roots;
