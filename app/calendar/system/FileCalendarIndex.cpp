@@ -82,6 +82,7 @@ public:
     std::vector<FileCalendarIndex::Entry> entries;
     QStringList watched;
     std::map<QString, FileCalendarIndex::Seen> seen;
+    QStringList tooLarge;
 
     void root(const QString& path)
     {
@@ -169,6 +170,16 @@ private:
     {
         const std::optional<FileCalendarIndex::Stamp> stamp = stampOf(path);
         seen[path] = FileCalendarIndex::Seen{.folder = false, .stamp = stamp, .names = {}};
+        std::shared_ptr<const FileCalendarIndex::ItemFile> item = read(path, stamp, fallbackUid);
+        if (item->tooLarge)
+            tooLarge << path;
+        return item;
+    }
+
+    std::shared_ptr<const FileCalendarIndex::ItemFile> read(const QString& path,
+                                                            const std::optional<FileCalendarIndex::Stamp>& stamp,
+                                                            const QString& fallbackUid)
+    {
         if (const auto it = m_previous.find(path); stamp && it != m_previous.end() && it->second->stamp == *stamp)
             return it->second;
         auto item = std::make_shared<FileCalendarIndex::ItemFile>();
@@ -180,9 +191,15 @@ private:
         }
         // The stamp comes before the read: a file changed meanwhile is read again next time.
         item->stamp = *stamp;
-        const QByteArray bytes = f.readAll();
+        // A file that grew past the bound since its stamp is not read further than that.
+        const QByteArray bytes = stamp->size > FileCalendarIndex::largestFile ? QByteArray()
+                                                                               : f.read(FileCalendarIndex::largestFile + 1);
         if (f.error() != QFileDevice::NoError) {
             item->readable = false;
+            return item;
+        }
+        if (stamp->size > FileCalendarIndex::largestFile || bytes.size() > FileCalendarIndex::largestFile) {
+            item->tooLarge = true;
             return item;
         }
         ++parsed;
@@ -234,6 +251,7 @@ FileCalendarIndex FileCalendarIndex::build(const QStringList& roots, const FileC
     index.m_entries = std::move(builder.entries);
     index.m_watchedPaths = std::move(builder.watched);
     index.m_seen = std::move(builder.seen);
+    index.m_tooLargeFiles = std::move(builder.tooLarge);
     index.m_parsedFiles = builder.parsed;
     return index;
 }

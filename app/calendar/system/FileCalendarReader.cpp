@@ -92,6 +92,12 @@ std::optional<std::vector<CalendarStoreEvent>> FileCalendarReader::events(Date s
     return index->events(start, end, identifier, calendar);
 }
 
+QStringList FileCalendarReader::tooLargeFiles() const
+{
+    const std::shared_ptr<const FileCalendarIndex> index = current();
+    return index ? index->tooLargeFiles() : QStringList();
+}
+
 void FileCalendarReader::reset()
 {
     m_settle.reset();

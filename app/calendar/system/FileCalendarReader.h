@@ -38,6 +38,7 @@ public:
     std::optional<std::vector<CalendarStoreEvent>> events(Date start, Date end, const QString& identifier,
                                                           const Calendar& calendar) const override;
     void reset() override;
+    QStringList tooLargeFiles() const override;
 
 private:
     struct Shared;

@@ -313,6 +313,41 @@ TEST(FileCalendarIndex, TellsWhetherAWatchedPathChangedSinceTheBuild)
     EXPECT_TRUE(index.changedSince({file}));
 }
 
+// A file beyond the bound is neither read nor offered, and is named; the calendar it lies in keeps
+// its other items. The large files are sparse: nothing of them is written to the disk.
+TEST(FileCalendarIndex, AFileBeyondTheBoundIsSkippedAndNamed)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("work/a.ics")), meeting("a", "20250602T090000", "20250602T100000", "A"));
+    const auto sparse = [&](const char* relative, qint64 size) {
+        const QString path = root.filePath(QString::fromLatin1(relative));
+        writeFile(path, meeting("big", "20250602T110000", "20250602T120000", "Big"));
+        QFile file(path);
+        EXPECT_TRUE(file.resize(size));
+        return QFileInfo(path).canonicalFilePath();
+    };
+    const QString inFolder = sparse("work/big.ics", FileCalendarIndex::largestFile + 1);
+    const QString single = sparse("huge.ics", 100 * 1024 * 1024);
+
+    const FileCalendarIndex index = FileCalendarIndex::build({root.path()});
+    EXPECT_EQ(index.tooLargeFiles(), (QStringList{single, inFolder}));
+    EXPECT_EQ(index.parsedFiles(), 1);
+    ASSERT_EQ(index.calendars().size(), 1u);
+    const QString work = index.calendars().front().identifier;
+    const DayRange range = dayRange(QDate(2025, 6, 2), "Europe/Berlin");
+    const auto events = index.events(range.start, range.end, work, range.calendar);
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ(events->front().title, QStringLiteral("A"));
+
+    // Back under the bound, it is read.
+    QFile(inFolder).resize(0);
+    writeFile(inFolder, meeting("big", "20250602T110000", "20250602T120000", "Big"));
+    const FileCalendarIndex again = FileCalendarIndex::build({root.path()}, &index);
+    EXPECT_EQ(again.tooLargeFiles(), QStringList{single});
+    EXPECT_EQ(again.events(range.start, range.end, work, range.calendar)->size(), 2u);
+}
+
 TEST(FileCalendarIndex, ANewBuildParsesOnlyTheFilesThatChanged)
 {
     QTemporaryDir root;
