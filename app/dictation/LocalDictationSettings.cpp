@@ -318,7 +318,7 @@ void LocalDictationSettings::refresh()
         m_statusNote->setText(s.enabled() ? l10n(u"Einsatzbereit: Dieses Modell wird für das lokale Diktieren verwendet.")
                                           : l10n(u"Für den Modelltest bereit. Lokales Diktieren ist ausgeschaltet."));
     else if (!selected)
-        m_statusNote->setText(LocalDictation::notOfferedText());
+        m_statusNote->setText(s.notOfferedText());
     else if (s.localBytes() != 0)
         m_statusNote->setText(
             l10n(u"Download unterbrochen. Bereits geprüfte Dateien werden beim Fortsetzen wiederverwendet."));

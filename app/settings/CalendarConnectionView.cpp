@@ -1,7 +1,9 @@
 #include "settings/CalendarConnectionView.h"
 
+#include "calendar/model/CalendarEventStore.h"
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
 #include "foundation/l10n/ModuleFailureText.h"
 #include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
@@ -69,6 +71,9 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     m_missingPart = wrappedTokenLabel(m_access, 12, QFont::Normal, Palette::danger);
     m_missingPart->setObjectName(QStringLiteral("calendarPartMissing"));
     access->addWidget(m_missingPart);
+    m_tooLarge = wrappedTokenLabel(m_access, 12, QFont::Normal, Palette::danger);
+    m_tooLarge->setObjectName(QStringLiteral("calendarFilesTooLarge"));
+    access->addWidget(m_tooLarge);
     m_selection = wrappedTokenLabel(nullptr, 12, QFont::Normal, Palette::kavelDeep);
     QWidget* selection = symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::kavelDeep, m_selection, m_access);
     selection->setObjectName(QStringLiteral("calendarSelectionConfirmation"));
@@ -132,7 +137,8 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     CalendarService* calendar = &service();
     for (const auto signal : {&CalendarService::availableCalendarsChanged, &CalendarService::selectedCalendarIdentifierChanged,
                               &CalendarService::isRequestingAccessChanged, &CalendarService::lastErrorMessageChanged,
-                              &CalendarService::isLoadingCalendarsChanged, &CalendarService::missingPartChanged})
+                              &CalendarService::isLoadingCalendarsChanged, &CalendarService::missingPartChanged,
+                              &CalendarService::tooLargeFilesChanged})
         connect(calendar, signal, this, &CalendarConnectionView::refresh);
     connect(calendar, &CalendarService::accessStateChanged, this, [this] {
         refresh();
@@ -199,6 +205,13 @@ void CalendarConnectionView::refresh()
     m_noCalendars->setVisible(!calendar.isLoadingCalendars() && calendar.availableCalendars().empty() && !missing);
     m_missingPart->setVisible(missing.has_value());
     m_missingPart->setText(missing ? moduleFailureText(*missing) : QString());
+    // A calendar file too large to read is named: its calendar or its events are missing.
+    QStringList tooLarge;
+    for (const QString& file : calendar.tooLargeFiles())
+        tooLarge << l10n(u"Kalenderdatei nicht gelesen, da größer als %@: %@",
+                         {byteCountText(largestCalendarFile), file});
+    m_tooLarge->setVisible(!tooLarge.isEmpty());
+    m_tooLarge->setText(tooLarge.join(u'\n'));
     m_selection->parentWidget()->setVisible(listed.has_value());
     if (listed)
         m_selection->setText(l10n(u"Selected: ") + listed->displayTitle());

@@ -55,6 +55,7 @@ private:
     QWidget* m_loading = nullptr;
     QLabel* m_noCalendars = nullptr;
     QLabel* m_missingPart = nullptr;
+    QLabel* m_tooLarge = nullptr;
     QLabel* m_selection = nullptr;
     KavelButton* m_import = nullptr;
     QWidget* m_connect = nullptr;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 namespace kavel {
 
 QString SpeechCatalog::defaultFolder()
@@ -33,16 +35,27 @@ SpeechCatalog SpeechCatalog::read(const QString& folder)
     return catalog;
 }
 
+SpeechCatalog SpeechCatalog::readOrRefuse(const QString& folder)
+{
+    try {
+        return read(folder);
+    } catch (const json::JsonFormatError& error) {
+        // The shipped files are checked by the tests; a broken folder offers nothing rather
+        // than ending the program.
+        SpeechCatalog refused;
+        refused.m_refusal = QString::fromUtf8(error.what());
+        return refused;
+    }
+}
+
 const SpeechCatalog& SpeechCatalog::shared()
 {
     static const SpeechCatalog catalog = [] {
-        try {
-            return read(defaultFolder());
-        } catch (const json::JsonFormatError&) {
-            // The shipped files are checked by the tests; a broken folder offers nothing rather
-            // than ending the program.
-            return SpeechCatalog{};
-        }
+        SpeechCatalog read = readOrRefuse(defaultFolder());
+        if (read.m_refusal)
+            std::fprintf(stderr, "kavelworklog: the speech model catalogue was refused: %s\n",
+                         read.m_refusal->toLocal8Bit().constData());
+        return read;
     }();
     return catalog;
 }

@@ -14,9 +14,25 @@ bool isPlainPath(const QString& path)
     return std::all_of(pieces.begin(), pieces.end(), &isPlainPathName);
 }
 
+// The most of a refused value a refusal quotes: enough to recognise it, never a line that
+// widens what shows it.
+constexpr qsizetype quotedLength = 64;
+
+QString quoted(const QString& value)
+{
+    QString shown = value.left(quotedLength);
+    if (!shown.isEmpty() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown.size() < value.size() ? shown + u'…' : shown;
+}
+
 void refuse(const char* what, const QString& value)
 {
-    json::fail(QLatin1StringView(what) + QStringLiteral(" \"") + value +
+    json::fail(QLatin1StringView(what) + QStringLiteral(" \"") + quoted(value) +
                QStringLiteral("\" is not made of plain folder and file names"));
 }
 
@@ -24,7 +40,9 @@ void refuse(const char* what, const QString& value)
 
 bool isPlainPathName(const QString& name)
 {
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
+    constexpr qsizetype longestName = 255;
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
+        name.toUtf8().size() > longestName)
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar c) {
         return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;

@@ -8,8 +8,8 @@
 
 namespace kavel {
 
-// Whether `name` can stand as one piece of a path: not empty, not "." or "..", and without "/",
-// "\" or a control character.
+// Whether `name` can stand as one piece of a path: not empty, not "." or "..", at most 255 bytes
+// in UTF-8 (a file name's limit), and without "/", "\" or a control character.
 bool isPlainPathName(const QString& name);
 
 // The values of a model catalogue that a model store turns into folders and files below its root:

@@ -77,6 +77,7 @@ protected:
                 return std::nullopt;
             return tinyModel(variant);
         };
+        parts.catalogueRefusal = catalogueRefusal;
         parts.schedule = clock.scheduler();
         parts.uptime = [this] { return now; };
         parts.temporaryFolder = temporary.path();
@@ -159,6 +160,8 @@ protected:
     MicrophoneSystem::Opener audio;
     // The variants the catalogue offers.
     std::set<SpeechModelVariant> offered{allSpeechModelVariants.begin(), allSpeechModelVariants.end()};
+    // Why the catalogue was refused, when it was.
+    std::optional<QString> catalogueRefusal;
     std::unique_ptr<DictationController> controller;
 };
 

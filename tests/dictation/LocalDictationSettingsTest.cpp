@@ -213,6 +213,22 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
     EXPECT_EQ(text(*view, QStringLiteral("localDictationDownload")), rendered(u"Ausgewähltes Modell laden"));
 }
 
+// A refused catalogue offers nothing, and the pane says why, naming the file and the value.
+TEST_F(LocalDictationSettingsTest, ARefusedCatalogueShowsItsReason)
+{
+    offered = {};
+    catalogueRefusal = QStringLiteral("/usr/share/kavelworklog/speech/Parakeet.json: revision \"") + QString(64, u'r') +
+                       QStringLiteral("…\" is not made of plain folder and file names");
+    make();
+    open();
+    EXPECT_EQ(status(), rendered(u"Modell nicht verfügbar"));
+    EXPECT_EQ(note(), rendered(u"Der Katalog der Sprachmodelle ist fehlerhaft und bietet kein Modell an: %@", {*catalogueRefusal}));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    // The reason wraps within the pane.
+    EXPECT_LE(view->sizeHint().width(), 620);
+    picture(*view, QStringLiteral("local-dictation-settings-catalogue-refused"));
+}
+
 TEST_F(LocalDictationSettingsTest, AVariantTheCatalogueDoesNotOfferShowsAsNotAvailableWithNoDownload)
 {
     offered = {SpeechModelVariant::standard};
@@ -237,7 +253,7 @@ TEST_F(LocalDictationSettingsTest, AVariantTheCatalogueDoesNotOfferShowsAsNotAva
     open();
     ASSERT_EQ(speech().selectedVariant(), SpeechModelVariant::compact);
     EXPECT_EQ(status(), rendered(u"Modell nicht verfügbar"));
-    EXPECT_EQ(note(), LocalDictation::notOfferedText());
+    EXPECT_EQ(note(), speech().notOfferedText());
     EXPECT_EQ(note(), rendered(u"Dieses Sprachmodell ist noch nicht verfügbar. Wähle ein anderes Modell."));
     EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
     click(*view, QStringLiteral("localDictationModel-standard"));

@@ -6,6 +6,7 @@
 #include "calendar/model/CalendarService.h"
 #include "calendar/model/CalendarTestDoubles.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ByteCountText.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarConnectionView.h"
 #include "support/Pictures.h"
@@ -31,6 +32,7 @@ protected:
     std::shared_ptr<test::FakeCalendarEventStore> calendarStore = std::make_shared<test::FakeCalendarEventStore>();
     CalendarAccessState access = CalendarAccessState::fullAccess;
     std::vector<CalendarOption> calendars;
+    QStringList tooLarge;
     int listings = 0;
     int authorizationReads = 0;
     std::function<void()> storeChanged;
@@ -48,6 +50,7 @@ protected:
             return calendars;
         };
         reader.reset = [] {};
+        reader.tooLargeFiles = [this] { return tooLarge; };
         CalendarServiceEnvironment environment;
         environment.now = [this] { return fixture.clock; };
         environment.scheduleDelayedCall = delayed.scheduler();
@@ -253,6 +256,32 @@ TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSe
     EXPECT_EQ(selections, 1);
     clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-")));
     EXPECT_EQ(selections, 2);
+}
+
+// A calendar file too large to read is named in the pane, with the bound, until a listing no
+// longer finds it.
+TEST_F(CalendarConnectionViewTest, ACalendarFileTooLargeToReadIsNamed)
+{
+    const test::ScopedLanguage english(AppLanguage::en);
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
+    tooLarge = {QStringLiteral("/home/user/.calendars/archive/everything-since-2004.ics")};
+    CalendarConnectionView connection(*store, calendarServices());
+    connection.resize(560, 640);
+    connection.show();
+    settle();
+    auto* line = connection.findChild<QLabel*>(QStringLiteral("calendarFilesTooLarge"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisibleTo(&connection));
+    EXPECT_EQ(line->text(), QStringLiteral("Calendar file not read, as it is larger than %1: %2")
+                                .arg(byteCountText(largestCalendarFile), tooLarge.front()));
+    connection.resize(560, connection.heightForWidth(560) > 0 ? connection.heightForWidth(560) : 640);
+    settle();
+    savePicture(connection, QStringLiteral("calendar-file-too-large-en-light"));
+
+    tooLarge.clear();
+    connection.findChild<KavelButton*>(QStringLiteral("refreshCalendarListButton"))->click();
+    settle();
+    EXPECT_FALSE(line->isVisibleTo(&connection));
 }
 
 TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesNoShortcut)

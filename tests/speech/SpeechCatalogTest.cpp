@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -97,11 +99,14 @@ TEST(SpeechCatalog, EachFileServesTheVariantItIsNamedFor)
 // catalogue whose values would lead anywhere else is refused, naming its file and the value.
 TEST(SpeechCatalog, ACatalogueWhoseValuesAreNoPlainNamesIsRefused)
 {
+    std::string twoByteNames;
+    for (int i = 0; i < 128; ++i)
+        twoByteNames += "\u00e9";
     const struct {
-        const char* repository;
-        const char* revision;
-        const char* path;
-        const char* named;
+        std::string repository;
+        std::string revision;
+        std::string path;
+        std::string named;
     } rows[] = {
         {"o/r", "main/..", "t.txt", "main/.."},
         {"o/r", "..", "t.txt", "\"..\""},
@@ -112,12 +117,17 @@ TEST(SpeechCatalog, ACatalogueWhoseValuesAreNoPlainNamesIsRefused)
         {"o/r", "r1", "../t.txt", "../t.txt"},
         {"o/r", "r1", "a//t.txt", "a//t.txt"},
         {"o/r", "r1", "a/t\n.txt", "file path"},
+        // Longer than a file name may be (256 bytes): quoted in part, so that the refusal stays
+        // one short line, and without its control characters.
+        {"o/r", std::string(4000, 'r'), "t.txt", "revision \"" + std::string(64, 'r') + "\u2026\""},
+        {"o/r", twoByteNames, "t.txt", "revision"},
+        {"o/r", "r1", "a/t\x01.txt", "a/t\ufffd.txt"},
     };
     for (const auto& row : rows) {
         QTemporaryDir dir;
-        const QJsonObject file{{QStringLiteral("path"), QString::fromUtf8(row.path)}, {QStringLiteral("bytes"), 3}};
-        const QJsonObject model{{QStringLiteral("repository"), QString::fromUtf8(row.repository)},
-                                {QStringLiteral("revision"), QString::fromUtf8(row.revision)},
+        const QJsonObject file{{QStringLiteral("path"), QString::fromStdString(row.path)}, {QStringLiteral("bytes"), 3}};
+        const QJsonObject model{{QStringLiteral("repository"), QString::fromStdString(row.repository)},
+                                {QStringLiteral("revision"), QString::fromStdString(row.revision)},
                                 {QStringLiteral("name"), QStringLiteral("P")},
                                 {QStringLiteral("license"), QStringLiteral("L")},
                                 {QStringLiteral("files"), QJsonArray{file}}};
@@ -130,8 +140,36 @@ TEST(SpeechCatalog, ACatalogueWhoseValuesAreNoPlainNamesIsRefused)
             const std::string message = error.what();
             EXPECT_NE(message.find("Parakeet.json"), std::string::npos) << message;
             EXPECT_NE(message.find(row.named), std::string::npos) << message;
+            EXPECT_LT(QString::fromStdString(message).size() - dir.path().size(), 160) << message;
         }
     }
+}
+
+// A name of 255 bytes is as long as a file name may be; a refused folder offers nothing and keeps
+// the reason, naming its file.
+TEST(SpeechCatalog, ANameOfAFileNamesLengthIsTakenAndARefusedFolderTellsWhy)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Parakeet.json"));
+    const auto write = [&](const QString& revision) {
+        const QJsonObject model{{QStringLiteral("repository"), QStringLiteral("o/r")},
+                                {QStringLiteral("revision"), revision},
+                                {QStringLiteral("name"), QStringLiteral("P")},
+                                {QStringLiteral("license"), QStringLiteral("L")},
+                                {QStringLiteral("files"), QJsonArray{}}};
+        return test::writeFile(path, QJsonDocument(model).toJson());
+    };
+    ASSERT_TRUE(write(QString(255, u'r')));
+    const SpeechCatalog taken = SpeechCatalog::readOrRefuse(dir.path());
+    EXPECT_EQ(taken.refusal(), std::nullopt);
+    ASSERT_TRUE(taken.parakeet());
+    EXPECT_EQ(taken.parakeet()->revision, QString(255, u'r'));
+
+    ASSERT_TRUE(write(QString(256, u'r')));
+    const SpeechCatalog refused = SpeechCatalog::readOrRefuse(dir.path());
+    EXPECT_TRUE(refused.entries().empty());
+    ASSERT_TRUE(refused.refusal());
+    EXPECT_TRUE(refused.refusal()->startsWith(path + QStringLiteral(": revision \""))) << refused.refusal()->toStdString();
 }
 
 TEST(SpeechCatalog, TheInstalledCatalogueOffersThePinnedStandardModelOnly)

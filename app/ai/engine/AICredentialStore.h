@@ -3,9 +3,13 @@
 #include <QFuture>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace kavel {
+
+// What a store changes of the key on request.
+enum class KeyOperation { save, remove };
 
 // Where the user's API key lives. Every operation may fail with OpenAIServiceError; none shows a
 // prompt. A key read here goes only into the request's Authorization header.
@@ -28,6 +32,11 @@ public:
     // unlocked, the first answer of the store. One handler at a time; a store whose knowledge
     // changes only through its own calls never calls it.
     virtual void watchPresence(std::function<void()> /*changed*/) {}
+    // Calls `answered`, on the thread that made the store, when the store learns the outcome of
+    // its latest save() or remove() after that future already failed at the end of its wait: no
+    // failure when the key was written or deleted after all. One handler at a time; a store that
+    // never answers late never calls it.
+    virtual void watchLateAnswers(std::function<void(KeyOperation, std::exception_ptr failure)> /*answered*/) {}
 };
 
 // A secret API key's form: the vendor's prefix, at least 20 user-perceived characters, no white

@@ -23,6 +23,14 @@ QString busyText()
     return l10n(u"Eine KI-Verarbeitung läuft bereits. Bitte warte kurz oder brich sie ab.");
 }
 
+// What a key check that worked says, with the model it was checked with.
+QString keyCheckLine(bool saved, OpenAITextModel model)
+{
+    const QString line = saved ? l10n(u"Key gespeichert · OpenAI-Verbindung erfolgreich")
+                               : l10n(u"OpenAI-Verbindung erfolgreich");
+    return line + QStringLiteral(" · ") + label(model);
+}
+
 bool isHTTP401(const std::exception_ptr& error)
 {
     try {
@@ -73,6 +81,11 @@ LocalAIController::LocalAIController(Parts parts, QObject* parent)
         if (self->m_provider == TextAIProvider::openai)
             self->publish(self->m_ready, self->m_apiKeyConfigured && !self->m_apiKeyRejected);
     });
+    m_credentials->watchLateAnswers([self = QPointer<LocalAIController>(this)](KeyOperation operation,
+                                                                              std::exception_ptr failure) {
+        if (self)
+            self->learnLateKeyAnswer(operation, failure);
+    });
     m_cloudEngine->setModel(m_openAIModel);
     refresh();
 }
@@ -80,6 +93,7 @@ LocalAIController::LocalAIController(Parts parts, QObject* parent)
 LocalAIController::~LocalAIController()
 {
     m_credentials->watchPresence({});
+    m_credentials->watchLateAnswers({});
     if (m_downloadCancellation)
         m_downloadCancellation->cancel();
 }
@@ -124,6 +138,28 @@ void LocalAIController::learnKeyPresence(bool configured)
     // The success of a check speaks of a key that is no longer there.
     if (!configured)
         publish(m_keyCheckSuccess, std::optional<QString>());
+}
+
+void LocalAIController::learnLateKeyAnswer(KeyOperation operation, const std::exception_ptr& failure)
+{
+    // A key operation under way reports its own outcome.
+    if (m_checkingKey || m_savingKey || m_removingKey)
+        return;
+    learnKeyPresence(m_credentials->configured());
+    if (failure) {
+        publish(m_error, std::optional<QString>(aiErrorText(failure)));
+        if (operation == KeyOperation::save)
+            publish(m_keyCheckSuccess, std::optional<QString>());
+    } else {
+        publish(m_error, std::optional<QString>());
+        publish(m_apiKeyRejected, false);
+        if (operation == KeyOperation::save)
+            publish(m_keyCheckSuccess, std::optional<QString>(keyCheckLine(true, m_savedKeyModel)));
+    }
+    if (m_provider == TextAIProvider::openai)
+        publish(m_ready, m_apiKeyConfigured && !m_apiKeyRejected);
+    if (!failure && operation == KeyOperation::save)
+        Q_EMIT keySavedLate();
 }
 
 QFuture<void> LocalAIController::refresh()
@@ -188,18 +224,18 @@ QFuture<bool> LocalAIController::checkKey(const QString& key, bool save, const C
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     const OpenAITextModel model = m_openAIModel;
-    // Ends the check, after the key was stored when it is to be: a key stored is stored, even when
-    // the check was cancelled while the keyring wrote it.
+    // Ends the check, after the key was stored when it is to be: a key stored is stored, and a key
+    // the keyring did not store is reported as such, even when the check was cancelled meanwhile
+    // (the pane was left while the keyring wrote).
     const auto conclude = [this, promise, save, model, cancellation](const std::exception_ptr& failure) {
+        const bool keyringAsked = m_savingKey;
         if (!failure) {
             learnKeyPresence(m_credentials->configured());
             publish(m_apiKeyRejected, false);
             if (m_provider == TextAIProvider::openai)
                 publish(m_ready, m_apiKeyConfigured);
-            const QString line = save ? l10n(u"Key gespeichert · OpenAI-Verbindung erfolgreich")
-                                      : l10n(u"OpenAI-Verbindung erfolgreich");
-            publish(m_keyCheckSuccess, std::optional<QString>(line + QStringLiteral(" · ") + label(model)));
-        } else if (!cancellation.isCancelled() && !isCancellation(failure)) {
+            publish(m_keyCheckSuccess, std::optional<QString>(keyCheckLine(save, model)));
+        } else if (keyringAsked || (!cancellation.isCancelled() && !isCancellation(failure))) {
             publish(m_error, std::optional<QString>(aiErrorText(failure)));
             // Only the stored key can be marked rejected; a new key refused is simply not stored.
             if (!save && isHTTP401(failure)) {
@@ -215,7 +251,7 @@ QFuture<bool> LocalAIController::checkKey(const QString& key, bool save, const C
         promise->finish();
     };
     whenDone(m_keyValidator(trimmed, model, cancellation), this,
-             [this, trimmed, save, cancellation, conclude](const QFuture<void>& checked) {
+             [this, trimmed, save, model, cancellation, conclude](const QFuture<void>& checked) {
         std::exception_ptr failure = failureOf(checked);
         if (!failure && cancellation.isCancelled())
             failure = std::make_exception_ptr(TextAICancelled());
@@ -224,6 +260,7 @@ QFuture<bool> LocalAIController::checkKey(const QString& key, bool save, const C
         // The keyring may take its time: the window goes on meanwhile and shows that it stores.
         publish(m_checkingKey, false);
         publish(m_savingKey, true);
+        m_savedKeyModel = model;
         whenDone(m_credentials->save(trimmed), this,
                  [conclude](const QFuture<void>& saved) { conclude(failureOf(saved)); });
     });

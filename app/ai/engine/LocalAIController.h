@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/engine/AICredentialStore.h"
 #include "ai/engine/CloudTextAIService.h"
 #include "ai/engine/FutureResults.h"
 #include "ai/engine/TextAIProvider.h"
@@ -99,7 +100,9 @@ public:
     QFuture<void> refresh();
     void setProvider(TextAIProvider provider);
     void setOpenAIModel(OpenAITextModel model);
-    // Checks the key online and, with `save`, stores it; true when it works (and was stored).
+    // Checks the key online and, with `save`, stores it; true when it works (and was stored). A
+    // cancellation ends the online check; once the keyring was asked, its outcome is published,
+    // and a late answer of the keyring corrects it.
     QFuture<bool> checkKey(const QString& key, bool save, const CancellationToken& cancellation = {});
     QFuture<bool> verifyStoredAPIKey(const CancellationToken& cancellation = {});
     // Busy until the keyring answered or its wait ended; a failure becomes `error`.
@@ -131,12 +134,15 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The keyring answered late that it stored the key a save had given up on.
+    void keySavedLate();
 
 private:
     struct EngineRun;
 
     QFuture<void> runWithEngine(Body<void> body, const CancellationToken& cancellation);
     void learnKeyPresence(bool configured);
+    void learnLateKeyAnswer(KeyOperation operation, const std::exception_ptr& failure);
     void finishRun(const std::shared_ptr<EngineRun>& run, std::exception_ptr error);
 
     template <typename T>
@@ -173,6 +179,8 @@ private:
     bool m_removingKey = false;
     bool m_apiKeyRejected = false;
     std::optional<QString> m_keyCheckSuccess;
+    // The model the key last sent to the keyring was checked with.
+    OpenAITextModel m_savedKeyModel = OpenAITextModel::luna6;
 
     std::optional<CancellationToken> m_downloadCancellation;
     QUuid m_downloadID = QUuid::createUuid();

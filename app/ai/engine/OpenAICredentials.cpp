@@ -202,6 +202,10 @@ public:
         m_present.store(present);
     }
 
+    // Numbers each save() and remove(), so that only the latest one's late answer is told.
+    quint64 beginKeyChange() { return ++m_keyChanges; }
+    bool latestKeyChange(quint64 change) const { return change == m_keyChanges; }
+
     // Asks for the item's state without waiting; `answer` gets it on this object's thread, also
     // when the Secret Service is missing or does not answer within the timeout.
     void askState(std::function<void(const ItemState&)> answer)
@@ -211,6 +215,7 @@ public:
     }
 
     std::function<void()> changed;
+    std::function<void(KeyOperation, std::exception_ptr)> lateAnswered;
 
 public Q_SLOTS:
     void renew()
@@ -230,6 +235,7 @@ private:
     std::chrono::milliseconds m_timeout;
     std::atomic<bool> m_present{false};
     quint64 m_asked = 0;
+    quint64 m_keyChanges = 0;
 };
 
 namespace {
@@ -247,6 +253,25 @@ void afterItemState(KeyPresence* context, std::chrono::milliseconds timeout, con
             return outcome.fail(*refused);
         then(state);
     });
+}
+
+// Ends a save or removal with the keyring's answer to its job. An answer after the wait ended is
+// told as a late one, and only for the latest save or removal: a later one speaks for itself.
+void settleKeyChange(KeyPresence* context, quint64 change, KeyOperation operation, const Outcome<void>& outcome,
+                     const std::optional<OpenAIServiceError>& failure)
+{
+    if (!outcome.settled()) {
+        if (failure)
+            return outcome.fail(*failure);
+        context->know(operation == KeyOperation::save);
+        return outcome.succeed();
+    }
+    if (!context->latestKeyChange(change))
+        return;
+    if (!failure)
+        context->know(operation == KeyOperation::save);
+    if (context->lateAnswered)
+        context->lateAnswered(operation, failure ? std::make_exception_ptr(*failure) : std::exception_ptr());
 }
 
 } // namespace
@@ -267,6 +292,11 @@ bool OpenAICredentials::configured() const
 void OpenAICredentials::watchPresence(std::function<void()> changed)
 {
     m_presence->changed = std::move(changed);
+}
+
+void OpenAICredentials::watchLateAnswers(std::function<void(KeyOperation, std::exception_ptr)> answered)
+{
+    m_presence->lateAnswered = std::move(answered);
 }
 
 QFuture<QString> OpenAICredentials::read() const
@@ -303,16 +333,15 @@ QFuture<void> OpenAICredentials::save(const QString& key)
         return outcome.future();
     }
     KeyPresence* context = m_presence.get();
-    const auto write = [service = m_service, account = m_account, trimmed, context, outcome] {
+    const quint64 change = context->beginKeyChange();
+    const auto write = [service = m_service, account = m_account, trimmed, context, change, outcome] {
         auto* job = keyJob<QKeychain::WritePasswordJob>(service, account);
         job->setTextData(trimmed);
-        QObject::connect(job, &QKeychain::Job::finished, context, [context, outcome](QKeychain::Job* done) {
+        QObject::connect(job, &QKeychain::Job::finished, context, [context, change, outcome](QKeychain::Job* done) {
+            std::optional<OpenAIServiceError> failure;
             if (done->error() != QKeychain::NoError)
-                return outcome.fail(OpenAIServiceError::keychain(int(done->error())));
-            // Written after the wait ended, the key is learnt from the keyring's notice instead.
-            if (!outcome.settled())
-                context->know(true);
-            outcome.succeed();
+                failure = OpenAIServiceError::keychain(int(done->error()));
+            settleKeyChange(context, change, KeyOperation::save, outcome, failure);
         });
         job->start();
     };
@@ -335,18 +364,16 @@ QFuture<void> OpenAICredentials::remove()
 {
     const Outcome<void> outcome;
     KeyPresence* context = m_presence.get();
-    const auto withItem = [service = m_service, account = m_account, context, outcome](const ItemState& state) {
-        if (!state.unlocked) {
-            context->know(false);
-            return outcome.succeed();
-        }
+    const quint64 change = context->beginKeyChange();
+    const auto withItem = [service = m_service, account = m_account, context, change, outcome](const ItemState& state) {
+        if (!state.unlocked)
+            return settleKeyChange(context, change, KeyOperation::remove, outcome, std::nullopt);
         auto* job = keyJob<QKeychain::DeletePasswordJob>(service, account);
-        QObject::connect(job, &QKeychain::Job::finished, context, [context, outcome](QKeychain::Job* done) {
+        QObject::connect(job, &QKeychain::Job::finished, context, [context, change, outcome](QKeychain::Job* done) {
+            std::optional<OpenAIServiceError> failure;
             if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
-                return outcome.fail(OpenAIServiceError::keychain(int(done->error())));
-            if (!outcome.settled())
-                context->know(false);
-            outcome.succeed();
+                failure = OpenAIServiceError::keychain(int(done->error()));
+            settleKeyChange(context, change, KeyOperation::remove, outcome, failure);
         });
         job->start();
     };

@@ -17,8 +17,9 @@ class KeyPresence;
 // The window must not wait for a keyring that is slow or hangs: the key's presence is known from
 // the Secret Service's answers, asked anew when it reports a change of its items or collections
 // and when its owner changes, and read(), save() and remove() wait for nothing on the calling
-// thread. Each of them ends within `timeout`, at the latest with a keychain error. Lives on the
-// thread that created it, which answers the futures.
+// thread. Each of them ends within `timeout`, at the latest with a keychain error; a keyring that
+// answers a save or removal after that is heard as a late answer. Lives on the thread that
+// created it, which answers the futures.
 class OpenAICredentials final : public AICredentialStore {
 public:
     static inline const QString applicationService = QStringLiteral("com.kavelworklog.KavelWorklog.OpenAI");
@@ -33,6 +34,7 @@ public:
     QFuture<void> save(const QString& key) override;
     QFuture<void> remove() override;
     void watchPresence(std::function<void()> changed) override;
+    void watchLateAnswers(std::function<void(KeyOperation, std::exception_ptr)> answered) override;
 
     const QString& keychainService() const { return m_service; }
     const QString& keychainAccount() const { return m_account; }

@@ -59,6 +59,7 @@ AIModelView::AIModelView(LocalAIController& controller, QWidget* parent) : QWidg
     setObjectName(QStringLiteral("aiModelView"));
     build();
     connect(&m_controller, &LocalAIController::changed, this, &AIModelView::refresh);
+    connect(&m_controller, &LocalAIController::keySavedLate, m_key, &QLineEdit::clear);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIModelView::refresh);
     refresh();
 }

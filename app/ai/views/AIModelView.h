@@ -21,8 +21,8 @@ class ToneLabel;
 // Where AI work runs and what it needs: the provider, for the cloud the model and the API key
 // (check and save, check again, remove), for the on-device model its download and removal.
 // Keeps no AI state of its own: every line reads the controller, every button calls it. The
-// typed key lives only in the field, which is emptied after a save, a removal and when the view
-// is hidden; hiding it also cancels the running check.
+// typed key lives only in the field, which is emptied after a save (also one the keyring
+// answered late), a removal and when the view is hidden; hiding it also cancels the running check.
 class AIModelView final : public QWidget {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@ CalendarConnectionReader CalendarConnectionReader::overStore(std::shared_ptr<Cal
         .reset = [store] { store->reset(); },
         .calendars = [store] { return optionsOf(*store); },
         .missingPart = [store] { return store->missingPart(); },
+        .tooLargeFiles = [store] { return store->tooLargeFiles(); },
     };
 }
 

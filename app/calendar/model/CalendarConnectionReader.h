@@ -22,6 +22,8 @@ struct CalendarConnectionReader {
     std::function<std::vector<CalendarOption>()> calendars;
     // Why a part of the program that reads calendars did not open; none when nothing is missing.
     std::function<std::optional<QString>()> missingPart{};
+    // Calendar files left unread for their size.
+    std::function<QStringList()> tooLargeFiles{};
 
     // The reader over a store: its authorization, its reset and its calendar list.
     static CalendarConnectionReader overStore(std::shared_ptr<CalendarEventStore> store);

@@ -6,6 +6,7 @@
 #include "foundation/core/Date.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,11 @@
 #include <vector>
 
 namespace kavel {
+
+// The largest calendar file that is read, far above what real calendars hold (a year of a busy
+// calendar is a few MB): a larger one is skipped, since its events would take many times its size
+// in memory.
+inline constexpr qint64 largestCalendarFile = 32 * 1024 * 1024;
 
 // One calendar as the store lists it.
 struct CalendarStoreCalendar {
@@ -59,6 +65,8 @@ public:
     // The loader's reason when a part of the program that reads some kind of calendar (the
     // calendar server's module) is missing or did not open; its calendars are then not listed.
     virtual std::optional<QString> missingPart() const { return std::nullopt; }
+    // Calendar files left unread for their size (larger than largestCalendarFile).
+    virtual QStringList tooLargeFiles() const { return {}; }
 
     // A new, independent store over the same calendars. Safe to call from any thread; the caller
     // uses the result only on the thread that called.

@@ -185,14 +185,17 @@ void CalendarService::listEveryCalendar()
         return;
     m_eventStore->listEveryKind();
     m_lastCalendarRead.reset();
-    readMissingPart();
+    readListingNotes();
 }
 
-void CalendarService::readMissingPart()
+void CalendarService::readListingNotes()
 {
     std::optional<QString> missing = m_connectionReader.missingPart ? m_connectionReader.missingPart() : std::nullopt;
     if (assign(m_missingPart, std::move(missing)))
         Q_EMIT missingPartChanged();
+    QStringList tooLarge = m_connectionReader.tooLargeFiles ? m_connectionReader.tooLargeFiles() : QStringList();
+    if (assign(m_tooLargeFiles, std::move(tooLarge)))
+        Q_EMIT tooLargeFilesChanged();
 }
 
 void CalendarService::startBackgroundListing()
@@ -252,7 +255,7 @@ void CalendarService::receiveCalendars(std::vector<CalendarOption> calendars)
         return collator.compare(a.displayTitle(), b.displayTitle()) < 0;
     });
     setAvailableCalendars(std::move(calendars));
-    readMissingPart();
+    readListingNotes();
     if (m_selectedCalendarIdentifier && !selectedCalendar()) {
         setLastErrorMessage(
             l10n(u"Der ausgewählte Kalender ist momentan nicht verfügbar. Vorhandene Einträge bleiben erhalten."));

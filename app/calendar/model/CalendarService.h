@@ -75,6 +75,8 @@ public:
     // The loader's reason when a part of the program that reads calendars is missing or damaged,
     // as the last listing found; its calendars are then missing from the list.
     const std::optional<QString>& missingPart() const { return m_missingPart; }
+    // Calendar files the last listing left unread for their size.
+    const QStringList& tooLargeFiles() const { return m_tooLargeFiles; }
     // The listed calendar whose id is the selection; absent when nothing is selected or the
     // selected calendar is not listed.
     std::optional<CalendarOption> selectedCalendar() const;
@@ -124,6 +126,7 @@ Q_SIGNALS:
     void automaticallyConfirmEventsChanged();
     void isLoadingCalendarsChanged();
     void missingPartChanged();
+    void tooLargeFilesChanged();
 
 private:
     struct AccessAnswer {
@@ -136,7 +139,7 @@ private:
     void startBackgroundListing();
     void applyListing(std::uint64_t generation, const QFuture<std::vector<CalendarOption>>& listing);
     void receiveCalendars(std::vector<CalendarOption> calendars);
-    void readMissingPart();
+    void readListingNotes();
     void answerArrived(const QUuid& requestID, const AccessAnswer& answer, const std::function<void()>& completion);
     void accessRequestTimedOut(QUuid requestID, std::function<void()> completion);
     void finishAccessRequest(bool granted, const std::optional<QString>& errorDescription);
@@ -162,6 +165,7 @@ private:
     SerialQueue m_calendarReadQueue;
     bool m_isLoadingCalendars = false;
     std::optional<QString> m_missingPart;
+    QStringList m_tooLargeFiles;
     std::uint64_t m_calendarReadGeneration = 0;
     std::optional<Date> m_lastCalendarRead;
     std::optional<QUuid> m_activeAccessRequestID;

@@ -4,6 +4,7 @@
 #include "foundation/core/Calendar.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -28,6 +29,8 @@ public:
                                                                   const Calendar& calendar) const = 0;
     // Reads the calendars anew.
     virtual void reset() = 0;
+    // Calendar files the last listing left unread for their size.
+    virtual QStringList tooLargeFiles() const { return {}; }
 
 Q_SIGNALS:
     // Calendars or events changed, or became readable.

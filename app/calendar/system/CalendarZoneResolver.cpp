@@ -121,10 +121,11 @@ std::shared_ptr<const CalendarZone> resolveName(const QString& tzid)
     const QString name = tzid.trimmed();
     if (auto zone = tzDatabaseZone(name))
         return zone;
+    // "/Europe/Berlin", a globally unique name, is the zone of that name;
     // "/freeassociation.sourceforge.net/Tzfile/Europe/Berlin" and the like: the longest tail
     // that names a zone.
     const QStringList parts = name.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype first = 1; first < parts.size(); ++first) {
+    for (qsizetype first = name.startsWith(u'/') ? 0 : 1; first < parts.size(); ++first) {
         if (auto zone = tzDatabaseZone(parts.mid(first).join(u'/')))
             return zone;
     }

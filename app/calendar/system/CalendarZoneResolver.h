@@ -13,9 +13,9 @@ namespace kavel {
 class CalendarZone;
 
 // Turns the TZIDs of calendar items into zones, one zone per TZID. Names of the tz database come
-// first, also behind a path prefix some servers put before them; then Windows names (through
-// ICU); then the VTIMEZONE the item's calendar defines. One resolver serves one calendar text or
-// one read; named zones are shared by the whole process.
+// first, also behind a leading "/" (a globally unique name) or a path prefix some servers put
+// before them; then Windows names (through ICU); then the VTIMEZONE the item's calendar defines.
+// One resolver serves one calendar text or one read; named zones are shared by the whole process.
 class CalendarZoneResolver {
 public:
     // The VTIMEZONE for a TZID, or null; the resolver copies what it keeps.

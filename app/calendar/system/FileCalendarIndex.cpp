@@ -41,6 +41,15 @@ QFileInfoList entriesOf(const QString& folder)
     return QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QStringList namesOf(const QFileInfoList& entries)
+{
+    QStringList names;
+    names.reserve(entries.size());
+    for (const QFileInfo& info : entries)
+        names << info.fileName();
+    return names;
+}
+
 // A folder is a calendar when it names itself or holds no folders; otherwise it is an account.
 bool isCalendarFolder(const QString& folder)
 {
@@ -72,14 +81,15 @@ public:
     int parsed = 0;
     std::vector<FileCalendarIndex::Entry> entries;
     QStringList watched;
+    std::map<QString, FileCalendarIndex::Seen> seen;
+    QStringList tooLarge;
 
     void root(const QString& path)
     {
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (canonical.isEmpty() || !QFileInfo(canonical).isDir() || !m_roots.insert(canonical).second)
             return;
-        watched << canonical;
-        for (const QFileInfo& info : entriesOf(canonical)) {
+        for (const QFileInfo& info : watchFolder(canonical)) {
             if (isItemFile(info))
                 fileCalendar(info, std::nullopt);
             else if (info.isDir() && isCalendarFolder(info.filePath()))
@@ -90,10 +100,18 @@ public:
     }
 
 private:
+    // Watches a folder and lists it, noting what it listed.
+    QFileInfoList watchFolder(const QString& path)
+    {
+        watched << path;
+        QFileInfoList listed = entriesOf(path);
+        seen[path] = FileCalendarIndex::Seen{.folder = true, .stamp = std::nullopt, .names = namesOf(listed)};
+        return listed;
+    }
+
     void account(const QFileInfo& folder)
     {
-        watched << folder.filePath();
-        for (const QFileInfo& info : entriesOf(folder.filePath())) {
+        for (const QFileInfo& info : watchFolder(folder.filePath())) {
             if (isItemFile(info))
                 fileCalendar(info, folder.fileName());
             else if (info.isDir())
@@ -111,8 +129,7 @@ private:
         entry.readable = folder.isReadable() && folder.isExecutable();
         // Item files come and go by name (a sync adds, renames and removes them): only the
         // folder's own watch hears of that.
-        watched << entry.path;
-        for (const QFileInfo& info : entriesOf(entry.path)) {
+        for (const QFileInfo& info : watchFolder(entry.path)) {
             if (!isItemFile(info))
                 continue;
             watched << info.filePath();
@@ -152,6 +169,17 @@ private:
     std::shared_ptr<const FileCalendarIndex::ItemFile> file(const QString& path, const QString& fallbackUid)
     {
         const std::optional<FileCalendarIndex::Stamp> stamp = stampOf(path);
+        seen[path] = FileCalendarIndex::Seen{.folder = false, .stamp = stamp, .names = {}};
+        std::shared_ptr<const FileCalendarIndex::ItemFile> item = read(path, stamp, fallbackUid);
+        if (item->tooLarge)
+            tooLarge << path;
+        return item;
+    }
+
+    std::shared_ptr<const FileCalendarIndex::ItemFile> read(const QString& path,
+                                                            const std::optional<FileCalendarIndex::Stamp>& stamp,
+                                                            const QString& fallbackUid)
+    {
         if (const auto it = m_previous.find(path); stamp && it != m_previous.end() && it->second->stamp == *stamp)
             return it->second;
         auto item = std::make_shared<FileCalendarIndex::ItemFile>();
@@ -163,9 +191,15 @@ private:
         }
         // The stamp comes before the read: a file changed meanwhile is read again next time.
         item->stamp = *stamp;
-        const QByteArray bytes = f.readAll();
+        // A file that grew past the bound since its stamp is not read further than that.
+        const QByteArray bytes = stamp->size > FileCalendarIndex::largestFile ? QByteArray()
+                                                                               : f.read(FileCalendarIndex::largestFile + 1);
         if (f.error() != QFileDevice::NoError) {
             item->readable = false;
+            return item;
+        }
+        if (stamp->size > FileCalendarIndex::largestFile || bytes.size() > FileCalendarIndex::largestFile) {
+            item->tooLarge = true;
             return item;
         }
         ++parsed;
@@ -216,8 +250,23 @@ FileCalendarIndex FileCalendarIndex::build(const QStringList& roots, const FileC
     FileCalendarIndex index;
     index.m_entries = std::move(builder.entries);
     index.m_watchedPaths = std::move(builder.watched);
+    index.m_seen = std::move(builder.seen);
+    index.m_tooLargeFiles = std::move(builder.tooLarge);
     index.m_parsedFiles = builder.parsed;
     return index;
+}
+
+bool FileCalendarIndex::changedSince(const QStringList& paths) const
+{
+    for (const QString& path : paths) {
+        const auto it = m_seen.find(path);
+        if (it == m_seen.end())
+            return true;
+        const Seen& seen = it->second;
+        if (seen.folder ? namesOf(entriesOf(path)) != seen.names : stampOf(path) != seen.stamp)
+            return true;
+    }
+    return false;
 }
 
 std::vector<CalendarStoreCalendar> FileCalendarIndex::calendars() const

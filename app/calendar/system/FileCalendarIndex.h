@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,9 @@ namespace kavel {
 // previous one that did not change, so only changed files are parsed again.
 class FileCalendarIndex {
 public:
+    // A larger file is not read (but named in tooLargeFiles()).
+    static constexpr qint64 largestFile = largestCalendarFile;
+
     // Identifies one version of a file: a rewrite in place or an atomic replace changes it.
     struct Stamp {
         qint64 inode = 0;
@@ -32,6 +36,8 @@ public:
         Stamp stamp;
         // False when the file could not be read at all; a malformed file reads with no events.
         bool readable = true;
+        // Larger than largestFile: not read, and no calendar data.
+        bool tooLarge = false;
         // Whether it read as calendar data (a VCALENDAR): only then is a single file a calendar.
         bool calendar = false;
         std::optional<QString> calendarName;
@@ -67,12 +73,26 @@ public:
                                                           const Calendar& calendar) const;
     // The roots, account folders, calendar folders and files whose change makes a new index.
     const QStringList& watchedPaths() const { return m_watchedPaths; }
+    // Whether any of these watched paths is no longer as this build read it: a file's stamp, the
+    // names a folder lists. A path the build did not watch counts as changed.
+    bool changedSince(const QStringList& paths) const;
     // How many files this build parsed (the others were taken over).
     int parsedFiles() const { return m_parsedFiles; }
+    // The files left unread for their size, in the order they were found.
+    const QStringList& tooLargeFiles() const { return m_tooLargeFiles; }
+
+    // What the build read of one watched path.
+    struct Seen {
+        bool folder = false;
+        std::optional<Stamp> stamp;
+        QStringList names;
+    };
 
 private:
     std::vector<Entry> m_entries;
     QStringList m_watchedPaths;
+    std::map<QString, Seen> m_seen;
+    QStringList m_tooLargeFiles;
     int m_parsedFiles = 0;
 };
 

@@ -92,6 +92,12 @@ std::optional<std::vector<CalendarStoreEvent>> FileCalendarReader::events(Date s
     return index->events(start, end, identifier, calendar);
 }
 
+QStringList FileCalendarReader::tooLargeFiles() const
+{
+    const std::shared_ptr<const FileCalendarIndex> index = current();
+    return index ? index->tooLargeFiles() : QStringList();
+}
+
 void FileCalendarReader::reset()
 {
     m_settle.reset();
@@ -140,6 +146,31 @@ void FileCalendarReader::startIndexing()
     });
 }
 
+// A path watched only now may have changed after the build read it and before its watch (a file
+// written right after the first listing): the watch would never hear of that. What differs from
+// what the build read is read again once the files settled, as any change is. The build's notice
+// waits for the answer, so that whoever hears it knows that a change made after it will be seen.
+void FileCalendarReader::checkNewlyWatched(std::shared_ptr<const FileCalendarIndex> index, QStringList paths,
+                                           bool notify)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, notify] {
+        watcher->deleteLater();
+        const QFuture<bool> future = watcher->future();
+        if (future.resultCount() > 0 && future.result())
+            filesChanged();
+        if (notify)
+            Q_EMIT changed();
+    });
+    watcher->setFuture(promise->future());
+    m_queue.async([promise, index = std::move(index), paths = std::move(paths)] {
+        promise->addResult(index->changedSince(paths));
+        promise->finish();
+    });
+}
+
 void FileCalendarReader::indexBuilt(const Built& built)
 {
     m_indexing = false;
@@ -157,14 +188,20 @@ void FileCalendarReader::indexBuilt(const Built& built)
     const QSet<QString> added = wanted - watched;
     if (!gone.isEmpty())
         m_watcher.removePaths(gone.values());
-    if (!added.isEmpty())
-        m_watcher.addPaths(added.values());
+    QSet<QString> newlyWatched;
+    if (!added.isEmpty()) {
+        // A path the system refuses to watch (its limit reached) is no path watched only now.
+        const QStringList refused = m_watcher.addPaths(added.values());
+        newlyWatched = added - QSet<QString>(refused.begin(), refused.end());
+    }
 
     const bool changedContent = differs(before.get(), *index);
+    if (!newlyWatched.isEmpty())
+        checkNewlyWatched(index, newlyWatched.values(), changedContent);
+    else if (changedContent)
+        Q_EMIT changed();
     if (std::exchange(m_indexAgain, false))
         startIndexing();
-    if (changedContent)
-        Q_EMIT changed();
 }
 
 } // namespace kavel

@@ -38,6 +38,7 @@ public:
     std::optional<std::vector<CalendarStoreEvent>> events(Date start, Date end, const QString& identifier,
                                                           const Calendar& calendar) const override;
     void reset() override;
+    QStringList tooLargeFiles() const override;
 
 private:
     struct Shared;
@@ -50,6 +51,7 @@ private:
     void filesChanged();
     void startIndexing();
     void indexBuilt(const Built& built);
+    void checkNewlyWatched(std::shared_ptr<const FileCalendarIndex> index, QStringList paths, bool notify);
     std::shared_ptr<const FileCalendarIndex> current() const;
 
     QStringList m_roots;

@@ -181,6 +181,14 @@ std::optional<QString> SystemCalendarStore::missingPart() const
     return std::nullopt;
 }
 
+QStringList SystemCalendarStore::tooLargeFiles() const
+{
+    QStringList files;
+    for (const std::unique_ptr<CalendarReader>& reader : m_readers->list)
+        files += reader->tooLargeFiles();
+    return files;
+}
+
 void SystemCalendarStore::listEveryKind()
 {
     for (const std::unique_ptr<CalendarReader>& reader : m_readers->list) {

@@ -51,6 +51,7 @@ public:
     void reset() override;
     void listEveryKind() override;
     std::optional<QString> missingPart() const override;
+    QStringList tooLargeFiles() const override;
     std::unique_ptr<CalendarEventStore> makeStore() const override;
     void setChangeHandler(std::function<void()> handler) override;
 

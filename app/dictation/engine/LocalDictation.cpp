@@ -76,8 +76,9 @@ LocalDictation::LocalDictation(Parts parts, QObject* parent)
     , m_engine(parts.engine ? std::move(parts.engine) : std::make_shared<SpeechEngine>())
     , m_requestMicrophone(parts.requestMicrophone ? std::move(parts.requestMicrophone) : &accessGranted)
     , m_gate(parts.gate ? parts.gate : &LocalInferenceGate::shared())
-    , m_catalogue(parts.catalogue ? std::move(parts.catalogue)
+    , m_catalogue(parts.catalogue ? parts.catalogue
                                   : [](SpeechModelVariant variant) { return SpeechCatalog::shared().model(variant); })
+    , m_catalogueRefusal(parts.catalogue ? std::move(parts.catalogueRefusal) : SpeechCatalog::shared().refusal())
     , m_schedule(parts.schedule ? std::move(parts.schedule) : &scheduleOnQtTimer)
     , m_uptime(parts.uptime ? std::move(parts.uptime) : &monotonicSeconds)
     , m_temporaryFolder(parts.temporaryFolder.isEmpty() ? QDir::tempPath() : std::move(parts.temporaryFolder))
@@ -203,8 +204,10 @@ void LocalDictation::setEnabled(bool enabled)
 
 // --- the steps every operation shares
 
-QString LocalDictation::notOfferedText()
+QString LocalDictation::notOfferedText() const
 {
+    if (m_catalogueRefusal)
+        return l10n(u"Der Katalog der Sprachmodelle ist fehlerhaft und bietet kein Modell an: %@", {*m_catalogueRefusal});
     return l10n(u"Dieses Sprachmodell ist noch nicht verfügbar. Wähle ein anderes Modell.");
 }
 

@@ -74,8 +74,10 @@ public:
         std::function<QFuture<bool>()> requestMicrophone;
         // Without one: the process's gate.
         LocalInferenceGate* gate = nullptr;
-        // The models on offer; without one, the installed catalogue.
+        // The models on offer and, when the catalogue was refused, why; without a catalogue, the
+        // installed one.
         Catalogue catalogue;
+        std::optional<QString> catalogueRefusal;
         // The watch of a running recording and the clock it reads; without them a Qt timer and the
         // monotonic clock.
         DelayedCallScheduler schedule;
@@ -122,8 +124,9 @@ public:
     MicrophoneInputs& microphones() const;
     // The variant as the catalogue offers it; none when it is not on offer.
     std::optional<speech::ModelDescriptor> model(SpeechModelVariant variant) const;
-    // What a variant that is not on offer says: it has nothing to download or load.
-    static QString notOfferedText();
+    // What a variant that is not on offer says: it has nothing to download or load; with a
+    // refused catalogue, why it was refused.
+    QString notOfferedText() const;
 
     // Called after each phase change, each watch of a recording that goes on, and the two refused
     // starts.
@@ -208,6 +211,7 @@ private:
     std::function<QFuture<bool>()> m_requestMicrophone;
     LocalInferenceGate* m_gate;
     Catalogue m_catalogue;
+    std::optional<QString> m_catalogueRefusal;
     DelayedCallScheduler m_schedule;
     std::function<double()> m_uptime;
     QString m_temporaryFolder;

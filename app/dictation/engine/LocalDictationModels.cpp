@@ -121,7 +121,7 @@ void LocalDictation::download()
             Qt::QueuedConnection);
     };
     QFuture<void> downloaded = descriptor ? m_store->download(*descriptor, progress, operation->cancellation)
-                                          : FutureJob::inPool<void>([] { throw SpeechError::message(notOfferedText()); });
+                                          : FutureJob::inPool<void>([text = notOfferedText()] { throw SpeechError::message(text); });
     after(downloaded, [this, operation, offered = descriptor.has_value()](const std::exception_ptr& error,
                                                                             const QFuture<void>&) {
         if (error) {

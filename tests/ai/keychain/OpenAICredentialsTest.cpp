@@ -312,5 +312,69 @@ TEST_F(HungSecretService, SavingAndRemovingEndWithTheKeychainsMessageAfterTheirW
     EXPECT_FALSE(credentials.configured());
 }
 
+// Knows the key's item at once, then holds every further call until the test answers it with an
+// error: a keyring that takes a write and ends it only after the store's wait.
+class LateSecrets final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage)
+            return true;
+        if (message.member() == u"SearchItems") {
+            const QList<QDBusObjectPath> item{QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login/1"))};
+            connection.send(message.createReply({QVariant::fromValue(item), QVariant::fromValue(QList<QDBusObjectPath>())}));
+        } else {
+            held << message;
+        }
+        return true;
+    }
+    void fail(const QDBusConnection& connection)
+    {
+        for (const QDBusMessage& message : std::exchange(held, {}))
+            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("late")));
+    }
+    QList<QDBusMessage> held;
+};
+
+class LateSecretService : public ::testing::Test {};
+
+// A write that the keyring ends after the store's wait is told as a late answer of that save.
+TEST_F(LateSecretService, AWriteEndedAfterTheWaitIsToldAsALateAnswer)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late secrets"));
+    ASSERT_TRUE(bus.isConnected()) << "no session bus: the test runs under dbus-run-session";
+    ASSERT_FALSE(bus.interface()->isServiceRegistered(secrets).value()) << "a Secret Service runs already";
+    LateSecrets late;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &late, QDBusConnection::SubPath));
+    ASSERT_TRUE(bus.registerService(secrets));
+    {
+        OpenAICredentials credentials(service, account, std::chrono::milliseconds(300));
+        std::vector<std::pair<KeyOperation, bool>> answers;
+        credentials.watchLateAnswers([&answers](KeyOperation operation, std::exception_ptr failure) {
+            answers.emplace_back(operation, bool(failure));
+        });
+        const QFuture<void> saved = credentials.save(goodKey);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.isFinished(); }, 20000));
+        EXPECT_EQ(errorOf([&] { settle(saved); }), OpenAIServiceError::Case::keychain);
+        // The write reached the keyring before the wait ended, and is still open.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !late.held.isEmpty(); }, 20000));
+        EXPECT_TRUE(answers.empty());
+
+        late.fail(bus);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (answers.empty())
+                    late.fail(bus);
+                return !answers.empty();
+            },
+            20000));
+        EXPECT_EQ(answers, (std::vector<std::pair<KeyOperation, bool>>{{KeyOperation::save, true}}));
+    }
+    bus.unregisterService(secrets);
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/secrets"), QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(bus.name());
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

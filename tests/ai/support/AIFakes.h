@@ -103,10 +103,15 @@ public:
         return answer(removeFailure, [this] { key.clear(); });
     }
     void watchPresence(std::function<void()> changed) override { presenceChanged = std::move(changed); }
+    void watchLateAnswers(std::function<void(KeyOperation, std::exception_ptr)> answered) override
+    {
+        lateAnswered = std::move(answered);
+    }
 
     QString key;
-    // What the store's user asked to hear of a change of the key's presence.
+    // What the store's user asked to hear of a change of the key's presence, and of a late answer.
     std::function<void()> presenceChanged;
+    std::function<void(KeyOperation, std::exception_ptr)> lateAnswered;
     mutable int reads = 0;
     std::optional<OpenAIServiceError> readFailure;
     std::optional<OpenAIServiceError> saveFailure;

@@ -211,6 +211,70 @@ TEST_F(AIModelViewTest, LeavingThePanelDuringACheckCancelsItAndForgetsTheKey)
     EXPECT_TRUE(namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")).text().isEmpty());
 }
 
+// Leaving the pane while the keyring writes ends only the online check: coming back, the pane
+// says how the save ended, also where an earlier key is still stored.
+TEST_F(AIModelViewTest, ASaveThatFailsWhileThePaneIsAwayIsShownOnItsReturn)
+{
+    credentials->key = QStringLiteral("sk-earlier-key-000000000");
+    open();
+    credentials->hold = true;
+    credentials->saveFailure = OpenAIServiceError::keychain(5);
+    QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+    click("aiAPIKeySave");
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return bool(credentials->answerHeld); }));
+    view->hide();
+    std::exchange(credentials->answerHeld, {})();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown("aiError"));
+    EXPECT_EQ(text("aiError"), OpenAIServiceError::keychain(5).description());
+    EXPECT_FALSE(shown("aiAPIKeyFeedback"));
+    EXPECT_EQ(credentials->key, QStringLiteral("sk-earlier-key-000000000"));
+    showInLook(*view, AppearanceLook::light);
+    savePicture(*view, QStringLiteral("ai-model-openai-save-failed-away-light"));
+}
+
+// A keyring that answers after the wait corrects what the pane said at its end.
+TEST_F(AIModelViewTest, TheKeyringsLateAnswerCorrectsTheOutcome)
+{
+    open();
+    credentials->saveFailure = OpenAIServiceError::keychain(7);
+    QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+    click("aiAPIKeySave");
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown("aiError"));
+    ASSERT_TRUE(credentials->lateAnswered);
+
+    // Written after all.
+    credentials->key = goodKey;
+    credentials->lateAnswered(KeyOperation::save, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("aiError"));
+    EXPECT_TRUE(shown("aiAPIKeyFeedback"));
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key gespeichert"));
+    EXPECT_TRUE(namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")).text().isEmpty());
+    showInLook(*view, AppearanceLook::light);
+    savePicture(*view, QStringLiteral("ai-model-openai-saved-late-light"));
+
+    // A removal that ran out of time, and then failed or went through after all.
+    credentials->removeFailure = OpenAIServiceError::keychain(7);
+    click("aiAPIKeyRemove");
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    credentials->lateAnswered(KeyOperation::remove,
+                              std::make_exception_ptr(OpenAIServiceError::keychain(7)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown("aiError"));
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key gespeichert"));
+    credentials->key.clear();
+    credentials->lateAnswered(KeyOperation::remove, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("aiError"));
+    EXPECT_FALSE(shown("aiAPIKeyFeedback"));
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key fehlt · KI deaktiviert"));
+}
+
 TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval)
 {
     open(TextAIProvider::local);

@@ -128,6 +128,10 @@ inline const std::vector<TableItem>& tableItems()
                             "DTEND;TZID=/example.org/Zones/CentralEurope:20250328T033000\r\n"
                             "RRULE:FREQ=DAILY;UNTIL=20251031T000000Z\r\nEND:VEVENT\r\n",
          ownCentralEurope},
+        // A TZID with a leading "/" is a global name: the tz database's zone of that name.
+        {"slash-zone", "BEGIN:VEVENT\r\nUID:slash-zone\r\nSUMMARY:Call with Stockholm\r\n"
+                       "DTSTART;TZID=/Europe/Stockholm:20250821T090000\r\nDTEND;TZID=/Europe/Stockholm:20250821T100000\r\n"
+                       "RRULE:FREQ=DAILY;COUNT=2\r\nEND:VEVENT\r\n"},
         {"berlin-morning", "BEGIN:VEVENT\r\nUID:berlin-morning\r\nSUMMARY:Early\r\n"
                            "DTSTART;TZID=Europe/Berlin:20250820T080000\r\nDTEND;TZID=Europe/Berlin:20250820T090000\r\n"
                            "END:VEVENT\r\n"},
@@ -232,6 +236,8 @@ inline const std::vector<TableDay>& tableDays()
          {{"own-small-hours/20250330T013000Z", "2025-03-30T01:30:00Z", "2025-03-30T02:30:00Z"}}},
         {"reading in the repeated autumn hour of the file's own zone", QDate(2025, 10, 26), berlin, {"own-small-hours"},
          {{"own-small-hours/20251026T003000Z", "2025-10-26T00:30:00Z", "2025-10-26T01:30:00Z"}}},
+        {"zone named with a leading slash, read in New York", QDate(2025, 8, 21), "America/New_York", {"slash-zone"},
+         {{"slash-zone/20250821T070000Z", "2025-08-21T07:00:00Z", "2025-08-21T08:00:00Z"}}},
         {"Berlin morning read in Los Angeles", QDate(2025, 8, 19), "America/Los_Angeles", {"berlin-morning"},
          {{"berlin-morning", "2025-08-20T06:00:00Z", "2025-08-20T07:00:00Z"}}},
         {"Berlin morning not on the Los Angeles day after", QDate(2025, 8, 20), "America/Los_Angeles",

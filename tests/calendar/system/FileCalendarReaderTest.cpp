@@ -5,8 +5,11 @@
 #include "calendar/system/FileCalendarIndex.h"
 #include "calendar/system/SystemCalendarStore.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -251,6 +254,98 @@ TEST(FileCalendarReader, ItemFilesAddedRenamedOrRemovedInAFolderAreNoticed)
     // Renamed away from an item name: it is gone, though the file itself is untouched.
     ASSERT_TRUE(QFile::rename(f.path("work/b.ics"), f.path("work/b.ics.bak")));
     EXPECT_TRUE(reads({QStringLiteral("A"), QStringLiteral("C renamed")}));
+}
+
+// A sync tool writes as soon as the first listing is there, before this thread has taken the
+// listing's paths into its watch: the watch never hears of that write, and still it is read.
+TEST(FileCalendarReader, AFileWrittenBetweenTheFirstListingAndItsWatchIsRead)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        QStringList titles;
+    } rows[] = {
+        {"a new item file", "work/b.ics", {QStringLiteral("A"), QStringLiteral("B written")}},
+        {"the listed item file rewritten", "work/a.ics", {QStringLiteral("B written")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FileStoreFixture f;
+        writeFile(f.path("work/a.ics"), meeting("a", "20250602T090000", "20250602T100000", "A"));
+        f.open();
+        const QString id = fileCalendarId(f.path("work"));
+        // Waits without serving this thread's events: the listing's paths are not yet watched.
+        QDeadlineTimer deadline(settleTimeoutMs);
+        while (!f.store->containsCalendar(id) && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(f.store->containsCalendar(id));
+        writeFile(f.path(row.file), meeting("b", "20250602T110000", "20250602T120000", "B written"));
+        // Read again only once the files settled.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return anyPending(f.calls); }, settleTimeoutMs));
+        EXPECT_EQ(f.titlesOn(id, QDate(2025, 6, 2)), QStringList{QStringLiteral("A")});
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                firePending(f.calls);
+                return f.titlesOn(id, QDate(2025, 6, 2)) == row.titles;
+            },
+            settleTimeoutMs));
+    }
+}
+
+// What a build read of its watched paths, against what they hold now.
+TEST(FileCalendarIndex, TellsWhetherAWatchedPathChangedSinceTheBuild)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("work/a.ics")), meeting("a", "20250602T090000", "20250602T100000"));
+    const FileCalendarIndex index = FileCalendarIndex::build({root.path()});
+    const QString folder = QFileInfo(root.filePath(QStringLiteral("work"))).canonicalFilePath();
+    const QString file = folder + QStringLiteral("/a.ics");
+    ASSERT_TRUE(index.watchedPaths().contains(folder));
+    ASSERT_TRUE(index.watchedPaths().contains(file));
+    EXPECT_FALSE(index.changedSince(index.watchedPaths()));
+    EXPECT_TRUE(index.changedSince({root.filePath(QStringLiteral("elsewhere"))}));
+
+    // Something no item: the folder lists it all the same.
+    writeFile(root.filePath(QStringLiteral("work/notes.txt")), "x");
+    EXPECT_TRUE(index.changedSince({folder}));
+    EXPECT_FALSE(index.changedSince({file}));
+    writeFile(file, meeting("a", "20250602T090000", "20250602T103000", "Longer"));
+    EXPECT_TRUE(index.changedSince({file}));
+}
+
+// A file beyond the bound is neither read nor offered, and is named; the calendar it lies in keeps
+// its other items. The large files are sparse: nothing of them is written to the disk.
+TEST(FileCalendarIndex, AFileBeyondTheBoundIsSkippedAndNamed)
+{
+    QTemporaryDir root;
+    writeFile(root.filePath(QStringLiteral("work/a.ics")), meeting("a", "20250602T090000", "20250602T100000", "A"));
+    const auto sparse = [&](const char* relative, qint64 size) {
+        const QString path = root.filePath(QString::fromLatin1(relative));
+        writeFile(path, meeting("big", "20250602T110000", "20250602T120000", "Big"));
+        QFile file(path);
+        EXPECT_TRUE(file.resize(size));
+        return QFileInfo(path).canonicalFilePath();
+    };
+    const QString inFolder = sparse("work/big.ics", FileCalendarIndex::largestFile + 1);
+    const QString single = sparse("huge.ics", 100 * 1024 * 1024);
+
+    const FileCalendarIndex index = FileCalendarIndex::build({root.path()});
+    EXPECT_EQ(index.tooLargeFiles(), (QStringList{single, inFolder}));
+    EXPECT_EQ(index.parsedFiles(), 1);
+    ASSERT_EQ(index.calendars().size(), 1u);
+    const QString work = index.calendars().front().identifier;
+    const DayRange range = dayRange(QDate(2025, 6, 2), "Europe/Berlin");
+    const auto events = index.events(range.start, range.end, work, range.calendar);
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_EQ(events->front().title, QStringLiteral("A"));
+
+    // Back under the bound, it is read.
+    QFile(inFolder).resize(0);
+    writeFile(inFolder, meeting("big", "20250602T110000", "20250602T120000", "Big"));
+    const FileCalendarIndex again = FileCalendarIndex::build({root.path()}, &index);
+    EXPECT_EQ(again.tooLargeFiles(), QStringList{single});
+    EXPECT_EQ(again.events(range.start, range.end, work, range.calendar)->size(), 2u);
 }
 
 TEST(FileCalendarIndex, ANewBuildParsesOnlyTheFilesThatChanged)

@@ -31,8 +31,10 @@ check_runpath() {
     done
 }
 binaries=("$prefix/bin/kavelworklog" "$lib"/kavelworklog-speech "$lib"/libkavelworklog-*.so
+    "$lib"/libllama*.so "$lib"/libggml*.so
     "$build/app/shell/kavelworklog" "$build/app/lib/kavelworklog/kavelworklog-speech"
-    "$build"/app/lib/kavelworklog/libkavelworklog-*.so)
+    "$build"/app/lib/kavelworklog/libkavelworklog-*.so
+    "$build"/app/lib/kavelworklog/libllama*.so "$build"/app/lib/kavelworklog/libggml*.so)
 for file in "${binaries[@]}"; do
     [ -f "$file" ] || { fail "missing: $file"; continue; }
     check_runpath "$file"
