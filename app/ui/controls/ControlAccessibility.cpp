@@ -44,8 +44,8 @@ public:
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
             const QString text = withoutMnemonics(button()->text());
-            if (!text.isEmpty())
-                return text;
+            // A button that shows only a symbol is called what its tooltip says.
+            return text.isEmpty() ? button()->toolTip() : text;
         }
         return QAccessibleWidget::text(t);
     }
