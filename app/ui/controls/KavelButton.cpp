@@ -152,7 +152,7 @@ void KavelButton::leaveEvent(QEvent* event)
 
 void KavelButton::keyPressEvent(QKeyEvent* event)
 {
-    if (clickOnReturn(*this, *event)) {
+    if (m_clicksOnReturn && clickOnReturn(*this, *event)) {
         event->accept();
         return;
     }
