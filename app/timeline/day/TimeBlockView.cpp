@@ -1,5 +1,6 @@
 #include "timeline/day/TimeBlockView.h"
 
+#include "foundation/core/Unicode.h"
 #include "timeline/motion/SteppedAnimation.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -107,7 +108,8 @@ void TimeBlockView::setBlock(const TimeBlock& block)
 {
     m_block = block;
     setObjectName(QStringLiteral("timeBlock-") + block.title);
-    setAccessibleName(QStringLiteral("timeBlock-") + block.title);
+    setAccessibleName(spokenName());
+    setAccessibleDescription(spokenDetails());
     setToolTip(tooltipText());
     m_status->setBlock(block);
     const auto refs = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
@@ -245,11 +247,11 @@ std::vector<PaintedPart> TimeBlockView::paintedParts() const
                                                time.height());
         parts.push_back({QStringLiteral("blockTime-") + title, timeText(), QAccessible::StaticText, rect.toAlignedRect()});
     }
-    parts.push_back({QStringLiteral("moveHandle-") + title, l10n(u"%@ verschieben", {plain}), QAccessible::Grip,
+    parts.push_back({QStringLiteral("moveHandle-") + title, l10n(u"%@ verschieben", {plain}), handleRole,
                      moveHandleRect().toAlignedRect()});
     parts.push_back({QStringLiteral("resizeStart-") + title, l10n(u"Startzeit von %@ ändern", {plain}),
-                     QAccessible::Grip, resizeHandleRect(ResizeEdge::top).toAlignedRect()});
-    parts.push_back({QStringLiteral("resizeEnd-") + title, l10n(u"Endzeit von %@ ändern", {plain}), QAccessible::Grip,
+                     handleRole, resizeHandleRect(ResizeEdge::top).toAlignedRect()});
+    parts.push_back({QStringLiteral("resizeEnd-") + title, l10n(u"Endzeit von %@ ändern", {plain}), handleRole,
                      resizeHandleRect(ResizeEdge::bottom).toAlignedRect()});
     return parts;
 }
@@ -392,7 +394,7 @@ void TimeBlockView::paintEvent(QPaintEvent*)
     const QRectF titleRect(contentLeft, titleTop, titleWidth, titleLine);
     p.setClipRect(QRectF(0, 0, width(), h));
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(titleText(), Qt::ElideRight, titleWidth));
+               unicode::isolated(titleMetrics.elidedText(titleText(), Qt::ElideRight, titleWidth)));
 
     // Time, below the title or beside it on a low wide card.
     const QFont time = timeFont();
