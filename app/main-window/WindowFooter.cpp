@@ -8,6 +8,7 @@
 #include "main-window/ContentViewState.h"
 #include "main-window/EntryCompletionBadge.h"
 #include "ui/controls/PlainButton.h"
+#include "ui/controls/SymbolView.h"
 #include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
@@ -56,10 +57,9 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
     row->setSpacing(20);
     const QFont font = systemFont(11, QFont::Medium);
 
-    auto* check = new PlainButton(QString(), QStringLiteral("checkmark.circle"), this);
-    check->setFocusPolicy(Qt::NoFocus);
+    // A mark beside the figure, no control: assistive technology meets no button here.
+    auto* check = new SymbolView(QStringLiteral("checkmark.circle"), 13, Palette::ink, this);
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
-    check->setSymbolSide(13);
     auto* workedItem = new QHBoxLayout;
     workedItem->setSpacing(5);
     workedItem->addWidget(check);

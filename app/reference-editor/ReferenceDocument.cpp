@@ -133,6 +133,25 @@ QString encode(const QTextDocument& document)
     return encode(document, 0, length(document));
 }
 
+Reading read(const QTextDocument& document)
+{
+    Reading out;
+    const int end = length(document);
+    out.offsets.reserve(std::size_t(end) + 1);
+    forEachRun(document, 0, end, [&out](const Run& run) {
+        if (run.atomic) {
+            out.offsets.push_back(int(out.text.size()));
+            out.text += ReferenceCodec::plainText(run.markup);
+            return;
+        }
+        for (int i = 0; i < run.length; ++i)
+            out.offsets.push_back(int(out.text.size()) + i);
+        out.text += run.markup;
+    });
+    out.offsets.push_back(int(out.text.size()));
+    return out;
+}
+
 TextRange markupRange(const QTextDocument& document, TextRange display)
 {
     const auto markupLength = [&document](int from, int to) {

@@ -40,6 +40,14 @@ QString encode(const QTextDocument& document, int from, int to);
 QString encode(const QTextDocument& document);
 // The number of characters the document holds (no end-of-document mark).
 int length(const QTextDocument& document);
+// The document as it reads to someone who cannot see it: each token as its marker and name, each
+// line break as the break it stands for, and where each document position begins in that text
+// (one offset per position and one for the end).
+struct Reading {
+    QString text;
+    std::vector<int> offsets;
+};
+Reading read(const QTextDocument& document);
 // The markup range of a range of document positions.
 TextRange markupRange(const QTextDocument& document, TextRange display);
 // The document ranges that markup ranges cover; a token or a line break that a range touches

@@ -105,7 +105,8 @@ void ReferenceEditor::configure(ReferenceTextView& view) const
     view.setSubmitOnReturn(singleLine || submitOnReturn);
     view.onCommandUndo = onCommandUndo;
     view.setObjectName(identifier);
-    view.setAccessibleName(identifier);
+    if (view.accessibleName() != accessibleName)
+        view.setAccessibleName(accessibleName);
 }
 
 } // namespace kavel

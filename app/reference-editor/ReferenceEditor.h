@@ -32,8 +32,12 @@ struct ReferenceEditor {
     // The dark look whatever the look around the editor.
     bool dark = false;
     bool autofocus = false;
-    // The object name of the text view; "companionNote" also continues bullet lists.
+    // The object name of the text view, never read out; "companionNote" also continues bullet
+    // lists.
     QString identifier;
+    // What a screen reader calls the editor: its visible label in the interface language. When
+    // empty, the text of a label whose buddy the view is, else the placeholder.
+    QString accessibleName;
     // Return submits in a multi-line editor too (Shift-Return then breaks the line).
     bool submitOnReturn = false;
     std::function<void()> onSubmit = [] {};

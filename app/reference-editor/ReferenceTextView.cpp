@@ -2,6 +2,7 @@
 
 #include "reference-editor/ReferenceAttachment.h"
 #include "reference-editor/ReferenceCell.h"
+#include "reference-editor/ReferenceClipboard.h"
 #include "reference-editor/ReferenceSuggestionPanel.h"
 #include "reference-editor/ReferenceTextViewAccessible.h"
 #include "ui/palette/Palette.h"
@@ -228,7 +229,15 @@ void ReferenceTextView::showHighlights(const std::vector<TextRange>& ranges)
 
 QString ReferenceTextView::accessibilityValue() const
 {
-    return ReferenceCodec::plainText(encoded());
+    return ReferenceDocument::read(*document()).text;
+}
+
+void ReferenceTextView::replaceWithText(int from, int to, const QString& text)
+{
+    // One line takes no break: each becomes a space, as in a paste.
+    const QString literal = m_singleLine ? ReferenceClipboard::joinLines(text) : text;
+    replace(from, to, literal.isEmpty() ? std::vector<ReferenceCodec::Part>{} : std::vector<ReferenceCodec::Part>{{literal, std::nullopt}});
+    dismissSuggestions();
 }
 
 void ReferenceTextView::requestFocusOnce()

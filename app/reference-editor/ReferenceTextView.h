@@ -76,6 +76,9 @@ public:
     bool hasMarkedText() const { return m_composing; }
     // What assistive technology reads: each reference as its marker and name.
     QString accessibilityValue() const;
+    // Replaces the document positions [from, to) with literal text in one undo step, as typing
+    // would; the owner hears the markup. How assistive technology edits the text.
+    void replaceWithText(int from, int to, const QString& text);
 
     // Suggestions.
     void dismissSuggestions();

@@ -90,10 +90,12 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
     m_cancel->setObjectName(QStringLiteral("restoreCancel"));
     m_confirm = new KavelButton(QString(), true, panel);
     m_confirm->setObjectName(QStringLiteral("restoreConfirm"));
-    // Return never replaces the data: no button of the dialog is its default. Escape cancels.
+    // Return never replaces the data: no button of the dialog is its default, nor does Return
+    // click the focused one. Escape cancels.
     for (KavelButton* button : {m_cancel, m_confirm}) {
         button->setAutoDefault(false);
         button->setDefault(false);
+        button->setClicksOnReturn(false);
     }
     connect(m_cancel, &KavelButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &KavelButton::clicked, this, &BackupRestoreView::confirm);

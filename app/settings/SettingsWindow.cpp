@@ -8,6 +8,7 @@
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/AppAppearanceModifier.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/RetiredWidget.h"
 
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ namespace kavel {
 SettingsWindow::SettingsWindow(WorklogStore& store, SettingsServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), m_store(store), m_services(std::move(services))
 {
+    installControlAccessibility();
     setObjectName(QStringLiteral("settingsWindow"));
     setFixedSize(SettingsView::width, SettingsView::height);
     auto* column = new QVBoxLayout(this);

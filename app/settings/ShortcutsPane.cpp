@@ -54,7 +54,9 @@ void ShortcutsPane::refresh()
     const QuickCaptureController& capture = *m_context.services.quickCapture;
     {
         const QSignalBlocker blocker(m_enabled);
-        m_enabled->setChecked(capture.enabled());
+        // Where no key can be held, the switch is off and out of reach; the text below says why.
+        m_enabled->setChecked(capture.enabled() && !capture.shortcutUnsupported());
+        m_enabled->setEnabled(!capture.shortcutUnsupported());
     }
     m_error->setText(capture.registrationError().value_or(QString()));
     m_error->setVisible(capture.registrationError().has_value());

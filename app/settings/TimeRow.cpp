@@ -31,6 +31,9 @@ TimeRow::TimeRow(SettingsText label, SettingsText detail, const QString& identif
     m_picker->setObjectName(identifier);
     m_picker->setFixedWidth(104);
     followLanguage(m_picker, [this, title] { m_picker->setAccessibleName(title->text()); });
+    // A combo box speaks its value as its name on Linux; a screen reader finds the label through
+    // the buddy instead.
+    title->setBuddy(m_picker);
     connect(m_picker, &NumberPicker::chosen, this, [choose = std::move(choose)](qint64 minute) { choose(minute); });
     row->addWidget(m_picker);
 }

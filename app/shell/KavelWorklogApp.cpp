@@ -22,6 +22,7 @@
 #include "menubar/MenuBarPanel.h"
 #include "persistence/ApplicationPaths.h"
 #include "persistence/PrivateFiles.h"
+#include "settings/SettingsWindow.h"
 #include "shell/AboutWindowController.h"
 #include "shell/DemoWindowController.h"
 #include "shell/LaunchAtLoginController.h"
@@ -33,12 +34,12 @@
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
 #include "shell/WindowRegistry.h"
-#include "settings/SettingsWindow.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalMotionPreference.h"
 #include "ui/appearance/TimerScheduler.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/PageWheel.h"
 #include "ui/export/FileChooser.h"
 #include "ui/window/WindowActivation.h"
@@ -54,6 +55,7 @@ namespace kavel {
 
 KavelWorklogApp::KavelWorklogApp(KavelWorklogAppOptions options) : m_options(std::move(options))
 {
+    installControlAccessibility();
     if (m_options.dataDirectory.isEmpty())
         m_options.dataDirectory = ApplicationPaths::applicationSupportDirectory();
     if (!m_options.reduceMotion) {

@@ -63,7 +63,13 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     // 1440 x 900, or what of it the screen's free area holds; the frame is fitted in as well once
     // the window manager has put it around the window.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    resize(screen ? fittedContentSize(QSize(1440, 900), screen->availableGeometry(), QMargins()) : QSize(1440, 900));
+    if (screen) {
+        const FirstWindowRoom room = firstWindowRoom(screen->geometry(), screen->availableGeometry(),
+                                                     isWaylandPlatform(QGuiApplication::platformName()));
+        resize(fittedContentSize(QSize(1440, 900), room.available, room.frame));
+    } else {
+        resize(1440, 900);
+    }
     keepWindowInsideScreen(*this);
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);

@@ -7,6 +7,7 @@
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 
+#include <QAccessible>
 #include <QMenu>
 
 namespace kavel {
@@ -48,6 +49,39 @@ TEST_F(SidebarAndDemoTest, OnlyTheSelectedSectionIsMarkedAndTheSidebarIsOffWhile
     EXPECT_TRUE(sidebar().isEnabled());
     store->introduction()->setIsPresented(true);
     EXPECT_FALSE(sidebar().isEnabled());
+}
+
+// A screen reader's action on a page or a view switch does what a click does, in the
+// interface language it speaks.
+TEST_F(SidebarAndDemoTest, AnAccessibleActionOnAPageOrAViewSwitchGoesThere)
+{
+    open();
+    const auto act = [this](const QString& object) {
+        auto* button = find<QAbstractButton>(object);
+        QAccessibleInterface* iface = button ? QAccessible::queryAccessibleInterface(button) : nullptr;
+        QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+        if (!actions || actions->actionNames().isEmpty())
+            return QStringList();
+        const QStringList names = actions->actionNames();
+        actions->doAction(names.first());
+        settle();
+        return names;
+    };
+    const QString statistics = QStringLiteral("sidebar-") + toText(AppSection::statistics);
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(find<QAbstractButton>(statistics));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->role(), QAccessible::CheckBox);
+    EXPECT_FALSE(row->state().checked);
+    EXPECT_EQ(act(statistics).value(0), QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_TRUE(row->state().checked);
+
+    act(QStringLiteral("sidebar-") + toText(AppSection::timeline));
+    EXPECT_EQ(store->appSection(), AppSection::timeline);
+    ASSERT_NE(find<QAbstractButton>(QStringLiteral("dayViewWeek")), nullptr);
+    act(QStringLiteral("dayViewWeek"));
+    EXPECT_EQ(store->timelineMode(), TimelineMode::week);
+    EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("dayViewWeek"))->isChecked());
 }
 
 TEST_F(SidebarAndDemoTest, SavedViewsAppearOpenRenameUpdateAndGo)

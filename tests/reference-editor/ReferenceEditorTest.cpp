@@ -8,6 +8,7 @@
 #include "ui/palette/Palette.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -314,8 +315,94 @@ TEST_F(ReferenceEditorTest, AssistiveTechnologyReadsReferencesAsMarkerAndName)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("Met @Ann about #Al]pha"));
-    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("noteEditor"));
     EXPECT_TRUE(accessible->state().multiLine);
+}
+
+TEST_F(ReferenceEditorTest, AScreenReaderNamesTheEditorByItsLabelNeverByItsIdentifier)
+{
+    ReferenceEditor e = spec();
+    e.placeholder = QStringLiteral("What did you do?");
+    place(e);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(view->objectName(), QStringLiteral("noteEditor"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("What did you do?")) << "no label: the placeholder";
+
+    // A caption elsewhere in the window names it, and follows the caption's text.
+    auto* holder = new QWidget(&window);
+    auto* caption = new QLabel(QStringLiteral("Activity"), holder);
+    layout->addWidget(holder);
+    caption->setBuddy(view);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Activity"));
+    caption->setText(QStringLiteral("Tätigkeit"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Tätigkeit"));
+
+    // An explicit name wins.
+    e.accessibleName = QStringLiteral("Title");
+    e.updateView(*view);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Title"));
+}
+
+// The text interface counts in the text a screen reader reads: "@Ann" is four characters though
+// the document holds one token for it.
+TEST_F(ReferenceEditorTest, AssistiveTechnologyReadsAndSetsTheTextCaretAndSelectionInReadOffsets)
+{
+    placeWith(QStringLiteral("Met @[Ann] ok"), spec());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(editable, nullptr);
+
+    EXPECT_EQ(text->characterCount(), 11); // "Met @Ann ok"
+    EXPECT_EQ(text->text(0, 11), QStringLiteral("Met @Ann ok"));
+    EXPECT_EQ(text->text(4, 8), QStringLiteral("@Ann"));
+    EXPECT_EQ(text->cursorPosition(), 11) << "the caret after the text, past the token's four characters";
+
+    caretTo(5); // after the token in the document
+    EXPECT_EQ(text->cursorPosition(), 8);
+    text->setCursorPosition(9);
+    EXPECT_EQ(view->textCursor().position(), 6);
+    text->setCursorPosition(6); // inside "@Ann": the caret goes before the token
+    EXPECT_EQ(view->textCursor().position(), 4);
+
+    text->setSelection(0, 5, 7); // part of the token selects it whole
+    EXPECT_EQ(view->textCursor().selectionStart(), 4);
+    EXPECT_EQ(view->textCursor().selectionEnd(), 5);
+    EXPECT_EQ(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(4, 8));
+    text->removeSelection(0);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    // Each character's box lies where it is drawn: the token's box is wider than a letter's.
+    EXPECT_GT(text->characterRect(4).width(), text->characterRect(0).width());
+    const QRect letter = text->characterRect(9);
+    EXPECT_EQ(text->offsetAtPoint(letter.topLeft() + QPoint(1, letter.height() / 2)), 9);
+
+    // Edits reach the owner as markup; written text is literal text, and a token touched goes whole.
+    writes.clear();
+    editable->insertText(11, QStringLiteral(" #[x]"));
+    EXPECT_EQ(model, QStringLiteral("Met @[Ann] ok #[x]"));
+    EXPECT_EQ(tokenCount(*view), 1) << "written markup is no reference yet";
+    editable->deleteText(6, 9);
+    EXPECT_EQ(model, QStringLiteral("Met ok #[x]"));
+    editable->replaceText(0, 3, QStringLiteral("Saw"));
+    EXPECT_EQ(model, QStringLiteral("Saw ok #[x]"));
+    EXPECT_EQ(writes.size(), 3);
+    EXPECT_EQ(text->text(0, -1), accessible->text(QAccessible::Value));
+}
+
+TEST_F(ReferenceEditorTest, TextWrittenByAssistiveTechnologyIntoOneLineHasNoBreak)
+{
+    ReferenceEditor e = spec();
+    e.singleLine = true;
+    placeWith(QStringLiteral("a"), e);
+    QAccessible::queryAccessibleInterface(view)->editableTextInterface()->insertText(1, QStringLiteral(" b\r\nc"));
+    EXPECT_EQ(model, QStringLiteral("a b c"));
 }
 
 TEST_F(ReferenceEditorTest, AutofocusTakesTheFocusOnceAndSelectsASingleLine)

@@ -13,6 +13,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PageWheel.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -84,6 +85,28 @@ TEST_F(PanesTest, TheLoginSwitchShowsWhatTheSystemHoldsAndAFailureInDanger)
     click(QStringLiteral("settingsDataSection"));
     click(QStringLiteral("settingsGeneralSection"));
     EXPECT_EQ(loginItem.refreshes, 2);
+}
+
+// A screen reader's toggle switches autostart as a click does, and the line below follows.
+TEST_F(PanesTest, TheAccessibleToggleOfStartAtLoginSwitchesAutostart)
+{
+    SettingsServices s = services();
+    s.launchAtLogin = &loginItem;
+    open(SettingsPane::general, s, true);
+    auto* toggle = find<QCheckBox>(QStringLiteral("launchAtLoginToggle"));
+    ASSERT_NE(toggle, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->actionInterface(), nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), l10n(u"Bei Anmeldung starten"));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(loginItem.enabled);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginStatus"))->text(), l10n(u"Autostart ist aktiv"));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(loginItem.enabled);
+    EXPECT_FALSE(iface->state().checked);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("launchAtLoginStatus"))->text(), l10n(u"Autostart ist aus"));
 }
 
 TEST_F(PanesTest, ChoosingALanguageRendersEverythingAgainAndStoresIt)
@@ -247,6 +270,20 @@ TEST_F(PanesTest, TheShortcutSwitchWritesTheControllerAndShowsItsRegistrationErr
     ASSERT_TRUE(capture.registrationError().has_value());
     EXPECT_EQ(find<QLabel>(QStringLiteral("quickCaptureRegistrationError"))->text(), *capture.registrationError());
     savePicture(*view, QStringLiteral("settings-shortcuts-taken-light"));
+
+    // Where no program may hold a key, the switch is off and out of reach, and the text says how
+    // to get one from the desktop.
+    held->status = GlobalHotKey::Status::unsupported;
+    capture.setEnabled(true);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_TRUE(showing(QStringLiteral("quickCaptureRegistrationError")));
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("quickCaptureRegistrationError"))->text().contains(u"--quick-capture"));
+    savePicture(*view, QStringLiteral("settings-shortcuts-wayland-light"));
+    held->status = GlobalHotKey::Status::registered;
+    capture.setEnabled(true);
+    EXPECT_TRUE(toggle->isEnabled());
+    EXPECT_TRUE(toggle->isChecked());
 
     // Without a controller the section has only its title.
     open(SettingsPane::capture);

@@ -9,6 +9,7 @@
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -105,6 +106,20 @@ TEST_F(WorkTimePaneTest, TheCoreHoursAndTheSummaryShowThePlanAndAPickSendsAWindo
     EXPECT_EQ(find<QLabel>(QStringLiteral("coreTimeRange"))->text(), QStringLiteral("09:00\u201310:00"));
     // Earlier days keep their plan.
     EXPECT_EQ(plan(today.addDays(-1)).windowsByWeekday.at(2), (WorkWindow{480, 1020}));
+}
+
+// Qt's combo box on Linux speaks its value as its name: each time picker is labelled by the
+// label beside it, which a screen reader reads with it.
+TEST_F(WorkTimePaneTest, EveryTimePickerIsLabelledByTheLabelBesideIt)
+{
+    for (const char* object : {"coreStartPicker", "coreEndPicker", "weekdayStart-2", "weekdayEnd-2"}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picker(QString::fromLatin1(object)));
+        ASSERT_NE(iface, nullptr) << object;
+        const auto labels = iface->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1) << object;
+        const QString label = labels.front().first->text(QAccessible::Name);
+        EXPECT_TRUE(label == l10n(u"Beginn") || label == l10n(u"Ende")) << object << ": " << label.toStdString();
+    }
 }
 
 TEST_F(WorkTimePaneTest, AnEditFromAnEarlierDayAppliesUpToTheNextPlanAndTwoEditsOfOneDayLeaveOnePlan)

@@ -102,6 +102,8 @@ QWidget* AIEntryView::buildInputPane()
     paperLayout->setContentsMargins(12, 12, 12, 12);
     m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput).makeView(paper);
     m_input->setMinimumHeight(110);
+    // A screen reader names the input by the heading above it.
+    heading->setBuddy(m_input);
     paperLayout->addWidget(m_input);
     column->addWidget(paper, 1);
 

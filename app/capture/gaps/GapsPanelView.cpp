@@ -185,6 +185,7 @@ void GapsPanelView::rebuild()
     m_badge->setVisible(!collapsed);
     m_toggle->setSymbol(collapsed ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right"));
     m_toggle->setToolTip(collapsed ? l10n(u"Offene Zeiten einblenden") : l10n(u"Offene Zeiten ausblenden"));
+    m_toggle->setAccessibleName(m_toggle->toolTip());
     m_toggle->move(width() - 6 - m_toggle->width(), 10);
     m_toggle->raise();
 

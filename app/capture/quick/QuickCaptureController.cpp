@@ -71,7 +71,12 @@ void QuickCaptureController::registerShortcut()
     if (m_enabled && m_registrationAllowed && m_hotKey) {
         const GlobalHotKey::Status status =
             m_hotKey->grab([this](std::uint32_t time) { show(std::nullopt, WindowActivationRequest{{}, time}); });
-        if (status != GlobalHotKey::Status::registered)
+        m_unsupported = status == GlobalHotKey::Status::unsupported;
+        if (m_unsupported)
+            m_registrationError = l10n(u"Unter Wayland kann keine App einen systemweiten Kurzbefehl belegen. Lege in den "
+                                       u"Tastenkürzeln deiner Arbeitsumgebung einen für „kavelworklog --quick-capture“ "
+                                       u"an.");
+        else if (status != GlobalHotKey::Status::registered)
             m_registrationError = l10n(u"\u2325\u2318L ist momentan nicht verf\u00fcgbar, m\u00f6glicherweise verwendet "
                                        u"eine andere App diesen Kurzbefehl. Nutze die Men\u00fcleiste oder schalte ihn "
                                        u"erneut ein.");

@@ -51,6 +51,9 @@ public:
     void setEnabled(bool enabled);
     // Why the key is not held although the switch is on; none otherwise.
     const std::optional<QString>& registrationError() const { return m_registrationError; }
+    // The session lets no program hold a key across the desktop (Wayland), as the last grab
+    // found: the switch cannot work here.
+    bool shortcutUnsupported() const { return m_unsupported; }
 
     // Opens the capture (for a reminder about missing time when one is given); brings an open
     // panel to the front instead, and opens the main window when the store cannot start one.
@@ -93,6 +96,7 @@ private:
     std::optional<PendingChange> m_initialChange;
     std::optional<Date> m_previousDay;
     std::optional<QString> m_registrationError;
+    bool m_unsupported = false;
     bool m_enabled = true;
 };
 

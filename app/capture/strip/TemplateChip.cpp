@@ -64,6 +64,7 @@ TemplateChip::TemplateChip(const QuickTemplate& quickTemplate, QWidget* parent)
     m_remove = new KavelIconButton(QStringLiteral("xmark"), this);
     m_remove->setFixedSize(19, 28);
     m_remove->setToolTip(l10n(u"Baustein entfernen"));
+    m_remove->setAccessibleName(l10n(u"Baustein entfernen"));
     m_remove->setFocusPolicy(Qt::TabFocus);
     m_remove->installEventFilter(this);
 

@@ -260,4 +260,20 @@ int compareCodePoints(QStringView a, QStringView b)
     return 0;
 }
 
+QString isolated(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QChar(0x2068); // FIRST STRONG ISOLATE
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
+        const bool lineBreakOrTab = (u >= u'\t' && u <= u'\r') || u == 0x85;
+        if (!control || lineBreakOrTab)
+            out += c;
+    }
+    out += QChar(0x2069); // POP DIRECTIONAL ISOLATE
+    return out;
+}
+
 } // namespace kavel::unicode

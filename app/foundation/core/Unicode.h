@@ -28,6 +28,12 @@ bool isGraphemeBoundary(QStringView text, qsizetype offset);
 // Case- and diacritic-insensitive containment (NFD, marks removed, case folded).
 bool containsIgnoringCaseAndDiacritics(QStringView haystack, QStringView needle);
 QString stripDiacriticsAndFold(QStringView text);
+// A user's text as it is set among the program's own words, drawn or written: between a
+// first-strong isolate and a pop directional isolate, so that a direction control inside it (an
+// override, an embedding) ends with it and the words and figures around it keep their order.
+// Control characters, which would show as boxes, are left out; tabs and line breaks (LF, VT, FF,
+// CR, NEL) stay.
+QString isolated(QStringView text);
 // Compares Unicode scalar values (UTF-8 byte order), not UTF-16 code units.
 int compareCodePoints(QStringView a, QStringView b);
 inline bool codePointLess(QStringView a, QStringView b) { return compareCodePoints(a, b) < 0; }

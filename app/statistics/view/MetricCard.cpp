@@ -3,6 +3,7 @@
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/geometry/SmallShapes.h"
 #include "ui/controls/FittingLabel.h"
+#include "ui/controls/LimitedLines.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -51,27 +51,11 @@ int fittingSize(QFont font, const QString& text, double width, int size, int sma
 // when the text would need more.
 QStringList wrapped(const QString& text, const QFont& font, double width, int most)
 {
-    const QFontMetricsF metrics(font);
     if (text.isEmpty())
         return {};
-    if (width < 1 || most < 2)
-        return {metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width))};
-    QStringList lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (lines.size() == most - 1) {
-            lines.push_back(metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
-            break;
-        }
-        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    if (width < 1)
+        return {QFontMetricsF(font).elidedText(text, Qt::ElideRight, 0)};
+    return limitedLines(text, font, int(width), std::max(1, most));
 }
 
 qreal devicePixelRatioOf(const QPainter& painter)

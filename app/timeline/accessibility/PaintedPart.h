@@ -25,6 +25,10 @@ class PaintedPartSource {
 public:
     virtual ~PaintedPartSource() = default;
     virtual std::vector<PaintedPart> paintedParts() const = 0;
+    // Whether assistive technology can press the widget itself, and the press: what a double
+    // click on it does.
+    virtual bool opensOnPress() const { return false; }
+    virtual void pressFromAssistiveTechnology() {}
 };
 
 // The text role that carries a painted part's identifier (Qt 6.4 has none of its own).

@@ -66,7 +66,7 @@ private:
 
 } // namespace
 
-PaintedPartsAccessible::PaintedPartsAccessible(QWidget* widget, const PaintedPartSource& source)
+PaintedPartsAccessible::PaintedPartsAccessible(QWidget* widget, PaintedPartSource& source)
     : QAccessibleWidget(widget), m_source(source)
 {
 }
@@ -145,6 +145,24 @@ QAccessibleInterface* PaintedPartsAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
+QStringList PaintedPartsAccessible::actionNames() const
+{
+    QStringList names = QAccessibleWidget::actionNames();
+    if (widget() && widget()->isEnabled() && m_source.opensOnPress())
+        names.prepend(pressAction());
+    return names;
+}
+
+void PaintedPartsAccessible::doAction(const QString& action)
+{
+    if (action == pressAction()) {
+        if (widget() && widget()->isEnabled() && m_source.opensOnPress())
+            m_source.pressFromAssistiveTechnology();
+        return;
+    }
+    QAccessibleWidget::doAction(action);
+}
+
 void installPaintedPartAccessibility()
 {
     static bool installed = false;
@@ -153,7 +171,7 @@ void installPaintedPartAccessibility()
     installed = true;
     QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
         auto* widget = qobject_cast<QWidget*>(object);
-        const auto* source = dynamic_cast<const PaintedPartSource*>(object);
+        auto* source = dynamic_cast<PaintedPartSource*>(object);
         if (!widget || !source)
             return nullptr;
         return new PaintedPartsAccessible(widget, *source);

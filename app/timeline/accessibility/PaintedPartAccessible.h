@@ -14,13 +14,15 @@ namespace kavel {
 // The parts' interfaces are kept by identifier, so an element stays the same while it is shown.
 class PaintedPartsAccessible final : public QAccessibleWidget {
 public:
-    PaintedPartsAccessible(QWidget* widget, const PaintedPartSource& source);
+    PaintedPartsAccessible(QWidget* widget, PaintedPartSource& source);
     ~PaintedPartsAccessible() override;
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
 
     QWidget* paintedWidget() const { return widget(); }
     // The part shown under an identifier now, if any.
@@ -30,7 +32,7 @@ private:
     const std::vector<PaintedPart>& parts() const;
     QAccessibleInterface* partInterface(const PaintedPart& part) const;
 
-    const PaintedPartSource& m_source;
+    PaintedPartSource& m_source;
     mutable std::vector<PaintedPart> m_parts;
     mutable QHash<QString, QAccessible::Id> m_interfaces;
 };

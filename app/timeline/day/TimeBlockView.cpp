@@ -90,7 +90,8 @@ void TimeBlockView::setBlock(const TimeBlock& block)
 {
     m_block = block;
     setObjectName(QStringLiteral("timeBlock-") + block.title);
-    setAccessibleName(QStringLiteral("timeBlock-") + block.title);
+    setAccessibleName(spokenName());
+    setAccessibleDescription(spokenDetails());
     setToolTip(tooltipText());
     m_status->setBlock(block);
     const auto refs = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
@@ -214,11 +215,11 @@ std::vector<PaintedPart> TimeBlockView::paintedParts() const
                                                time.height());
         parts.push_back({QStringLiteral("blockTime-") + title, timeText(), QAccessible::StaticText, rect.toAlignedRect()});
     }
-    parts.push_back({QStringLiteral("moveHandle-") + title, l10n(u"%@ verschieben", {plain}), QAccessible::Grip,
+    parts.push_back({QStringLiteral("moveHandle-") + title, l10n(u"%@ verschieben", {plain}), handleRole,
                      moveHandleRect().toAlignedRect()});
     parts.push_back({QStringLiteral("resizeStart-") + title, l10n(u"Startzeit von %@ ändern", {plain}),
-                     QAccessible::Grip, resizeHandleRect(ResizeEdge::top).toAlignedRect()});
-    parts.push_back({QStringLiteral("resizeEnd-") + title, l10n(u"Endzeit von %@ ändern", {plain}), QAccessible::Grip,
+                     handleRole, resizeHandleRect(ResizeEdge::top).toAlignedRect()});
+    parts.push_back({QStringLiteral("resizeEnd-") + title, l10n(u"Endzeit von %@ ändern", {plain}), handleRole,
                      resizeHandleRect(ResizeEdge::bottom).toAlignedRect()});
     return parts;
 }

@@ -71,6 +71,14 @@ public:
     QRectF resizeHandleRect(ResizeEdge edge) const;
     // The grips, the title and the time as elements for assistive technology.
     std::vector<PaintedPart> paintedParts() const override;
+    // The grips are met as sliders, each moving a time of the block.
+    static constexpr QAccessible::Role handleRole = QAccessible::Slider;
+    // A press by assistive technology opens the expanded editor, as a double click does.
+    bool opensOnPress() const override { return true; }
+    void pressFromAssistiveTechnology() override;
+    // What a screen reader says of the card: the title as shown, then its time and status.
+    QString spokenName() const;
+    QString spokenDetails() const;
 
     QString titleText() const;
     QString timeText() const;

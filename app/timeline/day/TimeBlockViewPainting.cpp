@@ -1,6 +1,7 @@
 // The card's look: its body, accent bar, grips, texts and the lift's shadow.
 #include "timeline/day/TimeBlockView.h"
 
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "timeline/day/TimeBlockCardMetrics.h"
 #include "ui/controls/SystemFont.h"
@@ -107,7 +108,7 @@ void TimeBlockView::paintEvent(QPaintEvent*)
     const QRectF titleRect(contentLeft, titleTop, titleWidth, titleLine);
     p.setClipRect(QRectF(0, 0, width(), h));
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(titleText(), Qt::ElideRight, titleWidth));
+               unicode::isolated(titleMetrics.elidedText(titleText(), Qt::ElideRight, titleWidth)));
 
     // Time, below the title or beside it on a low wide card.
     const QFont time = timeFont();

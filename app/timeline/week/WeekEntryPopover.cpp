@@ -111,7 +111,8 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
     connect(m_timeFields, &TimeFields::edited, m_untilNext, &UntilNextEntryButton::refresh);
 
-    column->addWidget(overlayLabel(l10n(u"Notiz · optional"), 11, QFont::Normal, Palette::muted, this));
+    QLabel* noteCaption = overlayLabel(l10n(u"Notiz · optional"), 11, QFont::Normal, Palette::muted, this);
+    column->addWidget(noteCaption);
     ReferenceEditor note;
     note.text = {[d] { return d->note(); }, [d](const QString& t) { d->setNote(t); }};
     note.source = storeReferenceSource(store);
@@ -124,6 +125,8 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     auto* insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(8, 8, 8, 8);
     m_note = note.makeView(inset);
+    // A screen reader names the note by its caption.
+    noteCaption->setBuddy(m_note);
     m_note->setFrameShape(QFrame::NoFrame);
     insetLayout->addWidget(m_note);
     inset->setFixedHeight(100);

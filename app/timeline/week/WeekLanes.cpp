@@ -2,12 +2,14 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/core/UuidText.h"
 #include "store/WorklogStore.h"
 #include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
 #include "timeline/week/WeekCardTexts.h"
+#include "ui/controls/LimitedLines.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -257,10 +259,16 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
         p.setFont(titleFont);
         p.setPen(Palette::ink.resolve(*this));
         const QRectF box(content.left(), y, std::max(0.0, content.width() - marksWidth - 4), titleHeight);
-        if (lines > 1)
-            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, title);
-        else
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(title, Qt::ElideRight, box.width()));
+        if (lines > 1) {
+            // The second line ends with an ellipsis where the title goes on: a word cut short
+            // at the card's edge would read as another word.
+            const QStringList shown = limitedLines(title, titleFont, int(box.width()), lines);
+            for (int i = 0; i < shown.size(); ++i)
+                p.drawText(QRectF(box.left(), box.top() + i * titleMetrics.height(), box.width(), titleMetrics.height()),
+                           Qt::AlignLeft | Qt::AlignVCenter, unicode::isolated(shown[i]));
+        } else
+            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                       unicode::isolated(titleMetrics.elidedText(title, Qt::ElideRight, box.width())));
         y += titleHeight;
     } else {
         y += rowHeight;

@@ -1,10 +1,13 @@
 #include "ui/controls/KavelButton.h"
 
+#include "ui/controls/ButtonKeys.h"
 #include "ui/controls/ButtonText.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/palette/Palette.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -22,6 +25,7 @@ constexpr int iconSpacing = 6;
 KavelButton::KavelButton(const QString& text, bool prominent, QWidget* parent)
     : QPushButton(text, parent), m_prominent(prominent)
 {
+    installControlAccessibility();
     setAttribute(Qt::WA_Hover);
     // Clicking does not take the focus from the field being edited; Tab still reaches the button.
     setFocusPolicy(Qt::TabFocus);
@@ -144,6 +148,15 @@ void KavelButton::leaveEvent(QEvent* event)
     m_hovered = false;
     update();
     QPushButton::leaveEvent(event);
+}
+
+void KavelButton::keyPressEvent(QKeyEvent* event)
+{
+    if (m_clicksOnReturn && clickOnReturn(*this, *event)) {
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 } // namespace kavel

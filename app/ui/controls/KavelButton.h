@@ -23,6 +23,9 @@ public:
     // Where the room is narrower than the text, a wrapping button breaks it onto further lines
     // and grows in height, instead of cutting it; it never grows wider than its one-line width.
     void setWrapsText(bool wraps);
+    // Return on the focused button clicks it, as Space does, unless a dialog whose action must
+    // never follow from Return turns it off.
+    void setClicksOnReturn(bool on) { m_clicksOnReturn = on; }
     bool wrapsText() const { return m_wrapsText; }
 
     QSize sizeHint() const override;
@@ -32,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -41,6 +45,7 @@ private:
     bool m_prominent = false;
     bool m_hovered = false;
     bool m_wrapsText = false;
+    bool m_clicksOnReturn = true;
 };
 
 } // namespace kavel

@@ -1,9 +1,12 @@
 #include "ui/controls/KavelIconButton.h"
 
+#include "ui/controls/ButtonKeys.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/SymbolImage.h"
 
 #include <QEnterEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <utility>
@@ -23,6 +26,7 @@ int symbolSide(const QFont& font)
 KavelIconButton::KavelIconButton(const QString& symbol, QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol)
 {
+    installControlAccessibility();
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
 }
@@ -70,6 +74,15 @@ void KavelIconButton::leaveEvent(QEvent* event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void KavelIconButton::keyPressEvent(QKeyEvent* event)
+{
+    if (clickOnReturn(*this, *event)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace kavel

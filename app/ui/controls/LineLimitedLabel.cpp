@@ -1,8 +1,9 @@
 #include "ui/controls/LineLimitedLabel.h"
 
+#include "ui/controls/LimitedLines.h"
+
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -31,37 +32,8 @@ QStringList LineLimitedLabel::lines(int width) const
     }
     if (const auto known = m_laidOut.constFind(width); known != m_laidOut.constEnd())
         return *known;
-    QStringList out = layOut(text(), width);
+    QStringList out = limitedLines(text(), font(), width, m_maxLines);
     m_laidOut.insert(width, out);
-    return out;
-}
-
-QStringList LineLimitedLabel::layOut(const QString& source, int width) const
-{
-    QStringList out;
-    QString content = source;
-    // Line breaks in the text end a line, as QLabel shows them.
-    content.replace(u'\n', QChar::LineSeparator);
-    if (content.isEmpty() || width <= 0)
-        return out;
-    const QFontMetrics metrics(font());
-    QTextLayout layout(content, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (out.size() == m_maxLines - 1) {
-            // The last line holds what is left, cut with an ellipsis when it does not fit.
-            QString rest = content.mid(line.textStart());
-            rest.replace(QChar::LineSeparator, u' ');
-            out << metrics.elidedText(rest.trimmed(), Qt::ElideRight, width);
-            break;
-        }
-        out << content.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed();
-    }
-    layout.endLayout();
     return out;
 }
 

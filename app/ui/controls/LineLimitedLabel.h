@@ -33,8 +33,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QStringList layOut(const QString& source, int width) const;
-
     int m_maxLines;
     std::optional<PaletteColor> m_color;
     // Lines already laid out, by width, for the text and font they were laid out in: a layout

@@ -1,10 +1,13 @@
 #include "ui/controls/PlainButton.h"
 
+#include "ui/controls/ButtonKeys.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +16,7 @@ namespace kavel {
 PlainButton::PlainButton(const QString& text, const QString& symbol, QWidget* parent)
     : QAbstractButton(parent), m_symbol(symbol), m_font(systemFont(12)), m_foreground(Palette::ink)
 {
+    installControlAccessibility();
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -154,6 +158,15 @@ void PlainButton::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_cornerRadius, m_cornerRadius);
     }
+}
+
+void PlainButton::keyPressEvent(QKeyEvent* event)
+{
+    if (clickOnReturn(*this, *event)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace kavel

@@ -184,7 +184,10 @@ void TimeFields::applyTexts()
     m_startLabel->setText(l10n(u"Von"));
     m_endLabel->setText(l10n(u"Bis"));
     m_durationLabel->setText(l10n(u"Dauer"));
-    m_durationField->setAccessibleName(l10n(u"Dauer"));
+    // A screen reader names each field by the label beside it.
+    m_startField->setAccessibleName(m_startLabel->text());
+    m_endField->setAccessibleName(m_endLabel->text());
+    m_durationField->setAccessibleName(m_durationLabel->text());
     m_durationField->setToolTip(l10n(u"45m, 1h 20m oder 1,5h eingeben. Das Ende wird automatisch berechnet."));
     showTexts();
 }

@@ -1,12 +1,13 @@
 #include "ui/controls/WorklogOverlay.h"
 
 #include "domain/references/ReferenceCodec.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/ParentCover.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"
-#include "foundation/l10n/AppLocalization.h"
 #include "ui/palette/Palette.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ WorklogOverlay::WorklogOverlay(const QString& title, int width, std::function<vo
                                QWidget* parent)
     : QWidget(parent), m_title(title), m_width(width), m_height(height), m_close(std::move(close))
 {
+    installControlAccessibility();
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
     auto* panel = new OverlayPanel(this);
@@ -149,7 +151,6 @@ WorklogOverlay::WorklogOverlay(const QString& title, int width, std::function<vo
 
     m_scroll = new QScrollArea(m_panel);
     m_scroll->setObjectName(scrollIdentifier);
-    m_scroll->setAccessibleName(scrollIdentifier);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

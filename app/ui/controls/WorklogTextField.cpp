@@ -24,7 +24,6 @@ WorklogTextField::FocusTextField* WorklogTextField::makeView(QWidget* parent) co
     field->setText(text.get ? text.get() : QString());
     field->setAutofocus(autofocus);
     field->setObjectName(identifier);
-    field->setAccessibleName(identifier);
     updateView(*field);
     field->movedToWindow();
     return field;
@@ -44,6 +43,9 @@ void WorklogTextField::updateView(FocusTextField& field) const
     }
     if (field.placeholderText() != placeholder)
         field.setPlaceholderText(placeholder);
+    const QString name = accessibleName.isEmpty() ? placeholder : accessibleName;
+    if (field.accessibleName() != name)
+        field.setAccessibleName(name);
     const QFont font = systemFont(fontSize, QFont::DemiBold);
     if (field.font() != font)
         field.setFont(font);

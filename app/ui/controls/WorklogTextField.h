@@ -28,7 +28,11 @@ struct WorklogTextField {
     QString placeholder;
     double fontSize = 13;
     bool autofocus = false;
+    // The object name tests and scripts find the field by; never read out.
     QString identifier;
+    // What a screen reader calls the field: its visible label in the interface language; the
+    // placeholder when it has none.
+    QString accessibleName;
     std::function<void()> onSubmit = [] {};
     // Up gives -1, Down +1; none leaves the arrow keys to the field.
     std::function<void(int)> onMoveSelection;

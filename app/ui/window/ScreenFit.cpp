@@ -35,6 +35,24 @@ QSize fittedContentSize(QSize preferred, const QRect& available, const QMargins&
     return preferred.boundedTo(available.size().shrunkBy(frame));
 }
 
+FirstWindowRoom firstWindowRoom(const QRect& screen, const QRect& available, bool wayland)
+{
+    if (!wayland)
+        return {available, QMargins()};
+    // The title bar and borders of Qt's client-side frame.
+    const QMargins frame(3, 30, 3, 3);
+    if (!available.isEmpty() && available != screen)
+        return {available, frame};
+    // Room for a panel of 32 px and a margin.
+    constexpr int panels = 48;
+    return {screen.adjusted(0, 0, 0, -panels), frame};
+}
+
+bool isWaylandPlatform(const QString& platformName)
+{
+    return platformName.startsWith(u"wayland");
+}
+
 QRect widenedFrame(const QRect& frame, QSize preferred, const QRect& available, const QMargins& margins)
 {
     const QSize wanted = fittedContentSize(preferred, available, margins);

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -16,6 +17,19 @@ QRect fittedFrame(const QRect& frame, const QRect& available, QSize minimumFrame
 // The size a window of the preferred content size opens with on a screen's available area, with
 // the window manager's frame margins around it.
 QSize fittedContentSize(QSize preferred, const QRect& available, const QMargins& frame);
+
+// Where a window opens before it is shown and its frame is known: the screen's free area, and a
+// guess at the frame around the content. A window manager's frame is fitted in later, once it is
+// there. A Wayland compositor reports no free area (the whole screen) and lets no window move
+// itself inside later, so there the room leaves a strip for the desktop's panels, and the frame
+// is the title bar and borders the window draws itself.
+struct FirstWindowRoom {
+    QRect available;
+    QMargins frame;
+};
+FirstWindowRoom firstWindowRoom(const QRect& screen, const QRect& available, bool wayland);
+// Whether the program runs on a Wayland compositor, by the name of Qt's platform.
+bool isWaylandPlatform(const QString& platformName);
 
 // The frame of a window that is to offer `preferred` content where the screen's free area has room
 // for it, frame margins included: unchanged when its content is as wide already, else the content

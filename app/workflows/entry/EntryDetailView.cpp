@@ -149,6 +149,8 @@ QWidget* EntryDetailView::buildContent()
         note.onSubmit = [this] { save(); };
         return m_note = note.makeView(box);
     }, 170));
+    // A screen reader names the note by its caption.
+    m_noteCaption->setBuddy(m_note);
     return content;
 }
 

@@ -125,6 +125,8 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     m_titleCaption = tokenLabel(titleBox, 11, QFont::Normal, Palette::muted);
     titleLines->addWidget(m_titleCaption);
     m_titleView = titleEditor().makeView(titleBox);
+    // A screen reader names the field by its caption.
+    m_titleCaption->setBuddy(m_titleView);
     m_titleView->setFixedHeight(34);
     titleLines->addWidget(m_titleView);
     stack->addWidget(titleBox);
@@ -204,6 +206,7 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     note.identifier = QStringLiteral("newEntryNote");
     note.onSubmit = [this] { save(); };
     m_noteView = note.makeView(noteBox);
+    m_noteCaption->setBuddy(m_noteView);
     noteLines->addWidget(m_noteView);
     stack->addWidget(noteBox);
 }

@@ -2,6 +2,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
 #include "ui/export/CsvText.h"
@@ -80,7 +81,7 @@ QString ReportExporter::csvCell(const QString& text)
 QString ReportExporter::blockLine(const TimeBlock& block)
 {
     return TimelineLogic::format(block.startMinute) + u'\u2013' + TimelineLogic::format(block.endMinute) +
-           QStringLiteral("  ") + ReferenceCodec::plainText(block.title) + QStringLiteral("  (") +
+           QStringLiteral("  ") + unicode::isolated(ReferenceCodec::plainText(block.title)) + QStringLiteral("  (") +
            TimelineLogic::durationLabel(block.lengthMinutes()) + u')';
 }
 

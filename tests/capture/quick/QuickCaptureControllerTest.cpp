@@ -105,6 +105,20 @@ TEST_F(QuickCaptureControllerTest, SwitchIsReadWrittenAndDecidesTheGrab)
     EXPECT_NE(*again->registrationError(), registrationErrorKey) << "the text names the Linux combination";
     again->setEnabled(false);
     EXPECT_FALSE(again->registrationError());
+
+    // A session that lets no program hold a key (Wayland) is named, with the way to a key of the
+    // desktop's own, not blamed on another app.
+    EXPECT_FALSE(again->shortcutUnsupported());
+    key->answer = GlobalHotKey::Status::unsupported;
+    again->setEnabled(true);
+    ASSERT_TRUE(again->registrationError());
+    EXPECT_TRUE(again->shortcutUnsupported());
+    EXPECT_NE(*again->registrationError(), TranslationCatalog::render(registrationErrorKey, AppLanguage::de));
+    EXPECT_TRUE(again->registrationError()->contains(u"Wayland"));
+    EXPECT_TRUE(again->registrationError()->contains(u"kavelworklog --quick-capture"));
+    key->answer = GlobalHotKey::Status::registered;
+    again->setEnabled(true);
+    EXPECT_FALSE(again->shortcutUnsupported());
 }
 
 TEST_F(QuickCaptureControllerTest, WithoutDefaultsOrPermission)

@@ -67,6 +67,15 @@ TEST(Unicode, CountsGraphemeClustersNotCodeUnits)
     EXPECT_EQ(unicode::graphemeCount(u""), 0);
 }
 
+TEST(Unicode, IsolatesAUsersTextAndLeavesOutControlCharacters)
+{
+    EXPECT_EQ(unicode::isolated(u"abc"), QString::fromUtf16(u"\u2068abc\u2069"));
+    // An override stays inside; control characters go, tabs and line breaks stay.
+    EXPECT_EQ(unicode::isolated(u"a\u202Eb\u0001\u0007\u001B\u007F\u009Bc\td\ne\u0085f"),
+              QString::fromUtf16(u"\u2068a\u202Ebc\td\ne\u0085f\u2069"));
+    EXPECT_EQ(unicode::isolated(u""), QString::fromUtf16(u"\u2068\u2069"));
+}
+
 TEST(Unicode, FoldsCaseFullyAndComposes)
 {
     EXPECT_EQ(unicode::foldCase(u"Straße"), QStringLiteral("strasse"));

@@ -1,6 +1,7 @@
 #include "timeline/day/DayTimelineFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "support/DrawnTexts.h"
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/day/DayHourRail.h"
@@ -14,6 +15,23 @@ namespace KAVEL_TEST_SCOPE {
 
 using TimeBlockViewTest = DayTimelineFixture;
 using Edge = TimeBlockView::ResizeEdge;
+
+// The card draws its title set apart from its own words, so that an override in it turns only
+// the title, and a control character in it draws no box.
+TEST_F(TimeBlockViewTest, TheTitleIsDrawnIsolatedAndWithoutControlCharacters)
+{
+    TimeBlock b = block(1, 600, 660);
+    b.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007 Bidi");
+    store->setBlocks({b});
+    show();
+    const QStringList drawn = test::drawnTexts(cardOf(1));
+    const QString shown = drawn.join(QString());
+    EXPECT_FALSE(shown.contains(QChar(0x0007))) << shown.toStdString();
+    const auto title = shown.indexOf(QStringLiteral("Rechnung"));
+    ASSERT_GE(title, 1) << shown.toStdString();
+    EXPECT_EQ(shown[title - 1], QChar(0x2068)) << "a first-strong isolate before the title";
+    EXPECT_NE(shown.indexOf(QChar(0x2069), title), -1) << "and its pop after it";
+}
 
 TEST_F(TimeBlockViewTest, MoveDragsTurnPointsIntoFiveMinuteSteps)
 {

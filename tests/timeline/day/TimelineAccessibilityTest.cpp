@@ -70,6 +70,39 @@ TEST_F(TimelineAccessibilityTest, TheCardsGripsTitleAndTimeAreElementsNamedAfter
     EXPECT_FALSE(start->isValid());
 }
 
+// The card speaks its title as shown, then its time and status, and opens on a press as on a
+// double click; its grips are sliders named after the block.
+TEST_F(TimelineAccessibilityTest, ACardSpeaksItsTitleWithoutMarkupAndOpensOnAPress)
+{
+    TimeBlock b = block(1, 600, 660);
+    b.title = QStringLiteral("Tests #[Ops] mit @[Tom Fischer]");
+    store->setBlocks({b});
+    show();
+    TimeBlockView& card = cardOf(1);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Tests #Ops mit @Tom Fischer"));
+    const QString details = iface->text(QAccessible::Description);
+    EXPECT_TRUE(details.startsWith(QStringLiteral("10:00–11:00"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(b.statusDescription())) << details.toStdString();
+    EXPECT_EQ(card.objectName(), QStringLiteral("timeBlock-Tests #[Ops] mit @[Tom Fischer]"));
+
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(store->expandedBlockID());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(store->expandedBlockID(), numberedId(1));
+
+    const auto parts = paintedChildren(&card);
+    for (const char* grip : {"moveHandle-", "resizeStart-", "resizeEnd-"}) {
+        const QString id = QString::fromLatin1(grip) + b.title;
+        ASSERT_TRUE(parts.count(id)) << grip;
+        EXPECT_EQ(parts.at(id)->role(), QAccessible::Slider) << grip;
+        EXPECT_TRUE(parts.at(id)->text(QAccessible::Name).contains(QStringLiteral("Tests #Ops mit @Tom Fischer"))) << grip;
+    }
+}
+
 TEST_F(TimelineAccessibilityTest, TheRailsTicksAndMarkersAreElements)
 {
     store->setBlocks({block(1, 600, 660)});

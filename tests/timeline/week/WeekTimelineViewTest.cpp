@@ -1,4 +1,5 @@
 #include "store/StoreTestSupport.h"
+#include "support/DrawnTexts.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/week/WeekEntryPopover.h"
@@ -130,6 +131,32 @@ void savePicture(QWidget& widget, const QString& name)
 QRect shownThrough(const WeekTimelineView& view, const QScrollArea& area)
 {
     return QRect(area.viewport()->mapTo(&view, QPoint(0, 0)), area.viewport()->size());
+}
+
+// A title that takes more than a narrow card's two lines ends its second line with an ellipsis,
+// never with a word cut at the card's edge.
+TEST_F(WeekTimelineViewTest, ANarrowCardEndsItsLastTitleLineWithAnEllipsis)
+{
+    // Beside a parallel block, the card has half its lane.
+    TimeBlock b = block(1, 600, 720);
+    b.title = QStringLiteral("Analyse #[Zentrale IT] mit @[Piotr Nowak]");
+    TimeBlock parallel = block(2, 600, 720);
+    parallel.title = QStringLiteral("Call");
+    setDay(0, {b, parallel});
+    show(1400, 900);
+    const QString plain = QStringLiteral("Analyse #Zentrale IT mit @Piotr Nowak");
+    const QString ellipsis(QChar(0x2026));
+    QStringList lines;
+    for (QString text : test::drawnTexts(*view->lanes())) {
+        text.remove(QChar(0x2068)).remove(QChar(0x2069)); // the isolation around a user's text
+        const QString bare = text.endsWith(ellipsis) ? text.chopped(1) : text;
+        if (bare.trimmed().size() > 2 && plain.contains(bare.trimmed()))
+            lines << text;
+    }
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(plain.startsWith(lines[0])) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(ellipsis)) << lines[1].toStdString();
+    savePicture(*view, QStringLiteral("week-narrow-title"));
 }
 
 TEST_F(WeekTimelineViewTest, HeadersStayOverTheirLanesWhenTheWheelScrollsSideways)

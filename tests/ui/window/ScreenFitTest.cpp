@@ -46,6 +46,32 @@ TEST(ScreenFit, TheFirstSizeLeavesRoomForTheFrame)
     EXPECT_EQ(fittedContentSize({1000, 650}, available, {1, 24, 1, 4}), QSize(1000, 650));
 }
 
+// Wayland reports the whole output as free: the first window leaves room for a panel and for
+// the title bar and borders it draws itself, so that its whole frame lies on a 1440 x 900 output
+// with a 32 px panel.
+TEST(ScreenFit, OnWaylandTheFirstFrameFitsBesideThePanelsTheCompositorDoesNotReport)
+{
+    const QRect output(0, 0, 1440, 900);
+    const FirstWindowRoom wayland = firstWindowRoom(output, output, true);
+    const QSize content = fittedContentSize({1440, 900}, wayland.available, wayland.frame);
+    const QSize frame = content.grownBy(wayland.frame);
+    EXPECT_LE(frame.width(), 1440);
+    EXPECT_LE(frame.height(), 900 - 32);
+    EXPECT_GE(content.height(), 800) << "no more room given away than a panel takes";
+
+    // A platform that reports its free area is taken at its word, and so is a Wayland one that does.
+    const QRect free(0, 32, 1440, 868);
+    EXPECT_EQ(firstWindowRoom(output, free, false).available, free);
+    EXPECT_EQ(firstWindowRoom(output, output, false).available, output);
+    EXPECT_EQ(firstWindowRoom(output, free, true).available, free);
+    EXPECT_EQ(firstWindowRoom(output, free, false).frame, QMargins());
+
+    EXPECT_TRUE(isWaylandPlatform(QStringLiteral("wayland")));
+    EXPECT_TRUE(isWaylandPlatform(QStringLiteral("wayland-egl")));
+    EXPECT_FALSE(isWaylandPlatform(QStringLiteral("xcb")));
+    EXPECT_FALSE(isWaylandPlatform(QStringLiteral("offscreen")));
+}
+
 TEST(ScreenFit, AWindowWidenedForRoomKeepsItsFrameInsideTheFreeArea)
 {
     // The practice's room: 1440 x 900 of content where the screen has it. A window manager's

@@ -11,6 +11,7 @@
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/PendingChangeView.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QScrollArea>
@@ -583,6 +584,46 @@ TEST_F(EntryEditorTest, AnotherLanguageRendersEveryLabelAgain)
     EXPECT_EQ(get<QAbstractButton>(q("newEntryDuration15")).text(), render(u"%@ Min.", {q("15")}));
     EXPECT_EQ(get<QAbstractButton>(q("adjustPreviousToggle")).text(), render(u"Andere Einträge wie gezeigt anpassen?"));
     EXPECT_EQ(get<QAbstractButton>(q("newEntryUntilNext")).toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));
+}
+
+// What a screen reader meets: a dialog whose fields are named by their visible labels in the
+// interface language, never by the identifiers tests find them by.
+TEST_F(EntryEditorTest, AScreenReaderHearsADialogOfLabelledFieldsInTheInterfaceLanguage)
+{
+    open(540, 600, q("Review"));
+    const auto nameOf = [this](const char* object) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&get<QWidget>(q(object)));
+        return iface ? iface->text(QAccessible::Name) : QString();
+    };
+    const auto expectNames = [&] {
+        EXPECT_EQ(nameOf("newEntryTitle"), render(u"Aktivität"));
+        EXPECT_EQ(nameOf("newEntryNote"), render(u"Notiz · optional"));
+        EXPECT_EQ(nameOf("startTimeField"), render(u"Von"));
+        EXPECT_EQ(nameOf("endTimeField"), render(u"Bis"));
+        EXPECT_EQ(nameOf("durationField"), render(u"Dauer"));
+        EXPECT_EQ(nameOf("worklogOverlayScroll"), QString());
+    };
+    expectNames();
+    EXPECT_EQ(nameOf("newEntryTitle"), q("Aktivität"));
+    QAccessibleInterface* sheet = QAccessible::queryAccessibleInterface(editor->overlay());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->role(), QAccessible::Dialog);
+
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    expectNames();
+    EXPECT_EQ(nameOf("newEntryNote"), q("Note · optional"));
+}
+
+// Return on a focused button clicks it, as Space does; in a field it still saves.
+TEST_F(EntryEditorTest, ReturnOnAFocusedButtonClicksIt)
+{
+    open(540, 600, q("Kept"));
+    QAbstractButton& cancel = get<QAbstractButton>(q("cancelChange"));
+    cancel.setFocus();
+    ASSERT_TRUE(cancel.hasFocus());
+    key(Qt::Key_Return, &cancel);
+    EXPECT_FALSE(store->pendingChange()) << "the focused button ran";
+    EXPECT_FALSE(stored(q("Kept"))) << "cancelled, not saved";
 }
 
 TEST_F(EntryEditorTest, APlacementHintAndTheCloseControl)

@@ -126,6 +126,19 @@ TEST_F(ReportPdfTest, DashesBecomeHyphensAndKindLinesFollowTheirBlock)
     EXPECT_TRUE(all.contains(QStringLiteral("Keine Einträge.")));
 }
 
+// A title that turns its text around with a right-to-left override turns only itself: the
+// program's own times and duration beside it keep their order, and a control character in it
+// leaves no box.
+TEST_F(ReportPdfTest, ATitlesDirectionControlsStayInsideTheTitle)
+{
+    const WorklogReport report = makeReport({reportDay(
+        {2026, 3, 4}, {reportBlock(QString::fromUtf16(u"Rechnung \u202Egnp.exe Bidi\u0007"), 480, 510, BlockKind::logged)})});
+    const QString all = text(write(exporter.pdf(report)));
+    EXPECT_TRUE(all.contains(QStringLiteral("(30 Min.)"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral(".niM 03"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("08:00-08:30"))) << all.toStdString();
+}
+
 TEST_F(ReportPdfTest, AParagraphLongerThanAPageContinuesOnTheNext)
 {
     QStringList noteLines;

@@ -1,0 +1,123 @@
+#include "ui/controls/ControlAccessibility.h"
+
+#include "ui/controls/WorklogOverlay.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QPushButton>
+
+namespace kavel {
+
+namespace {
+
+// A button's text without its mnemonic marks: "&&" is an ampersand, any other "&" nothing.
+QString withoutMnemonics(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                out += text[++i];
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+class ButtonAccessible final : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(QAbstractButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (button()->isCheckable())
+            return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            const QString text = withoutMnemonics(button()->text());
+            // A button that shows only a symbol is called what its tooltip says.
+            return text.isEmpty() ? button()->toolTip() : text;
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QAbstractButton* b = button();
+        s.checkable = b->isCheckable();
+        s.checked = b->isChecked();
+        s.pressed = b->isDown();
+        if (const auto* push = qobject_cast<const QPushButton*>(b))
+            s.defaultButton = push->isDefault();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        // Pressed or toggled, the button is clicked: its owner hears what a click tells.
+        if (action == pressAction() || action == toggleAction()) {
+            if (widget()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
+{
+    if (auto* overlay = qobject_cast<WorklogOverlay*>(object))
+        return new QAccessibleWidget(overlay, QAccessible::Dialog);
+    // Met on the way up the class chain, so that a subclass's own factory answers first. A tool
+    // button or a button with a menu keeps Qt's interface, whose actions open the menu.
+    if (className == u"QAbstractButton" || className == u"QPushButton" || className == u"QCheckBox" ||
+        className == u"QRadioButton") {
+        auto* button = static_cast<QAbstractButton*>(object);
+        const auto* push = qobject_cast<QPushButton*>(button);
+        if (push && push->menu())
+            return nullptr;
+        return new ButtonAccessible(button);
+    }
+    if (className == u"QWidget" && object->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(object);
+        if (widget->windowType() == Qt::Window)
+            return new QAccessibleWidget(widget, QAccessible::Window);
+        if (widget->windowType() == Qt::Dialog)
+            return new QAccessibleWidget(widget, QAccessible::Dialog);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installControlAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&accessibleFor);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace kavel

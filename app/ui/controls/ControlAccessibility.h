@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kavel {
+
+// Makes assistive technology meet the program's own controls as it meets a desktop's:
+// - a button's press and toggle actions click it, so that they run what a click runs (Qt's own
+//   toggle action flips the checked state and nothing else);
+// - an in-window modal panel is a dialog, and a plain top-level widget a window or a dialog by its
+//   window type.
+// Safe to call often.
+void installControlAccessibility();
+
+} // namespace kavel
