@@ -10,6 +10,7 @@
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace kavel {
@@ -256,6 +257,18 @@ TEST(WorklogSearchViewTest, EmptyStatesAndResettingTheFilters)
     EXPECT_EQ(f.rows().size(), 5);
     EXPECT_NE(f.field(), before) << "the field is made anew";
     EXPECT_TRUE(f.field()->hasFocus());
+}
+
+// An empty log says why the list is empty in lines that are shown whole.
+TEST(WorklogSearchViewTest, TheEmptyStatesLineShowsAllOfItsLines)
+{
+    SearchFixture f;
+    auto* line = f.ui.find<QLabel>(QStringLiteral("searchEmptyLine"));
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->isVisibleTo(&f.ui.window));
+    EXPECT_EQ(line->text(), QStringLiteral("Gespeicherte Tätigkeiten und Kalenderkopien erscheinen hier."));
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    f.ui.picture(QStringLiteral("search-empty"));
 }
 
 // The date scope shows which one is chosen, apart from where the focus is: the chosen button
