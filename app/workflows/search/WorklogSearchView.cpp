@@ -272,7 +272,6 @@ QWidget* WorklogSearchView::filterRow()
     auto* scopes = new QWidget;
     scopes->setObjectName(QStringLiteral("searchDateScope"));
     scopes->setAccessibleName(l10n(u"Zeitraum"));
-    scopes->setMaximumWidth(310);
     auto* scopeLayout = new QHBoxLayout(scopes);
     scopeLayout->setContentsMargins(0, 0, 0, 0);
     scopeLayout->setSpacing(4);

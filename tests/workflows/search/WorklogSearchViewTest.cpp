@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -293,6 +294,15 @@ TEST(WorklogSearchViewTest, TheChosenDateScopeIsTheOneInTheAccent)
     f.ui.find(QStringLiteral("searchDateScope-today"))->setFocus();
     EXPECT_EQ(prominent(), QStringList{QStringLiteral("thisWeek")}) << "the focus chooses nothing";
     f.ui.picture(QStringLiteral("search-date-scope"));
+    // In the longest of the languages each scope still reads whole.
+    const ScopedLanguage french(AppLanguage::fr);
+    QCoreApplication::processEvents();
+    for (const char* name : {"allTime", "today", "thisWeek"}) {
+        auto* button = f.ui.find<QPushButton>(QStringLiteral("searchDateScope-") + QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name << " is elided";
+    }
+    f.ui.picture(QStringLiteral("search-date-scope-fr"));
 }
 
 TEST(WorklogSearchViewTest, TheReferenceFilterShowsAsAChip)
