@@ -7,6 +7,7 @@
 #include "dictation/DictationRecoveryView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "ui/controls/FieldEndRoom.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -498,6 +499,12 @@ void DictationController::showButton(QWidget* window, QWidget* field)
     }
     if (button.pos() != *place)
         button.move(*place);
+    // In the field's own corner: what is typed ends before the button instead of running under it.
+    const QRect onField(field->mapFrom(window, *place), button.size());
+    if (field->rect().intersects(onField))
+        coverField(field, field->width() - onField.left() + 3);
+    else
+        coverField(nullptr, 0);
     if (!button.isVisible()) {
         button.show();
         button.raise();
@@ -506,8 +513,18 @@ void DictationController::showButton(QWidget* window, QWidget* field)
 
 void DictationController::hideButton()
 {
+    coverField(nullptr, 0);
     if (m_accessory && m_accessory->isVisible())
         m_accessory->hide();
+}
+
+void DictationController::coverField(QWidget* field, int room)
+{
+    if (m_coveredField && m_coveredField != field)
+        setFieldEndRoom(*m_coveredField, 0);
+    m_coveredField = field;
+    if (field)
+        setFieldEndRoom(*field, room);
 }
 
 void DictationController::setActiveTarget(std::optional<DictationShortcutTarget> target)

@@ -112,6 +112,8 @@ protected:
 
 private:
     bool keyEvent(QWidget* receiver, QKeyEvent& event);
+    // The button stands over `field`'s lines (none: over no field's) and takes `room` at their end.
+    void coverField(QWidget* field, int room);
     void scheduleRefresh();
     void refresh();
     void engineChanged();
@@ -140,6 +142,8 @@ private:
     int m_successfulLocalInsertions = 0;
     bool m_refreshPending = false;
     QPointer<DictationButton> m_accessory;
+    // The field whose corner the button stands in, its text kept clear of it.
+    QPointer<QWidget> m_coveredField;
     QPointer<QWidget> m_recordingWindow;
     // The coming key press is another window's: its override ended the shortcut recording.
     bool m_passOnPress = false;

@@ -145,6 +145,7 @@ void DictationRecoveryView::refresh()
     const bool ready = m_speech.modelReady();
     m_messageLabel->setText(m_message);
     m_hint->setText(hint(reason));
+    m_hint->setVisible(!m_hint->text().isEmpty());
     m_actions->setEnabled(m_speech.phase() == LocalDictation::Phase::idle);
 
     m_permission->setText(l10n(u"Mikrofonfreigabe öffnen"));

@@ -7,6 +7,7 @@
 #include "distribution/RoadmapTabButton.h"
 #include "distribution/SectionGrid.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
@@ -280,7 +281,7 @@ QWidget* RoadmapStandaloneView::summaryCard(QWidget* parent)
     QLabel* title = trackedLabel(card, l10n(m_document.title()), 22, QFont::Bold, Palette::ink, 0,
                                  QStringLiteral("roadmapSummaryTitle"));
     title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
+    wrapWords(*title);
     texts->addWidget(title);
     for (const Block& block : m_document.intro()) {
         if (block.kind != Block::Kind::image && block.kind != Block::Kind::divider)

@@ -4,6 +4,7 @@
 #include "distribution/MarkdownDocument.h"
 #include "distribution/PackageDownload.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -35,7 +36,7 @@ UpdateDialog::UpdateDialog(AppUpdater& updater, LinkOpener open, QWidget* parent
     column->setContentsMargins(28, 24, 28, 24);
     column->setSpacing(12);
     m_title = tokenLabel(this, 17, QFont::DemiBold, Palette::ink, QStringLiteral("updateTitle"));
-    m_title->setWordWrap(true);
+    wrapWords(*m_title);
     column->addWidget(m_title);
     m_version = tokenLabel(this, 12, QFont::Normal, Palette::muted, QStringLiteral("updateVersion"));
     column->addWidget(m_version);
@@ -55,7 +56,7 @@ UpdateDialog::UpdateDialog(AppUpdater& updater, LinkOpener open, QWidget* parent
     column->addWidget(scroll, 1);
 
     m_status = tokenLabel(this, 12, QFont::Normal, Palette::muted, QStringLiteral("updateStatus"));
-    m_status->setWordWrap(true);
+    wrapWords(*m_status);
     column->addWidget(m_status);
     // Without notes the texts keep to the top and the buttons to the bottom.
     column->addStretch(0);

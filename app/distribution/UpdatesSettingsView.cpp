@@ -2,6 +2,7 @@
 
 #include "distribution/UpdateCheck.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 
@@ -20,13 +21,13 @@ UpdatesSettingsView::UpdatesSettingsView(UpdateCheck& updater, bool enabled, QSt
     column->setSpacing(18);
     const auto note = [this](const QString& name) {
         QLabel* label = tokenLabel(this, 12, QFont::Normal, Palette::muted, name);
-        label->setWordWrap(true);
+        wrapWords(*label);
         return label;
     };
     m_heading = tokenLabel(this, 13, QFont::DemiBold, Palette::ink, QStringLiteral("updatesHeading"));
     column->addWidget(m_heading);
     m_automatic = tokenLabel(this, 13, QFont::Normal, Palette::ink, QStringLiteral("automaticUpdateChecks"));
-    m_automatic->setWordWrap(true);
+    wrapWords(*m_automatic);
     column->addWidget(m_automatic);
     m_check = new QPushButton(this);
     m_check->setObjectName(QStringLiteral("checkForUpdates"));

@@ -3,6 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/Band.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
@@ -35,7 +36,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     storageRow->addWidget(storageIcon);
     m_storageText = new QLabel(m_storage);
     m_storageText->setFont(systemFont(11));
-    m_storageText->setWordWrap(true);
+    wrapWords(*m_storageText);
     m_storageText->setTextFormat(Qt::PlainText);
     m_storageText->setObjectName(QStringLiteral("persistenceErrorText"));
     storageRow->addWidget(m_storageText, 1);
@@ -64,7 +65,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     statusRow->setContentsMargins(10, 10, 10, 10);
     m_statusText = new QLabel(m_status);
     m_statusText->setFont(systemFont(11));
-    m_statusText->setWordWrap(true);
+    wrapWords(*m_statusText);
     m_statusText->setTextFormat(Qt::PlainText);
     m_statusText->setObjectName(QStringLiteral("statusMessageText"));
     statusRow->addWidget(m_statusText, 1);

@@ -14,6 +14,7 @@
 #include "menubar/MenuPlainButton.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolImage.h"
@@ -230,9 +231,9 @@ void MenuBarContent::build()
     preview->setSpacing(8);
     m_previewMessageLabel = tokenLabel(m_previewFooter, caption, QFont::Normal, Palette::muted,
                                        QStringLiteral("guidedMeetingPreviewMessage"));
-    m_previewMessageLabel->setWordWrap(true);
+    wrapWords(*m_previewMessageLabel);
     m_previewNote = tokenLabel(m_previewFooter, caption, QFont::Normal, Palette::muted);
-    m_previewNote->setWordWrap(true);
+    wrapWords(*m_previewNote);
     preview->addWidget(m_previewMessageLabel);
     preview->addWidget(m_previewNote);
     stack->addWidget(m_previewFooter);

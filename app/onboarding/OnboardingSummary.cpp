@@ -81,13 +81,13 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
 
     auto* keep = new KavelButton(QString(), true, this);
     keep->setObjectName(QStringLiteral("onboardingKeep"));
-    followLanguage(keep, [keep] { keep->setText(l10n(u"Keep selected settings & open app")); });
+    followLanguage(keep, [keep] { keep->setText(buttonText(l10n(u"Keep selected settings & open app"))); });
     connect(keep, &KavelButton::clicked, this, [this] { m_flow.finish(true); });
     focusWhenShown(keep);
     column->addWidget(keep, 0, Qt::AlignLeft);
     auto* discard = new KavelButton(QString(), false, this);
     discard->setObjectName(QStringLiteral("onboardingDiscardAll"));
-    followLanguage(discard, [discard] { discard->setText(l10n(u"Discard everything & open app")); });
+    followLanguage(discard, [discard] { discard->setText(buttonText(l10n(u"Discard everything & open app"))); });
     connect(discard, &KavelButton::clicked, this, [this] { m_flow.finish(false); });
     column->addWidget(discard, 0, Qt::AlignLeft);
     auto* back = new PlainButton(QString(), QString(), this);

@@ -108,7 +108,9 @@ QString describe(const std::exception& error)
         return p->description();
     if (const auto* f = dynamic_cast<const FileSystemError*>(&error))
         return f->description();
-    return QString::fromUtf8(error.what());
+    // Another library's own words (SQLite's "database or disk is full"), in English: marked as
+    // the detail they are.
+    return l10n(u"Details: %@", {QString::fromUtf8(error.what())});
 }
 
 bool retryCanHelp(const std::exception& error)

@@ -981,7 +981,8 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
         fresh->open();
         d = std::move(fresh);
     } catch (const std::exception& error) {
-        throw StoreFileError(StoreFileError::Case::movedAway, m_path, describe(error));
+        // The failure's own words: the refusal marks them as its details.
+        throw StoreFileError(StoreFileError::Case::movedAway, m_path, QString::fromUtf8(error.what()));
     }
     // Said after the next save that succeeds, should this one fail.
     m_replaced = true;

@@ -2,6 +2,8 @@
 // bullet lists of the companion's note, Tab as focus movement, and line breaks.
 #include "reference-editor/ReferenceTextView.h"
 
+#include "ui/controls/FieldEndRoom.h"
+
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -112,6 +114,9 @@ bool ReferenceTextView::event(QEvent* event)
     const bool handled = QTextEdit::event(event);
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         requestFocusOnce();
+    // A control standing over the view's corner: the lines end before it.
+    if (event->type() == QEvent::DynamicPropertyChange)
+        setViewportMargins(0, 2, fieldEndRoom(*this), 2);
     return handled;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -137,7 +138,13 @@ void SettingsView::buildSidebar(QWidget* sidebar)
         button->setFixedHeight(36);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const SettingsPane pane = row.pane;
-        connect(button, &PlainButton::clicked, this, [this, pane] { selectPane(pane); });
+        connect(button, &PlainButton::clicked, this, [this, pane, button, sidebar] {
+            // A row that held the focus hands it to the row chosen: one row is marked, not two.
+            if (QWidget* focused = QApplication::focusWidget();
+                focused && focused != button && sidebar->isAncestorOf(focused))
+                button->setFocus(Qt::MouseFocusReason);
+            selectPane(pane);
+        });
         column->addWidget(button);
         m_sidebarRows[pane] = button;
     }

@@ -2,6 +2,7 @@
 
 #include "distribution/RoadmapStandaloneView.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/FollowLanguage.h"
 #include "shell/WindowRegistry.h"
 #include "ui/controls/BackgroundWindowDrag.h"
 
@@ -45,9 +46,9 @@ void RoadmapWindowController::show()
         window->resize(780, 720);
         new BackgroundWindowDrag(*window);
         centreOnScreen(*window);
+        followLanguage(window, [window] { window->setWindowTitle(l10n(u"Roadmap & History")); });
         m_window = window;
     }
-    m_window->setWindowTitle(l10n(u"Roadmap & History"));
     raiseWindow(m_window);
 }
 

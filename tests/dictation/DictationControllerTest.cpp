@@ -267,7 +267,25 @@ TEST_F(DictationControllerTest, TheButtonStandsBesideTheFieldAndOverNoOtherContr
         // Beside the field: level with it, on either side or in its own corner.
         const QRect f = inWindow(field);
         EXPECT_TRUE(badge.top() >= f.top() && badge.bottom() <= f.bottom()) << badge.y() << ' ' << f.y();
+        EXPECT_EQ(f.intersects(badge), layout.sideRoom == 0) << "hemmed in, it stands in the field's corner";
+        if (f.intersects(badge)) {
+            // In the field's own corner it covers nothing typed: a long title ends, caret and
+            // all, before it.
+            QTest::keyClicks(field, QStringLiteral("Abstimmung zur Planung des kommenden Quartals mit dem Team Ende"));
+            settle();
+            const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_LT(field->mapTo(&window, cursor.center()).x(), badge.left());
+            const QRect textRoom = field->contentsRect().marginsRemoved(field->textMargins());
+            EXPECT_LE(field->mapTo(&window, textRoom.topRight()).x(), badge.left());
+        }
         test::savePicture(window, QStringLiteral("dictation-button-") + QString::fromLatin1(layout.name));
+        if (f.intersects(badge)) {
+            // The room goes with the button.
+            below->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == below; }, 5000));
+            settle();
+            EXPECT_EQ(field->textMargins(), QMargins());
+        }
     }
 }
 

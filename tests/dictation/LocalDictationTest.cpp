@@ -265,7 +265,7 @@ TEST_F(LocalDictationTest, AStartThatFailsNamesTheStepAndGivesEverythingBack)
              };
          },
          moduleFailureText(QStringLiteral("libkavelworklog-audio.so: cannot open shared object file")),
-         DictationRecoveryReason::recording},
+         DictationRecoveryReason::missingPart},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

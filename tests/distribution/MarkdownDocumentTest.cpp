@@ -1,6 +1,7 @@
 // The block grammar as one table, the derived parts, loading and image lookup in a folder bundle.
 #include "distribution/MarkdownDocument.h"
 
+#include "foundation/l10n/TranslationCatalog.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -168,6 +169,23 @@ TEST(MarkdownDocument, ShipsTheRoadmapAndHistoryDocuments)
         EXPECT_GE(doc.sections().size(), 3u);
         for (const Block& b : doc.blocks())
             EXPECT_NE(b.text, u"The documentation could not be loaded.");
+    }
+}
+
+// The documents the program ships are shown in the interface language: every text of theirs,
+// headings, paragraphs, points and the names of their pictures, is a row of the catalogue.
+TEST(MarkdownDocument, EveryTextOfTheShippedDocumentsHasItsTranslations)
+{
+    for (const char* name : {"Roadmap", "History"}) {
+        const MarkdownDocument doc = MarkdownDocument::load(QString::fromLatin1(name), ResourceBundle::main());
+        ASSERT_FALSE(doc.blocks().empty()) << name;
+        for (const Block& block : doc.blocks()) {
+            const QString text = block.kind == Kind::image ? block.alt : block.text;
+            if (block.kind == Kind::divider || text.isEmpty())
+                continue;
+            EXPECT_TRUE(TranslationCatalog::entries().contains(text.normalized(QString::NormalizationForm_C)))
+                << name << ": no row for \"" << text.toStdString() << '"';
+        }
     }
 }
 

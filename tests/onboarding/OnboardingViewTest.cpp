@@ -107,6 +107,23 @@ TEST_F(OnboardingViewTest, TabGoesThroughTheButtonsOfTheInvitationAndTheSummaryI
                  QStringLiteral("onboardingContinue")});
 }
 
+// The summary's buttons read as their texts are written: the "&" in them is no shortcut mark.
+TEST_F(OnboardingViewTest, TheSummarysButtonsShowTheirAmpersand)
+{
+    introduction().setStation(2);
+    open();
+    click(QStringLiteral("onboardingSetup"));
+    click(QStringLiteral("exitOnboarding"));
+    for (const AppLanguage shown : {AppLanguage::en, AppLanguage::de}) {
+        ScopedLanguage scoped(shown);
+        settle();
+        EXPECT_EQ(test::shownLabel(find<QAbstractButton>(QStringLiteral("onboardingKeep"))->text()),
+                  l10n(u"Keep selected settings & open app"));
+        EXPECT_EQ(test::shownLabel(find<QAbstractButton>(QStringLiteral("onboardingDiscardAll"))->text()),
+                  l10n(u"Discard everything & open app"));
+    }
+}
+
 TEST_F(OnboardingViewTest, DecliningClosesTheIntroductionForGoodAndWithdrawsTheDemoOffer)
 {
     store->setStartupDemoOffered(true);

@@ -452,5 +452,16 @@ TEST(BackupError, DescriptionsAreRenderedInTheCurrentLanguage)
     EXPECT_TRUE(l10n(u"Die vorhandenen Daten konnten nicht sicher übernommen werden. ").endsWith(u' '));
 }
 
+// Another library's error (SQLite's own English words) reads as the detail it is, in the
+// language's "Details:", where the full-disk banner shows it.
+TEST(BackupError, AnotherLibrarysErrorIsDescribedAsItsDetails)
+{
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr}) {
+        ScopedLanguage scope(language);
+        const std::runtime_error full("database or disk is full");
+        EXPECT_EQ(describe(full), l10n(u"Details: %@", {QStringLiteral("database or disk is full")}));
+    }
+}
+
 } // namespace
 } // namespace kavel

@@ -102,6 +102,21 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
     }
 }
 
+// A row reached with Tab and then another clicked: the focus goes along, one row is marked.
+TEST_F(SettingsViewTest, AClickOnAnotherRowTakesTheFocusMarkAlong)
+{
+    open();
+    auto* general = find<PlainButton>(QStringLiteral("settingsGeneralSection"));
+    auto* data = find<PlainButton>(QStringLiteral("settingsDataSection"));
+    ASSERT_TRUE(general && data);
+    general->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(general->hasFocus());
+    click(QStringLiteral("settingsDataSection"));
+    EXPECT_EQ(view->selectedPane(), SettingsPane::data);
+    EXPECT_FALSE(general->hasFocus()) << "the old row keeps its outline";
+    EXPECT_TRUE(data->hasFocus());
+}
+
 TEST_F(SettingsViewTest, EveryLanguageShowsEverySidebarTitleWhole)
 {
     // "Calendrier et réunions" and "Dane i kopia zapasowa" are wider than the sidebar's row: they

@@ -332,6 +332,9 @@ TEST_F(MainWindowFixture, TheRoadmapCommandOpensOneWindowThatKeepsItsPlaceAndRen
         // The page keeps the locale it was made in.
         EXPECT_EQ(view->locale().name().left(2), u"en");
     }
+    // A switch of the language while the window is open renews its title at once.
+    const ScopedLanguage french(AppLanguage::fr);
+    EXPECT_EQ(first->windowTitle(), TranslationCatalog::render(QStringLiteral("Roadmap & History"), AppLanguage::fr));
 }
 
 TEST_F(MainWindowFixture, TheEditMenusDictationItemNamesTheShortcutAndFollowsTheFocusedField)

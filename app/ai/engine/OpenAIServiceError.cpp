@@ -23,6 +23,9 @@ QString OpenAIServiceError::description() const
     case Case::invalidKey: return l10n(u"Bitte einen gültigen OpenAI-API-Key eingeben.");
     case Case::connection:
         return l10n(u"OpenAI ist nicht erreichbar. Prüfe deine Internetverbindung. Es wurde nichts übernommen.");
+    case Case::timeout:
+        return l10n(
+            u"OpenAI hat nicht rechtzeitig geantwortet. Es wurde nichts übernommen. Bitte später erneut versuchen.");
     case Case::invalidResponse:
         return l10n(u"OpenAI hat keine vollständige, gültige Antwort geliefert. Es wurde nichts übernommen.");
     case Case::inputLimit:
@@ -40,6 +43,8 @@ const char* OpenAIServiceError::what() const noexcept
     case Case::missingKey: return "OpenAIServiceError.missingKey";
     case Case::invalidKey: return "OpenAIServiceError.invalidKey";
     case Case::connection: return "OpenAIServiceError.connection";
+    case Case::timeout:
+        return "OpenAIServiceError.timeout";
     case Case::invalidResponse: return "OpenAIServiceError.invalidResponse";
     case Case::inputLimit: return "OpenAIServiceError.inputLimit";
     }

@@ -10,7 +10,7 @@ namespace kavel {
 // the user's message in the interface language; it never carries the key or the service's text.
 class OpenAIServiceError : public std::exception {
 public:
-    enum class Case { keychain, http, missingKey, invalidKey, connection, invalidResponse, inputLimit };
+    enum class Case { keychain, http, missingKey, invalidKey, connection, timeout, invalidResponse, inputLimit };
 
     // `status`: the key store's error code, which no message shows.
     static OpenAIServiceError keychain(int status) { return {Case::keychain, status}; }
@@ -19,6 +19,8 @@ public:
     static OpenAIServiceError missingKey() { return {Case::missingKey, 0}; }
     static OpenAIServiceError invalidKey() { return {Case::invalidKey, 0}; }
     static OpenAIServiceError connection() { return {Case::connection, 0}; }
+    // The request was sent, and the service gave no answer within the request's time.
+    static OpenAIServiceError timeout() { return {Case::timeout, 0}; }
     static OpenAIServiceError invalidResponse() { return {Case::invalidResponse, 0}; }
     static OpenAIServiceError inputLimit() { return {Case::inputLimit, 0}; }
 

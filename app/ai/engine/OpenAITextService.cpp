@@ -191,6 +191,14 @@ QFuture<QString> OpenAITextService::generate(const QString& prompt, const QStrin
                     answer = done.result();
                 } catch (const TextAICancelled&) {
                     throw;
+                } catch (const OpenAITransportFailure& failure) {
+                    if (cancellation.isCancelled())
+                        throw TextAICancelled();
+                    // Ended by the request's own time limit: the service was reached and kept silent.
+                    if (failure.code() == QNetworkReply::OperationCanceledError ||
+                        failure.code() == QNetworkReply::TimeoutError)
+                        throw OpenAIServiceError::timeout();
+                    throw OpenAIServiceError::connection();
                 } catch (...) {
                     if (cancellation.isCancelled())
                         throw TextAICancelled();

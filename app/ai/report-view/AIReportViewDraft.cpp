@@ -123,7 +123,7 @@ QWidget* AIReportView::buildDraftColumn()
     heading->setWordWrap(false);
     headerRow->addWidget(heading);
     headerRow->addStretch(1);
-    m_undo = new KavelButton(l10n(u"Rückgängig"), false, pane);
+    m_undo = new KavelButton(l10nIn(u"draft", u"Rückgängig"), false, pane);
     m_undo->setObjectName(QStringLiteral("aiReportUndo"));
     m_undo->setAutoDefault(false);
     connect(m_undo, &QAbstractButton::clicked, this, [this] { m_session.undo(); });

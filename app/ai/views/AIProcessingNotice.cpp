@@ -2,6 +2,7 @@
 
 #include "ai/engine/LocalAIController.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
@@ -32,7 +33,7 @@ AIProcessingNotice::AIProcessingNotice(LocalAIController& controller, QWidget* p
     line->addWidget(m_provider, 1);
     column->addLayout(line);
     m_note = overlayLabel(QString(), caption, QFont::Normal, Palette::muted, this);
-    m_note->setWordWrap(true);
+    wrapWords(*m_note);
     m_note->setObjectName(QStringLiteral("aiProcessingNote"));
     column->addWidget(m_note);
     connect(&m_controller, &LocalAIController::changed, this, &AIProcessingNotice::refresh);

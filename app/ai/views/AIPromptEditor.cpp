@@ -6,6 +6,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
@@ -152,7 +153,7 @@ void AIPromptEditor::build()
 
     m_invalid = overlayLabel(QString(), 11, QFont::Normal, Palette::danger, m_editing);
     m_invalid->setObjectName(QStringLiteral("aiPromptInvalid"));
-    m_invalid->setWordWrap(true);
+    wrapWords(*m_invalid);
     editing->addWidget(m_invalid);
     column->addWidget(m_editing);
 }

@@ -3,6 +3,7 @@
 #include "ai/views/AIModelView.h"
 #include "ai/views/AIPromptEditor.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
@@ -33,7 +34,7 @@ AISettingsView::AISettingsView(WorklogStore& store, LocalAIController* controlle
         {[this] { return m_prompt; }, [this](const QString& text) { m_prompt = text; }}, content));
     QLabel* note = overlayLabel(QString(), 11, QFont::Normal, Palette::muted, content);
     note->setObjectName(QStringLiteral("aiBackupNote"));
-    note->setWordWrap(true);
+    wrapWords(*note);
     const auto word = [note] {
         note->setText(l10n(u"Eigene Vorlagen sind Teil deiner Sicherung. Modelle, API-Keys, Geräte-Einstellungen und "
                            u"Gespräche werden nicht mitgesichert."));

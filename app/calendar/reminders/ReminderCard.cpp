@@ -2,6 +2,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/appearance/AppearanceLook.h"
@@ -72,7 +73,7 @@ ReminderCard::ReminderCard(const ReminderDecision& decision, std::function<void(
     auto* title = new QLabel(decision.title(), this);
     title->setObjectName(QStringLiteral("reminderCardTitle"));
     title->setFont(systemFont(19, QFont::DemiBold));
-    title->setWordWrap(true);
+    wrapWords(*title);
     lines->addWidget(title);
     auto* range = new ToneLabel(TimelineLogic::format(decision.slot.startMinute) + u'\u2013' +
                                     TimelineLogic::format(decision.slot.endMinute),

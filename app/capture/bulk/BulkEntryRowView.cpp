@@ -7,6 +7,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -120,7 +121,7 @@ BulkEntryRowView::BulkEntryRowView(WorklogStore& store, const QUuid& draftID, co
     m_validation = tokenLabel(this, 13, QFont::Normal, Palette::danger, QStringLiteral("bulkValidation-") + m_field);
     column->addWidget(m_validation);
     m_overlaps = tokenLabel(this, 13, QFont::Normal, warning, QStringLiteral("bulkOverlaps-") + m_field);
-    m_overlaps->setWordWrap(true);
+    wrapWords(*m_overlaps);
     column->addWidget(m_overlaps);
 
     connect(m_start, &QLineEdit::textEdited, this, [this](const QString& text) {

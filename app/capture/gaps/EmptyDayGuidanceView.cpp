@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SymbolView.h"
@@ -32,11 +33,11 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
     auto* title = new QLabel(l10n(content.title), this);
     title->setObjectName(QStringLiteral("dayGuidanceTitle"));
     title->setFont(systemFont(13, QFont::DemiBold));
-    title->setWordWrap(true);
+    wrapWords(*title);
     column->addWidget(title);
     QLabel* message = tokenLabel(this, 12, QFont::Normal, Palette::muted, QStringLiteral("dayGuidanceMessage"));
     message->setText(l10n(content.message));
-    message->setWordWrap(true);
+    wrapWords(*message);
     column->addWidget(message);
 
     WorklogStore* s = &store;

@@ -3,6 +3,7 @@
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -74,7 +75,7 @@ QuickCaptureRangeView::QuickCaptureRangeView(TextBinding start, TextBinding end,
     column->addWidget(m_area);
     m_hint = tokenLabel(this, 10, QFont::Normal, Palette::muted);
     m_hint->setText(l10n(u"Mitte ziehen: verschieben \u00b7 Kanten ziehen: Dauer \u00e4ndern \u00b7 5-Minuten-Raster"));
-    m_hint->setWordWrap(true);
+    wrapWords(*m_hint);
     column->addWidget(m_hint);
     for (const Edge edge : allQuickCaptureEdges)
         m_parts[std::size_t(edge)] = new Part(edge, *this);
@@ -112,6 +113,38 @@ std::vector<std::int64_t> QuickCaptureRangeView::hourMarks() const
     for (std::int64_t h = window.lower; h <= window.upper; h += 60)
         marks.push_back(h);
     return marks;
+}
+
+namespace {
+
+QFont hourFont()
+{
+    QFont font = systemFont(9);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+} // namespace
+
+std::vector<QuickCaptureRangeView::HourLabel> QuickCaptureRangeView::hourLabels() const
+{
+    std::vector<HourLabel> labels;
+    const MinuteRange window = visibleWindow();
+    const double s = scale(window);
+    const QFontMetricsF metrics(hourFont());
+    // The least room between two labels.
+    const double gap = 6;
+    for (const std::int64_t h : hourMarks()) {
+        const double width = std::ceil(metrics.horizontalAdvance(TimelineLogic::format(h)));
+        // Under its mark, and inside the track at its ends.
+        const double x =
+            std::clamp(s * double(h - window.lower) - width / 2, 0.0, std::max(0.0, double(m_area->width()) - width));
+        const QRectF box(x, 53 - 8, width, 16);
+        if (!labels.empty() && box.left() < labels.back().box.right() + gap)
+            continue;
+        labels.push_back({h, box});
+    }
+    return labels;
 }
 
 QWidget* QuickCaptureRangeView::part(Edge edge) const
@@ -178,14 +211,10 @@ bool QuickCaptureRangeView::eventFilter(QObject* watched, QEvent* event)
             const std::int64_t to = std::min(block.endMinute, window.upper);
             p.fillRect(QRectF(s * double(from - window.lower), 0, s * double(to - from), trackHeight), faint);
         }
-        QFont font = systemFont(9);
-        font.setStyleHint(QFont::Monospace);
-        p.setFont(font);
+        p.setFont(hourFont());
         p.setPen(Palette::muted.resolve(*this));
-        for (const std::int64_t h : hourMarks()) {
-            const double x = std::clamp(s * double(h - window.lower), 18.0, std::max(18.0, m_area->width() - 18.0));
-            p.drawText(QRectF(x - 18, 53 - 8, 36, 16), Qt::AlignCenter, TimelineLogic::format(h));
-        }
+        for (const HourLabel& label : hourLabels())
+            p.drawText(label.box, Qt::AlignCenter, TimelineLogic::format(label.minute));
         return true;
     }
     auto* partWidget = dynamic_cast<Part*>(watched);

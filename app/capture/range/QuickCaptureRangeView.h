@@ -5,6 +5,7 @@
 #include "domain/models/TimeBlock.h"
 #include "ui/controls/WorklogTextField.h"
 
+#include <QRectF>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +42,13 @@ public:
     // The hours shown: frozen while a drag runs, else a full hour before and after the range.
     MinuteRange visibleWindow() const;
     std::vector<std::int64_t> hourMarks() const;
+    // The hour labels drawn below the track, from the left: a mark whose label has no room beside
+    // the one before it goes without.
+    struct HourLabel {
+        std::int64_t minute = 0;
+        QRectF box;
+    };
+    std::vector<HourLabel> hourLabels() const;
     QWidget* part(Edge edge) const;
     bool dragging() const { return m_origin.has_value(); }
 

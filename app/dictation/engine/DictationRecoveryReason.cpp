@@ -21,6 +21,9 @@ QString hint(DictationRecoveryReason reason)
         return l10n(u"Versuche es erneut oder prüfe das Sprachmodell. Du kannst deinen Text auch eintippen.");
     case DictationRecoveryReason::changedField:
         return l10n(u"Kopiere das erhaltene Transkript und füge es in das gewünschte Feld ein.");
+    case DictationRecoveryReason::missingPart:
+        // The error says to install the program again.
+        return {};
     }
     return {};
 }

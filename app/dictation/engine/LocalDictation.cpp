@@ -334,10 +334,12 @@ void LocalDictation::runStartStages(const std::shared_ptr<Operation>& operation,
         }
         if (operation->cancellation.isCancelled())
             return failStart(operation, DictationRecoveryReason::permission, std::nullopt);
-        if (!recorder())
+        if (!recorder()) {
+            if (m_missingAudio)
+                return failStart(operation, DictationRecoveryReason::missingPart, moduleFailureText(*m_missingAudio));
             return failStart(operation, DictationRecoveryReason::recording,
-                             m_missingAudio ? moduleFailureText(*m_missingAudio)
-                                            : l10n(u"Die Mikrofonaufnahme ist fehlgeschlagen. Bitte versuche es erneut."));
+                             l10n(u"Die Mikrofonaufnahme ist fehlgeschlagen. Bitte versuche es erneut."));
+        }
         after(microphones().resolveForRecording(operation->cancellation),
               [this, operation, limit](const std::exception_ptr& resolving, const QFuture<MicrophoneSource>& resolved) {
             if (resolving)

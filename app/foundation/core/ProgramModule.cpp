@@ -5,6 +5,8 @@
 #include <QLibrary>
 #include <QMutex>
 
+#include <dlfcn.h>
+
 #include <map>
 #include <memory>
 
@@ -52,8 +54,13 @@ void* entry(const QString& name, const char* symbol, QString* error)
         return nullptr;
     }
     void* function = reinterpret_cast<void*>(library->resolve(symbol));
-    if (!function && error)
-        *error = library->errorString();
+    if (!function && error) {
+        // The library keeps no words of its own for a missing symbol: the dynamic loader's are
+        // the reason, taken while the lock holds off any other look-up.
+        const char* reason = dlerror();
+        *error = reason ? QString::fromLocal8Bit(reason)
+                        : library->fileName() + QStringLiteral(": no symbol ") + QString::fromLatin1(symbol);
+    }
     return function;
 }
 

@@ -4,6 +4,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/export/BackgroundExport.h"
@@ -116,7 +117,7 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
                                    QFont::Normal, Palette::muted));
     m_errorLabel = overlayLabel(QString(), 10, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("statisticsExportError"));
-    m_errorLabel->setWordWrap(true);
+    wrapWords(*m_errorLabel);
     m_errorLabel->setMaximumWidth(420 - 50);
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
@@ -184,9 +185,10 @@ void StatisticsExportView::save()
             const QByteArray bytes = render(*result, format, notes, entries);
             ReportFileExport::writeAtomically(path, bytes);
         },
-        [this](const std::exception_ptr& failure) {
+        [this, path = *path](const std::exception_ptr& failure) {
             setWriting(false);
             if (!failure) {
+                Q_EMIT saved(path);
                 accept();
                 return;
             }

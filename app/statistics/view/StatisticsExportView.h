@@ -48,6 +48,10 @@ public:
 
     void reject() override;
 
+Q_SIGNALS:
+    // The file was written, just before the sheet closes.
+    void saved(const QString& path);
+
 private:
     void save();
     void setWriting(bool writing);

@@ -4,6 +4,7 @@
 #include "foundation/l10n/Defaults.h"
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/view/StatisticsExportView.h"
+#include "statistics/view/StatisticsSavedNotice.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsBlocks.h"
 #include "statistics/view/StatisticsButton.h"
@@ -284,6 +285,12 @@ void StatisticsView::requestExport()
         m_chooser = std::make_unique<FileDialogChooser>(window());
     auto* sheet = new StatisticsExportView(snapshot.result, *m_chooser, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
+    // The sheet closes once the file is written; the screen then says where it went.
+    connect(sheet, &StatisticsExportView::saved, this, [this](const QString& path) {
+        if (!m_savedNotice)
+            m_savedNotice = new StatisticsSavedNotice(this);
+        m_savedNotice->showFor(path);
+    });
     sheet->open();
 }
 

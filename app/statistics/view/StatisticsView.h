@@ -24,6 +24,7 @@ class FileChooser;
 class SaveViewPopover;
 class StatisticsController;
 class StatisticsFilters;
+class StatisticsSavedNotice;
 struct WorklogReference;
 struct StatisticsResult;
 class WorklogStore;
@@ -129,6 +130,8 @@ private:
     // The render asked for since the last one; none: none is queued.
     std::optional<Render> m_queuedRender;
     std::unique_ptr<FileChooser> m_chooser;
+    // Where the last export went, over the bottom of the screen.
+    StatisticsSavedNotice* m_savedNotice = nullptr;
     SaveViewPopover* m_saveView = nullptr;
     std::optional<StatisticsTagSetup> m_tagSetup;
     std::set<QString> m_expandedReferenceIDs;

@@ -4,6 +4,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -28,9 +29,9 @@ DayGuidanceCard::DayGuidanceCard(WorklogStore& store, QWidget* parent) : QWidget
     m_title = new QLabel(this);
     m_title->setFont(systemFont(19, QFont::DemiBold));
     // "De la place pour votre journée de travail." needs more than the card's width.
-    m_title->setWordWrap(true);
+    wrapWords(*m_title);
     m_text = tokenLabel(this, 12, QFont::Normal, Palette::muted);
-    m_text->setWordWrap(true);
+    wrapWords(*m_text);
     column->addWidget(m_title);
     column->addWidget(m_text);
     auto* row = new QHBoxLayout;

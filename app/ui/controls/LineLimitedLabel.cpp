@@ -1,5 +1,6 @@
 #include "ui/controls/LineLimitedLabel.h"
 
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/LimitedLines.h"
 
 #include <QFontMetrics>
@@ -21,6 +22,7 @@ LineLimitedLabel::LineLimitedLabel(int maxLines, std::optional<PaletteColor> col
 {
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    keepAccentRoom(*this);
 }
 
 QStringList LineLimitedLabel::lines(int width) const

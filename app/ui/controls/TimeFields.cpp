@@ -3,6 +3,7 @@
 #include "domain/features/TimeInput.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -59,7 +60,7 @@ TimeFields::TimeFields(TextBinding start, TextBinding end, std::int64_t minimum,
     grid->addWidget(m_durationField, 1, 2);
     column->addLayout(grid);
     m_message = tokenLabel(this, 11, QFont::Normal, Palette::danger, QStringLiteral("timeValidation"));
-    m_message->setWordWrap(true);
+    wrapWords(*m_message);
     column->addWidget(m_message);
 
     // Only the user's own typing arrives here (textEdited); the view's own writes do not.

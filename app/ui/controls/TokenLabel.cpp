@@ -1,6 +1,7 @@
 #include "ui/controls/TokenLabel.h"
 
 #include "foundation/l10n/FollowLanguage.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 
@@ -32,7 +33,9 @@ public:
         m_symbol = symbol;
         // The symbol takes the room of the label's leading margin, as wide as the text is high.
         const int side = symbolSide();
-        setContentsMargins(m_symbol.isEmpty() ? 0 : side + 4, 0, 0, 0);
+        QMargins margins = contentsMargins();
+        margins.setLeft(m_symbol.isEmpty() ? 0 : side + 4);
+        setContentsMargins(margins);
         setAlignment(m_symbol.isEmpty() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
         updateGeometry();
         update();
@@ -47,8 +50,8 @@ protected:
         QPainter p(this);
         const qreal lineHeight = QFontMetricsF(font()).height();
         const int side = symbolSide();
-        SymbolImage::paint(p, QRectF(0, std::round((lineHeight - side) / 2), side, side), m_symbol,
-                           m_color.resolve(*this));
+        SymbolImage::paint(p, QRectF(0, contentsMargins().top() + std::round((lineHeight - side) / 2), side, side),
+                           m_symbol, m_color.resolve(*this));
     }
 
     void changeEvent(QEvent* event) override
@@ -100,7 +103,7 @@ QLabel* tokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteCo
 QLabel* wrappedTokenLabel(QWidget* parent, double size, QFont::Weight weight, PaletteColor color, const QString& objectName)
 {
     QLabel* label = tokenLabel(parent, size, weight, color, objectName);
-    label->setWordWrap(true);
+    wrapWords(*label);
     return label;
 }
 
@@ -118,7 +121,7 @@ QLabel* overlayLabel(const QString& text, const QFont& font, std::optional<Palet
 QLabel* wrappedOverlayLabel(const QString& text, const QFont& font, std::optional<PaletteColor> color, QWidget* parent)
 {
     QLabel* label = labelInFont(text, font, color, parent);
-    label->setWordWrap(true);
+    wrapWords(*label);
     return label;
 }
 

@@ -4,6 +4,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -108,7 +109,7 @@ UntilNextEntryButton::UntilNextEntryButton(std::function<std::vector<TimeBlock>(
     m_button->setObjectName(identifier);
     column->addWidget(m_button);
     m_hint = tokenLabel(this, 11, QFont::Normal, Palette::muted, identifier + QStringLiteral("Hint"));
-    m_hint->setWordWrap(true);
+    wrapWords(*m_hint);
     column->addWidget(m_hint);
     connect(m_button, &QAbstractButton::clicked, this, [this] {
         if (apply())

@@ -2,6 +2,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelIconButton.h"
@@ -135,7 +136,7 @@ WorklogOverlay::WorklogOverlay(const QString& title, int width, std::function<vo
     m_titleLabel = new QLabel(header);
     m_titleLabel->setTextFormat(Qt::PlainText); // a title is never markup of Qt's
     m_titleLabel->setFont(systemFont(17, QFont::DemiBold));
-    m_titleLabel->setWordWrap(true);
+    wrapWords(*m_titleLabel);
     m_titleLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     // The title takes the room the close button leaves and wraps only when it must.
     headerRow->addWidget(m_titleLabel, 1, Qt::AlignVCenter);

@@ -2,6 +2,7 @@
 
 #include "domain/models/TimeBlock.h"
 #include "foundation/appearance/AppAppearanceMode.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
@@ -197,7 +198,7 @@ QWidget* makePane(AppearanceLook look, QWidget* parent)
     }
     hostColumn->addStretch(1);
     auto* note = new QLabel(l10n(u"Keine Einträge gefunden."));
-    note->setWordWrap(true);
+    wrapWords(*note);
     auto* actions = new QWidget;
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/TokenLabel.h"
@@ -134,7 +135,7 @@ void CalendarReviewView::rebuild()
         lines->setSpacing(4);
         QLabel* title = tokenLabel(card, 13, QFont::DemiBold, Palette::ink, QStringLiteral("calendarReviewTitle-") + id);
         title->setText(ReferenceCodec::plainText(block.title));
-        title->setWordWrap(true);
+        wrapWords(*title);
         lines->addWidget(title);
         QLabel* times = tokenLabel(card, 12, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewTimes-") + id);
         times->setText(TimelineLogic::format(block.startMinute) + QStringLiteral("–") +

@@ -6,6 +6,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -84,7 +85,7 @@ void OverlapReview::buildSplit()
     m_splitCaption = tokenLabel(m_split, 12, QFont::Normal, Palette::muted);
     m_splitInvalid = tokenLabel(m_split, 12, QFont::Normal, Palette::danger, QStringLiteral("splitInvalid"));
     for (QLabel* label : {m_splitHeading, m_firstRest, m_newEntry, m_secondRest, m_splitCaption, m_splitInvalid}) {
-        label->setWordWrap(true);
+        wrapWords(*label);
         stack->addWidget(label);
     }
 }
@@ -122,7 +123,7 @@ void OverlapReview::buildOverlaps()
     });
     stack->addWidget(m_adjust);
     m_overlapCaption = tokenLabel(m_overlaps, 12, QFont::Normal, Palette::muted);
-    m_overlapCaption->setWordWrap(true);
+    wrapWords(*m_overlapCaption);
     stack->addWidget(m_overlapCaption);
 }
 

@@ -10,6 +10,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -62,6 +64,70 @@ QScrollArea* sidewaysRow(QWidget* parent, QHBoxLayout*& row)
     return scroll;
 }
 
+// The widest a recently used title's button grows.
+constexpr int recentButtonWidth = 190;
+// Below this much room for its text a title's button shows too little of it to be read.
+constexpr int recentTextFloor = 40;
+
+// The buttons of a sideways row that its room holds, in their order, each whole or elided to the
+// room left; the others stay hidden until the row grows, rather than one standing cut at its
+// edge. A button's title is its accessible name.
+class ButtonsThatFit final : public QObject {
+public:
+    ButtonsThatFit(QScrollArea& scroll, QHBoxLayout& row)
+        : QObject(scroll.viewport()), m_room(scroll.viewport()), m_strip(row.parentWidget()), m_row(row)
+    {
+        m_room->installEventFilter(this);
+        m_strip->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only the watched objects themselves are compared: neither is asked anything while it goes.
+        if ((watched == m_room && event->type() == QEvent::Resize) ||
+            (watched == m_strip && event->type() == QEvent::LayoutRequest))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (!m_room || !m_strip)
+            return;
+        const int room = m_room->width();
+        int used = 0;
+        bool full = false;
+        for (int i = 0; i < m_row.count(); ++i) {
+            auto* button = qobject_cast<KavelButton*>(m_row.itemAt(i)->widget());
+            if (!button)
+                continue;
+            const int gap = used > 0 ? m_row.spacing() : 0;
+            const int left = std::min(recentButtonWidth, room - used - gap);
+            const int padding =
+                button->sizeHint().width() - button->fontMetrics().horizontalAdvance(shownButtonText(button->text()));
+            // Elided a little further where the button's own measure of its text comes out wider.
+            for (int textRoom = left - padding; !full; textRoom -= 2) {
+                full = textRoom < recentTextFloor;
+                const QString shown =
+                    buttonText(button->fontMetrics().elidedText(button->accessibleName(), Qt::ElideRight, textRoom));
+                if (!full && shown != button->text())
+                    button->setText(shown);
+                if (button->sizeHint().width() <= left)
+                    break;
+            }
+            button->setVisible(!full);
+            if (!full)
+                used += gap + button->sizeHint().width();
+        }
+    }
+
+    QPointer<QWidget> m_room;
+    QPointer<QWidget> m_strip;
+    QHBoxLayout& m_row;
+};
+
 // Text put into a field from code: whoever holds the focus lets go first, so that the field
 // takes the new text instead of keeping what it shows.
 void resignFocus()
@@ -93,7 +159,7 @@ PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, 
     else
         buildChange(stack);
     m_placementHint = tokenLabel(m_content, 11, QFont::Normal, Palette::muted, QStringLiteral("placementHint"));
-    m_placementHint->setWordWrap(true);
+    wrapWords(*m_placementHint);
     setLabelSymbol(*m_placementHint, QStringLiteral("arrow.left.and.right"));
     stack->addWidget(m_placementHint);
     m_review = new OverlapReview(m_store, [this](bool on) {
@@ -141,7 +207,9 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     recentLines->setSpacing(6);
     m_recentCaption = tokenLabel(m_recent, 11, QFont::Normal, Palette::muted);
     recentLines->addWidget(m_recentCaption);
-    recentLines->addWidget(sidewaysRow(m_recent, m_recentRow));
+    QScrollArea* recentScroll = sidewaysRow(m_recent, m_recentRow);
+    new ButtonsThatFit(*recentScroll, *m_recentRow);
+    recentLines->addWidget(recentScroll);
     stack->addWidget(m_recent);
     rebuildRecentActivities();
 
@@ -250,9 +318,11 @@ void PendingChangeView::rebuildRecentActivities()
         const QString plain = ReferenceCodec::plainText(activity.title);
         auto* button = new KavelButton(QString(), false, m_recentRow->parentWidget());
         button->setObjectName(QStringLiteral("recentActivity-") + uuidText(activity.id));
-        button->setMaximumWidth(190);
-        const int room = 190 - (button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString()));
-        button->setText(buttonText(button->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(40, room))));
+        button->setMaximumWidth(recentButtonWidth);
+        const int room =
+            recentButtonWidth - (button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString()));
+        button->setText(
+            buttonText(button->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(recentTextFloor, room))));
         button->setToolTip(plain);
         button->setAccessibleName(plain);
         connect(button, &QAbstractButton::clicked, this, [this, title = activity.title] {
@@ -268,7 +338,7 @@ void PendingChangeView::buildChange(QVBoxLayout* stack)
 {
     // The title as stored: a confirmation shows the markup as it is.
     m_heading = tokenLabel(m_content, 23, QFont::DemiBold, Palette::ink, QStringLiteral("moveConfirmationTitle"));
-    m_heading->setWordWrap(true);
+    wrapWords(*m_heading);
     stack->addWidget(m_heading);
     m_newTimes = tokenLabel(m_content, 18, QFont::Normal, Palette::ink, QStringLiteral("moveConfirmationTimes"));
     stack->addWidget(m_newTimes);
@@ -454,7 +524,7 @@ void PendingChangeView::refresh()
         setLabelColor(*m_titleRequired, m_titleTouched ? Palette::danger : Palette::muted);
         m_untilNext->refresh();
     } else {
-        m_heading->setText(m_title);
+        m_heading->setText(ReferenceCodec::plainText(m_title));
         m_newTimes->setText(m_start + QStringLiteral("–") + m_end + QStringLiteral(" · ") +
                             TimelineLogic::durationLabel(block.endMinute - block.startMinute));
     }

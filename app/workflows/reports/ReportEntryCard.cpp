@@ -5,6 +5,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/palette/Palette.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ private:
 // word wider than the column is cut at its edge; the text stays selectable whole.
 void fitToColumn(QLabel& label)
 {
-    label.setWordWrap(true);
+    wrapWords(label);
     label.setMinimumWidth(1);
 }
 

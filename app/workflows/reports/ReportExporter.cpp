@@ -54,11 +54,17 @@ QString csvDate(Date day, const Calendar& calendar)
     return calendar.localDate(day).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString durationText(std::int64_t minutes, bool unbroken)
+{
+    QString text = TimelineLogic::durationLabel(minutes);
+    return unbroken ? text.replace(u' ', QChar(0x00A0)) : text;
+}
+
 } // namespace
 
-QString ReportExporter::totals(const TimeSummary& s)
+QString ReportExporter::totals(const TimeSummary& s, bool unbroken)
 {
-    const auto durationLabel = [](std::int64_t minutes) { return TimelineLogic::durationLabel(minutes); };
+    const auto durationLabel = [unbroken](std::int64_t minutes) { return durationText(minutes, unbroken); };
     QString out = l10n(u"Geleistete Arbeit: %@ · Pause: %@ · Offen: %@",
                        {durationLabel(s.worked), durationLabel(s.paused), durationLabel(s.missing)});
     out += l10n(u"\nErfasste Dauer: %@ · Geplant: %@", {durationLabel(s.recorded), durationLabel(s.planned)});
@@ -78,11 +84,11 @@ QString ReportExporter::csvCell(const QString& text)
     return cell;
 }
 
-QString ReportExporter::blockLine(const TimeBlock& block)
+QString ReportExporter::blockLine(const TimeBlock& block, bool unbroken)
 {
     return TimelineLogic::format(block.startMinute) + u'\u2013' + TimelineLogic::format(block.endMinute) +
            QStringLiteral("  ") + unicode::isolated(ReferenceCodec::plainText(block.title)) + QStringLiteral("  (") +
-           TimelineLogic::durationLabel(block.lengthMinutes()) + u')';
+           durationText(block.lengthMinutes(), unbroken) + u')';
 }
 
 QByteArray ReportExporter::csv(const WorklogReport& report) const

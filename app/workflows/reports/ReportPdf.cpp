@@ -34,7 +34,7 @@ using Run = ReportPdfParagraph::Run;
 
 std::vector<Run> blockRuns(const TimeBlock& block, bool includeNotes)
 {
-    std::vector<Run> runs{{ReportExporter::blockLine(block), 10.5, QFont::DemiBold}};
+    std::vector<Run> runs{{ReportExporter::blockLine(block, true), 10.5, QFont::DemiBold}};
     switch (block.kind) {
     case BlockKind::pause: runs.push_back({u'\n' + l10n(u"Pause")}); break;
     case BlockKind::planned: runs.push_back({u'\n' + l10n(u"Geplant")}); break;
@@ -54,9 +54,10 @@ std::vector<std::vector<Run>> paragraphs(const WorklogReport& report)
     out.push_back({{report.period(), 12}});
     if (report.projectLabel)
         out.push_back({{*report.projectLabel, 12}});
-    out.push_back({{ReportExporter::totals(report.summary()), 10.5, QFont::Medium}});
+    out.push_back({{ReportExporter::totals(report.summary(), true), 10.5, QFont::Medium}});
     for (const ReportDay& day : report.days) {
-        out.push_back({{report.dayLabel(day.date) + u'\n' + ReportExporter::totals(day.summary), 12, QFont::DemiBold}});
+        out.push_back(
+            {{report.dayLabel(day.date) + u'\n' + ReportExporter::totals(day.summary, true), 12, QFont::DemiBold}});
         for (const TimeBlock& block : day.blocks)
             out.push_back(blockRuns(block, report.includeNotes));
         if (day.blocks.empty())

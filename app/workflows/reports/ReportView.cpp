@@ -10,6 +10,7 @@
 #include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/FittingLabel.h"
 #include "ui/controls/KavelButton.h"
@@ -404,7 +405,7 @@ QWidget* ReportView::actions()
     }
     m_errorLabel = overlayLabel(QString(), 11, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("reportExportError"));
-    m_errorLabel->setWordWrap(true);
+    wrapWords(*m_errorLabel);
     layout->addWidget(m_errorLabel);
     // A long report takes seconds: the view says it works.
     m_exportProgress = exportProgress(QStringLiteral("reportExportProgress"));
@@ -520,7 +521,7 @@ void ReportView::refresh()
         column->setContentsMargins(14, 14, 14, 14);
         column->setSpacing(5);
         QLabel* title = overlayLabel(figure.title, 11, QFont::Normal, Palette::muted);
-        title->setWordWrap(true);
+        wrapWords(*title);
         column->addWidget(title);
         // The figure is what the card is for: on a long range it shrinks to the card rather than
         // widen the row beyond the panel or lose its end.

@@ -3,6 +3,7 @@
 #include "workflows/reports/OverlayParts.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolImage.h"
@@ -124,7 +125,7 @@ SavedReportFileView::SavedReportFileView(const SavedReportFile& file, DefaultApp
     QLabel* path = overlayLabel(file.url.toLocalFile(), 11, QFont::Normal, Palette::muted);
     path->setObjectName(QStringLiteral("savedReportPath"));
     path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    path->setWordWrap(true);
+    wrapWords(*path);
     path->setMaximumHeight(path->fontMetrics().lineSpacing() * 2 + 2);
     footer->addWidget(path);
     auto* row = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
@@ -200,7 +201,7 @@ QWidget* WeekReviewView::hintCard(const WeekReview::Hint& hint)
                              12, QFont::Normal, Palette::danger)
               : overlayLabel(l10n(u"%@ Min. parallel · Jede Minute zählt einmal.", {QString::number(hint.minutes)}),
                              12, QFont::Normal, Palette::muted);
-    message->setWordWrap(true);
+    wrapWords(*message);
     column->addWidget(message);
     for (const TimeBlock& block : hint.blocks) {
         auto* line = new QHBoxLayout;

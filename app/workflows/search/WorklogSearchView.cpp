@@ -6,6 +6,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SymbolView.h"
@@ -271,15 +272,17 @@ QWidget* WorklogSearchView::filterRow()
     auto* scopes = new QWidget;
     scopes->setObjectName(QStringLiteral("searchDateScope"));
     scopes->setAccessibleName(l10n(u"Zeitraum"));
-    scopes->setMaximumWidth(310);
     auto* scopeLayout = new QHBoxLayout(scopes);
     scopeLayout->setContentsMargins(0, 0, 0, 0);
-    scopeLayout->setSpacing(0);
+    scopeLayout->setSpacing(4);
     m_scopeButtons = new QButtonGroup(scopes);
     for (int i = 0; i < int(allWorklogSearchScopes.size()); ++i) {
         const WorklogSearchScope scope = allWorklogSearchScopes[std::size_t(i)];
-        auto* button = new QPushButton(title(scope));
+        auto* button = new KavelButton(title(scope), false);
         button->setCheckable(true);
+        button->setAutoDefault(false);
+        // The chosen scope is the one in the accent's fill, whichever has the focus.
+        connect(button, &QAbstractButton::toggled, button, &KavelButton::setProminent);
         button->setChecked(scope == m_scope);
         button->setObjectName(QStringLiteral("searchDateScope-") + toText(scope));
         m_scopeButtons->addButton(button, i);
@@ -406,10 +409,12 @@ QWidget* WorklogSearchView::emptyState()
     headline->setObjectName(QStringLiteral("searchEmptyHeadline"));
     QLabel* line = overlayLabel(QString(), 12, QFont::Normal, Palette::muted);
     line->setObjectName(QStringLiteral("searchEmptyLine"));
-    line->setWordWrap(true);
+    wrapWords(*line);
     line->setAlignment(Qt::AlignHCenter);
     layout->addWidget(headline, 0, Qt::AlignHCenter);
-    layout->addWidget(line, 0, Qt::AlignHCenter);
+    // The whole width, its lines centred: a layout measures a wrapping label's height at the width
+    // it has, and one given less than that would show its first line only.
+    layout->addWidget(line);
     auto* reset = new KavelButton(l10n(u"Filter zurücksetzen"));
     reset->setObjectName(QStringLiteral("resetSearchFilters"));
     connect(reset, &QAbstractButton::clicked, this, [this] { resetFilters(); });

@@ -2,6 +2,7 @@
 
 #include "ai/support/AIFakes.h"
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -231,7 +232,8 @@ TEST(OpenAITextService, ARedirectionIsTheAnswerAndTheOtherHostHearsNothing)
     EXPECT_TRUE(elsewhere.requests().empty());
 }
 
-TEST(OpenAITextService, ACutShortStalledOrRefusedExchangeIsAConnectionFailure)
+// A service that was reached and kept silent did not answer in time: no word of the connection.
+TEST(OpenAITextService, ACutShortOrRefusedExchangeIsAConnectionFailureAndAStalledOneATimeout)
 {
     Cloud truncated([](const HttpRequest&) {
         HttpReply reply = ok("{\"status\":");
@@ -243,7 +245,12 @@ TEST(OpenAITextService, ACutShortStalledOrRefusedExchangeIsAConnectionFailure)
     OpenAIURLTransport::Limits shortLimits;
     shortLimits.resource = std::chrono::milliseconds(300);
     Cloud stalled([](const HttpRequest&) { return HttpReply{200, {}, {}, true}; }, shortLimits);
-    EXPECT_EQ(caseOf(failed(stalled.generate())), Case::connection);
+    const auto silent = serviceError(failed(stalled.generate()));
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->errorCase(), Case::timeout);
+    EXPECT_EQ(
+        silent->description(),
+        l10n(u"OpenAI hat nicht rechtzeitig geantwortet. Es wurde nichts übernommen. Bitte später erneut versuchen."));
 
     // Plain HTTP to another host would carry the key in the clear: nothing is sent.
     auto credentials = std::make_shared<MemoryCredentials>(key);

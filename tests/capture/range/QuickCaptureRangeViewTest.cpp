@@ -1,6 +1,7 @@
 #include "capture/range/QuickCaptureRangeView.h"
 
 #include "capture/CaptureTestSupport.h"
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 
 #include <QVBoxLayout>
@@ -92,6 +93,39 @@ TEST_F(QuickCaptureRangeViewTest, WindowReachesFullHoursAroundTheRange)
     // Ten minutes are 20 points: the bar stays 30 wide.
     set("09:00", "09:10");
     EXPECT_EQ(bar->part(Edge::end)->geometry().right() + 1 - bar->part(Edge::start)->x(), 30);
+}
+
+// Each hour label stands apart from the next, inside the track; a mark without room goes
+// unlabelled rather than printed into its neighbour.
+TEST_F(QuickCaptureRangeViewTest, HourLabelsThatHaveNoRoomAreLeftOut)
+{
+    struct Case {
+        const char* start;
+        const char* end;
+        int width;
+        bool everyMark;
+    };
+    for (const Case& c : {Case{"09:00", "09:30", 360, true}, Case{"06:00", "20:00", 360, false},
+                          Case{"00:00", "23:00", 420, false}, Case{"06:10", "07:00", 70, false}}) {
+        SCOPED_TRACE(testing::Message() << c.start << "-" << c.end << " at " << c.width);
+        window.resize(c.width, 120);
+        set(c.start, c.end);
+        QCoreApplication::processEvents();
+        const std::vector<QuickCaptureRangeView::HourLabel> labels = bar->hourLabels();
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front().minute, bar->hourMarks().front());
+        EXPECT_EQ(labels.size() == bar->hourMarks().size(), c.everyMark);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_GE(labels[i].box.left(), 0);
+            EXPECT_LE(labels[i].box.right(), bar->width());
+            if (i > 0) {
+                EXPECT_GT(labels[i].box.left(), labels[i - 1].box.right()) << labels[i].minute;
+            }
+        }
+    }
+    window.resize(360, 120);
+    set("06:00", "20:00");
+    savePicture(window, QStringLiteral("quick-capture-hour-labels"));
 }
 
 TEST_F(QuickCaptureRangeViewTest, DragsInFiveMinuteStepsOnAFrozenWindow)

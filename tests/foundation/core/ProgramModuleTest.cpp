@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,20 @@ TEST(ProgramModule, OpensModulesFromItsOwnFolderOnlyAndAMissingOneFails)
     EXPECT_EQ(ProgramModule::entry(QStringLiteral("kavelworklog-calendar-server"), "kavelEdsCalendarReader", &error),
               nullptr);
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
+}
+
+// A module that opens but lacks the entry point asked for says which, in the loader's words.
+TEST(ProgramModule, AMissingEntryPointIsNamed)
+{
+    const ScopedEnvironment environment{"KAVELWORKLOG_MODULE_DIR"};
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1"),
+                            folder.filePath(QStringLiteral("libkavelworklog-entryless.so"))));
+    qputenv("KAVELWORKLOG_MODULE_DIR", folder.path().toUtf8());
+    QString error;
+    EXPECT_EQ(ProgramModule::entry(QStringLiteral("kavelworklog-entryless"), "kavelNoSuchEntry", &error), nullptr);
+    EXPECT_TRUE(error.contains(u"kavelNoSuchEntry")) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"Unknown error")) << error.toStdString();
 }
 
 } // namespace KAVEL_TEST_SCOPE

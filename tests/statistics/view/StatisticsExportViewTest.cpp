@@ -1,6 +1,9 @@
 // The export sheet offscreen, with the file panel answered by the test.
 #include "statistics/view/StatisticsExportView.h"
 
+#include "statistics/view/StatisticsSavedNotice.h"
+#include "support/Pictures.h"
+
 #include "statistics/export/StatisticsExporter.h"
 
 #include "statistics/export/StatisticsExportFixtures.h"
@@ -196,6 +199,33 @@ TEST_F(StatisticsExportViewTest, SavingAPdfWritesTheReportAndClosesTheSheet)
         GTEST_SKIP() << "poppler-utils are not installed: the saved report was not read back";
     const test::PdfPeer peer(dir.path());
     EXPECT_TRUE(peer.text(path(u"frozen.pdf"_s)).contains(u"Arbeitszeit: 1 h 30 Min."_s));
+}
+
+// The sheet closes once the file is written; the screen then names the file and opens its folder.
+TEST_F(StatisticsExportViewTest, AWrittenFileIsNamedWithItsFolderAtHand)
+{
+    StatisticsExportView* sheet = open();
+    QPointer<StatisticsExportView> guard = sheet;
+    auto* notice = new StatisticsSavedNotice(&window);
+    QObject::connect(sheet, &StatisticsExportView::saved, notice, &StatisticsSavedNotice::showFor);
+    std::vector<QUrl> opened;
+    notice->openFolder = [&opened](const QUrl& folder) { opened.push_back(folder); };
+    chooser.answer = path(u"Wochenstatistik.csv"_s);
+    part<QPushButton>(sheet, "statisticsExportSave")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->path(), path(u"Wochenstatistik.csv"_s));
+    const auto* name = notice->findChild<QLabel*>(u"statisticsSavedName"_s);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), l10n(u"Saved as %@", {u"Wochenstatistik.csv"_s}));
+    EXPECT_TRUE(window.rect().contains(notice->geometry()));
+    test::savePicture(window, u"statistics-saved-notice"_s);
+    notice->findChild<QAbstractButton*>(u"statisticsShowInFolder"_s)->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), QUrl::fromLocalFile(dir.path()));
+    notice->findChild<QAbstractButton*>(u"statisticsSavedClose"_s)->click();
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(StatisticsExportViewTest, ALongExportIsWrittenOffTheWindowsThreadWithTheSheetsProgress)

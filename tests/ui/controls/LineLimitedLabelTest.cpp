@@ -1,6 +1,8 @@
 // The label that wraps inside its column and stops at a number of lines with an ellipsis.
 #include "ui/controls/LineLimitedLabel.h"
 
+#include "ui/controls/AccentRoom.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +26,14 @@ TEST(LineLimitedLabelTest, WrapsAtWordsBreaksOnlyTooLongWordsAndElidesTheLastLin
         {"a line break ends a line", u"alpha\nbeta"_qs, {u"alpha"_qs, u"beta"_qs}},
         {"the empty text", QString(), {}},
     };
+    // Its lines, and the room above and below them that accents over capitals and hooks need.
+    const QMargins room = accentRoom(label.font());
     for (const Case& c : cases) {
         label.setText(c.text);
         EXPECT_EQ(label.lines(width), c.lines) << c.name;
-        EXPECT_EQ(label.heightForWidth(width), int(std::max<qsizetype>(1, c.lines.size())) * label.fontMetrics().lineSpacing())
+        EXPECT_EQ(label.heightForWidth(width),
+                  int(std::max<qsizetype>(1, c.lines.size())) * label.fontMetrics().lineSpacing() + room.top() +
+                      room.bottom())
             << c.name;
     }
     // More than two lines' worth: the second ends in an ellipsis and stays within the width.

@@ -3,6 +3,7 @@
 // shrinks as far as it may, then elides.
 #include "ui/controls/ToneLabel.h"
 
+#include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "ui/controls/SystemFont.h"
 
@@ -78,16 +79,6 @@ TEST(ToneLabel, ShortOfRoomItShrinksToItsFloorBeforeItElides)
     }
 }
 
-// The ink of a picture: its pixels that are not fully transparent.
-int inkOf(const QImage& image)
-{
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += qAlpha(image.pixel(x, y)) > 0;
-    return ink;
-}
-
 // Accents over capitals and the hooks of small letters can reach past the font's ascent and
 // descent: a label still shows all of their ink, as a picture with room to spare around the
 // text shows it.
@@ -114,8 +105,8 @@ TEST(ToneLabel, ShowsTheWholeInkOfAccentedCapitalsAndLettersBelowTheLine)
                 p.setPen(Qt::black);
                 p.drawText(QRect(0, h, label.width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
                 p.end();
-                ASSERT_GT(inkOf(whole), 0);
-                EXPECT_EQ(inkOf(shown), inkOf(whole));
+                ASSERT_GT(test::inkOf(whole), 0);
+                EXPECT_EQ(test::inkOf(shown), test::inkOf(whole));
             }
         }
     }

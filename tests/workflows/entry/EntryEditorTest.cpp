@@ -209,6 +209,52 @@ TEST_F(EntryEditorTest, RecentActivitiesOfferUpToFiveTitles)
     EXPECT_TRUE(candidate.note.isEmpty()) << "the note stays";
 }
 
+// The row of recent titles shows as many buttons as it holds, each whole or elided, the newest
+// first: none stands cut at the sheet's edge, at a narrow window or a wide one.
+TEST_F(EntryEditorTest, RecentActivitiesShowTheButtonsThatFitWholeOrElided)
+{
+    WorklogDays days;
+    std::vector<TimeBlock> yesterday;
+    for (int n = 1; n <= 5; ++n) {
+        TimeBlock b = block(n, 400 + 40 * n, 430 + 40 * n);
+        b.title = QStringLiteral("Recherche #[Projekt %1] und Abstimmung mit dem Team").arg(n);
+        yesterday.push_back(b);
+    }
+    days[test::dayKey(test::today.addDays(-1))] = yesterday;
+    store->setDays(days);
+    for (const int width : {560, 900, 1440}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 800);
+        open(540, 600);
+        QCoreApplication::processEvents();
+        auto* row = get(q("recentActivities")).findChild<QScrollArea*>();
+        ASSERT_TRUE(row);
+        const QRect room = row->viewport()->rect();
+        int visible = 0;
+        bool gap = false;
+        for (int n = 5; n >= 1; --n) {
+            auto& button = get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(n)));
+            if (!button.isVisibleTo(&window)) {
+                gap = true;
+                continue;
+            }
+            EXPECT_FALSE(gap) << "a later button shown after a hidden one";
+            ++visible;
+            const QRect shown(button.mapTo(row->viewport(), QPoint()), button.size());
+            EXPECT_TRUE(room.contains(shown)) << n << " stands cut at the edge";
+            EXPECT_GE(button.width(), button.sizeHint().width()) << n << " is narrower than its text";
+            const QString text = test::shownLabel(button.text());
+            EXPECT_TRUE(text == button.toolTip() || text.endsWith(u'\u2026')) << text.toStdString();
+        }
+        EXPECT_GE(visible, 1);
+        EXPECT_LT(visible, 5) << "five long titles do not all fit";
+        picture(QStringLiteral("entry-recent-%1").arg(width));
+        store->cancelPendingChange();
+        delete editor;
+        editor = nullptr;
+    }
+}
+
 // A title of the user's own is a button's text as written: its "&" is no shortcut mark.
 TEST_F(EntryEditorTest, ARecentTitleWithAnAmpersandIsShownAsWrittenWithNoShortcut)
 {
@@ -391,7 +437,7 @@ TEST_F(EntryEditorTest, AChangedBlockIsConfirmedAsShown)
     EXPECT_EQ(editor->overlay()->plainTitle(), render(u"Zeiten prüfen"));
     EXPECT_TRUE(find(q("moveConfirmation")));
     EXPECT_FALSE(find(q("startTimeField"))) << "a change shows no fields";
-    EXPECT_EQ(text(q("moveConfirmationTitle")), q("#[Alpha] sync"));
+    EXPECT_EQ(text(q("moveConfirmationTitle")), q("#Alpha sync")) << "the title as it reads, without its markup";
     EXPECT_EQ(text(q("moveConfirmationTimes")), q("09:30–10:30 · ") + render(u"%@ h", {q("1")}));
     EXPECT_EQ(text(q("moveConfirmationPrevious")), render(u"Vorher: %@–%@", {q("08:00"), q("09:00")}));
     EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter bestätigen · Escape abbrechen"));

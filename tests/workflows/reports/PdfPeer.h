@@ -51,7 +51,8 @@ public:
         args << path << QStringLiteral("-");
         const auto out = runTool(QStringLiteral("pdftotext"), args);
         EXPECT_TRUE(out.has_value()) << "pdftotext refused the file";
-        return QString::fromUtf8(out.value_or(QByteArray()));
+        // The report joins a duration's words with no-break spaces; read, they are spaces.
+        return QString::fromUtf8(out.value_or(QByteArray())).replace(QChar(0x00A0), u' ');
     }
     // The height in points of each word's box as pdftotext places it, by the word; a word that
     // occurs more than once keeps its last box. A box is the font's full height, so heights

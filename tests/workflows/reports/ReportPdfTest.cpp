@@ -139,6 +139,19 @@ TEST_F(ReportPdfTest, ATitlesDirectionControlsStayInsideTheTitle)
     EXPECT_TRUE(all.contains(QStringLiteral("08:00-08:30"))) << all.toStdString();
 }
 
+// A line of the PDF breaks beside a duration, never inside it: titles of every length put the
+// end of the line at each place in "(1 h 35 Min.)".
+TEST_F(ReportPdfTest, ADurationStaysOnOneLine)
+{
+    std::vector<TimeBlock> blocks;
+    for (int n = 40; n < 90; ++n)
+        blocks.push_back(reportBlock(QString(n, u'x'), 480, 575));
+    const QString all = text(write(exporter.pdf(makeReport({reportDay({2026, 3, 4}, blocks)}))));
+    EXPECT_EQ(all.count(QStringLiteral("(1 h 35 Min.)")), qsizetype(blocks.size())) << all.toStdString();
+    for (const QString& cut : {QStringLiteral("(1\n"), QStringLiteral("(1 h\n"), QStringLiteral(" h 35\n")})
+        EXPECT_FALSE(all.contains(cut)) << cut.toStdString();
+}
+
 TEST_F(ReportPdfTest, AParagraphLongerThanAPageContinuesOnTheNext)
 {
     QStringList noteLines;

@@ -5,10 +5,14 @@
 #include "workflows/support/OverlayTestSupport.h"
 #include "workflows/search/SearchResultRow.h"
 
+#include "ui/controls/AccentRoom.h"
+#include "ui/controls/KavelButton.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/WorklogOverlay.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -131,7 +135,9 @@ TEST(WorklogSearchViewTest, LongTitlesStayInsideTheirRow)
         ASSERT_EQ(lines.size(), 2) << "row " << n;
         EXPECT_TRUE(QString::fromUtf8(n == 1 ? title : word).startsWith(lines[0])) << lines[0].toStdString();
         EXPECT_TRUE(lines[1].endsWith(u'\u2026')) << lines[1].toStdString();
-        EXPECT_EQ(titleLabel->height(), 2 * titleLabel->fontMetrics().lineSpacing());
+        // Two lines, and the rows above and below them that accents over capitals need.
+        const QMargins room = accentRoom(titleLabel->font());
+        EXPECT_EQ(titleLabel->height(), 2 * titleLabel->fontMetrics().lineSpacing() + room.top() + room.bottom());
     }
     f.ui.picture(QStringLiteral("search-long-titles"));
 }
@@ -252,6 +258,51 @@ TEST(WorklogSearchViewTest, EmptyStatesAndResettingTheFilters)
     EXPECT_EQ(f.rows().size(), 5);
     EXPECT_NE(f.field(), before) << "the field is made anew";
     EXPECT_TRUE(f.field()->hasFocus());
+}
+
+// An empty log says why the list is empty in lines that are shown whole.
+TEST(WorklogSearchViewTest, TheEmptyStatesLineShowsAllOfItsLines)
+{
+    SearchFixture f;
+    auto* line = f.ui.find<QLabel>(QStringLiteral("searchEmptyLine"));
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->isVisibleTo(&f.ui.window));
+    EXPECT_EQ(line->text(), QStringLiteral("Gespeicherte Tätigkeiten und Kalenderkopien erscheinen hier."));
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    f.ui.picture(QStringLiteral("search-empty"));
+}
+
+// The date scope shows which one is chosen, apart from where the focus is: the chosen button
+// alone is drawn in the accent.
+TEST(WorklogSearchViewTest, TheChosenDateScopeIsTheOneInTheAccent)
+{
+    SearchFixture f(sampleLog());
+    const auto prominent = [&f] {
+        QStringList shown;
+        for (const char* name : {"allTime", "today", "thisWeek"}) {
+            auto* button =
+                qobject_cast<KavelButton*>(f.ui.find(QStringLiteral("searchDateScope-") + QLatin1String(name)));
+            EXPECT_TRUE(button) << name;
+            if (button && button->isProminent())
+                shown << QLatin1String(name);
+        }
+        return shown;
+    };
+    EXPECT_EQ(prominent(), QStringList{QStringLiteral("allTime")});
+    f.ui.click(QStringLiteral("searchDateScope-thisWeek"));
+    EXPECT_EQ(prominent(), QStringList{QStringLiteral("thisWeek")});
+    f.ui.find(QStringLiteral("searchDateScope-today"))->setFocus();
+    EXPECT_EQ(prominent(), QStringList{QStringLiteral("thisWeek")}) << "the focus chooses nothing";
+    f.ui.picture(QStringLiteral("search-date-scope"));
+    // In the longest of the languages each scope still reads whole.
+    const ScopedLanguage french(AppLanguage::fr);
+    QCoreApplication::processEvents();
+    for (const char* name : {"allTime", "today", "thisWeek"}) {
+        auto* button = f.ui.find<QPushButton>(QStringLiteral("searchDateScope-") + QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name << " is elided";
+    }
+    f.ui.picture(QStringLiteral("search-date-scope-fr"));
 }
 
 TEST(WorklogSearchViewTest, TheReferenceFilterShowsAsAChip)
