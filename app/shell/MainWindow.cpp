@@ -53,6 +53,13 @@ bool onboardingPresented(const WorklogStore& store)
 {
     return store.introduction() && store.introduction()->isPresented();
 }
+
+// Whether a key in a window that shows no work log may bring the main window forward to act on
+// its store: no modal window waits for an answer and quick capture is not in the way.
+bool answersElsewhere(const WorklogStore& store)
+{
+    return !QApplication::activeModalWidget() && !store.quickCapturePresented();
+}
 } // namespace
 
 MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeContent, MainWindowPage makeOnboarding,
@@ -219,7 +226,7 @@ void MainWindow::buildMenus()
         if (here)
             store = session()->store();
         if (!store || store->bulkEntryDraft() || onboardingPresented(*store) || store->dataOperationActive() ||
-            (here && store->quickCapturePresented()))
+            (here && !answersElsewhere(*store)))
             return;
         if (here)
             registry.openMain();
@@ -325,7 +332,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     WindowRegistry& registry = WindowRegistry::shared();
     QWidget* keyWindow = registry.keyWindow ? registry.keyWindow() : nullptr;
-    if (!widget || !keyWindow || widget->window() != keyWindow || registry.focusedStore())
+    if (!widget || !keyWindow || widget->window() != keyWindow || registry.focusedStore() ||
+        !answersElsewhere(*session()->store()))
         return false;
     // A key travels up the parents when ignored; it is taken once, where it was first delivered.
     QWidget* focus = QApplication::focusWidget();

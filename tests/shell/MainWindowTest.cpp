@@ -187,6 +187,14 @@ TEST_F(MainWindowFixture, TheApplicationsKeysWorkFromTheSettingsWindow)
     EXPECT_TRUE(app->store()->searchPresented());
     app->store()->setSearchPresented(false);
 
+    // Quick capture open: the keys leave the main window alone.
+    app->store()->setQuickCapturePresented(true);
+    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(app->store()->pendingChange().has_value());
+    EXPECT_FALSE(app->store()->searchPresented());
+    app->store()->setQuickCapturePresented(false);
+
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(app->store()->pendingChange().has_value()) << "a new entry in the main window";
     app->store()->cancelPendingChange();
