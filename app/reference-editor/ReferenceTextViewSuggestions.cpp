@@ -19,6 +19,13 @@ bool isLineEnd(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
+// Where a typed name cannot go on: a line end, which no reference holds, or the comma or semicolon
+// that ends a clause ("with @Anna, afterwards ..."). A name typed on past it is a sentence.
+bool endsTypedName(QChar c)
+{
+    return isLineEnd(c) || c == u',' || c == u';';
+}
+
 // A marker right after a letter, digit, "_" or "." is part of a word ("a#b", "v1.2@x").
 bool endsWord(const QTextDocument& document, int position)
 {
@@ -54,7 +61,7 @@ void ReferenceTextView::updateSuggestions()
     int marker = -1;
     for (int i = caret - 1; i >= 0; --i) {
         const QChar ch = doc.characterAt(i);
-        if (isLineEnd(ch) || ch == QChar::ObjectReplacementCharacter)
+        if (endsTypedName(ch) || ch == QChar::ObjectReplacementCharacter)
             break;
         if (ch == u'#' || ch == u'@') {
             marker = i;

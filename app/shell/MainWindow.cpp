@@ -12,8 +12,11 @@
 #include "ui/controls/ButtonText.h"
 #include "ui/window/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -50,6 +53,13 @@ bool onboardingPresented(const WorklogStore& store)
 {
     return store.introduction() && store.introduction()->isPresented();
 }
+
+// Whether a key in a window that shows no work log may bring the main window forward to act on
+// its store: no modal window waits for an answer and quick capture is not in the way.
+bool answersElsewhere(const WorklogStore& store)
+{
+    return !QApplication::activeModalWidget() && !store.quickCapturePresented();
+}
 } // namespace
 
 MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeContent, MainWindowPage makeOnboarding,
@@ -77,6 +87,7 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     m_session = new WindowSession(m_store, title);
     m_session->setParent(this);
     m_session->attach(this);
+    qApp->installEventFilter(this);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindow::retranslate);
     connect(m_store.get(), &WorklogStore::changed, this, [this](WorklogStore::Property p) {
         using P = WorklogStore::Property;
@@ -197,6 +208,8 @@ void MainWindow::buildMenus()
     a.dayOverview = command(a.file, QStringLiteral("dayOverviewCommand"), m_commands.openDayOverview);
     a.file->addSeparator();
     a.quit = command(a.file, QStringLiteral("quitCommand"), m_commands.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Quitting, searching and a new entry answer their keys in every window of the program.
+    a.quit->setShortcutContext(Qt::ApplicationShortcut);
     a.edit = menuBar()->addMenu(QString());
     a.undo = command(a.edit, QStringLiteral("undoCommand"), [] { WindowRegistry::shared().undo(false); },
                      QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -208,12 +221,24 @@ void MainWindow::buildMenus()
         a.dictate = command(a.edit, QStringLiteral("dictateCommand"), [dictation] { dictation->start(); });
         connect(dictation, &DictationController::changed, this, &MainWindow::updateDictation);
     }
-    a.search = command(a.edit, QStringLiteral("searchCommand"), [] {
-        const std::shared_ptr<WorklogStore> store = WindowRegistry::shared().focusedStore();
-        if (!store || store->bulkEntryDraft() || onboardingPresented(*store) || store->dataOperationActive())
+    a.search = command(a.edit, QStringLiteral("searchCommand"), [this] {
+        WindowRegistry& registry = WindowRegistry::shared();
+        QWidget* key = registry.keyWindow ? registry.keyWindow() : nullptr;
+        if (!key)
             return;
+        // A window of its own store searches it; any other (Settings, About) searches this one's.
+        std::shared_ptr<WorklogStore> store = registry.focusedStore();
+        const bool here = !store;
+        if (here)
+            store = session()->store();
+        if (!store || store->bulkEntryDraft() || onboardingPresented(*store) || store->dataOperationActive() ||
+            (here && !answersElsewhere(*store)))
+            return;
+        if (here)
+            registry.openMain();
         store->setSearchPresented(true);
     }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    a.search->setShortcutContext(Qt::ApplicationShortcut);
     a.edit->addSeparator();
     // Free on this desktop: no text field, no other command and no session key claims it.
     a.settings = command(a.edit, QStringLiteral("settingsCommand"), m_commands.openSettings,
@@ -299,6 +324,37 @@ void MainWindow::updateEnabled()
     // Without a build's update host and key there is nothing to check; while a check runs, none
     // can start.
     m_actions->updates->setEnabled(m_commands.updates && m_commands.updates->canCheckForUpdates());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+N, the timeline's key for a new entry, from a window that shows no work log (Settings,
+    // About): this window comes forward with the new entry. A window of a store answers it itself.
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_N || (key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    WindowRegistry& registry = WindowRegistry::shared();
+    QWidget* keyWindow = registry.keyWindow ? registry.keyWindow() : nullptr;
+    if (!widget || !keyWindow || widget->window() != keyWindow || registry.focusedStore() ||
+        !answersElsewhere(*session()->store()))
+        return false;
+    // A key travels up the parents when ignored; it is taken once, where it was first delivered.
+    QWidget* focus = QApplication::focusWidget();
+    if ((focus && focus->window() == keyWindow) ? widget != focus : widget != keyWindow)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed before any shortcut, so that it arrives here as a key press.
+        event->accept();
+        return true;
+    }
+    registry.openMain();
+    if (auto* button = findChild<QAbstractButton*>(QStringLiteral("newEntryButton"));
+        button && button->isVisibleTo(this) && button->isEnabled())
+        button->click();
+    return true;
 }
 
 } // namespace kavel

@@ -64,6 +64,9 @@ public:
     // place of the content (and of an onboarding in it).
     void showNoticeWhilePresented(DistributionAccess& access, std::function<QWidget*(QWidget* parent)> makeNotice);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMenus();
     void retranslate();

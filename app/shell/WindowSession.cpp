@@ -5,6 +5,7 @@
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/window/ScreenFit.h"
+#include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/entry/PendingChangeView.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 #include <QTextEdit>
@@ -215,8 +217,16 @@ std::function<void()> WindowSession::escapeAction()
             store->setBulkEntryDraft(std::nullopt);
             store->setBulkEntryError(std::nullopt);
         };
-    if (s.pendingChange())
+    if (s.pendingChange()) {
+        // The window's entry sheet holds what was typed: it asks before it lets that go.
+        QPointer<EntryEditorOverlay> sheet = m_window ? m_window->findChild<EntryEditorOverlay*>() : nullptr;
+        if (sheet && sheet->isVisible())
+            return [sheet] {
+                if (sheet)
+                    sheet->editor().dismiss();
+            };
         return [store] { store->cancelPendingChange(); };
+    }
     if (s.expandedBlockID())
         return [store] { store->closeExpandedBlock(); };
     if (s.reviewIDs())

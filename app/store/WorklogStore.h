@@ -367,6 +367,8 @@ public:
     // The clock of entry completions; the environment's clock unless replaced.
     std::function<Date()> completionNow;
     const KeepChangesPrompt& askKeepChanges() const { return m_environment.askKeepChanges; }
+    // The keep-changes question about an entry's typed text; none without a way to ask.
+    std::optional<KeepChangesAnswer> askKeepEntryChanges() const;
     // What the store takes from the running system, its empty members filled in; a store made
     // beside this one (the practice) takes it over.
     const WorklogStoreEnvironment& environment() const { return m_environment; }

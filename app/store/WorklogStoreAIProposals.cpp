@@ -61,14 +61,30 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
     // Resolved blocks by day, each day's in the order of the selection. The days are visited in
     // ascending order, so that which day stops the checks never depends on an ordering of chance.
     std::map<Date, std::vector<TimeBlock>> candidates;
-    std::size_t resolvedCount = 0;
-    for (const AIEntryProposal* proposal : selected) {
-        if (auto resolved = proposal->resolved(m_calendar)) {
+    // A proposal that lacks only a clock the user has to type is named with what it needs; the
+    // others share the general line.
+    bool incomplete = false;
+    for (std::size_t i = 0; i < proposals.size(); ++i) {
+        const AIEntryProposal& proposal = proposals[i];
+        if (!proposal.selected)
+            continue;
+        if (auto resolved = proposal.resolved(m_calendar)) {
             candidates[resolved->first].push_back(std::move(resolved->second));
-            ++resolvedCount;
+            continue;
         }
+        const bool noStart = proposal.start.trimmed().isEmpty() && !proposal.startReference;
+        const bool noEnd = proposal.end.trimmed().isEmpty() && !proposal.endReference;
+        const QString number = QString::number(i + 1);
+        if (noStart && noEnd)
+            issues.push_back(l10n(u"Vorschlag %@: Beginn und Ende eintragen", {number}));
+        else if (noStart)
+            issues.push_back(l10n(u"Vorschlag %@: Beginn eintragen", {number}));
+        else if (noEnd)
+            issues.push_back(l10n(u"Vorschlag %@: Ende eintragen", {number}));
+        // A day or a title still wanting is said by the general line as well.
+        incomplete = incomplete || (!noStart && !noEnd) || !proposal.day(m_calendar) || unicode::isBlank(proposal.title);
     }
-    if (resolvedCount < selected.size())
+    if (incomplete)
         issues.push_back(l10n(u"Ergänze gültige Daten, Zeiten und Tätigkeiten für alle ausgewählten Vorschläge."));
 
     for (const AIEntryProposal* proposal : selected) {

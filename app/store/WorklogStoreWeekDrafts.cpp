@@ -34,6 +34,13 @@ KeepChangesAnswer ask(const KeepChangesPrompt& prompt, Texts texts)
 
 } // namespace
 
+std::optional<KeepChangesAnswer> WorklogStore::askKeepEntryChanges() const
+{
+    if (!askKeepChanges())
+        return std::nullopt;
+    return ask(askKeepChanges(), Texts::entry);
+}
+
 bool WorklogStore::resolveWeekDraft()
 {
     if (m_resolveAIChanges && !m_resolveAIChanges())

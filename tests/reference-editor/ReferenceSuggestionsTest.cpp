@@ -79,6 +79,35 @@ TEST_F(ReferenceSuggestionsTest, TheQueryRunsFromTheMarkerToTheCaretUntilABreakA
     EXPECT_EQ(view->suggestionPanel(), nullptr) << "a token ends the query";
 }
 
+// A name typed on past a comma or a semicolon is the rest of the sentence: the panel closes there,
+// and the accept keys then leave the text as typed instead of naming a reference after it.
+TEST_F(ReferenceSuggestionsTest, TheQueryEndsWhereTheClauseEnds)
+{
+    test::ScopedLanguage english(AppLanguage::en);
+    place(spec());
+    for (const QString& mark : {QStringLiteral(","), QStringLiteral(";")}) {
+        SCOPED_TRACE(mark.toStdString());
+        const QString sentence = QStringLiteral("Call with @An") + mark + QStringLiteral(" afterwards 45 minutes email");
+        view->load(QString());
+        type(QStringLiteral("Call with @An"));
+        EXPECT_EQ(rowLabels(), (QStringList{QStringLiteral("@Ann"), l10n(u"Neu anlegen: ") + QStringLiteral("@An")}))
+            << "the known name that begins with what was typed comes first";
+        type(sentence.sliced(13));
+        EXPECT_EQ(view->suggestionPanel(), nullptr);
+        for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Return})
+            key(k);
+        EXPECT_TRUE(ReferenceCodec::references(model).empty()) << model.toStdString();
+        EXPECT_TRUE(model.startsWith(sentence)) << model.toStdString();
+
+        // Back inside the name, before the mark, the name up to the caret is asked again.
+        caretTo(13);
+        type(QStringLiteral("n"));
+        EXPECT_EQ(view->queryRange(), (TextRange{10, 4}));
+        key(Qt::Key_Return);
+        EXPECT_TRUE(model.startsWith(QStringLiteral("Call with @[Ann] ") + mark)) << model.toStdString();
+    }
+}
+
 TEST_F(ReferenceSuggestionsTest, OffersMatchingReferencesOfTheKindAndACreateRow)
 {
     test::ScopedLanguage english(AppLanguage::en);

@@ -172,6 +172,38 @@ TEST_F(MainWindowFixture, SearchActsOnTheKeyWindowsStoreOnly)
     EXPECT_TRUE(app->store()->searchPresented());
 }
 
+// Quitting, searching and a new entry answer their keys in Settings too: the search and the entry
+// come up in the main window.
+TEST_F(MainWindowFixture, TheApplicationsKeysWorkFromTheSettingsWindow)
+{
+    app->openSettings();
+    QWidget* settings = app->settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    QApplication::setActiveWindow(settings);
+    WindowRegistry::shared().keyWindow = [settings] { return settings; };
+    QWidget* target = settings->focusWidget() ? settings->focusWidget() : settings;
+
+    QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(app->store()->searchPresented());
+    app->store()->setSearchPresented(false);
+
+    // Quick capture open: the keys leave the main window alone.
+    app->store()->setQuickCapturePresented(true);
+    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(app->store()->pendingChange().has_value());
+    EXPECT_FALSE(app->store()->searchPresented());
+    app->store()->setQuickCapturePresented(false);
+
+    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(app->store()->pendingChange().has_value()) << "a new entry in the main window";
+    app->store()->cancelPendingChange();
+
+    QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
+    QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+}
+
 TEST_F(MainWindowFixture, ThePrivacyNoticeStandsInPlaceOfTheContentWhilePresented)
 {
     DistributionAccess& access = app->distributionAccess();

@@ -3,6 +3,8 @@
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
 #include "support/TestSupport.h"
+#include "reference-editor/ReferenceTextView.h"
+#include "workflows/entry/EntryEditorOverlay.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -108,6 +110,26 @@ TEST_F(SessionFixture, EscapeClosesTheInnermostThingOnePerPressAndIsPassedOnWhen
     field->installEventFilter(&counter);
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(seen, 1);
+}
+
+// The window's Escape goes to the entry sheet, which asks before typed text is lost.
+TEST_F(SessionFixture, EscapeOverTheEntrySheetAsksBeforeTypedTextIsLost)
+{
+    ASSERT_TRUE(store->beginEntry(QString(), 600, 660));
+    auto* sheet = new EntryEditorOverlay(*store, window->centralWidget());
+    sheet->show();
+    auto* title = sheet->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
+    ASSERT_TRUE(title);
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Call"));
+    QTest::keyClick(title, Qt::Key_Escape);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(store->pendingChange().has_value()) << "kept for editing";
+    EXPECT_EQ(title->encoded(), QStringLiteral("Call"));
+    answer = KeepChangesAnswer::discard;
+    QTest::keyClick(title, Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(store->pendingChange().has_value());
 }
 
 TEST_F(SessionFixture, CtrlZInAFocusedFieldOnTheTimelineUndoesTheStoreUnlessAnEditorIsOpen)

@@ -77,6 +77,15 @@ TEST_F(AIProposalsFixture, IssuesNameEachProblemOnceInTextOrder)
         {"a start edited away from the meeting's end", {afterMeeting}, {anchorText()}},
         {"an unreadable date with a time reference", {unreadable, afterMeeting},
          {incompleteText(), anchorText()}},
+        // A missing clock is named with its proposal's place among all of them, shown or not.
+        {"no start", {proposal(1, today, "", "11:00")}, {l10n(u"Vorschlag %@: Beginn eintragen", {QStringLiteral("1")})}},
+        {"no end after one left out", {notSelected, proposal(2, today, "10:00", " ")},
+         {l10n(u"Vorschlag %@: Ende eintragen", {QStringLiteral("2")})}},
+        {"neither clock", {proposal(1, today, "10:00", "11:00"), proposal(2, today, "", "")},
+         {l10n(u"Vorschlag %@: Beginn und Ende eintragen", {QStringLiteral("2")})}},
+        {"no end and a blank title", {proposal(1, today, "10:00", "", QStringLiteral(" "))},
+         {l10n(u"Vorschlag %@: Ende eintragen", {QStringLiteral("1")}), incompleteText()}},
+        {"a clock that is no time", {proposal(1, today, "10:00", "ab")}, {incompleteText()}},
     };
     for (const Case& c : cases) {
         std::vector<QString> expected = c.issues;

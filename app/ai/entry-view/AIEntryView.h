@@ -223,6 +223,7 @@ private:
     QLineEdit* m_cardDate = nullptr;
     QLineEdit* m_start = nullptr;
     QLineEdit* m_end = nullptr;
+    QLabel* m_duration = nullptr;
     QWidget* m_startReference = nullptr;
     QWidget* m_endReference = nullptr;
     ReferenceTextView* m_title = nullptr;

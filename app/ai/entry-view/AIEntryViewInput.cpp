@@ -287,8 +287,15 @@ void AIEntryView::refreshInput()
     }
 
     m_generate->setEnabled(canGenerate());
-    m_notReady->setVisible(!m_controller.ready());
-    m_notReady->setText(m_controller.ready() ? QString() : m_controller.availabilityHint());
+    // A token still to assign holds the button back: the button and the line under the input say so.
+    const QString waits = unresolved.empty()
+        ? QString()
+        : l10n(u"Buchungen vorschlagen wartet auf „%@“.",
+               {l10n(u"Verweis zuordnen:") + u' ' + unresolved.front().literal});
+    m_generate->setToolTip(waits);
+    const QString hint = m_controller.ready() ? waits : m_controller.availabilityHint();
+    m_notReady->setVisible(!hint.isEmpty());
+    m_notReady->setText(hint);
     m_generating->setVisible(m_session.busy());
     m_cancel->setVisible(m_session.busy());
 }

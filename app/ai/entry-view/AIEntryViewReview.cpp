@@ -88,19 +88,24 @@ void showClock(QLineEdit& field, const QString& time)
     setTextQuietly(&field, time);
 }
 
-// A clock field holding text that is not a time says so in the danger colour and its tooltip.
-void markClock(QLineEdit& field)
+// A clock field holding text that is not a time says so in the danger colour and its tooltip; so
+// does an empty one the proposal needs (`needed`), in its placeholder.
+void markClock(QLineEdit& field, bool needed, bool start)
 {
-    const bool wrong = !field.text().trimmed().isEmpty() && !TimeInput::parseTyped(field.text());
-    if (wrong) {
+    const bool blank = field.text().trimmed().isEmpty();
+    const bool wrong = !blank && !TimeInput::parseTyped(field.text());
+    const bool missing = blank && needed;
+    if (wrong || missing) {
         QPalette palette = field.palette();
-        palette.setColor(QPalette::Text, Palette::danger.resolve(field));
+        palette.setColor(wrong ? QPalette::Text : QPalette::PlaceholderText, Palette::danger.resolve(field));
         field.setPalette(palette);
     } else if (field.testAttribute(Qt::WA_SetPalette)) {
         // Back to the window's colours, which follow the look.
         field.setPalette(QPalette());
     }
-    const QString hint = wrong ? l10n(u"Bitte gültige Zeiten als HH:MM eingeben.") : QString();
+    const QString hint = wrong     ? l10n(u"Bitte gültige Zeiten als HH:MM eingeben.")
+                         : missing ? (start ? l10n(u"Beginn eintragen") : l10n(u"Ende eintragen"))
+                                   : QString();
     field.setToolTip(hint);
     field.setAccessibleDescription(hint);
 }
@@ -406,14 +411,26 @@ void AIEntryView::buildCard()
         field->setAccessibleName(label);
         field->setFixedWidth(70);
         field->setValidator(clockValidator(field));
-        connect(field, &QLineEdit::textEdited, this, [this, start, field](const QString& text) {
-            markClock(*field);
+        connect(field, &QLineEdit::textEdited, this, [this, start](const QString& text) {
             // A typed time wins over the quoted phrase and the event it was tied to.
             editCurrent(
                 [start, time = clockText(text)](AIEntryProposal& q) {
+                    const QString side = start ? QStringLiteral("start") : QStringLiteral("end");
+                    const QString otherSide = start ? QStringLiteral("end") : QStringLiteral("start");
                     (start ? q.start : q.end) = time;
                     (start ? q.startReference : q.endReference).reset();
                     (start ? q.startText : q.endText).reset();
+                    if (q.durationBoundary == side)
+                        q.durationBoundary.reset();
+                    // The other side follows the quoted duration while it is open or was set by
+                    // it; one so set never stays beside a side it no longer follows from.
+                    const bool computed = q.durationBoundary == otherSide;
+                    const bool open = (start ? q.end : q.start).isEmpty() &&
+                                      !(start ? q.endReference : q.startReference);
+                    if ((open || computed) && !q.followDuration(start) && computed) {
+                        (start ? q.end : q.start).clear();
+                        q.durationBoundary.reset();
+                    }
                 },
                 true);
         });
@@ -425,6 +442,12 @@ void AIEntryView::buildCard()
     m_start = clockField(l10n(u"Beginn"), QStringLiteral("aiEntryStart-"), true);
     times->addWidget(entryTextLabel(QStringLiteral("–"), entryCaptionFont(), card));
     m_end = clockField(l10n(u"Ende"), QStringLiteral("aiEntryEnd-"), false);
+    // The length the user stated, from which an open side follows.
+    m_duration = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, card);
+    m_duration->setObjectName(QStringLiteral("aiEntryDuration-") + id);
+    m_duration->setWordWrap(false);
+    times->addSpacing(8);
+    times->addWidget(m_duration);
     times->addStretch(1);
     column->addLayout(times);
 
@@ -495,8 +518,10 @@ void AIEntryView::refreshCard()
     setTextQuietly(m_cardDate, p.date);
     showClock(*m_start, p.start);
     showClock(*m_end, p.end);
-    markClock(*m_start);
-    markClock(*m_end);
+    markClock(*m_start, p.selected && !p.startReference, true);
+    markClock(*m_end, p.selected && !p.endReference, false);
+    m_duration->setVisible(p.durationText.has_value());
+    m_duration->setText(l10n(u"Dauer") + QStringLiteral(": ") + p.durationText.value_or(QString()));
     refreshTimeReference(true);
     refreshTimeReference(false);
 

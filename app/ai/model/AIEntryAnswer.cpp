@@ -135,18 +135,10 @@ void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::
         QStringLiteral("The duration crosses midnight. Split the activity by date or request clarification.");
     const std::optional<std::int64_t> start = TimeInput::parse(proposal.start);
     const std::optional<std::int64_t> end = TimeInput::parse(proposal.end);
-    if (start && proposal.end.isEmpty() && !proposal.endReference) {
-        if (*start + d > 1440)
+    const bool fromStart = start && proposal.end.isEmpty() && !proposal.endReference;
+    if (fromStart || (end && proposal.start.isEmpty() && !proposal.startReference)) {
+        if (!proposal.followDuration(fromStart))
             throw AIValidationError::message(midnight);
-        proposal.end = TimelineLogic::format(*start + d);
-        proposal.durationBoundary = QStringLiteral("end");
-        return;
-    }
-    if (end && proposal.start.isEmpty() && !proposal.startReference) {
-        if (*end < d)
-            throw AIValidationError::message(midnight);
-        proposal.start = TimelineLogic::format(*end - d);
-        proposal.durationBoundary = QStringLiteral("start");
         return;
     }
     if (start && end && *end - *start != d) {

@@ -1,5 +1,8 @@
 #include "ai/model/AIEntryProposal.h"
 
+#include "ai/model/AIEntryDurationEvidence.h"
+#include "domain/timeline/TimelineLogic.h"
+
 #include "domain/features/TimeInput.h"
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/core/Calendar.h"
@@ -52,6 +55,25 @@ std::set<QString> AIEntryProposal::usedProjectReferenceIDs() const
             used.insert(key);
     }
     return used;
+}
+
+std::optional<int> AIEntryProposal::durationMinutes() const
+{
+    return durationText ? AIEntryDurationEvidence::parse(*durationText) : std::nullopt;
+}
+
+bool AIEntryProposal::followDuration(bool fromStart)
+{
+    const std::optional<int> minutes = durationMinutes();
+    const std::optional<std::int64_t> from = TimeInput::parse(fromStart ? start : end);
+    if (!minutes || !from)
+        return false;
+    const std::int64_t other = fromStart ? *from + *minutes : *from - *minutes;
+    if (other < 0 || other > 1440)
+        return false;
+    (fromStart ? end : start) = TimelineLogic::format(other);
+    durationBoundary = fromStart ? QStringLiteral("end") : QStringLiteral("start");
+    return true;
 }
 
 } // namespace kavel

@@ -45,6 +45,13 @@ struct AIEntryProposal {
     std::optional<std::pair<Date, TimeBlock>> resolved(const Calendar& calendar) const;
     // Those of `projectReferenceIDs` whose project is still mentioned in the title or note.
     std::set<QString> usedProjectReferenceIDs() const;
+    // The minutes of `durationText`; none without a readable duration quote.
+    std::optional<int> durationMinutes() const;
+    // Sets the other side from the start (`fromStart`) or the end by the quoted duration, on the
+    // same day: end = start + duration, start = end - duration; `durationBoundary` then names the
+    // side so set. False, and nothing changed, without a duration, with an unreadable side to
+    // start from, or when the other side would cross midnight.
+    bool followDuration(bool fromStart);
 
     friend bool operator==(const AIEntryProposal&, const AIEntryProposal&) = default;
 };

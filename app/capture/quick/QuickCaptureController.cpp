@@ -195,11 +195,10 @@ bool QuickCaptureController::settleTypedEntry()
                                           typed.note.trimmed() != initial.note.trimmed();
     if (!holdsInput)
         return true;
-    const KeepChangesPrompt& ask = m_store.askKeepChanges();
-    if (!ask)
+    const std::optional<KeepChangesAnswer> answer = m_store.askKeepEntryChanges();
+    if (!answer)
         return true;
-    switch (ask(l10n(u"\u00c4nderungen am Eintrag behalten?"),
-                l10n(u"Speichern \u00fcbernimmt alle \u00c4nderungen. Verwerfen l\u00e4sst den Eintrag unver\u00e4ndert."))) {
+    switch (*answer) {
     case KeepChangesAnswer::keepEditing:
         return false;
     case KeepChangesAnswer::discard:

@@ -153,6 +153,9 @@ WorklogOverlay::WorklogOverlay(const QString& title, int width, std::function<vo
     m_scroll = new QScrollArea(m_panel);
     m_scroll->setObjectName(scrollIdentifier);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // No stop of its own for Tab: it shows nothing of the focus, and it scrolls to the control
+    // that has it.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -289,6 +292,26 @@ void WorklogOverlay::showEvent(QShowEvent* event)
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused))
         setFocus(Qt::OtherFocusReason);
+}
+
+bool WorklogOverlay::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    // The window's focus chain is a ring: walk it from the focused control and take the first one
+    // of the card that Tab may stop at.
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w != this && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            if (m_scroll->widget() && m_scroll->widget()->isAncestorOf(w))
+                m_scroll->ensureWidgetVisible(w);
+            return true;
+        }
+    }
+    return true;
 }
 
 } // namespace kavel

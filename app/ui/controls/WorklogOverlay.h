@@ -43,6 +43,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab and Shift+Tab go round the controls of the card: the window behind is out of reach.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void coverParent();

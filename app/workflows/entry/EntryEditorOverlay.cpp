@@ -15,7 +15,7 @@ EntryEditorOverlay::EntryEditorOverlay(WorklogStore& store, QWidget* parent) : C
     setObjectName(QStringLiteral("entryEditorOverlay"));
     m_editor = new PendingChangeView(store, store.pendingChange().value_or(PendingChange{}), false, this);
     const QString title = m_editor->change().isNew() ? l10n(u"Neue Tätigkeit") : l10n(u"Zeiten prüfen");
-    setOverlay(new WorklogOverlay(title, 620, [this] { m_editor->cancel(); }, m_editor->entryActions(), 640,
+    setOverlay(new WorklogOverlay(title, 620, [this] { m_editor->dismiss(); }, m_editor->entryActions(), 640,
                                   QStringLiteral("worklogOverlayScroll"), {m_editor->editorContent()}, this));
 }
 

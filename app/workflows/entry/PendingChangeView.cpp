@@ -461,6 +461,29 @@ void PendingChangeView::cancel()
     m_store.cancelPendingChange();
 }
 
+bool PendingChangeView::holdsTypedText() const
+{
+    return m_change.isNew() && (m_title.trimmed() != m_change.candidate.title.trimmed() ||
+                                m_note.trimmed() != m_change.candidate.note.trimmed());
+}
+
+void PendingChangeView::dismiss()
+{
+    const std::optional<KeepChangesAnswer> answer =
+        holdsTypedText() && stillOpen() ? m_store.askKeepEntryChanges() : std::nullopt;
+    switch (answer.value_or(KeepChangesAnswer::discard)) {
+    case KeepChangesAnswer::keepEditing:
+        return;
+    case KeepChangesAnswer::discard:
+        cancel();
+        return;
+    case KeepChangesAnswer::save:
+        // A title still missing keeps the sheet open with its mark.
+        save();
+        return;
+    }
+}
+
 void PendingChangeView::commit()
 {
     if (m_change.isNew() && stillOpen())
@@ -546,7 +569,7 @@ void PendingChangeView::applyTexts()
             button->setText(l10n(u"%@ Min.", {QString::number(minutes)}));
         m_pauseBox->setText(l10n(u"Pause"));
         m_noteCaption->setText(l10n(u"Notiz · optional"));
-        m_keyHint->setText(l10n(u"Enter speichern · Escape verwerfen"));
+        m_keyHint->setText(l10n(u"Enter speichern · Escape fragt vor dem Verwerfen"));
     } else {
         m_previousTimes->setText(l10n(u"Vorher: %@–%@", {TimelineLogic::format(m_change.original->startMinute),
                                                           TimelineLogic::format(m_change.original->endMinute)}));

@@ -58,6 +58,11 @@ public:
     void commit();
     // Drops the change without saving, unless the store has moved on to another change.
     void cancel();
+    // Leaving the sheet (Escape, its close button): a new entry holding typed text asks first
+    // whether to keep it, as quick capture does; otherwise, or without a way to ask, it cancels.
+    void dismiss();
+    // A new entry's title or note differs from what it opened with.
+    bool holdsTypedText() const;
 
     QWidget* editorContent() const { return m_content; }
     QWidget* entryActions() const { return m_actions; }

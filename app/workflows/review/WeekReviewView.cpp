@@ -8,6 +8,7 @@
 #include "store/WorklogStore.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/WorklogOverlay.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,12 +29,12 @@ QString range(std::int64_t start, std::int64_t end)
     return TimelineLogic::format(start) + u'\u2013' + TimelineLogic::format(end);
 }
 
-QPushButton* plainButton(const QString& text, double size, QFont::Weight weight, const QString& identifier)
+// A text-only button that shows the keyboard focus with its ring.
+PlainButton* plainButton(const QString& text, double size, QFont::Weight weight, const QString& identifier)
 {
-    auto* button = new QPushButton(text);
-    button->setFlat(true);
-    button->setFont(systemFont(size, weight));
-    button->setCursor(Qt::PointingHandCursor);
+    auto* button = new PlainButton(text);
+    button->setTextFont(systemFont(size, weight));
+    button->setPadding(QMargins(6, 3, 6, 3));
     button->setObjectName(identifier);
     button->setAccessibleName(text);
     return button;
@@ -160,7 +160,7 @@ QWidget* WeekReviewView::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
     line->addWidget(fill);
     column->addLayout(line);
     if (firstOfDay) {
-        QPushButton* bulk =
+        PlainButton* bulk =
             plainButton(l10n(u"Tag schnell ausfüllen"), 11, QFont::Normal, QStringLiteral("weekReviewBulk-") + day);
         const Date date = gap.date;
         connect(bulk, &QAbstractButton::clicked, this, [this, date] { m_store.fillWeekReviewDay(date, m_now); });
@@ -209,7 +209,7 @@ QWidget* WeekReviewView::hintCard(const WeekReview::Hint& hint)
                                                        range(block.startMinute, block.endMinute)}),
                                      12));
         line->addStretch(1);
-        QPushButton* open = plainButton(l10n(u"Im Tag ansehen"), 12, QFont::Medium,
+        PlainButton* open = plainButton(l10n(u"Im Tag ansehen"), 12, QFont::Medium,
                                         QStringLiteral("weekReviewHint-") +
                                             (pause ? QStringLiteral("pause-") : QStringLiteral("parallel-")) +
                                             block.id.toString(QUuid::WithoutBraces).toUpper());

@@ -57,6 +57,13 @@ TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
     EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
     ASSERT_TRUE(shownIn(*view, QStringLiteral("aiInputUnresolvedReference")));
     EXPECT_EQ(button("aiInputUnresolvedReference").text(), rendered(u"Verweis zuordnen:") + QStringLiteral(" #Website"));
+    // The greyed button and the line under the input say what it waits for.
+    const QString waits =
+        rendered(u"Buchungen vorschlagen wartet auf „%@“.", {rendered(u"Verweis zuordnen:") + QStringLiteral(" #Website")});
+    EXPECT_EQ(anyButton("aiEntryGenerate").toolTip(), waits);
+    ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+    EXPECT_EQ(labelText("aiEntryNotReady"), waits);
+    savePicture(sheet, QStringLiteral("ai-entry-waits-for-reference"));
 
     button("aiInputUnresolvedReference").click();
     auto* popover = view->findChild<QWidget*>(QStringLiteral("aiResolverPopover"));
@@ -68,6 +75,8 @@ TEST_F(EntryWindow, GeneratingNeedsTextWithoutUnresolvedReferences)
     EXPECT_EQ(view->session().input(), QStringLiteral(" \n Mails mit #[Website]"));
     EXPECT_FALSE(shownIn(*view, QStringLiteral("aiInputUnresolvedReference")));
     EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+    EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
 }
 
 // With the on-device engine chosen and no model yet the window itself says why it cannot suggest
@@ -497,6 +506,78 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
         EXPECT_EQ(start.text(), c.time);
         EXPECT_EQ(view->session().proposals()[0].start, c.time);
     }
+}
+
+// "... danach 45 Minuten E-Mails": the proposal holds only its length. The card shows it, marks the
+// clocks still needed, and a typed side brings the other with it as long as the user has not typed
+// that one too.
+TEST_F(EntryWindow, AProposalWithOnlyADurationShowsItAndFillsTheOtherSide)
+{
+    generate(account, answer);
+    std::vector<AIEntryProposal> proposals = view->session().proposals();
+    AIEntryProposal mail;
+    mail.id = QUuid::createUuid();
+    mail.date = proposals[0].date;
+    mail.title = QStringLiteral("E-Mails");
+    mail.durationText = QStringLiteral("45 Minuten");
+    proposals.push_back(mail);
+    view->session().setProposals(proposals);
+    anyButton("aiEntryNext").click();
+    QCoreApplication::processEvents();
+    const QString id = mail.id.toString(QUuid::WithoutBraces).toUpper();
+    auto& start = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id);
+    auto& end = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryEnd-") + id);
+    const auto marked = [](const QLineEdit& field) {
+        return field.palette().color(QPalette::PlaceholderText) == Palette::danger.resolve(field);
+    };
+
+    EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryDuration-") + id));
+    EXPECT_EQ(namedChild<QLabel>(*view, QStringLiteral("aiEntryDuration-") + id).text(),
+              rendered(u"Dauer") + QStringLiteral(": 45 Minuten"));
+    EXPECT_TRUE(marked(start));
+    EXPECT_TRUE(marked(end));
+    EXPECT_EQ(start.toolTip(), rendered(u"Beginn eintragen"));
+    EXPECT_EQ(end.toolTip(), rendered(u"Ende eintragen"));
+    EXPECT_EQ(labelText("aiEntryIssues"), rendered(u"Vorschlag %@: Beginn und Ende eintragen", {QStringLiteral("2")}));
+    savePicture(sheet, QStringLiteral("ai-entry-duration-only"));
+
+    struct Step {
+        QLineEdit* field;
+        QString typed;
+        QString start;
+        QString end;
+    };
+    // The end follows every change of the start it was computed from; once typed, it stays, and
+    // so does the start when only the end changes.
+    for (const Step& step : {Step{&start, QStringLiteral("14:15"), QStringLiteral("14:15"), QStringLiteral("15:00")},
+                             Step{&start, QStringLiteral("14:30"), QStringLiteral("14:30"), QStringLiteral("15:15")},
+                             Step{&end, QStringLiteral("16:00"), QStringLiteral("14:30"), QStringLiteral("16:00")},
+                             Step{&start, QStringLiteral("15:00"), QStringLiteral("15:00"), QStringLiteral("16:00")}}) {
+        SCOPED_TRACE(step.typed.toStdString());
+        retype(*step.field, step.typed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(start.text(), step.start);
+        EXPECT_EQ(end.text(), step.end);
+        EXPECT_EQ(view->session().proposals()[1].end, step.end);
+    }
+    EXPECT_FALSE(marked(start));
+    EXPECT_FALSE(marked(end));
+    EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryIssues")));
+    EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+
+    // From the end the start follows, and goes with it; a start that would cross midnight leaves
+    // the end to the user.
+    retype(start, QString());
+    retype(end, QString());
+    retype(end, QStringLiteral("10:00"));
+    EXPECT_EQ(start.text(), QStringLiteral("09:15"));
+    retype(end, QString());
+    EXPECT_TRUE(start.text().isEmpty());
+    retype(start, QStringLiteral("23:30"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(end.text().isEmpty());
+    EXPECT_TRUE(marked(end));
+    EXPECT_EQ(labelText("aiEntryIssues"), rendered(u"Vorschlag %@: Ende eintragen", {QStringLiteral("2")}));
 }
 
 // The prompts and sources open inside the screen, above their button when there is no room below.

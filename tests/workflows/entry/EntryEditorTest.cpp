@@ -10,10 +10,12 @@
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/entry/OverlapReview.h"
 #include "workflows/entry/PendingChangeView.h"
+#include "workflows/support/OverlayTestSupport.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -85,7 +87,7 @@ TEST_F(EntryEditorTest, ANewEntryNeedsATitleAndSavesWithReturn)
     const auto& required = get<QLabel>(q("newEntryTitleRequired"));
     EXPECT_EQ(required.palette().color(QPalette::WindowText), Palette::muted.resolve(required));
     EXPECT_FALSE(confirm().isEnabled());
-    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape verwerfen"));
+    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape fragt vor dem Verwerfen"));
     // Blanks are no title: Return in the title and in a time field both do nothing.
     typeTitle(q("   "));
     EXPECT_EQ(required.palette().color(QPalette::WindowText), Palette::danger.resolve(required));
@@ -476,6 +478,57 @@ TEST_F(EntryEditorTest, EscapeCancelsAndSavesNothing)
     EXPECT_EQ(fixture.persistence->saved.size(), saves);
 }
 
+// Escape and the close button ask before typed text is lost, as quick capture does; with nothing
+// typed the sheet closes at once.
+TEST_F(EntryEditorTest, LeavingANewEntryWithTypedTextAsksFirst)
+{
+    struct Case {
+        const char* what;
+        const char* title;
+        const char* note;
+        bool closeButton;
+        KeepChangesAnswer answer;
+        bool asked;
+        bool stillOpen;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"nothing typed", "", "", false, KeepChangesAnswer::save, false, false, false},
+        {"nothing typed, the close button", "", "", true, KeepChangesAnswer::save, false, false, false},
+        {"a title, keep editing", "Call", "", false, KeepChangesAnswer::keepEditing, true, true, false},
+        {"a title, discard", "Call", "", false, KeepChangesAnswer::discard, true, false, false},
+        {"a title, the close button, keep editing", "Call", "", true, KeepChangesAnswer::keepEditing, true, true, false},
+        {"only a note, discard", "", "notes", false, KeepChangesAnswer::discard, true, false, false},
+        // Last: the stores of the cases share one saved log.
+        {"a title, save", "Call", "", false, KeepChangesAnswer::save, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete editor;
+        editor = nullptr;
+        withPrompt(c.answer);
+        questions = 0;
+        open(540, 600);
+        if (*c.note) {
+            auto& note = get<ReferenceTextView>(q("newEntryNote"));
+            note.setFocus();
+            QTest::keyClicks(&note, q(c.note));
+        }
+        typeTitle(q(c.title));
+        if (c.closeButton)
+            click(q("worklogOverlayClose"));
+        else
+            key(Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(questions, c.asked ? 1 : 0);
+        EXPECT_EQ(store->pendingChange().has_value(), c.stillOpen);
+        EXPECT_EQ(stored(q("Call")).has_value(), c.saved);
+        if (c.stillOpen) {
+            EXPECT_EQ(titleView().encoded(), q(c.title)) << "the typing stays";
+        }
+    }
+}
+
 TEST_F(EntryEditorTest, TheEditorNeverWritesIntoAnotherChange)
 {
     open(540, 600, q("Mine"));
@@ -551,38 +604,31 @@ TEST_F(EntryEditorTest, TabWalksEveryStopOfANewEntryWithAFocusMarkAndLeavesTheNo
     days[test::dayKey(test::today.addDays(-1))] = {block(7, 480, 540)};
     days[test::dayKey(test::today)] = {block(1, 600, 660)};
     store->setDays(days);
-    open(540, 570, q("Gap"));
-    ASSERT_TRUE(shown(q("recentActivities")));
-    titleView().setFocus();
-    QStringList unmarked;
-    QStringList stops;
-    for (int i = 0; i < 30; ++i) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        stops << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
-                                                  : focused->objectName());
-        const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
-        // A stop's picture with the focus and with the focus on the title, outside it (a row whose
-        // button takes the focus next would change its picture by that button's mark).
-        if (!text && focused != &titleView()) {
-            const QImage marked = focused->grab().toImage();
-            titleView().setFocus();
-            QCoreApplication::processEvents();
-            if (focused->grab().toImage() == marked)
-                unmarked << stops.back();
-            focused->setFocus(Qt::TabFocusReason);
-            QCoreApplication::processEvents();
-        }
-        key(Qt::Key_Tab, focused);
-        QCoreApplication::processEvents();
-        if (QApplication::focusWidget() == &titleView())
-            break;
+    // The dimmed window's own controls, before the sheet and after it in the focus chain.
+    for (const char* name : {"sidebarBefore", "sidebarAfter"}) {
+        auto* behind = new QPushButton(q(name), &window);
+        behind->setObjectName(q(name));
+        behind->show();
+        if (!editor)
+            open(540, 570, q("Gap"));
     }
-    EXPECT_TRUE(unmarked.isEmpty()) << "stops without a focus mark: " << unmarked.join(u", ").toStdString()
-                                    << "\nway: " << stops.join(u" → ").toStdString();
-    EXPECT_TRUE(stops.contains(q("recentActivity-") + uuidText(test::numberedId(7)))) << stops.join(u" → ").toStdString();
-    EXPECT_TRUE(stops.contains(q("newEntryUntilNext"))) << stops.join(u" → ").toStdString();
-    EXPECT_TRUE(stops.contains(q("confirmChange"))) << "the note lets the walk go on: " << stops.join(u" → ").toStdString();
+    ASSERT_TRUE(shown(q("recentActivities")));
+    // Both ways round: the sheet is modal, the walk never leaves it.
+    for (const Qt::Key way : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(int(way));
+        const test::TabWalk walk = test::TabWalk::from(titleView(), way, 30);
+        EXPECT_TRUE(walk.cameBack) << walk.way().toStdString();
+        for (const QWidget* stop : walk.stops)
+            EXPECT_TRUE(editor->isAncestorOf(stop)) << "left the sheet: " << walk.way().toStdString();
+        EXPECT_TRUE(walk.unmarked.isEmpty()) << "stops without a focus mark: " << walk.unmarked.join(u", ").toStdString()
+                                             << "\nway: " << walk.way().toStdString();
+        for (const QString& name : {QString(q("recentActivity-") + uuidText(test::numberedId(7))), q("newEntryUntilNext"),
+                                    q("cancelChange"), q("confirmChange")})
+            EXPECT_TRUE(walk.stops.contains(find(name))) << name.toStdString() << " not in " << walk.way().toStdString();
+    }
+
+    confirm().setFocus(Qt::TabFocusReason);
+    picture(q("entry-editor-save-focus"));
 
     // The note takes no tab character: Tab leaves it, Shift+Tab comes back.
     auto& note = get<ReferenceTextView>(q("newEntryNote"));
@@ -626,7 +672,7 @@ TEST_F(EntryEditorTest, AnotherLanguageRendersEveryLabelAgain)
     AppLocalization::shared().setLanguage(AppLanguage::en);
     EXPECT_EQ(confirm().text(), render(u"Zeiten anpassen"));
     EXPECT_NE(confirm().text(), q("Zeiten anpassen")) << "the English table has the key";
-    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape verwerfen"));
+    EXPECT_EQ(text(q("entryKeyHint")), render(u"Enter speichern · Escape fragt vor dem Verwerfen"));
     EXPECT_EQ(get<QAbstractButton>(q("newEntryDuration15")).text(), render(u"%@ Min.", {q("15")}));
     EXPECT_EQ(get<QAbstractButton>(q("adjustPreviousToggle")).text(), render(u"Andere Einträge wie gezeigt anpassen?"));
     EXPECT_EQ(get<QAbstractButton>(q("newEntryUntilNext")).toolTip(), render(u"Kein weiterer Eintrag an diesem Tag."));

@@ -11,6 +11,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -157,6 +158,39 @@ TEST(WeekReviewViewTest, ARefreshKeepsThePlaceScrolledToAndTheFocusedRow)
         ASSERT_TRUE(focus);
         EXPECT_EQ(focus->objectName(), QStringLiteral("weekReviewEntry-") + idText(4));
     }
+}
+
+// The sheet is modal: Tab goes round its rows and buttons, each marked while it has the focus,
+// and never reaches the window behind it; nor does Shift+Tab.
+TEST(WeekReviewViewTest, TabGoesRoundTheSheetWithAMarkOnEveryStop)
+{
+    WeekReviewFixture f(busyWeek());
+    auto* behind = new QPushButton(QStringLiteral("Timeline"), &f.ui.window);
+    behind->setObjectName(QStringLiteral("behind"));
+    behind->show();
+    behind->lower();
+    auto* sheet = f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"));
+    ASSERT_TRUE(sheet);
+    QWidget* first = f.ui.find(QStringLiteral("weekReviewGap-2026-03-03-480"));
+    ASSERT_TRUE(first);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(int(key));
+        const TabWalk walk = TabWalk::from(*first, key);
+        EXPECT_TRUE(walk.cameBack) << walk.way().toStdString();
+        for (const QWidget* stop : walk.stops)
+            EXPECT_TRUE(sheet->isAncestorOf(stop)) << TabWalk::name(stop).toStdString() << " in " << walk.way().toStdString();
+        EXPECT_TRUE(walk.unmarked.isEmpty()) << walk.unmarked.join(u", ").toStdString() << " in " << walk.way().toStdString();
+        for (const char* name : {"weekReviewClose", "weekReviewReport"})
+            EXPECT_TRUE(walk.stops.contains(f.ui.find(QString::fromLatin1(name)))) << name;
+    }
+    // Back from the action bar to the last row, low in the sheet: the sheet scrolls to its mark.
+    QWidget* last = f.ui.find(QStringLiteral("weekReviewHint-pause-") + idText(7));
+    f.ui.find(QStringLiteral("weekReviewClose"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(last->hasFocus());
+    const QRect shown = last->rect().translated(last->mapTo(sheet->scrollArea()->viewport(), QPoint()));
+    EXPECT_TRUE(sheet->scrollArea()->viewport()->rect().contains(shown));
+    f.ui.picture(QStringLiteral("week-review-focus"));
 }
 
 TEST(WeekReviewViewTest, ACompleteWeekSaysSoOngoingAndFinished)

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,57 @@ struct OverlayWindow {
         QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
         ASSERT_TRUE(dir.mkpath(QStringLiteral(".")));
         ASSERT_TRUE(window.grab().toImage().save(dir.filePath(name + QStringLiteral(".png"))));
+    }
+};
+
+// Where Tab goes from `start`, one stop after the other, until it comes back to `start` or has
+// taken `limit` steps; with the stops that are no text field and look the same with and without
+// the focus (the focus parked on `start` meanwhile).
+struct TabWalk {
+    QList<QWidget*> stops;
+    QStringList unmarked;
+    bool cameBack = false;
+
+    static QString name(const QWidget* w)
+    {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    }
+    QString way() const
+    {
+        QStringList names;
+        for (const QWidget* w : stops)
+            names << name(w);
+        return names.join(QStringLiteral(" → "));
+    }
+
+    static TabWalk from(QWidget& start, Qt::Key key = Qt::Key_Tab, int limit = 60)
+    {
+        TabWalk walk;
+        start.setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < limit; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            if (!focused)
+                break;
+            walk.stops << focused;
+            const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
+            if (!text && focused != &start) {
+                const QImage marked = focused->grab().toImage();
+                start.setFocus(Qt::OtherFocusReason);
+                QCoreApplication::processEvents();
+                if (focused->grab().toImage() == marked)
+                    walk.unmarked << name(focused);
+                focused->setFocus(Qt::TabFocusReason);
+                QCoreApplication::processEvents();
+            }
+            QTest::keyClick(focused, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QCoreApplication::processEvents();
+            if (QApplication::focusWidget() == &start) {
+                walk.cameBack = true;
+                break;
+            }
+        }
+        return walk;
     }
 };
 
