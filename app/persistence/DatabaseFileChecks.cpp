@@ -3,11 +3,13 @@
 #include "persistence/PrivateFiles.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <SQLiteCpp/Transaction.h>
 
 #include <cerrno>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -64,13 +66,45 @@ bool ownSchema(int version)
                          path);
 }
 
+struct SchemaLook {
+    int version = 0;
+    int tables = 0;
+    bool ownTables = false;
+
+    bool empty() const { return version == 0 && tables == 0; }
+};
+
+SchemaLook lookAt(SQLite::Database& db)
+{
+    return {db.execAndGet("PRAGMA user_version").getInt(),
+            db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt(),
+            db.tableExists("StoredTimeBlock")};
+}
+
+// The schema the file shows with its write-ahead log, read from copies of the two in a private
+// folder of its own: no connection can read a log in place without writing its index. None when
+// the copies could not be made.
+std::optional<SchemaLook> lookWithLog(const QString& path)
+{
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return std::nullopt;
+    const QString copy = folder.filePath(QStringLiteral("look.store"));
+    if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+        return std::nullopt;
+    return reading(path, [&] {
+        SQLite::Database db(QFile::encodeName(copy).toStdString(), SQLite::OPEN_READWRITE);
+        return lookAt(db);
+    });
+}
+
 } // namespace
 
 // A file that already holds data is first read through a connection that writes nothing, not a
 // lock, not the shared index of a write-ahead log, and folds no such log into the file on
 // closing: another program's database is refused exactly as it was found, side files included.
-// What the file holds only in a write-ahead log is not seen here; the opening connection checks
-// again.
+// Where that shows an empty database and a write-ahead log holds more, the log is read from a
+// copy; what a log adds to a file with this program's tables, the opening connection checks.
 void DatabaseStore::checkExistingFile(const QString& path)
 {
     struct stat info {};
@@ -78,21 +112,24 @@ void DatabaseStore::checkExistingFile(const QString& path)
         return;
     if (!S_ISREG(info.st_mode))
         throw StoreFileError(StoreFileError::Case::notRegularFile, path);
-    if (info.st_size == 0)
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    const bool logged = log.isFile() && log.size() > 0;
+    if (info.st_size == 0 && !logged)
         return;
-    const std::string uri = "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/").toStdString() +
-                            "?mode=ro&immutable=1";
-    int version = 0;
-    int tables = 0;
-    bool ownTables = false;
-    reading(path, [&] {
-        SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
-        version = db.execAndGet("PRAGMA user_version").getInt();
-        tables = db.execAndGet("SELECT count(*) FROM sqlite_master WHERE type = 'table'").getInt();
-        ownTables = db.tableExists("StoredTimeBlock");
-    });
-    if (!ownSchema(version) && (version != 0 || tables != 0))
-        refuseForeign(path, version, ownTables);
+    SchemaLook look;
+    if (info.st_size > 0) {
+        const std::string uri = "file:" +
+                                QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/").toStdString() +
+                                "?mode=ro&immutable=1";
+        look = reading(path, [&] {
+            SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+            return lookAt(db);
+        });
+    }
+    if (look.empty() && logged)
+        look = lookWithLog(path).value_or(look);
+    if (!ownSchema(look.version) && !look.empty())
+        refuseForeign(path, look.version, look.ownTables);
 }
 
 void DatabaseWorklogPersistence::Context::open()
