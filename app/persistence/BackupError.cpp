@@ -87,8 +87,8 @@ const char* BackupError::what() const noexcept
     return "backup error";
 }
 
-StoreFileError::StoreFileError(Case c, QString path, QString detail)
-    : m_case(c), m_path(std::move(path)), m_detail(std::move(detail))
+StoreFileError::StoreFileError(Case c, QString path, QString detail, QString keptAt)
+    : m_case(c), m_path(std::move(path)), m_detail(std::move(detail)), m_keptAt(std::move(keptAt))
 {
     m_utf8 = QString(m_path + QStringLiteral(": ") + m_detail).toStdString();
 }
@@ -118,9 +118,16 @@ QString StoreFileError::description() const
         text = l10n(u"Die Datei %@ wurde entfernt oder verschoben, und an ihrer Stelle ließ sich keine neue anlegen.",
                     {file});
         break;
+    case Case::otherFileAtPath:
+        text = l10n(u"An der Stelle von %@ liegt jetzt eine andere Datei; sie bleibt unverändert.", {file});
+        break;
     }
     switch (m_case) {
     case Case::movedAway:
+    case Case::otherFileAtPath:
+        if (!m_keptAt.isEmpty())
+            text += u' ' + l10n(u"Das Arbeitsjournal bis zur letzten Speicherung liegt jetzt in %@.",
+                                {QDir::toNativeSeparators(m_keptAt)});
         break;
     case Case::pointerNotRegularFile:
         text += u' ' + l10n(u"Verschiebe sie an einen anderen Ort und starte KavelWorklog neu.");

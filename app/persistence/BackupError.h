@@ -99,13 +99,19 @@ public:
         pointerNotRegularFile,
         // The file was removed or moved away while open, and no new one could take its place.
         movedAway,
+        // The file was removed or moved away while open, and another file now stands at the path
+        // (or at its folder's, or its write-ahead log's): it is left as it is.
+        otherFileAtPath,
     };
 
-    StoreFileError(Case c, QString path, QString detail = {});
+    // `keptAt`: where the file that was open lies now, for the two cases of a file gone from the
+    // path; empty when it is nowhere to be found.
+    StoreFileError(Case c, QString path, QString detail = {}, QString keptAt = {});
 
     Case kase() const { return m_case; }
     const QString& path() const { return m_path; }
     const QString& detail() const { return m_detail; }
+    const QString& keptAt() const { return m_keptAt; }
     // Another program's database and a newer version's store stay what they are: trying again
     // cannot open them.
     bool retryCanHelp() const { return m_case != Case::foreignDatabase && m_case != Case::newerSchema; }
@@ -118,6 +124,7 @@ private:
     Case m_case;
     QString m_path;
     QString m_detail;
+    QString m_keptAt;
     std::string m_utf8;
 };
 

@@ -304,11 +304,10 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
     return true;
 }
 
-std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(const LaterDays& later)
+std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c, const LaterDays& later)
 {
-
     // The day column of every row gives the keys.
-    const std::vector<DayRow> dayRows = fetchDayRows(d->db);
+    const std::vector<DayRow> dayRows = fetchDayRows(c.db);
     std::vector<Date> dayKeys;
     {
         std::set<Date> keys;
@@ -322,7 +321,7 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(const Later
         dayKeys.assign(keys.begin(), keys.end());
     }
     StagedSnapshot staged;
-    if (!d->readSettings(staged.snapshot, !dayKeys.empty()))
+    if (!c.readSettings(staged.snapshot, !dayKeys.empty()))
         return std::nullopt;
     if (!dayKeys.empty())
         staged.laterDayKeys = later(staged.snapshot, dayKeys);
@@ -333,31 +332,31 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(const Later
     std::vector<StoredTimeBlock> rows;
     std::vector<std::int64_t> firstRowIDs;
     if (staged.laterDayKeys.empty()) {
-        rows = d->fetchBlocks();
+        rows = c.fetchBlocks();
     } else if (!firstKeys.empty()) {
         // By rowid the first days' rows are found without reading the others again.
         for (const DayRow& row : dayRows) {
             if (firstKeys.contains(row.day))
                 firstRowIDs.push_back(row.rowID);
         }
-        rows = fetchBlockRows(d->db, firstRowIDs);
+        rows = fetchBlockRows(c.db, firstRowIDs);
     }
     staged.snapshot.days = daysOf(rows);
-    d->blockRows = rowsById(std::move(rows));
-    d->rowsCached = true;
-    d->laterRows.reset();
+    c.blockRows = rowsById(std::move(rows));
+    c.rowsCached = true;
+    c.laterRows.reset();
     // The pages read to find the days are not needed again before a save, which reads the few it
     // changes from the file.
-    sqlite3_db_release_memory(d->db.getHandle());
+    sqlite3_db_release_memory(c.db.getHandle());
     if (staged.laterDayKeys.empty())
         return staged;
 
     // The rest, every row not read above, comes through a connection of its own, so that it can
     // be read on another thread; until a save, nothing writes to the file that it could miss.
     auto laterRows = std::make_shared<LaterRows>();
-    d->laterRows = laterRows;
+    c.laterRows = laterRows;
     const std::size_t laterCount = dayRows.size() - firstRowIDs.size();
-    staged.readLater = [path = d->path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
+    staged.readLater = [path = c.path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
         WorklogDays days;
         reading(path, [&] {
             SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);

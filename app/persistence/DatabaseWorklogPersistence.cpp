@@ -49,7 +49,7 @@ DatabaseWorklogPersistence::~DatabaseWorklogPersistence() = default;
 DatabaseWorklogPersistence::Context& DatabaseWorklogPersistence::context()
 {
     if (!d)
-        throw StoreFileError(StoreFileError::Case::movedAway, m_path);
+        throw StoreFileError(StoreFileError::Case::movedAway, m_path, {}, m_keptAt);
     return *d;
 }
 
@@ -67,9 +67,10 @@ std::optional<QString> DatabaseWorklogPersistence::takeReplacedStoreFile()
 
 std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const
 {
-    if (d->path.isEmpty())
+    // From the path, with a database open or not: what stands there is what a save would grow.
+    if (m_path.isEmpty())
         return std::nullopt;
-    return QFileInfo(d->path).size();
+    return QFileInfo(m_path).size();
 }
 
 void DatabaseWorklogPersistence::checkpoint()
@@ -104,8 +105,8 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::loadStaged(const Later
     // An in-memory database has no second connection to read the rest on.
     if (m_path.isEmpty())
         return WorklogPersistence::loadStaged(later);
-    context();
-    return reading(m_path, [&] { return readStaged(later); });
+    Context& c = context();
+    return reading(m_path, [&] { return readStaged(c, later); });
 }
 
 void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)
