@@ -1,6 +1,7 @@
 #include "persistence/BackupDocument.h"
 
 #include "persistence/BackupError.h"
+#include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/core/TimeZoneIdentifier.h"
@@ -118,7 +119,7 @@ void validateDays(const WorklogDays& days)
 {
     QSet<QUuid> ids;
     for (const auto& [day, blocks] : days) {
-        if (!day.isFinite())
+        if (!WorklogBounds::holdsDay(day))
             invalid();
         for (const TimeBlock& b : blocks) {
             if (ids.contains(b.id))
@@ -180,12 +181,29 @@ void BackupDocument::validate(const std::optional<QString>& installedBuild) cons
         validateSchedules(*s.workSchedules);
     if (s.dayWorkOverrides) {
         for (const auto& [day, o] : *s.dayWorkOverrides) {
-            if (!day.isFinite() || (o.window && !validWindow(o.window->startMinute, o.window->endMinute)))
+            if (!WorklogBounds::holdsDay(day) || (o.window && !validWindow(o.window->startMinute, o.window->endMinute)))
                 invalid();
         }
     }
     validateDays(s.days);
     validateQuickTemplates(s.quickTemplates);
+}
+
+void BackupDocument::checkShowable() const
+{
+    const auto beyond = [this](BackupError::Bound bound, Date day, qint64 count, qint64 limit) {
+        return BackupError::beyondBound(bound, day, snapshot.dayTimeZoneIdentifier, count, limit);
+    };
+    for (const auto& [day, blocks] : snapshot.days) {
+        if (blocks.size() > WorklogBounds::blocksPerDay)
+            throw beyond(BackupError::Bound::blocks, day, qint64(blocks.size()), qint64(WorklogBounds::blocksPerDay));
+        for (const TimeBlock& b : blocks) {
+            if (b.title.size() > WorklogBounds::titleLength)
+                throw beyond(BackupError::Bound::titleLength, day, b.title.size(), WorklogBounds::titleLength);
+            if (b.note.size() > WorklogBounds::noteLength)
+                throw beyond(BackupError::Bound::noteLength, day, b.note.size(), WorklogBounds::noteLength);
+        }
+    }
 }
 
 BackupDocument BackupDocument::validated() const

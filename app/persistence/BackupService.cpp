@@ -15,10 +15,15 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QHash>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <mutex>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace kavel {
 
@@ -65,11 +70,120 @@ QString dayKeyOfScheduled(const QString& fileName)
     return pieces.join(u'-');
 }
 
+QStringList backupFiles(const QString& directory)
+{
+    // QDir lists an unreadable folder as an empty one; pruning would then silently keep every
+    // file. The file system's own answer tells a missing folder from one that cannot be read.
+    namespace fs = std::filesystem;
+    const fs::path folder(QFile::encodeName(directory).toStdString());
+    const auto failed = [&directory](const std::error_code& ec) {
+        return FileSystemError(directory + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+    };
+    std::error_code ec;
+    if (fs::status(folder, ec).type() == fs::file_type::not_found)
+        return {};
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        throw failed(ec);
+    QStringList names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
+        if (QFileInfo(name).suffix() == BackupService::fileExtension)
+            names.append(name);
+    }
+    if (ec)
+        throw failed(ec);
+    const QDir dir(directory);
+    std::sort(names.begin(), names.end(), std::greater<>());
+    QStringList paths;
+    for (const QString& n : names)
+        paths.append(dir.filePath(n));
+    return paths;
+}
+
 } // namespace
 
-BackupService::BackupService(QString directory, FreeSpaceProbe freeSpace)
-    : m_directory(std::move(directory)), m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpaceProbe(systemFreeSpace))
+// What pruning knows of a folder's backups: whether each file can be restored, as it was when it
+// was read (its size and modification time), shared with the checks that run elsewhere; and the
+// one prune at a time.
+struct BackupService::Verdicts {
+    struct Stamp {
+        qint64 size = 0;
+        std::int64_t modified = 0; // nanoseconds
+
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+    struct Verdict {
+        Stamp stamp;
+        bool intact = false;
+    };
+
+    std::mutex pruning;
+    std::mutex guard;
+    QHash<QString, Verdict> byName;
+
+    static std::optional<Stamp> stampOf(const QString& path)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            return std::nullopt;
+        return Stamp{qint64(info.st_size), std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    }
+
+    // The verdict of the file as it is now, if it was judged as it is.
+    std::optional<bool> known(const QString& path)
+    {
+        const std::optional<Stamp> stamp = stampOf(path);
+        if (!stamp)
+            return false;
+        const std::lock_guard lock(guard);
+        const auto found = byName.constFind(QFileInfo(path).fileName());
+        if (found == byName.cend() || !(found->stamp == *stamp))
+            return std::nullopt;
+        return found->intact;
+    }
+
+    void remember(const QString& path, std::optional<Stamp> stamp, bool intact)
+    {
+        if (!stamp)
+            return;
+        const std::lock_guard lock(guard);
+        byName.insert(QFileInfo(path).fileName(), {*stamp, intact});
+    }
+
+    // Reads the file whole; a file that changes while it is read is judged again next time.
+    void check(const QString& path)
+    {
+        const std::optional<Stamp> before = stampOf(path);
+        const bool intact = isIntact(path);
+        if (stampOf(path) == before)
+            remember(path, before, intact);
+    }
+};
+
+BackupService::BackupService(QString directory, FreeSpaceProbe freeSpace, CheckRunner checks)
+    : m_directory(std::move(directory)), m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpaceProbe(systemFreeSpace)),
+      m_checks(checks ? std::move(checks) : CheckRunner([](const std::function<void()>& task) { task(); })),
+      m_verdicts(std::make_shared<Verdicts>())
 {
+}
+
+BackupService::~BackupService() = default;
+
+BackupService::CheckRunner BackupService::checkOnThreadPool()
+{
+    return [](std::function<void()> task) {
+        QThreadPool::globalInstance()->start([task = std::move(task)] {
+            try {
+                task();
+            } catch (const std::exception&) {
+                // A deletion that failed here is tried again, and reported, by the next prune.
+            }
+        });
+    };
 }
 
 QString BackupService::dayText(Date now)
@@ -125,44 +239,12 @@ BackupDocument BackupService::read(const QString& path)
 
 bool BackupService::isIntact(const QString& path)
 {
-    // The file form puts the snapshot between the members that sort before it and "version",
-    // the last one; at the top level only they are indented by exactly four spaces.
-    static const QByteArray snapshotMember("\n    \"snapshot\": {");
-    static const QByteArray versionMember("\n    \"version\": ");
-    static const QByteArray snapshotEnd("\n    },");
-    constexpr qint64 headSize = 65536;
-    constexpr qint64 tailSize = 4096;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maximumFileSize)
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const QByteArray head = file.read(std::min(size, headSize));
-    const qint64 tailStart = std::max<qint64>(0, size - tailSize);
-    if (!file.seek(tailStart))
-        return false;
-    const QByteArray tail = file.read(size - tailStart);
-    if (file.error() != QFileDevice::NoError || head.size() != std::min(size, headSize) || tailStart + tail.size() != size)
-        return false;
-
-    const qsizetype snapshotAt = head.indexOf(snapshotMember);
-    const qsizetype versionAt = tail.lastIndexOf(versionMember);
-    if (snapshotAt < 0 || versionAt < snapshotEnd.size() ||
-        tail.mid(versionAt - snapshotEnd.size(), snapshotEnd.size()) != snapshotEnd ||
-        tailStart + versionAt <= snapshotAt + snapshotMember.size())
-        return false;
     try {
-        // The members around the snapshot form a document of their own; an empty log stands in
-        // for the snapshot so that the same reading and validation judge them.
-        QJsonObject members = json::parse(head.left(snapshotAt) + tail.mid(versionAt)).toObject();
-        members.insert(QStringLiteral("snapshot"), WorklogSnapshot{}.toJson());
-        BackupDocument::fromJson(members).validate();
+        (void)read(path);
+        return true;
     } catch (const std::exception&) {
         return false;
     }
-    return true;
 }
 
 void BackupService::write(const BackupDocument& document, const QString& fileName)
@@ -178,6 +260,9 @@ void BackupService::write(const QByteArray& data, const QString& fileName)
     FileSync::writeAll(file, data);
     if (!file.commit())
         throw FileSystemError(file.errorString());
+    // Encoded from a validated document: it reads back without being read.
+    const QString path = QDir(m_directory).filePath(fileName);
+    m_verdicts->remember(path, Verdicts::stampOf(path), true);
 }
 
 bool BackupService::hasDaily(Date now) const
@@ -233,46 +318,32 @@ void BackupService::saveBeforeReferenceChange(const BackupDocument& document)
 
 QStringList BackupService::available() const
 {
-    // QDir lists an unreadable folder as an empty one; pruning would then silently keep every
-    // file. The file system's own answer tells a missing folder from one that cannot be read.
-    namespace fs = std::filesystem;
-    const fs::path folder(QFile::encodeName(m_directory).toStdString());
-    const auto failed = [this](const std::error_code& ec) {
-        return FileSystemError(m_directory + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
-    };
-    std::error_code ec;
-    if (fs::status(folder, ec).type() == fs::file_type::not_found)
-        return {};
-    fs::directory_iterator it(folder, ec);
-    if (ec)
-        throw failed(ec);
-    QStringList names;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
-        if (QFileInfo(name).suffix() == fileExtension)
-            names.append(name);
-    }
-    if (ec)
-        throw failed(ec);
-    const QDir dir(m_directory);
-    std::sort(names.begin(), names.end(), std::greater<>());
-    QStringList paths;
-    for (const QString& n : names)
-        paths.append(dir.filePath(n));
-    return paths;
+    return backupFiles(m_directory);
 }
 
 void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today,
                           const QString& written)
 {
+    QStringList unchecked;
+    pruneWith(*m_verdicts, m_directory, prefix, keep, scheduled, today, written, &unchecked);
+    if (unchecked.isEmpty())
+        return;
+    m_checks([verdicts = m_verdicts, directory = m_directory, prefix, keep, scheduled, today, written, unchecked] {
+        for (const QString& path : unchecked)
+            verdicts->check(path);
+        pruneWith(*verdicts, directory, prefix, keep, scheduled, today, written, nullptr);
+    });
+}
+
+void BackupService::pruneWith(Verdicts& verdicts, const QString& directory, const QString& prefix, std::size_t keep,
+                              bool scheduled, const QString& today, const QString& written, QStringList* unchecked)
+{
+    const std::lock_guard lock(verdicts.pruning);
     // A backup dated after today was made while the clock ran ahead, or the clock runs behind now:
     // either way it must not push out today's and the days before, so it is counted apart and
     // kept; once its day has come it is pruned like any other. The file just written always stays.
     QStringList names;
-    for (const QString& path : available()) {
+    for (const QString& path : backupFiles(directory)) {
         const QString name = QFileInfo(path).fileName();
         if (name.startsWith(prefix) && isGeneratedName(name, scheduled) && name != written &&
             dateOfName(name, prefix) <= today)
@@ -288,15 +359,21 @@ void BackupService::prune(const QString& prefix, std::size_t keep, bool schedule
     // Only backups that can be restored count: a damaged file never takes the place of a good
     // one. Once `keep` intact backups are found, everything older goes, damaged or not; a
     // damaged file newer than that stays, so that nothing is lost that might still be rescued.
-    const QDir dir(m_directory);
+    // A file not judged yet counts as damaged until its check has run.
+    const QDir dir(directory);
     qsizetype i = 0;
     for (; i < names.size() && readable < keep; ++i) {
-        if (isIntact(dir.filePath(names[i])))
+        const QString path = dir.filePath(names[i]);
+        const std::optional<bool> intact = verdicts.known(path);
+        if (intact.value_or(false))
             ++readable;
+        else if (!intact && unchecked)
+            unchecked->append(path);
     }
     for (; i < names.size(); ++i) {
         QFile file(dir.filePath(names[i]));
-        if (!file.remove())
+        // One that went meanwhile (another prune of the same folder) is no failure.
+        if (!file.remove() && file.exists())
             throw FileSystemError(file.errorString());
     }
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kavel {
@@ -37,9 +38,15 @@ public:
 
     // The bytes free for this user on the volume that holds a folder; none when it cannot tell.
     using FreeSpaceProbe = std::function<std::optional<qint64>(const QString& folder)>;
+    // Runs the reading of backup files that pruning has not judged yet, and the pruning that
+    // follows it: at once on the caller's thread (the default), or elsewhere.
+    using CheckRunner = std::function<void(std::function<void()> task)>;
+    // Runs each check on Qt's global thread pool; what fails there waits for the next prune.
+    static CheckRunner checkOnThreadPool();
 
     // Without a probe, the file system is asked.
-    explicit BackupService(QString directory, FreeSpaceProbe freeSpace = {});
+    explicit BackupService(QString directory, FreeSpaceProbe freeSpace = {}, CheckRunner checks = {});
+    ~BackupService() override;
 
     QString directory() const override { return m_directory; }
     // Writes the day's backup unless it exists, then keeps the newest 7 readable daily backups
@@ -60,10 +67,7 @@ public:
     static BackupDocument decode(const QByteArray& data);
     // Reads a backup file: a regular file of at most 32 MiB, read with that bound.
     static BackupDocument read(const QString& path);
-    // Whether a backup file this service wrote is whole, at the cost of its size and both ends:
-    // the members before and after the snapshot are read and checked as read() checks them, and
-    // the file must end where the document does. The snapshot in between is not parsed, so a
-    // file damaged only inside it still passes; a cut or overwritten end or head does not.
+    // Whether a backup file can be restored: read() reads, decodes and validates it whole.
     static bool isIntact(const QString& path);
 
     // "yyyy-MM-dd" of `now` in the system's time zone.
@@ -76,11 +80,20 @@ private:
     void write(const QByteArray& data, const QString& fileName);
     // Keeps the `keep` newest intact generated backups of the prefix dated `today` or before, and
     // the damaged ones newer than the last of them; `written` is the file just written, which
-    // counts as one of them and is never deleted. Backups dated after today are kept.
+    // counts as one of them and is never deleted. Backups dated after today are kept. Each file
+    // is judged once, by name, size and modification time; one not judged yet counts as none of
+    // the kept and is kept, and its check and a prune after it go to the check runner.
     void prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today, const QString& written);
+
+    struct Verdicts;
+    // One prune with the verdicts known; the files not judged yet go into `unchecked` when given.
+    static void pruneWith(Verdicts& verdicts, const QString& directory, const QString& prefix, std::size_t keep,
+                          bool scheduled, const QString& today, const QString& written, QStringList* unchecked);
 
     QString m_directory;
     FreeSpaceProbe m_freeSpace;
+    CheckRunner m_checks;
+    std::shared_ptr<Verdicts> m_verdicts;
 };
 
 } // namespace kavel

@@ -12,6 +12,10 @@ namespace kavel {
 // The work log in an SQLite store file: blocks, templates, core hours and suppressions in tables
 // of their own, every further setting as one JSON record. A save synchronises the tables with
 // the snapshot in one transaction and commits, or rolls back and rethrows.
+//
+// After the open file went from its path and no new one could take its place, no database is
+// open: load, loadStaged and checkpoint throw StoreFileError, a save tries the new file again, and
+// sizeOnDisk reads whatever the path names.
 class DatabaseWorklogPersistence final : public WorklogPersistence {
 public:
     static inline const QString schemaVersion = QStringLiteral("1.0.0");
@@ -44,17 +48,21 @@ public:
     void checkpoint();
 
 private:
+    struct Context;
     void write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
     void synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
-    std::optional<StagedSnapshot> readStaged(const LaterDays& later);
-    // The open file no longer lies at the path: a new store there takes the whole snapshot.
+    std::optional<StagedSnapshot> readStaged(Context& c, const LaterDays& later);
+    // The open file no longer lies at the path, or none is open: a new store there takes the
+    // whole snapshot.
     void replaceStoreFile(const WorklogSnapshot& snapshot);
-    struct Context;
-    // The open database; none while a file to replace a removed one could not be made.
+    // The open database; throws StoreFileError while there is none.
     Context& context();
 
     QString m_path;
     bool m_replaced = false;
+    // Where the file last open lies now, once it went from the path; said while no new file is made.
+    QString m_keptAt;
+    // None while a file to replace a removed one could not be made.
     std::unique_ptr<Context> d;
 };
 

@@ -4,7 +4,9 @@
 #include "foundation/l10n/SystemErrorText.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileDevice>
+#include <QTemporaryFile>
 
 #include <cerrno>
 
@@ -68,6 +70,28 @@ void writeAll(QFileDevice& file, const QByteArray& data)
 void syncFolder(const QString& path)
 {
     sync(path, O_RDONLY | O_DIRECTORY);
+}
+
+QString writeNewFile(const QString& folder, const QString& stem, const QString& suffix, const QByteArray& data)
+{
+    const QDir dir(folder);
+    // Made 0600 by QTemporaryFile, whatever the umask; removed on every way out.
+    QTemporaryFile part(dir.filePath(QStringLiteral(".") + stem + QStringLiteral("-XXXXXX.part")));
+    if (!part.open())
+        throw FileSystemError(part.errorString());
+    writeAll(part, data);
+    syncFile(part);
+    const QByteArray from = QFile::encodeName(part.fileName());
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? QString(stem + suffix) : QString(stem + u'-' + QString::number(n) + suffix);
+        const QString path = dir.filePath(name);
+        if (::link(from.constData(), QFile::encodeName(path).constData()) == 0) {
+            syncFolder(folder);
+            return path;
+        }
+        if (errno != EEXIST)
+            throw failure(path, errno);
+    }
 }
 
 } // namespace kavel::FileSync

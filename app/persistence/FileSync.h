@@ -16,5 +16,11 @@ void syncFolder(const QString& path);
 // Writes all of `data` to an open file past Qt's buffer. Qt reports a write that stops short (a
 // full disk, a size limit) as done and keeps no cause; this throws with the system's own.
 void writeAll(QFileDevice& file, const QByteArray& data);
+// Writes `data` into a new file of `folder` named `stem` + `suffix`, or `stem`-2 + `suffix` and
+// so on: the first name no file (nor link) takes, and returns its path. The file is written whole
+// and flushed under a temporary name first and then linked to its name, which fails where the
+// name is taken, so that two writers at the same instant never share a name and no reader finds
+// it half written. The file is its owner's alone (0600).
+QString writeNewFile(const QString& folder, const QString& stem, const QString& suffix, const QByteArray& data);
 
 } // namespace kavel::FileSync

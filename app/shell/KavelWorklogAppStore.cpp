@@ -46,7 +46,9 @@ void KavelWorklogApp::startStore(const WorklogStoreEnvironment& environment)
     // The database and the backup folder.
     const QString directory = m_options.dataDirectory;
     std::shared_ptr<WorklogPersistence> persistence = openDatabase(directory);
-    auto backup = std::make_shared<BackupService>(QDir(directory).filePath(QStringLiteral("KavelWorklog-Sicherungen")));
+    // Backups are read in full, to judge which to keep, off the window's thread.
+    auto backup = std::make_shared<BackupService>(QDir(directory).filePath(QStringLiteral("KavelWorklog-Sicherungen")),
+                                                  BackupService::FreeSpaceProbe{}, BackupService::checkOnThreadPool());
 
     // The main store; it loads during construction.
     m_store = std::make_shared<WorklogStore>(now(), Calendar(), nullptr, persistence, WorklogInitialContent::empty,

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,22 +15,52 @@ namespace kavel {
 
 namespace {
 int pipeEnds[2] = {-1, -1};
+// The watchdog's own pipe: a signal's number, or 0 to stop it.
+int watchEnds[2] = {-1, -1};
 
 void onSignal(int number)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
+    [[maybe_unused]] ssize_t written = ::write(pipeEnds[0], &byte, 1);
+    if (watchEnds[0] >= 0)
+        written = ::write(watchEnds[0], &byte, 1);
     errno = saved;
+}
+
+// The next byte of the watchdog's pipe within `timeoutMs` (-1: no bound); none when the time
+// passed first.
+std::optional<unsigned char> nextByte(int timeoutMs)
+{
+    pollfd ready{watchEnds[1], POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&ready, 1, timeoutMs);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        unsigned char byte = 0;
+        if (::read(watchEnds[1], &byte, 1) == 1)
+            return byte;
+    }
 }
 } // namespace
 
-TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers, QObject* parent) : QObject(parent)
+TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
+                                       std::optional<std::chrono::milliseconds> grace, QObject* parent)
+    : QObject(parent)
 {
     if (pipeEnds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0)
         return;
     m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
+    if (grace && watchEnds[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, watchEnds) == 0) {
+        // Bytes left from an earlier watch would start this one's grace.
+        while (nextByte(0))
+            ;
+        m_watchdog = std::thread([this, grace = *grace] { watch(grace); });
+    }
     const auto install = [this](int number) {
         struct sigaction action = {};
         action.sa_handler = onSignal;
@@ -49,8 +80,43 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
 
 TerminationSignals::~TerminationSignals()
 {
+    if (m_watchdog.joinable()) {
+        if (m_signalled->load()) {
+            // The process is ending on a signal: what runs after this object may hang too.
+            m_watchdog.detach();
+        } else {
+            const unsigned char stop = 0;
+            [[maybe_unused]] const ssize_t written = ::write(watchEnds[0], &stop, 1);
+            m_watchdog.join();
+            ::close(watchEnds[0]);
+            ::close(watchEnds[1]);
+            watchEnds[0] = watchEnds[1] = -1;
+        }
+    }
     for (const Previous& previous : m_previous)
         ::sigaction(previous.number, &previous.action, nullptr);
+}
+
+void TerminationSignals::watch(std::chrono::milliseconds grace)
+{
+    const std::optional<unsigned char> first = nextByte(-1);
+    if (!first || *first == 0)
+        return;
+    const int number = *first;
+    // Read only here and by the destructor, which then leaves this thread running.
+    const std::shared_ptr<std::atomic<bool>> signalled = m_signalled;
+    signalled->store(true);
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        // A later signal changes nothing; the grace runs from the first.
+        (void)nextByte(int(left.count()));
+    }
+    ::signal(number, SIG_DFL);
+    ::kill(::getpid(), number);
 }
 
 void TerminationSignals::readPipe()

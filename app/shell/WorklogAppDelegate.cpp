@@ -6,7 +6,6 @@
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
 #include "persistence/FileSync.h"
-#include "persistence/PrivateFiles.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/TimerScheduler.h"
@@ -125,27 +124,18 @@ bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
 
 namespace {
 // Throws FileSystemError; a write that stops short is an error, not a shorter file. A backup the
-// program keeps by itself is its user's alone; one the user saves has the ordinary rights.
-void writeBackupFile(const QString& path, const QByteArray& data, bool ownerOnly)
+// user saves has the ordinary rights; one the program keeps by itself (FileSync::writeNewFile) is
+// its user's alone.
+void writeBackupFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || (ownerOnly && !PrivateFiles::restrict(file)))
+    if (!file.open(QIODevice::WriteOnly))
         throw FileSystemError(file.errorString());
     FileSync::writeAll(file, data);
     if (!file.commit())
         throw FileSystemError(file.errorString());
 }
 
-// Another backup of the same second (a second store, a second quit) keeps its own file: the
-// name takes a number after the moment.
-QString unusedBackupPath(const QString& folder, const QString& stem)
-{
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + QStringLiteral(".kavelworklog"));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = dir.filePath(stem + u'-' + QString::number(n) + QStringLiteral(".kavelworklog"));
-    return path;
-}
 } // namespace
 
 QByteArray WorklogAppDelegate::sessionBackup(const WorklogStore& store) const
@@ -162,7 +152,7 @@ bool WorklogAppDelegate::exportSessionBackup(WorklogStore& store)
         m_presenter.chooseBackupFile ? m_presenter.chooseBackupFile(sessionBackupName) : std::nullopt;
     if (!path)
         return false;
-    writeBackupFile(*path, data, false);
+    writeBackupFile(*path, data);
     return true;
 }
 
@@ -189,9 +179,9 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
             try {
                 if (!QDir().mkpath(folder))
                     continue;
-                const QString path = unusedBackupPath(folder, stem);
-                writeBackupFile(path, data, true);
-                written.append(path);
+                // Another backup of the same second (a second store, a second process quitting)
+                // keeps its own file: the name takes a number after the moment.
+                written.append(FileSync::writeNewFile(folder, stem, QStringLiteral(".kavelworklog"), data));
                 break;
             } catch (const std::exception&) {
             }

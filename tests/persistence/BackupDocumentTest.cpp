@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -232,6 +234,15 @@ const Case cases[] = {
          d.snapshot.days.rbegin()->second.push_back(firstBlock(d));
      }, Outcome::invalid},
     {"day key infinite", [](BackupDocument& d) { d.snapshot.days[Date{inf}] = {}; }, Outcome::invalid},
+    // Beyond what the calendars and the date formats take: refused before a preview shows them.
+    {"day key 10^17 s after 2001", [](BackupDocument& d) { d.snapshot.days[Date{1e17}] = {}; }, Outcome::invalid},
+    {"day key 10^17 s before 2001", [](BackupDocument& d) { d.snapshot.days[Date{-1e17}] = {}; }, Outcome::invalid},
+    {"day key in the year 10001", [](BackupDocument& d) { d.snapshot.days[Date{252455529600.0}] = {}; }, Outcome::invalid},
+    {"day keys in the years 1 and 9999", [](BackupDocument& d) {
+         d.snapshot.days[Date{Date::distantPastSeconds}] = {};
+         d.snapshot.days[Date{252423907200.0}] = {};
+     }, Outcome::passes},
+    {"override 10^17 s after 2001", [](BackupDocument& d) { d.snapshot.dayWorkOverrides->insert({Date{1e17}, {}}); }, Outcome::invalid},
     // 14
     {"template of 4 minutes", [](BackupDocument& d) { d.snapshot.quickTemplates.front().duration = 4; }, Outcome::invalid},
     {"template of 241 minutes", [](BackupDocument& d) { d.snapshot.quickTemplates.front().duration = 241; }, Outcome::invalid},
@@ -429,6 +440,83 @@ TEST(BackupPreview, FailsExactlyWhenTheDocumentFailsValidation)
     } catch (const BackupError& e) {
         EXPECT_EQ(e.kase(), BackupError::Case::newerBuild);
     }
+}
+
+TEST(BackupDocument, RefusesTheFirstDayBeyondWhatTheProgramShows)
+{
+    const Date day = midnight("Europe/Berlin", 2025, 3, 7);
+    struct Row {
+        const char* name;
+        std::size_t blocks;
+        qsizetype titleLength;
+        qsizetype noteLength;
+        std::optional<BackupError::Bound> refused;
+        qint64 limit = 0;
+    };
+    const Row rows[] = {
+        {"at every bound", 1440, 1000, 100000, std::nullopt},
+        {"one block more", 1441, 10, 10, BackupError::Bound::blocks, 1440},
+        {"a longer title", 2, 1001, 10, BackupError::Bound::titleLength, 1000},
+        {"a longer note", 2, 10, 100001, BackupError::Bound::noteLength, 100000},
+    };
+    for (const Row& row : rows) {
+        BackupDocument d = documentWithDays({{midnight("Europe/Berlin", 2025, 3, 6), 3}, {day, int(row.blocks)}});
+        d.snapshot.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
+        TimeBlock& last = d.snapshot.days[day].back();
+        last.title = QString(row.titleLength, u't');
+        last.note = QString(row.noteLength, u'n');
+        // Within the gate: only the program's own bounds refuse it.
+        ASSERT_EQ(toString(validate(d)), std::string("passes")) << row.name;
+        if (!row.refused) {
+            EXPECT_NO_THROW(d.checkShowable()) << row.name;
+            continue;
+        }
+        try {
+            d.checkShowable();
+            ADD_FAILURE() << row.name;
+        } catch (const BackupError& e) {
+            EXPECT_EQ(e.kase(), BackupError::Case::beyondBound) << row.name;
+            EXPECT_EQ(e.bound(), *row.refused) << row.name;
+            EXPECT_EQ(e.day(), day) << row.name;
+            EXPECT_EQ(e.limit(), row.limit) << row.name;
+        }
+    }
+}
+
+TEST(BackupError, ABoundNamesTheDayInTheZoneOfTheDayKeysAndTheBound)
+{
+    // Auckland's midnight of 7 March is still 6 March in the machine's zones.
+    const Date day = midnight("Pacific/Auckland", 2025, 3, 7);
+    const BackupError e =
+        BackupError::beyondBound(BackupError::Bound::blocks, day, QStringLiteral("Pacific/Auckland"), 150000, 1440);
+    {
+        ScopedLanguage scope(AppLanguage::en);
+        EXPECT_EQ(e.description().toStdString(),
+                  "On Mar 7, 2025 the backup holds 150000 entries; KavelWorklog shows at most 1440 on one day. The "
+                  "existing data stay unchanged.");
+    }
+    // Each language words it in its own way, with the same day, count and bound.
+    QSet<QString> texts;
+    for (const AppLanguage language : allAppLanguages) {
+        ScopedLanguage scope(language);
+        const QString text = e.description();
+        EXPECT_TRUE(text.contains(QStringLiteral("1440")) && text.contains(QStringLiteral("150000")) &&
+                    text.contains(QStringLiteral("2025")) && !text.contains(QStringLiteral("%@")))
+            << text.toStdString();
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), qsizetype(allAppLanguages.size()));
+    ScopedLanguage scope(AppLanguage::en);
+    EXPECT_EQ(BackupError::beyondBound(BackupError::Bound::titleLength, day, QStringLiteral("Pacific/Auckland"), 1001,
+                                       1000)
+                  .description()
+                  .toStdString(),
+              "An entry on Mar 7, 2025 has a title of more than 1000 characters. The existing data stay unchanged.");
+    EXPECT_EQ(BackupError::beyondBound(BackupError::Bound::noteLength, day, QStringLiteral("Pacific/Auckland"),
+                                       100001, 100000)
+                  .description()
+                  .toStdString(),
+              "An entry on Mar 7, 2025 has a note of more than 100000 characters. The existing data stay unchanged.");
 }
 
 TEST(BackupError, DescriptionsAreRenderedInTheCurrentLanguage)

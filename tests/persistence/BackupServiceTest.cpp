@@ -1,6 +1,7 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -65,6 +67,26 @@ QByteArray tinyBackup()
 {
     static const QByteArray data = BackupService::encode(BackupDocument::make(WorklogSnapshot{}, std::nullopt, Date{0}));
     return data;
+}
+
+// A backup of a long log with bytes overwritten halfway through its snapshot.
+QByteArray damagedInside()
+{
+    WorklogSnapshot s;
+    for (int n = 0; n < 2000; ++n)
+        s.days[Date{double(n) * 86400}] = {test::makeBlock(n + 1, 480, 540)};
+    QByteArray data = BackupService::encode(BackupDocument::make(s, std::nullopt, Date{0}));
+    data.replace(data.size() / 2, 64, QByteArray(64, '\0'));
+    return data;
+}
+
+// A readable backup with a member this build does not know, "tags", which sorts between
+// "snapshot" and "version".
+QByteArray withLaterMember()
+{
+    QJsonObject o = BackupDocument::make(WorklogSnapshot{}, std::nullopt, Date{0}).toJson();
+    o.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("neu")});
+    return json::pretty(o);
 }
 
 void touch(const QDir& dir, const QString& name, const QByteArray& content = tinyBackup())
@@ -198,10 +220,12 @@ TEST_F(BackupServiceTest, ScheduledBackupsAreWrittenOncePerSlotAndPrunedOnEveryC
 // newer readable ones exist, older files go whatever their state.
 TEST_F(BackupServiceTest, PruningCountsOnlyReadableBackups)
 {
-    enum class Content { readable, truncated, empty, oversized, foreignJson, randomBytes };
+    enum class Content { readable, truncated, empty, oversized, foreignJson, randomBytes, damagedInside, laterMember };
     const auto bytes = [](Content c) {
         switch (c) {
         case Content::readable: return tinyBackup();
+        case Content::damagedInside: return damagedInside();
+        case Content::laterMember: return withLaterMember();
         case Content::truncated: return tinyBackup().left(tinyBackup().size() / 2);
         case Content::empty: return QByteArray();
         case Content::oversized: return QByteArray(); // sized below, sparse
@@ -240,6 +264,16 @@ TEST_F(BackupServiceTest, PruningCountsOnlyReadableBackups)
                       {day(5), C::foreignJson}, {day(6), C::readable}, {day(7), C::truncated}, {day(9), C::readable},
                       {day(17), C::readable}},
                      std::nullopt, {day(1)}});
+    // A file damaged far from its ends counts as damaged: the older readable one stays in its place.
+    cases.push_back({"damaged inside",
+                     {{day(9), C::readable}, {day(10), C::readable}, {day(11), C::readable}, {day(12), C::readable},
+                      {day(13), C::readable}, {day(14), C::readable}, {day(15), C::readable}, {day(16), C::damagedInside}},
+                     std::nullopt, {day(9)}});
+    // A member a later build might add, sorted between the snapshot and the version, still reads.
+    cases.push_back({"a later member",
+                     {{day(9), C::readable}, {day(10), C::readable}, {day(11), C::readable}, {day(12), C::readable},
+                      {day(13), C::readable}, {day(14), C::readable}, {day(15), C::readable}, {day(16), C::laterMember}},
+                     std::nullopt, {day(9), day(10)}});
     // Scheduled backups: the two newest are empty, the oldest morning is the 29th readable one.
     {
         Case scheduled{"scheduled, newest damaged", {}, QStringLiteral("Morgen"), {slot(1, "Morgen")}};
@@ -279,6 +313,50 @@ TEST_F(BackupServiceTest, PruningCountsOnlyReadableBackups)
         expected.sort();
         EXPECT_EQ(names(QDir(path)), expected);
     }
+}
+
+// Pruning reads each backup whole once, where the check runner runs it, and again only after the
+// file changed; until then a file not judged counts as none of the kept and stays.
+TEST_F(BackupServiceTest, EachBackupIsJudgedOnceWhereTheChecksRunAndAgainWhenItChanges)
+{
+    const auto day = [](int d) { return QStringLiteral("Tag-2026-12-%1.kavelworklog").arg(d, 2, 10, QLatin1Char('0')); };
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (int d = 1; d <= 8; ++d)
+        touch(dir(), day(d));
+    std::vector<std::function<void()>> queued;
+    BackupService service(folder(), {}, [&](std::function<void()> task) { queued.push_back(std::move(task)); });
+    const auto present = [&](std::initializer_list<int> days) {
+        QStringList expected;
+        for (int d : days)
+            expected.append(day(d));
+        return expected;
+    };
+
+    // Nothing judged yet: nothing goes until the checks have run.
+    service.saveDaily(document(), justAfterMidnight(2026, 12, 18));
+    EXPECT_EQ(names(dir()), present({1, 2, 3, 4, 5, 6, 7, 8, 18}));
+    ASSERT_EQ(queued.size(), 1u);
+    std::exchange(queued, {}).front()();
+    EXPECT_EQ(names(dir()), present({3, 4, 5, 6, 7, 8, 18}));
+
+    // Judged ones are not read again: the next day prunes at once.
+    service.saveDaily(document(), justAfterMidnight(2026, 12, 19));
+    EXPECT_TRUE(queued.empty());
+    EXPECT_EQ(names(dir()), present({4, 5, 6, 7, 8, 18, 19}));
+
+    // A file that changed is judged again, and counts only once it reads.
+    touch(dir(), day(8), tinyBackup().left(40));
+    service.saveDaily(document(), justAfterMidnight(2026, 12, 20));
+    EXPECT_EQ(names(dir()), present({4, 5, 6, 7, 8, 18, 19, 20}));
+    ASSERT_EQ(queued.size(), 1u);
+    std::exchange(queued, {}).front()();
+    EXPECT_EQ(names(dir()), present({4, 5, 6, 7, 8, 18, 19, 20}));
+    touch(dir(), day(8));
+    service.saveDaily(document(), justAfterMidnight(2026, 12, 21));
+    EXPECT_EQ(names(dir()), present({5, 6, 7, 8, 18, 19, 20, 21}));
+    ASSERT_EQ(queued.size(), 1u);
+    std::exchange(queued, {}).front()();
+    EXPECT_EQ(names(dir()), present({6, 7, 8, 18, 19, 20, 21}));
 }
 
 // A clock that was or is wrong dates backups far from the real days. Pruning never deletes the
@@ -622,7 +700,6 @@ TEST(BackupServiceFile, AnIntactFileIsOneThatReadsWhole)
     bare.buildNumber.reset();
     bare.calendarIdentifier = QStringLiteral("\n    \"snapshot\": {\n    },\n    \"version\": 1\n}");
     const QByteArray small = tinyBackup();
-    // Longer than the head and the end read together, so the middle is never read.
     const QByteArray large = BackupService::encode(document(QString(200000, u'a')));
     QByteArray zeroedEnd = large;
     zeroedEnd.replace(zeroedEnd.size() - 64, 64, QByteArray(64, '\0'));
@@ -643,6 +720,8 @@ TEST(BackupServiceFile, AnIntactFileIsOneThatReadsWhole)
         {"a long log cut short", large.left(large.size() - 100), false},
         {"a long log with its end overwritten", zeroedEnd, false},
         {"a long log with its head overwritten", QByteArray(64, '\0') + large.mid(64), false},
+        {"a long log overwritten in its middle", damagedInside(), false},
+        {"a member sorted between the snapshot and the version", withLaterMember(), true},
         {"another version", replaced(small, "\"version\": 1", "\"version\": 2"), false},
         {"a newer build", newer, false},
         {"a created date as text", replaced(small, "\"created\": 0", "\"created\": \"0\""), false},
@@ -657,7 +736,7 @@ TEST(BackupServiceFile, AnIntactFileIsOneThatReadsWhole)
         EXPECT_EQ(BackupService::isIntact(path), c.intact);
         EXPECT_EQ(readsWhole(), c.intact);
     }
-    // Cuts of a small backup: every one through its head and its end, where the judgement looks.
+    // Cuts of a small backup: every one through its head and its end.
     const qsizetype headEnd = small.indexOf("\"snapshot\"") + 16;
     for (qsizetype n = 0; n < small.size(); n += (n < headEnd || n > small.size() - 48) ? 1 : 13) {
         write(small.left(n));

@@ -17,6 +17,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -821,11 +823,17 @@ TEST_F(DatabasePersistence, ADatabaseInWriteAheadModeThatIsNotOursKeepsItsFileAn
         std::string schema;
         std::string lastRows;
         StoreFileError::Case refusal;
+        // Else the tables too are only in the log, and the file holds an empty database.
+        bool tablesInTheFile = true;
     } cases[] = {
         {"another program's", "CREATE TABLE notes(body TEXT);", "INSERT INTO notes VALUES ('fremd');",
          StoreFileError::Case::foreignDatabase},
         {"a newer version's", "CREATE TABLE StoredTimeBlock(id BLOB); PRAGMA user_version = 20000;",
          "INSERT INTO StoredTimeBlock VALUES (x'01');", StoreFileError::Case::newerSchema},
+        {"another program's, all in the log", "CREATE TABLE notes(body TEXT);", "INSERT INTO notes VALUES ('fremd');",
+         StoreFileError::Case::foreignDatabase, false},
+        {"a newer version's, all in the log", "CREATE TABLE StoredTimeBlock(id BLOB); PRAGMA user_version = 20000;",
+         "INSERT INTO StoredTimeBlock VALUES (x'01');", StoreFileError::Case::newerSchema, false},
     };
     const QStringList files{path(), path() + QStringLiteral("-wal"), path() + QStringLiteral("-shm")};
     const auto contents = [&files] {
@@ -845,15 +853,28 @@ TEST_F(DatabasePersistence, ADatabaseInWriteAheadModeThatIsNotOursKeepsItsFileAn
             raw.exec("PRAGMA journal_mode = WAL;");
             raw.exec(c.schema);
             // The tables reach the file; the last rows stay in the log.
-            raw.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+            if (c.tablesInTheFile)
+                raw.exec("PRAGMA wal_checkpoint(TRUNCATE);");
             raw.exec(c.lastRows);
             raw.keepLogOnClose();
         }
         const QList<QByteArray> before = contents();
         for (const QByteArray& content : before)
             ASSERT_FALSE(content.isEmpty());
+        // A rewrite with the same bytes still shows in the time stamps, which keep nanoseconds.
+        const auto modified = [&files] {
+            std::vector<std::pair<long, long>> stamps;
+            for (const QString& file : files) {
+                struct stat info {};
+                EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+                stamps.emplace_back(long(info.st_mtim.tv_sec), long(info.st_mtim.tv_nsec));
+            }
+            return stamps;
+        };
+        const auto stampsBefore = modified();
         expectRefusal(c.refusal);
         EXPECT_EQ(contents(), before);
+        EXPECT_EQ(modified(), stampsBefore);
     }
 }
 
@@ -922,29 +943,47 @@ TEST_F(DatabasePersistence, AMovedAwayFileThatCannotBeReplacedFailsTheSaveUntilT
 {
     const QString folder = m_dir.filePath(QStringLiteral("Daten"));
     const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    const QString moved = m_dir.filePath(QStringLiteral("Verschoben/KavelWorklog-06.store"));
     ASSERT_TRUE(QDir().mkpath(folder));
     DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
     p.save(tableOnly());
     WorklogSnapshot later = tableOnly();
     later.days[day3] = {makeBlock(7, 600, 660)};
 
-    const auto expectMovedAway = [&] {
+    // The save is refused, names what stands in the way and where the work went, and leaves no
+    // database open: every other member says so or reads the path.
+    const auto expectRefused = [&](const QString& taken) {
         try {
             p.save(later);
             ADD_FAILURE() << "saved";
         } catch (const StoreFileError& e) {
-            EXPECT_EQ(e.kase(), StoreFileError::Case::movedAway);
-            EXPECT_TRUE(describe(e).contains(store));
+            EXPECT_EQ(e.kase(), StoreFileError::Case::otherFileAtPath);
+            EXPECT_EQ(e.path(), taken);
+            EXPECT_EQ(QFileInfo(e.keptAt()).canonicalFilePath(), QFileInfo(moved).canonicalFilePath());
+            EXPECT_TRUE(describe(e).contains(taken));
+            EXPECT_TRUE(describe(e).contains(e.keptAt()));
         }
         EXPECT_FALSE(p.takeReplacedStoreFile());
+        EXPECT_EQ(p.sizeOnDisk(), QFileInfo(store).size());
+        for (const auto& member : std::vector<std::function<void()>>{
+                 [&] { (void)p.load(); }, [&] { (void)p.loadStaged([](const WorklogSnapshot&, const std::vector<Date>&) { return std::set<Date>{}; }); }, [&] { p.checkpoint(); }}) {
+            try {
+                member();
+                ADD_FAILURE() << "no refusal";
+            } catch (const StoreFileError& e) {
+                EXPECT_EQ(e.kase(), StoreFileError::Case::movedAway);
+                EXPECT_TRUE(describe(e).contains(e.keptAt()));
+            }
+        }
     };
     // A file stands where the folder was.
     ASSERT_TRUE(QDir().rename(folder, m_dir.filePath(QStringLiteral("Verschoben"))));
     {
         QFile blocker(folder);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("im Weg");
     }
-    expectMovedAway();
+    expectRefused(folder);
     ASSERT_TRUE(QFile::remove(folder));
     // Another file was put at the path meanwhile.
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -953,7 +992,7 @@ TEST_F(DatabasePersistence, AMovedAwayFileThatCannotBeReplacedFailsTheSaveUntilT
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("fremd");
     }
-    expectMovedAway();
+    expectRefused(store);
     {
         QFile other(store);
         ASSERT_TRUE(other.open(QIODevice::ReadOnly));
@@ -963,7 +1002,10 @@ TEST_F(DatabasePersistence, AMovedAwayFileThatCannotBeReplacedFailsTheSaveUntilT
 
     p.save(later);
     EXPECT_EQ(p.takeReplacedStoreFile(), store);
+    EXPECT_EQ(p.sizeOnDisk(), QFileInfo(store).size());
     EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
+    // The moved file keeps the work up to the last save before the move.
+    EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, moved).load(), tableOnly());
 }
 
 } // namespace

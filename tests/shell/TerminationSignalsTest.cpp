@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
 
 TEST(TerminationSignals, ASignalArrivesOnTheEventLoopNotInsideTheHandler)
 {
-    TerminationSignals signals({SIGUSR1, SIGUSR2});
+    TerminationSignals signals({SIGUSR1, SIGUSR2}, std::nullopt);
     QSignalSpy received(&signals, &TerminationSignals::received);
     ASSERT_EQ(std::raise(SIGUSR1), 0);
     ASSERT_EQ(std::raise(SIGUSR2), 0);
@@ -23,6 +26,22 @@ TEST(TerminationSignals, ASignalArrivesOnTheEventLoopNotInsideTheHandler)
     ASSERT_EQ(received.count(), 2);
     EXPECT_EQ(received.at(0).at(0).toInt(), SIGUSR1);
     EXPECT_EQ(received.at(1).at(0).toInt(), SIGUSR2);
+}
+
+TEST(TerminationSignals, ASignalEndsTheProcessAfterTheGraceThoughTheEventLoopNeverRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TerminationSignals signals({SIGUSR1}, std::chrono::milliseconds(50));
+            std::raise(SIGUSR1);
+            // A GUI thread stuck in its work never reads the pipe; a minute later the child ends
+            // on its own, and the expectation fails.
+            for (int i = 0; i < 600; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGUSR1), "");
 }
 
 } // namespace KAVEL_TEST_SCOPE

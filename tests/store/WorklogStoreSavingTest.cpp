@@ -345,7 +345,8 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
         EXPECT_EQ(next->blocks(at(today, 10)).size(), 2u);
     }
 
-    // A file where the folder was: no new store can be made, and the save fails as any does.
+    // A file where the folder was: no new store can be made, and the save fails as any does,
+    // naming the file in the way.
     auto store = start();
     QDir().rename(folder, elsewhere + QStringLiteral("-2"));
     {
@@ -356,7 +357,7 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
     store->flushPersistence();
     ASSERT_TRUE(store->persistenceErrorMessage());
     EXPECT_TRUE(store->persistenceErrorMessage()->startsWith(failureMessage(
-        l10n(u"Die Datei %@ wurde entfernt oder verschoben, und an ihrer Stelle ließ sich keine neue anlegen.", {path}))));
+        l10n(u"An der Stelle von %@ liegt jetzt eine andere Datei; sie bleibt unverändert.", {folder}))));
     EXPECT_TRUE(store->persistenceRetryOffered());
     // Once the path can take a file, trying again writes everything there.
     ASSERT_TRUE(QFile::remove(folder));

@@ -58,8 +58,8 @@ std::optional<std::int64_t> DayCanvas::currentMinute() const
     return m_store.calendar().minuteOfDay(m_now);
 }
 
-void DayCanvas::layoutDay(MinuteRange range, double width, const QHash<QUuid, TimelineColumn>& columns, Date now,
-                          double minuteHeight)
+void DayCanvas::layoutDay(const std::vector<TimeBlock>& blocks, MinuteRange range, double width,
+                          const QHash<QUuid, TimelineColumn>& columns, Date now, double minuteHeight)
 {
     m_range = range;
     m_width = width;
@@ -67,7 +67,7 @@ void DayCanvas::layoutDay(MinuteRange range, double width, const QHash<QUuid, Ti
     m_minuteHeight = minuteHeight;
     const int h = int(std::ceil(minuteHeight * double(range.upper - range.lower)));
     setFixedSize(int(std::ceil(width)), std::max(h, 1));
-    syncCards(columns);
+    syncCards(blocks, columns);
     placeGuidance();
     syncOverlay();
     QWidget::update();
@@ -93,11 +93,10 @@ void DayCanvas::retireCard(TimeBlockView* card)
     retire(card);
 }
 
-void DayCanvas::syncCards(const QHash<QUuid, TimelineColumn>& columns)
+void DayCanvas::syncCards(const std::vector<TimeBlock>& blocks, const QHash<QUuid, TimelineColumn>& columns)
 {
     // m_cards holds every card still on the canvas and m_order only ids that have a card, so that
     // whatever a card's showing or hiding sets off (a hover change, a restack) meets whole books.
-    const std::vector<TimeBlock> blocks = m_store.blocks();
     QSet<QUuid> kept;
     m_order.clear();
     for (const TimeBlock& block : blocks) {

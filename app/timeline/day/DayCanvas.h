@@ -2,6 +2,7 @@
 
 #include "calendar/model/DelayedCall.h"
 #include "domain/models/MinuteRange.h"
+#include "domain/models/TimeBlock.h"
 #include "domain/timeline/TimelineColumn.h"
 #include "foundation/core/Date.h"
 #include "timeline/day/DayTimelineState.h"
@@ -33,10 +34,10 @@ public:
     DayCanvas(WorklogStore& store, DayTimelineState& state, QWidget* parent = nullptr);
     ~DayCanvas() override;
 
-    // Lays the canvas out for the range, width and columns the view computed; cards are kept by
-    // block id, so a card in the middle of a drag lives on.
-    void layoutDay(MinuteRange range, double width, const QHash<QUuid, TimelineColumn>& columns, Date now,
-                double minuteHeight);
+    // Lays the canvas out for the blocks, range, width and columns the view computed; cards are
+    // kept by block id, so a card in the middle of a drag lives on.
+    void layoutDay(const std::vector<TimeBlock>& blocks, MinuteRange range, double width,
+                   const QHash<QUuid, TimelineColumn>& columns, Date now, double minuteHeight);
     // The store's selection or editing changed: cards follow without a new layout.
     void refreshCards();
 
@@ -73,7 +74,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void syncCards(const QHash<QUuid, TimelineColumn>& columns);
+    void syncCards(const std::vector<TimeBlock>& blocks, const QHash<QUuid, TimelineColumn>& columns);
     void restack();
     void placeGuidance();
     void syncOverlay();

@@ -1,5 +1,6 @@
 #include "timeline/day/DayTimelineView.h"
 
+#include "domain/models/WorklogBounds.h"
 #include "domain/timeline/TimelineLayout.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -8,6 +9,7 @@
 #include "timeline/day/DayHourRail.h"
 #include "timeline/day/TimeBlockView.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
+#include "timeline/model/HiddenBlocks.h"
 #include "timeline/scroll/TimelineScrollMemory.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/SystemFont.h"
@@ -55,7 +57,11 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     tintNowButton();
     connect(m_nowButton, &QPushButton::clicked, this, [this] { m_store.setDayTimelineNowRequest(QUuid::createUuid()); });
     m_hint = tokenLabel(header, 11, QFont::Medium, Palette::muted);
+    m_hiddenLabel = tokenLabel(header, 11, QFont::DemiBold, Palette::ink, QStringLiteral("timelineHiddenEntries"));
+    m_hiddenLabel->hide();
     row->addWidget(m_rangeLabel);
+    row->addSpacing(12);
+    row->addWidget(m_hiddenLabel);
     row->addStretch(1);
     row->addWidget(m_nowButton);
     row->addSpacing(10);
@@ -200,6 +206,7 @@ void DayTimelineView::retranslate()
 {
     m_nowButton->setText(l10n(u"Jetzt"));
     m_hint->setText(l10n(u"Doppelklick zum Eintragen · Kanten ziehen"));
+    m_hiddenLabel->setText(hiddenBlocksText(m_hiddenBlocks));
 }
 
 void DayTimelineView::tintNowButton()
@@ -259,7 +266,9 @@ void DayTimelineView::relayout()
 void DayTimelineView::layOutOnce()
 {
     m_range = m_store.visibleRange(m_now);
-    const std::vector<TimeBlock> blocks = m_store.blocks();
+    // A day of more blocks than the bound draws its first ones and says how many it leaves out.
+    const WorklogBounds::ShownBlocks shown = WorklogBounds::shownBlocks(m_store.blocks());
+    const std::vector<TimeBlock>& blocks = shown.blocks;
     const auto columns = TimelineLayout::columns(blocks);
     // The canvas is sized from the room the vertical scroll bar leaves, which is all the view's
     // width only where bars overlay the content: else the lanes would reach under the bar and
@@ -275,7 +284,10 @@ void DayTimelineView::layOutOnce()
     m_content->setFixedSize(viewportWidth, std::max(laneHeight + barHeight, laneHeight + labelRoom));
     m_rail->setGeometry(0, 0, int(G::railWidth), laneHeight + labelRoom);
     m_horizontal->setGeometry(int(G::railWidth), 0, available, laneHeight + barHeight);
-    m_canvas->layoutDay(m_range, canvasW, columns, m_now, m_minuteHeight);
+    m_canvas->layoutDay(blocks, m_range, canvasW, columns, m_now, m_minuteHeight);
+    m_hiddenBlocks = shown.hidden;
+    m_hiddenLabel->setText(hiddenBlocksText(m_hiddenBlocks));
+    m_hiddenLabel->setVisible(m_hiddenBlocks > 0);
     m_rangeLabel->setText(TimelineLogic::format(m_range.lower) + QChar(0x2013) + TimelineLogic::format(m_range.upper));
     m_nowButton->setVisible(isToday());
     updateRail();

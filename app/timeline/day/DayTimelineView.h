@@ -99,6 +99,9 @@ private:
     QLabel* m_rangeLabel = nullptr;
     QPushButton* m_nowButton = nullptr;
     QLabel* m_hint = nullptr;
+    // Says how many blocks of the day are not drawn, beyond the bound; hidden when none.
+    QLabel* m_hiddenLabel = nullptr;
+    std::size_t m_hiddenBlocks = 0;
     QScrollArea* m_vertical = nullptr;
     QWidget* m_content = nullptr;
     DayHourRail* m_rail = nullptr;

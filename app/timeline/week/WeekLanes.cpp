@@ -8,6 +8,7 @@
 #include "store/WorklogStore.h"
 #include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
+#include "timeline/model/HiddenBlocks.h"
 #include "timeline/week/WeekCardTexts.h"
 #include "ui/controls/LimitedLines.h"
 #include "ui/controls/SymbolImage.h"
@@ -159,6 +160,8 @@ void WeekLanes::paintEvent(QPaintEvent* event)
         }
         if (raised)
             paintBlock(p, *raised, l.blockFrame(i, *raised));
+        if (d.hiddenBlocks > 0)
+            paintHiddenBlocks(p, d);
         if (hasFocus()) {
             if (const auto focused = focusedCard(); focused && focused->day == i) {
                 p.setPen(QPen(Palette::kavelDeep.resolve(*this), 2));
@@ -172,6 +175,23 @@ void WeekLanes::paintEvent(QPaintEvent* event)
         p.fillRect(QRectF(d.x + d.width - 1, 0, 1, height), line);
         p.restore();
     }
+}
+
+void WeekLanes::paintHiddenBlocks(QPainter& p, const WeekLayout::Day& d) const
+{
+    // Over the blocks at the lane's top, where the day's first hours begin.
+    const CardFont& font = fonts().title11;
+    const QRectF frame(d.x + 4, 4, std::max(1.0, d.width - 9), font.metrics.height() + 6);
+    p.save();
+    p.setPen(Palette::line.resolve(*this));
+    p.setBrush(Palette::paper.resolve(*this));
+    p.drawRoundedRect(frame, 5, 5);
+    p.setFont(font.font);
+    p.setPen(Palette::ink.resolve(*this));
+    const QRectF content = frame.adjusted(6, 0, -6, 0);
+    p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
+               font.metrics.elidedText(hiddenBlocksText(d.hiddenBlocks), Qt::ElideRight, content.width()));
+    p.restore();
 }
 
 void WeekLanes::paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const

@@ -49,6 +49,8 @@ private:
     void enterDay(const WeekLayout::Hit& hit);
     QRectF frameOf(const WeekLayout::Hit& hit) const;
     void paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const;
+    // How many blocks of the day are not drawn, beyond the bound.
+    void paintHiddenBlocks(QPainter& p, const WeekLayout::Day& d) const;
     void paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) const;
     void singleClick(const WeekLayout::Hit& hit);
     QPixmap cardPixmap(QSizeF size, const QColor& fill, std::optional<QColor> bar, bool dashed) const;

@@ -1,5 +1,6 @@
 #include "timeline/week/WeekLayout.h"
 
+#include "domain/models/WorklogBounds.h"
 #include "domain/timeline/TimelineLayout.h"
 #include "store/WorklogStore.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
@@ -33,7 +34,9 @@ WeekLayout WeekLayout::compute(const WorklogStore& store, Date now, double viewW
         day.active = !layout.weekMode || day.window.has_value();
         day.today = calendar.isSameDay(date, now);
         day.selected = calendar.isSameDay(date, store.selectedDate());
-        day.blocks = store.blocks(date);
+        WorklogBounds::ShownBlocks shown = WorklogBounds::shownBlocks(store.blocks(date));
+        day.blocks = std::move(shown.blocks);
+        day.hiddenBlocks = shown.hidden;
         day.columns = TimelineLayout::columns(day.blocks);
         for (const OpenSlot& slot : store.openSlots(date, now))
             if (slot.kind.isMissing())

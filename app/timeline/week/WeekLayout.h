@@ -30,7 +30,9 @@ struct WeekLayout {
         bool selected = false;
         double x = 0;
         double width = 0;
+        // The blocks drawn: the day's first ones up to the bound, and how many more it holds.
         std::vector<TimeBlock> blocks;
+        std::size_t hiddenBlocks = 0;
         QHash<QUuid, TimelineColumn> columns;
         std::vector<OpenSlot> slots; // missing time only
         TimeSummary summary;

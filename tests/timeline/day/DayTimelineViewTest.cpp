@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "timeline/day/DayHourRail.h"
+#include "support/Pictures.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +35,37 @@ TEST_F(DayTimelineViewTest, HeaderShowsTheRangeAndTheNowButtonOnlyToday)
     EXPECT_EQ(view->rail()->currentMinute(), std::nullopt);
     EXPECT_EQ(view->nowAnchorMinute(), std::nullopt);
     EXPECT_EQ(view->dayFocusAnchorMinute(), std::nullopt);
+}
+
+// Blocks 1 to `count`, of 10 minutes each, all beginning within the first hour of the range.
+std::vector<TimeBlock> crowdedDay(int count)
+{
+    std::vector<TimeBlock> blocks;
+    for (int n = 1; n <= count; ++n)
+        blocks.push_back(block(n, 480 + n % 50, 490 + n % 50));
+    return blocks;
+}
+
+TEST_F(DayTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowManyMore)
+{
+    store->setBlocks(crowdedDay(3000));
+    show();
+    auto* hidden = view->findChild<QLabel*>(QStringLiteral("timelineHiddenEntries"));
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(view->canvas()->cards().size(), 1440u);
+    EXPECT_TRUE(hidden->isVisible());
+    EXPECT_EQ(hidden->text(), l10n(u"%@ weitere Einträge nicht angezeigt", {QStringLiteral("1560")}));
+    // The cards are the day's first blocks in block order.
+    const std::vector<TimeBlock> stored = store->blocks();
+    EXPECT_NE(view->card(stored[1439].id), nullptr);
+    EXPECT_EQ(view->card(stored[1440].id), nullptr);
+    savePicture(*view, QStringLiteral("day-beyond-the-bound"));
+
+    store->setBlocks(crowdedDay(1441));
+    EXPECT_EQ(hidden->text(), l10n(u"1 weiterer Eintrag nicht angezeigt"));
+    store->setBlocks(crowdedDay(1440));
+    EXPECT_EQ(view->canvas()->cards().size(), 1440u);
+    EXPECT_FALSE(hidden->isVisible());
 }
 
 TEST_F(DayTimelineViewTest, NowIsTakenInTheStoresCalendar)

@@ -375,5 +375,25 @@ TEST_F(WeekTimelineViewTest, HoveringRaisesACard)
     EXPECT_EQ(view->lanes()->hoveredBlockID(), std::nullopt);
 }
 
+TEST_F(WeekTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowManyMore)
+{
+    std::vector<TimeBlock> crowded;
+    for (int n = 1; n <= 3000; ++n)
+        crowded.push_back(block(n, 480 + n % 50, 490 + n % 50));
+    setDay(0, crowded);
+    setDay(1, {block(5000, 540, 600)});
+    show();
+    const WeekLayout& layout = view->weekLayout();
+    const std::size_t wednesday = 2;
+    ASSERT_TRUE(store->calendar().isSameDay(layout.days[wednesday].date, dayKey(today)));
+    EXPECT_EQ(layout.days[wednesday].blocks.size(), 1440u);
+    EXPECT_EQ(layout.days[wednesday].hiddenBlocks, 1560u);
+    EXPECT_EQ(layout.days[wednesday].blocks.back().id, store->blocks(dayKey(today))[1439].id);
+    EXPECT_EQ(layout.days[wednesday].columns.size(), 1440);
+    EXPECT_EQ(layout.days[wednesday + 1].blocks.size(), 1u);
+    EXPECT_EQ(layout.days[wednesday + 1].hiddenBlocks, 0u);
+    savePicture(*view, QStringLiteral("week-day-beyond-the-bound"));
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel::test

@@ -1,0 +1,299 @@
+#include "persistence/DatabaseWorklogContext.h"
+
+#include "persistence/StoredSnapshotMetadata.h"
+#include "foundation/core/Json.h"
+#include "foundation/core/UuidText.h"
+
+#include <QSet>
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <optional>
+
+namespace kavel {
+
+using DatabaseStore::utf8;
+
+namespace {
+
+void bindOptional(SQLite::Statement& st, int index, const std::optional<QString>& v)
+{
+    if (v)
+        st.bind(index, utf8(*v));
+    else
+        st.bind(index);
+}
+
+// The statements a save writes block rows with, prepared once per save.
+struct BlockWrites {
+    BlockWrites(SQLite::Database& database, QHash<QUuid, CommittedBlock>& cachedRows)
+        : db(database), rows(cachedRows)
+    {
+    }
+
+    SQLite::Database& db;
+    QHash<QUuid, CommittedBlock>& rows;
+    SQLite::Statement insertStatement{db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
+                                          "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
+                                          "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"};
+    SQLite::Statement updateStatement{db, "UPDATE StoredTimeBlock SET day = ?2, title = ?3, note = ?4, startMinute = ?5, "
+                                          "endMinute = ?6, kindRawValue = ?7, sourceCalendarIdentifier = ?8, "
+                                          "sourceEventIdentifier = ?9, calendarLinkStateRawValue = ?10 WHERE rowid = ?1"};
+    std::optional<SQLite::Statement> removeStatement;
+
+    static void bindAttributes(SQLite::Statement& st, const StoredTimeBlock& r)
+    {
+        st.bind(2, r.day.seconds);
+        st.bind(3, utf8(r.title));
+        st.bind(4, utf8(r.note));
+        st.bind(5, int64_t(r.startMinute));
+        st.bind(6, int64_t(r.endMinute));
+        st.bind(7, utf8(r.kindRawValue));
+        bindOptional(st, 8, r.sourceCalendarIdentifier);
+        bindOptional(st, 9, r.sourceEventIdentifier);
+        bindOptional(st, 10, r.calendarLinkStateRawValue);
+    }
+
+    // Only a changed row is written.
+    void update(QHash<QUuid, CommittedBlock>::iterator it, Date day, const TimeBlock& b)
+    {
+        if (it->holds(day, b))
+            return;
+        StoredTimeBlock row(day, b);
+        row.rowID = it->rowID;
+        updateStatement.reset();
+        updateStatement.bind(1, int64_t(row.rowID));
+        bindAttributes(updateStatement, row);
+        updateStatement.exec();
+        *it = CommittedBlock(row);
+    }
+
+    // A block whose id is already stored makes the insert fail, and with it the whole save.
+    void insert(Date day, const TimeBlock& b)
+    {
+        StoredTimeBlock row(day, b);
+        insertStatement.reset();
+        insertStatement.bind(1, utf8(uuidText(b.id)));
+        bindAttributes(insertStatement, row);
+        insertStatement.exec();
+        row.rowID = db.getLastInsertRowid();
+        rows.insert(b.id, CommittedBlock(row));
+    }
+
+    QHash<QUuid, CommittedBlock>::iterator remove(QHash<QUuid, CommittedBlock>::iterator it)
+    {
+        if (!removeStatement)
+            removeStatement.emplace(db, "DELETE FROM StoredTimeBlock WHERE rowid = ?1");
+        removeStatement->reset();
+        removeStatement->bind(1, int64_t(it->rowID));
+        removeStatement->exec();
+        return rows.erase(it);
+    }
+};
+
+} // namespace
+
+void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& days)
+{
+    // The cached rows are brought up to date in place, so that a save of a large log copies none
+    // of them. A failed save drops the whole cache and the next one fetches the stored rows again.
+    QSet<QUuid> kept;
+    kept.reserve(blockRows.size());
+    BlockWrites writes(db, blockRows);
+    for (const auto& [day, blocks] : days) {
+        for (const TimeBlock& b : blocks) {
+            const qsizetype keptBefore = kept.size();
+            kept.insert(b.id);
+            const bool firstOfItsId = kept.size() != keptBefore;
+            // A second block with an id already used in this snapshot is inserted, and fails.
+            const auto it = firstOfItsId ? blockRows.find(b.id) : blockRows.end();
+            if (it != blockRows.end())
+                writes.update(it, day, b);
+            else
+                writes.insert(day, b);
+        }
+    }
+    if (kept.size() == blockRows.size())
+        return;
+    for (auto it = blockRows.begin(); it != blockRows.end();) {
+        if (kept.contains(it.key()))
+            ++it;
+        else
+            it = writes.remove(it);
+    }
+}
+
+bool DatabaseWorklogPersistence::Context::synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed)
+{
+    // Trusted for the other days only as far as the rows agree: a repeated id, or a count of
+    // rows that the changed days do not explain, hands over to the comparison of every row, in
+    // the same transaction. A block that came from another day takes its row along.
+    QSet<QUuid> kept;
+    BlockWrites writes(db, blockRows);
+    for (const Date day : changed) {
+        const auto found = days.find(day);
+        if (found == days.end())
+            continue;
+        for (const TimeBlock& b : found->second) {
+            const qsizetype keptBefore = kept.size();
+            kept.insert(b.id);
+            if (kept.size() == keptBefore)
+                return false;
+            const auto it = blockRows.find(b.id);
+            if (it == blockRows.end()) {
+                writes.insert(day, b);
+                continue;
+            }
+            writes.update(it, day, b);
+        }
+    }
+    std::size_t blocks = 0;
+    for (const auto& [day, list] : days)
+        blocks += list.size();
+    if (std::size_t(blockRows.size()) < blocks)
+        return false;
+    // What the changed days no longer hold.
+    std::size_t leftOver = std::size_t(blockRows.size()) - blocks;
+    if (leftOver == 0)
+        return true;
+    std::vector<QUuid> removed;
+    for (auto it = blockRows.cbegin(); it != blockRows.cend(); ++it) {
+        if (changed.contains(it->day) && !kept.contains(it.key()))
+            removed.push_back(it.key());
+    }
+    if (removed.size() != leftOver)
+        return false;
+    for (const QUuid& id : removed)
+        writes.remove(blockRows.find(id));
+    return true;
+}
+
+void DatabaseWorklogPersistence::Context::synchronizeTemplates(const std::vector<QuickTemplate>& templates,
+                                                               QHash<QUuid, StoredQuickTemplate>& committed)
+{
+    QHash<QUuid, StoredQuickTemplate> remaining = templateRows;
+    SQLite::Statement insert(db, "INSERT INTO StoredQuickTemplate (id, title, duration, sortIndex) "
+                                 "VALUES (?1, ?2, ?3, ?4)");
+    SQLite::Statement update(db, "UPDATE StoredQuickTemplate SET title = ?2, duration = ?3, sortIndex = ?4 "
+                                 "WHERE rowid = ?1");
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const QuickTemplate& t = templates[i];
+        const auto it = remaining.find(t.id);
+        if (it != remaining.end()) {
+            StoredQuickTemplate row = *it;
+            remaining.erase(it);
+            if (row.title != t.title || row.duration != t.duration || row.sortIndex != std::int64_t(i)) {
+                row.title = t.title;
+                row.duration = t.duration;
+                row.sortIndex = std::int64_t(i);
+                update.reset();
+                update.bind(1, int64_t(row.rowID));
+                update.bind(2, utf8(row.title));
+                update.bind(3, int64_t(row.duration));
+                update.bind(4, int64_t(row.sortIndex));
+                update.exec();
+            }
+            committed.insert(t.id, std::move(row));
+        } else {
+            StoredQuickTemplate row(t, std::int64_t(i));
+            insert.reset();
+            insert.bind(1, utf8(uuidText(t.id)));
+            insert.bind(2, utf8(row.title));
+            insert.bind(3, int64_t(row.duration));
+            insert.bind(4, int64_t(row.sortIndex));
+            insert.exec();
+            row.rowID = db.getLastInsertRowid();
+            committed.insert(t.id, std::move(row));
+        }
+    }
+    SQLite::Statement remove(db, "DELETE FROM StoredQuickTemplate WHERE rowid = ?1");
+    for (const StoredQuickTemplate& row : std::as_const(remaining)) {
+        remove.reset();
+        remove.bind(1, int64_t(row.rowID));
+        remove.exec();
+    }
+}
+
+void DatabaseWorklogPersistence::Context::synchronizePreferences(const WorklogSnapshot& s)
+{
+    const std::vector<StoredWorklogPreferences> rows = fetchPreferences();
+    if (rows.empty()) {
+        SQLite::Statement insert(db, "INSERT INTO StoredWorklogPreferences (key, coreStartMinute, coreEndMinute) "
+                                     "VALUES ('main', ?1, ?2)");
+        insert.bind(1, int64_t(s.coreStartMinute));
+        insert.bind(2, int64_t(s.coreEndMinute));
+        insert.exec();
+        return;
+    }
+    SQLite::Statement update(db, "UPDATE StoredWorklogPreferences SET coreStartMinute = ?2, coreEndMinute = ?3 "
+                                 "WHERE rowid = ?1");
+    update.bind(1, int64_t(rows.front().rowID));
+    update.bind(2, int64_t(s.coreStartMinute));
+    update.bind(3, int64_t(s.coreEndMinute));
+    update.exec();
+    SQLite::Statement remove(db, "DELETE FROM StoredWorklogPreferences WHERE rowid = ?1");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        remove.reset();
+        remove.bind(1, int64_t(rows[i].rowID));
+        remove.exec();
+    }
+}
+
+void DatabaseWorklogPersistence::Context::synchronizeSuppressions(const CalendarSuppressions& suppressions)
+{
+    db.exec("DELETE FROM StoredCalendarSuppression");
+    SQLite::Statement insert(db, "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, "
+                                 "eventIdentifier) VALUES (?1, ?2, ?3, ?4)");
+    for (const auto& [day, refs] : suppressions) {
+        for (const CalendarEventReference& ref : refs) {
+            const StoredCalendarSuppression row(day, ref);
+            insert.reset();
+            insert.bind(1, utf8(uuidText(row.id)));
+            insert.bind(2, row.day.seconds);
+            insert.bind(3, utf8(row.calendarIdentifier));
+            insert.bind(4, utf8(row.eventIdentifier));
+            insert.exec();
+        }
+    }
+}
+
+void DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
+{
+    const std::vector<StoredReminderPreferences> rows = fetchReminderPreferences();
+    std::int64_t rowID = 0;
+    if (rows.empty()) {
+        db.exec("INSERT INTO StoredReminderPreferences DEFAULT VALUES");
+        rowID = db.getLastInsertRowid();
+    } else {
+        rowID = rows.front().rowID;
+    }
+    const QByteArray bytes = json::compact(StoredSnapshotMetadata::from(s).toJson());
+    SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");
+    update.bind(1, int64_t(rowID));
+    update.bind(2, bytes.constData(), int(bytes.size()));
+    update.exec();
+}
+
+void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
+{
+    try {
+        d->cacheRows();
+        QHash<QUuid, StoredQuickTemplate> templates;
+        SQLite::Transaction tx(d->db);
+        if (!changedDays || !d->synchronizeChangedBlocks(snapshot.days, *changedDays))
+            d->synchronizeBlocks(snapshot.days);
+        d->synchronizeTemplates(snapshot.quickTemplates, templates);
+        d->synchronizePreferences(snapshot);
+        d->synchronizeSuppressions(snapshot.calendarSuppressions);
+        d->writeMetadata(snapshot);
+        tx.commit();
+        d->templateRows = std::move(templates);
+    } catch (...) {
+        // The transaction has rolled back; the next save starts again from the stored rows.
+        d->rowsCached = false;
+        throw;
+    }
+}
+
+} // namespace kavel

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the SQLite store's sources share: the open database with its cached rows, and the helpers
+// that more than one of them needs. Only the persistence's own sources include it.
+
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "persistence/BackupError.h"
+#include "persistence/StoredModels.h"
+
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace kavel {
+
+namespace DatabaseStore {
+
+inline std::string utf8(const QString& s)
+{
+    return s.toStdString();
+}
+
+// What SQLite says of a file it cannot read as a database, as the refusal the user is shown.
+template <typename Read>
+auto reading(const QString& path, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const SQLite::Exception& e) {
+        const QString detail = QString::fromUtf8(e.what());
+        switch (e.getErrorCode() & 0xff) {
+        case SQLITE_NOTADB:
+            throw StoreFileError(StoreFileError::Case::notADatabase, path, detail);
+        case SQLITE_CORRUPT:
+            throw StoreFileError(StoreFileError::Case::damaged, path, detail);
+        default:
+            throw;
+        }
+    }
+}
+
+// Refuses a file that holds data and is neither this program's store nor an empty database,
+// without writing to it or to its side files.
+void checkExistingFile(const QString& path);
+
+// The rows' days as load() gives them: each day's blocks by start and end, rowid order within.
+WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
+// Takes the rows: their texts live on in the blocks read from them, not here.
+QHash<QUuid, CommittedBlock> rowsById(std::vector<StoredTimeBlock>&& rows);
+
+} // namespace DatabaseStore
+
+// The rows a staged load left for later, handed over by the thread that read them.
+struct LaterRows {
+    std::atomic<bool> complete = false;
+    QHash<QUuid, CommittedBlock> rows;
+};
+
+// The model context: the open database and what it knows of the rows it has fetched, keyed by id.
+// The cached rows always mirror the last committed state, so that a save writes only rows that
+// changed.
+struct DatabaseWorklogPersistence::Context {
+    QString path;
+    SQLite::Database db;
+    bool rowsCached = false;
+    QHash<QUuid, CommittedBlock> blockRows;
+    // After a staged load: the rows of the days left for later, which join blockRows once read.
+    std::shared_ptr<LaterRows> laterRows;
+    QHash<QUuid, StoredQuickTemplate> templateRows;
+    // The file opened, by device and inode, to tell whether the path still names it.
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    explicit Context(const QString& p)
+        : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
+                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+    {
+    }
+
+    void open();
+    // The path no longer names the open file: it was removed, renamed or its folder moved.
+    bool movedAway() const;
+    std::vector<StoredTimeBlock> fetchBlocks();
+    std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
+    std::vector<StoredWorklogPreferences> fetchPreferences();
+    std::vector<StoredCalendarSuppression> fetchSuppressions();
+    std::vector<StoredReminderPreferences> fetchReminderPreferences();
+    // Everything load() reads but the blocks, into `s`; false when nothing at all is stored.
+    bool readSettings(WorklogSnapshot& s, bool anyBlocks);
+    void cacheRows();
+
+    void synchronizeBlocks(const WorklogDays& days);
+    bool synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed);
+    void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
+    void synchronizePreferences(const WorklogSnapshot& snapshot);
+    void synchronizeSuppressions(const CalendarSuppressions& suppressions);
+    void writeMetadata(const WorklogSnapshot& snapshot);
+};
+
+} // namespace kavel
