@@ -186,6 +186,10 @@ TEST_F(LinuxPlatformTest, SleepTheScreenLockAndUserSwitchingOfOurSessionBecomeSe
     QSignalSpy watched(&events, &LinuxSystemEvents::sessionWatched);
     ASSERT_TRUE(watched.wait(30000));
     EXPECT_EQ(events.sessionPath(), QStringLiteral("/org/freedesktop/login1/session/_32"));
+    // The session's signals are asked for without waiting for the bus; it has taken those match
+    // rules once it answers a later call on the same connection, and only then are the signals
+    // below sure to reach the events (a busy machine lost one of them now and then).
+    ASSERT_TRUE(client.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")).value());
 
     QStringList heard;
     for (auto [signal, name] : {std::pair{&SystemEvents::willSleep, "sleep"}, std::pair{&SystemEvents::wokeFromSleep, "wake"},
