@@ -74,8 +74,7 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     // the window manager has put it around the window.
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) {
-        const FirstWindowRoom room = firstWindowRoom(screen->geometry(), screen->availableGeometry(),
-                                                     isWaylandPlatform(QGuiApplication::platformName()));
+        const FirstWindowRoom room = screenRoom(*screen);
         resize(fittedContentSize(QSize(1440, 900), room.available, room.frame));
     } else {
         resize(1440, 900);

@@ -68,7 +68,7 @@ void WindowSession::attach(QWidget* window)
         if (const QScreen* screen = window->screen()) {
             const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
             const QRect frame = window->frameGeometry();
-            const QRect widened = widenedFrame(frame, QSize(1440, 900), screen->availableGeometry(), margins);
+            const QRect widened = widenedFrame(frame, QSize(1440, 900), screenRoom(*screen).available, margins);
             if (widened.size() != frame.size())
                 window->resize(widened.size().shrunkBy(margins));
             if (widened.topLeft() != frame.topLeft())

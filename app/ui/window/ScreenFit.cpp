@@ -1,6 +1,7 @@
 #include "ui/window/ScreenFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -39,13 +40,22 @@ FirstWindowRoom firstWindowRoom(const QRect& screen, const QRect& available, boo
 {
     if (!wayland)
         return {available, QMargins()};
-    // The title bar and borders of Qt's client-side frame.
+    // The borders and title bar Qt's Wayland decoration draws around a window, in device-independent
+    // pixels at every scale. The real margins are only known once the window is shown; the watcher
+    // below fits the frame again with them.
     const QMargins frame(3, 30, 3, 3);
     if (!available.isEmpty() && available != screen)
         return {available, frame};
-    // Room for a panel of 32 px and a margin.
+    // A desktop shell's panel takes 32 px; the strip leaves room for a taller one (44 px is common)
+    // or one at the other edge.
     constexpr int panels = 48;
     return {screen.adjusted(0, 0, 0, -panels), frame};
+}
+
+FirstWindowRoom screenRoom(const QScreen& screen)
+{
+    return firstWindowRoom(screen.geometry(), screen.availableGeometry(),
+                           isWaylandPlatform(QGuiApplication::platformName()));
 }
 
 bool isWaylandPlatform(const QString& platformName)
@@ -74,6 +84,14 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        // Qt's Wayland decoration has its margins once the surface is shown, which the window
+        // learns by no event of its own: its native window is exposed then. A compositor that
+        // draws the frame itself leaves them empty; the window has settled either way.
+        if (object == m_handle && event->type() == QEvent::Expose && m_settling
+            && isWaylandPlatform(QGuiApplication::platformName())) {
+            fit();
+            m_settling = false;
+        }
         if (object != m_window)
             return false;
         switch (event->type()) {
@@ -105,7 +123,10 @@ private:
         QWindow* handle = m_window->windowHandle();
         if (!handle || handle == m_handle)
             return;
+        if (m_handle)
+            m_handle->removeEventFilter(this);
         m_handle = handle;
+        handle->installEventFilter(this);
         connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
             watchScreen(screen);
             fit();
@@ -133,7 +154,16 @@ private:
             m_settling = false;
         const QRect frame = window.frameGeometry();
         const QSize minimumFrame = window.minimumSize().grownBy(margins);
-        const QRect fitted = fittedFrame(frame, screen->availableGeometry(), minimumFrame);
+        const QRect area = screenRoom(*screen).available;
+        if (isWaylandPlatform(QGuiApplication::platformName())) {
+            // The compositor places the window and tells no client where: only the size is
+            // fitted, with the margins of the frame Qt really draws.
+            const QSize fitted = fittedFrame(QRect(area.topLeft(), frame.size()), area, minimumFrame).size();
+            if (fitted != frame.size())
+                window.resize(fitted.shrunkBy(margins));
+            return;
+        }
+        const QRect fitted = fittedFrame(frame, area, minimumFrame);
         if (fitted == frame)
             return;
         if (fitted.size() != frame.size())

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QScreen;
 class QWidget;
 
 namespace kavel {
@@ -28,6 +29,8 @@ struct FirstWindowRoom {
     QMargins frame;
 };
 FirstWindowRoom firstWindowRoom(const QRect& screen, const QRect& available, bool wayland);
+// The room on a screen, on the platform the program runs on.
+FirstWindowRoom screenRoom(const QScreen& screen);
 // Whether the program runs on a Wayland compositor, by the name of Qt's platform.
 bool isWaylandPlatform(const QString& platformName);
 
@@ -39,7 +42,9 @@ QRect widenedFrame(const QRect& frame, QSize preferred, const QRect& available, 
 // Keeps a top-level window, frame and all, inside its screen's available area: when it is first
 // mapped (once the window manager's frame is known), when it moves to another screen and when
 // its screen's available area shrinks (a smaller resolution, a panel added, a monitor removed).
-// A window the user moves later is left where they put it. It lives as a child of the window.
+// A window the user moves later is left where they put it. On Wayland, where the compositor
+// places windows, only the frame's size is fitted to the screen's room. It lives as a child of
+// the window.
 void keepWindowInsideScreen(QWidget& window);
 
 } // namespace kavel
