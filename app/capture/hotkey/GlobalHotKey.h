@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class QString;
+
 namespace kavel {
 
 // A key combination held for this process across the whole desktop. One real implementation
@@ -28,8 +30,12 @@ public:
     virtual void release() = 0;
 };
 
-// The session's own: the X grab on an X11 session; on a Wayland session, or without a display,
-// a hot key that always reports `unsupported`.
+// Whether a grab on the X server `display` sees the keys typed anywhere on the desktop: on an X11
+// session whose windows are X windows, never on a Wayland session or under a Wayland platform.
+bool xGrabReachesDesktop(const QString& platformName, const QString& sessionType, const QString& display);
+
+// The session's own: the X grab where it reaches the desktop; elsewhere (Wayland, no display) a
+// hot key that always reports `unsupported`.
 std::unique_ptr<GlobalHotKey> makeSystemHotKey();
 
 } // namespace kavel

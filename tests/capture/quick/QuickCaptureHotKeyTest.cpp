@@ -1,4 +1,6 @@
-// The global hot key on a real X server: an Xvfb of the test's own, keys sent with xdotool.
+// The global hot key on a real X server (an Xvfb of the test's own, keys sent with xdotool), and
+// where an X grab is taken at all.
+#include "capture/hotkey/GlobalHotKey.h"
 #include "capture/hotkey/QuickCaptureShortcut.h"
 #include "capture/hotkey/XcbGlobalHotKey.h"
 #include "capture/quick/QuickCaptureController.h"
@@ -102,6 +104,33 @@ TEST(QuickCaptureHotKeyTest, TheKeyOpensThePanelAndAHeldKeyIsReported)
     ASSERT_TRUE(server.sendShortcut());
     EXPECT_TRUE(QTest::qWaitFor([&] { return refused->panel() != nullptr; }, 10000));
     EXPECT_EQ(mainOpened, 0);
+}
+
+// An X grab is taken only where the program's windows are X windows on an X session: a
+// compositor started from a console offers XWayland's display with the session type "tty".
+TEST(QuickCaptureHotKeyTest, AnXGrabIsTakenOnlyWhereItReachesTheDesktop)
+{
+    struct Row {
+        const char* platform;
+        const char* session;
+        const char* display;
+        bool reaches;
+    };
+    const Row rows[] = {
+        {"xcb", "x11", ":0", true},
+        {"xcb", "", ":1", true},
+        {"xcb", "wayland", ":0", false},
+        {"wayland", "tty", ":0", false},
+        {"wayland-egl", "", ":0", false},
+        {"wayland", "wayland", "", false},
+        {"xcb", "x11", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.platform) + " / " + row.session + " / " + row.display);
+        EXPECT_EQ(xGrabReachesDesktop(QString::fromLatin1(row.platform), QString::fromLatin1(row.session),
+                                      QString::fromLatin1(row.display)),
+                  row.reaches);
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
