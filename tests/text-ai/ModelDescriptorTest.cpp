@@ -54,6 +54,10 @@ TEST(ModelDescriptor, DecodesStrictlyWithOptionalChecksums)
         R"({"repository":"o/n","revision":"r","files":[]})",
         R"({"repository":"o/n","revision":"r","name":"N"})",
         R"({"repository":"o/n","revision":"r","name":"N","files":[{"bytes":1}]})",
+        // A size the download could never match, and sizes whose sum would not fit.
+        R"({"repository":"o/n","revision":"r","name":"N","files":[{"path":"a","bytes":-5}]})",
+        R"({"repository":"o/n","revision":"r","name":"N","files":[{"path":"a","bytes":4611686018427387904},
+            {"path":"b","bytes":4611686018427387904}]})",
     };
     for (const char* text : broken)
         EXPECT_THROW(ModelDescriptor::decode(text), json::JsonFormatError) << text;

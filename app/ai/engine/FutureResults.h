@@ -2,8 +2,10 @@
 
 #include "text-ai/TextAIError.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 
 #include <exception>
@@ -74,10 +76,21 @@ std::exception_ptr failureOf(const QFuture<T>& future)
 template <typename T, typename Next>
 void whenDone(const QFuture<T>& future, QObject* context, Next next)
 {
+    // Qt takes a continuation's context to outlive the future and stops on one that is gone; a
+    // view may close while its question is still open. On the application's thread the
+    // continuation runs on the application object and asks whether the context is still there.
+    QObject* const application = QCoreApplication::instance();
+    QObject* const runner =
+        application && context->thread() == application->thread() ? application : context;
+    const QPointer<QObject> alive(context);
     auto shared = std::make_shared<Next>(std::move(next));
+    const auto call = [shared, alive](const QFuture<T>& done) {
+        if (alive)
+            (*shared)(done);
+    };
     QFuture<T>(future)
-        .then(context, [shared](QFuture<T> done) { (*shared)(done); })
-        .onCanceled(context, [shared, future] { (*shared)(future); });
+        .then(runner, [call](QFuture<T> done) { call(done); })
+        .onCanceled(runner, [call, future] { call(future); });
 }
 
 } // namespace kavel

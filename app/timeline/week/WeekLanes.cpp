@@ -179,18 +179,21 @@ void WeekLanes::paintEvent(QPaintEvent* event)
 
 void WeekLanes::paintHiddenBlocks(QPainter& p, const WeekLayout::Day& d) const
 {
-    // Over the blocks at the lane's top, where the day's first hours begin.
+    // Over the blocks at the lane's top, where the day's first hours begin; a narrow lane wraps
+    // the words rather than cutting them off.
     const CardFont& font = fonts().title11;
-    const QRectF frame(d.x + 4, 4, std::max(1.0, d.width - 9), font.metrics.height() + 6);
+    const QString text = hiddenBlocksText(d.hiddenBlocks);
+    const double width = std::max(1.0, d.width - 9);
+    const QRectF wrapped =
+        font.metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - 12), 0), Qt::TextWordWrap, text);
+    const QRectF frame(d.x + 4, 4, width, std::max(wrapped.height(), font.metrics.height()) + 6);
     p.save();
     p.setPen(Palette::line.resolve(*this));
     p.setBrush(Palette::paper.resolve(*this));
     p.drawRoundedRect(frame, 5, 5);
     p.setFont(font.font);
     p.setPen(Palette::ink.resolve(*this));
-    const QRectF content = frame.adjusted(6, 0, -6, 0);
-    p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter,
-               font.metrics.elidedText(hiddenBlocksText(d.hiddenBlocks), Qt::ElideRight, content.width()));
+    p.drawText(frame.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     p.restore();
 }
 

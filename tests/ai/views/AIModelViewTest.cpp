@@ -235,6 +235,25 @@ TEST_F(AIModelViewTest, ASaveThatFailsWhileThePaneIsAwayIsShownOnItsReturn)
     savePicture(*view, QStringLiteral("ai-model-openai-save-failed-away-light"));
 }
 
+// The settings window builds its pane anew when it is shown again: a pane closed while the
+// keyring writes leaves the save to the controller, and the next pane shows how it ended.
+TEST_F(AIModelViewTest, APaneClosedWhileTheKeyringWritesLeavesTheSaveToTheController)
+{
+    open();
+    credentials->hold = true;
+    QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+    click("aiAPIKeySave");
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return bool(credentials->answerHeld); }));
+    view.reset();
+    std::exchange(credentials->answerHeld, {})();
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+    EXPECT_EQ(credentials->key, goodKey);
+    view = std::make_unique<AIModelView>(*controller);
+    showInLook(*view, AppearanceLook::light);
+    EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key gespeichert"));
+    EXPECT_TRUE(shown("aiAPIKeyFeedback"));
+}
+
 // A keyring that answers after the wait corrects what the pane said at its end.
 TEST_F(AIModelViewTest, TheKeyringsLateAnswerCorrectsTheOutcome)
 {

@@ -2,6 +2,7 @@
 #include "support/DrawnTexts.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "timeline/model/HiddenBlocks.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekLanes.h"
 #include "timeline/week/WeekTimelineView.h"
@@ -393,6 +394,18 @@ TEST_F(WeekTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowMany
     EXPECT_EQ(layout.days[wednesday + 1].blocks.size(), 1u);
     EXPECT_EQ(layout.days[wednesday + 1].hiddenBlocks, 0u);
     savePicture(*view, QStringLiteral("week-day-beyond-the-bound"));
+
+    // A lane as narrow as a working day gets says it whole, on as many lines as it takes.
+    for (const AppLanguage language : allAppLanguages) {
+        const ScopedLanguage shown(language);
+        show(1200, 900);
+        const QString said = hiddenBlocksText(1560);
+        QStringList lines;
+        for (const QString& text : test::drawnTexts(*view->lanes()))
+            if (!text.trimmed().isEmpty() && said.contains(text.trimmed()))
+                lines << text.trimmed();
+        EXPECT_EQ(lines.join(u' '), said) << lines.join(u'|').toStdString();
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
