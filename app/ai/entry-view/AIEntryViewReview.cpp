@@ -500,6 +500,7 @@ void AIEntryView::buildCard()
     m_reviewButton->setObjectName(QStringLiteral("aiEntryReferenceReview"));
     m_reviewButton->setTextFont(entryCaptionFont());
     m_reviewButton->setForeground(Palette::muted);
+    m_reviewButton->setPadding(plainButtonRingRoom);
     connect(m_reviewButton, &QAbstractButton::clicked, this, &AIEntryView::openReferenceReview);
     column->addWidget(m_reviewButton, 0, Qt::AlignLeft);
     m_cardLayout->addWidget(card);

@@ -1,5 +1,7 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "support/FocusMarks.h"
+#include "ui/controls/PlainButton.h"
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
@@ -23,6 +25,7 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
+using namespace Qt::StringLiterals;
 
 // The window open while the language changes reads and looks as one opened in the new language.
 TEST_F(EntryWindow, TheWindowFollowsALanguageSwitchWhileItShows)
@@ -424,6 +427,26 @@ TEST_F(EntryWindow, TabLeavesAProposalsNoteWithoutWritingIntoIt)
     EXPECT_TRUE(note.hasFocus());
     QTest::keyClicks(&note, QStringLiteral("x"));
     EXPECT_EQ(view->session().proposals()[0].note, QStringLiteral("x"));
+}
+
+// The window's text buttons show the keyboard focus with a ring that keeps off their text: a ring
+// drawn through the letters reads as a strike and hides where the focus is.
+TEST_F(EntryWindow, TheTextButtonsRingTheirFocusAroundTheText)
+{
+    generate(account, answer);
+    QStringList seen;
+    for (PlainButton* button : view->findChildren<PlainButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        seen << button->objectName();
+        SCOPED_TRACE(button->objectName().toStdString());
+        const FocusMark mark = focusMarkOf(*button);
+        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
+        EXPECT_EQ(mark.overContent, 0);
+    }
+    for (const QString& name : {u"aiInputProviderDetails"_s, u"aiInputPromptOptions"_s, u"aiInputContext"_s,
+                                u"aiInputRequestDetails"_s, u"aiEntryReferenceReview"_s})
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " not among " << seen.join(u", ").toStdString();
 }
 
 // The resolver's popover is as tall as what it shows, moves on to the next token, and goes with

@@ -5,6 +5,8 @@
 #include "ai/support/AIReportFakes.h"
 #include "foundation/l10n/CountText.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "support/FocusMarks.h"
+#include "ui/controls/PlainButton.h"
 #include "store/StoreTestSupport.h"
 #include "support/LanguageSwitch.h"
 #include "support/ManualScheduler.h"
@@ -355,6 +357,25 @@ TEST_F(ReportWindow, TabLeavesTheQuestionAndCtrlTabTheDraft)
     QTest::keyClick(&draft, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_FALSE(draft.hasFocus());
     EXPECT_EQ(view->session().text(), reportText + u"\t"_s);
+}
+
+// The window's text buttons show the keyboard focus with a ring that keeps off their text and
+// chevron.
+TEST_F(ReportWindow, TheTextButtonsRingTheirFocusAroundTheText)
+{
+    generate();
+    QStringList seen;
+    for (PlainButton* button : view->findChildren<PlainButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        seen << button->objectName();
+        SCOPED_TRACE(button->objectName().toStdString());
+        const FocusMark mark = focusMarkOf(*button);
+        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
+        EXPECT_EQ(mark.overContent, 0);
+    }
+    for (const QString& name : {u"aiReportFiltersToggle"_s, u"aiRequestDisclosureToggle"_s})
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " not among " << seen.join(u", ").toStdString();
 }
 
 // A run of typing is one step, ended by a pause or by moving the caret without typing; the
