@@ -1,6 +1,7 @@
 #include "ui/window/ScreenFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -153,6 +154,18 @@ private:
 void keepWindowInsideScreen(QWidget& window)
 {
     new ScreenFitWatcher(window);
+}
+
+void openInsideScreen(QWidget& window, QSize preferred, const QScreen* screen)
+{
+    if (screen) {
+        const FirstWindowRoom room = firstWindowRoom(screen->geometry(), screen->availableGeometry(),
+                                                     isWaylandPlatform(QGuiApplication::platformName()));
+        window.resize(fittedContentSize(preferred, room.available, room.frame));
+    } else {
+        window.resize(preferred);
+    }
+    keepWindowInsideScreen(window);
 }
 
 } // namespace kavel

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QScreen;
 class QWidget;
 
 namespace kavel {
@@ -35,6 +36,10 @@ bool isWaylandPlatform(const QString& platformName);
 // for it, frame margins included: unchanged when its content is as wide already, else the content
 // grows to that size and the frame moves the least way inside the area.
 QRect widenedFrame(const QRect& frame, QSize preferred, const QRect& available, const QMargins& margins);
+
+// Opens a top-level window at `preferred`, or what of it the free area of `screen` holds (its
+// minimum size still holds), and keeps it inside the screen from then on.
+void openInsideScreen(QWidget& window, QSize preferred, const QScreen* screen);
 
 // Keeps a top-level window, frame and all, inside its screen's available area: when it is first
 // mapped (once the window manager's frame is known), when it moves to another screen and when

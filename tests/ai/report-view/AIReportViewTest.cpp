@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -357,6 +358,19 @@ TEST_F(ReportWindow, TabLeavesTheQuestionAndCtrlTabTheDraft)
     QTest::keyClick(&draft, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_FALSE(draft.hasFocus());
     EXPECT_EQ(view->session().text(), reportText + u"\t"_s);
+}
+
+// The sheet the reports open takes its ideal size where the screen has room for it, else what of it
+// the screen's free area holds, down to its minimum; the test screen is smaller than the ideal.
+TEST_F(ReportWindow, TheSheetOpensNoLargerThanTheScreenHolds)
+{
+    QWidget parent;
+    std::unique_ptr<QDialog> opened(AIReportView::sheetFactory(*controller)(*store, report(-1, false), at(today, 12), &parent));
+    ASSERT_TRUE(opened);
+    const QSize ideal = opened->findChild<AIReportView*>()->sizeHint();
+    const QSize room = parent.screen()->availableGeometry().size();
+    ASSERT_FALSE(room.expandedTo(ideal) == room) << "the test screen holds the ideal size";
+    EXPECT_EQ(opened->size(), ideal.boundedTo(room).expandedTo(opened->minimumSize()));
 }
 
 // The window's text buttons show the keyboard focus with a ring that keeps off their text and
