@@ -72,14 +72,7 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     setMinimumSize(920, 680);
     // 1440 x 900, or what of it the screen's free area holds; the frame is fitted in as well once
     // the window manager has put it around the window.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const FirstWindowRoom room = screenRoom(*screen);
-        resize(fittedContentSize(QSize(1440, 900), room.available, room.frame));
-    } else {
-        resize(1440, 900);
-    }
-    keepWindowInsideScreen(*this);
+    openInsideScreen(*this, QSize(1440, 900), QGuiApplication::primaryScreen());
     m_pages = new QStackedWidget(this);
     setCentralWidget(m_pages);
     buildMenus();

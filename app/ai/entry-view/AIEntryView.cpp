@@ -139,6 +139,7 @@ QWidget* AIEntryView::buildHeader()
     m_provider->setObjectName(QStringLiteral("aiInputProviderDetails"));
     m_provider->setTextFont(entryCaptionFont());
     m_provider->setForeground(Palette::muted);
+    m_provider->setPadding(plainButtonRingRoom);
     connect(m_provider, &QAbstractButton::clicked, this, &AIEntryView::openProviderPopover);
     row->addWidget(m_provider);
     row->addStretch(1);
@@ -162,6 +163,7 @@ QWidget* AIEntryView::buildFooter()
     m_requestsButton->setObjectName(QStringLiteral("aiInputRequestDetails"));
     m_requestsButton->setTextFont(entryCaptionFont());
     m_requestsButton->setForeground(Palette::muted);
+    m_requestsButton->setPadding(plainButtonRingRoom);
     connect(m_requestsButton, &QAbstractButton::clicked, this, &AIEntryView::openRequestsPopover);
     row->addWidget(m_requestsButton);
     row->addStretch(1);

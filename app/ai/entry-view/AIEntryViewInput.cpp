@@ -116,12 +116,14 @@ QWidget* AIEntryView::buildInputPane()
     m_promptButton->setObjectName(QStringLiteral("aiInputPromptOptions"));
     m_promptButton->setTextFont(entryCaptionFont());
     m_promptButton->setForeground(Palette::muted);
+    m_promptButton->setPadding(plainButtonRingRoom);
     connect(m_promptButton, &QAbstractButton::clicked, this, &AIEntryView::openPromptPopover);
     templateRow->addWidget(m_promptButton);
     m_contextButton = new PlainButton(QString(), QString(), m_inputPane);
     m_contextButton->setObjectName(QStringLiteral("aiInputContext"));
     m_contextButton->setTextFont(entryCaptionFont());
     m_contextButton->setForeground(Palette::muted);
+    m_contextButton->setPadding(plainButtonRingRoom);
     connect(m_contextButton, &QAbstractButton::clicked, this, &AIEntryView::openContextPopover);
     templateRow->addWidget(m_contextButton);
     templateRow->addStretch(1);

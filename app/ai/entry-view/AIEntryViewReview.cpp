@@ -44,14 +44,15 @@ QString flattened(const WorklogReference& reference)
     return toText(reference.kind) + reference.name;
 }
 
-QString referenceLine(const QString& label, const std::vector<WorklogReference>& references)
+// The line of the catalogue text `labelled` ("Tags: %@") naming the references; none without any.
+QString referenceLine(const char16_t* labelled, const std::vector<WorklogReference>& references)
 {
     if (references.empty())
         return {};
     QStringList names;
     for (const WorklogReference& r : references)
         names << flattened(r);
-    return label + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+    return l10n(labelled, {names.join(QStringLiteral(", "))});
 }
 
 void setTextQuietly(QLineEdit* field, const QString& text)
@@ -500,6 +501,7 @@ void AIEntryView::buildCard()
     m_reviewButton->setObjectName(QStringLiteral("aiEntryReferenceReview"));
     m_reviewButton->setTextFont(entryCaptionFont());
     m_reviewButton->setForeground(Palette::muted);
+    m_reviewButton->setPadding(plainButtonRingRoom);
     connect(m_reviewButton, &QAbstractButton::clicked, this, &AIEntryView::openReferenceReview);
     column->addWidget(m_reviewButton, 0, Qt::AlignLeft);
     m_cardLayout->addWidget(card);
@@ -521,7 +523,7 @@ void AIEntryView::refreshCard()
     markClock(*m_start, p.selected && !p.startReference, true);
     markClock(*m_end, p.selected && !p.endReference, false);
     m_duration->setVisible(p.durationText.has_value());
-    m_duration->setText(l10n(u"Dauer") + QStringLiteral(": ") + p.durationText.value_or(QString()));
+    m_duration->setText(l10n(u"Dauer: %@", {p.durationText.value_or(QString())}));
     refreshTimeReference(true);
     refreshTimeReference(false);
 
@@ -542,8 +544,8 @@ void AIEntryView::refreshCard()
             tags.push_back(r);
     }
     QStringList lines;
-    for (const QString& line : {referenceLine(l10n(u"Projekt"), project), referenceLine(l10n(u"Tags"), tags),
-                                referenceLine(l10n(u"Personen"), persons)}) {
+    for (const QString& line : {referenceLine(u"Projekt: %@", project), referenceLine(u"Tags: %@", tags),
+                                referenceLine(u"Personen: %@", persons)}) {
         if (!line.isEmpty())
             lines << line;
     }

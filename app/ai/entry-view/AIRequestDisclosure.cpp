@@ -19,6 +19,7 @@ AIRequestDisclosure::AIRequestDisclosure(QWidget* parent) : QWidget(parent)
     m_toggle = new PlainButton(l10n(u"Verwendete Prompts und Quellen"), QStringLiteral("chevron.right"), this);
     m_toggle->setObjectName(QStringLiteral("aiRequestDisclosureToggle"));
     m_toggle->setTextFont(entryCaptionFont());
+    m_toggle->setPadding(plainButtonRingRoom);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
     m_content = new QWidget(this);

@@ -21,6 +21,7 @@
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
+#include "ui/window/ScreenFit.h"
 #include "workflows/reports/ReportExporter.h"
 #include "workflows/reports/SavedReportFileView.h"
 
@@ -102,7 +103,8 @@ AIReportHooks::SheetFactory AIReportView::sheetFactory(LocalAIController& contro
         column->setContentsMargins(0, 0, 0, 0);
         auto* view = new AIReportView(store, report, now, *ai, {}, sheet);
         column->addWidget(view);
-        sheet->resize(view->sizeHint());
+        // A small screen gets what of the ideal size it holds.
+        openInsideScreen(*sheet, view->sizeHint(), parent ? parent->screen() : QGuiApplication::primaryScreen());
         return sheet;
     };
 }

@@ -281,6 +281,7 @@ QWidget* AIReportView::sourceDisclosure(const AISource& source, QWidget* parent)
     auto* toggle = new PlainButton(source.date + QStringLiteral(" · ") + ReferenceCodec::plainText(source.title),
                                    QStringLiteral("chevron.right"), group);
     toggle->setTextFont(entryCaptionFont());
+    toggle->setPadding(plainButtonRingRoom);
     column->addWidget(toggle, 0, Qt::AlignLeft);
     auto* content = new QWidget(group);
     content->setObjectName(group->objectName() + QStringLiteral("-details"));

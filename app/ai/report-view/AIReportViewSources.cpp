@@ -50,6 +50,7 @@ QWidget* AIReportView::buildSourcesColumn()
     group->setSpacing(8);
     m_filterToggle = new PlainButton(l10n(u"Quellen auswählen"), QStringLiteral("chevron.right"), m_filterGroup);
     m_filterToggle->setObjectName(QStringLiteral("aiReportFiltersToggle"));
+    m_filterToggle->setPadding(plainButtonRingRoom);
     connect(m_filterToggle, &QAbstractButton::clicked, this, [this] {
         m_filtersExpanded = !m_filtersExpanded;
         refreshFilters();

@@ -108,6 +108,7 @@ void AIPromptEditor::build()
     m_disclosure->setSymbolSide(10);
     m_disclosure->setForeground(Palette::ink);
     m_disclosure->setTextFont(systemFont(13));
+    m_disclosure->setPadding(plainButtonRingRoom);
     connect(m_disclosure, &QAbstractButton::clicked, this, [this] {
         m_expanded = !m_expanded;
         refresh();

@@ -129,8 +129,9 @@ void KavelButton::paintFocusRing(QPainter& p, const QRectF& bounds, const Button
 {
     if (!hasFocus())
         return;
-    // Keyboard focus: a ring in the deep accent just inside the edge.
-    QPen ring(Palette::kavelDeep.resolve(look), 2);
+    // Keyboard focus: a ring just inside the edge, in the deep accent; on the accent fill, whose
+    // deep shade hardly stands out from it, in the label's colour.
+    QPen ring(m_prominent ? body.foreground : Palette::kavelDeep.resolve(look), 2);
     p.setPen(ring);
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), body.cornerRadius - 1, body.cornerRadius - 1);

@@ -10,6 +10,10 @@
 
 namespace kavel {
 
+// The padding of a text button without a fill that leaves room for its focus ring, which is drawn
+// just inside the button's edge: with less, the ring crosses the text.
+inline constexpr QMargins plainButtonRingRoom(4, 3, 4, 3);
+
 // A button without platform chrome: an optional symbol and a text in one colour, with an
 // optional rounded fill. The main window's bars, rows and banners are made of these.
 class PlainButton : public QAbstractButton {

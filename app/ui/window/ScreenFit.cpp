@@ -185,4 +185,15 @@ void keepWindowInsideScreen(QWidget& window)
     new ScreenFitWatcher(window);
 }
 
+void openInsideScreen(QWidget& window, QSize preferred, const QScreen* screen)
+{
+    if (screen) {
+        const FirstWindowRoom room = screenRoom(*screen);
+        window.resize(fittedContentSize(preferred, room.available, room.frame));
+    } else {
+        window.resize(preferred);
+    }
+    keepWindowInsideScreen(window);
+}
+
 } // namespace kavel

@@ -39,6 +39,10 @@ bool isWaylandPlatform(const QString& platformName);
 // grows to that size and the frame moves the least way inside the area.
 QRect widenedFrame(const QRect& frame, QSize preferred, const QRect& available, const QMargins& margins);
 
+// Opens a top-level window at `preferred`, or what of it the free area of `screen` holds (its
+// minimum size still holds), and keeps it inside the screen from then on.
+void openInsideScreen(QWidget& window, QSize preferred, const QScreen* screen);
+
 // Keeps a top-level window, frame and all, inside its screen's available area: when it is first
 // mapped (once the window manager's frame is known), when it moves to another screen and when
 // its screen's available area shrinks (a smaller resolution, a panel added, a monitor removed).

@@ -1,5 +1,7 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "support/FocusMarks.h"
+#include "ui/controls/PlainButton.h"
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
@@ -23,6 +25,7 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace test;
+using namespace Qt::StringLiterals;
 
 // The window open while the language changes reads and looks as one opened in the new language.
 TEST_F(EntryWindow, TheWindowFollowsALanguageSwitchWhileItShows)
@@ -136,7 +139,7 @@ TEST_F(EntryWindow, ProposalsAreReviewedAndOnlyApplyingBooksThem)
     EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
     EXPECT_FALSE(anyButton("aiEntryPrevious").isEnabled());
     EXPECT_FALSE(anyButton("aiEntryNext").isEnabled());
-    EXPECT_EQ(labelText("aiEntryReferenceSummary"), rendered(u"Tags") + QStringLiteral(": #Website"));
+    EXPECT_EQ(labelText("aiEntryReferenceSummary"), rendered(u"Tags: %@", {u"#Website"_s}));
     EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
     EXPECT_EQ(store->days().at(dayKey(today)).size(), 1u);
     savePicture(sheet, QStringLiteral("ai-entry-proposals"));
@@ -194,9 +197,8 @@ TEST_F(EntryWindow, NewReferencesNeedTheirConfirmation)
     ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryConfirmReferences")));
     EXPECT_EQ(confirm.text(), rendered(u"Neue Verweise übernehmen") + QStringLiteral(" (2)"));
     EXPECT_FALSE(anyButton("aiEntriesApply").isEnabled());
-    EXPECT_EQ(labelText("aiEntryReferenceSummary"),
-              rendered(u"Projekt") + QStringLiteral(": #Kunde Nord\n") + rendered(u"Personen") +
-                  QStringLiteral(": @Mira Stein"));
+    EXPECT_EQ(labelText("aiEntryReferenceSummary"), rendered(u"Projekt: %@", {u"#Kunde Nord"_s}) + u'\n' +
+                                                        rendered(u"Personen: %@", {u"@Mira Stein"_s}));
 
     // The window says what the greyed button waits for.
     ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryConfirmReferencesHint")));
@@ -426,6 +428,26 @@ TEST_F(EntryWindow, TabLeavesAProposalsNoteWithoutWritingIntoIt)
     EXPECT_EQ(view->session().proposals()[0].note, QStringLiteral("x"));
 }
 
+// The window's text buttons show the keyboard focus with a ring that keeps off their text: a ring
+// drawn through the letters reads as a strike and hides where the focus is.
+TEST_F(EntryWindow, TheTextButtonsRingTheirFocusAroundTheText)
+{
+    generate(account, answer);
+    QStringList seen;
+    for (PlainButton* button : view->findChildren<PlainButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        seen << button->objectName();
+        SCOPED_TRACE(button->objectName().toStdString());
+        const FocusMark mark = focusMarkOf(*button);
+        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
+        EXPECT_EQ(mark.overContent, 0);
+    }
+    for (const QString& name : {u"aiInputProviderDetails"_s, u"aiInputPromptOptions"_s, u"aiInputContext"_s,
+                                u"aiInputRequestDetails"_s, u"aiEntryReferenceReview"_s})
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " not among " << seen.join(u", ").toStdString();
+}
+
 // The resolver's popover is as tall as what it shows, moves on to the next token, and goes with
 // the button once the last token is assigned.
 TEST_F(EntryWindow, TheResolverPopoverFitsItsTokenAndGoesWithTheLast)
@@ -532,8 +554,8 @@ TEST_F(EntryWindow, AProposalWithOnlyADurationShowsItAndFillsTheOtherSide)
     };
 
     EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryDuration-") + id));
-    EXPECT_EQ(namedChild<QLabel>(*view, QStringLiteral("aiEntryDuration-") + id).text(),
-              rendered(u"Dauer") + QStringLiteral(": 45 Minuten"));
+    const auto duration = [&] { return namedChild<QLabel>(*view, QStringLiteral("aiEntryDuration-") + id).text(); };
+    EXPECT_EQ(duration(), u"Dauer: 45 Minuten"_s);
     EXPECT_TRUE(marked(start));
     EXPECT_TRUE(marked(end));
     EXPECT_EQ(start.toolTip(), rendered(u"Beginn eintragen"));
@@ -578,6 +600,35 @@ TEST_F(EntryWindow, AProposalWithOnlyADurationShowsItAndFillsTheOtherSide)
     EXPECT_TRUE(end.text().isEmpty());
     EXPECT_TRUE(marked(end));
     EXPECT_EQ(labelText("aiEntryIssues"), rendered(u"Vorschlag %@: Ende eintragen", {QStringLiteral("2")}));
+}
+
+// The card's labelled lines are whole texts of the catalogue, so that each language sets its own
+// colon: French puts a space before it.
+TEST_F(EntryWindow, TheCardsLabelledLinesSetTheColonAsTheLanguageDoes)
+{
+    generate(account, answer);
+    std::vector<AIEntryProposal> proposals = view->session().proposals();
+    proposals[0].title = u"Support für #[Website] mit @[Mira Stein]"_s;
+    proposals[0].durationText = u"45 Minuten"_s;
+    view->session().setProposals(proposals);
+    const QString id = proposals[0].id.toString(QUuid::WithoutBraces).toUpper();
+    struct Case {
+        AppLanguage language;
+        QString references;
+        QString duration;
+    };
+    for (const Case& c : {Case{AppLanguage::de, u"Tags: #Website\nPersonen: @Mira Stein"_s, u"Dauer: 45 Minuten"_s},
+                          Case{AppLanguage::en, u"Tags: #Website\nPeople: @Mira Stein"_s, u"Duration: 45 Minuten"_s},
+                          Case{AppLanguage::fr, u"Étiquettes : #Website\nPersonnes : @Mira Stein"_s,
+                               u"Durée : 45 Minuten"_s},
+                          Case{AppLanguage::pl, u"Tagi: #Website\nOsoby: @Mira Stein"_s, u"Czas trwania: 45 Minuten"_s}}) {
+        SCOPED_TRACE(toText(c.language).toStdString());
+        AppLocalization::shared().setLanguage(c.language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(labelText("aiEntryReferenceSummary"), c.references);
+        EXPECT_EQ(namedChild<QLabel>(*view, u"aiEntryDuration-"_s + id).text(), c.duration);
+    }
+    AppLocalization::shared().setLanguage(AppLanguage::de);
 }
 
 // The prompts and sources open inside the screen, above their button when there is no room below.

@@ -5,6 +5,8 @@
 #include "ai/support/AIReportFakes.h"
 #include "foundation/l10n/CountText.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "support/FocusMarks.h"
+#include "ui/controls/PlainButton.h"
 #include "store/StoreTestSupport.h"
 #include "support/LanguageSwitch.h"
 #include "support/ManualScheduler.h"
@@ -22,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -355,6 +358,38 @@ TEST_F(ReportWindow, TabLeavesTheQuestionAndCtrlTabTheDraft)
     QTest::keyClick(&draft, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_FALSE(draft.hasFocus());
     EXPECT_EQ(view->session().text(), reportText + u"\t"_s);
+}
+
+// The sheet the reports open takes its ideal size where the screen has room for it, else what of it
+// the screen's free area holds, down to its minimum; the test screen is smaller than the ideal.
+TEST_F(ReportWindow, TheSheetOpensNoLargerThanTheScreenHolds)
+{
+    QWidget parent;
+    std::unique_ptr<QDialog> opened(AIReportView::sheetFactory(*controller)(*store, report(-1, false), at(today, 12), &parent));
+    ASSERT_TRUE(opened);
+    const QSize ideal = opened->findChild<AIReportView*>()->sizeHint();
+    const QSize room = parent.screen()->availableGeometry().size();
+    ASSERT_FALSE(room.expandedTo(ideal) == room) << "the test screen holds the ideal size";
+    EXPECT_EQ(opened->size(), ideal.boundedTo(room).expandedTo(opened->minimumSize()));
+}
+
+// The window's text buttons show the keyboard focus with a ring that keeps off their text and
+// chevron.
+TEST_F(ReportWindow, TheTextButtonsRingTheirFocusAroundTheText)
+{
+    generate();
+    QStringList seen;
+    for (PlainButton* button : view->findChildren<PlainButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        seen << button->objectName();
+        SCOPED_TRACE(button->objectName().toStdString());
+        const FocusMark mark = focusMarkOf(*button);
+        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
+        EXPECT_EQ(mark.overContent, 0);
+    }
+    for (const QString& name : {u"aiReportFiltersToggle"_s, u"aiRequestDisclosureToggle"_s})
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " not among " << seen.join(u", ").toStdString();
 }
 
 // A run of typing is one step, ended by a pause or by moving the caret without typing; the

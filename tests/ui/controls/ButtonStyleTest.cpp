@@ -3,10 +3,13 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/palette/Palette.h"
+#include "support/FocusMarks.h"
 #include "support/TestSupport.h"
 
 #include <QEnterEvent>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,26 @@ TEST(KavelButtonTest, DrawsItsLabelWithoutItsShortcutMarks)
     KavelButton ampersand(QStringLiteral("R&&D"));
     KavelButton none(QStringLiteral("RD"));
     EXPECT_GT(ampersand.sizeHint().width(), none.sizeHint().width());
+}
+
+// The prominent button's focus ring stands out from the accent fill, whose own deep shade hardly
+// differs from it, in both looks: at least the 3:1 asked of a focus indicator.
+TEST(KavelButtonTest, TheFocusRingStandsOutOnTheAccentFill)
+{
+    for (AppearanceLook look : {light, dark}) {
+        SCOPED_TRACE(toText(look).toStdString());
+        QWidget window;
+        window.setPalette(Palette::qtPalette(look));
+        auto* row = new QHBoxLayout(&window);
+        auto* button = new KavelButton(QStringLiteral("Save"), true, &window);
+        row->addWidget(button);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const test::FocusMark mark = test::focusMarkOf(*button);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_GE(mark.contrast, 3.0);
+    }
 }
 
 TEST(KavelIconButtonTest, HoverFillShowsOnlyWhenEnabled)

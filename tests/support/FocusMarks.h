@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavel::test {
+
+// What the keyboard focus changes in a widget's picture: the pixels it paints differently while
+// focused.
+struct FocusMark {
+    // The strongest contrast ratio (1 to 21, as for text) between a changed pixel and what it
+    // showed unfocused; 1 when nothing changed.
+    double contrast = 1;
+    // Changed pixels that showed something other than the background unfocused (the colour of
+    // the picture's top-left corner): a mark that runs through the content.
+    int overContent = 0;
+};
+
+inline double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+inline double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Takes the widget's picture with the focus given by Tab and once more without it; the focus is
+// left on the widget.
+inline FocusMark focusMarkOf(QWidget& widget)
+{
+    widget.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage focused = widget.grab().toImage();
+    widget.clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = widget.grab().toImage();
+    widget.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+
+    FocusMark mark;
+    if (focused.size() != plain.size() || plain.isNull())
+        return mark;
+    const QColor background = plain.pixelColor(0, 0);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QColor before = plain.pixelColor(x, y);
+            const QColor after = focused.pixelColor(x, y);
+            if (before == after)
+                continue;
+            mark.contrast = std::max(mark.contrast, contrastRatio(before, after));
+            mark.overContent += before != background;
+        }
+    }
+    return mark;
+}
+
+} // namespace kavel::test
