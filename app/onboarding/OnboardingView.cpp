@@ -13,6 +13,7 @@
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/palette/Palette.h"
 
 #include <QComboBox>
@@ -86,6 +87,8 @@ OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices servi
     : QWidget(parent), m_store(store), m_services(std::move(services)),
       m_flow(std::make_unique<OnboardingFlow>(store, appearanceOf(m_services), m_services.dictation))
 {
+    // Before the language picker asks for its accessible interface as it is filled.
+    installControlAccessibility();
     setObjectName(QStringLiteral("onboardingView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -95,8 +98,10 @@ OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices servi
     languageRow->setContentsMargins(24, 16, 24, 8);
     languageRow->setSpacing(8);
     languageRow->addStretch(1);
-    languageRow->addWidget(languageLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this));
+    QLabel* languageTitle = languageLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this);
+    languageRow->addWidget(languageTitle);
     m_language = new QComboBox(this);
+    languageTitle->setBuddy(m_language);
     m_language->setObjectName(QStringLiteral("onboardingLanguagePicker"));
     m_language->setFixedWidth(220);
     // Each language in its own name, in every language.

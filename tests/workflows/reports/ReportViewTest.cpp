@@ -18,6 +18,7 @@
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -210,6 +211,8 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     // A project narrows the list.
     QComboBox* project = f.ui.find<QComboBox>(QStringLiteral("reportProject"));
     ASSERT_EQ(project->count(), 3);
+    // A screen reader hears the label beside it, not its choice.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(project)->text(QAccessible::Name), l10n(u"Projekt"));
     project->setCurrentIndex(project->findData(QStringLiteral("#beta")));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.preferences().projectID, QStringLiteral("#beta"));

@@ -1,10 +1,11 @@
-// The Working-day pane as a screen reader reads it over the accessibility bus, in German: each
-// time picker is a combo box named by the label beside it, its choice read as its text, and its
-// action opening its list as a click does.
-#include "settings/SettingsFixture.h"
+// The Settings panes as a screen reader reads them over the accessibility bus, in German: each
+// combo box is named by the label beside it and reads its choice as its text, and its action
+// opens its list as a click does.
+#include "settings/SettingsAgendaFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
+#include "settings/SettingsPaneRow.h"
 #include "support/AccessibilityBus.h"
 #include "support/XServerApplication.h"
 #include "ui/controls/ControlAccessibility.h"
@@ -17,18 +18,17 @@
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-class WorkTimeScreenReaderTest : public test::SettingsFixture {
+class SettingsScreenReaderTest : public test::SettingsAgendaFixture {
 protected:
     void SetUp() override
     {
         if (test::testDisplay().isEmpty())
             GTEST_SKIP() << "no X server";
         installControlAccessibility();
-        SettingsFixture::SetUp();
+        SettingsAgendaFixture::SetUp();
         QString why;
         if (!reader().start(&why))
             GTEST_SKIP() << why.toStdString();
-        open(SettingsPane::workTime);
     }
     // One reader for the binary: the application joins the bus once.
     static test::AccessibilityBus& reader()
@@ -41,8 +41,9 @@ protected:
     test::ScopedLanguage german{AppLanguage::de};
 };
 
-TEST_F(WorkTimeScreenReaderTest, EachTimePickerIsNamedByItsLabelAndReadsItsTime)
+TEST_F(SettingsScreenReaderTest, EachTimePickerIsNamedByItsLabelAndReadsItsTime)
 {
+    open(SettingsPane::workTime);
     pick(picker("coreStartPicker"), 450);
     const struct {
         const char* picker;
@@ -72,8 +73,9 @@ TEST_F(WorkTimeScreenReaderTest, EachTimePickerIsNamedByItsLabelAndReadsItsTime)
     EXPECT_EQ(reader().name(test::AccessibilityBus::path(picker("coreEndPicker"))), QStringLiteral("Fin"));
 }
 
-TEST_F(WorkTimeScreenReaderTest, ThePressActionOpensTheListOfTimesAsAClickDoes)
+TEST_F(SettingsScreenReaderTest, ThePressActionOpensTheListOfTimesAsAClickDoes)
 {
+    open(SettingsPane::workTime);
     NumberPicker* box = picker("coreStartPicker");
     ASSERT_NE(box, nullptr);
     const QString path = test::AccessibilityBus::path(box);
@@ -98,6 +100,36 @@ TEST_F(WorkTimeScreenReaderTest, ThePressActionOpensTheListOfTimesAsAClickDoes)
     EXPECT_TRUE(QTest::qWaitFor([box] { return !box->view()->isVisible(); }, 5000));
     // Opening chose nothing: the plan keeps its start.
     EXPECT_EQ(box->currentText(), QStringLiteral("08:00"));
+}
+
+TEST_F(SettingsScreenReaderTest, EveryComboBoxOfEveryPaneIsNamedAndReadsItsChoice)
+{
+    openWithAgenda();
+    QStringList seen;
+    for (const SettingsPaneRow& row : settingsPanes()) {
+        for (int tab = 0; tab < std::max<int>(1, int(row.tabs.size())); ++tab) {
+            SCOPED_TRACE(toText(row.pane).toStdString() + " tab " + std::to_string(tab));
+            view->selectPane(row.pane);
+            if (!row.tabs.empty())
+                click(row.tabs[tab].identifier);
+            waitForLabels();
+            for (QComboBox* box : view->findChildren<QComboBox*>()) {
+                if (!box->isVisibleTo(view.get()))
+                    continue;
+                SCOPED_TRACE(box->objectName().toStdString());
+                seen << box->objectName();
+                const QString path = test::AccessibilityBus::path(box);
+                const QString name = reader().name(path);
+                EXPECT_FALSE(name.isEmpty());
+                EXPECT_NE(name, box->currentText());
+                EXPECT_EQ(reader().text(path), box->currentText());
+            }
+        }
+    }
+    // The sweep met the pickers of the panes that have them.
+    for (const char* name : {"appLanguagePicker", "coreStartPicker", "newTemplateDuration", "reminderInterval",
+                             "menuBarRotationPicker", "menuTimeFormatPicker"})
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(name))) << name << " among " << seen.join(u',').toStdString();
 }
 
 } // namespace KAVEL_TEST_SCOPE
