@@ -13,7 +13,6 @@
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/AppAppearance.h"
-#include "ui/controls/ControlAccessibility.h"
 #include "ui/palette/Palette.h"
 
 #include <QComboBox>
@@ -87,8 +86,6 @@ OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices servi
     : QWidget(parent), m_store(store), m_services(std::move(services)),
       m_flow(std::make_unique<OnboardingFlow>(store, appearanceOf(m_services), m_services.dictation))
 {
-    // Before the language picker asks for its accessible interface as it is filled.
-    installControlAccessibility();
     setObjectName(QStringLiteral("onboardingView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "onboarding/StationGuide.h"
 #include "support/WidgetLookup.h"
 #include "settings/RadioChoice.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 
 #include <QAccessible>
@@ -203,6 +204,7 @@ TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApar
 
 TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLanguage)
 {
+    installControlAccessibility(); // as the program's start does before any window
     open();
     walkTo(1);
     auto* monday = find<KavelButton>(QStringLiteral("onboardingWeekday-2"));

@@ -13,6 +13,7 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/UuidText.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -139,10 +140,14 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
 
 TEST(ReportViewTest, TheRangePickerOffersTheDayNotTheStatisticsTag)
 {
+    installControlAccessibility(); // as the program's start does before any window
     ReportFixture f;
     const auto dayChoice = [&f] {
         f.open();
         QComboBox* range = f.ui.find<QComboBox>(QStringLiteral("reportRange"));
+        if (range) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(range)->text(QAccessible::Name), l10n(u"Zeitraum"));
+        }
         return range ? range->itemText(0) : QStringLiteral("<no picker>");
     };
     // German says "Tag" for both; every other language has two words.
