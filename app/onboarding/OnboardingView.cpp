@@ -95,8 +95,10 @@ OnboardingView::OnboardingView(WorklogStore& store, OnboardingViewServices servi
     languageRow->setContentsMargins(24, 16, 24, 8);
     languageRow->setSpacing(8);
     languageRow->addStretch(1);
-    languageRow->addWidget(languageLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this));
+    QLabel* languageTitle = languageLabel([] { return l10n(u"Sprache"); }, 13, QFont::Normal, Palette::ink, this);
+    languageRow->addWidget(languageTitle);
     m_language = new QComboBox(this);
+    languageTitle->setBuddy(m_language);
     m_language->setObjectName(QStringLiteral("onboardingLanguagePicker"));
     m_language->setFixedWidth(220);
     // Each language in its own name, in every language.

@@ -27,7 +27,9 @@ QHBoxLayout* labelledRow(const char16_t* key, QWidget* control, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(languageLabel([key] { return l10n(key); }, 13, QFont::Normal, Palette::ink, parent));
+    QLabel* label = languageLabel([key] { return l10n(key); }, 13, QFont::Normal, Palette::ink, parent);
+    label->setBuddy(control);
+    row->addWidget(label);
     row->addWidget(control);
     row->addStretch();
     return row;

@@ -78,8 +78,10 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
          12, Palette::muted);
 
     auto* intervalRow = new QHBoxLayout;
-    intervalRow->addWidget(languageLabel([] { return l10n(u"Abstand"); }, 12, QFont::Normal, Palette::ink, this));
+    QLabel* intervalTitle = languageLabel([] { return l10n(u"Abstand"); }, 12, QFont::Normal, Palette::ink, this);
+    intervalRow->addWidget(intervalTitle);
     m_interval = new QComboBox(this);
+    intervalTitle->setBuddy(m_interval);
     m_interval->setObjectName(QStringLiteral("reminderInterval"));
     m_interval->setFixedWidth(230);
     connect(m_interval, &QComboBox::activated, this, &ReminderSettingsView::chooseInterval);

@@ -7,8 +7,10 @@
 #include "onboarding/StationGuide.h"
 #include "support/WidgetLookup.h"
 #include "settings/RadioChoice.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -202,6 +204,7 @@ TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApar
 
 TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLanguage)
 {
+    installControlAccessibility(); // as the program's start does before any window
     open();
     walkTo(1);
     auto* monday = find<KavelButton>(QStringLiteral("onboardingWeekday-2"));
@@ -218,6 +221,8 @@ TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLangua
 
     // Picking German re-renders the station, its weekdays and the guide at once.
     auto* picker = find<QComboBox>(QStringLiteral("onboardingLanguagePicker"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picker);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Language"));
     const int german = picker->findText(QStringLiteral("Deutsch"));
     ASSERT_GE(german, 0);
     picker->setCurrentIndex(german);
@@ -225,6 +230,7 @@ TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLangua
     settle();
     EXPECT_EQ(AppLocalization::shared().language(), AppLanguage::de);
     EXPECT_EQ(monday->text(), QStringLiteral("Mo."));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Sprache"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingStationTitle"))->text(),
               TranslationCatalog::render(l10nMessage(u"Make it yours"), AppLanguage::de));
     EXPECT_EQ(sessionTitle, TranslationCatalog::render(l10nMessage(u"KavelWorklog \u00B7 Practice"), AppLanguage::de));

@@ -1,10 +1,7 @@
 // The menu-bar pane and the meetings tab on the real widgets inside the Settings window, over a
 // real agenda service with in-memory defaults and a notification server that answers when told.
-#include "SettingsFixture.h"
+#include "SettingsAgendaFixture.h"
 
-#include "calendar/meetings/MeetingAgendaService.h"
-#include "calendar/model/CalendarService.h"
-#include "calendar/support/NotificationFakes.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/MenuBarSettingsView.h"
 #include "ui/palette/Palette.h"
@@ -18,43 +15,14 @@
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
-class AgendaPanesTest : public test::SettingsFixture {
+class AgendaPanesTest : public test::SettingsAgendaFixture {
 protected:
     test::ScopedLanguage german{AppLanguage::de};
-    MemoryDefaults agendaDefaults;
-    test::FakeNotificationCenter notifications;
-    std::unique_ptr<MeetingAgendaService> meetings;
 
-    MeetingAgendaService& agenda()
-    {
-        if (!meetings) {
-            MeetingAgendaEnvironment environment;
-            environment.clock = [this] { return fixture.clock; };
-            environment.currentCalendar = [] { return Calendar(test::berlin); };
-            environment.readEvents = [](Date) { return std::vector<CalendarEventSnapshot>{}; };
-            environment.notifications = &notifications;
-            meetings = std::make_unique<MeetingAgendaService>(
-                std::make_shared<CalendarService>(nullptr, nullptr, false), &agendaDefaults, environment);
-        }
-        return *meetings;
-    }
-    void TearDown() override
-    {
-        view.reset();
-        meetings.reset();
-    }
-
-    void openMenuBar()
-    {
-        SettingsServices s = services();
-        s.meetings = &agenda();
-        open(SettingsPane::menuBar, s, true);
-    }
+    void openMenuBar() { openWithAgenda(SettingsPane::menuBar); }
     void openMeetings()
     {
-        SettingsServices s = services();
-        s.meetings = &agenda();
-        open(SettingsPane::calendar, s, true);
+        openWithAgenda(SettingsPane::calendar);
         click(QStringLiteral("settingsMeetingsSection"));
     }
     void choose(const QString& picker, const QString& value)

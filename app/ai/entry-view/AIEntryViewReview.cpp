@@ -465,6 +465,7 @@ void AIEntryView::buildCard()
         auto* picker = new QComboBox(editor);
         picker->setObjectName(QStringLiteral("aiEntry") + (start ? QStringLiteral("Start") : QStringLiteral("End")) +
                               QStringLiteral("Anchor-") + id);
+        label->setBuddy(picker);
         connect(picker, &QComboBox::activated, this, [this, picker, start](int index) {
             const QVariant item = picker->itemData(index);
             const std::optional<QUuid> chosen = item.isValid() ? std::optional(item.toUuid()) : std::nullopt;

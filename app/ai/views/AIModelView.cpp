@@ -136,6 +136,7 @@ QWidget* AIModelView::buildOpenAI()
     modelRow->addWidget(m_modelLabel);
     m_model = new QComboBox(section);
     m_model->setObjectName(QStringLiteral("aiOpenAIModel"));
+    m_modelLabel->setBuddy(m_model);
     for (OpenAITextModel model : allOpenAITextModels)
         m_model->addItem(label(model), toText(model));
     connect(m_model, &QComboBox::activated, this, [this](int index) {

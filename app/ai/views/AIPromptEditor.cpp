@@ -95,6 +95,7 @@ void AIPromptEditor::build()
     pickerRow->addWidget(m_pickerLabel);
     m_picker = new QComboBox(this);
     m_picker->setObjectName(QStringLiteral("aiPromptTemplate"));
+    m_pickerLabel->setBuddy(m_picker);
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_picker, &QComboBox::activated, this, [this](int index) { select(m_picker->itemData(index).toString()); });
     pickerRow->addWidget(m_picker);

@@ -1,9 +1,11 @@
 #include "ui/controls/ControlAccessibility.h"
 
+#include "ui/controls/ComboBoxAccessible.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QPushButton>
 
 namespace kavel {
@@ -99,6 +101,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
             return nullptr;
         return new ButtonAccessible(button);
     }
+    if (className == u"QComboBox")
+        return new ComboBoxAccessible(static_cast<QComboBox*>(object));
     if (className == u"QWidget" && object->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(object);
         if (widget->windowType() == Qt::Window)

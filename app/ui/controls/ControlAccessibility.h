@@ -5,6 +5,7 @@ namespace kavel {
 // Makes assistive technology meet the program's own controls as it meets a desktop's:
 // - a button's press and toggle actions click it, so that they run what a click runs (Qt's own
 //   toggle action flips the checked state and nothing else);
+// - a combo box is named by its label and read by its current choice, and its actions open its list;
 // - an in-window modal panel is a dialog, and a plain top-level widget a window or a dialog by its
 //   window type.
 // Safe to call often.

@@ -33,6 +33,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -359,8 +360,10 @@ QWidget* ReportView::filters()
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(overlayLabel(l10n(u"Projekt"), 12));
+    QLabel* projectTitle = overlayLabel(l10n(u"Projekt"), 12);
+    layout->addWidget(projectTitle);
     m_project = new QComboBox;
+    projectTitle->setBuddy(m_project);
     m_project->setObjectName(QStringLiteral("reportProject"));
     m_project->setMaximumWidth(300);
     m_project->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -7,6 +7,7 @@
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -326,6 +327,13 @@ TEST_F(EntryWindow, AStartTiedToTheDailyOffersTheDaysBlocks)
     EXPECT_EQ(picker.itemText(0), rendered(u"Termin wählen"));
     EXPECT_EQ(picker.itemText(1), QStringLiteral("09:30 · Daily"));
     EXPECT_EQ(picker.currentIndex(), 1);
+    // A screen reader hears the event the text named, labelled by the line beside it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&picker);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Daily"));
+    const auto labels = accessible->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first->text(QAccessible::Name),
+              rendered(u"Beginn") + QStringLiteral(" · ") + rendered(u"Ende von"));
     EXPECT_EQ(namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id).text(), QStringLiteral("09:30"));
     EXPECT_FALSE(view->findChild<QComboBox*>(QStringLiteral("aiEntryEndAnchor-") + id)->isVisibleTo(view));
 

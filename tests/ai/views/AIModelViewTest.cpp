@@ -7,6 +7,7 @@
 #include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -398,6 +399,7 @@ TEST_F(AIModelViewTest, ThePickersShowWhatTheControllerHolds)
     auto& picker = namedChild<QComboBox>(*view, QStringLiteral("aiOpenAIModel"));
     ASSERT_EQ(picker.count(), 2);
     EXPECT_EQ(picker.itemText(0), QStringLiteral("GPT-6 Luna"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&picker)->text(QAccessible::Name), l10n(u"Modell"));
     picker.setCurrentIndex(1);
     Q_EMIT picker.activated(1);
     EXPECT_EQ(controller->openAIModel(), OpenAITextModel::luna56);

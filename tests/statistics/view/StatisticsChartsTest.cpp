@@ -507,6 +507,7 @@ TEST_F(StatisticsChartsTest, TheHeatmapShowsOneYearAtATimeAndNoSummaryPastSixtyT
     ASSERT_NE(picker, nullptr);
     ASSERT_EQ(picker->count(), 2);
     EXPECT_EQ(picker->currentText(), QStringLiteral("2026"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Name), l10n(u"Year"));
     EXPECT_EQ(find<HeatmapGrid>(QStringLiteral("statisticsHeatmapGrid"))->geometry().days.size(), 6u);
     picker->activated(0);
     settle();

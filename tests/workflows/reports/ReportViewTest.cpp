@@ -13,11 +13,13 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/UuidText.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
 #include "ui/support/OtherLookColours.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -138,10 +140,14 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
 
 TEST(ReportViewTest, TheRangePickerOffersTheDayNotTheStatisticsTag)
 {
+    installControlAccessibility(); // as the program's start does before any window
     ReportFixture f;
     const auto dayChoice = [&f] {
         f.open();
         QComboBox* range = f.ui.find<QComboBox>(QStringLiteral("reportRange"));
+        if (range) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(range)->text(QAccessible::Name), l10n(u"Zeitraum"));
+        }
         return range ? range->itemText(0) : QStringLiteral("<no picker>");
     };
     // German says "Tag" for both; every other language has two words.
@@ -210,6 +216,8 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     // A project narrows the list.
     QComboBox* project = f.ui.find<QComboBox>(QStringLiteral("reportProject"));
     ASSERT_EQ(project->count(), 3);
+    // A screen reader hears the label beside it, not its choice.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(project)->text(QAccessible::Name), l10n(u"Projekt"));
     project->setCurrentIndex(project->findData(QStringLiteral("#beta")));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.preferences().projectID, QStringLiteral("#beta"));

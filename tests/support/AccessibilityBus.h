@@ -1,0 +1,206 @@
+#pragma once
+
+// The desktop's accessibility bus read as a screen reader reads it: started on the binary's own
+// session bus (which activates the bus launcher), joined by this process's own application, and
+// asked over a connection of its own. The application answers on its main thread, so every call
+// here is sent without blocking and waited for, bounded, while the events run.
+// Only for test binaries that link QtDBus and run on the xcb platform.
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <optional>
+
+namespace kavel::test {
+
+class AccessibilityBus {
+public:
+    // Starts the bus and waits for the application on it; false (with the reason) when the
+    // machine has no accessibility bus or the application did not come.
+    bool start(QString* why)
+    {
+        // Qt's bridge reads the screen reader's switch once, when the bus appears; a reader turns
+        // it on, here it is on from the start. Asking whether accessibility is active makes the
+        // bridge, which then watches for the bus.
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        (void)QAccessible::isActive();
+        const QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+            QStringLiteral("GetAddress"));
+        const QDBusReply<QString> address = wait(QDBusConnection::sessionBus(), ask);
+        if (!address.isValid() || address.value().isEmpty()) {
+            *why = QStringLiteral("no accessibility bus: ") + address.error().message();
+            return false;
+        }
+        m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("kavelAccessibilityReader"));
+        if (!m_bus.isConnected()) {
+            *why = QStringLiteral("cannot join the accessibility bus at ") + address.value();
+            return false;
+        }
+        const QDeadlineTimer deadline(20000);
+        while (m_application.isEmpty() && !deadline.hasExpired()) {
+            findApplication();
+            if (m_application.isEmpty())
+                QTest::qWait(50);
+        }
+        if (m_application.isEmpty())
+            *why = QStringLiteral("the application did not join the accessibility bus");
+        return !m_application.isEmpty();
+    }
+    ~AccessibilityBus() { QDBusConnection::disconnectFromBus(QStringLiteral("kavelAccessibilityReader")); }
+
+    // The object path under which the bridge offers a widget or an element.
+    static QString path(QAccessibleInterface* element)
+    {
+        return QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(element));
+    }
+    static QString path(QObject* object) { return path(QAccessible::queryAccessibleInterface(object)); }
+
+    QDBusMessage call(const QString& path, const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(m_application, path, interface, method);
+        message.setArguments(arguments);
+        return wait(m_bus, message);
+    }
+    QVariant property(const QString& path, const QString& interface, const QString& name) const
+    {
+        const QDBusMessage reply = call(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                        {interface, name});
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                   ? reply.arguments().front().value<QDBusVariant>().variant()
+                   : QVariant();
+    }
+    static QVariant first(const QDBusMessage& reply)
+    {
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() ? reply.arguments().front()
+                                                                                          : QVariant();
+    }
+
+    // What a screen reader reads of an element.
+    QString name(const QString& path) const
+    {
+        return property(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")).toString();
+    }
+    QString roleName(const QString& path) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"))).toString();
+    }
+    QString text(const QString& path) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("GetText"), {0, -1})).toString();
+    }
+    QStringList interfaces(const QString& path) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetInterfaces")))
+            .toStringList();
+    }
+    int childCount(const QString& path) const
+    {
+        return property(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("ChildCount")).toInt();
+    }
+    // The path of the element's child at that index.
+    QString child(const QString& path, int index) const
+    {
+        const QVariant reply =
+            first(call(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildAtIndex"), {index}));
+        return reference(reply);
+    }
+    // The names of the element's actions, in order.
+    QStringList actions(const QString& path) const
+    {
+        QStringList names;
+        const int count =
+            property(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("NActions")).toInt();
+        for (int i = 0; i < count; ++i)
+            names << first(call(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetName"), {i})).toString();
+        return names;
+    }
+    bool doAction(const QString& path, int index) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index})).toBool();
+    }
+    // The names of the elements that label this one.
+    QStringList labelledBy(const QString& path) const
+    {
+        // A relation set: an array of (kind, array of (bus name, path)).
+        constexpr uint labelledByRelation = 2;
+        QStringList names;
+        const QVariant reply = first(call(path, QStringLiteral("org.a11y.atspi.Accessible"),
+                                          QStringLiteral("GetRelationSet")));
+        const auto set = reply.value<QDBusArgument>();
+        set.beginArray();
+        while (!set.atEnd()) {
+            uint kind = 0;
+            set.beginStructure();
+            set >> kind;
+            set.beginArray();
+            while (!set.atEnd()) {
+                QString bus;
+                QDBusObjectPath target;
+                set.beginStructure();
+                set >> bus >> target;
+                set.endStructure();
+                if (kind == labelledByRelation)
+                    names << name(target.path());
+            }
+            set.endArray();
+            set.endStructure();
+        }
+        set.endArray();
+        return names;
+    }
+
+private:
+    static QDBusMessage wait(const QDBusConnection& bus, const QDBusMessage& message)
+    {
+        QDBusPendingCall pending = bus.asyncCall(message, 10000);
+        if (!QTest::qWaitFor([&pending] { return pending.isFinished(); }, 15000))
+            return message.createErrorReply(QDBusError::Timeout, QStringLiteral("no answer"));
+        return pending.reply();
+    }
+    static QString reference(const QVariant& value)
+    {
+        const auto argument = value.value<QDBusArgument>();
+        QString bus;
+        QDBusObjectPath target;
+        argument.beginStructure();
+        argument >> bus >> target;
+        argument.endStructure();
+        return target.path();
+    }
+
+    // The application is the bus client whose root is called as this application is.
+    void findApplication()
+    {
+        const QStringList names = m_bus.interface()->registeredServiceNames().value();
+        for (const QString& candidate : names) {
+            if (!candidate.startsWith(u':') || candidate == m_bus.baseService())
+                continue;
+            QDBusMessage message = QDBusMessage::createMethodCall(candidate, QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                                  QStringLiteral("Get"));
+            message.setArguments({QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")});
+            const QDBusMessage reply = wait(m_bus, message);
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                && reply.arguments().front().value<QDBusVariant>().variant().toString()
+                       == QCoreApplication::applicationName()) {
+                m_application = candidate;
+                return;
+            }
+        }
+    }
+
+    QDBusConnection m_bus{QString()};
+    QString m_application;
+};
+
+} // namespace kavel::test
