@@ -116,7 +116,7 @@ TEST_F(ReferencePicturesTest, AChipKeepsADirectionOverrideInItsName)
     window.setPalette(Palette::qtPalette(AppearanceLook::light));
     window.setAutoFillBackground(true);
     const QString isolatedTag = QString::fromUtf16(u"\u2068#\u202EOps\u2069");
-    model = QString::fromUtf16(u"Tests #[\u202EOps\u0007] mit @[Tom Fischer]");
+    model = QString::fromUtf16(u"Tests #[\u202EOps\u0007] mit @[Tom Fischer] und #[Beta]");
     place(spec());
     QCoreApplication::processEvents();
     const QString inEditor = test::drawnTexts(*view->viewport()).join(QString());
@@ -132,6 +132,19 @@ TEST_F(ReferencePicturesTest, AChipKeepsADirectionOverrideInItsName)
     EXPECT_TRUE(inRow.contains(QString::fromUtf16(u"\u2068@Tom Fischer\u2069"))) << inRow.toStdString();
     EXPECT_FALSE(inRow.contains(QChar(0x0007))) << inRow.toStdString();
     ASSERT_TRUE(window.grab().save(out().filePath(QStringLiteral("chips-direction-override.png"))));
+
+    // The full list behind the row, and a suggestion offering the reference.
+    chips->setShowingAll(true);
+    ASSERT_NE(chips->popover(), nullptr);
+    QCoreApplication::processEvents();
+    const QString inList = test::drawnTextsWithin(*chips->popover()).join(QString());
+    EXPECT_TRUE(inList.contains(isolatedTag)) << inList.toStdString();
+    EXPECT_FALSE(inList.contains(QChar(0x0007))) << inList.toStdString();
+    ReferenceSuggestionRow suggestion(QString::fromUtf16(u"#\u202EOps\u0007"), true, &window);
+    suggestion.resize(suggestion.sizeHint());
+    const QString offered = test::drawnTexts(suggestion).join(QString());
+    EXPECT_TRUE(offered.contains(isolatedTag)) << offered.toStdString();
+    EXPECT_FALSE(offered.contains(QChar(0x0007))) << offered.toStdString();
 }
 
 } // namespace KAVEL_TEST_SCOPE
