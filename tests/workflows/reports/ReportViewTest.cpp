@@ -558,7 +558,8 @@ TEST(ReportViewTest, ACellsDirectionOverrideEndsWithTheCellInThePreviewNotInTheF
     ASSERT_TRUE(csv);
     const QString drawn = drawnTexts(*csv->viewport()).join(QString());
     EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
-    EXPECT_TRUE(drawn.contains(QString::fromUtf16(u"\";\"\u2068Rechnung \u202Egnp.exe Bidi\u2069\";\"\u2068mit @Ann\u2069\";\"")))
+    EXPECT_TRUE(drawn.contains(
+        QString::fromUtf16(u"\";\"\u2068Rechnung \u202Egnp.exe Bidi\u2069\";\"\u2068mit @Ann\u2069\";\"")))
         << drawn.toStdString();
     QDialog* sheet = f.ui.window.findChild<QDialog*>(QStringLiteral("savedReportSheet"));
     ASSERT_TRUE(sheet);
