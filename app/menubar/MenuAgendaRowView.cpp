@@ -1,6 +1,7 @@
 #include "menubar/MenuAgendaRowView.h"
 
 #include "calendar/meetings/MeetingAgendaService.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/LineLimitedLabel.h"
@@ -72,7 +73,8 @@ MenuAgendaRowView::MenuAgendaRowView(MenuAgendaRow row, MenuAgendaRowState state
     const QString start = meetings.formatTime(m_row.start, false);
     const QString end = meetings.formatTime(m_row.end, false);
     // Title and separators are plain text, so only the markup-looking title needs escaping.
-    body->setToolTip(plainToolTip(m_row.title + QStringLiteral(" \u00B7 ") + start + u'\u2013' + end));
+    body->setToolTip(
+        plainToolTip(unicode::isolated(m_row.title) + QStringLiteral(" \u00B7 ") + start + u'\u2013' + end));
     const bool clickable = m_row.blockID && !m_state.guidedPreview;
     body->setEnabled(!clickable || !m_state.busy);
     body->setFocusPolicy(clickable ? Qt::TabFocus : Qt::NoFocus);

@@ -1,5 +1,6 @@
 #include "reference-editor/BlockReferencesView.h"
 
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "ui/controls/SystemFont.h"
@@ -62,7 +63,7 @@ protected:
             x = 12;
         }
         p.setPen(Palette::ink.resolve(*this));
-        p.drawText(rect().adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(rect().adjusted(x, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, unicode::isolated(text()));
     }
 
 private:
@@ -214,7 +215,7 @@ ReferenceChip::ReferenceChip(const WorklogReference& reference, std::optional<Re
 
 QSize ReferenceChip::sizeHint() const
 {
-    const int label = std::min(fontMetrics().horizontalAdvance(text()) + 1, maximumLabelWidth);
+    const int label = std::min(fontMetrics().horizontalAdvance(unicode::isolated(text())) + 1, maximumLabelWidth);
     const int dot = m_color ? 5 + 4 : 0;
     return {6 + dot + label + 6, 3 + fontMetrics().height() + 3};
 }
@@ -237,7 +238,7 @@ void ReferenceChip::paintEvent(QPaintEvent*)
     p.setPen(Palette::ink.resolve(*this));
     const QRect labelRect(x, 0, std::min(width() - x - 6, maximumLabelWidth), height());
     p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(text(), Qt::ElideRight, labelRect.width()));
+               fontMetrics().elidedText(unicode::isolated(text()), Qt::ElideRight, labelRect.width()));
 }
 
 ReferenceCountButton::ReferenceCountButton(const QString& title, QWidget* parent) : QAbstractButton(parent)

@@ -3,6 +3,8 @@
 #include "reference-editor/ReferenceAttachment.h"
 #include "ui/palette/ReferenceColors.h"
 
+#include "foundation/core/Unicode.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +30,8 @@ QColor rgb(double r, double g, double b)
 ReferenceCell::Metrics ReferenceCell::measure(const QString& label, const QFont& font)
 {
     const QFontMetricsF metrics(font);
-    return {QSizeF(std::ceil(metrics.horizontalAdvance(label)) + horizontalPadding,
+    // As drawn: without the control characters paint() leaves out.
+    return {QSizeF(std::ceil(metrics.horizontalAdvance(unicode::isolated(label))) + horizontalPadding,
                    std::ceil(metrics.height()) + verticalPadding),
             std::ceil(metrics.descent())};
 }
@@ -58,7 +61,7 @@ void ReferenceCell::paint(QPainter& painter, QPointF origin, double baseline, co
     painter.fillPath(path, fill(color, dark));
     painter.setFont(font);
     painter.setPen(labelColor(dark));
-    painter.drawText(QPointF(origin.x() + labelInset, baseline), label);
+    painter.drawText(QPointF(origin.x() + labelInset, baseline), unicode::isolated(label));
     painter.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "reference-editor/ReferenceSuggestionPanel.h"
 
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -131,7 +132,7 @@ void ReferenceSuggestionRow::paintEvent(QPaintEvent*)
     p.setPen(Palette::ink.resolve(*this));
     const QRect text = rect().adjusted(7, 0, -7, 0);
     p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-               fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width()));
+               unicode::isolated(fontMetrics().elidedText(this->text(), Qt::ElideRight, text.width())));
 }
 
 } // namespace kavel

@@ -1,6 +1,7 @@
 #include "menubar/LaunchAwareMenuLabel.h"
 
 #include "domain/features/ReminderDecision.h"
+#include "foundation/core/Unicode.h"
 #include "menubar/MenuBarFixture.h"
 #include "menubar/model/MenuWorklogStatus.h"
 #include "onboarding/model/OnboardingState.h"
@@ -66,10 +67,12 @@ TEST_F(LabelFixture, StatusFollowsTheDayCoverageWithoutFacts)
         Date now;
         QString expected;
     } const cases[] = {
-        {"activity", {block(1, 600, 700)}, at(11, 5), QStringLiteral("Block 1 \u00B7 35 min")},
+        {"activity", {block(1, 600, 700)}, at(11, 5), unicode::isolated(u"Block 1") + QStringLiteral(" \u00B7 35 min")},
         {"working hours, nothing at now", {block(1, 480, 600)}, at(11, 5), question},
         {"planned block covers now", {block(1, 600, 700, BlockKind::planned)}, at(11, 5), nothing},
-        {"pause covers now after work", {block(1, 480, 600), block(2, 600, 700, BlockKind::pause)}, at(11, 5),
+        {"pause covers now after work",
+         {block(1, 480, 600), block(2, 600, 700, BlockKind::pause)},
+         at(11, 5),
          QStringLiteral("KavelWorklog")},
         {"outside hours, nothing worked", {}, at(19), nothing},
         {"outside hours, worked", {block(1, 480, 600)}, at(19), QStringLiteral("KavelWorklog")},
@@ -86,7 +89,7 @@ TEST_F(LabelFixture, StatusFollowsTheDayCoverageWithoutFacts)
 TEST_F(LabelFixture, SmartModeShowsTheMeetingTwoPeriodsInThreeAndRotatesFacts)
 {
     setBlocks({block(1, 0, 1440)});
-    const QString title = QStringLiteral("Block 1 \u00B7 ");
+    const QString title = unicode::isolated(u"Block 1") + QStringLiteral(" \u00B7 ");
     // Ticks of 15 s, taken at whole multiples of the period from 2001 on.
     const std::int64_t base = static_cast<std::int64_t>(at(11, 0).seconds) / 15 / 3 * 3 + 3;
     events = std::vector{meeting("Planning", tickStart(base + 40, 15), tickStart(base + 80, 15))};
@@ -124,8 +127,8 @@ TEST_F(LabelFixture, OtherModes)
     setBlocks({block(1, 600, 700)});
     meetings->setShowsDailyFacts(true);
     meetings->setMenuBarDisplayMode(MenuBarDisplayMode::worklog);
-    EXPECT_EQ(beat(at(11, 5)), QStringLiteral("Block 1 \u00B7 35 min"));
-    EXPECT_EQ(beat(at(11, 5, 15)), QStringLiteral("Block 1 \u00B7 35 min"));
+    EXPECT_EQ(beat(at(11, 5)), unicode::isolated(u"Block 1") + QStringLiteral(" \u00B7 35 min"));
+    EXPECT_EQ(beat(at(11, 5, 15)), unicode::isolated(u"Block 1") + QStringLiteral(" \u00B7 35 min"));
     meetings->setMenuBarDisplayMode(MenuBarDisplayMode::appName);
     EXPECT_EQ(label->text(), QStringLiteral("KavelWorklog"));
 

@@ -7,6 +7,7 @@
 #include "menubar/MenuBarFixture.h"
 #include "menubar/MenuBarPanel.h"
 #include "onboarding/model/OnboardingState.h"
+#include "support/DrawnTexts.h"
 #include "support/LanguageSwitch.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
@@ -498,7 +499,9 @@ TEST_F(PanelFixture, PicturesInBothLooks)
     ASSERT_NE(lunch, nullptr);
     const QString tip = u"<b>Lunch</b> \u00B7 "_qs + meetings->formatTime(at(12), false) + u'\u2013'
                         + meetings->formatTime(at(13), false);
-    EXPECT_EQ(lunch->toolTip(), u"<qt>"_qs + tip.toHtmlEscaped() + u"</qt>"_qs);
+    EXPECT_EQ(test::withoutIsolation(lunch->toolTip()), u"<qt>"_qs + tip.toHtmlEscaped() + u"</qt>"_qs);
+    EXPECT_TRUE(lunch->toolTip().contains(u"\u2068&lt;b&gt;Lunch&lt;/b&gt;\u2069 \u00B7 "_qs))
+        << "the title ends before the times: " << lunch->toolTip().toStdString();
     EXPECT_EQ(namedChild<QLabel>(*lunch, u"agendaRowTitle"_qs).text(), u"<b>Lunch</b>"_qs);
     EXPECT_EQ(namedChild<QLabel>(*lunch, u"agendaRowTitle"_qs).textFormat(), Qt::PlainText);
 }

@@ -2,9 +2,11 @@
 // pictures beside the test executable, and checks the colours the tokens are drawn in.
 #include "EditorFixture.h"
 
+#include "domain/references/ReferenceCodec.h"
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceCell.h"
 #include "reference-editor/ReferenceSuggestionPanel.h"
+#include "support/DrawnTexts.h"
 #include "ui/palette/Palette.h"
 
 #include <QDir>
@@ -105,6 +107,44 @@ TEST_F(ReferencePicturesTest, TheChipsRow)
     QCoreApplication::processEvents();
     ASSERT_TRUE(chips->popover()->grab().save(out().filePath(QStringLiteral("chips-list.png"))));
     EXPECT_EQ(chips->findChildren<ReferenceChip*>().size(), 2);
+}
+
+// A reference whose name holds a right-to-left override and a control character: the chip draws
+// its label isolated, the control character left out, in the editor and in the chips row alike.
+TEST_F(ReferencePicturesTest, AChipKeepsADirectionOverrideInItsName)
+{
+    window.setPalette(Palette::qtPalette(AppearanceLook::light));
+    window.setAutoFillBackground(true);
+    const QString isolatedTag = QString::fromUtf16(u"\u2068#\u202EOps\u2069");
+    model = QString::fromUtf16(u"Tests #[\u202EOps\u0007] mit @[Tom Fischer] und #[Beta]");
+    place(spec());
+    QCoreApplication::processEvents();
+    const QString inEditor = test::drawnTexts(*view->viewport()).join(QString());
+    EXPECT_TRUE(inEditor.contains(isolatedTag)) << inEditor.toStdString();
+    EXPECT_FALSE(inEditor.contains(QChar(0x0007))) << inEditor.toStdString();
+
+    auto* chips = new BlockReferencesView(ReferenceCodec::references(model), false, nullptr, nullptr, &window);
+    layout->addWidget(chips);
+    chips->show();
+    QCoreApplication::processEvents();
+    const QString inRow = test::drawnTextsWithin(*chips).join(QString());
+    EXPECT_TRUE(inRow.contains(isolatedTag)) << inRow.toStdString();
+    EXPECT_TRUE(inRow.contains(QString::fromUtf16(u"\u2068@Tom Fischer\u2069"))) << inRow.toStdString();
+    EXPECT_FALSE(inRow.contains(QChar(0x0007))) << inRow.toStdString();
+    ASSERT_TRUE(window.grab().save(out().filePath(QStringLiteral("chips-direction-override.png"))));
+
+    // The full list behind the row, and a suggestion offering the reference.
+    chips->setShowingAll(true);
+    ASSERT_NE(chips->popover(), nullptr);
+    QCoreApplication::processEvents();
+    const QString inList = test::drawnTextsWithin(*chips->popover()).join(QString());
+    EXPECT_TRUE(inList.contains(isolatedTag)) << inList.toStdString();
+    EXPECT_FALSE(inList.contains(QChar(0x0007))) << inList.toStdString();
+    ReferenceSuggestionRow suggestion(QString::fromUtf16(u"#\u202EOps\u0007"), true, &window);
+    suggestion.resize(suggestion.sizeHint());
+    const QString offered = test::drawnTexts(suggestion).join(QString());
+    EXPECT_TRUE(offered.contains(isolatedTag)) << offered.toStdString();
+    EXPECT_FALSE(offered.contains(QChar(0x0007))) << offered.toStdString();
 }
 
 } // namespace KAVEL_TEST_SCOPE

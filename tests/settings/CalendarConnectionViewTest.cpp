@@ -9,6 +9,7 @@
 #include "foundation/l10n/ByteCountText.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarConnectionView.h"
+#include "support/DrawnTexts.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
@@ -146,7 +147,7 @@ TEST_F(CalendarConnectionViewTest, ThePickerIgnoresItsPromptClearsWithNoCalendar
     openCalendar();
     ASSERT_NE(option(CalendarConnectionView::choiceRequired), nullptr);
     EXPECT_TRUE(option(CalendarConnectionView::choiceRequired)->isChecked());
-    EXPECT_EQ(option(QStringLiteral("work"))->text(), QStringLiteral("Work \u00b7 Office"));
+    EXPECT_EQ(test::withoutIsolation(option(QStringLiteral("work"))->text()), QStringLiteral("Work \u00b7 Office"));
     auto* import = find<KavelButton>(QStringLiteral("importCalendarButton"));
     ASSERT_NE(import, nullptr);
     EXPECT_FALSE(import->isEnabled());
@@ -159,7 +160,7 @@ TEST_F(CalendarConnectionViewTest, ThePickerIgnoresItsPromptClearsWithNoCalendar
     EXPECT_TRUE(option(QStringLiteral("work"))->isChecked());
     EXPECT_TRUE(showing(QStringLiteral("calendarSelectionConfirmation")));
     auto* confirmation = find(QStringLiteral("calendarSelectionConfirmation"))->findChild<QLabel*>();
-    EXPECT_EQ(confirmation->text(), QStringLiteral("Selected: Work \u00b7 Office"));
+    EXPECT_EQ(test::withoutIsolation(confirmation->text()), QStringLiteral("Selected: Work \u00b7 Office"));
     EXPECT_TRUE(import->isEnabled());
 
     // A selected calendar that is no longer listed keeps its own entry.
@@ -258,6 +259,35 @@ TEST_F(CalendarConnectionViewTest, OnlyAChoiceOfTheUserReachesTheIntroductionsSe
     EXPECT_EQ(selections, 2);
 }
 
+// A calendar's name and its account's come from outside: a right-to-left override in one ends
+// with it, so that neither runs into the other nor into the pane's own words, and a control
+// character in it leaves no box.
+TEST_F(CalendarConnectionViewTest, ACalendarsNameEndsWithItself)
+{
+    const test::ScopedLanguage german(AppLanguage::de);
+    calendars = {{QStringLiteral("work"), QString::fromUtf16(u"Arbeit \u202Eneztis\u0007"), QStringLiteral("Büro")}};
+    CalendarConnectionView connection(*store, calendarServices());
+    connection.resize(560, 640);
+    connection.show();
+    settle();
+    QRadioButton* work = connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-work"));
+    ASSERT_NE(work, nullptr);
+    clickIndicator(work);
+    settle();
+    const QString isolatedName = QString::fromUtf16(u"\u2068Arbeit \u202Eneztis\u2069");
+    const QString picker = test::drawnTexts(*work).join(QString());
+    EXPECT_TRUE(picker.contains(isolatedName + QString::fromUtf16(u" \u00B7 \u2068Büro\u2069")))
+        << picker.toStdString();
+    EXPECT_FALSE(picker.contains(QChar(0x0007))) << picker.toStdString();
+    auto* confirmation = connection.findChild<QWidget*>(QStringLiteral("calendarSelectionConfirmation"));
+    ASSERT_NE(confirmation, nullptr);
+    const QString selected = test::drawnTextsWithin(*confirmation).join(QString());
+    EXPECT_TRUE(selected.contains(l10n(u"Selected: ") + isolatedName)) << selected.toStdString();
+    connection.resize(560, connection.heightForWidth(560) > 0 ? connection.heightForWidth(560) : 640);
+    settle();
+    savePicture(connection, QStringLiteral("calendar-name-direction-override-de"));
+}
+
 // A calendar file too large to read is named in the pane, with the bound, until a listing no
 // longer finds it.
 TEST_F(CalendarConnectionViewTest, ACalendarFileTooLargeToReadIsNamed)
@@ -292,7 +322,7 @@ TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesN
     settle();
     auto* birthdays = connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-birthdays"));
     ASSERT_NE(birthdays, nullptr);
-    EXPECT_EQ(test::shownLabel(birthdays->text()), QStringLiteral("Birthdays & Anniversaries"));
+    EXPECT_EQ(test::withoutIsolation(test::shownLabel(birthdays->text())), QStringLiteral("Birthdays & Anniversaries"));
     // The shortcut a radio button takes from its text: none, so Alt+A does not choose it.
     EXPECT_EQ(QKeySequence::mnemonic(birthdays->text()), QKeySequence());
 

@@ -47,7 +47,8 @@ TEST_F(TrayFixture, TheTooltipIsTheLabelTextAndAReminderIsADotOnTheIcon)
     TimeBlock titled = block(1, 600, 700);
     titled.title = QStringLiteral("<b>Block</b> <img src=\"file:///tmp/x.png\">");
     setBlocks({titled});
-    EXPECT_TRUE(beat(at(11, 5)).startsWith(QStringLiteral("<b>Block</b> <img")));
+    EXPECT_TRUE(beat(at(11, 5)).startsWith(QChar(0x2068) + QStringLiteral("<b>Block</b> <img")))
+        << "the title, isolated";
     EXPECT_TRUE(label->text().endsWith(QStringLiteral(" \u00B7 35 min")));
     EXPECT_EQ(shownText(tray->icon().toolTip()), label->text());
     EXPECT_TRUE(beat(at(11, 6)).endsWith(QStringLiteral(" \u00B7 34 min")));

@@ -59,11 +59,28 @@ private:
     mutable TextRecordingEngine m_engine;
 };
 
+// A text as it reads, without the isolation marks set around a user's text among the program's
+// own words.
+inline QString withoutIsolation(QString text)
+{
+    return text.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 inline QStringList drawnTexts(QWidget& widget)
 {
     TextRecordingDevice device(widget.size());
     widget.render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return device.texts();
+}
+
+// The texts the widget draws, then those of every widget shown inside it, widget by widget.
+inline QStringList drawnTextsWithin(QWidget& widget)
+{
+    QStringList texts = drawnTexts(widget);
+    for (QWidget* child : widget.findChildren<QWidget*>())
+        if (child->isVisibleTo(&widget))
+            texts << drawnTexts(*child);
+    return texts;
 }
 
 } // namespace kavel::test

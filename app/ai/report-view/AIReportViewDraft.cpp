@@ -5,6 +5,7 @@
 #include "ai/entry-view/AIReferenceResolver.h"
 #include "ai/views/AIPromptEditor.h"
 #include "domain/references/ReferenceCodec.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -278,7 +279,8 @@ QWidget* AIReportView::sourceDisclosure(const AISource& source, QWidget* parent)
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* toggle = new PlainButton(source.date + QStringLiteral(" · ") + ReferenceCodec::plainText(source.title),
+    auto* toggle = new PlainButton(source.date + QStringLiteral(" · ") +
+                                       unicode::isolated(ReferenceCodec::drawnText(source.title)),
                                    QStringLiteral("chevron.right"), group);
     toggle->setTextFont(entryCaptionFont());
     toggle->setPadding(plainButtonRingRoom);

@@ -106,6 +106,19 @@ QString plainText(QStringView text)
     return out;
 }
 
+QString drawnText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const Part& part : parts(text)) {
+        if (part.reference)
+            out += unicode::isolated(QString(toText(part.reference->kind) + part.reference->name));
+        else
+            out += part.text;
+    }
+    return out;
+}
+
 std::vector<WorklogReference> references(QStringView text)
 {
     std::vector<WorklogReference> out;

@@ -30,6 +30,9 @@ struct Part {
 std::vector<Part> parts(QStringView text);
 // What the rest of the system shows: each reference as its marker and name, no brackets.
 QString plainText(QStringView text);
+// plainText() as it is drawn: each reference's marker and name isolated (unicode::isolated), so
+// that a direction control in a name ends with its reference and the text after it keeps its order.
+QString drawnText(QStringView text);
 // The distinct references in order of first appearance; the first written form wins.
 std::vector<WorklogReference> references(QStringView text);
 

@@ -63,14 +63,14 @@ QString title(const std::vector<TimeBlock>& blocks, Date now, bool showsTitles, 
     if (running.empty())
         return fallback;
     const TimeBlock& first = running.front();
-    QString name = l10n(u"Aktuelle Tätigkeit");
+    QString name = shortened(l10n(u"Aktuelle Tätigkeit"));
     if (showsTitles) {
-        name = oneLine(ReferenceCodec::plainText(first.title));
-        if (name.isEmpty())
-            name = l10n(u"Neue Tätigkeit");
+        // The title is the user's or an invitation's: it ends with itself, before the minutes.
+        const QString own = oneLine(ReferenceCodec::plainText(first.title));
+        name = own.isEmpty() ? shortened(l10n(u"Neue Tätigkeit")) : unicode::isolated(shortened(own));
     }
     const std::int64_t remaining = first.endMinute - calendar.minuteOfDay(now);
-    QString text = shortened(name) + separator + QString::number(remaining) + QStringLiteral(" min");
+    QString text = name + separator + QString::number(remaining) + QStringLiteral(" min");
     if (running.size() > 1)
         text += QStringLiteral(" +") + QString::number(running.size() - 1);
     return text;
@@ -128,7 +128,7 @@ std::optional<QString> meetingTitle(const CalendarAgenda& agenda, Date now, bool
     }
     QString name;
     if (showsTitles)
-        name = shortened(shown->menuTitle());
+        name = unicode::isolated(shortened(shown->menuTitle()));
     else
         name = started ? l10n(u"Aktueller Termin") : l10n(u"Nächster Termin");
     QString text = lead + separator + name;

@@ -1,15 +1,16 @@
 #include "statistics/view/StatisticsBlocks.h"
 
 #include "domain/references/ReferenceCodec.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/EntryRows.h"
 #include "statistics/view/StatisticsButton.h"
-#include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
+#include "statistics/view/StatisticsTheme.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
@@ -124,7 +125,8 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
         const StatisticsEntry& entry = *sorted[i];
         auto* row = new EntryRow(entryRowContent(entry, view, store), columns, compact ? 5 : 9, table);
         row->setObjectName(QStringLiteral("statisticsEntry-") + uuidText(entry.block.id));
-        row->setToolTip(ReferenceCodec::plainText(entry.block.title) + u" · " + statusText(entry.block.kind));
+        row->setToolTip(unicode::isolated(ReferenceCodec::drawnText(entry.block.title)) + u" · " +
+                        statusText(entry.block.kind));
         const Date day = entry.day;
         const TimeBlock block = entry.block;
         QObject::connect(row, &QAbstractButton::clicked, &store,

@@ -2,6 +2,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -116,7 +117,7 @@ QStringList MoveDragCard::detailLines(const MovePreview& p)
                      {TimelineLogic::format(*p.freeWindowStart), TimelineLogic::format(*p.freeWindowEnd)})};
     QStringList lines;
     for (std::size_t i = 0; i < p.overlaps.size() && i < 3; ++i)
-        lines << ReferenceCodec::plainText(p.overlaps[i].title);
+        lines << unicode::isolated(ReferenceCodec::drawnText(p.overlaps[i].title));
     if (p.overlaps.size() > 3)
         lines << l10n(u"+ %@ weitere", {QString::number(p.overlaps.size() - 3)});
     return lines;
@@ -164,8 +165,8 @@ void MoveDragCard::paintEvent(QPaintEvent*)
     p.setPen(Qt::white);
     const QRectF titleRect(content.left(), y, content.width() - badgeWidth - 8, 19);
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetricsF(titleFont).elidedText(ReferenceCodec::plainText(m_preview.title), Qt::ElideRight,
-                                                   titleRect.width()));
+               unicode::isolated(QFontMetricsF(titleFont).elidedText(ReferenceCodec::drawnText(m_preview.title),
+                                                                     Qt::ElideRight, titleRect.width())));
     y += 19 + 7;
 
     // Times and length on one baseline.

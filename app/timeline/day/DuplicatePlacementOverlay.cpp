@@ -3,6 +3,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "timeline/day/DayTimelineState.h"
@@ -99,7 +100,7 @@ void DuplicatePlacementOverlay::paintEvent(QPaintEvent*)
     const QRectF content = box.adjusted(8, 8, -8, -8);
     const std::int64_t start = previewStart();
     const QString first = TimelineLogic::format(start) + QChar(0x2013) + TimelineLogic::format(start + duration()) +
-                          QStringLiteral(" · ") + ReferenceCodec::plainText(copy->title);
+                          QStringLiteral(" · ") + unicode::isolated(ReferenceCodec::drawnText(copy->title));
     const QFont font = systemFont(13);
     p.setFont(font);
     p.setPen(Palette::ink.resolve(*this));

@@ -1,8 +1,8 @@
 #include "timeline/day/TimeBlockView.h"
 
-#include "timeline/motion/SteppedAnimation.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -11,8 +11,9 @@
 #include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/day/DragFeedbackCards.h"
 #include "timeline/day/InlineNoteEditor.h"
-#include "timeline/day/TimeBlockCardMetrics.h"
 #include "timeline/day/SmallBlockButton.h"
+#include "timeline/day/TimeBlockCardMetrics.h"
+#include "timeline/motion/SteppedAnimation.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/BlockStatusView.h"
 #include "ui/palette/Palette.h"
@@ -163,6 +164,13 @@ QString TimeBlockView::titleText() const
     return ReferenceCodec::plainText(m_block.title);
 }
 
+QString TimeBlockView::drawnTitleText() const
+{
+    if (m_block.title.trimmed().isEmpty())
+        return titleText();
+    return ReferenceCodec::drawnText(m_block.title);
+}
+
 QString TimeBlockView::timeText() const
 {
     return timeSpan(shownBlock().startMinute, shownBlock().endMinute);
@@ -170,7 +178,7 @@ QString TimeBlockView::timeText() const
 
 QString TimeBlockView::tooltipText() const
 {
-    return ReferenceCodec::plainText(m_block.title) + QStringLiteral(" · ") +
+    return unicode::isolated(ReferenceCodec::drawnText(m_block.title)) + QStringLiteral(" · ") +
            timeSpan(m_block.startMinute, m_block.endMinute) + QStringLiteral(" · ") + m_block.statusDescription();
 }
 

@@ -81,6 +81,8 @@ public:
     QString spokenDetails() const;
 
     QString titleText() const;
+    // titleText() with each reference isolated, for drawing.
+    QString drawnTitleText() const;
     QString timeText() const;
     QString tooltipText() const;
     // The context menu's items, for the block as it is now.

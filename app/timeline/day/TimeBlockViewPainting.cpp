@@ -108,7 +108,7 @@ void TimeBlockView::paintEvent(QPaintEvent*)
     const QRectF titleRect(contentLeft, titleTop, titleWidth, titleLine);
     p.setClipRect(QRectF(0, 0, width(), h));
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-               unicode::isolated(titleMetrics.elidedText(titleText(), Qt::ElideRight, titleWidth)));
+               unicode::isolated(titleMetrics.elidedText(drawnTitleText(), Qt::ElideRight, titleWidth)));
 
     // Time, below the title or beside it on a low wide card.
     const QFont time = timeFont();

@@ -89,7 +89,7 @@ WeekLanes::WeekLanes(WorklogStore& store, QWidget* parent)
 void WeekLanes::setWeekLayout(const WeekLayout* layout)
 {
     m_layout = layout;
-    m_plainTitles.clear();
+    m_drawnTitles.clear();
     update();
 }
 
@@ -104,11 +104,11 @@ const WeekLanes::CardFonts& WeekLanes::fonts() const
     return *m_fonts;
 }
 
-const QString& WeekLanes::plainTitle(const TimeBlock& block) const
+const QString& WeekLanes::drawnTitle(const TimeBlock& block) const
 {
-    auto found = m_plainTitles.find(block.title);
-    if (found == m_plainTitles.end())
-        found = m_plainTitles.insert(block.title, ReferenceCodec::plainText(block.title));
+    auto found = m_drawnTitles.find(block.title);
+    if (found == m_drawnTitles.end())
+        found = m_drawnTitles.insert(block.title, ReferenceCodec::drawnText(block.title));
     return *found;
 }
 
@@ -256,7 +256,7 @@ void WeekLanes::paintBlock(QPainter& p, const TimeBlock& block, QRectF frame) co
     const CardFont& titleCard = text.titleSize < 12 ? fonts().title11 : fonts().title12;
     const QFont& titleFont = titleCard.font;
     const QFontMetricsF& titleMetrics = titleCard.metrics;
-    const QString& title = plainTitle(block);
+    const QString& title = drawnTitle(block);
     // Up to two lines where there is room, but only as many as the title needs.
     int lines = 1;
     if (text.titleLines > 1) {

@@ -64,9 +64,9 @@ private:
         CardFont slotSmall, slotLarge, slotTitle, title11, title12, time, word;
     };
     const CardFonts& fonts() const;
-    const QString& plainTitle(const TimeBlock& block) const;
+    const QString& drawnTitle(const TimeBlock& block) const;
     mutable std::optional<CardFonts> m_fonts;
-    mutable QHash<QString, QString> m_plainTitles;
+    mutable QHash<QString, QString> m_drawnTitles;
 
     WorklogStore& m_store;
     const WeekLayout* m_layout = nullptr;

@@ -3,6 +3,7 @@
 #include "domain/features/TimeInput.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
@@ -141,7 +142,8 @@ QString UntilNextEntryButton::explanation() const
     const auto next = nextEntry();
     if (!next)
         return l10n(u"Kein weiterer Eintrag an diesem Tag.");
-    return l10n(u"%@ · %@", {TimelineLogic::format(next->startMinute), ReferenceCodec::plainText(next->title)});
+    return l10n(u"%@ · %@",
+                {TimelineLogic::format(next->startMinute), unicode::isolated(ReferenceCodec::drawnText(next->title))});
 }
 
 QString UntilNextEntryButton::hint() const

@@ -1,5 +1,7 @@
 #include "ui/export/CsvText.h"
 
+#include "foundation/core/Unicode.h"
+
 #include <algorithm>
 
 namespace kavel {
@@ -32,6 +34,37 @@ void CsvText::cell(const QString& text)
     m_rowOpen = true;
     m_anyRow = true;
     appendCell(m_text, text);
+}
+
+QString CsvText::shown(QStringView fileText)
+{
+    QString out;
+    out.reserve(fileText.size() + fileText.size() / 8);
+    QString piece; // the cell's text on the current line
+    const auto endPiece = [&out, &piece] {
+        if (!piece.isEmpty())
+            out += unicode::isolated(piece);
+        piece.clear();
+    };
+    bool quoted = false;
+    for (qsizetype i = 0; i < fileText.size(); ++i) {
+        const QChar c = fileText[i];
+        if (c == u'\n' || c == u'\r' || (c == u';' && !quoted)) {
+            endPiece();
+            out += c;
+        } else if (c == u'"' && quoted && i + 1 < fileText.size() && fileText[i + 1] == u'"') {
+            piece += QStringLiteral("\"\"");
+            ++i;
+        } else if (c == u'"') {
+            endPiece();
+            out += c;
+            quoted = !quoted;
+        } else {
+            piece += c;
+        }
+    }
+    endPiece();
+    return out;
 }
 
 QByteArray CsvText::bytes() const

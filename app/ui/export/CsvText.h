@@ -19,6 +19,10 @@ public:
 
     // One cell as the file holds it, guarded and quoted, appended to `out`.
     static void appendCell(QString& out, const QString& text);
+    // A CSV file's text as it is shown: each cell's text, line by line, isolated
+    // (unicode::isolated), so that a direction control inside a cell ends with it and the cells
+    // after it keep their order. Quotes, separators and line breaks stay as the file has them.
+    static QString shown(QStringView fileText);
 
 private:
     QString m_text;

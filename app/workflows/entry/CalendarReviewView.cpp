@@ -2,6 +2,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
@@ -134,7 +135,7 @@ void CalendarReviewView::rebuild()
         lines->setContentsMargins(12, 10, 12, 10);
         lines->setSpacing(4);
         QLabel* title = tokenLabel(card, 13, QFont::DemiBold, Palette::ink, QStringLiteral("calendarReviewTitle-") + id);
-        title->setText(ReferenceCodec::plainText(block.title));
+        title->setText(unicode::isolated(ReferenceCodec::drawnText(block.title)));
         wrapWords(*title);
         lines->addWidget(title);
         QLabel* times = tokenLabel(card, 12, QFont::Normal, Palette::muted, QStringLiteral("calendarReviewTimes-") + id);

@@ -3,6 +3,7 @@
 #include "domain/features/OverlapAdjustment.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
@@ -147,13 +148,14 @@ void OverlapReview::refresh(const Editor& editor)
 void OverlapReview::fillSplit(const Editor& editor)
 {
     const TimeBlock& original = *editor.splitOriginal;
-    const QString originalTitle = ReferenceCodec::plainText(original.title);
+    const QString originalTitle = unicode::isolated(ReferenceCodec::drawnText(original.title));
     // The new entry's times as typed: an unparsable text shows as it is.
     m_splitHeading->setText(l10n(u"Hier einschieben und bestehenden Eintrag teilen?"));
     m_firstRest->setText(TimelineLogic::format(original.startMinute) + dash + editor.start + separator + originalTitle);
     const std::int64_t length = std::max<std::int64_t>(0, editor.candidate.endMinute - editor.candidate.startMinute);
-    m_newEntry->setText(editor.start + dash + editor.end + separator + ReferenceCodec::plainText(editor.title) +
-                        separator + TimelineLogic::durationLabel(length));
+    m_newEntry->setText(editor.start + dash + editor.end + separator +
+                        unicode::isolated(ReferenceCodec::drawnText(editor.title)) + separator +
+                        TimelineLogic::durationLabel(length));
     m_secondRest->setText(editor.end + dash + TimelineLogic::format(original.endMinute) + separator + originalTitle);
     m_splitCaption->setText(
         l10n(u"Titel, Notizen und Verweise bleiben in beiden Teilen erhalten. Änderungen bleiben lokal."));
@@ -188,8 +190,8 @@ void OverlapReview::fillOverlaps(const Editor& editor)
         QLabel* row = tokenLabel(m_rows, 12, QFont::Normal,
                                  adjustment.remaining.empty() ? Palette::danger : Palette::ink,
                                  QStringLiteral("overlapRow-") + uuidText(block.id));
-        row->setText(ReferenceCodec::plainText(block.title) + separator + span(block.startMinute, block.endMinute) +
-                     QStringLiteral(" → ") + rest);
+        row->setText(unicode::isolated(ReferenceCodec::drawnText(block.title)) + separator +
+                     span(block.startMinute, block.endMinute) + QStringLiteral(" → ") + rest);
         m_rowLayout->addWidget(row);
         // Shown now, not once the event loop gets to it: a row still hidden counts for no height.
         row->show();

@@ -4,6 +4,7 @@
 #include "domain/models/RecentActivity.h"
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
@@ -68,6 +69,8 @@ QScrollArea* sidewaysRow(QWidget* parent, QHBoxLayout*& row)
 constexpr int recentButtonWidth = 190;
 // Below this much room for its text a title's button shows too little of it to be read.
 constexpr int recentTextFloor = 40;
+// A recent title's button keeps the title as it is drawn under this property.
+constexpr const char* drawnTitleProperty = "drawnTitle";
 
 // The buttons of a sideways row that its room holds, in their order, each whole or elided to the
 // room left; the others stay hidden until the row grows, rather than one standing cut at its
@@ -110,8 +113,8 @@ private:
             // Elided a little further where the button's own measure of its text comes out wider.
             for (int textRoom = left - padding; !full; textRoom -= 2) {
                 full = textRoom < recentTextFloor;
-                const QString shown =
-                    buttonText(button->fontMetrics().elidedText(button->accessibleName(), Qt::ElideRight, textRoom));
+                const QString shown = buttonText(unicode::isolated(button->fontMetrics().elidedText(
+                    button->property(drawnTitleProperty).toString(), Qt::ElideRight, textRoom)));
                 if (!full && shown != button->text())
                     button->setText(shown);
                 if (button->sizeHint().width() <= left)
@@ -321,8 +324,11 @@ void PendingChangeView::rebuildRecentActivities()
         button->setMaximumWidth(recentButtonWidth);
         const int room =
             recentButtonWidth - (button->sizeHint().width() - button->fontMetrics().horizontalAdvance(QString()));
-        button->setText(
-            buttonText(button->fontMetrics().elidedText(plain, Qt::ElideRight, std::max(recentTextFloor, room))));
+        // The title as drawn, each reference isolated, for the row to elide again when it narrows.
+        const QString drawn = ReferenceCodec::drawnText(activity.title);
+        button->setProperty(drawnTitleProperty, drawn);
+        button->setText(buttonText(unicode::isolated(
+            button->fontMetrics().elidedText(drawn, Qt::ElideRight, std::max(recentTextFloor, room)))));
         button->setToolTip(plain);
         button->setAccessibleName(plain);
         connect(button, &QAbstractButton::clicked, this, [this, title = activity.title] {

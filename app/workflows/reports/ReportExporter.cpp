@@ -87,7 +87,7 @@ QString ReportExporter::csvCell(const QString& text)
 QString ReportExporter::blockLine(const TimeBlock& block, bool unbroken)
 {
     return TimelineLogic::format(block.startMinute) + u'\u2013' + TimelineLogic::format(block.endMinute) +
-           QStringLiteral("  ") + unicode::isolated(ReferenceCodec::plainText(block.title)) + QStringLiteral("  (") +
+           QStringLiteral("  ") + unicode::isolated(ReferenceCodec::drawnText(block.title)) + QStringLiteral("  (") +
            durationText(block.lengthMinutes(), unbroken) + u')';
 }
 

@@ -8,6 +8,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
+#include "ui/export/CsvText.h"
 #include "ui/palette/Palette.h"
 
 #include <QBuffer>
@@ -58,7 +59,7 @@ QWidget* csvPreview(const QByteArray& data, QWidget* parent)
     text->setPalette(palette);
     // Ill-formed UTF-8 shows as replacement characters.
     QStringDecoder decode(QStringDecoder::Utf8);
-    text->setPlainText(decode(data));
+    text->setPlainText(CsvText::shown(QString(decode(data))));
     return text;
 }
 

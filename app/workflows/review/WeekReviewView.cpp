@@ -4,6 +4,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/AccentRoom.h"
@@ -102,7 +103,7 @@ QString WeekReviewView::calendarStatus() const
     if (m_store.calendarIntegrationEnabled() && calendar &&
         calendar->accessState() == CalendarAccessState::fullAccess) {
         if (const std::optional<CalendarOption> selected = calendar->selectedCalendar())
-            return l10n(u"Kalender verbunden: ") + selected->title;
+            return l10n(u"Kalender verbunden: ") + unicode::isolated(selected->title);
     }
     return l10n(u"Kalender nicht verbunden · Prüfung anhand vorhandener Einträge.");
 }
@@ -174,7 +175,8 @@ QWidget* WeekReviewView::entryCard(const WeekReview::Entry& entry)
     auto* row = new QHBoxLayout;
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
-    column->addWidget(overlayLabel(ReferenceCodec::plainText(entry.block.title), 13, QFont::DemiBold));
+    column->addWidget(
+        overlayLabel(unicode::isolated(ReferenceCodec::drawnText(entry.block.title)), 13, QFont::DemiBold));
     column->addWidget(overlayLabel(dayLabel(entry.date) + QStringLiteral(" · ") +
                                        range(entry.block.startMinute, entry.block.endMinute),
                                    11, QFont::Normal, Palette::muted));
@@ -205,7 +207,7 @@ QWidget* WeekReviewView::hintCard(const WeekReview::Hint& hint)
     column->addWidget(message);
     for (const TimeBlock& block : hint.blocks) {
         auto* line = new QHBoxLayout;
-        line->addWidget(overlayLabel(l10n(u"%@ · %@", {ReferenceCodec::plainText(block.title),
+        line->addWidget(overlayLabel(l10n(u"%@ · %@", {unicode::isolated(ReferenceCodec::drawnText(block.title)),
                                                        range(block.startMinute, block.endMinute)}),
                                      12));
         line->addStretch(1);

@@ -553,7 +553,8 @@ TEST_F(ReportWindow, AConversationTurnShowsItsCardAndClearsTheRequest)
     auto* source = card.findChild<QWidget*>(u"aiReportSource-s1"_s);
     ASSERT_TRUE(source);
     auto* sourceToggle = source->findChild<QAbstractButton*>();
-    EXPECT_EQ(sourceToggle->text(), u"2026-03-03 · #Website Relaunch mit @Mira"_s);
+    // The entry's title and each reference in it end with themselves, after the date.
+    EXPECT_EQ(sourceToggle->text(), u"2026-03-03 · \u2068\u2068#Website\u2069 Relaunch mit \u2068@Mira\u2069\u2069"_s);
     EXPECT_FALSE(shownIn(*view, u"aiReportSource-s1-details"_s));
     sourceToggle->click();
     EXPECT_TRUE(shownIn(*view, u"aiReportSource-s1-details"_s));

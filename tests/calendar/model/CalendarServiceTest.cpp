@@ -201,7 +201,8 @@ TEST_F(CalendarServiceTest, ListingSortsByDisplayTitleIgnoringCaseAndKeepsStoreO
     EXPECT_EQ(ids(service->availableCalendars()),
               (QStringList{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b2"),
                            QStringLiteral("b1")}));
-    EXPECT_EQ(service->availableCalendars()[1].displayTitle(), QStringLiteral("Private · Cloud"));
+    EXPECT_EQ(service->availableCalendars()[1].displayTitle(),
+              QString::fromUtf16(u"\u2068Private\u2069 · \u2068Cloud\u2069"));
     EXPECT_EQ(service->availableCalendars()[4].sourceTitle, QString()) << "no account";
     EXPECT_EQ(data().freshStores, 1) << "the worker lists through a store of its own";
 }

@@ -6,6 +6,7 @@
 #include "foundation/core/UuidText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/EntryRows.h"
+#include "support/DrawnTexts.h"
 #include "ui/controls/ToneLabel.h"
 
 #include <QScrollArea>
@@ -241,7 +242,11 @@ TEST_F(StatisticsEntriesTest, CellsShowProjectsTagsAndPeopleAsTheConfigurationSa
     EXPECT_EQ(c.moreTags, 1u);
     EXPECT_EQ(c.people, QStringLiteral("@Ada @Grace"));
     EXPECT_EQ(c.activity, QStringLiteral("Plan"));
-    EXPECT_EQ(first->toolTip(), QStringLiteral("Plan #Alpha #Beta #One #Two #Three @Ada · ") + l10n(u"Recorded"));
+    EXPECT_EQ(test::withoutIsolation(first->toolTip()),
+              QStringLiteral("Plan #Alpha #Beta #One #Two #Three @Ada · ") + l10n(u"Recorded"));
+    EXPECT_TRUE(first->toolTip().startsWith(QString::fromUtf16(u"\u2068Plan \u2068#Alpha\u2069")) &&
+                first->toolTip().endsWith(QString::fromUtf16(u"\u2069\u2069 · ") + l10n(u"Recorded")))
+        << "the title and each reference end with themselves: " << first->toolTip().toStdString();
     const EntryRowContent& p = second->content();
     EXPECT_EQ(p.projectColor, view->color(StatisticsAllocation::unassignedID));
     EXPECT_EQ(p.projects, l10n(u"Unassigned"));

@@ -2,6 +2,7 @@
 
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/DrawnTexts.h"
 #include "timeline/day/DayGuidanceCard.h"
 #include "timeline/day/DuplicatePlacementOverlay.h"
 
@@ -205,6 +206,22 @@ TEST_F(DayCanvasTest, DuplicatePlacementTakesEveryClickAndPlacesOnTheGrid)
     EXPECT_FALSE(store->duplicatePlacement());
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(view->state().duplicateMinute, std::nullopt);
+}
+
+// The copy's title is drawn beside its times: an override in it ends with it.
+TEST_F(DayCanvasTest, TheDuplicatesTitleEndsWithItself)
+{
+    TimeBlock b = block(1, 540, 585);
+    b.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007");
+    store->setBlocks({b});
+    show();
+    store->prepareDuplicate(b);
+    DuplicatePlacementOverlay* overlay = view->canvas()->duplicateOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    const QString drawn = drawnTexts(*overlay).join(QString());
+    EXPECT_TRUE(drawn.contains(QString::fromUtf16(u"09:00\u201309:45 · \u2068Rechnung \u202Egnp.exe\u2069")))
+        << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
 }
 
 } // namespace KAVEL_TEST_SCOPE

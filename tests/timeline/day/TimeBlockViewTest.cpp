@@ -33,6 +33,23 @@ TEST_F(TimeBlockViewTest, TheTitleIsDrawnIsolatedAndWithoutControlCharacters)
     EXPECT_NE(shown.indexOf(QChar(0x2069), title), -1) << "and its pop after it";
 }
 
+// An override in a reference's name ends with the reference: the words and the person after it
+// keep their order.
+TEST_F(TimeBlockViewTest, AReferenceInTheTitleIsDrawnIsolatedOnItsOwn)
+{
+    TimeBlock b = block(1, 600, 660);
+    b.title = QString::fromUtf16(u"Tests #[\u202EOps] mit @[Tom]");
+    store->setBlocks({b});
+    show();
+    const QString shown = test::drawnTexts(cardOf(1)).join(QString());
+    EXPECT_TRUE(shown.contains(QString::fromUtf16(u"\u2068#\u202EOps\u2069 mit \u2068@Tom\u2069")))
+        << shown.toStdString();
+    // The tooltip sets the title beside the card's time and status.
+    EXPECT_TRUE(cardOf(1).toolTip().startsWith(
+        QString::fromUtf16(u"\u2068Tests \u2068#\u202EOps\u2069 mit \u2068@Tom\u2069\u2069 · ")))
+        << cardOf(1).toolTip().toStdString();
+}
+
 TEST_F(TimeBlockViewTest, MoveDragsTurnPointsIntoFiveMinuteSteps)
 {
     struct Case {
@@ -86,7 +103,10 @@ TEST_F(TimeBlockViewTest, ADragShowsWhereTheBlockWillBeStored)
 
 TEST_F(TimeBlockViewTest, OverlapsAreReportedAndLeftToTheEntryEditor)
 {
-    store->setBlocks({block(1, 600, 660), block(2, 700, 760), block(3, 760, 800)});
+    // A neighbour's title may be an invitation's: an override in it ends with it on the drag card.
+    TimeBlock invitation = block(2, 700, 760);
+    invitation.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007");
+    store->setBlocks({block(1, 600, 660), invitation, block(3, 760, 800)});
     show();
     TimeBlockView& card = cardOf(1);
     // 120 minutes down: 12:00-13:00 overlaps both neighbours.
@@ -94,6 +114,10 @@ TEST_F(TimeBlockViewTest, OverlapsAreReportedAndLeftToTheEntryEditor)
     ASSERT_TRUE(card.movePreview());
     EXPECT_EQ(MoveDragCard::statusText(*card.movePreview()), l10n(u"%@ KONFLIKTE", {QStringLiteral("2")}));
     EXPECT_EQ(MoveDragCard::detailLines(*card.movePreview()).size(), 2);
+    ASSERT_TRUE(card.dragCard());
+    const QString drawn = test::drawnTexts(*card.dragCard()).join(QString());
+    EXPECT_TRUE(drawn.contains(QString::fromUtf16(u"\u2068Rechnung \u202Egnp.exe\u2069"))) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
     send(&card, QEvent::MouseButtonRelease, card.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(store->pendingChange());
     EXPECT_EQ(store->pendingChange()->candidate.startMinute, 720);
@@ -301,7 +325,7 @@ TEST_F(TimeBlockViewTest, TitlesAndTimes)
     EXPECT_EQ(cardOf(2).titleText(), QStringLiteral("#Alpha review"));
     EXPECT_EQ(cardOf(2).timeText(), QStringLiteral("11:40–12:40"));
     // A logged block with a note has no status words: the tooltip ends with the separator.
-    EXPECT_EQ(cardOf(2).toolTip(), QStringLiteral("#Alpha review · 11:40–12:40 · "));
+    EXPECT_EQ(test::withoutIsolation(cardOf(2).toolTip()), QStringLiteral("#Alpha review · 11:40–12:40 · "));
 
     // A card of 64 points or more shows its references; a chip opens the search filtered by it.
     auto* references = cardOf(2).findChild<BlockReferencesView*>();

@@ -160,6 +160,22 @@ TEST_F(WeekTimelineViewTest, ANarrowCardEndsItsLastTitleLineWithAnEllipsis)
     savePicture(*view, QStringLiteral("week-narrow-title"));
 }
 
+// A card's title is drawn isolated, and each reference in it on its own: an override in a tag's
+// name ends with the tag.
+TEST_F(WeekTimelineViewTest, ACardsTitleAndItsReferencesAreDrawnIsolated)
+{
+    const test::ScopedLanguage german(AppLanguage::de);
+    TimeBlock b = block(1, 600, 720);
+    b.title = QString::fromUtf16(u"Tests #[\u202EOps] mit @[Tom]\u0007");
+    setDay(0, {b});
+    show(1400, 900);
+    const QString shown = test::drawnTexts(*view->lanes()).join(QString());
+    EXPECT_TRUE(shown.contains(QString::fromUtf16(u"\u2068Tests \u2068#\u202EOps\u2069 mit \u2068@Tom\u2069\u2069")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QChar(0x0007))) << shown.toStdString();
+    savePicture(*view, QStringLiteral("week-title-direction-override-de"));
+}
+
 TEST_F(WeekTimelineViewTest, HeadersStayOverTheirLanesWhenTheWheelScrollsSideways)
 {
     show(1200, 500);

@@ -2,6 +2,7 @@
 #include "ui/controls/TimeFields.h"
 #include "ui/controls/UntilNextEntryButton.h"
 
+#include "support/DrawnTexts.h"
 #include "support/TestBlocks.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
@@ -206,15 +207,17 @@ TEST_F(UntilNextEntryTest, FindsTheNextEntryOrSaysWhyNot)
             button(c.excluding ? std::optional(test::numberedId(*c.excluding)) : std::nullopt, c.minimum);
         EXPECT_EQ(b.canApply(), c.canApply);
         EXPECT_EQ(b.button()->isEnabled(), c.canApply);
-        EXPECT_EQ(b.explanation(), c.explanation);
-        EXPECT_EQ(b.button()->toolTip(), c.explanation);
+        EXPECT_EQ(test::withoutIsolation(b.explanation()), c.explanation);
+        EXPECT_EQ(test::withoutIsolation(b.button()->toolTip()), c.explanation);
         EXPECT_EQ(hint(), c.hint);
         delete next;
     }
     // Markup is flattened in the explanation.
     blocks = {first};
     start = QStringLiteral("09:00");
-    EXPECT_EQ(button().explanation(), render(u"%@ · %@", {q("10:00"), q("#Alpha review")}));
+    EXPECT_EQ(test::withoutIsolation(button().explanation()), render(u"%@ · %@", {q("10:00"), q("#Alpha review")}));
+    EXPECT_TRUE(button().explanation().endsWith(QString::fromUtf16(u"\u2068\u2068#Alpha\u2069 review\u2069")))
+        << "the title and its reference end with themselves";
 }
 
 TEST_F(UntilNextEntryTest, PressingSetsTheEndAndTheFieldsDeriveTheDuration)

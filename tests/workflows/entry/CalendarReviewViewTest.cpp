@@ -82,6 +82,23 @@ TEST_F(CalendarReviewViewTest, EachDecisionRemovesItsCard)
     EXPECT_FALSE(CalendarReviewView::shows(*store));
 }
 
+// An invitation's title is someone else's text: an override in it, or in a reference of it, ends
+// with it, and a control character in it leaves no box.
+TEST_F(CalendarReviewViewTest, AnInvitationsTitleEndsWithItself)
+{
+    TimeBlock invitation = calendarCopy(1, 540, 585);
+    invitation.title = QString::fromUtf16(u"@[\u202ETom] Rechnung\u0007 prüfen");
+    setToday({invitation});
+    open({1});
+    QWidget* card = window.findChild<QWidget*>(q("calendarReviewCard-") + uuidText(numberedId(1)));
+    ASSERT_NE(card, nullptr);
+    const QString drawn = test::drawnTextsWithin(*card).join(QString());
+    EXPECT_TRUE(drawn.contains(QString::fromUtf16(u"\u2068\u2068@\u202ETom\u2069 Rechnung prüfen\u2069")))
+        << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
+    picture(q("calendar-review-direction-override-de"));
+}
+
 TEST_F(CalendarReviewViewTest, EditingEndsTheReviewAndOpensTheDetails)
 {
     setToday({calendarCopy(1, 540, 600), calendarCopy(2, 600, 660)});

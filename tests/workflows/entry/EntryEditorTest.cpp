@@ -245,7 +245,7 @@ TEST_F(EntryEditorTest, RecentActivitiesShowTheButtonsThatFitWholeOrElided)
             const QRect shown(button.mapTo(row->viewport(), QPoint()), button.size());
             EXPECT_TRUE(room.contains(shown)) << n << " stands cut at the edge";
             EXPECT_GE(button.width(), button.sizeHint().width()) << n << " is narrower than its text";
-            const QString text = test::shownLabel(button.text());
+            const QString text = test::withoutIsolation(test::shownLabel(button.text()));
             EXPECT_TRUE(text == button.toolTip() || text.endsWith(u'\u2026')) << text.toStdString();
         }
         EXPECT_GE(visible, 1);
@@ -267,7 +267,7 @@ TEST_F(EntryEditorTest, ARecentTitleWithAnAmpersandIsShownAsWrittenWithNoShortcu
     store->setDays(days);
     open(540, 600);
     QAbstractButton& recent = get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(1)));
-    EXPECT_EQ(test::shownLabel(recent.text()), q("#R&D sync"));
+    EXPECT_EQ(test::withoutIsolation(test::shownLabel(recent.text())), q("#R&D sync"));
     EXPECT_TRUE(QKeySequence::mnemonic(recent.text()).isEmpty());
     EXPECT_EQ(recent.toolTip(), q("#R&D sync"));
 }
@@ -395,6 +395,27 @@ TEST_F(EntryEditorTest, AnInvalidEditorHidesTheOverlaps)
     retype(q("newEntryTitle"), QString());
     EXPECT_FALSE(shown(q("overlapReview")));
     EXPECT_TRUE(shown(q("newEntryTitleRequired")));
+}
+
+// Another entry's title may be an invitation's: an override in it ends with it, and the times and
+// words after it keep their order.
+TEST_F(EntryEditorTest, AnOverlappedTitleEndsWithItself)
+{
+    TimeBlock invitation = block(1, 480, 570);
+    invitation.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007");
+    setToday({invitation});
+    open(540, 660, q("Workshop"));
+    QLabel& row = get<QLabel>(q("overlapRow-") + uuidText(test::numberedId(1)));
+    const QString drawn = test::drawnTexts(row).join(QString());
+    EXPECT_TRUE(drawn.contains(QString::fromUtf16(u"\u2068Rechnung \u202Egnp.exe\u2069 · 08:00–09:30 → 08:00–09:00")))
+        << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
+    // So it does on its button among the recent titles.
+    auto& recent = get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(1)));
+    const QString onButton = test::drawnTexts(recent).join(QString());
+    EXPECT_TRUE(onButton.contains(QString::fromUtf16(u"\u2068Rechnung \u202Egnp.exe\u2069"))) << onButton.toStdString();
+    EXPECT_FALSE(onButton.contains(QChar(0x0007))) << onButton.toStdString();
+    picture(q("overlap-direction-override-de"));
 }
 
 TEST_F(EntryEditorTest, ASplitPreviewCutsTheHostBlock)

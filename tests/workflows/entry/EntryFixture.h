@@ -3,6 +3,7 @@
 // A window over a store on fakes (Berlin, 10:00 on a Wednesday) for the entry views, with the
 // helpers their tests share: finding widgets by name, typing into fields, saving pictures.
 #include "store/StoreTestSupport.h"
+#include "support/DrawnTexts.h"
 #include "support/WidgetLookup.h"
 
 #include <QAbstractButton>
@@ -60,7 +61,8 @@ protected:
     {
         return namedChild<T>(window, name);
     }
-    QString text(const QString& labelName) const { return get<QLabel>(labelName).text(); }
+    // A label's text as it reads, without the isolation marks around a user's text in it.
+    QString text(const QString& labelName) const { return test::withoutIsolation(get<QLabel>(labelName).text()); }
     bool shown(const QString& name) const { return shownIn(window, name); }
 
     static void retype(QWidget& field, const QString& text) { test::retype(field, text); }

@@ -195,7 +195,7 @@ TEST_F(ReportExporterTest, TextOfDaysWithAndWithoutBlocks)
         QStringLiteral("Parallel erfasst: 10 Min. (nicht doppelt gezählt)"),
         QStringLiteral("Arbeit und Pause überschneiden sich: 5 Min."),
         QStringLiteral("Noch unvollständig · 2 Einträge zu prüfen"),
-        QString::fromUtf16(u"08:00–09:30  \u2068Review #Alpha\u2069  (1 h 30 Min.)"),
+        QString::fromUtf16(u"08:00–09:30  \u2068Review \u2068#Alpha\u2069\u2069  (1 h 30 Min.)"),
         QStringLiteral("  "), // a note of blanks is not empty
         QString(),
         QString::fromUtf16(u"12:00–12:30  \u2068Lunch\u2069  (30 Min.) · Pause"),

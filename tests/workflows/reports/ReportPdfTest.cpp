@@ -132,11 +132,15 @@ TEST_F(ReportPdfTest, DashesBecomeHyphensAndKindLinesFollowTheirBlock)
 TEST_F(ReportPdfTest, ATitlesDirectionControlsStayInsideTheTitle)
 {
     const WorklogReport report = makeReport({reportDay(
-        {2026, 3, 4}, {reportBlock(QString::fromUtf16(u"Rechnung \u202Egnp.exe Bidi\u0007"), 480, 510, BlockKind::logged)})});
+        {2026, 3, 4},
+        {reportBlock(QString::fromUtf16(u"Rechnung \u202Egnp.exe Bidi\u0007"), 480, 510, BlockKind::logged),
+         reportBlock(QString::fromUtf16(u"Tests #[\u202EOps] mit @[Tom Fischer]"), 540, 570, BlockKind::logged)})});
     const QString all = text(write(exporter.pdf(report)));
     EXPECT_TRUE(all.contains(QStringLiteral("(30 Min.)"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral(".niM 03"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("08:00-08:30"))) << all.toStdString();
+    // An override in a reference's name ends with the reference.
+    EXPECT_TRUE(all.contains(QStringLiteral("mit @Tom Fischer"))) << all.toStdString();
 }
 
 // A line of the PDF breaks beside a duration, never inside it: titles of every length put the

@@ -4,6 +4,7 @@
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "store/EditingTestSupport.h"
+#include "support/DrawnTexts.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "ui/export/FakeFileChooser.h"
@@ -501,7 +502,9 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     EXPECT_EQ(f.chooser->saves.back().text, QStringLiteral("KavelWorklog.csv"));
     auto* csv = f.sheetChild<QPlainTextEdit>(QStringLiteral("savedCSVContents"));
     ASSERT_TRUE(csv);
-    EXPECT_EQ(csv->toPlainText().toUtf8(), QByteArray(view.exportedFile()->data).mid(3).replace("\r\n", "\n"));
+    // The preview shows the file's text; only its cells are set off with isolation marks.
+    EXPECT_EQ(csv->toPlainText().remove(QChar(0x2068)).remove(QChar(0x2069)).toUtf8(),
+              QByteArray(view.exportedFile()->data).mid(3).replace("\r\n", "\n"));
     EXPECT_EQ(f.sheetText(QStringLiteral("savedReportName")), QStringLiteral("day.csv"));
     EXPECT_EQ(f.sheetText(QStringLiteral("savedReportPath")), f.dir.filePath(QStringLiteral("day.csv")));
     EXPECT_EQ(f.sheetText(QStringLiteral("savedReportLocation")), l10n(u"Saved on your Mac."));
@@ -543,6 +546,32 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     QTest::mouseClick(f.sheetChild<QAbstractButton>(QStringLiteral("savedReportOpen")), Qt::LeftButton);
     EXPECT_EQ(f.sheetText(QStringLiteral("savedReportOpenError")), message);
     EXPECT_TRUE(f.sheetChild(QStringLiteral("savedReportOpenError"))->isVisibleTo(f.view->savedFileView()));
+}
+
+TEST(ReportViewTest, ACellsDirectionOverrideEndsWithTheCellInThePreviewNotInTheFile)
+{
+    const QString title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007 Bidi");
+    ReportFixture f({entry(1, 480, 570, title.toUtf8().constData(), BlockKind::logged, "mit @[Ann]")});
+    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    ReportView& view = f.open();
+    f.chooser->answer = f.dir.filePath(QStringLiteral("day.csv"));
+    f.exportWith(QStringLiteral("reportExportCSV"));
+    ASSERT_TRUE(view.exportedFile());
+    QFile written(f.dir.filePath(QStringLiteral("day.csv")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(QByteArray("\";\"" + title.toUtf8() + "\";\"mit @Ann\";\"")))
+        << "the file keeps the title as it was typed";
+
+    auto* csv = f.sheetChild<QPlainTextEdit>(QStringLiteral("savedCSVContents"));
+    ASSERT_TRUE(csv);
+    const QString drawn = drawnTexts(*csv->viewport()).join(QString());
+    EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains(
+        QString::fromUtf16(u"\";\"\u2068Rechnung \u202Egnp.exe Bidi\u2069\";\"\u2068mit @Ann\u2069\";\"")))
+        << drawn.toStdString();
+    QDialog* sheet = f.ui.window.findChild<QDialog*>(QStringLiteral("savedReportSheet"));
+    ASSERT_TRUE(sheet);
+    savePicture(*sheet, QStringLiteral("saved-report-csv-override-de"));
 }
 
 TEST(ReportViewTest, AFailedExportSaysWhyAndTheNextCopyClearsIt)

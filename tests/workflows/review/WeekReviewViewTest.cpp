@@ -1,8 +1,9 @@
 #include "workflows/review/WeekReviewView.h"
 
 #include "store/EditingTestSupport.h"
-#include "workflows/support/OverlayTestSupport.h"
+#include "support/DrawnTexts.h"
 #include "support/TestSupport.h"
+#include "workflows/support/OverlayTestSupport.h"
 
 #include "calendar/model/CalendarService.h"
 #include "ui/controls/WorklogOverlay.h"
@@ -230,7 +231,36 @@ TEST(WeekReviewViewTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed)
     EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewCalendarStatus")),
               QStringLiteral("Kalender nicht verbunden · Prüfung anhand vorhandener Einträge."));
     calendar.setSelectedCalendarIdentifier(QStringLiteral("cal-1"));
-    EXPECT_EQ(f.ui.text(QStringLiteral("weekReviewCalendarStatus")), QStringLiteral("Kalender verbunden: Arbeit"));
+    EXPECT_EQ(withoutIsolation(f.ui.text(QStringLiteral("weekReviewCalendarStatus"))),
+              QStringLiteral("Kalender verbunden: Arbeit"));
+}
+
+// An invitation's title, a calendar's name and a reference may hold a right-to-left override: each
+// ends with itself, beside the sheet's own words and times, and a control character leaves no box.
+TEST(WeekReviewViewTest, OutsideTitlesAndNamesEndWithThemselves)
+{
+    TimeBlock invitation = calendarCopy(4, 600, 630);
+    invitation.title = QString::fromUtf16(u"Termin \u202Eeidi\u0007");
+    WeekReviewFixture f({{tuesday, {titled(3, 540, 720, BlockKind::logged, "Support"), invitation}},
+                         {wednesday,
+                          {titled(5, 480, 570, BlockKind::logged, "Write"),
+                           titled(6, 510, 600, BlockKind::logged, "#[\u202EOps] Call")}}});
+    CalendarService& calendar = *f.store->calendarService();
+    calendar.setAccessState(CalendarAccessState::fullAccess);
+    calendar.setAvailableCalendars(
+        {CalendarOption{QStringLiteral("cal-1"), QString::fromUtf16(u"Arbeit \u202Ekcol"), QStringLiteral("Konto")}});
+    calendar.setSelectedCalendarIdentifier(QStringLiteral("cal-1"));
+    QCoreApplication::processEvents();
+    auto* sheet = f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"));
+    ASSERT_TRUE(sheet && sheet->scrollArea()->widget());
+    const QString drawn = drawnTextsWithin(*sheet->scrollArea()->widget()).join(QString());
+    for (const char16_t* shown : {u"\u2068Termin \u202Eeidi\u2069", u"\u2068\u2068#\u202EOps\u2069 Call\u2069 · ",
+                                  u"Kalender verbunden: \u2068Arbeit \u202Ekcol\u2069"})
+        EXPECT_TRUE(drawn.contains(QString::fromUtf16(shown))) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
+    f.ui.picture(QStringLiteral("week-review-direction-override-de"));
+    sheet->scrollArea()->verticalScrollBar()->setValue(sheet->scrollArea()->verticalScrollBar()->maximum());
+    f.ui.picture(QStringLiteral("week-review-direction-override-end-de"));
 }
 
 TEST(WeekReviewViewTest, ALiveSwitchOfTheLookReachesEveryLabelAndSymbol)
