@@ -156,6 +156,28 @@ TEST(TranslationTable, TheFrenchTextsSayVous)
     }
 }
 
+// A word written twice in a row is a slip ("Rückgängig rückgängig"), except where the language
+// means it.
+TEST(TranslationTable, NoTextRepeatsAWordBackToBack)
+{
+    static const QRegularExpression twice(QStringLiteral(R"re((?<![\w-])(\w+)\s+\1(?![\w-]))re"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::UseUnicodePropertiesOption);
+    // French: "Tout le reste reste ouvert", the rest stays open.
+    const QStringList meant{QStringLiteral("reste reste")};
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    for (const TableRow& r : rows) {
+        for (const QString& cell : r.cells) {
+            for (auto m = twice.globalMatch(cell); m.hasNext();) {
+                const QString words = m.next().captured(0);
+                EXPECT_TRUE(meant.contains(words.toLower())) << "Translations.tsv:" << r.line << ": \""
+                                                             << words.toStdString() << "\" in \"" << cell.toStdString() << '"';
+            }
+        }
+    }
+}
+
 TEST(TranslationTable, EveryKeyTheCodeUsesHasARow)
 {
     const TranslationCatalog::Table table =
