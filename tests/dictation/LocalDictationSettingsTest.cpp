@@ -261,8 +261,9 @@ TEST_F(LocalDictationSettingsTest, AVariantTheCatalogueDoesNotOfferShowsAsNotAva
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDownload")));
 }
 
-// The store's and the network's words are English: only the detail of a failure the pane tells in
-// the interface language, and never the file's address.
+// The store's checks and the network speak English: the pane tells the failure in the interface
+// language with their words as its detail, and never the file's address. The download's own
+// words are in the interface language.
 TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
 {
     const speech::ModelDescriptor model = test::tinyModel(SpeechModelVariant::standard);
@@ -270,18 +271,18 @@ TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
     std::optional<test::HttpReply> reply;
     test::LoopbackHttpServer hub([&reply](const test::HttpRequest&) { return *reply; });
     ASSERT_TRUE(hub.isListening());
-    const struct {
-        const char* name;
-        std::optional<test::HttpReply> reply; // none: nothing answers
-        QString detail;                       // empty: the network's words, whatever they are
-    } rows[] = {
-        {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, QStringLiteral("Incomplete file: model.onnx.")},
-        {"too large", test::HttpReply{200, QByteArray(modelBytes + 4096, 'm')},
-         QStringLiteral("The download is larger than the file's %1 bytes.").arg(modelBytes)},
-        {"no connection", std::nullopt, QString()},
-    };
-    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en, AppLanguage::fr}) {
         const test::ScopedLanguage language{shownLanguage};
+        const struct {
+            const char* name;
+            std::optional<test::HttpReply> reply; // none: nothing answers
+            QString detail;                       // empty: the network's words, whatever they are
+        } rows[] = {
+            {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, QStringLiteral("Incomplete file: model.onnx.")},
+            {"too large", test::HttpReply{200, QByteArray(modelBytes + 4096, 'm')},
+             rendered(u"The download is larger than the file's %@ bytes.", {QString::number(modelBytes)})},
+            {"no connection", std::nullopt, QString()},
+        };
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ' ' + toText(shownLanguage).toStdString());
             reply = row.reply;

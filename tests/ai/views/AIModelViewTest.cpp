@@ -322,23 +322,24 @@ TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval
     savePicture(*view, QStringLiteral("ai-model-local-ready-light"));
 }
 
-// The network's and the store's own words are English whatever the interface language; they are
-// only the detail of a failure the window names in the user's language.
+// The network's and the store's checks' words are English whatever the interface language, the
+// download's own are the interface language's; either is only the detail of a failure the window
+// names in the user's language.
 TEST_F(AIModelViewTest, ADownloadThatFailsSaysSoInTheInterfaceLanguage)
 {
-    const QString oversized = QStringLiteral("The download is larger than the file's 70 bytes.");
-    const struct {
-        const char* name;
-        TextAIError failure;
-        QString detail;
-    } rows[] = {
-        {"no connection", TextAIError::network(QStringLiteral("Connection refused")), QStringLiteral("Connection refused")},
-        {"too large", TextAIError::message(oversized), oversized},
-        {"wrong size", TextAIError::message(QStringLiteral("Incomplete file: model.gguf.")),
-         QStringLiteral("Incomplete file: model.gguf.")},
-    };
     for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
         AppLocalization::shared().setLanguage(shownLanguage);
+        const QString oversized = rendered(u"The download is larger than the file's %@ bytes.", {QStringLiteral("70")});
+        const struct {
+            const char* name;
+            TextAIError failure;
+            QString detail;
+        } rows[] = {
+            {"no connection", TextAIError::network(QStringLiteral("Connection refused")), QStringLiteral("Connection refused")},
+            {"too large", TextAIError::message(oversized), oversized},
+            {"wrong size", TextAIError::message(QStringLiteral("Incomplete file: model.gguf.")),
+             QStringLiteral("Incomplete file: model.gguf.")},
+        };
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ' ' + toText(shownLanguage).toStdString());
             open(TextAIProvider::local);

@@ -62,25 +62,27 @@ struct KeyUse {
 };
 
 // Every key written as a literal in l10n(u"..."), l10nIn(u"context", u"..."), l10nMessage(u"..."),
-// l10nCount(u"...", n) or l10nKey(u"...") in app/.
+// l10nCount(u"...", n) or l10nKey(u"...") in app/ and packages/.
 std::vector<KeyUse> keysUsedInSource()
 {
     static const QRegularExpression call(QStringLiteral(
         R"re(\bl10n(?:(?:Message|Key|Count)?\(|In\(\s*u"([^"\\]*)"\s*,)\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re(u"((?:[^"\\]|\\.)*)")re"));
     std::vector<KeyUse> uses;
-    QDirIterator it(sourceDir() + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString text = QString::fromUtf8(readFile(path));
-        for (auto m = call.globalMatch(text); m.hasNext();) {
-            const auto match = m.next();
-            QString key;
-            for (auto l = literal.globalMatch(match.captured(2)); l.hasNext();)
-                key += unescapeLiteral(l.next().captured(1));
-            const int line = int(text.left(match.capturedStart()).count(u'\n')) + 1;
-            uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line), match.captured(1)});
+    for (const QString& folder : {QStringLiteral("/app"), QStringLiteral("/packages")}) {
+        QDirIterator it(sourceDir() + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString text = QString::fromUtf8(readFile(path));
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const auto match = m.next();
+                QString key;
+                for (auto l = literal.globalMatch(match.captured(2)); l.hasNext();)
+                    key += unescapeLiteral(l.next().captured(1));
+                const int line = int(text.left(match.capturedStart()).count(u'\n')) + 1;
+                uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line), match.captured(1)});
+            }
         }
     }
     return uses;
