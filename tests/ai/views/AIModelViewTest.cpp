@@ -275,6 +275,48 @@ TEST_F(AIModelViewTest, TheKeyringsLateAnswerCorrectsTheOutcome)
     EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key fehlt · KI deaktiviert"));
 }
 
+// A keyring that failed a step and then stored or lost the key after all: the status tells the key
+// as it is, and the failure's red line goes with the state it spoke of.
+TEST_F(AIModelViewTest, AKeyringFailureGoesOnceTheKeyringStoresOrLosesTheKeyAfterAll)
+{
+    const struct {
+        const char* name;
+        QString storedBefore;
+        QString storedAfter;
+        const char16_t* status;
+    } rows[] = {
+        {"a failed save, then the key stored", QString(), goodKey, u"API-Key gespeichert"},
+        {"a failed removal, then the key gone", goodKey, QString(), u"API-Key fehlt · KI deaktiviert"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.reset();
+        controller.reset();
+        credentials->key = row.storedBefore;
+        credentials->saveFailure = OpenAIServiceError::keychain(5);
+        credentials->removeFailure = OpenAIServiceError::keychain(5);
+        open();
+        if (row.storedBefore.isEmpty()) {
+            QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+            click("aiAPIKeySave");
+        } else {
+            click("aiAPIKeyRemove");
+        }
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown("aiError"));
+        ASSERT_EQ(text("aiError"), OpenAIServiceError::keychain(5).description());
+
+        credentials->key = row.storedAfter;
+        credentials->presenceChanged();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text("aiAPIKeyStatus"), rendered(row.status));
+        EXPECT_FALSE(shown("aiError"));
+        showInLook(*view, AppearanceLook::light);
+        savePicture(*view, QStringLiteral("ai-model-openai-keyring-failure-then-") + (row.storedAfter.isEmpty() ? u"gone" : u"stored"));
+    }
+}
+
 TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval)
 {
     open(TextAIProvider::local);
