@@ -309,6 +309,45 @@ TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
     }
 }
 
+// With no model on disk a model failure says that none is downloaded, and the download is offered
+// once: in the pane by its status row, on a card without that row (the dictation's alert) by the
+// card. Once the model is there, the card's advice is the one for a downloaded model.
+TEST_F(LocalDictationSettingsTest, AModelFailureWithoutAModelSaysSoAndOffersOneDownload)
+{
+    make();
+    speech().startRecording(false);
+    ASSERT_EQ(speech().recoveryReason(), DictationRecoveryReason::model);
+    ASSERT_EQ(speech().localBytes(), 0);
+    open();
+    const auto card = [this] { return static_cast<QWidget*>(failureCard()); };
+    ASSERT_NE(card(), nullptr);
+    DictationRecoveryView alone(speech(), speech().microphones(), *speech().error(), [] {});
+    alone.resize(470, alone.sizeHint().height());
+    alone.show();
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::pl}) {
+        const test::ScopedLanguage language{shownLanguage};
+        QCoreApplication::processEvents();
+        const QString none = rendered(u"Das ausgewählte Sprachmodell ist noch nicht heruntergeladen.");
+        EXPECT_EQ(text(*card(), QStringLiteral("dictationRecoveryHint")), none);
+        EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDownload")));
+        EXPECT_FALSE(shown(*card(), QStringLiteral("dictationRecoveryModel")));
+        EXPECT_EQ(text(alone, QStringLiteral("dictationRecoveryHint")), none);
+        EXPECT_TRUE(shown(alone, QStringLiteral("dictationRecoveryModel")));
+        picture(*view, QStringLiteral("local-dictation-settings-no-model-failure-") + toText(shownLanguage));
+    }
+
+    install(SpeechModelVariant::standard);
+    const QFuture<void> refreshed = speech().refreshModels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 20000));
+    ASSERT_TRUE(speech().modelReady());
+    QCoreApplication::processEvents();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(text(*card(), QStringLiteral("dictationRecoveryHint")),
+              rendered(u"Prüfe das heruntergeladene Sprachmodell in den Diktier-Einstellungen."));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    EXPECT_TRUE(shown(*card(), QStringLiteral("dictationRecoveryRetry")));
+}
+
 TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInTheirListOrder)
 {
     install(SpeechModelVariant::standard);
