@@ -117,6 +117,12 @@ void DictationRecoveryView::selectAndRetry(const MicrophoneSource& source)
         m_retry();
 }
 
+void DictationRecoveryView::leaveDownloadToHost()
+{
+    m_hostDownloads = true;
+    refresh();
+}
+
 void DictationRecoveryView::openSoundSettings()
 {
     if (!m_soundProgram.isEmpty())
@@ -144,14 +150,17 @@ void DictationRecoveryView::refresh()
     const DictationRecoveryReason reason = known.value_or(DictationRecoveryReason::processing);
     const bool ready = m_speech.modelReady();
     m_messageLabel->setText(m_message);
-    m_hint->setText(hint(reason));
+    // The advice to check the downloaded model fits only a model that is there.
+    m_hint->setText(reason == DictationRecoveryReason::model && !ready
+                        ? l10n(u"Das ausgewählte Sprachmodell ist noch nicht heruntergeladen.")
+                        : hint(reason));
     m_hint->setVisible(!m_hint->text().isEmpty());
     m_actions->setEnabled(m_speech.phase() == LocalDictation::Phase::idle);
 
     m_permission->setText(l10n(u"Mikrofonfreigabe öffnen"));
     m_permission->setVisible(reason == DictationRecoveryReason::permission && !m_soundProgram.isEmpty());
     m_model->setText(m_configure ? l10n(u"Sprachmodell prüfen") : l10n(u"Ausgewähltes Modell laden"));
-    m_model->setVisible(reason == DictationRecoveryReason::model && (m_configure || !ready));
+    m_model->setVisible(reason == DictationRecoveryReason::model && (m_configure || (!ready && !m_hostDownloads)));
     m_retryButton->setText(l10n(u"Erneut versuchen"));
     m_retryButton->setVisible(ready && known != DictationRecoveryReason::changedField);
 

@@ -17,7 +17,8 @@ class MicrophoneInputs;
 
 // The card after a failed dictation or model test: the failure, a hint for its reason, and only
 // the actions that help with that reason. Its host decides what trying again and checking the
-// model mean there; without `configure` a missing model is loaded from the card itself.
+// model mean there; without `configure` a missing model is loaded from the card itself, unless
+// the host offers that download already.
 class DictationRecoveryView final : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ public:
     // Records from `source` and tries again; nothing while the engine is busy or when the
     // source is no longer there.
     void selectAndRetry(const MicrophoneSource& source);
+
+    // A host that shows a download button of its own beside the card: the card offers none.
+    void leaveDownloadToHost();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,6 +47,7 @@ private:
     QString m_soundProgram;
     std::function<void()> m_retry;
     std::function<void()> m_configure;
+    bool m_hostDownloads = false;
     QLabel* m_messageLabel;
     QLabel* m_hint;
     QWidget* m_actions;

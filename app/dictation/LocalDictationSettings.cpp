@@ -219,6 +219,8 @@ QWidget* LocalDictationSettings::errorMessage(LocalDictation& speech, const QStr
                                                    engine->startRecording(true);
                                            },
                                            {}, parent);
+    // The pane's status row offers the download.
+    card->leaveDownloadToHost();
     card->setObjectName(QStringLiteral("localDictationError"));
     return card;
 }

@@ -44,10 +44,11 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     auto* access = new QVBoxLayout(m_access);
     access->setContentsMargins(0, 0, 0, 0);
     access->setSpacing(12);
-    access->addWidget(symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::ink,
-                                 languageLabel([] { return l10n(u"Zugriff erlaubt · Kalender auswählen"); }, 13,
-                                               QFont::DemiBold, Palette::ink, nullptr),
-                                 m_access));
+    m_accessLine = wrappedTokenLabel(nullptr, 13, QFont::DemiBold, Palette::ink);
+    m_accessLine->setObjectName(QStringLiteral("calendarAccessLine"));
+    QWidget* accessLine = symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::ink, m_accessLine, m_access);
+    m_accessSymbol = accessLine->findChild<SymbolView*>();
+    access->addWidget(accessLine);
     m_picker = new RadioChoice(m_access);
     m_picker->setObjectName(QStringLiteral("calendarPicker"));
     connect(m_picker, &RadioChoice::chosen, this, &CalendarConnectionView::choose);
@@ -202,6 +203,11 @@ void CalendarConnectionView::refresh()
     // A part of the program that reads calendars is missing: that, not the desktop's accounts, is
     // why calendars may be missing from the list.
     const std::optional<QString>& missing = calendar.missingPart();
+    // Without the calendar server's reader only the calendar files are listed: the line says
+    // that much, not that every calendar can be reached.
+    m_accessLine->setText(missing ? l10n(u"Nur Kalenderdateien lesbar · Kalender auswählen")
+                                  : l10n(u"Zugriff erlaubt · Kalender auswählen"));
+    m_accessSymbol->setSymbol(missing ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("checkmark.circle.fill"));
     m_noCalendars->setVisible(!calendar.isLoadingCalendars() && calendar.availableCalendars().empty() && !missing);
     m_missingPart->setVisible(missing.has_value());
     m_missingPart->setText(missing ? moduleFailureText(*missing) : QString());

@@ -16,6 +16,7 @@ class CalendarService;
 class KavelButton;
 class PlainButton;
 class RadioChoice;
+class SymbolView;
 class WorklogStore;
 
 // The connection of the work log to one calendar of the system, read only: the access, its
@@ -51,6 +52,8 @@ private:
     std::function<void(std::function<void()>)> m_watchCalendarChanges;
     std::function<void()> m_onSelection;
     QWidget* m_access = nullptr;
+    SymbolView* m_accessSymbol = nullptr;
+    QLabel* m_accessLine = nullptr;
     RadioChoice* m_picker = nullptr;
     QWidget* m_loading = nullptr;
     QLabel* m_noCalendars = nullptr;

@@ -1,5 +1,6 @@
 #include "text-ai/ModelHTTPDownloader.h"
 
+#include "foundation/l10n/AppLocalization.h"
 #include "text-ai/TextAIError.h"
 
 #include <QEventLoop>
@@ -141,11 +142,10 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
         const int code = status.isValid() ? status.toInt() : 0;
         if (code < 200 || code > 299)
             return keep(code);
-        throw TextAIError::message(QStringLiteral("The download is larger than the file's ") + QString::number(expectedBytes) +
-                                   QStringLiteral(" bytes."));
+        throw TextAIError::message(l10n(u"The download is larger than the file's %@ bytes.", {QString::number(expectedBytes)}));
     }
     if (overTime)
-        throw TextAIError::message(QStringLiteral("The model download took too long."));
+        throw TextAIError::message(l10n(u"The model download took too long."));
     // An answer with a status of its own (a 404, say) is the caller's to judge; a transfer broken
     // off (a stall, a cut connection, a body shorter than announced) fails here.
     const QNetworkReply::NetworkError error = reply->error();

@@ -7,8 +7,9 @@
 
 namespace kavel {
 
-// The error both text engines raise and the AI features show. The texts are English and shown
-// as they stand: the package has no translation of its own.
+// The error both text engines raise and the AI features show, its text shown as it stands: the
+// engines' and the store's checks' texts are English, a download's own failures are worded in the
+// interface language.
 class TextAIError : public std::exception {
 public:
     enum class Kind { message, contextTooLong, outputLimit, network };

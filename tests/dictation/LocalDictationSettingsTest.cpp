@@ -261,8 +261,9 @@ TEST_F(LocalDictationSettingsTest, AVariantTheCatalogueDoesNotOfferShowsAsNotAva
     EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDownload")));
 }
 
-// The store's and the network's words are English: only the detail of a failure the pane tells in
-// the interface language, and never the file's address.
+// The store's checks and the network speak English: the pane tells the failure in the interface
+// language with their words as its detail, and never the file's address. The download's own
+// words are in the interface language.
 TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
 {
     const speech::ModelDescriptor model = test::tinyModel(SpeechModelVariant::standard);
@@ -270,18 +271,18 @@ TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
     std::optional<test::HttpReply> reply;
     test::LoopbackHttpServer hub([&reply](const test::HttpRequest&) { return *reply; });
     ASSERT_TRUE(hub.isListening());
-    const struct {
-        const char* name;
-        std::optional<test::HttpReply> reply; // none: nothing answers
-        QString detail;                       // empty: the network's words, whatever they are
-    } rows[] = {
-        {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, QStringLiteral("Incomplete file: model.onnx.")},
-        {"too large", test::HttpReply{200, QByteArray(modelBytes + 4096, 'm')},
-         QStringLiteral("The download is larger than the file's %1 bytes.").arg(modelBytes)},
-        {"no connection", std::nullopt, QString()},
-    };
-    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en, AppLanguage::fr}) {
         const test::ScopedLanguage language{shownLanguage};
+        const struct {
+            const char* name;
+            std::optional<test::HttpReply> reply; // none: nothing answers
+            QString detail;                       // empty: the network's words, whatever they are
+        } rows[] = {
+            {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, QStringLiteral("Incomplete file: model.onnx.")},
+            {"too large", test::HttpReply{200, QByteArray(modelBytes + 4096, 'm')},
+             rendered(u"The download is larger than the file's %@ bytes.", {QString::number(modelBytes)})},
+            {"no connection", std::nullopt, QString()},
+        };
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ' ' + toText(shownLanguage).toStdString());
             reply = row.reply;
@@ -306,6 +307,45 @@ TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
         delete view;
         view = nullptr;
     }
+}
+
+// With no model on disk a model failure says that none is downloaded, and the download is offered
+// once: in the pane by its status row, on a card without that row (the dictation's alert) by the
+// card. Once the model is there, the card's advice is the one for a downloaded model.
+TEST_F(LocalDictationSettingsTest, AModelFailureWithoutAModelSaysSoAndOffersOneDownload)
+{
+    make();
+    speech().startRecording(false);
+    ASSERT_EQ(speech().recoveryReason(), DictationRecoveryReason::model);
+    ASSERT_EQ(speech().localBytes(), 0);
+    open();
+    const auto card = [this] { return static_cast<QWidget*>(failureCard()); };
+    ASSERT_NE(card(), nullptr);
+    DictationRecoveryView alone(speech(), speech().microphones(), *speech().error(), [] {});
+    alone.resize(470, alone.sizeHint().height());
+    alone.show();
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::pl}) {
+        const test::ScopedLanguage language{shownLanguage};
+        QCoreApplication::processEvents();
+        const QString none = rendered(u"Das ausgewählte Sprachmodell ist noch nicht heruntergeladen.");
+        EXPECT_EQ(text(*card(), QStringLiteral("dictationRecoveryHint")), none);
+        EXPECT_TRUE(shown(*view, QStringLiteral("localDictationDownload")));
+        EXPECT_FALSE(shown(*card(), QStringLiteral("dictationRecoveryModel")));
+        EXPECT_EQ(text(alone, QStringLiteral("dictationRecoveryHint")), none);
+        EXPECT_TRUE(shown(alone, QStringLiteral("dictationRecoveryModel")));
+        picture(*view, QStringLiteral("local-dictation-settings-no-model-failure-") + toText(shownLanguage));
+    }
+
+    install(SpeechModelVariant::standard);
+    const QFuture<void> refreshed = speech().refreshModels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.isFinished(); }, 20000));
+    ASSERT_TRUE(speech().modelReady());
+    QCoreApplication::processEvents();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(text(*card(), QStringLiteral("dictationRecoveryHint")),
+              rendered(u"Prüfe das heruntergeladene Sprachmodell in den Diktier-Einstellungen."));
+    EXPECT_FALSE(shown(*view, QStringLiteral("localDictationDownload")));
+    EXPECT_TRUE(shown(*card(), QStringLiteral("dictationRecoveryRetry")));
 }
 
 TEST_F(LocalDictationSettingsTest, TheModelTestComparesVariantsOnOneRecordingInTheirListOrder)

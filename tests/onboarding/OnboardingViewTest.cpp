@@ -310,6 +310,11 @@ TEST_F(OnboardingViewTest, AnOpenEditorHoldsTheTourUntilItIsSavedOrCancelled)
     EXPECT_TRUE(showing(QStringLiteral("onboardingActivityDone")));
     EXPECT_FALSE(showing(QStringLiteral("onboardingCreateActivity")));
     EXPECT_TRUE(store->blocks().empty());
+    for (const AppLanguage shown : {AppLanguage::de, AppLanguage::fr}) {
+        const ScopedLanguage inLanguage(shown);
+        settle();
+        savePicture(*view, QStringLiteral("onboarding-activity-done-") + toText(shown));
+    }
 
     // The check box writes the practice's dictation switch only when it is changed.
     EXPECT_FALSE(practice()->practiceDictationEnabled());

@@ -34,6 +34,7 @@ protected:
     CalendarAccessState access = CalendarAccessState::fullAccess;
     std::vector<CalendarOption> calendars;
     QStringList tooLarge;
+    std::optional<QString> missingPart;
     int listings = 0;
     int authorizationReads = 0;
     std::function<void()> storeChanged;
@@ -52,6 +53,7 @@ protected:
         };
         reader.reset = [] {};
         reader.tooLargeFiles = [this] { return tooLarge; };
+        reader.missingPart = [this] { return missingPart; };
         CalendarServiceEnvironment environment;
         environment.now = [this] { return fixture.clock; };
         environment.scheduleDelayedCall = delayed.scheduler();
@@ -312,6 +314,36 @@ TEST_F(CalendarConnectionViewTest, ACalendarFileTooLargeToReadIsNamed)
     connection.findChild<KavelButton*>(QStringLiteral("refreshCalendarListButton"))->click();
     settle();
     EXPECT_FALSE(line->isVisibleTo(&connection));
+}
+
+// Without the calendar server's reader the calendar files are still listed and can be chosen: the
+// line above the list says that much, and claims no access to every calendar.
+TEST_F(CalendarConnectionViewTest, AMissingCalendarReaderIsNoAccessToEveryCalendar)
+{
+    calendars = {{QStringLiteral("work"), QStringLiteral("Work"), QString()}};
+    missingPart = QStringLiteral("libkavelworklog-calendar-server.so: cannot open shared object file");
+    CalendarConnectionView connection(*store, calendarServices());
+    connection.resize(560, 640);
+    connection.show();
+    settle();
+    ASSERT_NE(connection.findChild<QLabel*>(QStringLiteral("calendarAccessLine")), nullptr);
+    const auto line = [&] { return connection.findChild<QLabel*>(QStringLiteral("calendarAccessLine"))->text(); };
+    clickIndicator(connection.findChild<QRadioButton*>(QStringLiteral("calendarPicker-work")));
+    EXPECT_EQ(service().selectedCalendarIdentifier(), QStringLiteral("work"));
+    for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::pl}) {
+        const test::ScopedLanguage language(shownLanguage);
+        settle();
+        EXPECT_EQ(line(), l10n(u"Nur Kalenderdateien lesbar · Kalender auswählen"));
+        EXPECT_TRUE(connection.findChild<QLabel*>(QStringLiteral("calendarPartMissing"))->isVisibleTo(&connection));
+        connection.resize(560, connection.heightForWidth(560) > 0 ? connection.heightForWidth(560) : 640);
+        settle();
+        savePicture(connection, QStringLiteral("calendar-reader-missing-") + toText(shownLanguage));
+    }
+
+    missingPart.reset();
+    connection.findChild<KavelButton*>(QStringLiteral("refreshCalendarListButton"))->click();
+    settle();
+    EXPECT_EQ(line(), l10n(u"Zugriff erlaubt · Kalender auswählen"));
 }
 
 TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesNoShortcut)

@@ -42,6 +42,17 @@ bool isHTTP401(const std::exception_ptr& error)
     return false;
 }
 
+bool isKeychainFailure(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OpenAIServiceError& e) {
+        return e.errorCase() == OpenAIServiceError::Case::keychain;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace
 
 // One withEngine() call: the engine, gate token and provider it began with, its cancellation
@@ -134,10 +145,21 @@ bool LocalAIController::canOpenFeatures() const
 
 void LocalAIController::learnKeyPresence(bool configured)
 {
+    // The keyring stored or lost the key after all: its earlier failure no longer holds, and the
+    // status says what does.
+    if (configured != m_apiKeyConfigured && m_keyringError && m_error == m_keyringError)
+        publish(m_error, std::optional<QString>());
     publish(m_apiKeyConfigured, configured);
     // The success of a check speaks of a key that is no longer there.
     if (!configured)
         publish(m_keyCheckSuccess, std::optional<QString>());
+}
+
+void LocalAIController::showKeyFailure(const std::exception_ptr& failure)
+{
+    const QString text = aiErrorText(failure);
+    publish(m_error, std::optional<QString>(text));
+    m_keyringError = isKeychainFailure(failure) ? std::optional<QString>(text) : std::nullopt;
 }
 
 void LocalAIController::learnLateKeyAnswer(KeyOperation operation, const std::exception_ptr& failure)
@@ -147,7 +169,7 @@ void LocalAIController::learnLateKeyAnswer(KeyOperation operation, const std::ex
         return;
     learnKeyPresence(m_credentials->configured());
     if (failure) {
-        publish(m_error, std::optional<QString>(aiErrorText(failure)));
+        showKeyFailure(failure);
         if (operation == KeyOperation::save)
             publish(m_keyCheckSuccess, std::optional<QString>());
     } else {
@@ -236,7 +258,7 @@ QFuture<bool> LocalAIController::checkKey(const QString& key, bool save, const C
                 publish(m_ready, m_apiKeyConfigured);
             publish(m_keyCheckSuccess, std::optional<QString>(keyCheckLine(save, model)));
         } else if (keyringAsked || (!cancellation.isCancelled() && !isCancellation(failure))) {
-            publish(m_error, std::optional<QString>(aiErrorText(failure)));
+            showKeyFailure(failure);
             // Only the stored key can be marked rejected; a new key refused is simply not stored.
             if (!save && isHTTP401(failure)) {
                 publish(m_apiKeyRejected, true);
@@ -279,7 +301,7 @@ QFuture<bool> LocalAIController::verifyStoredAPIKey(const CancellationToken& can
             promise->finish();
         };
         if (const std::exception_ptr failure = failureOf(stored)) {
-            publish(m_error, std::optional<QString>(aiErrorText(failure)));
+            showKeyFailure(failure);
             publish(m_keyCheckSuccess, std::optional<QString>());
             answer(false);
             return;
@@ -298,7 +320,7 @@ void LocalAIController::removeAPIKey()
     publish(m_removingKey, true);
     whenDone(m_credentials->remove(), this, [this](const QFuture<void>& removed) {
         if (const std::exception_ptr failure = failureOf(removed)) {
-            publish(m_error, std::optional<QString>(aiErrorText(failure)));
+            showKeyFailure(failure);
         } else {
             learnKeyPresence(false);
             publish(m_apiKeyRejected, false);

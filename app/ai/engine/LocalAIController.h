@@ -143,6 +143,8 @@ private:
     QFuture<void> runWithEngine(Body<void> body, const CancellationToken& cancellation);
     void learnKeyPresence(bool configured);
     void learnLateKeyAnswer(KeyOperation operation, const std::exception_ptr& failure);
+    // Shows the failure of a step of the key's (a check, a read, a save or a removal).
+    void showKeyFailure(const std::exception_ptr& failure);
     void finishRun(const std::shared_ptr<EngineRun>& run, std::exception_ptr error);
 
     template <typename T>
@@ -179,6 +181,9 @@ private:
     bool m_removingKey = false;
     bool m_apiKeyRejected = false;
     std::optional<QString> m_keyCheckSuccess;
+    // The keyring's failure last shown as the error; it speaks of a state of the keyring that a
+    // change of the key's presence has left behind.
+    std::optional<QString> m_keyringError;
     // The model the key last sent to the keyring was checked with.
     OpenAITextModel m_savedKeyModel = OpenAITextModel::luna6;
 

@@ -295,6 +295,48 @@ TEST_F(AIModelViewTest, TheKeyringsLateAnswerCorrectsTheOutcome)
     EXPECT_EQ(text("aiAPIKeyStatus"), rendered(u"API-Key fehlt · KI deaktiviert"));
 }
 
+// A keyring that failed a step and then stored or lost the key after all: the status tells the key
+// as it is, and the failure's red line goes with the state it spoke of.
+TEST_F(AIModelViewTest, AKeyringFailureGoesOnceTheKeyringStoresOrLosesTheKeyAfterAll)
+{
+    const struct {
+        const char* name;
+        QString storedBefore;
+        QString storedAfter;
+        const char16_t* status;
+    } rows[] = {
+        {"a failed save, then the key stored", QString(), goodKey, u"API-Key gespeichert"},
+        {"a failed removal, then the key gone", goodKey, QString(), u"API-Key fehlt · KI deaktiviert"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.reset();
+        controller.reset();
+        credentials->key = row.storedBefore;
+        credentials->saveFailure = OpenAIServiceError::keychain(5);
+        credentials->removeFailure = OpenAIServiceError::keychain(5);
+        open();
+        if (row.storedBefore.isEmpty()) {
+            QTest::keyClicks(&namedChild<QLineEdit>(*view, QStringLiteral("aiAPIKey")), goodKey);
+            click("aiAPIKeySave");
+        } else {
+            click("aiAPIKeyRemove");
+        }
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !controller->busy(); }));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown("aiError"));
+        ASSERT_EQ(text("aiError"), OpenAIServiceError::keychain(5).description());
+
+        credentials->key = row.storedAfter;
+        credentials->presenceChanged();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(text("aiAPIKeyStatus"), rendered(row.status));
+        EXPECT_FALSE(shown("aiError"));
+        showInLook(*view, AppearanceLook::light);
+        savePicture(*view, QStringLiteral("ai-model-openai-keyring-failure-then-") + (row.storedAfter.isEmpty() ? u"gone" : u"stored"));
+    }
+}
+
 TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval)
 {
     open(TextAIProvider::local);
@@ -342,23 +384,24 @@ TEST_F(AIModelViewTest, TheLocalSectionOffersTheDownloadItsProgressAndTheRemoval
     savePicture(*view, QStringLiteral("ai-model-local-ready-light"));
 }
 
-// The network's and the store's own words are English whatever the interface language; they are
-// only the detail of a failure the window names in the user's language.
+// The network's and the store's checks' words are English whatever the interface language, the
+// download's own are the interface language's; either is only the detail of a failure the window
+// names in the user's language.
 TEST_F(AIModelViewTest, ADownloadThatFailsSaysSoInTheInterfaceLanguage)
 {
-    const QString oversized = QStringLiteral("The download is larger than the file's 70 bytes.");
-    const struct {
-        const char* name;
-        TextAIError failure;
-        QString detail;
-    } rows[] = {
-        {"no connection", TextAIError::network(QStringLiteral("Connection refused")), QStringLiteral("Connection refused")},
-        {"too large", TextAIError::message(oversized), oversized},
-        {"wrong size", TextAIError::message(QStringLiteral("Incomplete file: model.gguf.")),
-         QStringLiteral("Incomplete file: model.gguf.")},
-    };
     for (const AppLanguage shownLanguage : {AppLanguage::de, AppLanguage::en}) {
         AppLocalization::shared().setLanguage(shownLanguage);
+        const QString oversized = rendered(u"The download is larger than the file's %@ bytes.", {QStringLiteral("70")});
+        const struct {
+            const char* name;
+            TextAIError failure;
+            QString detail;
+        } rows[] = {
+            {"no connection", TextAIError::network(QStringLiteral("Connection refused")), QStringLiteral("Connection refused")},
+            {"too large", TextAIError::message(oversized), oversized},
+            {"wrong size", TextAIError::message(QStringLiteral("Incomplete file: model.gguf.")),
+             QStringLiteral("Incomplete file: model.gguf.")},
+        };
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.name) + ' ' + toText(shownLanguage).toStdString());
             open(TextAIProvider::local);

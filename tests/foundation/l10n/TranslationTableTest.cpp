@@ -62,25 +62,27 @@ struct KeyUse {
 };
 
 // Every key written as a literal in l10n(u"..."), l10nIn(u"context", u"..."), l10nMessage(u"..."),
-// l10nCount(u"...", n) or l10nKey(u"...") in app/.
+// l10nCount(u"...", n) or l10nKey(u"...") in app/ and packages/.
 std::vector<KeyUse> keysUsedInSource()
 {
     static const QRegularExpression call(QStringLiteral(
         R"re(\bl10n(?:(?:Message|Key|Count)?\(|In\(\s*u"([^"\\]*)"\s*,)\s*((?:u"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re(u"((?:[^"\\]|\\.)*)")re"));
     std::vector<KeyUse> uses;
-    QDirIterator it(sourceDir() + QStringLiteral("/app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString text = QString::fromUtf8(readFile(path));
-        for (auto m = call.globalMatch(text); m.hasNext();) {
-            const auto match = m.next();
-            QString key;
-            for (auto l = literal.globalMatch(match.captured(2)); l.hasNext();)
-                key += unescapeLiteral(l.next().captured(1));
-            const int line = int(text.left(match.capturedStart()).count(u'\n')) + 1;
-            uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line), match.captured(1)});
+    for (const QString& folder : {QStringLiteral("/app"), QStringLiteral("/packages")}) {
+        QDirIterator it(sourceDir() + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString text = QString::fromUtf8(readFile(path));
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const auto match = m.next();
+                QString key;
+                for (auto l = literal.globalMatch(match.captured(2)); l.hasNext();)
+                    key += unescapeLiteral(l.next().captured(1));
+                const int line = int(text.left(match.capturedStart()).count(u'\n')) + 1;
+                uses.push_back({key, path.mid(sourceDir().size() + 1) + u':' + QString::number(line), match.captured(1)});
+            }
         }
     }
     return uses;
@@ -153,6 +155,28 @@ TEST(TranslationTable, TheFrenchTextsSayVous)
         const QRegularExpressionMatch m = familiar.match(r.cells[2]);
         EXPECT_FALSE(m.hasMatch()) << "Translations.tsv:" << r.line << ": \"" << m.captured(0).toStdString() << "\" in \""
                                    << r.cells[2].toStdString() << '"';
+    }
+}
+
+// A word written twice in a row is a slip ("Rückgängig rückgängig"), except where the language
+// means it.
+TEST(TranslationTable, NoTextRepeatsAWordBackToBack)
+{
+    static const QRegularExpression twice(QStringLiteral(R"re((?<![\w-])(\w+)\s+\1(?![\w-]))re"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::UseUnicodePropertiesOption);
+    // French: "Tout le reste reste ouvert", the rest stays open.
+    const QStringList meant{QStringLiteral("reste reste")};
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    for (const TableRow& r : rows) {
+        for (const QString& cell : r.cells) {
+            for (auto m = twice.globalMatch(cell); m.hasNext();) {
+                const QString words = m.next().captured(0);
+                EXPECT_TRUE(meant.contains(words.toLower())) << "Translations.tsv:" << r.line << ": \""
+                                                             << words.toStdString() << "\" in \"" << cell.toStdString() << '"';
+            }
+        }
     }
 }
 
