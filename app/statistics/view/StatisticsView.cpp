@@ -365,6 +365,13 @@ void StatisticsView::render(Render scope)
             m_blocks->addWidget(buildStatusLine(*result));
         }
         m_blocks->addStretch(1);
+        // A widget added to a shown layout is shown by a queued call; the scroll area could lay
+        // out the page before that, find it nearly empty and lose the place it was scrolled to.
+        for (int i = 0; i < m_blocks->count(); ++i) {
+            QWidget* w = m_blocks->itemAt(i)->widget();
+            if (w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                w->setVisible(true);
+        }
         if (!kept)
             setUpdatesEnabled(true);
         // After the new blocks have been shown, which is queued as they are added.
