@@ -263,7 +263,7 @@ void KavelWorklogApp::installQuitPaths()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QPointer<KavelWorklogApp> self = this;
     if (m_options.handleSignals) {
-        m_signals = std::make_unique<TerminationSignals>();
+        m_signals = std::make_unique<TerminationSignals>(std::initializer_list<int>{}, m_options.signalGrace);
         connect(m_signals.get(), &TerminationSignals::received, this, [this](int) { exitOnSignal(); });
     }
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

@@ -8,6 +8,7 @@
 #include "shell/ContentFactory.h"
 #include "shell/ReopenChannel.h"
 #include "shell/SingleInstanceGate.h"
+#include "shell/TerminationSignals.h"
 #include "shell/WorklogAppDelegate.h"
 #include "shell/WorklogRuntime.h"
 #include "store/WorklogStoreEnvironment.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,7 +52,6 @@ class SystemReminderDelivery;
 class PromptSafeTimers;
 class RoadmapWindowController;
 class SystemEvents;
-class TerminationSignals;
 class AppUpdater;
 class QtTimerScheduler;
 class UpdateDialog;
@@ -101,6 +102,9 @@ struct KavelWorklogAppOptions {
     std::function<Date()> now;
     // SIGTERM, SIGINT and SIGHUP end the process without asking anything (off in tests).
     bool handleSignals = true;
+    // Once such a signal came, the process ends by the signal's default action this long after it
+    // if it still runs; none for a test process that raises signals and goes on.
+    std::optional<std::chrono::milliseconds> signalGrace = TerminationSignals::defaultGrace;
     // The usage-statistics sender; the build's (which sends nothing without an endpoint) unless given.
     std::function<std::unique_ptr<AppTelemetry>(Defaults&)> telemetry;
     // The update checker, given whether statistics are allowed; the build's (which checks nothing

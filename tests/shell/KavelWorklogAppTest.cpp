@@ -111,6 +111,8 @@ struct AppFixture : ::testing::Test {
             return answer.value_or(UnsavedExitChoice::returnToApp);
         };
         options.handleSignals = handleSignals;
+        // The signals these tests raise must not end the test process later on.
+        options.signalGrace = std::nullopt;
         options.now = now;
         options.hotKey = hotKey.factory();
         options.launchRequest = launchRequest;
@@ -896,6 +898,7 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
     options.runtimeEnvironment.timers = &timers;
     options.storeEnvironment.scheduleDelayedCall = scheduler.scheduler();
     options.handleSignals = true;
+    options.signalGrace = std::nullopt;
     auto app = std::make_unique<KavelWorklogApp>(std::move(options));
     QSignalSpy quit(app.get(), &KavelWorklogApp::exitRequested);
     addBlock(*app->store());
