@@ -3,6 +3,7 @@
 // A Settings view over a store with a real backup service on a temporary folder: Berlin, 10:00 on
 // a Wednesday, hand-driven delayed calls, in-memory defaults, file panels answered by a fake, and
 // a thread pool of its own for the backup labels, so that a test waits for exactly those.
+#include "settings/SettingsPaneRow.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsViewState.h"
@@ -27,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kavel::test {
@@ -169,6 +172,22 @@ protected:
     {
         labelReaders.waitForDone();
         settle();
+    }
+
+    // Shows every pane and each of its tabs in turn, its labels read, and hands each to `visit`.
+    template <typename Visit>
+    void forEachPaneAndTab(Visit&& visit)
+    {
+        for (const SettingsPaneRow& row : settingsPanes()) {
+            for (int tab = 0; tab < std::max<int>(1, int(row.tabs.size())); ++tab) {
+                SCOPED_TRACE(toText(row.pane).toStdString() + " tab " + std::to_string(tab));
+                view->selectPane(row.pane);
+                if (!row.tabs.empty())
+                    click(row.tabs[tab].identifier);
+                waitForLabels();
+                visit(row);
+            }
+        }
     }
 
     template <typename T = QWidget>

@@ -409,38 +409,31 @@ TEST_F(SettingsViewTest, TabReachesEveryControlOfEveryPaneAndTab)
         }
         return controls;
     };
-    for (const SettingsPaneRow& row : settingsPanes()) {
-        for (int tab = 0; tab < std::max<int>(1, int(row.tabs.size())); ++tab) {
-            SCOPED_TRACE(toText(row.pane).toStdString() + " tab " + std::to_string(tab));
-            view->selectPane(row.pane);
-            if (!row.tabs.empty())
-                click(row.tabs[tab].identifier);
-            waitForLabels();
-            auto* sidebarRow = find(row.identifier);
-            ASSERT_NE(sidebarRow, nullptr);
-            sidebarRow->setFocus(Qt::TabFocusReason);
-            std::set<QWidget*> reached;
-            for (int i = 0; i < 300 && QApplication::focusWidget(); ++i) {
-                for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-                    reached.insert(w);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            }
-            const std::vector<QWidget*> controls = controlsOf(view.get());
-            EXPECT_GE(controls.size(), settingsPanes().size());
-            for (QWidget* control : controls) {
-                // Tab stops at one button of a radio group; the arrow keys move to the others.
-                auto* radio = qobject_cast<QRadioButton*>(control);
-                if (radio &&
-                    std::any_of(reached.begin(), reached.end(), [radio](QWidget* w) {
-                        return qobject_cast<QRadioButton*>(w) && w->parentWidget() == radio->parentWidget();
-                    }))
-                    continue;
-                EXPECT_TRUE(reached.count(control))
-                    << control->metaObject()->className() << " " << control->objectName().toStdString() << " "
-                    << control->accessibleName().toStdString();
-            }
+    forEachPaneAndTab([&](const SettingsPaneRow& row) {
+        auto* sidebarRow = find(row.identifier);
+        ASSERT_NE(sidebarRow, nullptr);
+        sidebarRow->setFocus(Qt::TabFocusReason);
+        std::set<QWidget*> reached;
+        for (int i = 0; i < 300 && QApplication::focusWidget(); ++i) {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                reached.insert(w);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-    }
+        const std::vector<QWidget*> controls = controlsOf(view.get());
+        EXPECT_GE(controls.size(), settingsPanes().size());
+        for (QWidget* control : controls) {
+            // Tab stops at one button of a radio group; the arrow keys move to the others.
+            auto* radio = qobject_cast<QRadioButton*>(control);
+            if (radio &&
+                std::any_of(reached.begin(), reached.end(), [radio](QWidget* w) {
+                    return qobject_cast<QRadioButton*>(w) && w->parentWidget() == radio->parentWidget();
+                }))
+                continue;
+            EXPECT_TRUE(reached.count(control))
+                << control->metaObject()->className() << " " << control->objectName().toStdString() << " "
+                << control->accessibleName().toStdString();
+        }
+    });
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "ui/controls/PlainButton.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,6 +66,23 @@ inline FocusMark focusMarkOf(QWidget& widget)
         }
     }
     return mark;
+}
+
+// Every text button `window` shows and Tab reaches marks its focus, with a ring that keeps off its
+// text; the names of the buttons checked.
+inline QStringList expectTextButtonRingsOffTheText(QWidget& window)
+{
+    QStringList seen;
+    for (PlainButton* button : window.findChildren<PlainButton*>()) {
+        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
+            continue;
+        seen << button->objectName();
+        SCOPED_TRACE(button->objectName().toStdString());
+        const FocusMark mark = focusMarkOf(*button);
+        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
+        EXPECT_EQ(mark.overContent, 0);
+    }
+    return seen;
 }
 
 } // namespace kavel::test

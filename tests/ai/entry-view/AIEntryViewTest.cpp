@@ -1,7 +1,6 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "support/FocusMarks.h"
-#include "ui/controls/PlainButton.h"
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
@@ -441,16 +440,7 @@ TEST_F(EntryWindow, TabLeavesAProposalsNoteWithoutWritingIntoIt)
 TEST_F(EntryWindow, TheTextButtonsRingTheirFocusAroundTheText)
 {
     generate(account, answer);
-    QStringList seen;
-    for (PlainButton* button : view->findChildren<PlainButton*>()) {
-        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
-            continue;
-        seen << button->objectName();
-        SCOPED_TRACE(button->objectName().toStdString());
-        const FocusMark mark = focusMarkOf(*button);
-        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
-        EXPECT_EQ(mark.overContent, 0);
-    }
+    const QStringList seen = expectTextButtonRingsOffTheText(*view);
     for (const QString& name : {u"aiInputProviderDetails"_s, u"aiInputPromptOptions"_s, u"aiInputContext"_s,
                                 u"aiInputRequestDetails"_s, u"aiEntryReferenceReview"_s})
         EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " not among " << seen.join(u", ").toStdString();

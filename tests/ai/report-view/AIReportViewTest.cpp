@@ -6,7 +6,6 @@
 #include "foundation/l10n/CountText.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "support/FocusMarks.h"
-#include "ui/controls/PlainButton.h"
 #include "store/StoreTestSupport.h"
 #include "support/LanguageSwitch.h"
 #include "support/ManualScheduler.h"
@@ -378,16 +377,7 @@ TEST_F(ReportWindow, TheSheetOpensNoLargerThanTheScreenHolds)
 TEST_F(ReportWindow, TheTextButtonsRingTheirFocusAroundTheText)
 {
     generate();
-    QStringList seen;
-    for (PlainButton* button : view->findChildren<PlainButton*>()) {
-        if (!button->isVisible() || !button->isEnabled() || !(button->focusPolicy() & Qt::TabFocus))
-            continue;
-        seen << button->objectName();
-        SCOPED_TRACE(button->objectName().toStdString());
-        const FocusMark mark = focusMarkOf(*button);
-        EXPECT_GT(mark.contrast, 1.0) << "no focus mark";
-        EXPECT_EQ(mark.overContent, 0);
-    }
+    const QStringList seen = expectTextButtonRingsOffTheText(*view);
     for (const QString& name : {u"aiReportFiltersToggle"_s, u"aiRequestDisclosureToggle"_s})
         EXPECT_TRUE(seen.contains(name)) << name.toStdString() << " not among " << seen.join(u", ").toStdString();
 }

@@ -106,26 +106,19 @@ TEST_F(SettingsScreenReaderTest, EveryComboBoxOfEveryPaneIsNamedAndReadsItsChoic
 {
     openWithAgenda();
     QStringList seen;
-    for (const SettingsPaneRow& row : settingsPanes()) {
-        for (int tab = 0; tab < std::max<int>(1, int(row.tabs.size())); ++tab) {
-            SCOPED_TRACE(toText(row.pane).toStdString() + " tab " + std::to_string(tab));
-            view->selectPane(row.pane);
-            if (!row.tabs.empty())
-                click(row.tabs[tab].identifier);
-            waitForLabels();
-            for (QComboBox* box : view->findChildren<QComboBox*>()) {
-                if (!box->isVisibleTo(view.get()))
-                    continue;
-                SCOPED_TRACE(box->objectName().toStdString());
-                seen << box->objectName();
-                const QString path = test::AccessibilityBus::path(box);
-                const QString name = reader().name(path);
-                EXPECT_FALSE(name.isEmpty());
-                EXPECT_NE(name, box->currentText());
-                EXPECT_EQ(reader().text(path), box->currentText());
-            }
+    forEachPaneAndTab([&](const SettingsPaneRow&) {
+        for (QComboBox* box : view->findChildren<QComboBox*>()) {
+            if (!box->isVisibleTo(view.get()))
+                continue;
+            SCOPED_TRACE(box->objectName().toStdString());
+            seen << box->objectName();
+            const QString path = test::AccessibilityBus::path(box);
+            const QString name = reader().name(path);
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_NE(name, box->currentText());
+            EXPECT_EQ(reader().text(path), box->currentText());
         }
-    }
+    });
     // The sweep met the pickers of the panes that have them.
     for (const char* name : {"appLanguagePicker", "coreStartPicker", "newTemplateDuration", "reminderInterval",
                              "menuBarRotationPicker", "menuTimeFormatPicker"})
