@@ -4,9 +4,12 @@ set(KAVEL_APP_DIR ${PROJECT_SOURCE_DIR}/app)
 set(KAVEL_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/packages)
 set(KAVEL_VIEW_DIR ${PROJECT_BINARY_DIR}/include-view)
 
+# Warnings are errors in our own builds only: scripts/test, scripts/fuzz and CI configure with
+# CMAKE_COMPILE_WARNING_AS_ERROR=ON. A user's or a packager's build (plain cmake, scripts/run)
+# takes them as warnings, so that a newer or older compiler than ours still builds the program.
 function(kavel_strict target)
     target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Werror)
+        -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor)
     target_compile_definitions(${target} PRIVATE
         QT_NO_CAST_FROM_ASCII QT_NO_KEYWORDS QT_NO_CONTEXTLESS_CONNECT QT_USE_QSTRINGBUILDER)
 endfunction()
@@ -165,9 +168,10 @@ endfunction()
 # file) compiles the headers once for every target of its kind, which reuses them: test or
 # library, with or without widgets (all compile position-independent, as Qt asks). The compiler
 # takes a precompiled header only with the options and Qt definitions the donor had (more are
-# harmless where the headers never test them), and -Winvalid-pch with -Werror fails a target
+# harmless where the headers never test them), and -Werror=invalid-pch fails a target
 # whose options drift. Hence a donor links the least a target of its kind links, and the headers
-# hold no <QTest> (which tests for each linked Qt module). Call once, after every target is
+# hold no <QTest> (which tests for each linked Qt module). A header the compiler cannot use is an
+# error in every build, whether or not other warnings are. Call once, after every target is
 # declared.
 function(kavel_share_precompiled_headers)
     set(core_headers <QString> <QUuid> <QDateTime> <QTimeZone> <QJsonObject> <QJsonArray> <QJsonValue>
@@ -204,8 +208,10 @@ function(kavel_share_precompiled_headers)
             target_link_libraries(${donor} PRIVATE ${libs})
             target_precompile_headers(${donor} PRIVATE ${headers})
             kavel_strict(${donor})
+            target_compile_options(${donor} PRIVATE -Werror=invalid-pch)
         endif()
         target_precompile_headers(${target} REUSE_FROM ${donor})
+        target_compile_options(${target} PRIVATE -Werror=invalid-pch)
     endforeach()
 endfunction()
 

@@ -712,6 +712,20 @@ bool computedFromDuration(const AIEntryProposal& p, QStringView b, const Source&
     return d && start && end && *end - *start == *d;
 }
 
+// The minute of the day the phrase says for its side, read with the other side's phrase where
+// there is one (a side without a day half takes the other's); -1 when the phrase is no clock.
+int spokenMinutes(const QString& phrase, const std::optional<QString>& other, bool isStart)
+{
+    std::optional<int> minute;
+    if (!other)
+        minute = AIEntryClockEvidence::parse(phrase);
+    else if (isStart)
+        minute = AIEntryClockEvidence::rangeStart(phrase, *other);
+    else
+        minute = AIEntryClockEvidence::rangeEnd(*other, phrase);
+    return minute.value_or(-1);
+}
+
 } // namespace
 
 std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView text)
@@ -755,30 +769,32 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             }
             if (clock.isEmpty() && (!quote || quote->isEmpty()))
                 continue;
-            std::optional<int> m = c && source.words.contains(*c) ? parse(*c) : std::nullopt;
+            const std::optional<QString> phrase = c && source.words.contains(*c) ? c : std::nullopt;
             // A side without a day half of its own may take the other's ("from 2 to 4pm", "from 2 pm
             // to 4:15").
             const std::optional<QString>& otherText = isStart ? p.endText : p.startText;
             const bool otherIsEvent = isStart ? p.endReference.has_value() : p.startReference.has_value();
-            if (m && !otherIsEvent && otherText) {
-                const std::optional<QString> other = clockPhraseIn(*otherText, isStart ? u"end" : u"start", source);
-                if (other && source.words.contains(*other))
-                    m = isStart ? rangeStart(*c, *other) : rangeEnd(*other, *c);
+            std::optional<QString> other;
+            if (phrase && !otherIsEvent && otherText) {
+                other = clockPhraseIn(*otherText, isStart ? u"end" : u"start", source);
+                if (other && !source.words.contains(*other))
+                    other.reset();
             }
-            if (!m) {
+            const int said = phrase ? spokenMinutes(*phrase, other, isStart) : -1;
+            if (said < 0) {
                 lines.append(entry + u": provide " + b +
                              u"Text as the COMPLETE exact clock phrase from text, and its correct HH:mm value. If no "
                              u"clock is spoken, leave the clock and quote null. Never copy a clock from context.");
                 continue;
             }
-            if (const std::optional<QString> x = expandedClockPhraseIn(*c, source)) {
-                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" + *x +
+            if (const std::optional<QString> x = expandedClockPhraseIn(*phrase, source)) {
+                lines.append(entry + u": ‘" + *phrase + u"’ omits part of the clock. Use the complete phrase ‘" + *x +
                              u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
                 continue;
             }
-            const auto parsed = TimeInput::parse(clock);
-            if (!parsed || *parsed != *m) {
-                lines.append(entry + u": ‘" + *c + u"’ is " + TimelineLogic::format(*m) + u". Set " + b +
+            const std::optional<int> parsed = TimeInput::parse(clock);
+            if (parsed.value_or(-1) != said) {
+                lines.append(entry + u": ‘" + *phrase + u"’ is " + TimelineLogic::format(said) + u". Set " + b +
                              u" to this exact value and keep " + b + u"Reference null. Context cannot override it.");
             }
         }
