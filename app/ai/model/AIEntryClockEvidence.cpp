@@ -97,7 +97,42 @@ struct Scan {
     }
     // A bare number, a dash and French hours: "14-16 heures", "14-16h".
     bool opensHourRange(qsizetype l) const;
+    // The token is German "am" ("on"), never a.m.: a weekday, a date or, after a German range
+    // word, a noun follows ("um 12 am Montag", "bis 12 am 3. Mai", "bis 12 am Projekt").
+    bool isGermanAm(qsizetype t, qsizetype candidateStart) const;
+    // A day half follows the token ("9" of "5 to 9 pm", "5 to 9 p.m.", "9 in the evening").
+    bool dayHalfFollows(qsizetype t) const;
 };
+
+bool Scan::dayHalfFollows(qsizetype t) const
+{
+    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") + AIEntryClockWords::eveningPattern() + u'|' +
+                                        AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b)"));
+    constexpr qsizetype lookAhead = 32;
+    const qsizetype end = tokens[size_t(t)].end;
+    QString after = unicode::stripDiacriticsAndFold(text.sliced(end, std::min(lookAhead, text.size() - end)));
+    after.replace(u'-', u' ');
+    return dayHalf.matches(after);
+}
+
+bool Scan::isGermanAm(qsizetype t, qsizetype candidateStart) const
+{
+    static const QSet<QString> weekdays{QStringLiteral("montag"),  QStringLiteral("dienstag"), QStringLiteral("mittwoch"),
+                                        QStringLiteral("donnerstag"), QStringLiteral("freitag"), QStringLiteral("samstag"),
+                                        QStringLiteral("sonnabend"), QStringLiteral("sonntag"), QStringLiteral("wochenende")};
+    static const QSet<QString> germanBounds{QStringLiteral("um"), QStringLiteral("bis"), QStringLiteral("von"),
+                                            QStringLiteral("vom"), QStringLiteral("ab"), QStringLiteral("gegen")};
+    if (word(t) != u"am" || t + 1 >= count() || !unicode::trimmed(gapBefore(t + 1)).isEmpty())
+        return false;
+    const Token& next = tokens[size_t(t + 1)];
+    if (weekdays.contains(next.word) || next.date)
+        return true;
+    if (isDigits(next.word) && next.end < text.size() && text[next.end] == u'.')
+        return true;
+    const bool german = germanBounds.contains(word(candidateStart)) ||
+        (candidateStart > 0 && germanBounds.contains(word(candidateStart - 1)));
+    return german && text[next.start].isUpper();
+}
 
 const AIEntryPattern& frenchHours()
 {
@@ -182,10 +217,14 @@ struct Found {
     AIEntryClockEvidence::Phrase phrase;
     // A bare number that opens a French range of hours ("14" of "14-16 heures").
     bool opensHourRange = false;
+    // A bare hour, which is a clock only as the start of a range ("9" of "9 to 5 pm").
+    bool bare = false;
 };
 
 // Every candidate of up to seven tokens that reads as a clock and either has a boundary or looks
-// like one, in the order of its first and then its last token.
+// like one, or is a bare hour, in the order of its first and then its last token. The minutes
+// written after a candidate ("75" of "3:75") belong to it: a clock whose minutes do not read is
+// none, never its hour alone.
 std::vector<Found> clocksOf(const Scan& scan)
 {
     const BoundWords& bounds = boundWords();
@@ -198,12 +237,15 @@ std::vector<Found> clocksOf(const Scan& scan)
         bool hasNumber = false;
         for (qsizetype m = l; m < std::min(count, l + longestCandidate); ++m) {
             const QStringView candidate = scan.span(l, m);
-            if (breaksPhrase(candidate) || scan.inDuration[size_t(m)] || scan.tokens[size_t(m)].date)
+            if (breaksPhrase(candidate) || scan.inDuration[size_t(m)] || scan.tokens[size_t(m)].date ||
+                scan.tokens[size_t(m)].number)
                 break;
             hasNumber = hasNumber || scan.numbers[size_t(m)];
-            if (!hasNumber)
+            if (!hasNumber || (m + 1 < count && scan.joined(m + 1)) || scan.isGermanAm(m, l))
                 continue;
-            const std::optional<Reading> reading = readClock(candidate, scan.contexts[size_t(l)]);
+            Context context = scan.contexts[size_t(l)];
+            context.dayHalfFollows = m >= l + 2 && scan.word(m - 1) == u"to" && scan.dayHalfFollows(m);
+            const std::optional<Reading> reading = readClock(candidate, context);
             if (!reading)
                 continue;
             const QStringList words = AIEntryTimeResolver::words(candidate);
@@ -218,10 +260,11 @@ std::vector<Found> clocksOf(const Scan& scan)
             else if ((l > 0 && scan.closesBetweenRange(l - 1)) || scan.isEndToken(l) || (l > 0 && scan.isEndToken(l - 1)))
                 boundary = QStringLiteral("end");
             const bool opens = m == l && scan.opensHourRange(l);
-            if (!boundary && !opens && !looksLikeClock(candidate, words))
+            const bool bare = !boundary && !opens && !looksLikeClock(candidate, words);
+            if (bare && !(m == l && isDigits(scan.word(l))))
                 continue;
             found.push_back({scan.tokens[size_t(l)].start, scan.tokens[size_t(m)].end, l, m, *reading,
-                             {candidate.toString(), TimelineLogic::format(reading->minute), boundary}, opens});
+                             {candidate.toString(), TimelineLogic::format(reading->minute), boundary}, opens, bare});
         }
     }
     return found;
@@ -247,25 +290,67 @@ std::vector<Found> uncovered(std::vector<Found> found)
 
 // Two clocks are a range when a dash stands between them and each carries a unit or day half
 // ("9am - 2pm", "9 Uhr – 12 Uhr", French "14-16 heures"), or when a dash or an end word stands
-// between them and the second carries the day half ("3:30 to 5 pm", "2:15-3:45pm"). Phrases that
-// overlap without one covering the other ("halb zehn Uhr" and "zehn Uhr vierzig") have nothing
-// between them.
-void markRanges(const Scan& scan, std::vector<Found>& kept)
+// between them and the second carries the day half ("3:30 to 5 pm", "2:15-3:45pm", "9 to 5 pm").
+// Phrases that overlap without one covering the other ("halb zehn Uhr" and "zehn Uhr vierzig")
+// have nothing between them.
+bool isRange(const Scan& scan, const Found& a, const Found& b)
 {
     static const AIEntryPattern dash(QStringLiteral(u"^\\s*\\.?\\s*[-–—]\\s*$"));
+    if (b.start < a.end)
+        return false;
+    const QStringView between = scan.text.sliced(a.end, b.start - a.end);
+    const bool dashed = dash.matches(between);
+    const bool endWord = unicode::trimmed(between).isEmpty()
+        ? scan.isEndToken(b.first)
+        : b.first == a.last + 2 && scan.isEndToken(a.last + 1) && unicode::trimmed(scan.gapBefore(a.last + 1)).isEmpty() &&
+            unicode::trimmed(scan.gapBefore(b.first)).isEmpty();
+    const bool dayHalf = b.reading.evening || b.reading.morning;
+    return (dashed && (a.reading.marked || a.opensHourRange) && b.reading.marked) || ((dashed || endWord) && dayHalf);
+}
+
+// Two phrases that overlap without one covering the other are one clock where their union reads as
+// one ("at a quarter past 7" and "a quarter past 7 in the morning"), and stay two otherwise.
+void joinOverlaps(const Scan& scan, std::vector<Found>& kept)
+{
+    for (size_t i = 0; i + 1 < kept.size();) {
+        Found& a = kept[i];
+        const Found& b = kept[i + 1];
+        if (b.start >= a.end) {
+            ++i;
+            continue;
+        }
+        const QStringView both = scan.span(a.first, b.last);
+        const std::optional<Reading> reading = readClock(both, scan.contexts[size_t(a.first)]);
+        if (!reading) {
+            ++i;
+            continue;
+        }
+        a.end = b.end;
+        a.last = b.last;
+        a.reading = *reading;
+        a.phrase = {both.toString(), TimelineLogic::format(reading->minute), a.phrase.boundary ? a.phrase.boundary : b.phrase.boundary};
+        kept.erase(kept.begin() + qsizetype(i + 1));
+    }
+}
+
+// A bare hour stays only as the start of a range ("9" of "9 to 5 pm", "2" of "2-4 pm").
+void dropBareHours(const Scan& scan, std::vector<Found>& kept)
+{
+    std::vector<Found> out;
+    out.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (!kept[i].bare || (i + 1 < kept.size() && !kept[i + 1].bare && isRange(scan, kept[i], kept[i + 1])))
+            out.push_back(std::move(kept[i]));
+    }
+    kept = std::move(out);
+}
+
+void markRanges(const Scan& scan, std::vector<Found>& kept)
+{
     for (size_t i = 0; i + 1 < kept.size(); ++i) {
         Found& a = kept[i];
         Found& b = kept[i + 1];
-        if (b.start < a.end)
-            continue;
-        const QStringView between = scan.text.sliced(a.end, b.start - a.end);
-        const bool dashed = dash.matches(between);
-        const bool endWord = unicode::trimmed(between).isEmpty()
-            ? scan.isEndToken(b.first)
-            : b.first == a.last + 2 && scan.isEndToken(a.last + 1) && unicode::trimmed(scan.gapBefore(a.last + 1)).isEmpty() &&
-                unicode::trimmed(scan.gapBefore(b.first)).isEmpty();
-        const bool dayHalf = b.reading.evening || b.reading.morning;
-        if ((dashed && (a.reading.marked || a.opensHourRange) && b.reading.marked) || ((dashed || endWord) && dayHalf)) {
+        if (isRange(scan, a, b)) {
             a.phrase.boundary = a.phrase.boundary.value_or(QStringLiteral("start"));
             b.phrase.boundary = b.phrase.boundary.value_or(QStringLiteral("end"));
         }
@@ -327,6 +412,8 @@ std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringV
         return {};
     const Scan scan = scanOf(text);
     std::vector<Found> kept = uncovered(clocksOf(scan));
+    joinOverlaps(scan, kept);
+    dropBareHours(scan, kept);
     markRanges(scan, kept);
     shareDayHalves(kept);
     std::vector<Phrase> out;

@@ -15,6 +15,7 @@ namespace AIEntryClockReading {
 namespace {
 
 using AIEntryClockWords::articleMark;
+using AIEntryClockWords::minuteMark;
 using AIEntryClockWords::numberWords;
 using AIEntryClockWords::ordinalMark;
 
@@ -35,11 +36,15 @@ int withDayHalf(int minute, bool evening, bool morning)
 }
 
 // An integer token of ASCII digits. An article's or ordinal's number counts only where
-// `hourAllowed`: as an hour, never as minutes.
+// `hourAllowed`: as an hour, never as minutes; a feminine minute's only where it is not.
 std::optional<int> integerToken(QStringView token, bool hourAllowed)
 {
     if (token.endsWith(articleMark) || token.endsWith(ordinalMark)) {
         if (!hourAllowed)
+            return std::nullopt;
+        token.chop(1);
+    } else if (token.endsWith(minuteMark)) {
+        if (hourAllowed)
             return std::nullopt;
         token.chop(1);
     }
@@ -116,8 +121,16 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     text = frenchClock.replaceAll(text, QStringLiteral("$1:$2"));
     text = frenchHour.replaceAll(text, QStringLiteral("$1 heures"));
 
+    // German "am" after "Uhr" is "on" ("um 12 Uhr am Montag"): it belongs to what follows, and the
+    // clock ends before it.
+    static const AIEntryPattern uhrAm(QStringLiteral(u"\\buhr\\s+am\\b"));
+    if (uhrAm.matches(text))
+        return std::nullopt;
+
     const bool numberWordsOnly =
         std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    static const AIEntryPattern leadingDigits(QStringLiteral(u"^\\s*(?:(?:von|ab|bis|um|from|until|at|de|a|od|do)\\s+)*\\d"));
+    const bool startsWithDigits = leadingDigits.matches(text);
     text = numberWords().replace(text);
     // "4pm", "5:30pm", "4 p.m." and "eight p.m." read as "4 pm" and "8 pm".
     static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(\\d)\\s*([ap])\\.\\s*m\\b\\.?"));
@@ -189,13 +202,18 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
         }
         if (minutes > 59)
             return std::nullopt;
+        // Digits that could be an hour of the day half before "to" start a range: "9 to 5 pm" is
+        // 09:00 to 17:00, where "ten to five pm" and "20 to 3 pm" count minutes.
+        if (tokens[1] == u"to" && startsWithDigits && (isEvening || isMorning || context.dayHalfFollows) && minutes >= 1 &&
+            minutes <= 12)
+            return std::nullopt;
         minute = *hourToken(tokens[2]) * 60 + (before ? -minutes : minutes);
     } else if (tokens.size() == 2 && tokens[0] == u"halb" && hourToken(tokens[1]) && *hourToken(tokens[1]) >= 1) {
         minute = *hourToken(tokens[1]) * 60 - 30;
     } else if (tokens.size() == 2 && hourToken(tokens[0]) && *hourToken(tokens[0]) <= 23 &&
                integerToken(tokens[1], false) && *integerToken(tokens[1], false) <= 59) {
         minute = *hourToken(tokens[0]) * 60 + *integerToken(tokens[1], false);
-    } else if (!text.contains(articleMark)) {
+    } else if (!text.contains(articleMark) && !text.contains(minuteMark)) {
         if (const auto parsed = TimeInput::parse(text))
             minute = int(*parsed);
     }

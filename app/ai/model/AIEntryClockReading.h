@@ -22,6 +22,8 @@ struct Context {
     bool startsAtMinuteFormHour = false;
     // The phrase follows a French bound word ("à", "vers", "dès", "avant", "après", "de").
     bool afterFrenchBound = false;
+    // A day half follows the phrase ("5 to 9" of "5 to 9 pm"): the phrase's hours are its own.
+    bool dayHalfFollows = false;
 };
 
 // A clock read from a phrase, with what its own words say beyond the minute.

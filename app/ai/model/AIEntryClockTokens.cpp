@@ -60,6 +60,123 @@ void markDates(QStringView text, std::vector<Token>& tokens)
     }
 }
 
+// A day and a month without a year, "3.6." or "03.06.": a date where its month has one digit or
+// the text goes on after it in the sentence, or where the other side of its range is such a date
+// ("vom 03.06. bis 07.06."); at a sentence's end "um 9.05." stays a clock.
+void markDaysWithoutYear(QStringView text, std::vector<Token>& tokens)
+{
+    static const AIEntryPattern dayMonth(QStringLiteral(u"(?<![\\p{L}\\p{N}.,])(\\d{1,2})\\.(\\d{1,2})\\.(?!\\p{N})"));
+    static const AIEntryPattern goesOn(QStringLiteral(u"^\\s*[\\p{Ll}\\p{N}]"));
+    static const AIEntryPattern rangeBetween(QStringLiteral(u"(?i)^\\s*(?:bis|to|until|do|au|à|-|–|—)\\s*$"));
+    struct Day {
+        AIEntryPattern::Match match;
+        bool date;
+    };
+    std::vector<Day> days;
+    for (const AIEntryPattern::Match& m : dayMonth.findAll(text)) {
+        const auto number = [&](int group) {
+            return text.sliced(m.groups[size_t(group)].first, m.groups[size_t(group)].second - m.groups[size_t(group)].first);
+        };
+        const int day = number(0).toInt();
+        const int month = number(1).toInt();
+        if (day < 1 || day > 31 || month < 1 || month > 12)
+            continue;
+        days.push_back({m, number(1).size() == 1 || goesOn.matches(text.sliced(m.end))});
+    }
+    for (size_t i = 0; i < days.size(); ++i) {
+        const auto joined = [&](size_t a, size_t b) {
+            return days[a].date && rangeBetween.matches(text.sliced(days[std::min(a, b)].match.end,
+                                                                     days[std::max(a, b)].match.start - days[std::min(a, b)].match.end));
+        };
+        if (!days[i].date && !(i > 0 && joined(i - 1, i)) && !(i + 1 < days.size() && joined(i + 1, i)))
+            continue;
+        auto token = std::lower_bound(tokens.begin(), tokens.end(), days[i].match.start,
+                                      [](const Token& t, qsizetype start) { return t.start < start; });
+        for (; token != tokens.end() && token->end <= days[i].match.end; ++token)
+            token->date = true;
+    }
+}
+
+bool isRangeWord(const QString& word)
+{
+    return boundWords().end.contains(word) || word == u"au";
+}
+
+// Digit tokens joined by "." or "," without space: "19,99", "3.8.1", "9.30", "15".
+struct NumberRun {
+    qsizetype first = 0;
+    qsizetype last = 0;
+    // Written as a decimal or a version, never as a clock: with a comma, with more than one dot,
+    // or with a dot before other than two digits ("2.4", "1.000").
+    bool decimal = false;
+};
+
+std::vector<NumberRun> numberRuns(QStringView text, const std::vector<Token>& tokens)
+{
+    std::vector<NumberRun> runs;
+    for (qsizetype t = 0; t < qsizetype(tokens.size()); ++t) {
+        if (!isDigits(tokens[size_t(t)].word))
+            continue;
+        NumberRun run{t, t, false};
+        while (run.last + 1 < qsizetype(tokens.size()) && isDigits(tokens[size_t(run.last + 1)].word)) {
+            const QStringView gap = text.sliced(tokens[size_t(run.last)].end, tokens[size_t(run.last + 1)].start - tokens[size_t(run.last)].end);
+            if (gap != u"." && gap != u",")
+                break;
+            ++run.last;
+            run.decimal = run.decimal || gap == u"," || run.last > run.first + 1 || tokens[size_t(run.last)].word.size() != 2;
+        }
+        runs.push_back(run);
+        t = run.last;
+    }
+    return runs;
+}
+
+void markNumbers(QStringView text, std::vector<Token>& tokens)
+{
+    static const AIEntryPattern measure(QStringLiteral(
+        u"(?i)^\\s*(?:[%‰€$£¥]|(?:prozent|percent|pour\\s*cent|procent|euros?|eur|usd|dollars?|chf|franken|francs?|"
+        u"pln|gbp|z[lł](?:otych|ote)?|kg|mg|km|cm|mm|ml|kb|mb|gb|tb)(?![\\p{L}\\p{N}]))"));
+    static const AIEntryPattern clockEnd(QStringLiteral(u"^\\s*(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\b"));
+    static const AIEntryPattern dash(QStringLiteral(u"^\\s*[-–—]\\s*$"));
+    static const QString signs = QStringLiteral("@#$€£¥");
+    static const QSet<QString> versionWords{QStringLiteral("version"), QStringLiteral("versions"), QStringLiteral("wersja"),
+                                            QStringLiteral("wersji"), QStringLiteral("wersje")};
+    constexpr qsizetype lookAhead = 32;
+    const auto after = [&](qsizetype t) { return text.sliced(tokens[size_t(t)].end).first(std::min(lookAhead, text.size() - tokens[size_t(t)].end)); };
+
+    const std::vector<NumberRun> runs = numberRuns(text, tokens);
+    std::vector<bool> marked(runs.size(), false);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const qsizetype start = tokens[size_t(runs[r].first)].start;
+        marked[r] = !tokens[size_t(runs[r].first)].date &&
+            (runs[r].decimal || (start > 0 && signs.contains(text[start - 1])) || measure.matches(after(runs[r].last)) ||
+             (runs[r].first > 0 && versionWords.contains(tokens[size_t(runs[r].first - 1)].word)));
+    }
+    // A range word or a dash between two runs joins them; a side with a clock's unit or day half
+    // stays a clock.
+    const auto joined = [&](size_t a, size_t b) {
+        const qsizetype from = runs[a].last;
+        const qsizetype to = runs[b].first;
+        const auto gap = [&](qsizetype t) { return text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end); };
+        const bool word = to == from + 2 && isRangeWord(tokens[size_t(from + 1)].word) &&
+            unicode::trimmed(gap(from + 1)).isEmpty() && unicode::trimmed(gap(to)).isEmpty();
+        return word || (to == from + 1 && dash.matches(gap(to)));
+    };
+    const auto isClock = [&](size_t r) {
+        return tokens[size_t(runs[r].first)].date || clockEnd.matches(unicode::stripDiacriticsAndFold(after(runs[r].last)));
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (!marked[r] &&
+            ((r > 0 && marked[r - 1] && joined(r - 1, r)) || (r + 1 < runs.size() && marked[r + 1] && joined(r, r + 1))) &&
+            !isClock(r))
+            marked[r] = true;
+    }
+    for (size_t r = 0; r < runs.size(); ++r) {
+        for (qsizetype t = runs[r].first; marked[r] && t <= runs[r].last; ++t)
+            tokens[size_t(t)].number = true;
+    }
+}
+
 } // namespace
 
 bool isDigits(QStringView word)
@@ -95,6 +212,8 @@ std::vector<Token> tokensOf(QStringView text)
         tokens.push_back({m.start, m.end, words.join(QString()), grave});
     }
     markDates(text, tokens);
+    markDaysWithoutYear(text, tokens);
+    markNumbers(text, tokens);
     return tokens;
 }
 

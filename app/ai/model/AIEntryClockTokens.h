@@ -21,9 +21,14 @@ struct Token {
     // "14.03.2025", "03/14/2025"), a day before a month name ("12 May", "12. Mai", "12th of May")
     // and the start of a range that ends on such a day ("from 12 to 19 May").
     bool date = false;
+    // Part of a number that is no clock: a decimal with a comma ("19,99"), a version ("3.8.1"), a
+    // price, percentage or measure ("24 Euro", "3 %", "3.5 kg"), an id ("@5", "#12"), and the
+    // other side of a range one side of which is such a number ("von 19 bis 24 Euro").
+    bool number = false;
 };
 
-// The runs of letters and digits of `text`, each folded to its words joined, dates marked.
+// The runs of letters and digits of `text`, each folded to its words joined, dates and numbers
+// that are no clock marked.
 std::vector<Token> tokensOf(QStringView text);
 
 bool isDigits(QStringView word);
