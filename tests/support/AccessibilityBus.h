@@ -90,6 +90,10 @@ public:
     {
         return property(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name")).toString();
     }
+    QString description(const QString& path) const
+    {
+        return property(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")).toString();
+    }
     QString roleName(const QString& path) const
     {
         return first(call(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRoleName"))).toString();
@@ -127,6 +131,24 @@ public:
     bool doAction(const QString& path, int index) const
     {
         return first(call(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index})).toBool();
+    }
+    // What a screen reader, a voice control or an on-screen keyboard writes into a field.
+    bool setTextContents(const QString& path, const QString& text) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("SetTextContents"),
+                          {text}))
+            .toBool();
+    }
+    bool insertText(const QString& path, int position, const QString& text) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("InsertText"),
+                          {position, text, int(text.size())}))
+            .toBool();
+    }
+    // Moves the keyboard focus to the element, as a reader's focus command does.
+    bool grabFocus(const QString& path) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"))).toBool();
     }
     // The names of the elements that label this one.
     QStringList labelledBy(const QString& path) const
