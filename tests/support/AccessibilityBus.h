@@ -15,11 +15,28 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QMultiHash>
 #include <QTest>
 
 #include <optional>
 
 namespace kavel::test {
+
+// The events a reader heard of, as "Member:detail" (as "PropertyChange:accessible-name") for
+// the path of the element that sent it.
+class AccessibilityEvents : public QObject {
+    Q_OBJECT
+public:
+    QMultiHash<QString, QString> heard;
+
+public Q_SLOTS:
+    void hear(const QDBusMessage& message)
+    {
+        const QVariantList arguments = message.arguments();
+        heard.insert(message.path(),
+                     message.member() + u':' + (arguments.isEmpty() ? QString() : arguments.front().toString()));
+    }
+};
 
 class AccessibilityBus {
 public:
@@ -149,6 +166,22 @@ public:
     bool grabFocus(const QString& path) const
     {
         return first(call(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"))).toBool();
+    }
+    // Asks the application to send an event kind ("object:property-change:accessible-name"), as a
+    // reader's registration does, and collects the signals of that member its elements send.
+    bool listen(const QString& event, const QString& member, AccessibilityEvents* events) const
+    {
+        const QDBusMessage registered = wait(
+            m_bus, QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                  QStringLiteral("/org/a11y/atspi/registry"),
+                                                  QStringLiteral("org.a11y.atspi.Registry"),
+                                                  QStringLiteral("RegisterEvent"))
+                       << event);
+        if (registered.type() != QDBusMessage::ReplyMessage)
+            return false;
+        QDBusConnection bus = m_bus;
+        return bus.connect(m_application, QString(), QStringLiteral("org.a11y.atspi.Event.Object"), member, events,
+                           SLOT(hear(QDBusMessage)));
     }
     // The names of the elements that label this one.
     QStringList labelledBy(const QString& path) const
