@@ -14,6 +14,8 @@
 #include "ui/controls/ControlAccessibility.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -238,6 +240,33 @@ TEST_F(SettingsScreenReaderTest, FieldsWithoutACaptionAreNamedForWhatTheyHold)
         EXPECT_EQ(reader().name(test::AccessibilityBus::path(find<QWidget>(QStringLiteral("referenceName-@ana")))),
                   test::rendered(u"Name des Verweises"));
     }
+}
+
+// A date or a time written into its field, as an on-screen keyboard or a voice control writes it,
+// is the one the pane keeps once the focus moves on.
+TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
+{
+    makeAppearance();
+    appearance->setMode(AppAppearanceMode::scheduled);
+    open(SettingsPane::appearance);
+    QApplication::setActiveWindow(view.get());
+    auto* time = find<QAbstractSpinBox>(QStringLiteral("appearanceLightStart"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(time), QStringLiteral("06:45")));
+    EXPECT_TRUE(reader().grabFocus(test::AccessibilityBus::path(find<QWidget>(QStringLiteral("appearanceDarkStart")))));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return find<QWidget>(QStringLiteral("appearanceDarkStart"))->hasFocus(); }, 5000));
+    EXPECT_EQ(appearance->lightStartMinute(), 405);
+
+    open(SettingsPane::workTime);
+    QApplication::setActiveWindow(view.get());
+    auto* day = find<QDateEdit>(QStringLiteral("scheduleEffectiveDate"));
+    ASSERT_NE(day, nullptr);
+    const QDate next = day->date().addDays(1);
+    EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(day), next.toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(reader().grabFocus(test::AccessibilityBus::path(picker("coreStartPicker"))));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return picker("coreStartPicker")->hasFocus(); }, 5000));
+    EXPECT_EQ(day->date(), next);
+    EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 } // namespace KAVEL_TEST_SCOPE
