@@ -1,6 +1,8 @@
-// The Settings panes as a screen reader reads them over the accessibility bus, in German: each
-// combo box is named by the label beside it and reads its choice as its text, and its action
-// opens its list as a click does.
+// The Settings panes as a screen reader reads and uses them over the accessibility bus, in German
+// unless a test switches: each combo box is named by the label beside it, reads its choice as its
+// text, opens its list with its action and takes a choice made in the list, and announces its new
+// name after a language switch; fields without a caption are named, and what a reader writes into
+// a date or a time field is kept.
 #include "settings/SettingsAgendaFixture.h"
 
 #include "ai/support/AIFakes.h"
