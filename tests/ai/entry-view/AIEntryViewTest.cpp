@@ -4,6 +4,7 @@
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/palette/Palette.h"
 
 #include <QAccessible>
@@ -526,6 +527,30 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
         EXPECT_EQ(start.text(), c.time);
         EXPECT_EQ(view->session().proposals()[0].start, c.time);
     }
+}
+
+// A clock written into the field by assistive technology (a screen reader, a voice control, an
+// on-screen keyboard) is taken as typed: the proposal follows, a text that is no clock text is
+// refused whole, and leaving the field shows the time it reads as.
+TEST_F(EntryWindow, AClockWrittenByAssistiveTechnologyIsTakenAsTyped)
+{
+    installControlAccessibility();
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& start = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&start);
+    ASSERT_NE(field, nullptr);
+    QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    start.setFocus();
+    editable->replaceText(0, int(start.text().size()), QStringLiteral("930"));
+    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("09:30"));
+    editable->replaceText(0, 3, QStringLiteral("12:3x0"));
+    EXPECT_EQ(start.text(), QStringLiteral("930"));
+    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("09:30"));
+    start.clearFocus();
+    EXPECT_EQ(start.text(), QStringLiteral("09:30"));
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("09:30"));
 }
 
 // "... danach 45 Minuten E-Mails": the proposal holds only its length. The card shows it, marks the
