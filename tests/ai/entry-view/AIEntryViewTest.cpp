@@ -416,6 +416,24 @@ TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
     EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
 }
 
+// While the reference suggestions are open, Tab takes the highlighted name as Return does, and the
+// focus stays in the account: what is typed next goes on in it. Backtab takes it too.
+TEST_F(EntryWindow, TabOnTheSuggestionsTakesTheNameAndKeepsTheFocus)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(int(key));
+        view->session().setInput(QString());
+        QCoreApplication::processEvents();
+        type(QStringLiteral("Mails an #Webs"));
+        ASSERT_TRUE(input().suggestionPanel());
+        QTest::keyClick(&input(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(input().hasFocus());
+        EXPECT_FALSE(input().suggestionPanel());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fertig"));
+        EXPECT_EQ(view->session().input(), QStringLiteral("Mails an #[Website] fertig"));
+    }
+}
+
 // Tab leaves a proposal's note, as it does its title: six Tabs type no tab into the note.
 TEST_F(EntryWindow, TabLeavesAProposalsNoteWithoutWritingIntoIt)
 {
