@@ -15,7 +15,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -31,6 +30,7 @@ class AIEntryDictationFollower;
 class AIModelView;
 class AIReferenceResolver;
 class AIRequestDisclosure;
+class DateField;
 class EntryDictation;
 class KavelButton;
 class LocalAIController;
@@ -182,7 +182,7 @@ private:
     KavelButton* m_apply = nullptr;
     // Input pane
     QWidget* m_inputPane = nullptr;
-    QDateEdit* m_date = nullptr;
+    DateField* m_date = nullptr;
     ReferenceTextView* m_input = nullptr;
     QWidget* m_microphone = nullptr;
     QWidget* m_dictationRow = nullptr;

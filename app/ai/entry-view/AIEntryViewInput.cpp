@@ -14,6 +14,7 @@
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/ButtonText.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
@@ -21,7 +22,6 @@
 #include "ui/palette/Palette.h"
 
 #include <QClipboard>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,11 +75,10 @@ QWidget* AIEntryView::buildInputPane()
     translated([heading] { heading->setText(l10n(u"Deine Eingabe")); });
     dayRow->addWidget(heading);
     dayRow->addStretch(1);
-    m_date = new QDateEdit(m_inputPane);
+    m_date = new DateField(m_inputPane);
     m_date->setObjectName(QStringLiteral("aiInputDate"));
     translated([this] { m_date->setAccessibleName(l10n(u"Tag ohne ausdrückliche Datumsangabe")); });
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     connect(m_date, &QDateEdit::dateChanged, this, [this](QDate day) {
         const Date start = m_store.calendar().startOfDay(day);
         if (start == m_inputDate)
@@ -258,12 +257,7 @@ void AIEntryView::toggleInputDictation()
 void AIEntryView::refreshInput()
 {
     const bool dictating = m_dictation && m_dictation->isDictating();
-    // Setting even the date it holds resets the text being typed: a half-typed year would be lost
-    // to any change of the session.
-    if (const QDate shown = m_store.calendar().localDate(m_inputDate); m_date->date() != shown) {
-        const QSignalBlocker quiet(m_date);
-        m_date->setDate(shown);
-    }
+    showDateInField(*m_date, m_store.calendar().localDate(m_inputDate));
     m_date->setEnabled(!m_session.busy() && !dictating);
     inputEditor(m_session, m_store, m_inputRevision, m_typingInput).updateView(*m_input);
     m_contextButton->setText(l10n(u"Tageskontext") + QStringLiteral(" (") + QString::number(dayAnchors().size()) +

@@ -4,6 +4,7 @@
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
+#include "ui/controls/DateFields.h"
 #include "ui/palette/Palette.h"
 
 #include <QAccessible>
@@ -98,6 +99,59 @@ TEST_F(EntryWindow, AYearTypedIntoTheDayIsKeptKeyByKey)
     }
     EXPECT_EQ(date.date(), QDate(2020, today.month(), today.day())) << date.text().toStdString();
     EXPECT_EQ(view->inputDate(), dayKey(QDate(2020, today.month(), today.day())));
+}
+
+// The day is written in the interface language's own form and follows a change of language; a
+// day that does not exist is marked while typed and never stands in for a neighbouring one.
+TEST_F(EntryWindow, TheDayIsWrittenInTheLanguagesFormAndAnImpossibleDayIsMarked)
+{
+    store->setSelectedDate(dayKey(QDate(2026, 12, 25)));
+    reopen();
+    // Focus events reach only the active window.
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    const struct {
+        AppLanguage language;
+        QString shown;
+        // Day, month and year typed as that language writes them: a 31st of February.
+        QString impossible;
+    } rows[] = {
+        {AppLanguage::en, QStringLiteral("12/25/2026"), QStringLiteral("2/31/2026")},
+        {AppLanguage::de, QStringLiteral("25.12.2026"), QStringLiteral("31.02.2026")},
+        {AppLanguage::fr, QStringLiteral("25/12/2026"), QStringLiteral("31/02/2026")},
+        {AppLanguage::pl, QStringLiteral("25.12.2026"), QStringLiteral("31.02.2026")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        AppLocalization::shared().setLanguage(row.language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(date.text(), row.shown);
+        savePicture(sheet, QStringLiteral("ai-entry-day-") + toText(row.language));
+
+        date.setFocus(Qt::OtherFocusReason);
+        date.setSelectedSection(date.sectionAt(0));
+        QTest::keyClicks(&date, row.impossible);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(date.text(), row.impossible);
+        EXPECT_FALSE(date.readable());
+        EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 12, 25)));
+        if (row.language == AppLanguage::fr)
+            savePicture(sheet, QStringLiteral("ai-entry-day-impossible-fr"));
+        // Left, it shows the day it holds again.
+        QTest::keyClick(&date, Qt::Key_Tab);
+        EXPECT_FALSE(date.hasFocus());
+        EXPECT_EQ(date.text(), row.shown);
+        EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 12, 25)));
+    }
+
+    // A real day typed through is taken.
+    AppLocalization::shared().setLanguage(AppLanguage::fr);
+    QCoreApplication::processEvents();
+    date.setFocus(Qt::OtherFocusReason);
+    date.setSelectedSection(date.sectionAt(0));
+    QTest::keyClicks(&date, QStringLiteral("28/02/2026"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 2, 28)));
 }
 
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
