@@ -142,6 +142,8 @@ private:
     void openContextPopover();
     void openRequestsPopover();
     void openResolverPopover();
+    // The newest entries that name a reference of the input, in place of the main window's search.
+    void openReferenceEntries(const WorklogReference& reference);
     void fitResolverPopover(PopoverFrame& frame);
     void openReferenceReview();
     void openSpeechSettings();

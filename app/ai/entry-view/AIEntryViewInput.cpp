@@ -7,6 +7,9 @@
 #include "ai/entry/EntryDictation.h"
 #include "ai/model/AIUnresolvedReference.h"
 #include "ai/views/AIPromptEditor.h"
+#include "domain/features/WorklogReport.h"
+#include "domain/references/ReferenceCodec.h"
+#include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
@@ -36,7 +39,8 @@ namespace {
 
 using Phase = EntryDictation::Phase;
 
-ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int revision, bool& typing)
+ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int revision, bool& typing,
+                            std::function<void(const WorklogReference&)> open)
 {
     ReferenceEditor editor;
     editor.text = {[&session] { return session.input(); }, [&session, &typing](const QString& text) {
@@ -49,6 +53,8 @@ ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int re
                        flag = false;
                    }};
     editor.source = storeReferenceSource(store);
+    // The search of the main window would open behind the sheet: the entries show here instead.
+    editor.source.open = std::move(open);
     editor.placeholder = l10n(u"Zum Beispiel: Von acht bis zum Teamcheck an #Website gearbeitet. Nach dem Teamcheck "
                               u"bis zwölf Support mit @Mira erledigt.");
     editor.fontSize = 15;
@@ -99,7 +105,8 @@ QWidget* AIEntryView::buildInputPane()
     auto* paper = new EntryCard(10, Palette::paper, m_inputPane);
     auto* paperLayout = new QVBoxLayout(paper);
     paperLayout->setContentsMargins(12, 12, 12, 12);
-    m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput).makeView(paper);
+    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r); };
+    m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput, openEntries).makeView(paper);
     m_input->setMinimumHeight(110);
     // A screen reader names the input by the heading above it.
     heading->setBuddy(m_input);
@@ -259,7 +266,8 @@ void AIEntryView::refreshInput()
     const bool dictating = m_dictation && m_dictation->isDictating();
     showDateInField(*m_date, m_store.calendar().localDate(m_inputDate));
     m_date->setEnabled(!m_session.busy() && !dictating);
-    inputEditor(m_session, m_store, m_inputRevision, m_typingInput).updateView(*m_input);
+    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r); };
+    inputEditor(m_session, m_store, m_inputRevision, m_typingInput, openEntries).updateView(*m_input);
     m_contextButton->setText(l10n(u"Tageskontext") + QStringLiteral(" (") + QString::number(dayAnchors().size()) +
                              u')');
 
@@ -376,6 +384,48 @@ void AIEntryView::openContextPopover()
     }
     column->addStretch(1);
     popover(QStringLiteral("aiContextPopover"), content, QSize(460, 320), m_contextButton);
+}
+
+void AIEntryView::openReferenceEntries(const WorklogReference& reference)
+{
+    constexpr std::size_t shown = 8;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(4);
+    QLabel* title = entryTextLabel(toText(reference.kind) + reference.name, entryHeadlineFont(), content);
+    title->setObjectName(QStringLiteral("aiReferenceEntriesTitle"));
+    column->addWidget(title);
+    // The newest entries first, each day in block order, as the search lists them.
+    std::size_t found = 0;
+    const WorklogDays& days = m_store.days();
+    for (auto day = days.rbegin(); day != days.rend() && found < shown; ++day) {
+        for (const TimeBlock& block : day->second) {
+            const std::vector<WorklogReference> named = ReferenceCodec::references(QString(block.title + u' ' + block.note));
+            if (std::find(named.begin(), named.end(), reference) == named.end())
+                continue;
+            const QString id = QStringLiteral("aiReferenceEntry-") + block.id.toString(QUuid::WithoutBraces).toUpper();
+            column->addSpacing(found == 0 ? 6 : 4);
+            QLabel* what = entryTextLabel(ReferenceCodec::plainText(block.title), entryCaptionFont(), content);
+            what->setObjectName(id + QStringLiteral("-title"));
+            column->addWidget(what);
+            QLabel* when = entryToneLabel(WorklogSearchResult{day->first, block}.dateLabel(m_store.calendar()) +
+                                              QStringLiteral(" · ") + TimelineLogic::format(block.startMinute) +
+                                              u'\u2013' + TimelineLogic::format(block.endMinute),
+                                          entryCaptionFont(), Palette::muted, content);
+            when->setObjectName(id + QStringLiteral("-when"));
+            column->addWidget(when);
+            if (++found == shown)
+                break;
+        }
+    }
+    if (found == 0) {
+        QLabel* none = entryToneLabel(l10n(u"Keine Einträge."), entryCaptionFont(), Palette::muted, content);
+        none->setObjectName(QStringLiteral("aiReferenceEntriesNone"));
+        column->addWidget(none);
+    }
+    column->addStretch(1);
+    popover(QStringLiteral("aiReferenceEntriesPopover"), content, QSize(420, 320), m_input);
 }
 
 void AIEntryView::openResolverPopover()

@@ -1,4 +1,5 @@
 #include "ai/entry-view/EntryWindowFixture.h"
+#include "domain/features/WorklogReport.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "support/FocusMarks.h"
 #include "support/LanguageSwitch.h"
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -485,6 +487,60 @@ TEST_F(EntryWindow, TabOnTheSuggestionsTakesTheNameAndKeepsTheFocus)
         EXPECT_FALSE(input().suggestionPanel());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fertig"));
         EXPECT_EQ(view->session().input(), QStringLiteral("Mails an #[Website] fertig"));
+    }
+}
+
+// A click on a reference in the account shows its entries in the window the user works in, newest
+// first, instead of a search behind the sheet; the account stays as it was.
+TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
+{
+    TimeBlock review = block(3, 600, 660);
+    review.title = QStringLiteral("Review für #[website]");
+    store->setDays({{dayKey(today), {store->blocks(dayKey(today)).front(), review}},
+                    {dayKey(today.addDays(-1)), store->blocks(dayKey(today.addDays(-1)))}});
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        view->session().setInput(QStringLiteral("Mails an #[Website] und @[Mira]"));
+        QCoreApplication::processEvents();
+        ReferenceTextView& text = input();
+        QTextCursor c(text.document());
+        c.setPosition(9);
+        const QRect before = text.cursorRect(c);
+        c.setPosition(10);
+        const QPoint chip((before.left() + text.cursorRect(c).left()) / 2, before.center().y());
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, chip);
+        QCoreApplication::processEvents();
+
+        auto* popover = view->findChild<QWidget*>(QStringLiteral("aiReferenceEntriesPopover"));
+        ASSERT_TRUE(popover);
+        EXPECT_TRUE(popover->isVisible());
+        EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(), QStringLiteral("#Website"));
+        QStringList rows;
+        for (const QLabel* label : popover->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^aiReferenceEntry-"))))
+            rows << label->text();
+        const QString today10 = WorklogSearchResult{dayKey(today), review}.dateLabel(store->calendar());
+        const QString yesterday8 =
+            WorklogSearchResult{dayKey(today.addDays(-1)), store->blocks(dayKey(today.addDays(-1))).front()}.dateLabel(
+                store->calendar());
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("Review für #website"), today10 + QStringLiteral(" · 10:00–11:00"),
+                                     QStringLiteral("#Website Planung"), yesterday8 + QStringLiteral(" · 08:00–08:40")}));
+        savePicture(*popover, QStringLiteral("ai-entry-reference-entries-") + toText(language));
+        EXPECT_FALSE(store->searchPresented()) << "nothing opens behind the sheet";
+        EXPECT_EQ(view->session().input(), QStringLiteral("Mails an #[Website] und @[Mira]"));
+
+        // A reference with no entry yet says so.
+        c.setPosition(15);
+        const QRect person = text.cursorRect(c);
+        c.setPosition(16);
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, {},
+                          QPoint((person.left() + text.cursorRect(c).left()) / 2, person.center().y()));
+        QCoreApplication::processEvents();
+        popover = view->findChild<QWidget*>(QStringLiteral("aiReferenceEntriesPopover"));
+        ASSERT_TRUE(popover);
+        EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(), QStringLiteral("@Mira"));
+        EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesNone")).text(), rendered(u"Keine Einträge."));
+        popover->close();
     }
 }
 
