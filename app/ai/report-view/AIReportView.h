@@ -28,6 +28,7 @@ class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWindow;
 
@@ -143,6 +144,7 @@ private:
     void refreshFilters();
     void refreshDraft();
     void refreshConversation();
+    void followNewestTurn();
     QWidget* turnCard(const AIConversationTurn& turn, QWidget* parent) const;
     QWidget* sourceDisclosure(const AISource& source, QWidget* parent) const;
 
@@ -196,6 +198,9 @@ private:
     std::optional<AIReportFiltering::Groups> m_shownGroups;
     std::optional<std::vector<AIConversationTurn>> m_shownTurns;
     std::vector<AISource> m_shownSources;
+    std::optional<QString> m_shownConversationError;
+    // The session's error belongs to a request of the conversation, not to the report or a file.
+    bool m_errorInConversation = false;
 
     KavelButton* m_close = nullptr;
     QWidget* m_columnDivider = nullptr;
@@ -218,7 +223,9 @@ private:
     QLabel* m_highlightHint = nullptr;
     QWidget* m_exportRow = nullptr;
     QProgressBar* m_exportProgress = nullptr;
+    QScrollArea* m_conversation = nullptr;
     QWidget* m_cards = nullptr;
+    QLabel* m_conversationError = nullptr;
     QVBoxLayout* m_cardRows = nullptr;
     ReferenceTextView* m_requestView = nullptr;
     AIReferenceResolver* m_resolver = nullptr;

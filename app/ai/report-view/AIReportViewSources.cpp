@@ -130,7 +130,8 @@ void AIReportView::refreshSources()
     } else {
         m_summary->setVisible(false);
     }
-    m_error->setVisible(m_session.error().has_value());
+    // A failed request of the conversation is shown in the conversation instead.
+    m_error->setVisible(m_session.error().has_value() && !m_errorInConversation);
     m_error->setText(m_session.error().value_or(QString()));
     m_disclosure->setRequests(m_session.requests());
 }
