@@ -251,6 +251,8 @@ void AIEntryView::startGeneration()
         const QScopedValueRollback keepsInput(m_discardKeepsInput, true);
         if (!m_session.mayClose())
             return;
+        // The user agreed to let them go: a run that fails or is cancelled brings none back.
+        m_session.setProposals({});
     }
     m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
 }

@@ -460,6 +460,29 @@ TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
     EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
 }
 
+// Proposals the user agreed to replace are gone even when the new run brings none: after a failed
+// run its error shows over the empty state, and a cancelled one leaves the empty state.
+TEST_F(EntryWindow, DiscardedProposalsStayGoneWhenTheNewRunFailsOrIsCancelled)
+{
+    discard = true;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        generate(account, answer);
+        ASSERT_EQ(view->session().proposals().size(), 1u);
+        ai.cloud->script = {QStringLiteral("kein JSON")};
+        anyButton("aiEntryGenerate").click();
+        if (cancel)
+            button("aiEntryCancel").click();
+        ASSERT_TRUE(generated());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->session().proposals().empty());
+        EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryEmptyState")));
+        EXPECT_EQ(view->session().error().has_value(), !cancel);
+        EXPECT_FALSE(view->canApply());
+        EXPECT_EQ(view->session().input(), account) << "the input stays, as the question said";
+    }
+}
+
 // Tab leaves the account for the window's controls, and Shift+Tab comes back: no tab is typed.
 TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
 {
