@@ -662,7 +662,15 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
                           Case{QStringLiteral("9.30"), QStringLiteral("9.30"), QStringLiteral("09:30"), false},
                           Case{QStringLiteral("14h"), QStringLiteral("14h"), QStringLiteral("14:00"), false},
                           Case{QStringLiteral("960"), QStringLiteral("960"), QStringLiteral("960"), true},
-                          Case{QStringLiteral("10h1"), QStringLiteral("10h1"), QStringLiteral("10h1"), true}}) {
+                          Case{QStringLiteral("10h1"), QStringLiteral("10h1"), QStringLiteral("10h1"), true},
+                          // One minute digit reads as that minute, as the end and the checks read it.
+                          Case{QStringLiteral("9:5"), QStringLiteral("9:5"), QStringLiteral("09:05"), false},
+                          Case{QStringLiteral("9:05"), QStringLiteral("9:05"), QStringLiteral("9:05"), false},
+                          // 24:00 ends a day and starts none, in whatever form.
+                          Case{QStringLiteral("2400"), QStringLiteral("2400"), QStringLiteral("2400"), true},
+                          Case{QStringLiteral("24h"), QStringLiteral("24h"), QStringLiteral("24h"), true},
+                          Case{QStringLiteral("24:00"), QStringLiteral("24:00"), QStringLiteral("24:00"), true},
+                          Case{QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("00:00"), false}}) {
         SCOPED_TRACE(c.typed.toStdString());
         start.setFocus();
         start.selectAll();
@@ -676,6 +684,22 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
         start.clearFocus();
         EXPECT_EQ(start.text(), c.time);
         EXPECT_EQ(view->session().proposals()[0].start, c.time);
+    }
+
+    // An end takes 24:00 in its short forms, and "9:5" as the start does.
+    auto& end = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryEnd-") + id);
+    for (const auto& [typed, time] : {std::pair{QStringLiteral("2400"), QStringLiteral("24:00")},
+                                      std::pair{QStringLiteral("24h"), QStringLiteral("24:00")},
+                                      std::pair{QStringLiteral("9:5"), QStringLiteral("09:05")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        end.setFocus();
+        end.selectAll();
+        QTest::keyClick(&end, Qt::Key_Backspace);
+        QTest::keyClicks(&end, typed);
+        EXPECT_EQ(view->session().proposals()[0].end, time);
+        EXPECT_TRUE(end.toolTip().isEmpty());
+        end.clearFocus();
+        EXPECT_EQ(end.text(), time);
     }
 }
 
