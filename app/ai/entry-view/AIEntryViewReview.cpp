@@ -520,6 +520,19 @@ void AIEntryView::buildCard()
     connect(m_reviewButton, &QAbstractButton::clicked, this, &AIEntryView::openReferenceReview);
     column->addWidget(m_reviewButton, 0, Qt::AlignLeft);
     m_cardLayout->addWidget(card);
+
+    // Made after the footer, the card would come after it in the Tab order: it goes between the
+    // pager and the confirmation, and the footer follows the review pane.
+    QWidget* previous = m_next;
+    for (QWidget* control : card->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy()) {
+            setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    setTabOrder(previous, m_confirm);
+    setTabOrder(m_confirm, m_requestsButton);
+    setTabOrder(m_requestsButton, m_apply);
 }
 
 void AIEntryView::refreshCard()

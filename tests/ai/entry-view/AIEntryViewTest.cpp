@@ -483,6 +483,40 @@ TEST_F(EntryWindow, DiscardedProposalsStayGoneWhenTheNewRunFailsOrIsCancelled)
     }
 }
 
+// Tab walks the window as it reads: from the account through the review pane and its card to
+// the footer, and Shift+Tab walks back the same way.
+TEST_F(EntryWindow, TabReachesTheProposalCardBeforeTheFooter)
+{
+    QApplication::setActiveWindow(&sheet);
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    const auto walk = [&](Qt::Key key) {
+        QStringList names;
+        input().setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus == &input())
+                break;
+            if (names.isEmpty() || names.back() != focus->objectName())
+                names << focus->objectName();
+        }
+        return names;
+    };
+    const QStringList forward = walk(Qt::Key_Tab);
+    const qsizetype start = forward.indexOf(QStringLiteral("aiEntryStart-") + id);
+    const qsizetype note = forward.indexOf(QStringLiteral("aiEntryNote-") + id);
+    const qsizetype requests = forward.indexOf(QStringLiteral("aiInputRequestDetails"));
+    const qsizetype apply = forward.indexOf(QStringLiteral("aiEntriesApply"));
+    ASSERT_GE(start, 0) << forward.join(u' ').toStdString();
+    EXPECT_LT(start, note);
+    EXPECT_LT(note, requests) << forward.join(u' ').toStdString();
+    EXPECT_LT(requests, apply);
+    QStringList backward = walk(Qt::Key_Backtab);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, forward);
+}
+
 // Tab leaves the account for the window's controls, and Shift+Tab comes back: no tab is typed.
 TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
 {
