@@ -212,6 +212,8 @@ private:
     QVBoxLayout* m_filterRows = nullptr;
     AIModelView* m_modelView = nullptr;
     KavelButton* m_generate = nullptr;
+    // Why "Bericht erstellen" is greyed when the entries are missing.
+    QLabel* m_generateWhy = nullptr;
     QWidget* m_busyRow = nullptr;
     QLabel* m_progress = nullptr;
     QLabel* m_summary = nullptr;

@@ -635,6 +635,31 @@ TEST_F(ReportWindow, ARequestThatFailsSaysSoInTheConversation)
     EXPECT_FALSE(shownIn(*view, u"aiReportConversationError"_s));
 }
 
+// A period without entries greys "Bericht erstellen" and says why, beside the button and in its
+// tooltip; with entries the line is gone.
+TEST_F(ReportWindow, AnEmptyPeriodSaysWhyNoReportCanBeMade)
+{
+    const WorklogReport empty =
+        store->report(dayKey(today.addDays(-9)), dayKey(today.addDays(-3)), std::nullopt, false, at(today, 12));
+    open(empty);
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr, AppLanguage::en, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button(u"aiReportGenerate"_s).isEnabled());
+        ASSERT_TRUE(shownIn(*view, u"aiReportGenerateWhy"_s));
+        EXPECT_EQ(label(u"aiReportGenerateWhy"_s), rendered(u"Keine Einträge im gewählten Zeitraum."));
+        EXPECT_EQ(button(u"aiReportGenerate"_s).toolTip(), rendered(u"Keine Einträge im gewählten Zeitraum."));
+        if (language == AppLanguage::de || language == AppLanguage::fr)
+            savePicture(*sheet, u"ai-report-empty-period-"_s + toText(language));
+    }
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    open(report(-1, false));
+    EXPECT_TRUE(button(u"aiReportGenerate"_s).isEnabled());
+    EXPECT_FALSE(shownIn(*view, u"aiReportGenerateWhy"_s));
+    EXPECT_TRUE(button(u"aiReportGenerate"_s).toolTip().isEmpty());
+}
+
 TEST_F(ReportWindow, TheExportRowCopiesAndSaves)
 {
     // A hand-typed report has no entries behind it: CSV does nothing.
