@@ -370,6 +370,48 @@ TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
     EXPECT_EQ(view->session().error(), std::nullopt);
 }
 
+// The discard alert's frame carries the window's short name, which a title bar does not cut off;
+// the question stands whole in the alert, in every language.
+TEST(EntryWindowAlert, TheDiscardQuestionStandsWholeInTheAlert)
+{
+    StoreFixture f;
+    std::unique_ptr<WorklogStore> store = f.make();
+    ControllerRig ai;
+    ai.credentials->key = entryKey;
+    auto controller = ai.make(TextAIProvider::openai);
+    QDialog sheet;
+    auto* column = new QVBoxLayout(&sheet);
+    auto* view = new AIEntryView(*store, *controller, nullptr, {}, &sheet);
+    column->addWidget(view);
+    sheet.resize(1000, 650);
+    sheet.show();
+    QCoreApplication::processEvents();
+    view->session().setInput(account);
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QString title;
+        QString question;
+        QTimer::singleShot(0, [&] {
+            auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            title = alert->windowTitle();
+            question = alert->text();
+            if (language == AppLanguage::fr)
+                savePicture(*alert, QStringLiteral("ai-entry-discard-alert-fr"));
+            for (QAbstractButton* b : alert->buttons()) {
+                if (b->text() == rendered(u"Zurück"))
+                    b->click();
+            }
+        });
+        EXPECT_FALSE(view->closeGuard());
+        EXPECT_EQ(title, rendered(u"KI-Eingabe"));
+        EXPECT_EQ(question, rendered(u"Buchungsvorschläge verwerfen?"));
+    }
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+}
+
 TEST_F(EntryWindow, AStartTiedToTheDailyOffersTheDaysBlocks)
 {
     generate(QStringLiteral("Nach dem Daily bis 11:00 Mails beantwortet"),
