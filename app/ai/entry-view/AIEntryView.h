@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -145,6 +146,8 @@ private:
     // The newest entries that name a reference of the input, in place of the main window's search.
     void openReferenceEntries(const WorklogReference& reference);
     void fitResolverPopover(PopoverFrame& frame);
+    // Makes a popover as tall as its content column, up to `maximumHeight`, below its anchor.
+    void fitPopover(PopoverFrame& frame, const QLayout& column, QWidget* anchor, int maximumHeight);
     void openReferenceReview();
     void openSpeechSettings();
     QWidget* referenceReviewContent();

@@ -33,6 +33,8 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
@@ -427,7 +429,9 @@ void AIEntryView::openReferenceEntries(const WorklogReference& reference)
         column->addWidget(none);
     }
     column->addStretch(1);
-    popover(QStringLiteral("aiReferenceEntriesPopover"), content, QSize(420, 320), m_input);
+    // As tall as the entries it lists, up to its size; more of them scroll.
+    PopoverFrame* frame = popover(QStringLiteral("aiReferenceEntriesPopover"), content, QSize(420, 320), m_input);
+    fitPopover(*frame, *column, m_input, 320);
 }
 
 void AIEntryView::openResolverPopover()
@@ -448,15 +452,18 @@ void AIEntryView::openResolverPopover()
 void AIEntryView::fitResolverPopover(PopoverFrame& frame)
 {
     // As tall as what the resolver shows for its token, which changes with every assignment.
-    const QLayout* column = m_resolver->parentWidget()->layout();
+    fitPopover(frame, *m_resolver->parentWidget()->layout(), m_unresolved, QWIDGETSIZE_MAX);
+}
+
+void AIEntryView::fitPopover(PopoverFrame& frame, const QLayout& column, QWidget* anchor, int maximumHeight)
+{
     const int inner = frame.width() - 2 * frame.frameWidth();
-    const int height = (column->hasHeightForWidth() ? column->totalHeightForWidth(inner)
-                                                    : column->totalSizeHint().height()) +
-                       2 * frame.frameWidth();
+    const int content = column.hasHeightForWidth() ? column.totalHeightForWidth(inner) : column.totalSizeHint().height();
+    const int height = std::min(content + 2 * frame.frameWidth(), maximumHeight);
     if (frame.height() == height)
         return;
     frame.resize(frame.width(), height);
-    showPopover(&frame, m_unresolved);
+    showPopover(&frame, anchor);
 }
 
 void AIEntryView::openSpeechSettings()

@@ -639,6 +639,7 @@ TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
         ASSERT_TRUE(popover);
         EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(), QStringLiteral("@Mira"));
         EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesNone")).text(), rendered(u"Keine Einträge."));
+        EXPECT_LT(popover->height(), 160) << "as tall as its one line, not as its largest size";
         popover->close();
     }
 }
