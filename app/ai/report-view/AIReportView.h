@@ -125,6 +125,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -145,6 +146,8 @@ private:
     void refreshDraft();
     void refreshConversation();
     void followNewestTurn();
+    // Sets the conversation's height from its cards; their height at its width.
+    int fitConversation();
     QWidget* turnCard(const AIConversationTurn& turn, QWidget* parent) const;
     QWidget* sourceDisclosure(const AISource& source, QWidget* parent) const;
 

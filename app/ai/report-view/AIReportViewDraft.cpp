@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -181,6 +182,7 @@ QWidget* AIReportView::buildDraftColumn()
     conversation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     conversation->setMinimumHeight(80);
     conversation->setMaximumHeight(160);
+    conversation->viewport()->installEventFilter(this);
     m_cards = new QWidget;
     m_cardRows = new QVBoxLayout(m_cards);
     m_cardRows->setContentsMargins(0, 0, 0, 0);
@@ -273,14 +275,29 @@ void AIReportView::refreshConversation()
 
 void AIReportView::followNewestTurn()
 {
+    const int content = fitConversation();
+    m_cards->resize(m_conversation->viewport()->width(), std::max(content, m_conversation->viewport()->height()));
+    m_conversation->verticalScrollBar()->setValue(m_conversation->verticalScrollBar()->maximum());
+}
+
+int AIReportView::fitConversation()
+{
     // As tall as the cards, from 80 up to 160, so that a short exchange shows whole; beyond that
     // it scrolls, and it shows the newest turn (or the error under it).
     const int width = m_conversation->viewport()->width();
     const int content = m_cardRows->hasHeightForWidth() ? m_cardRows->totalHeightForWidth(width)
                                                         : m_cardRows->totalSizeHint().height();
     m_conversation->setFixedHeight(std::clamp(content, 80, 160));
-    m_cards->resize(width, std::max(content, m_conversation->viewport()->height()));
-    m_conversation->verticalScrollBar()->setValue(m_conversation->verticalScrollBar()->maximum());
+    return content;
+}
+
+bool AIReportView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A narrower or wider column wraps the cards anew: the box takes their new height.
+    if (m_conversation && watched == m_conversation->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        fitConversation();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* AIReportView::turnCard(const AIConversationTurn& turn, QWidget* parent) const

@@ -581,9 +581,15 @@ TEST_F(ReportWindow, CtrlReturnSendsAndTheConversationShowsTheNewestTurn)
         EXPECT_TRUE(conversation.viewport()->rect().contains(shown))
             << "the newest card lies at " << shown.top() << ".." << shown.bottom() << " of "
             << conversation.viewport()->height();
-        // The box is as tall as its cards until it reaches its limit.
+        // The box is as tall as its cards until it reaches its limit, also once a narrower
+        // window wraps them anew.
         if (turn == 1) {
             EXPECT_GE(conversation.viewport()->height(), newest.height());
+            sheet->resize(820, 790);
+            QCoreApplication::processEvents();
+            EXPECT_GE(conversation.viewport()->height(), newest.height()) << "at " << conversation.width();
+            sheet->resize(1080, 790);
+            QCoreApplication::processEvents();
         } else if (turn >= 3) {
             EXPECT_EQ(conversation.height(), 160);
         }
