@@ -163,6 +163,8 @@ void AIReportView::rebuild()
     // The saved file's sheet is a window of its own and stays.
     ReferenceEditor::dismantleView(*m_text);
     ReferenceEditor::dismantleView(*m_requestView);
+    // The conversation goes with the rest; its resizes are no longer followed.
+    m_conversation = nullptr;
     delete layout();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow())

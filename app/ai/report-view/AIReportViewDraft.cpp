@@ -294,7 +294,7 @@ int AIReportView::fitConversation()
 bool AIReportView::eventFilter(QObject* watched, QEvent* event)
 {
     // A narrower or wider column wraps the cards anew: the box takes their new height.
-    if (m_conversation && watched == m_conversation->viewport() && event->type() == QEvent::Resize &&
+    if (event->type() == QEvent::Resize && m_conversation && watched == m_conversation->viewport() &&
         static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
         fitConversation();
     return QWidget::eventFilter(watched, event);
