@@ -143,8 +143,9 @@ private:
     void openContextPopover();
     void openRequestsPopover();
     void openResolverPopover();
-    // The newest entries that name a reference of the input, in place of the main window's search.
-    void openReferenceEntries(const WorklogReference& reference);
+    // The newest entries that name a reference clicked in the window's editors, below `anchor`, in
+    // place of the main window's search.
+    void openReferenceEntries(const WorklogReference& reference, QWidget* anchor);
     void fitResolverPopover(PopoverFrame& frame);
     // Makes a popover as tall as its content column, up to `maximumHeight`, below its anchor.
     void fitPopover(PopoverFrame& frame, const QLayout& column, QWidget* anchor, int maximumHeight);

@@ -107,7 +107,7 @@ QWidget* AIEntryView::buildInputPane()
     auto* paper = new EntryCard(10, Palette::paper, m_inputPane);
     auto* paperLayout = new QVBoxLayout(paper);
     paperLayout->setContentsMargins(12, 12, 12, 12);
-    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r); };
+    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r, m_input); };
     m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput, openEntries).makeView(paper);
     m_input->setMinimumHeight(110);
     // A screen reader names the input by the heading above it.
@@ -270,7 +270,7 @@ void AIEntryView::refreshInput()
     const bool dictating = m_dictation && m_dictation->isDictating();
     showDateInField(*m_date, m_store.calendar().localDate(m_inputDate));
     m_date->setEnabled(!m_session.busy() && !dictating);
-    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r); };
+    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r, m_input); };
     inputEditor(m_session, m_store, m_inputRevision, m_typingInput, openEntries).updateView(*m_input);
     m_contextButton->setText(l10n(u"Tageskontext") + QStringLiteral(" (") + QString::number(dayAnchors().size()) +
                              u')');
@@ -390,7 +390,7 @@ void AIEntryView::openContextPopover()
     popover(QStringLiteral("aiContextPopover"), content, QSize(460, 320), m_contextButton);
 }
 
-void AIEntryView::openReferenceEntries(const WorklogReference& reference)
+void AIEntryView::openReferenceEntries(const WorklogReference& reference, QWidget* anchor)
 {
     constexpr std::size_t shown = 8;
     auto* content = new QWidget;
@@ -430,8 +430,8 @@ void AIEntryView::openReferenceEntries(const WorklogReference& reference)
     }
     column->addStretch(1);
     // As tall as the entries it lists, up to its size; more of them scroll.
-    PopoverFrame* frame = popover(QStringLiteral("aiReferenceEntriesPopover"), content, QSize(420, 320), m_input);
-    fitPopover(*frame, *column, m_input, 320);
+    PopoverFrame* frame = popover(QStringLiteral("aiReferenceEntriesPopover"), content, QSize(420, 320), anchor);
+    fitPopover(*frame, *column, anchor, 320);
 }
 
 void AIEntryView::openResolverPopover()

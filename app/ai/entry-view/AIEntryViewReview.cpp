@@ -366,6 +366,10 @@ ReferenceEditor AIEntryView::cardEditor(bool title)
                   editCurrent([title, text](AIEntryProposal& q) { (title ? q.title : q.note) = text; });
               }};
     e.source = storeReferenceSource(m_store);
+    // As in the account: the entries show here, not in a search behind the sheet.
+    e.source.open = [this, title](const WorklogReference& r) {
+        openReferenceEntries(r, title ? static_cast<QWidget*>(m_title) : m_note);
+    };
     e.placeholder = title ? l10n(u"Tätigkeit") : l10n(u"Notiz");
     e.fontSize = 14;
     e.singleLine = title;

@@ -1,5 +1,6 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "domain/features/WorklogReport.h"
+#include "domain/references/ReferenceCodec.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "support/FocusMarks.h"
 #include "support/LanguageSwitch.h"
@@ -642,6 +643,27 @@ TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
         EXPECT_LT(popover->height(), 160) << "as tall as its one line, not as its largest size";
         popover->close();
     }
+
+    // The same in a proposal's title, below the title.
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& title = namedChild<ReferenceTextView>(*view, QStringLiteral("aiEntryTitle-") + id);
+    QTextCursor c(title.document());
+    c.setPosition(12);
+    const QRect before = title.cursorRect(c);
+    c.setPosition(13);
+    QTest::mouseClick(title.viewport(), Qt::LeftButton, {},
+                      QPoint((before.left() + title.cursorRect(c).left()) / 2, before.center().y()));
+    QCoreApplication::processEvents();
+    auto* popover = view->findChild<QWidget*>(QStringLiteral("aiReferenceEntriesPopover"));
+    ASSERT_TRUE(popover);
+    // Spelled as the title holds it.
+    EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(),
+              u'#' + ReferenceCodec::references(view->session().proposals()[0].title).front().name);
+    EXPECT_EQ(popover->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^aiReferenceEntry-"))).size(), 4);
+    EXPECT_GE(popover->geometry().top(), title.mapToGlobal(QPoint(0, title.height())).y());
+    EXPECT_FALSE(store->searchPresented());
 }
 
 // Tab leaves a proposal's note, as it does its title: six Tabs type no tab into the note.
