@@ -26,13 +26,12 @@ bool verifyEd25519(const QByteArray& publicKey, const QByteArray& signature, QBy
         ProgramModule::entry(QString::fromLatin1(CryptoModule::name), CryptoModule::verifyEd25519Entry, failure);
     if (!entry)
         return false;
-    return reinterpret_cast<CryptoModule::VerifyEd25519>(entry)(bytes(publicKey.constData()), std::size_t(publicKey.size()),
-                                           bytes(signature.constData()), std::size_t(signature.size()),
-                                           bytes(message.data()), std::size_t(message.size()));
+    return reinterpret_cast<CryptoModule::VerifyEd25519>(entry)(
+        bytes(publicKey.constData()), std::size_t(publicKey.size()), bytes(signature.constData()),
+        std::size_t(signature.size()), bytes(message.data()), std::size_t(message.size()));
 }
 
-bool verifyEd25519File(const QByteArray& publicKey, const QByteArray& signature, const QString& path,
-                       QString* failure)
+bool verifyEd25519File(const QByteArray& publicKey, const QByteArray& signature, const QString& path, QString* failure)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0)

@@ -4,8 +4,7 @@
 
 namespace kavel::KeychainJob {
 
-bool start(Kind kind, const QString& service, const QString& account, const QString& text, QObject* context,
-           Done done)
+bool start(Kind kind, const QString& service, const QString& account, const QString& text, QObject* context, Done done)
 {
     void* entry = ProgramModule::entry(QString::fromLatin1(moduleName), entryName);
     if (!entry)

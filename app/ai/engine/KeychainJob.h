@@ -18,12 +18,11 @@ using Done = std::function<void(int error, const QString& text)>;
 // Starts a job on the item `account` of `service` that deletes itself when done and never falls
 // back to a plain file; a write stores `text`. `done` runs on `context`'s thread while `context`
 // lives. False when the module is missing or does not open; then nothing runs.
-bool start(Kind kind, const QString& service, const QString& account, const QString& text, QObject* context,
-           Done done);
+bool start(Kind kind, const QString& service, const QString& account, const QString& text, QObject* context, Done done);
 
 inline constexpr const char* moduleName = "kavelworklog-keychain";
 inline constexpr const char* entryName = "kavelKeychainJob";
-using Entry = void (*)(Kind kind, const QString& service, const QString& account, const QString& text,
-                       QObject* context, Done done);
+using Entry = void (*)(Kind kind, const QString& service, const QString& account, const QString& text, QObject* context,
+                       Done done);
 
 } // namespace kavel::KeychainJob

@@ -6,8 +6,7 @@
 
 namespace {
 
-template <typename Job>
-Job* keyJob(const QString& service, const QString& account)
+template <typename Job> Job* keyJob(const QString& service, const QString& account)
 {
     auto* job = new Job(service);
     job->setAutoDelete(true);
@@ -19,9 +18,9 @@ Job* keyJob(const QString& service, const QString& account)
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void kavelKeychainJob(kavel::KeychainJob::Kind kind,
-                                                                       const QString& service, const QString& account,
-                                                                       const QString& text, QObject* context,
-                                                                       kavel::KeychainJob::Done done)
+                                                                        const QString& service, const QString& account,
+                                                                        const QString& text, QObject* context,
+                                                                        kavel::KeychainJob::Done done)
 {
     using kavel::KeychainJob::Kind;
     QKeychain::Job* job = nullptr;

@@ -28,12 +28,9 @@ struct DigestDeleter {
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) bool kavelVerifyEd25519(const unsigned char* publicKey,
-                                                                         std::size_t publicKeySize,
-                                                                         const unsigned char* signature,
-                                                                         std::size_t signatureSize,
-                                                                         const unsigned char* message,
-                                                                         std::size_t messageSize)
+extern "C" __attribute__((visibility("default"))) bool
+kavelVerifyEd25519(const unsigned char* publicKey, std::size_t publicKeySize, const unsigned char* signature,
+                   std::size_t signatureSize, const unsigned char* message, std::size_t messageSize)
 {
     const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, publicKey, publicKeySize), &EVP_PKEY_free);

@@ -12,8 +12,8 @@ inline constexpr const char* name = "kavelworklog-crypto";
 // Whether `signature` is the Ed25519 signature of `message` under the raw `publicKey`.
 inline constexpr const char* verifyEd25519Entry = "kavelVerifyEd25519";
 using VerifyEd25519 = bool (*)(const unsigned char* publicKey, std::size_t publicKeySize,
-                               const unsigned char* signature, std::size_t signatureSize,
-                               const unsigned char* message, std::size_t messageSize);
+                               const unsigned char* signature, std::size_t signatureSize, const unsigned char* message,
+                               std::size_t messageSize);
 
 // The SHA-256 (else SHA-1) digest of `prefix` followed by what `read` gives: it fills up to `size`
 // bytes of `buffer` and answers how many, 0 at the end, or a negative number to stop, which the
