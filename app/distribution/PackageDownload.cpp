@@ -4,6 +4,7 @@
 #include "foundation/network/EphemeralNetwork.h"
 #include "distribution/VantelFeedTransfer.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,8 +125,10 @@ void PackageDownload::judge()
         return;
     }
     m_partial->close();
-    if (!verifyEd25519File(m_publicKey, m_package.signature, m_partial->fileName())) {
-        fail(l10n(u"The package's signature is not valid. It was deleted."));
+    QString missing;
+    if (!verifyEd25519File(m_publicKey, m_package.signature, m_partial->fileName(), &missing)) {
+        fail(missing.isEmpty() ? l10n(u"The package's signature is not valid. It was deleted.")
+                               : moduleFailureText(missing));
         return;
     }
     const QString path = freePath(QDir(m_folder), fileName(m_package.url));

@@ -1,6 +1,7 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "persistence/PrivateFiles.h"
+#include "persistence/WriteAheadLogFirstPage.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -94,6 +95,8 @@ std::optional<SchemaLook> lookWithLog(const QString& path)
         return std::nullopt;
     return reading(path, [&] {
         SQLite::Database db(QFile::encodeName(copy).toStdString(), SQLite::OPEN_READWRITE);
+        // The copies are thrown away: closing need not fold the log into the file and sync it.
+        sqlite3_db_config(db.getHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return lookAt(db);
     });
 }
@@ -104,7 +107,8 @@ std::optional<SchemaLook> lookWithLog(const QString& path)
 // lock, not the shared index of a write-ahead log, and folds no such log into the file on
 // closing: another program's database is refused exactly as it was found, side files included.
 // Where that shows an empty database and a write-ahead log holds more, the log is read from a
-// copy; what a log adds to a file with this program's tables, the opening connection checks.
+// copy, unless the log itself shows this program's schema; what a log adds to a file with this
+// program's tables, the opening connection checks.
 void DatabaseStore::checkExistingFile(const QString& path)
 {
     struct stat info {};
@@ -126,8 +130,14 @@ void DatabaseStore::checkExistingFile(const QString& path)
             return lookAt(db);
         });
     }
-    if (look.empty() && logged)
+    // A log whose last first page is this program's schema is the opening connection's to check;
+    // only another one is worth the copies.
+    if (look.empty() && logged) {
+        const std::optional<QByteArray> first = WriteAheadLogFirstPage::read(log.filePath());
+        if (first && ownSchema(WriteAheadLogFirstPage::userVersion(*first)))
+            return;
         look = lookWithLog(path).value_or(look);
+    }
     if (!ownSchema(look.version) && !look.empty())
         refuseForeign(path, look.version, look.ownTables);
 }

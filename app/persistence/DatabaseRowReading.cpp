@@ -35,11 +35,11 @@ std::optional<QString> optionalText(const SQLite::Column& c)
 
 QUuid uuidColumn(const SQLite::Column& c)
 {
-    return parseUuid(text(c)).value_or(QUuid());
+    return parseUuid(QLatin1StringView(static_cast<const char*>(c.getBlob()), c.getBytes())).value_or(QUuid());
 }
 
 // The texts that recur across the rows of one read, each made once and shared: a log repeats its
-// titles and calendars many times over (a five-year log has fewer than a thousand titles for
+// titles, kinds and calendars many times over (a five-year log has fewer than a thousand titles for
 // fourteen thousand blocks), and a copy made only to be dropped would still leave its bytes behind.
 class RepeatedTexts {
 public:
@@ -76,10 +76,10 @@ StoredTimeBlock blockRow(SQLite::Statement& q, RepeatedTexts& repeated)
     r.note = text(q.getColumn(4));
     r.startMinute = q.getColumn(5).getInt64();
     r.endMinute = q.getColumn(6).getInt64();
-    r.kindRawValue = text(q.getColumn(7));
+    r.kindRawValue = repeated.text(q.getColumn(7));
     r.sourceCalendarIdentifier = repeated.optionalText(q.getColumn(8));
     r.sourceEventIdentifier = optionalText(q.getColumn(9));
-    r.calendarLinkStateRawValue = optionalText(q.getColumn(10));
+    r.calendarLinkStateRawValue = repeated.optionalText(q.getColumn(10));
     return r;
 }
 

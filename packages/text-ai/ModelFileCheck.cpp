@@ -2,32 +2,39 @@
 
 #include "text-ai/TextAIError.h"
 
+#include "foundation/core/ProgramModule.h"
+#include "foundation/crypto/CryptoModule.h"
+#include "foundation/l10n/ModuleFailureText.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
-#include <memory>
 
 namespace kavel::ModelFileCheck {
 
 namespace {
 
-constexpr qint64 chunkBytes = 1 << 20;
-
-struct DigestDeleter {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+// What the digest reads from, and why it stopped when it did.
+struct Reading {
+    QFile& in;
+    const CancellationToken& cancellation;
+    bool failed = false;
+    bool cancelled = false;
 };
 
-// Checks run on the global pool's threads, which Qt joins only after libcrypto's own exit
-// handler has run; that handler frees the calling thread's state but no other's, so each check
-// gives back what libcrypto keeps for its thread (its error queue) before the thread goes idle.
-// libcrypto sets it up again on the thread's next use.
-struct ThreadStateRelease {
-    ~ThreadStateRelease() { OPENSSL_thread_stop(); }
-};
+long long readChunk(void* context, unsigned char* buffer, std::size_t size)
+{
+    auto& r = *static_cast<Reading*>(context);
+    // Each chunk read follows a look at the cancellation, as before the first.
+    if (r.cancellation.isCancelled()) {
+        r.cancelled = true;
+        return -1;
+    }
+    const qint64 read = r.in.read(reinterpret_cast<char*>(buffer), qint64(size));
+    if (read < 0)
+        r.failed = true;
+    return read < 0 ? -1 : read;
+}
 
 } // namespace
 
@@ -48,30 +55,26 @@ void verify(const QString& path, const ModelFile& file, const CancellationToken&
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         throw TextAIError::message(in.errorString());
-    const ThreadStateRelease release;
-    std::unique_ptr<EVP_MD_CTX, DigestDeleter> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), file.sha256 ? EVP_sha256() : EVP_sha1(), nullptr) != 1)
+    QString missing;
+    void* entry = ProgramModule::entry(QString::fromLatin1(CryptoModule::name), CryptoModule::digestEntry, &missing);
+    if (!entry)
+        throw TextAIError::message(moduleFailureText(missing));
+    // git's blob object id hashes its header first.
+    QByteArray header;
+    if (!file.sha256)
+        header = "blob " + QByteArray::number(qlonglong(file.bytes)) + '\0';
+    Reading reading{in, cancellation};
+    unsigned char digest[64];
+    const int length = reinterpret_cast<CryptoModule::Digest>(entry)(
+        file.sha256.has_value(), reinterpret_cast<const unsigned char*>(header.constData()), std::size_t(header.size()),
+        &readChunk, &reading, digest);
+    if (reading.cancelled)
+        throw TextAICancelled();
+    if (reading.failed)
+        throw TextAIError::message(in.errorString());
+    if (length < 0)
         throw TextAIError::message(QStringLiteral("The checksum cannot be computed."));
-    if (!file.sha256) {
-        // git's blob object id hashes its header first.
-        const QByteArray header = "blob " + QByteArray::number(qlonglong(file.bytes)) + '\0';
-        EVP_DigestUpdate(context.get(), header.constData(), size_t(header.size()));
-    }
-    QByteArray chunk(chunkBytes, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = in.read(chunk.data(), chunkBytes);
-        if (read < 0)
-            throw TextAIError::message(in.errorString());
-        if (read == 0)
-            break;
-        EVP_DigestUpdate(context.get(), chunk.constData(), size_t(read));
-        if (cancellation.isCancelled())
-            throw TextAICancelled();
-    }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), digest, &length);
-    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
+    const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), length).toHex();
     if (QString::fromLatin1(hex) != *expected)
         throw TextAIError::message(QStringLiteral("Checksum mismatch: ") + file.path
                                    + QStringLiteral(". Delete and download the model again."));

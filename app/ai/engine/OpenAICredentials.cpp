@@ -1,5 +1,6 @@
 #include "ai/engine/OpenAICredentials.h"
 
+#include "ai/engine/KeychainJob.h"
 #include "ai/engine/OpenAIServiceError.h"
 #include "foundation/core/Unicode.h"
 
@@ -49,17 +50,6 @@ std::optional<OpenAIServiceError> refusal(const ItemState& state)
     if (state.locked)
         return OpenAIServiceError::keychain(int(QKeychain::AccessDenied));
     return std::nullopt;
-}
-
-// A job on the key's item that deletes itself when done and never falls back to a plain file.
-template <typename Job>
-Job* keyJob(const QString& service, const QString& account)
-{
-    auto* job = new Job(service);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(account);
-    return job;
 }
 
 QDBusMessage secretsCall(const QString& path, const QString& interface, const QString& method,
@@ -274,6 +264,24 @@ void settleKeyChange(KeyPresence* context, quint64 change, KeyOperation operatio
         context->lateAnswered(operation, failure ? std::make_exception_ptr(*failure) : std::exception_ptr());
 }
 
+// Writes `key` (a save) or deletes the item (a removal) and settles the change with the answer; a
+// removal finding no item has done its work. Without the keychain module the key store is missing.
+void changeKey(KeyOperation operation, const QString& service, const QString& account, const QString& key,
+               KeyPresence* context, quint64 change, const Outcome<void>& outcome)
+{
+    const KeychainJob::Kind kind = operation == KeyOperation::save ? KeychainJob::Kind::write : KeychainJob::Kind::remove;
+    const bool started = KeychainJob::start(kind, service, account, key, context, [=](int error, const QString&) {
+        const bool gone = operation == KeyOperation::remove && error == QKeychain::EntryNotFound;
+        std::optional<OpenAIServiceError> failure;
+        if (error != QKeychain::NoError && !gone)
+            failure = OpenAIServiceError::keychain(error);
+        settleKeyChange(context, change, operation, outcome, failure);
+    });
+    if (!started)
+        settleKeyChange(context, change, operation, outcome,
+                        OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
+}
+
 } // namespace
 
 OpenAICredentials::OpenAICredentials(QString keychainService, QString keychainAccount, std::chrono::milliseconds timeout)
@@ -306,19 +314,19 @@ QFuture<QString> OpenAICredentials::read() const
     const auto withItem = [service = m_service, account = m_account, context, outcome](const ItemState& state) {
         if (!state.unlocked)
             return outcome.fail(OpenAIServiceError::missingKey());
-        auto* job = keyJob<QKeychain::ReadPasswordJob>(service, account);
-        QObject::connect(job, &QKeychain::Job::finished, context, [outcome](QKeychain::Job* done) {
-            const QString text = static_cast<QKeychain::ReadPasswordJob*>(done)->textData();
-            if (done->error() == QKeychain::EntryNotFound)
-                outcome.fail(OpenAIServiceError::missingKey());
-            else if (done->error() != QKeychain::NoError)
-                outcome.fail(OpenAIServiceError::keychain(int(done->error())));
-            else if (text.isEmpty())
-                outcome.fail(OpenAIServiceError::keychain(0));
-            else
-                outcome.succeed(text);
-        });
-        job->start();
+        const bool started = KeychainJob::start(KeychainJob::Kind::read, service, account, {}, context,
+                                                [outcome](int error, const QString& text) {
+                                                    if (error == QKeychain::EntryNotFound)
+                                                        outcome.fail(OpenAIServiceError::missingKey());
+                                                    else if (error != QKeychain::NoError)
+                                                        outcome.fail(OpenAIServiceError::keychain(error));
+                                                    else if (text.isEmpty())
+                                                        outcome.fail(OpenAIServiceError::keychain(0));
+                                                    else
+                                                        outcome.succeed(text);
+                                                });
+        if (!started)
+            outcome.fail(OpenAIServiceError::keychain(int(QKeychain::NoBackendAvailable)));
     };
     afterItemState(context, m_timeout, outcome, withItem);
     return outcome.future();
@@ -335,15 +343,7 @@ QFuture<void> OpenAICredentials::save(const QString& key)
     KeyPresence* context = m_presence.get();
     const quint64 change = context->beginKeyChange();
     const auto write = [service = m_service, account = m_account, trimmed, context, change, outcome] {
-        auto* job = keyJob<QKeychain::WritePasswordJob>(service, account);
-        job->setTextData(trimmed);
-        QObject::connect(job, &QKeychain::Job::finished, context, [context, change, outcome](QKeychain::Job* done) {
-            std::optional<OpenAIServiceError> failure;
-            if (done->error() != QKeychain::NoError)
-                failure = OpenAIServiceError::keychain(int(done->error()));
-            settleKeyChange(context, change, KeyOperation::save, outcome, failure);
-        });
-        job->start();
+        changeKey(KeyOperation::save, service, account, trimmed, context, change, outcome);
     };
     const auto withItem = [context, timeout = m_timeout, outcome, write](const ItemState& state) {
         if (state.unlocked)
@@ -368,14 +368,7 @@ QFuture<void> OpenAICredentials::remove()
     const auto withItem = [service = m_service, account = m_account, context, change, outcome](const ItemState& state) {
         if (!state.unlocked)
             return settleKeyChange(context, change, KeyOperation::remove, outcome, std::nullopt);
-        auto* job = keyJob<QKeychain::DeletePasswordJob>(service, account);
-        QObject::connect(job, &QKeychain::Job::finished, context, [context, change, outcome](QKeychain::Job* done) {
-            std::optional<OpenAIServiceError> failure;
-            if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound)
-                failure = OpenAIServiceError::keychain(int(done->error()));
-            settleKeyChange(context, change, KeyOperation::remove, outcome, failure);
-        });
-        job->start();
+        changeKey(KeyOperation::remove, service, account, {}, context, change, outcome);
     };
     afterItemState(context, m_timeout, outcome, withItem);
     return outcome.future();

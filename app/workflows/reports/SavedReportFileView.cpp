@@ -1,8 +1,10 @@
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "workflows/reports/OverlayParts.h"
+#include "workflows/reports/PdfPreview.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -11,13 +13,10 @@
 #include "ui/export/CsvText.h"
 #include "ui/palette/Palette.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QVBoxLayout>
@@ -26,20 +25,18 @@ namespace kavel {
 
 namespace {
 
-// The PDF preview: the pages one below the other, scaled to the width. The document belongs to
-// the preview's owner, not to the view: closing it notifies the view, which must still exist.
+// The PDF preview from the program's PDF module; where that is missing, why.
 QWidget* pdfPreview(const QByteArray& data, QWidget* parent)
 {
-    auto* document = new QPdfDocument(parent);
-    auto* buffer = new QBuffer(document);
-    auto* view = new QPdfView(parent);
-    buffer->setData(data);
-    buffer->open(QIODevice::ReadOnly);
-    document->load(buffer);
-    view->setDocument(document);
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    return view;
+    QString failure;
+    if (PdfPreview* preview = PdfPreview::shared(&failure))
+        return preview->make(data, parent);
+    QLabel* reason = overlayLabel(moduleFailureText(failure), 12, QFont::Normal, Palette::danger);
+    reason->setParent(parent);
+    wrapWords(*reason);
+    reason->setAlignment(Qt::AlignCenter);
+    reason->setMargin(18);
+    return reason;
 }
 
 QWidget* csvPreview(const QByteArray& data, QWidget* parent)
@@ -155,16 +152,16 @@ SavedReportFileView::~SavedReportFileView()
 
 std::optional<int> SavedReportFileView::previewPageCount() const
 {
-    const auto* view = findChild<QPdfView*>(QStringLiteral("savedPDFDocument"));
-    if (!view)
-        return std::nullopt;
-    return view->document() ? view->document()->pageCount() : 0;
+    const auto* content = findChild<QWidget*>(QStringLiteral("savedPDFDocument"));
+    PdfPreview* preview = content ? PdfPreview::shared() : nullptr;
+    return preview ? preview->pageCount(content) : std::nullopt;
 }
 
 bool SavedReportFileView::previewIsContinuous() const
 {
-    const auto* view = findChild<QPdfView*>(QStringLiteral("savedPDFDocument"));
-    return view && view->pageMode() == QPdfView::PageMode::MultiPage && view->zoomMode() == QPdfView::ZoomMode::FitToWidth;
+    const auto* content = findChild<QWidget*>(QStringLiteral("savedPDFDocument"));
+    PdfPreview* preview = content ? PdfPreview::shared() : nullptr;
+    return preview && preview->isContinuous(content);
 }
 
 QString SavedReportFileView::sizeLine(qint64 bytes)

@@ -24,7 +24,8 @@ public:
     // "Done" runs it; the presenter closes the sheet.
     void setDismiss(std::function<void()> dismiss) { m_dismiss = std::move(dismiss); }
     const std::optional<QString>& openError() const { return m_openError; }
-    // Pages of the PDF preview (0 when the bytes are no readable PDF); none for a CSV.
+    // Pages of the PDF preview (0 when the bytes are no readable PDF); none for a CSV, or when the
+    // PDF module is missing and the preview says so instead.
     std::optional<int> previewPageCount() const;
     // The PDF preview shows its pages one below the other, scaled to the width.
     bool previewIsContinuous() const;

@@ -20,7 +20,28 @@ TEST(UuidText, IsUpperCaseAndParsesEitherCaseOnlyInTheHyphenatedForm)
     for (QStringView bad : {QStringView(u"{8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f}"),
                             QStringView(u"8f14e45fceea467fa0e75b0a1c2d3e4f"), QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4g"),
                             QStringView(u""), QStringView(u"8f14e45f-ceea-467f-a0e7_5b0a1c2d3e4f")})
+    {
         EXPECT_FALSE(parseUuid(bad)) << bad.toString().toStdString();
+        const QByteArray bytes = bad.toLatin1();
+        EXPECT_FALSE(parseUuid(QLatin1StringView(bytes))) << bytes.toStdString();
+    }
+}
+
+// A database column's bytes read as the same UUID as its text, in either case, every digit in place.
+TEST(UuidText, ReadsEveryDigitInPlaceFromTextAndFromBytes)
+{
+    std::mt19937 rng(11);
+    for (int i = 0; i < 200; ++i) {
+        QByteArray raw(16, Qt::Uninitialized);
+        for (char& c : raw)
+            c = char(rng() & 0xff);
+        const QUuid id = QUuid::fromRfc4122(raw);
+        const QByteArray lower = id.toByteArray(QUuid::WithoutBraces);
+        EXPECT_EQ(parseUuid(uuidText(id)), id);
+        EXPECT_EQ(parseUuid(QLatin1StringView(lower)), id);
+        EXPECT_EQ(parseUuid(QLatin1StringView(lower.toUpper())), id);
+    }
+    EXPECT_EQ(parseUuid(QLatin1StringView("00000000-0000-0000-0000-000000000000")), QUuid());
 }
 
 TEST(UuidText, OrderEqualsTheOrderOfTheUpperCaseTexts)

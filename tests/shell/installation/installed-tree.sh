@@ -45,13 +45,18 @@ cp "$probe" "$prefix/bin/"
 rm "$lib/libkavelworklog-calendar-server.so"
 output=$(cd "$work" && env -u KAVELWORKLOG_MODULE_DIR LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/loader" \
     "$prefix/bin/$(basename "$probe")" kavelworklog-calendar-server:kavelEdsCalendarReader \
-    kavelworklog-text-engine:kavelTextEngine kavelworklog-audio:kavelMicrophoneSystem)
+    kavelworklog-text-engine:kavelTextEngine kavelworklog-audio:kavelMicrophoneSystem \
+    kavelworklog-pdf-preview:kavelPdfPreview kavelworklog-crypto:kavelVerifyEd25519 \
+    kavelworklog-keychain:kavelKeychainJob)
 echo "$output"
 expect() { grep -qxF -- "$1" <<<"$output" || fail "expected the line: $1"; }
 grep -qE "^kavelworklog-calendar-server failed $lib/libkavelworklog-calendar-server.so: .+" <<<"$output" ||
     fail "the removed calendar module was not reported missing from $lib"
 expect "kavelworklog-text-engine opened $lib/libkavelworklog-text-engine.so"
 expect "kavelworklog-audio opened $lib/libkavelworklog-audio.so"
+expect "kavelworklog-pdf-preview opened $lib/libkavelworklog-pdf-preview.so"
+expect "kavelworklog-crypto opened $lib/libkavelworklog-crypto.so"
+expect "kavelworklog-keychain opened $lib/libkavelworklog-keychain.so"
 expect "speech-worker $lib/kavelworklog-speech"
 expect "speech-runtime $lib/libsherpa-onnx-c-api.so"
 
