@@ -508,10 +508,8 @@ void BackupManagementView::present(const BackupDocument& document)
 {
     std::optional<BackupPreview> preview;
     try {
-        // A backup of a newer build, or with a day the program cannot show, is refused here,
-        // before any dialog shows.
+        // A backup of a newer build is refused here, before any dialog shows.
         preview = BackupPreview::make(document);
-        document.checkShowable();
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         return;
