@@ -1,6 +1,7 @@
 #include "settings/BackupManagementView.h"
 
 #include "calendar/model/CalendarService.h"
+#include "foundation/core/FreedMemory.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "persistence/BackupError.h"
@@ -485,10 +486,11 @@ void BackupManagementView::importBackup()
         document = FileDialogs::openBackup(chooser);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
+        returnFreedMemory();
         return;
     }
     if (document)
-        present(*document);
+        present(std::move(*document));
 }
 
 void BackupManagementView::openBackup(const QString& path)
@@ -499,12 +501,13 @@ void BackupManagementView::openBackup(const QString& path)
         document = readBackupFile(path);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
+        returnFreedMemory();
         return;
     }
-    present(document);
+    present(std::move(document));
 }
 
-void BackupManagementView::present(const BackupDocument& document)
+void BackupManagementView::present(BackupDocument document)
 {
     std::optional<BackupPreview> preview;
     try {
@@ -512,10 +515,15 @@ void BackupManagementView::present(const BackupDocument& document)
         preview = BackupPreview::make(document);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
+    }
+    // Only the preview keeps the backup from here on; what the reading built and dropped, a
+    // refused backup of tens of megabytes among it, goes back to the system.
+    document = {};
+    if (!preview || m_restoreView) {
+        preview.reset();
+        returnFreedMemory();
         return;
     }
-    if (m_restoreView)
-        return;
     auto* view = new BackupRestoreView(m_store, std::move(*preview), this);
     m_restoreView = view;
     connect(view, &BackupRestoreView::restored, this, [this] {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -221,6 +222,24 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
     EXPECT_EQ(noteText(QStringLiteral("backupError")), QString());
     pane().restoreView()->reject();
     settle();
+}
+
+TEST_F(BackupManagementViewTest, AClosedReviewLetsGoOfTheBackupsDaysAtOnce)
+{
+    open(SettingsPane::data);
+    const QString path = write(QStringLiteral("Tag-2026-03-03.kavelworklog"),
+                               backupOf({block(1, 540, 600), block(2, 600, 660)}, at(today, 8)));
+    pane().openBackup(path);
+    const QPointer<BackupRestoreView> review = pane().restoreView();
+    ASSERT_TRUE(review);
+    ASSERT_FALSE(review->preview().document.snapshot.days.empty());
+    review->reject();
+    // Still there until the event loop deletes it: the counts it shows stay, the days are gone.
+    ASSERT_TRUE(review);
+    EXPECT_TRUE(review->preview().document.snapshot.days.empty());
+    EXPECT_EQ(review->preview().entryCount, 2);
+    settle();
+    EXPECT_FALSE(review);
 }
 
 TEST_F(BackupManagementViewTest, AnExportReadsBackAsTheCurrentDataUnderTheDefaultName)
