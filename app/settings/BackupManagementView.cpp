@@ -399,6 +399,10 @@ void BackupManagementView::loadBackups()
                 return;
             m_backupTimes[path] = watcher->result();
             refreshLabels();
+            // Each label read a whole backup on a worker; once the last is in, what they built
+            // and dropped goes back to the system.
+            if (qsizetype(m_backupTimes.size()) == m_backups.size())
+                returnFreedMemory();
         });
         watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<QString> {
             try {
