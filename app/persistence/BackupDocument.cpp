@@ -189,23 +189,6 @@ void BackupDocument::validate(const std::optional<QString>& installedBuild) cons
     validateQuickTemplates(s.quickTemplates);
 }
 
-void BackupDocument::checkShowable() const
-{
-    const auto beyond = [this](BackupError::Bound bound, Date day, qint64 count, qint64 limit) {
-        return BackupError::beyondBound(bound, day, snapshot.dayTimeZoneIdentifier, count, limit);
-    };
-    for (const auto& [day, blocks] : snapshot.days) {
-        if (blocks.size() > WorklogBounds::blocksPerDay)
-            throw beyond(BackupError::Bound::blocks, day, qint64(blocks.size()), qint64(WorklogBounds::blocksPerDay));
-        for (const TimeBlock& b : blocks) {
-            if (b.title.size() > WorklogBounds::titleLength)
-                throw beyond(BackupError::Bound::titleLength, day, b.title.size(), WorklogBounds::titleLength);
-            if (b.note.size() > WorklogBounds::noteLength)
-                throw beyond(BackupError::Bound::noteLength, day, b.note.size(), WorklogBounds::noteLength);
-        }
-    }
-}
-
 BackupDocument BackupDocument::validated() const
 {
     return validated(AppInfo::buildNumber());

@@ -27,9 +27,6 @@ struct BackupDocument {
     // The same checks without the copy.
     void validate(const std::optional<QString>& installedBuild) const;
     void validate() const;
-    // Refuses what the program cannot show with BackupError::beyondBound: a day of more blocks,
-    // or a block with a longer title or note, than WorklogBounds allows; the earliest such day.
-    void checkShowable() const;
 
     QJsonObject toJson() const;
     // Every member of toJson() but "snapshot".

@@ -1,11 +1,8 @@
 #include "persistence/BackupError.h"
 
-#include "foundation/core/SkeletonDateFormat.h"
-#include "foundation/core/TimeZoneIdentifier.h"
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QDir>
-#include <QTimeZone>
 
 namespace kavel {
 
@@ -24,18 +21,6 @@ BackupError BackupError::database(QString message)
     return e;
 }
 
-BackupError BackupError::beyondBound(Bound bound, Date day, std::optional<QString> zoneIdentifier, qint64 count,
-                                     qint64 limit)
-{
-    BackupError e(Case::beyondBound);
-    e.m_bound = bound;
-    e.m_day = day;
-    e.m_zone = std::move(zoneIdentifier);
-    e.m_count = count;
-    e.m_limit = limit;
-    return e;
-}
-
 QString BackupError::description() const
 {
     switch (m_case) {
@@ -50,27 +35,6 @@ QString BackupError::description() const
     case Case::tooLarge:
         return l10n(u"Die Sicherung überschreitet die unterstützte Größe von 32 MiB. Sie kann nicht exportiert oder "
                     u"wiederhergestellt werden. Die vorhandenen Daten bleiben unverändert.");
-    case Case::beyondBound: {
-        const QTimeZone zone =
-            m_zone ? timeZoneNamed(*m_zone).value_or(QTimeZone::utc()) : QTimeZone::systemTimeZone();
-        const QString day =
-            SkeletonDateFormat::mediumDate(m_day, toText(AppLocalization::shared().language()), zone);
-        switch (m_bound) {
-        case Bound::blocks:
-            return l10n(u"Am %@ enthält die Sicherung %@ Einträge; KavelWorklog zeigt an einem Tag höchstens %@. "
-                        u"Die vorhandenen Daten bleiben unverändert.",
-                        {day, QString::number(m_count), QString::number(m_limit)});
-        case Bound::titleLength:
-            return l10n(u"Ein Eintrag am %@ hat einen Titel mit mehr als %@ Zeichen. Die vorhandenen Daten bleiben "
-                        u"unverändert.",
-                        {day, QString::number(m_limit)});
-        case Bound::noteLength:
-            return l10n(u"Ein Eintrag am %@ hat eine Notiz mit mehr als %@ Zeichen. Die vorhandenen Daten bleiben "
-                        u"unverändert.",
-                        {day, QString::number(m_limit)});
-        }
-        break;
-    }
     }
     return {};
 }
@@ -82,7 +46,6 @@ const char* BackupError::what() const noexcept
     case Case::database: return "database copy failed";
     case Case::invalid: return "invalid backup";
     case Case::tooLarge: return "backup too large";
-    case Case::beyondBound: return "backup day beyond what the program shows";
     }
     return "backup error";
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "foundation/core/Date.h"
-
 #include <QString>
 
 #include <exception>
-#include <optional>
 #include <string>
 
 namespace kavel {
@@ -13,27 +10,18 @@ namespace kavel {
 // The error of the whole backup and store-file area.
 class BackupError : public std::exception {
 public:
-    enum class Case { newerBuild, database, invalid, tooLarge, beyondBound };
-    // What of one day a backup holds beyond what the program shows.
-    enum class Bound { blocks, titleLength, noteLength };
+    enum class Case { newerBuild, database, invalid, tooLarge };
 
     static BackupError newerBuild(QString backup, QString current);
     // `message` is already rendered in the interface language.
     static BackupError database(QString message);
     static BackupError invalid() { return BackupError(Case::invalid); }
     static BackupError tooLarge() { return BackupError(Case::tooLarge); }
-    // `day` is the day key, written in the days' zone `zoneIdentifier` (the system's when none);
-    // `limit` is the bound it passes.
-    static BackupError beyondBound(Bound bound, Date day, std::optional<QString> zoneIdentifier, qint64 count,
-                                   qint64 limit);
 
     Case kase() const { return m_case; }
     const QString& backupBuild() const { return m_backupBuild; }
     const QString& currentBuild() const { return m_currentBuild; }
     const QString& message() const { return m_message; }
-    Bound bound() const { return m_bound; }
-    Date day() const { return m_day; }
-    qint64 limit() const { return m_limit; }
 
     // The user-facing text, rendered in the current interface language when asked for.
     QString description() const;
@@ -42,8 +30,7 @@ public:
     friend bool operator==(const BackupError& a, const BackupError& b)
     {
         return a.m_case == b.m_case && a.m_backupBuild == b.m_backupBuild && a.m_currentBuild == b.m_currentBuild &&
-               a.m_message == b.m_message && a.m_bound == b.m_bound && a.m_day == b.m_day && a.m_zone == b.m_zone &&
-               a.m_count == b.m_count && a.m_limit == b.m_limit;
+               a.m_message == b.m_message;
     }
 
 private:
@@ -53,11 +40,6 @@ private:
     QString m_backupBuild;
     QString m_currentBuild;
     QString m_message;
-    Bound m_bound = Bound::blocks;
-    Date m_day;
-    std::optional<QString> m_zone;
-    qint64 m_count = 0;
-    qint64 m_limit = 0;
 };
 
 // The one failure of a persistence that cannot work; its description is the carried text.

@@ -1,6 +1,7 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "persistence/StoredSnapshotMetadata.h"
+#include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 
@@ -83,22 +84,35 @@ StoredTimeBlock blockRow(SQLite::Statement& q, RepeatedTexts& repeated)
     return r;
 }
 
+// A block whose day the calendars cannot place is set aside: its row stays in the file as it is,
+// outside the log, so that one such row neither hides the others nor is lost by the next save.
+bool placeable(double day)
+{
+    return WorklogBounds::holdsDay(Date{day});
+}
+
 const std::string blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
                                  "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
                                  "FROM StoredTimeBlock";
 
-// Every block row in rowid order but those of `skipped` (ascending rowids); `expected` rows, about.
+// Every placeable block row in rowid order but those of `skipped` (ascending rowids); `expected`
+// rows, about. The rows set aside are counted into `setAside` when given.
 std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const std::vector<std::int64_t>& skipped,
-                                                  std::size_t expected)
+                                                  std::size_t expected, std::int64_t* setAside = nullptr)
 {
     SQLite::Statement q(db, blockColumns + " ORDER BY rowid");
     std::vector<StoredTimeBlock> rows;
     rows.reserve(expected);
     RepeatedTexts repeated;
+    std::int64_t aside = 0;
     while (q.executeStep()) {
-        if (!std::binary_search(skipped.begin(), skipped.end(), q.getColumn(0).getInt64()))
+        if (!placeable(q.getColumn(2).getDouble()))
+            ++aside;
+        else if (!std::binary_search(skipped.begin(), skipped.end(), q.getColumn(0).getInt64()))
             rows.push_back(blockRow(q, repeated));
     }
+    if (setAside)
+        *setAside = aside;
     return rows;
 }
 
@@ -130,9 +144,9 @@ struct DayRow {
     std::int64_t rowID = 0;
 };
 
-// The day of every block row with its rowid; through the C interface, which reads these two
-// columns for a fraction of what the wrapper's columns cost.
-std::vector<DayRow> fetchDayRows(SQLite::Database& db)
+// The day of every placeable block row with its rowid, and how many rows are set aside; through
+// the C interface, which reads these two columns for a fraction of what the wrapper's columns cost.
+std::vector<DayRow> fetchDayRows(SQLite::Database& db, std::int64_t& setAside)
 {
     sqlite3* handle = db.getHandle();
     sqlite3_stmt* raw = nullptr;
@@ -141,8 +155,14 @@ std::vector<DayRow> fetchDayRows(SQLite::Database& db)
         throw SQLite::Exception(handle, rc);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     std::vector<DayRow> rows;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
-        rows.push_back({Date{sqlite3_column_double(raw, 0)}, sqlite3_column_int64(raw, 1)});
+    setAside = 0;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const double day = sqlite3_column_double(raw, 0);
+        if (placeable(day))
+            rows.push_back({Date{day}, sqlite3_column_int64(raw, 1)});
+        else
+            ++setAside;
+    }
     if (rc != SQLITE_DONE)
         throw SQLite::Exception(handle, rc);
     return rows;
@@ -181,7 +201,7 @@ QHash<QUuid, CommittedBlock> DatabaseStore::rowsById(std::vector<StoredTimeBlock
 
 std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
 {
-    return fetchBlockRowsExcept(db, {}, 0);
+    return fetchBlockRowsExcept(db, {}, 0, &setAsideRows);
 }
 
 std::vector<StoredQuickTemplate> DatabaseWorklogPersistence::Context::fetchTemplates(bool ordered)
@@ -307,7 +327,7 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
 std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c, const LaterDays& later)
 {
     // The day column of every row gives the keys.
-    const std::vector<DayRow> dayRows = fetchDayRows(c.db);
+    const std::vector<DayRow> dayRows = fetchDayRows(c.db, c.setAsideRows);
     std::vector<Date> dayKeys;
     {
         std::set<Date> keys;

@@ -79,6 +79,8 @@ struct DatabaseWorklogPersistence::Context {
     // After a staged load: the rows of the days left for later, which join blockRows once read.
     std::shared_ptr<LaterRows> laterRows;
     QHash<QUuid, StoredQuickTemplate> templateRows;
+    // Block rows of days that cannot be placed, as the last read found them: never read, never written.
+    std::int64_t setAsideRows = 0;
     // The file opened, by device and inode, to tell whether the path still names it.
     dev_t device = 0;
     ino_t inode = 0;

@@ -65,6 +65,13 @@ std::optional<QString> DatabaseWorklogPersistence::takeReplacedStoreFile()
     return m_path;
 }
 
+std::optional<SetAsideEntries> DatabaseWorklogPersistence::setAsideEntries() const
+{
+    if (!d || d->setAsideRows == 0)
+        return std::nullopt;
+    return SetAsideEntries{d->setAsideRows, m_path};
+}
+
 std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const
 {
     // From the path, with a database open or not: what stands there is what a save would grow.

@@ -41,6 +41,9 @@ public:
     // The store file's size; its pages are what a save writes into the write-ahead log.
     std::optional<qint64> sizeOnDisk() const override;
     std::optional<QString> takeReplacedStoreFile() override;
+    // Block rows whose day lies outside what the calendars place are left out of every load and
+    // kept in the file untouched by every save.
+    std::optional<SetAsideEntries> setAsideEntries() const override;
 
     // Copies every committed save out of the write-ahead log into the store file itself and
     // flushes it, so that the file alone holds the work log. Throws BackupError::database when

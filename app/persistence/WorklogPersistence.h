@@ -20,6 +20,13 @@ struct StagedSnapshot {
     std::function<WorklogDays()> readLater;
 };
 
+// Entries a store file holds that its last load left out, because their days cannot be placed on
+// the calendar; they stay in the file as they are.
+struct SetAsideEntries {
+    std::int64_t count = 0;
+    QString file;
+};
+
 // The one seam between a work-log store and the place its work log lives. Both calls throw.
 class WorklogPersistence {
 public:
@@ -47,6 +54,8 @@ public:
     // The path of the store file that the last successful save found removed or moved away and
     // therefore wrote anew in full; answered once. None from a persistence without a file.
     virtual std::optional<QString> takeReplacedStoreFile() { return std::nullopt; }
+    // What the last load set aside; none when it left nothing out.
+    virtual std::optional<SetAsideEntries> setAsideEntries() const { return std::nullopt; }
 };
 
 // Keeps the snapshot in memory: demo and practice stores.

@@ -1,6 +1,7 @@
 #include "settings/BackupManagementView.h"
 
 #include "calendar/model/CalendarService.h"
+#include "foundation/core/FreedMemory.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "persistence/BackupError.h"
@@ -398,6 +399,10 @@ void BackupManagementView::loadBackups()
                 return;
             m_backupTimes[path] = watcher->result();
             refreshLabels();
+            // Each label read a whole backup on a worker; once the last is in, what they built
+            // and dropped goes back to the system.
+            if (qsizetype(m_backupTimes.size()) == m_backups.size())
+                returnFreedMemory();
         });
         watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<QString> {
             try {
@@ -485,10 +490,11 @@ void BackupManagementView::importBackup()
         document = FileDialogs::openBackup(chooser);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
+        returnFreedMemory();
         return;
     }
     if (document)
-        present(*document);
+        present(std::move(*document));
 }
 
 void BackupManagementView::openBackup(const QString& path)
@@ -499,25 +505,29 @@ void BackupManagementView::openBackup(const QString& path)
         document = readBackupFile(path);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
+        returnFreedMemory();
         return;
     }
-    present(document);
+    present(std::move(document));
 }
 
-void BackupManagementView::present(const BackupDocument& document)
+void BackupManagementView::present(BackupDocument document)
 {
     std::optional<BackupPreview> preview;
     try {
-        // A backup of a newer build, or with a day the program cannot show, is refused here,
-        // before any dialog shows.
+        // A backup of a newer build is refused here, before any dialog shows.
         preview = BackupPreview::make(document);
-        document.checkShowable();
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
+    }
+    // Only the preview keeps the backup from here on; what the reading built and dropped, a
+    // refused backup of tens of megabytes among it, goes back to the system.
+    document = {};
+    if (!preview || m_restoreView) {
+        preview.reset();
+        returnFreedMemory();
         return;
     }
-    if (m_restoreView)
-        return;
     auto* view = new BackupRestoreView(m_store, std::move(*preview), this);
     m_restoreView = view;
     connect(view, &BackupRestoreView::restored, this, [this] {

@@ -63,7 +63,7 @@ private:
     void refreshLabels();
     void startAction();
     void fail(const QString& text);
-    void present(const BackupDocument& document);
+    void present(BackupDocument document);
     Defaults& defaults() const;
     Date now() const;
 

@@ -1,5 +1,7 @@
 #include "settings/BackupRestoreView.h"
 
+#include "foundation/core/FreedMemory.h"
+
 #include "calendar/model/CalendarService.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -116,9 +118,12 @@ BackupRestoreView::~BackupRestoreView() = default;
 
 void BackupRestoreView::done(int result)
 {
-    // Closed by any way: the data operation is over.
+    // Closed by any way: the data operation is over, and the backup's days, which may be most of
+    // what the program holds, go now rather than with the dialog; the summary keeps its counts.
     m_dataOperation.reset();
     QDialog::done(result);
+    m_preview.document.snapshot = {};
+    returnFreedMemory();
 }
 
 void BackupRestoreView::applyTexts()

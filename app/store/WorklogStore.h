@@ -916,6 +916,11 @@ private:
     void takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before, const std::vector<TimeBlock>& after);
     // Writes one day's list in block order, in place.
     void storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks);
+    // Cuts entered titles and notes to the work log's bounds (WorklogBounds::fitEnteredTexts
+    // against the store's days) and says so; `fitEnteredTitle` does the same for one title.
+    void fitEnteredDays(WorklogDays& days);
+    QString fitEnteredTitle(const QString& title);
+    void announceCutText();
 
     // Feedback
     void showActionFeedback(WorklogActionFeedback::Kind kind);

@@ -198,6 +198,7 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
         next.statisticsConfiguration = std::move(configuration);
     }
     next = next.normalized();
+    fitEnteredDays(next.days);
 
     if (m_saving->persistenceEnabled && !m_isDemoMode) {
         if (!m_saving->persistenceWritable)

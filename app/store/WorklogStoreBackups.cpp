@@ -71,7 +71,6 @@ void WorklogStore::restore(const BackupDocument& document)
             l10n(u"Die vorhandenen Daten konnten nicht geladen werden. Eine Sicherung kann erst nach einem Neustart "
                  u"der App wiederhergestellt werden; die vorhandenen Daten bleiben unverändert."));
     document.validated();
-    document.checkShowable();
     WorklogSnapshot local = document.snapshot.localizedDays(m_calendar);
     if (local.companionJournal)
         local.companionJournal = local.companionJournal->recovered();

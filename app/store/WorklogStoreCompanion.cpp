@@ -126,6 +126,7 @@ bool WorklogStore::commitCompanion(const QUuid& id)
     for (const Date day : affected)
         before.push_back(undoSnapshot(day));
     next = next.normalized();
+    fitEnteredDays(next.days);
 
     // Unlike the regular save, no day's backup on this path.
     if (m_saving->persistenceEnabled && !m_isDemoMode) {

@@ -1,9 +1,12 @@
 // Loading the stored work log at construction, and the initial content when nothing is loaded.
 #include "store/WorklogStore.h"
 
+#include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStoreSavingState.h"
+
+#include <QDir>
 
 namespace kavel {
 
@@ -110,6 +113,11 @@ void WorklogStore::loadFromPersistence(Date day)
         }
     }
     assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
+    if (const std::optional<SetAsideEntries> aside = m_saving->persistence->setAsideEntries())
+        setStatusMessage(l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                                   u"unverändert in %@ und werden nicht angezeigt.",
+                                   aside->count,
+                                   {QString::number(aside->count), QDir::toNativeSeparators(aside->file)}));
     if (stored->readLater)
         startDeferredDays(std::move(*stored), std::move(localKeys), firstKey, endKey);
 }

@@ -29,7 +29,7 @@ void WorklogStore::addTemplate(const QString& title, std::int64_t duration)
     const QString trimmed = unicode::trimmed(title);
     if (trimmed.isEmpty())
         return;
-    m_quickTemplates.push_back({QUuid::createUuid(), trimmed, normalizedDuration(duration)});
+    m_quickTemplates.push_back({QUuid::createUuid(), fitEnteredTitle(trimmed), normalizedDuration(duration)});
     notify(Property::quickTemplates);
     setTemplateFormOpen(false);
     schedulePersistence();
@@ -55,7 +55,7 @@ void WorklogStore::updateTemplate(const QUuid& id, const std::optional<QString>&
         // A blank title refuses the whole edit, so the strip never shows a half-applied change.
         if (trimmed.isEmpty())
             return;
-        found->title = trimmed;
+        found->title = fitEnteredTitle(trimmed);
         notify(Property::quickTemplates);
     }
     if (duration) {

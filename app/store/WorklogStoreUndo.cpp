@@ -2,6 +2,9 @@
 // and after; undo and redo put back only the blocks and suppressions the step changed.
 #include "store/WorklogStore.h"
 
+#include "domain/models/WorklogBounds.h"
+#include "foundation/l10n/AppLocalization.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -111,10 +114,39 @@ void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 {
     sortInBlockOrder(blocks);
     awaitDeferredDay(dayKey);
+    const auto stored = m_days.find(dayKey);
+    if (WorklogBounds::fitEnteredTexts(stored != m_days.end() ? stored->second : std::vector<TimeBlock>{}, blocks))
+        announceCutText();
     markUnsaved(dayKey);
     m_days[dayKey] = std::move(blocks);
     m_cachedSearch.reset();
     notify(Property::days);
+}
+
+void WorklogStore::fitEnteredDays(WorklogDays& days)
+{
+    awaitDeferredDays();
+    bool cut = false;
+    for (auto& [key, blocks] : days) {
+        const auto stored = m_days.find(key);
+        cut |= WorklogBounds::fitEnteredTexts(stored != m_days.end() ? stored->second : std::vector<TimeBlock>{}, blocks);
+    }
+    if (cut)
+        announceCutText();
+}
+
+QString WorklogStore::fitEnteredTitle(const QString& title)
+{
+    if (title.size() <= WorklogBounds::titleLength)
+        return title;
+    announceCutText();
+    return WorklogBounds::cutToLength(title, WorklogBounds::titleLength);
+}
+
+void WorklogStore::announceCutText()
+{
+    setStatusMessage(l10n(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+                          {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
 }
 
 void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to)

@@ -1,6 +1,7 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 
 #include "persistence/BackupError.h"
+#include "domain/models/WorklogBounds.h"
 #include "persistence/StoredSnapshotMetadata.h"
 
 #include "PersistenceTestSupport.h"
@@ -117,7 +118,9 @@ TEST_F(DatabasePersistence, TextsAndDayKeysReadBackExactly)
     odd.sourceEventIdentifier = QStringLiteral("\u00e9v\u00e9nement");
     odd.calendarLinkState = CalendarLinkState::detached;
     int n = 10;
-    for (const double key : {0.1, Date::distantPastSeconds, 762739200.123456789, 1.0e15 + 0.5, -0.75}) {
+    // The farthest keys the calendars place; one beyond them is set aside (see below).
+    for (const double key :
+         {0.1, Date::distantPastSeconds, 762739200.123456789, WorklogBounds::latestDaySeconds - 0.5, -0.75}) {
         TimeBlock b = makeBlock(n++, 60, 90);
         s.days[Date{key}] = {b};
         s.calendarSuppressions[Date{key}] = {{QStringLiteral("c"), QStringLiteral("e")}};
@@ -547,6 +550,51 @@ TEST_F(DatabasePersistence, ASaveAfterAStagedLoadKeepsEveryRowWhetherOrNotTheLat
         EXPECT_EQ(raw.column("SELECT rowid || id || day FROM StoredTimeBlock ORDER BY rowid"), rows);
         EXPECT_EQ(loadFresh(), edited);
     }
+}
+
+// Rows whose day no calendar places (written by another program, or a fault): every load leaves
+// them out and counts them, and no save rewrites or deletes them.
+TEST_F(DatabasePersistence, BlocksOfDaysNoCalendarPlacesAreSetAsideAndKeptUntouched)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    RawDatabase raw(path());
+    raw.exec("INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
+             "('00000000-0000-4000-8000-0000000000F1', 1e17, 'Fern', 'n', 60, 90, 'logged'), "
+             "('00000000-0000-4000-8000-0000000000F2', -1e17, 'Fern', 'n', 60, 90, 'logged')");
+    const std::string asideRows = "SELECT rowid || id || quote(day) || title || note || startMinute || endMinute "
+                                  "FROM StoredTimeBlock WHERE abs(day) > 1e16 ORDER BY rowid";
+    const QStringList aside = raw.column(asideRows);
+    ASSERT_EQ(aside.size(), 2);
+
+    auto p = open();
+    EXPECT_EQ(p->load(), whole);
+    ASSERT_TRUE(p->setAsideEntries());
+    EXPECT_EQ(p->setAsideEntries()->count, 2);
+    EXPECT_EQ(p->setAsideEntries()->file, path());
+
+    // The staged load, its later days and a save of an edited and emptied log after it.
+    auto staged = open();
+    StagedThree three(*staged);
+    ASSERT_TRUE(three.staged && three.staged->readLater);
+    EXPECT_EQ(three.keysAsked, (std::vector<Date>{day1, day2, day3}));
+    EXPECT_EQ(three.staged->readLater(), (WorklogDays{{day1, whole.days.at(day1)}, {day3, whole.days.at(day3)}}));
+    EXPECT_EQ(staged->setAsideEntries()->count, 2);
+    WorklogSnapshot edited = whole;
+    edited.days[day3].front().title = QStringLiteral("geändert");
+    edited.days.erase(day1);
+    staged->save(edited);
+    EXPECT_EQ(raw.column(asideRows), aside);
+    staged->save(WorklogSnapshot{});
+    EXPECT_EQ(raw.column(asideRows), aside);
+    EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock"), QStringList{QStringLiteral("2")});
+
+    // A store without such rows sets nothing aside.
+    raw.exec("DELETE FROM StoredTimeBlock");
+    auto clean = open();
+    clean->save(whole);
+    EXPECT_EQ(clean->load(), whole);
+    EXPECT_FALSE(clean->setAsideEntries());
 }
 
 TEST_F(DatabasePersistence, AStagedLoadOfASmallOrInMemoryLogReadsEverythingAtOnce)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -165,12 +166,7 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
     withoutSnapshot.remove(QStringLiteral("snapshot"));
     const QByteArray valid = BackupService::encode(backupOf({block(1, 540, 600)}, at(today, 8)));
     const QString invalid = BackupError::invalid().description();
-    // Valid backups the program could not show: a day of more entries than it draws, a day so far
-    // away that no calendar holds it.
-    std::vector<TimeBlock> crowded;
-    for (int n = 1; n <= 1500; ++n)
-        crowded.push_back(block(n, 480 + n % 50, 490 + n % 50));
-    const BackupDocument crowdedDay = backupOf(crowded, at(today, 8));
+    // A backup the program could not place: a day so far away that no calendar holds it.
     BackupDocument farDay = backupOf({}, at(today, 8));
     farDay.snapshot.days[Date{1e17}] = {block(1, 540, 600)};
     const struct {
@@ -184,10 +180,6 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
         {"a member missing", json::compact(withoutSnapshot), invalid},
         {"a newer build", json::pretty(newer.toJson()),
          BackupError::newerBuild(QStringLiteral("999999"), AppInfo::buildNumber()).description()},
-        {"a day of 1500 entries", json::pretty(crowdedDay.toJson()),
-         BackupError::beyondBound(BackupError::Bound::blocks, crowdedDay.snapshot.days.begin()->first,
-                                  crowdedDay.snapshot.dayTimeZoneIdentifier, 1500, 1440)
-             .description()},
         {"a day 10^17 s after 2001", json::pretty(farDay.toJson()), invalid},
     };
     const WorklogSnapshot before = store->snapshot();
@@ -214,6 +206,40 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
     EXPECT_EQ(pane().restoreView(), nullptr);
     EXPECT_EQ(noteText(QStringLiteral("backupError")), invalid);
     EXPECT_EQ(store->snapshot(), before);
+
+    // A day of more entries than a timeline draws, a long title and a long note: what a store
+    // holds, its backup restores.
+    std::vector<TimeBlock> crowded;
+    for (int n = 1; n <= 1500; ++n)
+        crowded.push_back(block(n, 480 + n % 50, 490 + n % 50));
+    crowded.front().title = QString(2000, u't');
+    crowded.front().note = QString(200000, u'n');
+    const QString crowdedPath =
+        write(QStringLiteral("Tag-2026-03-03.kavelworklog"), json::pretty(backupOf(crowded, at(today, 8)).toJson()));
+    pane().openBackup(crowdedPath);
+    ASSERT_NE(pane().restoreView(), nullptr);
+    EXPECT_EQ(pane().restoreView()->preview().entryCount, 1500);
+    EXPECT_EQ(noteText(QStringLiteral("backupError")), QString());
+    pane().restoreView()->reject();
+    settle();
+}
+
+TEST_F(BackupManagementViewTest, AClosedReviewLetsGoOfTheBackupsDaysAtOnce)
+{
+    open(SettingsPane::data);
+    const QString path = write(QStringLiteral("Tag-2026-03-03.kavelworklog"),
+                               backupOf({block(1, 540, 600), block(2, 600, 660)}, at(today, 8)));
+    pane().openBackup(path);
+    const QPointer<BackupRestoreView> review = pane().restoreView();
+    ASSERT_TRUE(review);
+    ASSERT_FALSE(review->preview().document.snapshot.days.empty());
+    review->reject();
+    // Still there until the event loop deletes it: the counts it shows stay, the days are gone.
+    ASSERT_TRUE(review);
+    EXPECT_TRUE(review->preview().document.snapshot.days.empty());
+    EXPECT_EQ(review->preview().entryCount, 2);
+    settle();
+    EXPECT_FALSE(review);
 }
 
 TEST_F(BackupManagementViewTest, AnExportReadsBackAsTheCurrentDataUnderTheDefaultName)

@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "persistence/DatabaseWorklogPersistence.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -69,6 +70,65 @@ TEST(WorklogStoreScheduledBackup, EachSlotIsWrittenOnceADayAtItsTime)
     const BackupDocument written = BackupService::read(
         QDir(f.service->directory()).filePath(QStringLiteral("Zeitplan-2026-03-05-Abend.kavelworklog")));
     EXPECT_EQ(written.snapshot, f.persistence->saved.back());
+}
+
+// Whatever a store file holds, the program's own save, load, backup, pruning and restore carry it
+// whole: a title and a note longer than anything typed now, and a day of more blocks than a
+// timeline draws.
+TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndRestoredWhole)
+{
+    ScopedSystemZone systemZone{"Europe/Berlin"};
+    StoreFixture fakes;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Date crowdedDay = dayKey(today.addDays(-1));
+    std::vector<TimeBlock> crowded;
+    for (int n = 1; n <= 1500; ++n)
+        crowded.push_back(block(n, n % 1400, n % 1400 + 5));
+    crowded.front().title = QString(2000, u't');
+    crowded.front().note = QString(200000, u'n');
+    WorklogSnapshot stored = StoreFixture::storedForm({{crowdedDay, crowded}, {dayKey(today), {block(2000, 480, 540)}}});
+    const QString path = dir.filePath(QStringLiteral("log.store"));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(stored);
+
+    auto service = std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups")));
+    auto store = std::make_unique<WorklogStore>(
+        at(today, 7), Calendar(berlin), fakes.calendarService,
+        std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+        WorklogInitialContent::empty, false, true, service, &fakes.defaults, fakes.environment());
+    ASSERT_FALSE(store->persistenceErrorMessage());
+    ASSERT_TRUE(store->days() == stored.days);
+
+    // An edit of another entry of that day keeps the stored texts whole, and says nothing of cutting.
+    store->setSelectedDate(crowdedDay);
+    std::vector<TimeBlock> day = store->blocks();
+    day.back().title = QStringLiteral("geändert");
+    store->setBlocks(day);
+    store->flushPersistence();
+    EXPECT_FALSE(store->statusMessage());
+    const WorklogDays edited = store->days();
+    ASSERT_EQ(edited.at(crowdedDay).size(), 1500u);
+    EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
+
+    // Eight days of daily backups: pruning keeps the newest seven, each of them intact.
+    for (int d = 0; d < 8; ++d) {
+        const Date now = at(today.addDays(d), 9);
+        service->saveDaily(BackupDocument::make(store->snapshot(), std::nullopt, now), now);
+    }
+    const QStringList kept = service->available();
+    ASSERT_EQ(kept.size(), 7);
+    EXPECT_TRUE(kept.front().endsWith(QStringLiteral("Tag-2026-03-11.kavelworklog"))) << kept.front().toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(BackupService::isIntact(file)) << file.toStdString();
+
+    // The review and the restore take the newest; the store and its file hold the log again.
+    editDay(*store, crowdedDay, [](auto& blocks) { blocks.clear(); });
+    store->flushPersistence();
+    const BackupDocument newest = BackupService::read(kept.front());
+    EXPECT_EQ(BackupPreview::make(newest).entryCount, 1501);
+    store->restore(newest);
+    EXPECT_TRUE(store->days() == edited);
+    EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 }
 
 TEST(WorklogStoreScheduledBackup, AFailedWriteWarnsAndTriesTheSameSlotAfterAMinute)

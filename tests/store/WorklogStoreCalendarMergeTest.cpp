@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 
 #include "calendar/model/CalendarEventSnapshot.h"
+#include "domain/models/WorklogBounds.h"
 #include "foundation/l10n/AppLocalization.h"
 
 namespace kavel {
@@ -186,6 +187,25 @@ TEST(WorklogStoreCalendarMerge, ABlankTitleBecomesTheCalendarEntryTextAndOtherTi
     EXPECT_EQ(findByEvent(merged, QStringLiteral("blank"))->title, l10n(u"Kalendertermin"));
     EXPECT_EQ(findByEvent(merged, QStringLiteral("empty"))->title, l10n(u"Kalendertermin"));
     EXPECT_EQ(findByEvent(merged, QStringLiteral("spaced"))->title, QStringLiteral("  Standup "));
+}
+
+TEST(WorklogStoreCalendarMerge, AnEventWithALongSummaryIsCutOnceAndSaidSo)
+{
+    MergeFixture f;
+    const QString summary(3000, u's');
+    f.merge({event(QStringLiteral("long"), at(today, 9), at(today, 10), summary)});
+    const QString cut = summary.first(WorklogBounds::titleLength);
+    EXPECT_EQ(findByEvent(f.day(), QStringLiteral("long"))->title, cut);
+    EXPECT_EQ(f.store->statusMessage(), l10n(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+                                             {QStringLiteral("1000"), QStringLiteral("100000")}));
+
+    // Read again, the copy is built again as it was cut: nothing changes and nothing is said.
+    f.store->setStatusMessage(std::nullopt);
+    f.saveWasPlanned();
+    f.merge({event(QStringLiteral("long"), at(today, 9), at(today, 10), summary)});
+    EXPECT_EQ(findByEvent(f.day(), QStringLiteral("long"))->title, cut);
+    EXPECT_FALSE(f.store->statusMessage());
+    EXPECT_FALSE(f.saveWasPlanned());
 }
 
 TEST(WorklogStoreCalendarMerge, OfSeveralEventsWithOneIdentifierOnlyTheFirstIsCopied)

@@ -3,12 +3,15 @@
 #include "StoreTestSupport.h"
 
 #include "domain/references/ReferenceIndex.h"
+#include "foundation/l10n/CountText.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -221,6 +224,48 @@ TEST_F(DeferredDays, ARestThatCannotBeReadKeepsTheDaysShownAndWritesNothingOverT
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.pop_back(); });
     store->flushPersistence();
     EXPECT_EQ(persistence->saves, 0);
+}
+
+// Run through sqlite3 on the store file, as a tool or another program would change it.
+void execOn(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(DeferredDays, BlocksOnDaysNoCalendarPlacesAreSetAsideAndTheRestOfTheLogOpens)
+{
+    execOn(path(), "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
+                   "('00000000-0000-4000-8000-0000000000F1', 1e17, 'Fern', '', 60, 90, 'logged'), "
+                   "('00000000-0000-4000-8000-0000000000F2', -1e17, 'Fern', '', 60, 90, 'logged')");
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        ScopedLanguage scoped(language);
+        auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
+                          false);
+        EXPECT_FALSE(store->persistenceErrorMessage());
+        EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
+        EXPECT_TRUE(store->days() == m_stored.days);
+        EXPECT_EQ(store->statusMessage(),
+                  l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                            u"unverändert in %@ und werden nicht angezeigt.",
+                            2, {QStringLiteral("2"), path()}));
+
+        // Edits save, and the rows set aside stay.
+        const QString title = QStringLiteral("Bilanz %1").arg(toText(language));
+        editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = title; });
+        m_stored.days[farDay].front().title = title;
+        store->flushPersistence();
+        const std::optional<WorklogSnapshot> stored =
+            DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load();
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->days == m_stored.days);
+    }
+    DatabaseWorklogPersistence file(QStringLiteral("KavelWorklog"), false, path());
+    ASSERT_TRUE(file.load());
+    ASSERT_TRUE(file.setAsideEntries());
+    EXPECT_EQ(file.setAsideEntries()->count, 2);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -2,6 +2,10 @@
 
 #include "StoreTestSupport.h"
 
+#include "domain/models/WorklogBounds.h"
+#include "foundation/l10n/AppLocalization.h"
+
+#include <QSet>
 #include <QSignalSpy>
 
 #include <limits>
@@ -16,6 +20,55 @@ std::vector<QuickTemplate> savedTemplates(StoreFixture& f)
 {
     f.scheduler.advance(WorklogStore::saveDebounce);
     return f.persistence->saved.empty() ? std::vector<QuickTemplate>{} : f.persistence->saved.back().quickTemplates;
+}
+
+// Text pasted beyond the bounds, in an entry or a template, is cut and the banner says so in the
+// interface language.
+TEST(WorklogStoreTemplates, EnteredTextBeyondTheBoundsIsCutAndSaidSo)
+{
+    const QString pasted(1500, u'p');
+    const QString cut = pasted.first(WorklogBounds::titleLength);
+    const struct {
+        const char* name;
+        std::function<QString(WorklogStore&)> enter;
+    } paths[] = {
+        {"an entry's title and note",
+         [&](WorklogStore& store) {
+             TimeBlock b = block(1, 540, 600);
+             b.title = pasted;
+             b.note = QString(150000, u'n');
+             store.setBlocks({b});
+             const TimeBlock stored = store.blocks().back();
+             EXPECT_EQ(stored.note.size(), WorklogBounds::noteLength);
+             return stored.title;
+         }},
+        {"a new template",
+         [&](WorklogStore& store) {
+             store.addTemplate(pasted, 30);
+             return store.quickTemplates().back().title;
+         }},
+        {"a template renamed",
+         [&](WorklogStore& store) {
+             store.updateTemplate(store.quickTemplates().front().id, pasted, std::nullopt);
+             return store.quickTemplates().front().title;
+         }},
+    };
+    QSet<QString> words;
+    for (const AppLanguage language : allAppLanguages) {
+        ScopedLanguage scoped(language);
+        const QString word = l10n(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+                                  {QStringLiteral("1000"), QStringLiteral("100000")});
+        words.insert(word);
+        for (const auto& path : paths) {
+            SCOPED_TRACE(path.name);
+            StoreFixture f;
+            auto store = f.make();
+            EXPECT_EQ(path.enter(*store), cut);
+            EXPECT_EQ(store->statusMessage(), word);
+        }
+    }
+    // Each language has its own words for it.
+    EXPECT_EQ(words.size(), qsizetype(allAppLanguages.size()));
 }
 
 TEST(WorklogStoreTemplates, AddingTrimsTheTitleNormalisesTheDurationAndAppends)

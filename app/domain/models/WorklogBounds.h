@@ -11,10 +11,11 @@
 
 namespace kavel {
 
-// How much one day of the work log holds for the program to show it in full. A backup beyond
-// these is refused before it replaces anything; a store that holds more still opens, and the
-// timelines draw a day's first blocks up to the bound and count the rest. Far beyond any real
-// day: one entry per minute, a title of a long sentence, a note of many pages.
+// How much one day of the work log holds for the program to show it in full. Text entered beyond
+// the lengths is cut, and the user told; text already stored stays whole. A store or a backup
+// that holds more still opens and restores: the timelines draw a day's first blocks up to the
+// bound and count the rest, and a long title is drawn elided. Far beyond any real day: one entry
+// per minute, a title of a long sentence, a note of many pages.
 namespace WorklogBounds {
 
 inline constexpr std::size_t blocksPerDay = 1440;
@@ -30,6 +31,14 @@ inline bool holdsDay(Date day)
 {
     return std::isfinite(day.seconds) && day.seconds >= earliestDaySeconds && day.seconds <= latestDaySeconds;
 }
+
+// The first `length` UTF-16 units of `text`, without splitting a surrogate pair.
+QString cutToLength(const QString& text, qsizetype length);
+
+// Cuts the titles and notes in `after` that are new or changed against the block of the same id
+// in `before` to the lengths above; a text that `before` holds as it is stays whole. True when a
+// text was cut now, and not merely cut the same way as before (a calendar copy built again).
+bool fitEnteredTexts(const std::vector<TimeBlock>& before, std::vector<TimeBlock>& after);
 
 // What a timeline draws of one day: its first `blocksPerDay` blocks in the order given, and how
 // many it leaves out.
