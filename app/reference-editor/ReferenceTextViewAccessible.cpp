@@ -2,6 +2,7 @@
 
 #include "reference-editor/ReferenceDocument.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "ui/controls/ControlAccessibility.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -217,11 +218,7 @@ void ReferenceTextViewAccessible::replaceText(int startOffset, int endOffset, co
 
 void installReferenceTextViewAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleFor);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory(&accessibleFor);
 }
 
 } // namespace kavel

@@ -1,5 +1,7 @@
 #include "timeline/accessibility/PaintedPartAccessible.h"
 
+#include "ui/controls/ControlAccessibility.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +65,15 @@ private:
     QPointer<QWidget> m_widget;
     QString m_identifier;
 };
+
+QAccessibleInterface* paintedPartsFor(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* source = dynamic_cast<PaintedPartSource*>(object);
+    if (!widget || !source)
+        return nullptr;
+    return new PaintedPartsAccessible(widget, *source);
+}
 
 } // namespace
 
@@ -165,17 +176,7 @@ void PaintedPartsAccessible::doAction(const QString& action)
 
 void installPaintedPartAccessibility()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto* source = dynamic_cast<PaintedPartSource*>(object);
-        if (!widget || !source)
-            return nullptr;
-        return new PaintedPartsAccessible(widget, *source);
-    });
+    installAccessibleFactory(&paintedPartsFor);
 }
 
 } // namespace kavel

@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace kavel {
 
 namespace {
@@ -115,13 +118,18 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 
 } // namespace
 
+void installAccessibleFactory(QAccessible::InterfaceFactory factory)
+{
+    static std::vector<QAccessible::InterfaceFactory> installed;
+    if (std::find(installed.begin(), installed.end(), factory) != installed.end())
+        return;
+    installed.push_back(factory);
+    QAccessible::installFactory(factory);
+}
+
 void installControlAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleFor);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory(&accessibleFor);
 }
 
 } // namespace kavel

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QAccessible>
+
 namespace kavel {
+
+// Installs a factory of accessible interfaces the first time it is asked for; safe to call often.
+void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
 // Makes assistive technology meet the program's own controls as it meets a desktop's:
 // - a button's press and toggle actions click it, so that they run what a click runs (Qt's own
