@@ -155,6 +155,7 @@ void WeekLanes::moveFocus(int dayStep, int cardStep)
         index = std::size_t(std::clamp(long(index) + cardStep, 0L, long(cards.size()) - 1));
     m_focus = {day, startOf(cards[index])};
     update();
+    announceFocus();
 }
 
 void WeekLanes::keyPressEvent(QKeyEvent* event)
@@ -194,6 +195,9 @@ void WeekLanes::focusInEvent(QFocusEvent*)
     if (!m_focus)
         moveFocus(0, 0);
     update();
+    // After the lanes' own focus event, which the widget sends once this returns: the reader
+    // lands on the card.
+    QMetaObject::invokeMethod(this, &WeekLanes::announceFocus, Qt::QueuedConnection);
 }
 
 void WeekLanes::focusOutEvent(QFocusEvent*)

@@ -29,6 +29,8 @@ public:
     std::optional<WeekLayout::Hit> focusedCard() const;
     // Every block and open-slot card as an element for assistive technology.
     std::vector<PaintedPart> paintedParts() const override;
+    void pressPart(const QString& identifier) override;
+    void focusPart(const QString& identifier) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +50,11 @@ private:
     void moveFocus(int dayStep, int cardStep);
     void enterDay(const WeekLayout::Hit& hit);
     QRectF frameOf(const WeekLayout::Hit& hit) const;
+    // "weekBlock-" and the block's id, or "weekGap-", the day's identifier, "-" and the start.
+    QString cardIdentifier(const WeekLayout::Hit& hit) const;
+    std::optional<WeekLayout::Hit> cardNamed(const QString& identifier) const;
+    // Tells assistive technology which card the keyboard is on.
+    void announceFocus();
     void paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const;
     // How many blocks of the day are not drawn, beyond the bound.
     void paintHiddenBlocks(QPainter& p, const WeekLayout::Day& d) const;

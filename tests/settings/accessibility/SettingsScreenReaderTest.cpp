@@ -30,12 +30,7 @@ protected:
         if (!reader().start(&why))
             GTEST_SKIP() << why.toStdString();
     }
-    // One reader for the binary: the application joins the bus once.
-    static test::AccessibilityBus& reader()
-    {
-        static test::AccessibilityBus bus;
-        return bus;
-    }
+    static test::AccessibilityBus& reader() { return test::AccessibilityBus::shared(); }
     NumberPicker* picker(const char* name) const { return find<NumberPicker>(QString::fromLatin1(name)); }
 
     test::ScopedLanguage german{AppLanguage::de};
