@@ -2,7 +2,13 @@
 
 #include <QAccessible>
 
+class QAbstractButton;
+
 namespace kavel {
+
+// Marks a button as one of a row of tabs (or a sidebar's rows) that choose what is shown:
+// assistive technology meets it as a page tab, selected while it stands for what is shown.
+void setTabSelected(QAbstractButton* button, bool selected);
 
 // Installs a factory of accessible interfaces the first time it is asked for; safe to call often.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
