@@ -1,6 +1,6 @@
-// The week timeline and the day timeline as a screen reader reads them over the accessibility
-// bus, in German: every card is a button it can press and move the focus to, and nothing it reads
-// is in English.
+// The week timeline, the day timeline and the week close as a screen reader reads them over the
+// accessibility bus, in German: every card is a button it can press and move the focus to, and
+// nothing it reads is in English or holds the invisible isolate characters.
 #include "store/EditingTestSupport.h"
 
 #include "domain/timeline/TimelineLogic.h"
@@ -14,7 +14,9 @@
 #include "timeline/week/WeekLanes.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/controls/ControlAccessibility.h"
+#include "workflows/review/WeekReviewView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -159,6 +161,37 @@ TEST_F(WeekScreenReaderTest, ATreeDumpOfTheWeekAndTheDayHoldsNoEnglishStatusWord
     // The German words are there instead, for the planned block and the calendar copy.
     for (const char16_t* key : {u"Planned, not yet recorded", u"Calendar import", u"No note yet"})
         EXPECT_TRUE(all.contains(l10n(key))) << QString::fromUtf16(key).toStdString() << " in\n" << all.toStdString();
+}
+
+TEST_F(WeekScreenReaderTest, TheWeekCloseReadsTitlesWithoutIsolatesAndEachCompletionSaysItsDay)
+{
+    store().openWeekReview();
+    QWidget window;
+    window.resize(900, 900);
+    auto* review = new WeekReviewView(store(), at(today, 10), &window);
+    review->resize(window.size());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    const QStringList dump = reader().tree(AccessibilityBus::path(&window));
+    const QString all = dump.join(u'\n');
+    for (const QChar isolate : {QChar(0x2066), QChar(0x2067), QChar(0x2068), QChar(0x2069)})
+        EXPECT_FALSE(all.contains(isolate)) << all.toStdString();
+    // The planned block and the calendar copy stand there by their titles.
+    EXPECT_TRUE(all.contains(QStringLiteral("'Block 3'"))) << all.toStdString();
+
+    QStringList names;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->objectName().startsWith(u"weekReviewGap-"))
+            continue;
+        const QString name = reader().name(AccessibilityBus::path(button));
+        EXPECT_TRUE(name.startsWith(l10n(u"Ergänzen"))) << name.toStdString();
+        names << name;
+    }
+    ASSERT_GE(names.size(), 2);
+    // No two say the same: each names the day and the time it completes.
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u'\n').toStdString();
+    picture("week-close-over-the-bus.png");
 }
 
 } // namespace KAVEL_TEST_SCOPE
