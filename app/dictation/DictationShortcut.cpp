@@ -186,12 +186,14 @@ DictationShortcuts decode(const std::optional<QByteArray>& data)
         return result;
     DictationShortcuts decoded;
     for (qsizetype i = 0; i < array.size(); i += 2) {
-        const std::optional<DictationShortcutTarget> target =
-            array.at(i).isString() ? dictationShortcutTargetFromText(array.at(i).toString()) : std::nullopt;
+        const QJsonValue name = array.at(i);
+        if (!name.isString())
+            return result;
+        const std::optional<DictationShortcutTarget> target = dictationShortcutTargetFromText(name.toString());
         const std::optional<DictationShortcut> shortcut = shortcutFrom(array.at(i + 1));
         if (!target || !shortcut)
             return result;
-        decoded[*target] = *shortcut;
+        decoded.insert_or_assign(*target, *shortcut);
     }
     for (const auto& [target, shortcut] : decoded)
         result[target] = shortcut;

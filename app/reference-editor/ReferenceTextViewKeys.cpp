@@ -111,6 +111,12 @@ bool ReferenceTextView::event(QEvent* event)
             return true;
         }
     }
+    // Where Tab moves the focus, the widget would move it before the key reaches keyPressEvent:
+    // with the panel open, Tab takes the name as Return does.
+    if (event->type() == QEvent::KeyPress && handleSuggestionKey(static_cast<const QKeyEvent&>(*event))) {
+        event->accept();
+        return true;
+    }
     const bool handled = QTextEdit::event(event);
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         requestFocusOnce();

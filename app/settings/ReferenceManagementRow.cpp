@@ -113,6 +113,8 @@ ReferenceManagementRow::ReferenceManagementRow(WorklogStore& store, const Worklo
 
     followLanguage(this, [this] {
         m_rename->setText(l10n(u"Umbenennen"));
+        // The field holds the name itself; what it is for is its name.
+        m_name->setAccessibleName(l10n(u"Name des Verweises"));
         for (ColorSwatch* swatch : m_swatches)
             swatch->applyTexts();
     });

@@ -66,6 +66,7 @@ TemplatesPane::TemplatesPane(const SettingsContext& context, QWidget* parent) : 
 
     followLanguage(this, [this] {
         m_newTitle->setPlaceholderText(l10n(u"Neue Vorlage"));
+        m_newTitle->setAccessibleName(m_newTitle->placeholderText());
         m_newDuration->setAccessibleName(l10n(u"Dauer der neuen Vorlage"));
         m_add->setAccessibleName(l10n(u"Vorlage hinzufügen"));
         m_add->setToolTip(l10n(u"Vorlage hinzufügen"));

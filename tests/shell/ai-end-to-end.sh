@@ -164,7 +164,6 @@ wait_exit "$app" 30; rc=$?
 # after a restart the block is still in the store. The points are the window's layout, given
 # from the main window's corner: openbox centres the sheet over it.
 key="sk-e2e-0123456789abcdefghij"
-store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
 blocks() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
 booked() { blocks | grep -qx "Support"; }
 requested() { grep -q " $1 Bearer $key\$" "$work/requests"; }

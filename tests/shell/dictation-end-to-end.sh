@@ -60,7 +60,6 @@ set_default KavelWorklog.localDictation.model.v1 string standard
 set_default KavelWorklog.localDictation.microphone.v1 string testmic
 
 # --- What is on screen and in the store.
-store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
 titles() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
 stored_ja() { titles | grep -q '^ja'; }
 region() { import -window root -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum; }

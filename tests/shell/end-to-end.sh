@@ -41,7 +41,6 @@ close_window() { press "$1" alt+F4; }
 startup_id() { python3 -c 'import time; print("e2e-launch_TIME%d" % (int(time.clock_gettime(time.CLOCK_MONOTONIC) * 1000) & 0xffffffff))'; }
 
 # --- What is on screen and in the store ----------------------------------------------------
-store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
 titles() { sqlite3 "file:$(store_file)?mode=ro" "SELECT title FROM StoredTimeBlock ORDER BY title" 2>/dev/null; }
 stored() { titles | grep -qx "$1"; }
 # The process ends with 0, and the entry made just before is in the store file.

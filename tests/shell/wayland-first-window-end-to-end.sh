@@ -74,27 +74,17 @@ output_settled() { # file
     last_picture=$hash; return 1
 }
 
-for round in invitation worklog; do
-    [ "$round" = worklog ] && past_introduction
-    start
-    running_pid=$last
-    if poll 60 eval '[ -n "$(window_frame)" ]'; then
-        poll 20 frame_inside
-        # Once the output's picture stops changing, the window has drawn its page and taken its
-        # size: the frame is judged then.
-        last_picture=; poll 20 output_settled "$pictures/wayland-first-window-$output-$round.png" ||
-            echo "the output's picture did not settle ($round)"
-        if frame_inside; then
-            pass "the first window's frame $(window_frame | tr ' ' ,) lies inside the $output output below its panel ($round)"
-        else
-            fail "the first window's frame $(window_frame | tr ' ' ,) is not inside the $output output below its panel ($round)"
-        fi
-        kill -TERM "$running_pid"
-        wait_exit "$running_pid" 30 >/dev/null || fail "the program did not end on SIGTERM ($round)"
+first_window_shown() { poll 60 eval '[ -n "$(window_frame)" ]'; }
+first_window_judged() { # round
+    poll 20 frame_inside
+    # Once the output's picture stops changing, the window has drawn its page and taken its
+    # size: the frame is judged then.
+    last_picture=; poll 20 output_settled "$pictures/wayland-first-window-$output-$1.png" ||
+        echo "the output's picture did not settle ($1)"
+    if frame_inside; then
+        pass "the first window's frame $(window_frame | tr ' ' ,) lies inside the $output output below its panel ($1)"
     else
-        fail "no main window ($round)"; cat "$work/log"
+        fail "the first window's frame $(window_frame | tr ' ' ,) is not inside the $output output below its panel ($1)"
     fi
-done
-
-[ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
-exit "$failures"
+}
+first_window_rounds

@@ -36,6 +36,8 @@ PY
 }
 # A user who decided the guided introduction on an earlier run.
 past_introduction() { set_default KavelWorklog.onboarding.v1 string complete; }
+# The store file the program keeps its work log in.
+store_file() { echo "$KAVELWORKLOG_DATA_DIR/KavelWorklog-06.store"; }
 
 now_ms() { date +%s%3N; }
 began=$(now_ms)
@@ -135,6 +137,30 @@ x_session_start() { # screen size
     poll 30 wm_started || {
         echo "the window manager did not start"; cat "$work/wm-log"; cat "$work/xvfb-log"; exit 1
     }
+}
+
+# The first window of the program under test, on fresh folders (the introduction's invitation)
+# and once the introduction is done (the work log): in each round the sourcing script's
+# first_window_shown waits for the window and first_window_judged ROUND looks at it; then SIGTERM
+# ends the program with 0, and the store it opened is left behind. Exits with the failures.
+first_window_rounds() {
+    local round running_pid rc
+    for round in invitation worklog; do
+        [ "$round" = worklog ] && past_introduction
+        start
+        running_pid=$last
+        if first_window_shown; then
+            first_window_judged "$round"
+            kill -TERM "$running_pid"
+            wait_exit "$running_pid" 30 >/dev/null; rc=$?
+            [ "$rc" -eq 0 ] || fail "the program did not end with 0 on SIGTERM ($round): status $rc"
+            [ -s "$(store_file)" ] || fail "no store file in the data folder after the program ended ($round)"
+        else
+            fail "no main window ($round)"; cat "$work/log"
+        fi
+    done
+    [ "$failures" -eq 0 ] || { echo "--- program output"; cat "$work/log"; }
+    exit "$failures"
 }
 
 x_session_stop() {

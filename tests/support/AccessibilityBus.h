@@ -15,11 +15,28 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QMultiHash>
 #include <QTest>
 
 #include <optional>
 
 namespace kavel::test {
+
+// The events a reader heard of, as "Member:detail" (as "PropertyChange:accessible-name") for
+// the path of the element that sent it.
+class AccessibilityEvents : public QObject {
+    Q_OBJECT
+public:
+    QMultiHash<QString, QString> heard;
+
+public Q_SLOTS:
+    void hear(const QDBusMessage& message)
+    {
+        const QVariantList arguments = message.arguments();
+        heard.insert(message.path(),
+                     message.member() + u':' + (arguments.isEmpty() ? QString() : arguments.front().toString()));
+    }
+};
 
 class AccessibilityBus {
 public:
@@ -114,10 +131,6 @@ public:
         const uint bit = uint(state);
         return words.size() == 2 && (words[int(bit / 32)] >> (bit % 32) & 1u);
     }
-    bool grabFocus(const QString& path) const
-    {
-        return first(call(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"))).toBool();
-    }
     // The element and everything below it as a reader's tree dump: one line for each, its role,
     // its name and its description; a list's items are left out.
     QStringList tree(const QString& path, int depth = 0) const
@@ -169,6 +182,40 @@ public:
     bool doAction(const QString& path, int index) const
     {
         return first(call(path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {index})).toBool();
+    }
+    // What a screen reader, a voice control or an on-screen keyboard writes into a field.
+    bool setTextContents(const QString& path, const QString& text) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("SetTextContents"),
+                          {text}))
+            .toBool();
+    }
+    bool insertText(const QString& path, int position, const QString& text) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.EditableText"), QStringLiteral("InsertText"),
+                          {position, text, int(text.size())}))
+            .toBool();
+    }
+    // Moves the keyboard focus to the element, as a reader's focus command does.
+    bool grabFocus(const QString& path) const
+    {
+        return first(call(path, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"))).toBool();
+    }
+    // Asks the application to send an event kind ("object:property-change:accessible-name"), as a
+    // reader's registration does, and collects the signals of that member its elements send.
+    bool listen(const QString& event, const QString& member, AccessibilityEvents* events) const
+    {
+        const QDBusMessage registered = wait(
+            m_bus, QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                  QStringLiteral("/org/a11y/atspi/registry"),
+                                                  QStringLiteral("org.a11y.atspi.Registry"),
+                                                  QStringLiteral("RegisterEvent"))
+                       << event);
+        if (registered.type() != QDBusMessage::ReplyMessage)
+            return false;
+        QDBusConnection bus = m_bus;
+        return bus.connect(m_application, QString(), QStringLiteral("org.a11y.atspi.Event.Object"), member, events,
+                           SLOT(hear(QDBusMessage)));
     }
     // The names of the elements that label this one.
     QStringList labelledBy(const QString& path) const

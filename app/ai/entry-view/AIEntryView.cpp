@@ -293,8 +293,10 @@ bool AIEntryView::askDiscard()
             : l10n(u"Noch nicht übernommene Vorschläge und dein Eingabetext werden verworfen.");
     if (m_services.askDiscard)
         return m_services.askDiscard(informative);
-    // The alert is the window's own: it does not count as leaving the window.
-    QMessageBox box(QMessageBox::Warning, l10n(u"Buchungsvorschläge verwerfen?"), l10n(u"Buchungsvorschläge verwerfen?"),
+    // The alert is the window's own: it does not count as leaving the window. Its frame is titled
+    // with the window's short name, which fits where the question would be cut off; the question
+    // stands whole in the alert.
+    QMessageBox box(QMessageBox::Warning, l10n(u"KI-Eingabe"), l10n(u"Buchungsvorschläge verwerfen?"),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("aiEntryDiscardAlert"));
     box.setInformativeText(informative);

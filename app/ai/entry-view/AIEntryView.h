@@ -15,8 +15,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -31,6 +31,7 @@ class AIEntryDictationFollower;
 class AIModelView;
 class AIReferenceResolver;
 class AIRequestDisclosure;
+class DateField;
 class EntryDictation;
 class KavelButton;
 class LocalAIController;
@@ -142,7 +143,12 @@ private:
     void openContextPopover();
     void openRequestsPopover();
     void openResolverPopover();
+    // The newest entries that name a reference clicked in the window's editors, below `anchor`, in
+    // place of the main window's search.
+    void openReferenceEntries(const WorklogReference& reference, QWidget* anchor);
     void fitResolverPopover(PopoverFrame& frame);
+    // Makes a popover as tall as its content column, up to `maximumHeight`, below its anchor.
+    void fitPopover(PopoverFrame& frame, const QLayout& column, QWidget* anchor, int maximumHeight);
     void openReferenceReview();
     void openSpeechSettings();
     QWidget* referenceReviewContent();
@@ -182,7 +188,7 @@ private:
     KavelButton* m_apply = nullptr;
     // Input pane
     QWidget* m_inputPane = nullptr;
-    QDateEdit* m_date = nullptr;
+    DateField* m_date = nullptr;
     ReferenceTextView* m_input = nullptr;
     QWidget* m_microphone = nullptr;
     QWidget* m_dictationRow = nullptr;

@@ -7,6 +7,9 @@
 #include "ai/entry/EntryDictation.h"
 #include "ai/model/AIUnresolvedReference.h"
 #include "ai/views/AIPromptEditor.h"
+#include "domain/features/WorklogReport.h"
+#include "domain/references/ReferenceCodec.h"
+#include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
@@ -14,6 +17,7 @@
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
 #include "ui/controls/ButtonText.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
@@ -21,7 +25,6 @@
 #include "ui/palette/Palette.h"
 
 #include <QClipboard>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,13 +33,16 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
 
 using Phase = EntryDictation::Phase;
 
-ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int revision, bool& typing)
+ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int revision, bool& typing,
+                            std::function<void(const WorklogReference&)> open)
 {
     ReferenceEditor editor;
     editor.text = {[&session] { return session.input(); }, [&session, &typing](const QString& text) {
@@ -49,6 +55,8 @@ ReferenceEditor inputEditor(AIEntrySession& session, WorklogStore& store, int re
                        flag = false;
                    }};
     editor.source = storeReferenceSource(store);
+    // The search of the main window would open behind the sheet: the entries show here instead.
+    editor.source.open = std::move(open);
     editor.placeholder = l10n(u"Zum Beispiel: Von acht bis zum Teamcheck an #Website gearbeitet. Nach dem Teamcheck "
                               u"bis zwölf Support mit @Mira erledigt.");
     editor.fontSize = 15;
@@ -75,11 +83,10 @@ QWidget* AIEntryView::buildInputPane()
     translated([heading] { heading->setText(l10n(u"Deine Eingabe")); });
     dayRow->addWidget(heading);
     dayRow->addStretch(1);
-    m_date = new QDateEdit(m_inputPane);
+    m_date = new DateField(m_inputPane);
     m_date->setObjectName(QStringLiteral("aiInputDate"));
     translated([this] { m_date->setAccessibleName(l10n(u"Tag ohne ausdrückliche Datumsangabe")); });
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     connect(m_date, &QDateEdit::dateChanged, this, [this](QDate day) {
         const Date start = m_store.calendar().startOfDay(day);
         if (start == m_inputDate)
@@ -100,7 +107,8 @@ QWidget* AIEntryView::buildInputPane()
     auto* paper = new EntryCard(10, Palette::paper, m_inputPane);
     auto* paperLayout = new QVBoxLayout(paper);
     paperLayout->setContentsMargins(12, 12, 12, 12);
-    m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput).makeView(paper);
+    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r, m_input); };
+    m_input = inputEditor(m_session, m_store, m_inputRevision, m_typingInput, openEntries).makeView(paper);
     m_input->setMinimumHeight(110);
     // A screen reader names the input by the heading above it.
     heading->setBuddy(m_input);
@@ -245,6 +253,8 @@ void AIEntryView::startGeneration()
         const QScopedValueRollback keepsInput(m_discardKeepsInput, true);
         if (!m_session.mayClose())
             return;
+        // The user agreed to let them go: a run that fails or is cancelled brings none back.
+        m_session.setProposals({});
     }
     m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
 }
@@ -258,14 +268,10 @@ void AIEntryView::toggleInputDictation()
 void AIEntryView::refreshInput()
 {
     const bool dictating = m_dictation && m_dictation->isDictating();
-    // Setting even the date it holds resets the text being typed: a half-typed year would be lost
-    // to any change of the session.
-    if (const QDate shown = m_store.calendar().localDate(m_inputDate); m_date->date() != shown) {
-        const QSignalBlocker quiet(m_date);
-        m_date->setDate(shown);
-    }
+    showDateInField(*m_date, m_store.calendar().localDate(m_inputDate));
     m_date->setEnabled(!m_session.busy() && !dictating);
-    inputEditor(m_session, m_store, m_inputRevision, m_typingInput).updateView(*m_input);
+    const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r, m_input); };
+    inputEditor(m_session, m_store, m_inputRevision, m_typingInput, openEntries).updateView(*m_input);
     m_contextButton->setText(l10n(u"Tageskontext") + QStringLiteral(" (") + QString::number(dayAnchors().size()) +
                              u')');
 
@@ -384,6 +390,50 @@ void AIEntryView::openContextPopover()
     popover(QStringLiteral("aiContextPopover"), content, QSize(460, 320), m_contextButton);
 }
 
+void AIEntryView::openReferenceEntries(const WorklogReference& reference, QWidget* anchor)
+{
+    constexpr std::size_t shown = 8;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(4);
+    QLabel* title = entryTextLabel(toText(reference.kind) + reference.name, entryHeadlineFont(), content);
+    title->setObjectName(QStringLiteral("aiReferenceEntriesTitle"));
+    column->addWidget(title);
+    // The newest entries first, each day in block order, as the search lists them.
+    std::size_t found = 0;
+    const WorklogDays& days = m_store.days();
+    for (auto day = days.rbegin(); day != days.rend() && found < shown; ++day) {
+        for (const TimeBlock& block : day->second) {
+            const std::vector<WorklogReference> named = ReferenceCodec::references(QString(block.title + u' ' + block.note));
+            if (std::find(named.begin(), named.end(), reference) == named.end())
+                continue;
+            const QString id = QStringLiteral("aiReferenceEntry-") + block.id.toString(QUuid::WithoutBraces).toUpper();
+            column->addSpacing(found == 0 ? 6 : 4);
+            QLabel* what = entryTextLabel(ReferenceCodec::plainText(block.title), entryCaptionFont(), content);
+            what->setObjectName(id + QStringLiteral("-title"));
+            column->addWidget(what);
+            QLabel* when = entryToneLabel(WorklogSearchResult{day->first, block}.dateLabel(m_store.calendar()) +
+                                              QStringLiteral(" · ") + TimelineLogic::format(block.startMinute) +
+                                              u'\u2013' + TimelineLogic::format(block.endMinute),
+                                          entryCaptionFont(), Palette::muted, content);
+            when->setObjectName(id + QStringLiteral("-when"));
+            column->addWidget(when);
+            if (++found == shown)
+                break;
+        }
+    }
+    if (found == 0) {
+        QLabel* none = entryToneLabel(l10n(u"Keine Einträge."), entryCaptionFont(), Palette::muted, content);
+        none->setObjectName(QStringLiteral("aiReferenceEntriesNone"));
+        column->addWidget(none);
+    }
+    column->addStretch(1);
+    // As tall as the entries it lists, up to its size; more of them scroll.
+    PopoverFrame* frame = popover(QStringLiteral("aiReferenceEntriesPopover"), content, QSize(420, 320), anchor);
+    fitPopover(*frame, *column, anchor, 320);
+}
+
 void AIEntryView::openResolverPopover()
 {
     auto* content = new QWidget;
@@ -402,15 +452,18 @@ void AIEntryView::openResolverPopover()
 void AIEntryView::fitResolverPopover(PopoverFrame& frame)
 {
     // As tall as what the resolver shows for its token, which changes with every assignment.
-    const QLayout* column = m_resolver->parentWidget()->layout();
+    fitPopover(frame, *m_resolver->parentWidget()->layout(), m_unresolved, QWIDGETSIZE_MAX);
+}
+
+void AIEntryView::fitPopover(PopoverFrame& frame, const QLayout& column, QWidget* anchor, int maximumHeight)
+{
     const int inner = frame.width() - 2 * frame.frameWidth();
-    const int height = (column->hasHeightForWidth() ? column->totalHeightForWidth(inner)
-                                                    : column->totalSizeHint().height()) +
-                       2 * frame.frameWidth();
+    const int content = column.hasHeightForWidth() ? column.totalHeightForWidth(inner) : column.totalSizeHint().height();
+    const int height = std::min(content + 2 * frame.frameWidth(), maximumHeight);
     if (frame.height() == height)
         return;
     frame.resize(frame.width(), height);
-    showPopover(&frame, m_unresolved);
+    showPopover(&frame, anchor);
 }
 
 void AIEntryView::openSpeechSettings()

@@ -71,20 +71,33 @@ QValidator* clockValidator(QObject* parent)
     return new QRegularExpressionValidator(clock, parent);
 }
 
-// The proposal's time for what the clock field holds: a short form as "HH:MM", anything else
-// (a clock time, a text that is none) as typed.
-QString clockText(const QString& typed)
+// The minute of the day a clock field holds: what people type for a time, and for a start never
+// 24:00, which only ends a day.
+std::optional<std::int64_t> clockMinute(const QString& typed, bool start)
 {
-    if (TimeInput::parse(typed))
-        return typed;
     const std::optional<std::int64_t> minute = TimeInput::parseTyped(typed);
-    return minute ? TimelineLogic::format(*minute) : typed;
+    if (start && minute == 24 * 60)
+        return std::nullopt;
+    return minute;
+}
+
+// The proposal's time for what the clock field holds: "H:MM" and "HH:MM" as typed, a short form
+// ("930", "9h30", "9:5") as "HH:MM", the time it is read as; a text that is no time as typed.
+QString clockText(const QString& typed, bool start)
+{
+    const std::optional<std::int64_t> minute = clockMinute(typed, start);
+    if (!minute)
+        return typed;
+    const qsizetype colon = typed.indexOf(u':');
+    if (colon >= 0 && typed.sliced(colon + 1).trimmed().size() == 2)
+        return typed;
+    return TimelineLogic::format(*minute);
 }
 
 // Shows the proposal's time, unless the field already holds it in a short form still being typed.
-void showClock(QLineEdit& field, const QString& time)
+void showClock(QLineEdit& field, const QString& time, bool start)
 {
-    if (field.hasFocus() && clockText(field.text()) == time)
+    if (field.hasFocus() && clockText(field.text(), start) == time)
         return;
     setTextQuietly(&field, time);
 }
@@ -94,7 +107,7 @@ void showClock(QLineEdit& field, const QString& time)
 void markClock(QLineEdit& field, bool needed, bool start)
 {
     const bool blank = field.text().trimmed().isEmpty();
-    const bool wrong = !blank && !TimeInput::parseTyped(field.text());
+    const bool wrong = !blank && !clockMinute(field.text(), start);
     const bool missing = blank && needed;
     if (wrong || missing) {
         QPalette palette = field.palette();
@@ -353,6 +366,10 @@ ReferenceEditor AIEntryView::cardEditor(bool title)
                   editCurrent([title, text](AIEntryProposal& q) { (title ? q.title : q.note) = text; });
               }};
     e.source = storeReferenceSource(m_store);
+    // As in the account: the entries show here, not in a search behind the sheet.
+    e.source.open = [this, title](const WorklogReference& r) {
+        openReferenceEntries(r, title ? static_cast<QWidget*>(m_title) : m_note);
+    };
     e.placeholder = title ? l10n(u"Tätigkeit") : l10n(u"Notiz");
     e.fontSize = 14;
     e.singleLine = title;
@@ -415,7 +432,7 @@ void AIEntryView::buildCard()
         connect(field, &QLineEdit::textEdited, this, [this, start](const QString& text) {
             // A typed time wins over the quoted phrase and the event it was tied to.
             editCurrent(
-                [start, time = clockText(text)](AIEntryProposal& q) {
+                [start, time = clockText(text, start)](AIEntryProposal& q) {
                     const QString side = start ? QStringLiteral("start") : QStringLiteral("end");
                     const QString otherSide = start ? QStringLiteral("end") : QStringLiteral("start");
                     (start ? q.start : q.end) = time;
@@ -436,7 +453,8 @@ void AIEntryView::buildCard()
                 true);
         });
         // A short form left in the field is shown as the time it reads as.
-        connect(field, &QLineEdit::editingFinished, field, [field] { setTextQuietly(field, clockText(field->text())); });
+        connect(field, &QLineEdit::editingFinished, field,
+                [field, start] { setTextQuietly(field, clockText(field->text(), start)); });
         times->addWidget(field);
         return field;
     };
@@ -506,6 +524,19 @@ void AIEntryView::buildCard()
     connect(m_reviewButton, &QAbstractButton::clicked, this, &AIEntryView::openReferenceReview);
     column->addWidget(m_reviewButton, 0, Qt::AlignLeft);
     m_cardLayout->addWidget(card);
+
+    // Made after the footer, the card would come after it in the Tab order: it goes between the
+    // pager and the confirmation, and the footer follows the review pane.
+    QWidget* previous = m_next;
+    for (QWidget* control : card->findChildren<QWidget*>()) {
+        if ((control->focusPolicy() & Qt::TabFocus) && !control->focusProxy()) {
+            setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    setTabOrder(previous, m_confirm);
+    setTabOrder(m_confirm, m_requestsButton);
+    setTabOrder(m_requestsButton, m_apply);
 }
 
 void AIEntryView::refreshCard()
@@ -519,8 +550,8 @@ void AIEntryView::refreshCard()
         m_selected->setChecked(p.selected);
     }
     setTextQuietly(m_cardDate, p.date);
-    showClock(*m_start, p.start);
-    showClock(*m_end, p.end);
+    showClock(*m_start, p.start, true);
+    showClock(*m_end, p.end, false);
     markClock(*m_start, p.selected && !p.startReference, true);
     markClock(*m_end, p.selected && !p.endReference, false);
     m_duration->setVisible(p.durationText.has_value());

@@ -32,8 +32,8 @@ struct Phrase {
 };
 
 // One clock phrase ("halb neun", "bis 17 Uhr", "quarter to ten", "4 p.m.") to its minute of the
-// day 0 to 1440; none for anything else, never a guess. A numeric range ("9-10") is no clock, and
-// neither is a number of hours ("2 hours").
+// day 0 to 1440; none for anything else, never a guess. A numeric range ("9-10", "9 to 5 pm") is
+// no clock, and neither is a number of hours ("2 hours").
 std::optional<int> parse(QStringView phrase);
 
 // The start of a range from two clock phrases: `start`'s minute, which takes the day half that only
@@ -48,7 +48,9 @@ std::optional<int> rangeStart(QStringView start, QStringView end);
 std::optional<int> rangeEnd(QStringView start, QStringView end);
 
 // Every clock phrase of the user's text in text order; the longest reading wins over the phrases
-// it covers. Texts of more than 30,000 UTF-16 units give none.
+// it covers, and a clock is listed once. A bare hour counts only as the start of a range ("9" of
+// "9 to 5 pm"); dates, decimals, versions, prices, percentages, measures and ids are no clock.
+// Texts of more than 30,000 UTF-16 units give none.
 std::vector<Phrase> phrases(QStringView text);
 
 // The clock quote that a phrase of the model's answer gives the boundary "start" or "end", checked

@@ -101,6 +101,11 @@ NumberWords::NumberWords()
         for (const auto& [ten, value] : frenchTens)
             add(QString::fromUtf16(ten) + u' ' + french, value + unit);
     }
+    for (const auto& [ten, value] : frenchTens) {
+        const QString feminine = QString::fromUtf16(ten) + u" et une";
+        add(feminine, value + 1);
+        m_minutes.insert(feminine);
+    }
     m_articles = {QStringLiteral("ein"), QStringLiteral("einer"), QStringLiteral("un"), QStringLiteral("une")};
     m_ordinals.insert(QStringLiteral("osmej"));
     m_ordinals.insert(QStringLiteral("dwunastej"));
@@ -170,6 +175,8 @@ QString NumberWords::replace(const QString& text) const
             out += articleMark;
         else if (m_ordinals.contains(entry))
             out += ordinalMark;
+        else if (m_minutes.contains(entry))
+            out += minuteMark;
         at = m.end;
     }
     out += QStringView(text).sliced(at);

@@ -23,6 +23,9 @@ inline constexpr char16_t articleMark = u'\uE000';
 // Marks a number that was a Polish ordinal ("dziewiąta", "dwudziesta druga"): Polish names the
 // hour with an ordinal and never the minutes, so "dziewiąta pierwsza" is no 9:01.
 inline constexpr char16_t ordinalMark = u'\uE001';
+// Marks French minutes in the feminine ("vingt et une", "trente et une"): they count the minutes
+// after an hour ("quatorze heures vingt et une" is 14:21), never the hour.
+inline constexpr char16_t minuteMark = u'\uE002';
 
 // The number words from 0 to 59 of the four languages and their replacement by digits.
 class NumberWords {
@@ -34,8 +37,8 @@ public:
 
     // Whether `word` is a word of some entry ("vingt", "et", "un" of "vingt et un").
     bool isWord(const QString& word) const { return m_words.contains(word); }
-    // Every entry, longest first, replaced by its number, followed by `articleMark` or
-    // `ordinalMark` where it was one.
+    // Every entry, longest first, replaced by its number, followed by `articleMark`,
+    // `ordinalMark` or `minuteMark` where it was one.
     QString replace(const QString& text) const;
 
 private:
@@ -46,6 +49,7 @@ private:
     QSet<QString> m_words;
     QSet<QString> m_articles;
     QSet<QString> m_ordinals;
+    QSet<QString> m_minutes;
     std::unique_ptr<AIEntryPattern> m_pattern;
 };
 

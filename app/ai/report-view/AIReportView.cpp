@@ -163,6 +163,8 @@ void AIReportView::rebuild()
     // The saved file's sheet is a window of its own and stays.
     ReferenceEditor::dismantleView(*m_text);
     ReferenceEditor::dismantleView(*m_requestView);
+    // The conversation goes with the rest; its resizes are no longer followed.
+    m_conversation = nullptr;
     delete layout();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow())
@@ -235,6 +237,7 @@ void AIReportView::generate()
         return;
     // The filters of this moment decide the sources; later changes leave the report alone.
     const AIContextSnapshot context = AIContextSnapshot::make(filteredReport(), m_store, m_now);
+    m_errorInConversation = false;
     m_session.generate(context, m_prompt, m_controller);
 }
 
@@ -242,6 +245,7 @@ void AIReportView::send()
 {
     if (!canSend())
         return;
+    m_errorInConversation = true;
     m_session.converse(m_request, m_revisionPrompt, m_wholeDocument, m_controller);
 }
 
@@ -368,10 +372,12 @@ void AIReportView::setExporting(bool exporting)
 void AIReportView::exportFinished(std::optional<SavedReportFile> saved, const std::exception_ptr& failure)
 {
     setExporting(false);
-    if (failure)
+    if (failure) {
+        m_errorInConversation = false;
         m_session.setError(describeExportError(failure));
-    else if (saved)
+    } else if (saved) {
         showSaved(std::move(*saved));
+    }
 }
 
 void AIReportView::exportCSV()
@@ -385,6 +391,7 @@ void AIReportView::exportCSV()
                                        *m_services.chooser, ReportExporter()))
             showSaved(std::move(*file));
     } catch (const std::exception& error) {
+        m_errorInConversation = false;
         m_session.setError(describeExportError(error));
     }
 }

@@ -28,6 +28,7 @@ class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 class QWindow;
 
@@ -124,6 +125,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
@@ -143,6 +145,9 @@ private:
     void refreshFilters();
     void refreshDraft();
     void refreshConversation();
+    void followNewestTurn();
+    // Sets the conversation's height from its cards; their height at its width.
+    int fitConversation();
     QWidget* turnCard(const AIConversationTurn& turn, QWidget* parent) const;
     QWidget* sourceDisclosure(const AISource& source, QWidget* parent) const;
 
@@ -196,6 +201,9 @@ private:
     std::optional<AIReportFiltering::Groups> m_shownGroups;
     std::optional<std::vector<AIConversationTurn>> m_shownTurns;
     std::vector<AISource> m_shownSources;
+    std::optional<QString> m_shownConversationError;
+    // The session's error belongs to a request of the conversation, not to the report or a file.
+    bool m_errorInConversation = false;
 
     KavelButton* m_close = nullptr;
     QWidget* m_columnDivider = nullptr;
@@ -207,6 +215,8 @@ private:
     QVBoxLayout* m_filterRows = nullptr;
     AIModelView* m_modelView = nullptr;
     KavelButton* m_generate = nullptr;
+    // Why "Bericht erstellen" is greyed when the entries are missing.
+    QLabel* m_generateWhy = nullptr;
     QWidget* m_busyRow = nullptr;
     QLabel* m_progress = nullptr;
     QLabel* m_summary = nullptr;
@@ -218,7 +228,9 @@ private:
     QLabel* m_highlightHint = nullptr;
     QWidget* m_exportRow = nullptr;
     QProgressBar* m_exportProgress = nullptr;
+    QScrollArea* m_conversation = nullptr;
     QWidget* m_cards = nullptr;
+    QLabel* m_conversationError = nullptr;
     QVBoxLayout* m_cardRows = nullptr;
     ReferenceTextView* m_requestView = nullptr;
     AIReferenceResolver* m_resolver = nullptr;

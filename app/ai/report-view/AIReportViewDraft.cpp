@@ -22,10 +22,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace kavel {
@@ -76,6 +79,12 @@ ReferenceEditor AIReportView::requestEditor()
     editor.fontSize = 14;
     editor.identifier = QStringLiteral("aiReportRequest");
     editor.tabMovesFocus = true;
+    // Ctrl+Return sends, as "Senden" does. Sending refreshes the window, which replaces this very
+    // handler: nothing of it may be used after the call.
+    editor.onCommandSubmit = [this] {
+        AIReportView& view = *this;
+        view.send();
+    };
     editor.externalRevision = m_requestRevision;
     return editor;
 }
@@ -166,13 +175,14 @@ QWidget* AIReportView::buildDraftColumn()
     column->addWidget(m_exportProgress);
     column->addWidget(new Divider(pane));
 
-    auto* conversation = new QScrollArea(pane);
+    auto* conversation = m_conversation = new QScrollArea(pane);
     conversation->setObjectName(QStringLiteral("aiReportConversation"));
     conversation->setWidgetResizable(true);
     conversation->setFrameShape(QFrame::NoFrame);
     conversation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     conversation->setMinimumHeight(80);
     conversation->setMaximumHeight(160);
+    conversation->viewport()->installEventFilter(this);
     m_cards = new QWidget;
     m_cardRows = new QVBoxLayout(m_cards);
     m_cardRows->setContentsMargins(0, 0, 0, 0);
@@ -180,6 +190,11 @@ QWidget* AIReportView::buildDraftColumn()
     conversation->setWidget(m_cards);
     conversation->viewport()->setAutoFillBackground(false);
     m_cards->setAutoFillBackground(false);
+    // A failed request is told where it was asked, under the last answer.
+    m_conversationError = entryToneLabel(QString(), entryCaptionFont(), Palette::danger, m_cards);
+    m_conversationError->setObjectName(QStringLiteral("aiReportConversationError"));
+    m_conversationError->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_conversationError->setVisible(false);
     column->addWidget(conversation);
 
     column->addWidget(new AIPromptEditor(
@@ -233,18 +248,56 @@ void AIReportView::refreshDraft()
 
 void AIReportView::refreshConversation()
 {
+    const std::optional<QString> error = m_errorInConversation ? m_session.error() : std::nullopt;
     const std::vector<AISource> sources = m_session.context() ? m_session.context()->sources : std::vector<AISource>{};
-    if (m_shownTurns == m_session.turns() && m_shownSources == sources)
+    if (m_shownTurns == m_session.turns() && m_shownSources == sources && m_shownConversationError == error)
         return;
     m_shownTurns = m_session.turns();
     m_shownSources = sources;
+    m_shownConversationError = error;
     while (QLayoutItem* item = m_cardRows->takeAt(0)) {
-        delete item->widget();
+        if (item->widget() != m_conversationError)
+            delete item->widget();
         delete item;
     }
-    for (const AIConversationTurn& turn : m_session.turns())
-        m_cardRows->addWidget(turnCard(turn, m_cards));
+    for (const AIConversationTurn& turn : m_session.turns()) {
+        QWidget* card = turnCard(turn, m_cards);
+        m_cardRows->addWidget(card);
+        // Shown now rather than once the event loop runs, so that the height below counts it.
+        card->setVisible(true);
+    }
+    m_conversationError->setText(error.value_or(QString()));
+    m_conversationError->setVisible(error.has_value());
+    m_cardRows->addWidget(m_conversationError);
     m_cardRows->addStretch(1);
+    followNewestTurn();
+}
+
+void AIReportView::followNewestTurn()
+{
+    const int content = fitConversation();
+    m_cards->resize(m_conversation->viewport()->width(), std::max(content, m_conversation->viewport()->height()));
+    m_conversation->verticalScrollBar()->setValue(m_conversation->verticalScrollBar()->maximum());
+}
+
+int AIReportView::fitConversation()
+{
+    // As tall as the cards, from 80 up to 160, so that a short exchange shows whole; beyond that
+    // it scrolls, and it shows the newest turn (or the error under it).
+    const int width = m_conversation->viewport()->width();
+    const int content = m_cardRows->hasHeightForWidth() ? m_cardRows->totalHeightForWidth(width)
+                                                        : m_cardRows->totalSizeHint().height();
+    m_conversation->setFixedHeight(std::clamp(content, 80, 160));
+    return content;
+}
+
+bool AIReportView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A narrower or wider column wraps the cards anew: the box takes their new height.
+    if (event->type() == QEvent::Resize && m_conversation && watched == m_conversation->viewport() &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        fitConversation();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* AIReportView::turnCard(const AIConversationTurn& turn, QWidget* parent) const

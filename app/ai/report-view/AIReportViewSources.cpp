@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 QWidget* AIReportView::buildSourcesColumn()
@@ -84,6 +86,9 @@ QWidget* AIReportView::buildSourcesColumn()
     m_generate->setAutoDefault(false);
     connect(m_generate, &QAbstractButton::clicked, this, &AIReportView::generate);
     column->addWidget(m_generate, 0, Qt::AlignLeft);
+    m_generateWhy = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, pane);
+    m_generateWhy->setObjectName(QStringLiteral("aiReportGenerateWhy"));
+    column->addWidget(m_generateWhy);
 
     m_busyRow = new QWidget(pane);
     auto* busy = new QHBoxLayout(m_busyRow);
@@ -120,6 +125,21 @@ void AIReportView::refreshSources()
     m_modelView->setVisible(!m_controller.ready());
     m_generate->setText(m_session.text().isEmpty() ? l10n(u"Bericht erstellen") : l10n(u"Neu erstellen"));
     m_generate->setEnabled(canGenerate());
+    // Greyed for want of entries, the button says so; the other reasons show their own controls.
+    QString why;
+    if (m_controller.ready() && !busy && !canGenerate() && !m_exporting) {
+        const auto holdsBlocks = [](const WorklogReport& report) {
+            return std::any_of(report.days.begin(), report.days.end(),
+                               [](const ReportDay& day) { return !day.blocks.empty(); });
+        };
+        if (!holdsBlocks(m_report))
+            why = l10n(u"Keine Einträge im gewählten Zeitraum.");
+        else if (!holdsBlocks(filteredReport()))
+            why = l10n(u"Keine Einträge gefunden.");
+    }
+    m_generate->setToolTip(why);
+    m_generateWhy->setText(why);
+    m_generateWhy->setVisible(!why.isEmpty());
     m_busyRow->setVisible(busy);
     m_progress->setText(m_session.progress());
     if (const std::optional<AIContextSnapshot>& context = m_session.context()) {
@@ -130,7 +150,8 @@ void AIReportView::refreshSources()
     } else {
         m_summary->setVisible(false);
     }
-    m_error->setVisible(m_session.error().has_value());
+    // A failed request of the conversation is shown in the conversation instead.
+    m_error->setVisible(m_session.error().has_value() && !m_errorInConversation);
     m_error->setText(m_session.error().value_or(QString()));
     m_disclosure->setRequests(m_session.requests());
 }

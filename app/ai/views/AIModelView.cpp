@@ -299,6 +299,7 @@ void AIModelView::refresh()
                             u"einschließlich sichtbarer Zeitgrenzen und Verweise. Audio bleibt auf diesem Mac. Es "
                             u"wird erst bei deiner KI-Aktion eine Anfrage gesendet."));
     m_key->setPlaceholderText(l10n(u"OpenAI-API-Key"));
+    m_key->setAccessibleName(m_key->placeholderText());
     m_key->setEnabled(!c.busy());
     m_save->setText(l10n(u"Prüfen und speichern"));
     m_save->setEnabled(!c.busy() && !unicode::isBlank(m_key->text()));

@@ -1,12 +1,17 @@
 #include "ui/controls/ComboBoxAccessible.h"
 
+#include "ui/controls/ComboBoxWatch.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace kavel {
 
-ComboBoxAccessible::ComboBoxAccessible(QComboBox* comboBox) : QAccessibleWidget(comboBox, QAccessible::ComboBox) {}
+ComboBoxAccessible::ComboBoxAccessible(QComboBox* comboBox) : QAccessibleWidget(comboBox, QAccessible::ComboBox)
+{
+    ComboBoxWatch::attach(comboBox);
+}
 
 QComboBox* ComboBoxAccessible::comboBox() const { return static_cast<QComboBox*>(widget()); }
 
@@ -52,6 +57,7 @@ QList<QAccessibleInterface*> ComboBoxAccessible::children() const
 {
     // The list of choices lives in a popup of its own; Qt's list interface gives the combo box as
     // its parent, so that the tree reads the same both ways.
+    ComboBoxWatch::attach(comboBox());
     QList<QAccessibleInterface*> out;
     if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(comboBox()->view()))
         out << list;

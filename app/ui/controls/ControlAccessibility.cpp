@@ -1,11 +1,13 @@
 #include "ui/controls/ControlAccessibility.h"
 
 #include "ui/controls/ComboBoxAccessible.h"
+#include "ui/controls/LineEditAccessible.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -115,6 +117,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
     }
     if (className == u"QComboBox")
         return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+    if (className == u"QLineEdit")
+        return new LineEditAccessible(static_cast<QLineEdit*>(object));
     if (className == u"QWidget" && object->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(object);
         if (widget->windowType() == Qt::Window)

@@ -138,7 +138,7 @@ DateField::Typed DateField::typed(const QString& text) const
 
 // Puts the parts into the line without the spin box reading them part by part, with the part
 // `selected` selected or, without one, the caret at `caret`.
-void DateField::show(const Typed& parts, int selected, int caret)
+void DateField::writeTyped(const Typed& parts, int selected, int caret)
 {
     const QSignalBlocker quiet(lineEdit());
     if (lineEdit()->text() != parts.text())
@@ -166,7 +166,7 @@ void DateField::selectPart(int index)
     const Typed parts = typed();
     if (!parts.ok)
         return;
-    show(parts, index);
+    writeTyped(parts, index);
 }
 
 std::optional<QDate> DateField::typedDay() const
@@ -275,10 +275,10 @@ void DateField::keyPressEvent(QKeyEvent* event)
         next.digits[part].insert(offset, text);
         const bool done = partDone(next.kinds[part], next.digits[part]);
         if (done && part < 2) {
-            show(next, part + 1);
+            writeTyped(next, part + 1);
             m_movedOnByItself = true;
         } else {
-            show(next, -1, next.start(part) + offset + 1);
+            writeTyped(next, -1, next.start(part) + offset + 1);
             // The last part typed to its end: the date is read as a whole.
             if (done && typedDay()) {
                 settle();
@@ -291,7 +291,7 @@ void DateField::keyPressEvent(QKeyEvent* event)
     if (separatorKey(text)) {
         // After a part that moved on by itself the separator only confirms it.
         if (!movedOnByItself && index < 2 && !parts.digits[index].isEmpty())
-            show(parts, index + 1);
+            writeTyped(parts, index + 1);
         return;
     }
     switch (event->key()) {
@@ -324,7 +324,7 @@ void DateField::keyPressEvent(QKeyEvent* event)
                 return;
             next.digits[index].remove(offset, 1);
         }
-        show(next, -1, caret);
+        writeTyped(next, -1, caret);
         return;
     }
     case Qt::Key_Left:

@@ -39,7 +39,7 @@ private:
     struct Typed;
     Typed typed() const;
     Typed typed(const QString& text) const;
-    void show(const Typed& parts, int selected, int caret = -1);
+    void writeTyped(const Typed& parts, int selected, int caret = -1);
     int partAtCaret(const Typed& parts) const;
     void selectPart(int index);
     std::optional<QDate> typedDay() const;

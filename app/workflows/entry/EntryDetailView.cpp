@@ -234,6 +234,8 @@ void EntryDetailView::refresh()
 void EntryDetailView::applyTexts()
 {
     m_caption->setText(l10n(u"Title · click to edit"));
+    // Named as its caption calls it; the placeholder is only a prompt.
+    m_title->setAccessibleName(l10n(u"Titel"));
     m_noteCaption->setText(l10n(u"Notizen, Ergebnisse und nächste Schritte"));
     m_adopt->setText(l10n(u"Ins Worklog übernehmen"));
     m_pause->setText(l10n(u"Als Pause"));

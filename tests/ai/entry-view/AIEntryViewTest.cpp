@@ -1,9 +1,13 @@
 #include "ai/entry-view/EntryWindowFixture.h"
+#include "domain/features/WorklogReport.h"
+#include "domain/references/ReferenceCodec.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "support/FocusMarks.h"
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
+#include "ui/controls/ControlAccessibility.h"
+#include "ui/controls/DateFields.h"
 #include "ui/palette/Palette.h"
 
 #include <QAccessible>
@@ -16,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -98,6 +103,59 @@ TEST_F(EntryWindow, AYearTypedIntoTheDayIsKeptKeyByKey)
     }
     EXPECT_EQ(date.date(), QDate(2020, today.month(), today.day())) << date.text().toStdString();
     EXPECT_EQ(view->inputDate(), dayKey(QDate(2020, today.month(), today.day())));
+}
+
+// The day is written in the interface language's own form and follows a change of language; a
+// day that does not exist is marked while typed and never stands in for a neighbouring one.
+TEST_F(EntryWindow, TheDayIsWrittenInTheLanguagesFormAndAnImpossibleDayIsMarked)
+{
+    store->setSelectedDate(dayKey(QDate(2026, 12, 25)));
+    reopen();
+    // Focus events reach only the active window.
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    const struct {
+        AppLanguage language;
+        QString shown;
+        // Day, month and year typed as that language writes them: a 31st of February.
+        QString impossible;
+    } rows[] = {
+        {AppLanguage::en, QStringLiteral("12/25/2026"), QStringLiteral("2/31/2026")},
+        {AppLanguage::de, QStringLiteral("25.12.2026"), QStringLiteral("31.02.2026")},
+        {AppLanguage::fr, QStringLiteral("25/12/2026"), QStringLiteral("31/02/2026")},
+        {AppLanguage::pl, QStringLiteral("25.12.2026"), QStringLiteral("31.02.2026")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        AppLocalization::shared().setLanguage(row.language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(date.text(), row.shown);
+        savePicture(sheet, QStringLiteral("ai-entry-day-") + toText(row.language));
+
+        date.setFocus(Qt::OtherFocusReason);
+        date.setSelectedSection(date.sectionAt(0));
+        QTest::keyClicks(&date, row.impossible);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(date.text(), row.impossible);
+        EXPECT_FALSE(date.readable());
+        EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 12, 25)));
+        if (row.language == AppLanguage::fr)
+            savePicture(sheet, QStringLiteral("ai-entry-day-impossible-fr"));
+        // Left, it shows the day it holds again.
+        QTest::keyClick(&date, Qt::Key_Tab);
+        EXPECT_FALSE(date.hasFocus());
+        EXPECT_EQ(date.text(), row.shown);
+        EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 12, 25)));
+    }
+
+    // A real day typed through is taken.
+    AppLocalization::shared().setLanguage(AppLanguage::fr);
+    QCoreApplication::processEvents();
+    date.setFocus(Qt::OtherFocusReason);
+    date.setSelectedSection(date.sectionAt(0));
+    QTest::keyClicks(&date, QStringLiteral("28/02/2026"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 2, 28)));
 }
 
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
@@ -314,6 +372,48 @@ TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
     EXPECT_EQ(view->session().error(), std::nullopt);
 }
 
+// The discard alert's frame carries the window's short name, which a title bar does not cut off;
+// the question stands whole in the alert, in every language.
+TEST(EntryWindowAlert, TheDiscardQuestionStandsWholeInTheAlert)
+{
+    StoreFixture f;
+    std::unique_ptr<WorklogStore> store = f.make();
+    ControllerRig ai;
+    ai.credentials->key = entryKey;
+    auto controller = ai.make(TextAIProvider::openai);
+    QDialog sheet;
+    auto* column = new QVBoxLayout(&sheet);
+    auto* view = new AIEntryView(*store, *controller, nullptr, {}, &sheet);
+    column->addWidget(view);
+    sheet.resize(1000, 650);
+    sheet.show();
+    QCoreApplication::processEvents();
+    view->session().setInput(account);
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QString title;
+        QString question;
+        QTimer::singleShot(0, [&] {
+            auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            title = alert->windowTitle();
+            question = alert->text();
+            if (language == AppLanguage::fr)
+                savePicture(*alert, QStringLiteral("ai-entry-discard-alert-fr"));
+            for (QAbstractButton* b : alert->buttons()) {
+                if (b->text() == rendered(u"Zurück"))
+                    b->click();
+            }
+        });
+        EXPECT_FALSE(view->closeGuard());
+        EXPECT_EQ(title, rendered(u"KI-Eingabe"));
+        EXPECT_EQ(question, rendered(u"Buchungsvorschläge verwerfen?"));
+    }
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+}
+
 TEST_F(EntryWindow, AStartTiedToTheDailyOffersTheDaysBlocks)
 {
     generate(QStringLiteral("Nach dem Daily bis 11:00 Mails beantwortet"),
@@ -404,6 +504,63 @@ TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
     EXPECT_EQ(labelText("aiEntryPage"), QStringLiteral("1 / 1"));
 }
 
+// Proposals the user agreed to replace are gone even when the new run brings none: after a failed
+// run its error shows over the empty state, and a cancelled one leaves the empty state.
+TEST_F(EntryWindow, DiscardedProposalsStayGoneWhenTheNewRunFailsOrIsCancelled)
+{
+    discard = true;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        generate(account, answer);
+        ASSERT_EQ(view->session().proposals().size(), 1u);
+        ai.cloud->script = {QStringLiteral("kein JSON")};
+        anyButton("aiEntryGenerate").click();
+        if (cancel)
+            button("aiEntryCancel").click();
+        ASSERT_TRUE(generated());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(view->session().proposals().empty());
+        EXPECT_TRUE(shownIn(*view, QStringLiteral("aiEntryEmptyState")));
+        EXPECT_EQ(view->session().error().has_value(), !cancel);
+        EXPECT_FALSE(view->canApply());
+        EXPECT_EQ(view->session().input(), account) << "the input stays, as the question said";
+    }
+}
+
+// Tab walks the window as it reads: from the account through the review pane and its card to
+// the footer, and Shift+Tab walks back the same way.
+TEST_F(EntryWindow, TabReachesTheProposalCardBeforeTheFooter)
+{
+    QApplication::setActiveWindow(&sheet);
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    const auto walk = [&](Qt::Key key) {
+        QStringList names;
+        input().setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus == &input())
+                break;
+            if (names.isEmpty() || names.back() != focus->objectName())
+                names << focus->objectName();
+        }
+        return names;
+    };
+    const QStringList forward = walk(Qt::Key_Tab);
+    const qsizetype start = forward.indexOf(QStringLiteral("aiEntryStart-") + id);
+    const qsizetype note = forward.indexOf(QStringLiteral("aiEntryNote-") + id);
+    const qsizetype requests = forward.indexOf(QStringLiteral("aiInputRequestDetails"));
+    const qsizetype apply = forward.indexOf(QStringLiteral("aiEntriesApply"));
+    ASSERT_GE(start, 0) << forward.join(u' ').toStdString();
+    EXPECT_LT(start, note);
+    EXPECT_LT(note, requests) << forward.join(u' ').toStdString();
+    EXPECT_LT(requests, apply);
+    QStringList backward = walk(Qt::Key_Backtab);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, forward);
+}
+
 // Tab leaves the account for the window's controls, and Shift+Tab comes back: no tab is typed.
 TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
 {
@@ -414,6 +571,100 @@ TEST_F(EntryWindow, TabLeavesTheAccountWithoutWritingIntoIt)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(input().hasFocus());
     EXPECT_EQ(view->session().input(), QStringLiteral("Mails"));
+}
+
+// While the reference suggestions are open, Tab takes the highlighted name as Return does, and the
+// focus stays in the account: what is typed next goes on in it. Backtab takes it too.
+TEST_F(EntryWindow, TabOnTheSuggestionsTakesTheNameAndKeepsTheFocus)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+        SCOPED_TRACE(int(key));
+        view->session().setInput(QString());
+        QCoreApplication::processEvents();
+        type(QStringLiteral("Mails an #Webs"));
+        ASSERT_TRUE(input().suggestionPanel());
+        QTest::keyClick(&input(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_TRUE(input().hasFocus());
+        EXPECT_FALSE(input().suggestionPanel());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fertig"));
+        EXPECT_EQ(view->session().input(), QStringLiteral("Mails an #[Website] fertig"));
+    }
+}
+
+// A click on a reference in the account shows its entries in the window the user works in, newest
+// first, instead of a search behind the sheet; the account stays as it was.
+TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
+{
+    TimeBlock review = block(3, 600, 660);
+    review.title = QStringLiteral("Review für #[website]");
+    store->setDays({{dayKey(today), {store->blocks(dayKey(today)).front(), review}},
+                    {dayKey(today.addDays(-1)), store->blocks(dayKey(today.addDays(-1)))}});
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        view->session().setInput(QStringLiteral("Mails an #[Website] und @[Mira]"));
+        QCoreApplication::processEvents();
+        ReferenceTextView& text = input();
+        QTextCursor c(text.document());
+        c.setPosition(9);
+        const QRect before = text.cursorRect(c);
+        c.setPosition(10);
+        const QPoint chip((before.left() + text.cursorRect(c).left()) / 2, before.center().y());
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, {}, chip);
+        QCoreApplication::processEvents();
+
+        auto* popover = view->findChild<QWidget*>(QStringLiteral("aiReferenceEntriesPopover"));
+        ASSERT_TRUE(popover);
+        EXPECT_TRUE(popover->isVisible());
+        EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(), QStringLiteral("#Website"));
+        QStringList rows;
+        for (const QLabel* label : popover->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^aiReferenceEntry-"))))
+            rows << label->text();
+        const QString today10 = WorklogSearchResult{dayKey(today), review}.dateLabel(store->calendar());
+        const QString yesterday8 =
+            WorklogSearchResult{dayKey(today.addDays(-1)), store->blocks(dayKey(today.addDays(-1))).front()}.dateLabel(
+                store->calendar());
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("Review für #website"), today10 + QStringLiteral(" · 10:00–11:00"),
+                                     QStringLiteral("#Website Planung"), yesterday8 + QStringLiteral(" · 08:00–08:40")}));
+        savePicture(*popover, QStringLiteral("ai-entry-reference-entries-") + toText(language));
+        EXPECT_FALSE(store->searchPresented()) << "nothing opens behind the sheet";
+        EXPECT_EQ(view->session().input(), QStringLiteral("Mails an #[Website] und @[Mira]"));
+
+        // A reference with no entry yet says so.
+        c.setPosition(15);
+        const QRect person = text.cursorRect(c);
+        c.setPosition(16);
+        QTest::mouseClick(text.viewport(), Qt::LeftButton, {},
+                          QPoint((person.left() + text.cursorRect(c).left()) / 2, person.center().y()));
+        QCoreApplication::processEvents();
+        popover = view->findChild<QWidget*>(QStringLiteral("aiReferenceEntriesPopover"));
+        ASSERT_TRUE(popover);
+        EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(), QStringLiteral("@Mira"));
+        EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesNone")).text(), rendered(u"Keine Einträge."));
+        EXPECT_LT(popover->height(), 160) << "as tall as its one line, not as its largest size";
+        popover->close();
+    }
+
+    // The same in a proposal's title, below the title.
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& title = namedChild<ReferenceTextView>(*view, QStringLiteral("aiEntryTitle-") + id);
+    QTextCursor c(title.document());
+    c.setPosition(12);
+    const QRect before = title.cursorRect(c);
+    c.setPosition(13);
+    QTest::mouseClick(title.viewport(), Qt::LeftButton, {},
+                      QPoint((before.left() + title.cursorRect(c).left()) / 2, before.center().y()));
+    QCoreApplication::processEvents();
+    auto* popover = view->findChild<QWidget*>(QStringLiteral("aiReferenceEntriesPopover"));
+    ASSERT_TRUE(popover);
+    // Spelled as the title holds it.
+    EXPECT_EQ(namedChild<QLabel>(*popover, QStringLiteral("aiReferenceEntriesTitle")).text(),
+              u'#' + ReferenceCodec::references(view->session().proposals()[0].title).front().name);
+    EXPECT_EQ(popover->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^aiReferenceEntry-"))).size(), 4);
+    EXPECT_GE(popover->geometry().top(), title.mapToGlobal(QPoint(0, title.height())).y());
+    EXPECT_FALSE(store->searchPresented());
 }
 
 // Tab leaves a proposal's note, as it does its title: six Tabs type no tab into the note.
@@ -511,7 +762,15 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
                           Case{QStringLiteral("9.30"), QStringLiteral("9.30"), QStringLiteral("09:30"), false},
                           Case{QStringLiteral("14h"), QStringLiteral("14h"), QStringLiteral("14:00"), false},
                           Case{QStringLiteral("960"), QStringLiteral("960"), QStringLiteral("960"), true},
-                          Case{QStringLiteral("10h1"), QStringLiteral("10h1"), QStringLiteral("10h1"), true}}) {
+                          Case{QStringLiteral("10h1"), QStringLiteral("10h1"), QStringLiteral("10h1"), true},
+                          // One minute digit reads as that minute, as the end and the checks read it.
+                          Case{QStringLiteral("9:5"), QStringLiteral("9:5"), QStringLiteral("09:05"), false},
+                          Case{QStringLiteral("9:05"), QStringLiteral("9:05"), QStringLiteral("9:05"), false},
+                          // 24:00 ends a day and starts none, in whatever form.
+                          Case{QStringLiteral("2400"), QStringLiteral("2400"), QStringLiteral("2400"), true},
+                          Case{QStringLiteral("24h"), QStringLiteral("24h"), QStringLiteral("24h"), true},
+                          Case{QStringLiteral("24:00"), QStringLiteral("24:00"), QStringLiteral("24:00"), true},
+                          Case{QStringLiteral("0000"), QStringLiteral("0000"), QStringLiteral("00:00"), false}}) {
         SCOPED_TRACE(c.typed.toStdString());
         start.setFocus();
         start.selectAll();
@@ -526,6 +785,46 @@ TEST_F(EntryWindow, AClockFieldTakesOnlyClockTextAndMarksWhatIsNoTime)
         EXPECT_EQ(start.text(), c.time);
         EXPECT_EQ(view->session().proposals()[0].start, c.time);
     }
+
+    // An end takes 24:00 in its short forms, and "9:5" as the start does.
+    auto& end = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryEnd-") + id);
+    for (const auto& [typed, time] : {std::pair{QStringLiteral("2400"), QStringLiteral("24:00")},
+                                      std::pair{QStringLiteral("24h"), QStringLiteral("24:00")},
+                                      std::pair{QStringLiteral("9:5"), QStringLiteral("09:05")}}) {
+        SCOPED_TRACE(typed.toStdString());
+        end.setFocus();
+        end.selectAll();
+        QTest::keyClick(&end, Qt::Key_Backspace);
+        QTest::keyClicks(&end, typed);
+        EXPECT_EQ(view->session().proposals()[0].end, time);
+        EXPECT_TRUE(end.toolTip().isEmpty());
+        end.clearFocus();
+        EXPECT_EQ(end.text(), time);
+    }
+}
+
+// A clock written into the field by assistive technology (a screen reader, a voice control, an
+// on-screen keyboard) is taken as typed: the proposal follows, a text that is no clock text is
+// refused whole, and leaving the field shows the time it reads as.
+TEST_F(EntryWindow, AClockWrittenByAssistiveTechnologyIsTakenAsTyped)
+{
+    installControlAccessibility();
+    generate(account, answer);
+    const QString id = view->session().proposals()[0].id.toString(QUuid::WithoutBraces).toUpper();
+    auto& start = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&start);
+    ASSERT_NE(field, nullptr);
+    QAccessibleEditableTextInterface* editable = field->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    start.setFocus();
+    editable->replaceText(0, int(start.text().size()), QStringLiteral("930"));
+    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("09:30"));
+    editable->replaceText(0, 3, QStringLiteral("12:3x0"));
+    EXPECT_EQ(start.text(), QStringLiteral("930"));
+    EXPECT_EQ(view->session().proposals()[0].start, QStringLiteral("09:30"));
+    start.clearFocus();
+    EXPECT_EQ(start.text(), QStringLiteral("09:30"));
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("09:30"));
 }
 
 // "... danach 45 Minuten E-Mails": the proposal holds only its length. The card shows it, marks the

@@ -118,7 +118,7 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"9:30 Standup und 9:30 Retro", {phrase(u"9:30", "09:30"), phrase(u"9:30", "09:30")}},
         {u"worked from 9 to 5 on the release",
          {phrase(u"from 9", "09:00", "start"), phrase(u"5", "05:00", "end")}},
-        {u"von 9 bis 5 am Release", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5 am", "05:00", "end")}},
+        {u"von 9 bis 5 am Release", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 5", "05:00", "end")}},
         {u"call at 4pm, review until 5:30pm",
          {phrase(u"at 4pm", "16:00", "start"), phrase(u"until 5:30pm", "17:30", "end")}},
         {u"lunch 12 p.m. with the team", {phrase(u"12 p.m", "12:00")}},
@@ -328,6 +328,203 @@ TEST(AIEntryClockEvidence, ExpandsAQuoteTheTextLeavesIncomplete)
         EXPECT_EQ(AIEntryClockEvidence::expandedClockPhrase(QString::fromUtf16(c.quote), QString::fromUtf16(c.text)),
                   c.expansion);
     }
+}
+
+
+struct PhraseCase {
+    const char16_t* text;
+    std::vector<Phrase> phrases;
+};
+
+void expectPhrases(std::initializer_list<PhraseCase> cases)
+{
+    for (const PhraseCase& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(AIEntryClockEvidence::phrases(QString::fromUtf16(c.text)), c.phrases);
+    }
+}
+
+struct ParseCase {
+    const char16_t* phrase;
+    std::optional<int> minute;
+};
+
+void expectMinutes(std::initializer_list<ParseCase> cases)
+{
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.phrase).toStdString());
+        EXPECT_EQ(AIEntryClockEvidence::parse(QString::fromUtf16(c.phrase)), c.minute);
+    }
+}
+
+TEST(AIEntryClockEvidence, ReadsABareHourAnEndWordAndAClockWithADayHalfAsARange)
+{
+    expectPhrases({
+        {u"Support 9 to 5 pm", {phrase(u"9", "09:00", "start"), phrase(u"5 pm", "17:00", "end")}},
+        {u"Review 11 to 1 pm", {phrase(u"11", "11:00", "start"), phrase(u"1 pm", "13:00", "end")}},
+        {u"Lunch 12 to 1 pm", {phrase(u"12", "12:00", "start"), phrase(u"1 pm", "13:00", "end")}},
+        {u"Standup 8 to 9 am", {phrase(u"8", "08:00", "start"), phrase(u"9 am", "09:00", "end")}},
+        {u"Support 9 to 5pm", {phrase(u"9", "09:00", "start"), phrase(u"5pm", "17:00", "end")}},
+        {u"Support 9 until 5 p.m. daily", {phrase(u"9", "09:00", "start"), phrase(u"until 5 p.m", "17:00", "end")}},
+        {u"Workshop 2-4 pm", {phrase(u"2", "14:00", "start"), phrase(u"4 pm", "16:00", "end")}},
+        {u"Support 9-5 pm", {phrase(u"9", "09:00", "start"), phrase(u"5 pm", "17:00", "end")}},
+        {u"Support 9 – 5 pm", {phrase(u"9", "09:00", "start"), phrase(u"5 pm", "17:00", "end")}},
+        {u"Call at 5 to 9 p.m.", {phrase(u"at 5", "17:00", "start"), phrase(u"9 p.m", "21:00", "end")}},
+        {u"Meeting 10 to 12 pm", {phrase(u"10", "10:00", "start"), phrase(u"12 pm", "12:00", "end")}},
+        {u"Workshop 9–11 am", {phrase(u"9", "09:00", "start"), phrase(u"11 am", "11:00", "end")}},
+        {u"Workshop 2 bis 4 Uhr nachmittags",
+         {phrase(u"2", "14:00", "start"), phrase(u"bis 4 Uhr nachmittags", "16:00", "end")}},
+        {u"Schulung 8 bis 10 Uhr abends", {phrase(u"8", "20:00", "start"), phrase(u"bis 10 Uhr abends", "22:00", "end")}},
+        {u"Atelier 2 à 4 heures de l'après-midi",
+         {phrase(u"2", "14:00", "start"), phrase(u"à 4 heures de l'après-midi", "16:00", "end")}},
+        {u"Réunion 9 à 11 heures du matin", {phrase(u"9", "09:00", "start"), phrase(u"à 11 heures du matin", "11:00", "end")}},
+        {u"Spotkanie 2 do 4 po południu", {phrase(u"2", "14:00", "start"), phrase(u"do 4 po południu", "16:00", "end")}},
+        {u"Dyżur 8 do 10 rano", {phrase(u"8", "08:00", "start"), phrase(u"do 10 rano", "10:00", "end")}},
+        // The minute form stays for minutes in words, for minutes that are no hour of a day half,
+        // and where the end names no day half.
+        {u"Call at ten to five pm", {phrase(u"at ten to five pm", "16:50", "start")}},
+        {u"Call at twenty to three", {phrase(u"at twenty to three", "02:40", "start")}},
+        {u"Call at 20 to 3 pm", {phrase(u"at 20 to 3 pm", "14:40", "start")}},
+        {u"Call at 5 to 9", {phrase(u"at 5 to 9", "08:55", "start")}},
+        {u"Daily um viertel vor 10", {phrase(u"um viertel vor 10", "09:45", "start")}},
+        {u"Anruf um 20 nach 3", {phrase(u"um 20 nach 3", "03:20", "start")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"2 Tickets bis 5 pm", {phrase(u"bis 5 pm", "17:00", "end")}},
+    });
+    expectMinutes({
+        {u"9 to 5 pm", std::nullopt}, {u"11 to 1 pm", std::nullopt}, {u"8 to 9 am", std::nullopt},
+        {u"ten to five pm", 1010}, {u"20 to 3 pm", 880}, {u"at 5 to 9", 535}, {u"45 to 12 pm", 1395},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsFrenchMinutesInTheFeminine)
+{
+    expectMinutes({
+        {u"quatorze heures vingt et une", 861}, {u"dix heures trente et une", 631},
+        {u"sept heures quarante et une", 461}, {u"onze heures cinquante et une", 711},
+        {u"neuf heures trente-et-une", 571}, {u"14 heures vingt et une", 861},
+        // The masculine as before; the feminine names the minutes, never the hour.
+        {u"sept heures quarante et un", 461}, {u"vingt et un", 1260}, {u"vingt et une heures", std::nullopt},
+        {u"trente et une", std::nullopt}, {u"à une heure", 60},
+        // The same minutes in the other languages.
+        {u"vierzehn Uhr einundzwanzig", 861}, {u"two twenty-one pm", 861}, {u"14:21", 861},
+    });
+    expectPhrases({
+        {u"Appel à quatorze heures vingt et une", {phrase(u"à quatorze heures vingt et une", "14:21", "end")}},
+        {u"de dix heures trente et une à onze heures",
+         {phrase(u"de dix heures trente et une", "10:31", "start"), phrase(u"à onze heures", "11:00", "end")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsNoClockFromDecimalsVersionsPricesPercentagesAndMeasures)
+{
+    expectPhrases({
+        {u"Updated the SDK from 3.8.1 to 3.9.0", {}},
+        {u"Angebot von 19,99 bis 24,99 Euro", {}},
+        {u"Umsatz um 12,5 % gestiegen", {}},
+        {u"Taux de 2,5 à 3 %", {}},
+        {u"Rabat od 7,50 zł", {}},
+        {u"wersja 2.4 do 3.1", {}},
+        {u"weighed at 3.5 kg", {}},
+        {u"Preis von 19 bis 24 Euro", {}},
+        {u"Umsatz um 12 % gestiegen", {}},
+        {u"price went up to 12%", {}},
+        {u"Lunch from $12 to $15", {}},
+        {u"Tarif à 15 €", {}},
+        {u"Cena do 20 zł", {}},
+        {u"Upload bis 2,5 GB", {}},
+        {u"Rechnung um 19.99 Euro gekürzt", {}},
+        {u"weighed at 5 kg", {}},
+        {u"from 3.9 to 3.10", {}},
+        {u"Version 2.10 bis 2.12", {}},
+        {u"at 1.000 people", {}},
+        {u"Release 2.5 nach 10 Uhr", {phrase(u"10 Uhr", "10:00")}},
+        // A clock with a dot stays one, with its unit or before a sentence's end as well.
+        {u"Daily um 9.30", {phrase(u"um 9.30", "09:30", "start")}},
+        {u"call at 10.15", {phrase(u"at 10.15", "10:15", "start")}},
+        {u"Review um 9.30 Uhr, Abgabe 5 %", {phrase(u"um 9.30 Uhr", "09:30", "start")}},
+        {u"Réunion à 9.30", {phrase(u"à 9.30", "09:30", "end")}},
+        {u"Spotkanie od 9.15 do 10.45", {phrase(u"od 9.15", "09:15", "start"), phrase(u"do 10.45", "10:45", "end")}},
+        {u"Call at 3 pm about the 5 % discount", {phrase(u"at 3 pm", "15:00", "start")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsNoClockFromAnId)
+{
+    expectPhrases({
+        {u"Moved cards @5 to @8", {}},
+        {u"Ticket #12 to #15 done", {}},
+        {u"Karten @5 bis @8 verschoben", {}},
+        {u"tickets #12 à #15", {}},
+        {u"zadania #12 do #15", {}},
+        {u"Ticket #12 to 15 done", {}},
+        {u"PR #42 at 3pm", {phrase(u"at 3pm", "15:00", "start")}},
+        {u"Ticket #3 bis 17 Uhr", {phrase(u"bis 17 Uhr", "17:00", "end")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsGermanAmAfterAClockAsOn)
+{
+    expectPhrases({
+        {u"Arzt um 12 Uhr am Montag", {phrase(u"um 12 Uhr", "12:00", "start")}},
+        {u"Anruf um 12:15 Uhr am Mittwoch", {phrase(u"um 12:15 Uhr", "12:15", "start")}},
+        {u"Arzt um 12 am Montag", {phrase(u"um 12", "12:00", "start")}},
+        {u"Abgabe bis 12 am 3. Mai", {phrase(u"bis 12", "12:00", "end")}},
+        {u"Von 10 bis 12 am Projekt gearbeitet", {phrase(u"Von 10", "10:00", "start"), phrase(u"bis 12", "12:00", "end")}},
+        {u"Treffen um 9 Uhr am Bahnhof", {phrase(u"um 9 Uhr", "09:00", "start")}},
+        {u"von 9 bis 12 am Freitag", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 12", "12:00", "end")}},
+        {u"Ich arbeite bis 12 am Nachmittag", {phrase(u"bis 12", "12:00", "end")}},
+        // English "am" after a clock is the morning, before a weekday too.
+        {u"Call at 12 am Friday", {phrase(u"at 12 am", "00:00", "start")}},
+        {u"Deploy at 12 am on Monday", {phrase(u"at 12 am", "00:00", "start")}},
+        {u"Backup 12 am Monday", {phrase(u"12 am", "00:00")}},
+        {u"Call at 12 am London time", {phrase(u"at 12 am", "00:00", "start")}},
+        {u"from 9 am to 5 pm", {phrase(u"from 9 am", "09:00", "start"), phrase(u"5 pm", "17:00", "end")}},
+    });
+    expectMinutes({{u"12 Uhr am", std::nullopt}, {u"um 12 Uhr", 720}, {u"12 am", 0}});
+}
+
+TEST(AIEntryClockEvidence, ReadsNoClockFromADayWithoutAYear)
+{
+    expectPhrases({
+        {u"Messe vom 3.6. bis 7.6.", {}},
+        {u"Abgabe bis 1.4. erledigen", {}},
+        {u"Urlaub vom 03.06. bis 07.06.", {}},
+        {u"Abgabe bis 10.12. fertig machen", {}},
+        {u"Salon du 3.6. au 7.6.", {}},
+        {u"urlop od 3.6. do 7.6.", {}},
+        // A clock with a dot at the end of a sentence stays a clock.
+        {u"Daily um 9.15. Danach Mails", {phrase(u"um 9.15", "09:15", "start")}},
+        {u"Standup um 9.05. Dann Mails", {phrase(u"um 9.05", "09:05", "start")}},
+        {u"Abgabe bis 14.03.2025", {}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsNoClockFromAColonClockWhoseMinutesDoNotParse)
+{
+    expectPhrases({
+        {u"Call at 3:75 pm", {}},
+        {u"Meeting at 10:90", {}},
+        {u"Treffen um 9:60 Uhr", {}},
+        {u"Réunion à 10:75", {}},
+        {u"Spotkanie od 8:99", {}},
+        {u"Treffen um 10.90 Uhr", {}},
+        {u"Call at 3:45 pm", {phrase(u"at 3:45 pm", "15:45", "start")}},
+        {u"Treffen um 9:59 Uhr", {phrase(u"um 9:59 Uhr", "09:59", "start")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ListsOneClockOnce)
+{
+    expectPhrases({
+        {u"Bus at a quarter past 7 in the morning", {phrase(u"at a quarter past 7 in the morning", "07:15", "start")}},
+        {u"Train from a quarter past 7 in the evening",
+         {phrase(u"from a quarter past 7 in the evening", "19:15", "start")}},
+        {u"Bus à dix-sept heures vingt-cinq du soir", {phrase(u"à dix-sept heures vingt-cinq du soir", "17:25", "end")}},
+        // Two clocks that overlap stay two.
+        {u"Termin halb zehn Uhr vierzig", {phrase(u"halb zehn Uhr", "09:30"), phrase(u"zehn Uhr vierzig", "10:40")}},
+    });
+    expectMinutes({{u"at a quarter past 7 in the morning", 435}});
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -153,5 +153,29 @@ TEST(AIEntryClockFeedback, ARangesSideReadsTheDayHalfOfTheOther)
     }
 }
 
+TEST(AIEntryClockFeedback, ChecksAnswersAgainstRangesOfBareHoursAndGermanAm)
+{
+    const QString text = u"Support 9 to 5 pm, Workshop 2 bis 4 Uhr nachmittags, Arzt um 12 Uhr am Montag"_s;
+    const struct {
+        const char* name;
+        AIEntryProposal proposal;
+        std::vector<QString> lines;
+    } cases[] = {
+        {"the range read as one clock", proposal(u"16:51"_s, u"9 to 5 pm"_s, u"17:00"_s, u"9 to 5 pm"_s),
+         {lineD(1, u"start"_s, u"9"_s, u"09:00"_s)}},
+        {"the range's two sides", proposal(u"09:00"_s, u"9"_s, u"17:00"_s, u"5 pm"_s), {}},
+        {"a German start in the afternoon", proposal(u"14:00"_s, u"2"_s, u"16:00"_s, u"bis 4 Uhr nachmittags"_s), {}},
+        {"a German start in the night", proposal(u"02:00"_s, u"2"_s, u"16:00"_s, u"bis 4 Uhr nachmittags"_s),
+         {lineD(1, u"start"_s, u"2"_s, u"14:00"_s)}},
+        {"German am read as a.m.", proposal(u"00:00"_s, u"um 12 Uhr am"_s, QString(), std::nullopt), {lineB(1, u"start"_s)}},
+        {"German am read as on", proposal(u"12:00"_s, u"um 12 Uhr"_s, QString(), std::nullopt), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> feedback = AIEntryClockEvidence::feedback({c.proposal}, text);
+        EXPECT_EQ(feedback, c.lines.empty() ? std::nullopt : std::optional<QString>(QStringList(c.lines.begin(), c.lines.end()).join(u'\n')));
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

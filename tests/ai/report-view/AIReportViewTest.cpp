@@ -559,6 +559,113 @@ TEST_F(ReportWindow, AConversationTurnShowsItsCardAndClearsTheRequest)
     EXPECT_TRUE(shownIn(*view, u"aiReportTurn-"_s + id));
 }
 
+// Ctrl+Return in the request sends it as "Senden" does. The conversation grows with its cards up
+// to its limit and shows the newest turn after every answer.
+TEST_F(ReportWindow, CtrlReturnSendsAndTheConversationShowsTheNewestTurn)
+{
+    generate();
+    const auto& conversation = namedChild<QScrollArea>(*view, u"aiReportConversation"_s);
+    for (int turn = 1; turn <= 4; ++turn) {
+        SCOPED_TRACE(turn);
+        ai.cloud->script = {u"{\"answer\":\"Antwort %1: Am Dienstag ging es um den Relaunch der Website mit Mira, am "
+                             u"Mittwoch um den Support.\",\"edits\":[],\"sourceIDs\":[\"s1\"]}"_s.arg(turn)};
+        typeRequest(u"Frage %1"_s.arg(turn));
+        QTest::keyClick(&editor(u"aiReportRequest"_s), Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(idle());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->session().turns().size(), std::size_t(turn));
+        EXPECT_TRUE(view->request().isEmpty());
+        const QString id = view->session().turns().back().id.toString(QUuid::WithoutBraces).toUpper();
+        const QWidget& newest = namedChild(*view, u"aiReportTurn-"_s + id);
+        const QRect shown(newest.mapTo(conversation.viewport(), QPoint(0, 0)), newest.size());
+        EXPECT_TRUE(conversation.viewport()->rect().contains(shown))
+            << "the newest card lies at " << shown.top() << ".." << shown.bottom() << " of "
+            << conversation.viewport()->height();
+        // The box is as tall as its cards until it reaches its limit, also once a narrower
+        // window wraps them anew.
+        if (turn == 1) {
+            EXPECT_GE(conversation.viewport()->height(), newest.height());
+            sheet->resize(820, 790);
+            QCoreApplication::processEvents();
+            EXPECT_GE(conversation.viewport()->height(), newest.height()) << "at " << conversation.width();
+            sheet->resize(1080, 790);
+            QCoreApplication::processEvents();
+        } else if (turn >= 3) {
+            EXPECT_EQ(conversation.height(), 160);
+        }
+    }
+    savePicture(*sheet, u"ai-report-conversation-newest"_s);
+
+    // Without a report, or with a blank request, Ctrl+Return sends nothing.
+    typeRequest(u"  "_s);
+    QTest::keyClick(&editor(u"aiReportRequest"_s), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->session().busy());
+    EXPECT_EQ(view->session().turns().size(), 4u);
+}
+
+// An answer that fails shows in the conversation where it was asked; a failed report shows in the
+// sources column, as before.
+TEST_F(ReportWindow, ARequestThatFailsSaysSoInTheConversation)
+{
+    generate();
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QCoreApplication::processEvents();
+        ai.cloud->script = {u"kein JSON"_s};
+        typeRequest(u"Was war am Dienstag?"_s);
+        button(u"aiReportSend"_s).click();
+        ASSERT_TRUE(idle());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(view->session().error());
+        EXPECT_EQ(*view->session().error(),
+                  rendered(u"Die Antwort hatte ein ungültiges Format. Es wurde nichts geändert. Bitte erneut versuchen."));
+        ASSERT_TRUE(shownIn(*view, u"aiReportConversationError"_s));
+        EXPECT_EQ(label(u"aiReportConversationError"_s), *view->session().error());
+        EXPECT_FALSE(shownIn(*view, u"aiReportError"_s));
+        savePicture(*sheet, u"ai-report-conversation-error-"_s + toText(language));
+        // The request stays for another try; the next one starts afresh.
+        EXPECT_EQ(view->request(), u"Was war am Dienstag?"_s);
+        editor(u"aiReportRequest"_s).selectAll();
+        QTest::keyClick(&editor(u"aiReportRequest"_s), Qt::Key_Delete);
+    }
+
+    prompt->answer = Answer::discard;
+    ai.cloud->script = {u"kein JSON"_s};
+    button(u"aiReportGenerate"_s).click();
+    ASSERT_TRUE(idle());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->session().error());
+    EXPECT_TRUE(shownIn(*view, u"aiReportError"_s));
+    EXPECT_FALSE(shownIn(*view, u"aiReportConversationError"_s));
+}
+
+// A period without entries greys "Bericht erstellen" and says why, beside the button and in its
+// tooltip; with entries the line is gone.
+TEST_F(ReportWindow, AnEmptyPeriodSaysWhyNoReportCanBeMade)
+{
+    const WorklogReport empty =
+        store->report(dayKey(today.addDays(-9)), dayKey(today.addDays(-3)), std::nullopt, false, at(today, 12));
+    open(empty);
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr, AppLanguage::en, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button(u"aiReportGenerate"_s).isEnabled());
+        ASSERT_TRUE(shownIn(*view, u"aiReportGenerateWhy"_s));
+        EXPECT_EQ(label(u"aiReportGenerateWhy"_s), rendered(u"Keine Einträge im gewählten Zeitraum."));
+        EXPECT_EQ(button(u"aiReportGenerate"_s).toolTip(), rendered(u"Keine Einträge im gewählten Zeitraum."));
+        if (language == AppLanguage::de || language == AppLanguage::fr)
+            savePicture(*sheet, u"ai-report-empty-period-"_s + toText(language));
+    }
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    open(report(-1, false));
+    EXPECT_TRUE(button(u"aiReportGenerate"_s).isEnabled());
+    EXPECT_FALSE(shownIn(*view, u"aiReportGenerateWhy"_s));
+    EXPECT_TRUE(button(u"aiReportGenerate"_s).toolTip().isEmpty());
+}
+
 TEST_F(ReportWindow, TheExportRowCopiesAndSaves)
 {
     // A hand-typed report has no entries behind it: CSV does nothing.

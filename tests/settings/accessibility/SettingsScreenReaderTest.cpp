@@ -1,16 +1,23 @@
-// The Settings panes as a screen reader reads them over the accessibility bus, in German: each
-// combo box is named by the label beside it and reads its choice as its text, and its action
-// opens its list as a click does.
+// The Settings panes as a screen reader reads and uses them over the accessibility bus, in German
+// unless a test switches: each combo box is named by the label beside it, reads its choice as its
+// text, opens its list with its action and takes a choice made in the list, and announces its new
+// name after a language switch; fields without a caption are named, and what a reader writes into
+// a date or a time field is kept.
 #include "settings/SettingsAgendaFixture.h"
+
+#include "ai/support/AIFakes.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsPaneRow.h"
 #include "support/AccessibilityBus.h"
+#include "support/WidgetLookup.h"
 #include "support/XServerApplication.h"
 #include "ui/controls/ControlAccessibility.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -169,6 +176,145 @@ TEST_F(SettingsScreenReaderTest, TheShownPaneAndTabAreSelected)
         test::AccessibilityBus::path(find(rowOf(settingsPanes(), SettingsPane::general)->identifier));
     EXPECT_TRUE(reader().doAction(general, 0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return reader().has(general, test::AccessibilityBus::State::selected); }, 5000));
+}
+
+// A reader picks from the list without the keys: an item's own action, or selecting its row in
+// the list, makes the choice as a click does; the keys and the pointer still only highlight.
+TEST_F(SettingsScreenReaderTest, AListItemSelectedByAReaderMakesTheChoice)
+{
+    open(SettingsPane::general);
+    auto* box = find<QComboBox>(QStringLiteral("appLanguagePicker"));
+    ASSERT_NE(box, nullptr);
+    const QString path = test::AccessibilityBus::path(box);
+    const QString list = reader().child(path, 0);
+    const auto item = [&](const char* name) {
+        for (int i = 0; i < reader().childCount(list); ++i) {
+            if (reader().name(reader().child(list, i)) == QString::fromUtf8(name))
+                return i;
+        }
+        return -1;
+    };
+    const auto language = [] { return AppLocalization::shared().language(); };
+
+    // The item's action, the list closed.
+    const int english = item("English");
+    ASSERT_GE(english, 0);
+    const QString englishItem = reader().child(list, english);
+    const QStringList actions = reader().actions(englishItem);
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_TRUE(reader().doAction(englishItem, 0)) << actions.join(u',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return language() == AppLanguage::en; }, 5000));
+    EXPECT_EQ(box->currentText(), QStringLiteral("English"));
+
+    // The row selected in the open list: the list closes on the choice.
+    EXPECT_TRUE(reader().doAction(path, int(reader().actions(path).indexOf(QStringLiteral("Press")))));
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }, 5000));
+    // The keys move the highlight and choose nothing.
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(language(), AppLanguage::en);
+    EXPECT_TRUE(box->view()->isVisible());
+    const int french = item("Français");
+    ASSERT_GE(french, 0);
+    EXPECT_TRUE(test::AccessibilityBus::first(reader().call(list, QStringLiteral("org.a11y.atspi.Table"),
+                                                            QStringLiteral("AddRowSelection"), {french}))
+                    .toBool());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return language() == AppLanguage::fr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([box] { return !box->view()->isVisible(); }, 5000));
+    EXPECT_EQ(box->currentText(), QStringLiteral("Français"));
+}
+
+// A reader that keeps names hears each combo box's new name after a language switch, also where
+// only the label beside it changes.
+TEST_F(SettingsScreenReaderTest, EveryComboBoxAnnouncesItsNewNameAfterALanguageSwitch)
+{
+    openWithAgenda();
+    test::AccessibilityEvents events;
+    ASSERT_TRUE(reader().listen(QStringLiteral("object:property-change:accessible-name"),
+                                QStringLiteral("PropertyChange"), &events));
+    const QString heard = QStringLiteral("PropertyChange:accessible-name");
+    int changed = 0;
+    forEachPaneAndTab([&](const SettingsPaneRow&) {
+        QHash<QString, QString> before;
+        for (QComboBox* box : view->findChildren<QComboBox*>()) {
+            if (box->isVisibleTo(view.get()))
+                before.insert(test::AccessibilityBus::path(box), reader().name(test::AccessibilityBus::path(box)));
+        }
+        events.heard.clear();
+        AppLocalization::shared().setLanguage(AppLanguage::fr);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            SCOPED_TRACE(it.value().toStdString());
+            if (reader().name(it.key()) == it.value())
+                continue;
+            ++changed;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return events.heard.values(it.key()).contains(heard); }, 5000));
+        }
+        AppLocalization::shared().setLanguage(AppLanguage::de);
+        settle();
+    });
+    // The switch renamed the boxes at all.
+    EXPECT_GT(changed, 5);
+}
+
+// Fields whose purpose no caption beside them says are named for what they hold, never by the
+// value they hold.
+TEST_F(SettingsScreenReaderTest, FieldsWithoutACaptionAreNamedForWhatTheyHold)
+{
+    WorklogDays days;
+    TimeBlock b = test::block(1, 540, 600);
+    b.title = QStringLiteral("Review #[Alpha] mit @[Ana]");
+    days[test::dayKey(test::today)] = {b};
+    store->setDays(days);
+    test::ControllerRig rig;
+    const std::unique_ptr<LocalAIController> ai = rig.make(TextAIProvider::openai);
+    for (const AppLanguage each : {AppLanguage::de, AppLanguage::en}) {
+        AppLocalization::shared().setLanguage(each);
+        SCOPED_TRACE(int(each));
+        SettingsServices s = services();
+        s.ai = ai.get();
+        open(SettingsPane::ai, s, true);
+        const QString key = test::AccessibilityBus::path(find<QWidget>(QStringLiteral("aiAPIKey")));
+        EXPECT_EQ(reader().name(key), test::rendered(u"OpenAI-API-Key"));
+        EXPECT_TRUE(reader().interfaces(key).contains(QStringLiteral("org.a11y.atspi.EditableText")));
+        open(SettingsPane::capture);
+        click(QStringLiteral("settingsTemplatesSection"));
+        EXPECT_EQ(reader().name(test::AccessibilityBus::path(find<QWidget>(QStringLiteral("newTemplateTitle")))),
+                  test::rendered(u"Neue Vorlage"));
+        open(SettingsPane::references);
+        const QString tag = test::AccessibilityBus::path(find<QWidget>(QStringLiteral("referenceName-#alpha")));
+        EXPECT_EQ(reader().name(tag), test::rendered(u"Name des Verweises"));
+        EXPECT_EQ(reader().text(tag), QStringLiteral("Alpha"));
+        click(QStringLiteral("referencePeopleTab"));
+        EXPECT_EQ(reader().name(test::AccessibilityBus::path(find<QWidget>(QStringLiteral("referenceName-@ana")))),
+                  test::rendered(u"Name des Verweises"));
+    }
+}
+
+// A date or a time written into its field, as an on-screen keyboard or a voice control writes it,
+// is the one the pane keeps once the focus moves on.
+TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
+{
+    makeAppearance();
+    appearance->setMode(AppAppearanceMode::scheduled);
+    open(SettingsPane::appearance);
+    QApplication::setActiveWindow(view.get());
+    auto* time = find<QAbstractSpinBox>(QStringLiteral("appearanceLightStart"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(time), QStringLiteral("06:45")));
+    EXPECT_TRUE(reader().grabFocus(test::AccessibilityBus::path(find<QWidget>(QStringLiteral("appearanceDarkStart")))));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return find<QWidget>(QStringLiteral("appearanceDarkStart"))->hasFocus(); }, 5000));
+    EXPECT_EQ(appearance->lightStartMinute(), 405);
+
+    open(SettingsPane::workTime);
+    QApplication::setActiveWindow(view.get());
+    auto* day = find<QDateEdit>(QStringLiteral("scheduleEffectiveDate"));
+    ASSERT_NE(day, nullptr);
+    const QDate next = day->date().addDays(1);
+    EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(day), next.toString(QStringLiteral("dd.MM.yyyy"))));
+    EXPECT_TRUE(reader().grabFocus(test::AccessibilityBus::path(picker("coreStartPicker"))));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return picker("coreStartPicker")->hasFocus(); }, 5000));
+    EXPECT_EQ(day->date(), next);
+    EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 } // namespace KAVEL_TEST_SCOPE
