@@ -9,6 +9,7 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -134,6 +135,27 @@ void TypeIntoAQueryOverTheStore(benchmark::State& state)
         state.SkipWithError("the suggestions did not open");
 }
 BENCHMARK(TypeIntoAQueryOverTheStore)->Unit(benchmark::kMillisecond);
+
+// A screen reader following the caret through the long note: at each of 100 steps it moves the
+// caret, asks where it is and reads the character there, as it does on every caret move.
+void FollowTheCaretThroughALongNote(benchmark::State& state)
+{
+    QString model = noteWithTokens(200);
+    const WorklogDays days = logWithReferences();
+    EditorWindow editor(model, days);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(editor.view)->textInterface();
+    const int count = text->characterCount();
+    for (auto _ : state) {
+        for (int step = 0; step < 100; ++step) {
+            text->setCursorPosition(count * step / 100);
+            const int at = text->cursorPosition();
+            benchmark::DoNotOptimize(text->text(at, at + 1));
+        }
+    }
+    if (count < 2000)
+        state.SkipWithError("the note is shorter than meant");
+}
+BENCHMARK(FollowTheCaretThroughALongNote)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kavel

@@ -2,6 +2,7 @@
 
 #include "reference-editor/ReferenceDocument.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "ui/controls/ControlAccessibility.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -27,6 +28,56 @@ ReferenceTextViewAccessible::ReferenceTextViewAccessible(ReferenceTextView* view
 {
 }
 
+ReferenceTextViewAccessible::~ReferenceTextViewAccessible()
+{
+    QObject::disconnect(m_documentChanges);
+}
+
+const ReferenceDocument::Reading& ReferenceTextViewAccessible::reading() const
+{
+    QTextDocument* document = view()->document();
+    if (m_readDocument != document) {
+        QObject::disconnect(m_documentChanges);
+        m_readDocument = document;
+        m_reading.reset();
+        m_documentChanges =
+            QObject::connect(document, &QTextDocument::contentsChange, document, [this] { m_reading.reset(); });
+    }
+    if (!m_reading)
+        m_reading = ReferenceDocument::read(*document);
+    return *m_reading;
+}
+
+QLabel* ReferenceTextViewAccessible::caption() const
+{
+    // A caption found once is kept while it still names the editor; the window is looked over
+    // only while the editor has none.
+    if (m_caption && m_caption->buddy() == view())
+        return m_caption;
+    m_caption.clear();
+    const QList<QLabel*> labels = view()->window()->findChildren<QLabel*>();
+    const auto found =
+        std::find_if(labels.begin(), labels.end(), [this](const QLabel* label) { return label->buddy() == view(); });
+    if (found != labels.end())
+        m_caption = *found;
+    return m_caption;
+}
+
+QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+ReferenceTextViewAccessible::relations(QAccessible::Relation match) const
+{
+    auto related = QAccessibleWidget::relations(match);
+    if (!(match & QAccessible::Label))
+        return related;
+    const bool labelled =
+        std::any_of(related.begin(), related.end(), [](const auto& r) { return r.second & QAccessible::Label; });
+    if (!labelled)
+        if (QLabel* label = caption())
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label))
+                related.append({iface, QAccessible::Label});
+    return related;
+}
+
 ReferenceTextView* ReferenceTextViewAccessible::view() const
 {
     return static_cast<ReferenceTextView*>(widget());
@@ -44,15 +95,16 @@ void* ReferenceTextViewAccessible::interface_cast(QAccessible::InterfaceType typ
 QString ReferenceTextViewAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value)
-        return view()->accessibilityValue();
+        return reading().text;
     QString text = QAccessibleWidget::text(t);
     if (text.isEmpty() && t == QAccessible::Name) {
-        // The caption shown with the editor, wherever it sits in the window.
-        const QList<QLabel*> labels = view()->window()->findChildren<QLabel*>();
-        const auto caption = std::find_if(labels.begin(), labels.end(),
-                                          [this](const QLabel* label) { return label->buddy() == view(); });
-        text = caption != labels.end() ? (*caption)->text() : view()->placeholderText();
-        return text;
+        // The caption that labels the editor, as a combo box is named by its label.
+        for (const auto& [label, relation] : relations(QAccessible::Label)) {
+            const QString name = label->text(QAccessible::Name);
+            if (!name.isEmpty())
+                return name;
+        }
+        return view()->placeholderText();
     }
     // An empty field tells what it asks for, as a line edit does.
     if (text.isEmpty() && t == QAccessible::Description)
@@ -71,13 +123,13 @@ QAccessible::State ReferenceTextViewAccessible::state() const
 
 int ReferenceTextViewAccessible::offset(int position) const
 {
-    const std::vector<int> offsets = ReferenceDocument::read(*view()->document()).offsets;
+    const std::vector<int>& offsets = reading().offsets;
     return offsets[std::size_t(std::clamp(position, 0, int(offsets.size()) - 1))];
 }
 
 int ReferenceTextViewAccessible::position(int offset, bool roundUp) const
 {
-    const std::vector<int> offsets = ReferenceDocument::read(*view()->document()).offsets;
+    const std::vector<int>& offsets = reading().offsets;
     // The last position that begins at or before the offset.
     const auto after = std::upper_bound(offsets.begin(), offsets.end(), offset);
     int p = std::max(0, int(after - offsets.begin()) - 1);
@@ -139,7 +191,7 @@ void ReferenceTextViewAccessible::setCursorPosition(int position)
 
 QString ReferenceTextViewAccessible::text(int startOffset, int endOffset) const
 {
-    const QString all = view()->accessibilityValue();
+    const QString& all = reading().text;
     const int from = std::clamp(startOffset, 0, int(all.size()));
     const int to = std::clamp(endOffset < 0 ? int(all.size()) : endOffset, from, int(all.size()));
     return all.mid(from, to - from);
@@ -147,18 +199,18 @@ QString ReferenceTextViewAccessible::text(int startOffset, int endOffset) const
 
 int ReferenceTextViewAccessible::characterCount() const
 {
-    return int(view()->accessibilityValue().size());
+    return int(reading().text.size());
 }
 
 QRect ReferenceTextViewAccessible::characterRect(int offset) const
 {
-    const ReferenceDocument::Reading reading = ReferenceDocument::read(*view()->document());
+    const int positions = int(reading().offsets.size());
     const int p = position(offset);
     QTextCursor c(view()->document());
     c.setPosition(p);
     const QRect before = view()->cursorRect(c);
     QRect rect = before;
-    if (p + 1 < int(reading.offsets.size())) {
+    if (p + 1 < positions) {
         c.setPosition(p + 1);
         const QRect after = view()->cursorRect(c);
         // A character the line wraps after keeps the caret's width.
@@ -217,11 +269,7 @@ void ReferenceTextViewAccessible::replaceText(int startOffset, int endOffset, co
 
 void installReferenceTextViewAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleFor);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory(&accessibleFor);
 }
 
 } // namespace kavel

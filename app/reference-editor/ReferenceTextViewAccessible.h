@@ -1,6 +1,13 @@
 #pragma once
 
+#include "reference-editor/ReferenceDocument.h"
+
 #include <QAccessibleWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QTextDocument>
+
+#include <optional>
 
 namespace kavel {
 
@@ -15,10 +22,14 @@ class ReferenceTextViewAccessible final : public QAccessibleWidget,
                                           public QAccessibleEditableTextInterface {
 public:
     explicit ReferenceTextViewAccessible(ReferenceTextView* view);
+    ~ReferenceTextViewAccessible() override;
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    // Qt's labels beside the editor, or the caption whose buddy it is elsewhere in the window.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -46,6 +57,15 @@ private:
     // with `roundUp`, the end of it.
     int position(int offset, bool roundUp = false) const;
     int offset(int position) const;
+    // The document as read, kept until the document changes: every offset is asked of it, and a
+    // long note read afresh for each would make each caret move cost the whole text.
+    const ReferenceDocument::Reading& reading() const;
+    QLabel* caption() const;
+
+    mutable std::optional<ReferenceDocument::Reading> m_reading;
+    mutable QPointer<QTextDocument> m_readDocument;
+    mutable QMetaObject::Connection m_documentChanges;
+    mutable QPointer<QLabel> m_caption;
 };
 
 // Makes every reference editor answer through ReferenceTextViewAccessible; safe to call often.

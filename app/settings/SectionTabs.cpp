@@ -1,5 +1,6 @@
 #include "settings/SectionTabs.h"
 
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 
 #include <QHBoxLayout>
@@ -28,8 +29,10 @@ SectionTabs::SectionTabs(std::vector<Tab> tabs, bool selection, std::function<vo
 
 void SectionTabs::setSelection(bool selection)
 {
-    for (std::size_t i = 0; i < m_buttons.size(); ++i)
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         m_buttons[i]->setProminent((i == 1) == selection);
+        setTabSelected(m_buttons[i], (i == 1) == selection);
+    }
 }
 
 } // namespace kavel

@@ -2,10 +2,11 @@
 
 #include "foundation/l10n/AppLanguage.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "ui/controls/PlainButton.h"
 #include "settings/SectionTabs.h"
 #include "settings/SettingsRows.h"
 #include "ui/appearance/TimerScheduler.h"
+#include "ui/controls/ControlAccessibility.h"
+#include "ui/controls/PlainButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -174,6 +175,7 @@ void SettingsView::updateSidebar()
         const bool selected = pane == m_selected;
         button->setForeground(selected ? Palette::ink : Palette::muted);
         button->setFill(selected ? std::optional(Palette::kavel) : std::nullopt, 0.32, 9);
+        setTabSelected(button, selected);
     }
 }
 

@@ -328,14 +328,26 @@ TEST_F(ReferenceEditorTest, AScreenReaderNamesTheEditorByItsLabelNeverByItsIdent
     EXPECT_EQ(view->objectName(), QStringLiteral("noteEditor"));
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("What did you do?")) << "no label: the placeholder";
 
-    // A caption elsewhere in the window names it, and follows the caption's text.
+    // A caption elsewhere in the window names it, and follows the caption's text; a reader finds
+    // it as the editor's label.
     auto* holder = new QWidget(&window);
     auto* caption = new QLabel(QStringLiteral("Activity"), holder);
     layout->addWidget(holder);
     caption->setBuddy(view);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Activity"));
+    const auto labels = accessible->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.front().first->object(), caption);
     caption->setText(QStringLiteral("Tätigkeit"));
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Tätigkeit"));
+
+    // A caption that names another field no longer names it; a new one does.
+    caption->setBuddy(nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("What did you do?"));
+    EXPECT_TRUE(accessible->relations(QAccessible::Label).isEmpty());
+    auto* other = new QLabel(QStringLiteral("Note"), holder);
+    other->setBuddy(view);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Note"));
 
     // An explicit name wins.
     e.accessibleName = QStringLiteral("Title");
@@ -394,6 +406,36 @@ TEST_F(ReferenceEditorTest, AssistiveTechnologyReadsAndSetsTheTextCaretAndSelect
     EXPECT_EQ(model, QStringLiteral("Saw ok #[x]"));
     EXPECT_EQ(writes.size(), 3);
     EXPECT_EQ(text->text(0, -1), accessible->text(QAccessible::Value));
+}
+
+// The text a reader is given is kept between questions: it follows each change of the document,
+// typed, loaded anew or deleted.
+TEST_F(ReferenceEditorTest, TheTextAReaderIsGivenFollowsEveryChangeOfTheDocument)
+{
+    placeWith(QStringLiteral("Met @[Ann]"), spec());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, -1), QStringLiteral("Met @Ann"));
+    EXPECT_EQ(text->cursorPosition(), 8);
+
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral(" ok"));
+    EXPECT_EQ(text->characterCount(), 11);
+    EXPECT_EQ(text->text(8, 11), QStringLiteral(" ok"));
+    EXPECT_EQ(text->cursorPosition(), 11);
+
+    view->load(QStringLiteral("#[Alpha] and @[Bo]"));
+    EXPECT_EQ(text->text(0, -1), QStringLiteral("#Alpha and @Bo"));
+    caretTo(1); // after the first token
+    EXPECT_EQ(text->cursorPosition(), 6);
+
+    // Emptied, it reads nothing.
+    view->selectAll();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(text->characterCount(), 0);
+    EXPECT_EQ(text->text(0, -1), QString());
 }
 
 TEST_F(ReferenceEditorTest, TextWrittenByAssistiveTechnologyIntoOneLineHasNoBreak)

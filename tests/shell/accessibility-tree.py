@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints a window of the running program as a screen reader reads it over the accessibility
-bus: one line for each element, indented by depth, with its role, its name in quotes, its text
-after "=" where it offers one, and its actions in brackets. A list shows how many items it holds
+bus: one line for each element, indented by depth, with its role, its name in quotes, its
+description in parentheses, its selected and focused states in braces, its text after "=" where it
+offers one, and its actions in brackets. A list shows how many items it holds
 rather than each. Before the print, --press NAME runs the first action of the first element of
 that name (as a screen reader's "activate"), once for each --press, in order.
 
@@ -61,6 +62,16 @@ class Reader:
         length = match.group(1) if match else "0"
         return unquote(self.call(bus, path, "org.a11y.atspi.Text.GetText", "0", length))
 
+    def description(self, bus, path):
+        return unquote(self.call(bus, path, "org.freedesktop.DBus.Properties.Get", ACCESSIBLE, "Description"))
+
+    def states(self, bus, path):
+        """The states a reader announces besides the role: selected and focused."""
+        answer = (self.call(bus, path, ACCESSIBLE + ".GetState") or "").replace("uint32", "")
+        words = [int(w) for w in re.findall(r"\d+", answer)]
+        bits = (words[0] | words[1] << 32) if len(words) == 2 else 0
+        return [name for name, bit in (("selected", 23), ("focused", 12)) if bits >> bit & 1]
+
     def actions(self, bus, path):
         count = self.call(bus, path, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Action", "NActions")
         match = re.search(r"(\d+)", count or "")
@@ -91,6 +102,12 @@ class Reader:
     def dump(self, bus, path, depth=0):
         role = self.role(bus, path)
         line = "  " * depth + f"{role} \"{self.name(bus, path)}\""
+        description = self.description(bus, path)
+        if description:
+            line += f" ({description})"
+        states = self.states(bus, path)
+        if states:
+            line += " {" + ", ".join(states) + "}"
         interfaces = self.interfaces(bus, path)
         if "org.a11y.atspi.Text" in interfaces:
             line += f" = \"{self.text(bus, path)}\""

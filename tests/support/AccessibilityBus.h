@@ -40,6 +40,16 @@ public Q_SLOTS:
 
 class AccessibilityBus {
 public:
+    // The states of an element, by the bus's numbers.
+    enum class State : uint { focusable = 11, focused = 12, selectable = 22, selected = 23 };
+
+    // One reader for the binary: the application joins the bus once.
+    static AccessibilityBus& shared()
+    {
+        static AccessibilityBus bus;
+        return bus;
+    }
+
     // Starts the bus and waits for the application on it; false (with the reason) when the
     // machine has no accessibility bus or the application did not come.
     bool start(QString* why)
@@ -110,6 +120,30 @@ public:
     QString description(const QString& path) const
     {
         return property(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description")).toString();
+    }
+    bool has(const QString& path, State state) const
+    {
+        // Two words of 32 bits, the state's number counting from the first word's lowest bit.
+        QList<uint> words;
+        const auto set = first(call(path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState")))
+                             .value<QDBusArgument>();
+        set >> words;
+        const uint bit = uint(state);
+        return words.size() == 2 && (words[int(bit / 32)] >> (bit % 32) & 1u);
+    }
+    // The element and everything below it as a reader's tree dump: one line for each, its role,
+    // its name and its description; a list's items are left out.
+    QStringList tree(const QString& path, int depth = 0) const
+    {
+        const QString role = roleName(path);
+        QStringList lines{QString(depth * 2, u' ') + role + QStringLiteral(" '") + name(path) + QStringLiteral("' ") +
+                          description(path)};
+        if (role == u"list")
+            return lines;
+        const int count = childCount(path);
+        for (int i = 0; i < count; ++i)
+            lines << tree(child(path, i), depth + 1);
+        return lines;
     }
     QString roleName(const QString& path) const
     {

@@ -3,6 +3,7 @@
 #include "foundation/core/Json.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 
@@ -52,15 +53,28 @@ bool TimeBlock::isLinkedCalendarCopy() const
     return sourceCalendarIdentifier && sourceEventIdentifier && calendarLinkState == CalendarLinkState::linked;
 }
 
-QString TimeBlock::statusDescription() const
+QStringList TimeBlock::statusWords() const
 {
     QStringList words;
     if (kind == BlockKind::calendar)
-        words.append(QStringLiteral("Calendar import"));
+        words.append(QString::fromUtf16(l10nKey(u"Calendar import")));
     else if (kind == BlockKind::planned)
-        words.append(QStringLiteral("Planned, not yet recorded"));
+        words.append(QString::fromUtf16(l10nKey(u"Planned, not yet recorded")));
     if (hasMissingNote())
-        words.append(QStringLiteral("No note yet"));
+        words.append(QString::fromUtf16(l10nKey(u"No note yet")));
+    return words;
+}
+
+QString TimeBlock::statusDescription() const
+{
+    return statusWords().join(QStringLiteral(", "));
+}
+
+QString TimeBlock::renderedStatus() const
+{
+    QStringList words = statusWords();
+    for (QString& word : words)
+        word = l10n(word);
     return words.join(QStringLiteral(", "));
 }
 

@@ -39,8 +39,13 @@ struct TimeBlock {
     std::optional<QString> sourceEventIdentifier;
     std::optional<CalendarLinkState> calendarLinkState;
 
-    // English status line for tooltips and accessibility; not translated.
+    // The status words, as catalogue keys: "Calendar import" or "Planned, not yet recorded" by the
+    // kind, then "No note yet" while the note is missing.
+    QStringList statusWords() const;
+    // The words joined by ", " in English, for what reads the status as data; not translated.
     QString statusDescription() const;
+    // The same words in the interface language, for what is shown and spoken.
+    QString renderedStatus() const;
     // A pause never misses a note; otherwise a note that is empty after trimming.
     bool hasMissingNote() const;
     // Both source identifiers present and the link state linked.

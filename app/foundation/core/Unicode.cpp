@@ -276,4 +276,14 @@ QString isolated(QStringView text)
     return out;
 }
 
+QString withoutIsolates(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() < 0x2066 || c.unicode() > 0x2069)
+            out += c;
+    return out;
+}
+
 } // namespace kavel::unicode

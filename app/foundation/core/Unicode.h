@@ -34,6 +34,9 @@ QString stripDiacriticsAndFold(QStringView text);
 // Control characters, which would show as boxes, are left out; tabs and line breaks (LF, VT, FF,
 // CR, NEL) stay.
 QString isolated(QStringView text);
+// The text without its directional isolates (U+2066 to U+2069): what a screen reader is given of
+// an isolated text, which it would otherwise read as unknown characters.
+QString withoutIsolates(QStringView text);
 // Compares Unicode scalar values (UTF-8 byte order), not UTF-16 code units.
 int compareCodePoints(QStringView a, QStringView b);
 inline bool codePointLess(QStringView a, QStringView b) { return compareCodePoints(a, b) < 0; }

@@ -1,5 +1,7 @@
 #include "timeline/accessibility/PaintedPartAccessible.h"
 
+#include "ui/controls/ControlAccessibility.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -10,7 +12,7 @@ namespace kavel {
 namespace {
 
 // One painted part; it asks its parent for the part's current state on every question.
-class PaintedPartInterface final : public QAccessibleInterface {
+class PaintedPartInterface final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PaintedPartInterface(PaintedPartsAccessible* parent, QString identifier)
         : m_parent(parent), m_widget(parent->paintedWidget()), m_identifier(std::move(identifier))
@@ -29,8 +31,35 @@ public:
     {
         QAccessible::State s;
         s.invisible = !m_widget || !m_widget->isVisible();
+        if (const auto p = m_parent->part(m_identifier); p && p->pressable) {
+            s.focusable = true;
+            s.focused = p->focused;
+            s.disabled = !m_widget->isEnabled();
+        }
         return s;
     }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface && pressable())
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        if (!pressable() || !m_widget->isEnabled())
+            return {};
+        return {pressAction(), setFocusAction()};
+    }
+    void doAction(const QString& action) override
+    {
+        if (!pressable() || !m_widget->isEnabled())
+            return;
+        if (action == pressAction())
+            m_parent->source().pressPart(m_identifier);
+        else if (action == setFocusAction())
+            m_parent->source().focusPart(m_identifier);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
     QAccessible::Role role() const override
     {
         const auto p = m_parent->part(m_identifier);
@@ -47,6 +76,8 @@ public:
             return p->name;
         if (t == QAccessible::Value)
             return p->value;
+        if (t == QAccessible::Description)
+            return p->description;
         return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
@@ -59,10 +90,25 @@ public:
     }
 
 private:
+    bool pressable() const
+    {
+        const auto p = m_widget ? m_parent->part(m_identifier) : std::nullopt;
+        return p && p->pressable;
+    }
+
     PaintedPartsAccessible* m_parent;
     QPointer<QWidget> m_widget;
     QString m_identifier;
 };
+
+QAccessibleInterface* paintedPartsFor(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    auto* source = dynamic_cast<PaintedPartSource*>(object);
+    if (!widget || !source)
+        return nullptr;
+    return new PaintedPartsAccessible(widget, *source);
+}
 
 } // namespace
 
@@ -90,6 +136,12 @@ std::optional<PaintedPart> PaintedPartsAccessible::part(const QString& identifie
         if (p.identifier == identifier)
             return p;
     return std::nullopt;
+}
+
+QAccessibleInterface* PaintedPartsAccessible::element(const QString& identifier) const
+{
+    const auto shown = part(identifier);
+    return shown ? partInterface(*shown) : nullptr;
 }
 
 QAccessibleInterface* PaintedPartsAccessible::partInterface(const PaintedPart& part) const
@@ -165,17 +217,18 @@ void PaintedPartsAccessible::doAction(const QString& action)
 
 void installPaintedPartAccessibility()
 {
-    static bool installed = false;
-    if (installed)
+    installAccessibleFactory(&paintedPartsFor);
+}
+
+void announcePaintedPartFocus(QWidget* widget, const QString& identifier)
+{
+    if (!QAccessible::isActive())
         return;
-    installed = true;
-    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto* source = dynamic_cast<PaintedPartSource*>(object);
-        if (!widget || !source)
-            return nullptr;
-        return new PaintedPartsAccessible(widget, *source);
-    });
+    auto* painted = dynamic_cast<PaintedPartsAccessible*>(QAccessible::queryAccessibleInterface(widget));
+    if (QAccessibleInterface* element = painted ? painted->element(identifier) : nullptr) {
+        QAccessibleEvent event(element, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 } // namespace kavel

@@ -25,6 +25,9 @@ public:
     void doAction(const QString& action) override;
 
     QWidget* paintedWidget() const { return widget(); }
+    PaintedPartSource& source() const { return m_source; }
+    // The element of the part shown under an identifier now, if any.
+    QAccessibleInterface* element(const QString& identifier) const;
     // The part shown under an identifier now, if any.
     std::optional<PaintedPart> part(const QString& identifier) const;
 

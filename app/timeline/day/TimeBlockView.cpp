@@ -74,6 +74,8 @@ TimeBlockView::TimeBlockView(WorklogStore& store, TimeBlock block, MinuteRange v
                                           [this] { m_store.removeBlock(m_block.id); }, this);
     m_removeButton->setObjectName(QStringLiteral("blockActionRemove"));
     setBlock(m_block);
+    // The status words are in the interface language.
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &TimeBlockView::showStatusTexts);
     // A card that appears selected shows it at once; only later changes ease.
     m_selectionLift = m_selectionGoal = selected() ? 1 : 0;
 }
@@ -92,8 +94,7 @@ void TimeBlockView::setBlock(const TimeBlock& block)
     m_block = block;
     setObjectName(QStringLiteral("timeBlock-") + block.title);
     setAccessibleName(spokenName());
-    setAccessibleDescription(spokenDetails());
-    setToolTip(tooltipText());
+    showStatusTexts();
     m_status->setBlock(block);
     const auto refs = ReferenceCodec::references(QString(block.title + u'\n' + block.note));
     if (refs.empty()) {
@@ -176,10 +177,19 @@ QString TimeBlockView::timeText() const
     return timeSpan(shownBlock().startMinute, shownBlock().endMinute);
 }
 
+void TimeBlockView::showStatusTexts()
+{
+    setAccessibleDescription(spokenDetails());
+    setToolTip(tooltipText());
+}
+
 QString TimeBlockView::tooltipText() const
 {
-    return unicode::isolated(ReferenceCodec::drawnText(m_block.title)) + QStringLiteral(" · ") +
-           timeSpan(m_block.startMinute, m_block.endMinute) + QStringLiteral(" · ") + m_block.statusDescription();
+    QString tip = unicode::isolated(ReferenceCodec::drawnText(m_block.title)) + QStringLiteral(" · ") +
+                  timeSpan(m_block.startMinute, m_block.endMinute);
+    if (const QString status = m_block.renderedStatus(); !status.isEmpty())
+        tip += QStringLiteral(" · ") + status;
+    return tip;
 }
 
 QRectF TimeBlockView::moveHandleRect() const

@@ -134,6 +134,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The accessible description and the tooltip, which hold the status words.
+    void showStatusTexts();
+
     enum class Grip { none, body, move, top, bottom };
     Grip gripAt(QPointF point) const;
     void updateHoverGrip(QPointF point);

@@ -15,7 +15,7 @@ QString TimeBlockView::spokenName() const
 QString TimeBlockView::spokenDetails() const
 {
     const QString time = timeText();
-    const QString status = m_block.statusDescription();
+    const QString status = m_block.renderedStatus();
     return status.isEmpty() ? time : time + QStringLiteral(", ") + status;
 }
 

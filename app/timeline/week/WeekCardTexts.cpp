@@ -30,6 +30,11 @@ QString slotAccessibleName(const OpenSlot& slot)
     return l10n(u"Tätigkeit fehlt") + u' ' + range(slot.startMinute, slot.endMinute);
 }
 
+QString slotAccessibleDescription(const OpenSlot& slot)
+{
+    return TimelineLogic::durationLabel(slot.endMinute - slot.startMinute);
+}
+
 QString blockTime(const TimeBlock& block, double width)
 {
     if (width < 120)
@@ -39,14 +44,21 @@ QString blockTime(const TimeBlock& block, double width)
 
 QString blockHelp(const TimeBlock& block)
 {
-    return ReferenceCodec::plainText(block.title) + QStringLiteral(" · ") + range(block.startMinute, block.endMinute) +
-           QStringLiteral(" · ") + block.statusDescription();
+    QString help =
+        ReferenceCodec::plainText(block.title) + QStringLiteral(" · ") + range(block.startMinute, block.endMinute);
+    if (const QString status = block.renderedStatus(); !status.isEmpty())
+        help += QStringLiteral(" · ") + status;
+    return help;
 }
 
 QString blockAccessibleName(const TimeBlock& block)
 {
-    return ReferenceCodec::plainText(block.title) + u' ' + range(block.startMinute, block.endMinute) +
-           QStringLiteral(", ") + block.statusDescription();
+    return ReferenceCodec::plainText(block.title) + u' ' + range(block.startMinute, block.endMinute);
+}
+
+QString blockAccessibleDescription(const TimeBlock& block)
+{
+    return block.renderedStatus();
 }
 
 } // namespace kavel::WeekCardTexts

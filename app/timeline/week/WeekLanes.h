@@ -29,6 +29,8 @@ public:
     std::optional<WeekLayout::Hit> focusedCard() const;
     // Every block and open-slot card as an element for assistive technology.
     std::vector<PaintedPart> paintedParts() const override;
+    void pressPart(const QString& identifier) override;
+    void focusPart(const QString& identifier) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +50,11 @@ private:
     void moveFocus(int dayStep, int cardStep);
     void enterDay(const WeekLayout::Hit& hit);
     QRectF frameOf(const WeekLayout::Hit& hit) const;
+    // "weekBlock-" and the block's id, or "weekGap-", the day's identifier, "-" and the start.
+    QString cardIdentifier(const WeekLayout::Hit& hit) const;
+    std::optional<WeekLayout::Hit> cardNamed(const QString& identifier) const;
+    // Tells assistive technology which card the keyboard is on.
+    void announceFocus();
     void paintSlot(QPainter& p, const OpenSlot& slot, QRectF frame) const;
     // How many blocks of the day are not drawn, beyond the bound.
     void paintHiddenBlocks(QPainter& p, const WeekLayout::Day& d) const;
@@ -76,44 +83,6 @@ private:
     bool m_pressOnCard = false;
     // The focused card by day and start, so that it survives a new layout.
     std::optional<std::pair<std::size_t, std::int64_t>> m_focus;
-};
-
-// The hour labels left of the lanes.
-class WeekTimeRail final : public QWidget {
-    Q_OBJECT
-public:
-    explicit WeekTimeRail(QWidget* parent = nullptr);
-    void setWeekLayout(const WeekLayout* layout);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    const WeekLayout* m_layout = nullptr;
-};
-
-// The day headers above the lanes: weekday, date, the day's totals; a click opens the day.
-class WeekDayHeaders final : public QWidget {
-    Q_OBJECT
-public:
-    WeekDayHeaders(WorklogStore& store, QWidget* parent = nullptr);
-    void setWeekLayout(const WeekLayout* layout);
-    // The column under a point; none outside the cells.
-    std::optional<std::size_t> dayAt(QPointF point) const;
-    // "weekDay-" and the day's identifier.
-    QString identifier(std::size_t day) const;
-    QString helpText(std::size_t day) const;
-    QString accessibleValue(std::size_t day) const;
-    QStringList figures(std::size_t day) const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
-
-private:
-    WorklogStore& m_store;
-    const WeekLayout* m_layout = nullptr;
 };
 
 } // namespace kavel

@@ -2,8 +2,10 @@
 
 #include "timeline/geometry/WeekTimelineGeometry.h"
 #include "timeline/scroll/TimelineScrollMemory.h"
+#include "timeline/week/WeekDayHeaders.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekLanes.h"
+#include "timeline/week/WeekTimeRail.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/palette/Palette.h"

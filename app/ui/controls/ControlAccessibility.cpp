@@ -10,9 +10,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace kavel {
 
 namespace {
+
+// Set on a button that is a tab: whether it is the selected one.
+constexpr char tabSelectedProperty[] = "kavelTabSelected";
 
 // A button's text without its mnemonic marks: "&&" is an ampersand, any other "&" nothing.
 QString withoutMnemonics(const QString& text)
@@ -39,6 +45,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (button()->property(tabSelectedProperty).isValid())
+            return QAccessible::PageTab;
         if (button()->isCheckable())
             return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
         return QAccessible::Button;
@@ -61,6 +69,10 @@ public:
         s.checkable = b->isCheckable();
         s.checked = b->isChecked();
         s.pressed = b->isDown();
+        if (const QVariant tab = b->property(tabSelectedProperty); tab.isValid()) {
+            s.selectable = true;
+            s.selected = tab.toBool();
+        }
         if (const auto* push = qobject_cast<const QPushButton*>(b))
             s.defaultButton = push->isDefault();
         return s;
@@ -119,13 +131,32 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
 
 } // namespace
 
+void setTabSelected(QAbstractButton* button, bool selected)
+{
+    const QVariant before = button->property(tabSelectedProperty);
+    if (before.isValid() && before.toBool() == selected)
+        return;
+    button->setProperty(tabSelectedProperty, selected);
+    if (before.isValid() && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void installAccessibleFactory(QAccessible::InterfaceFactory factory)
+{
+    static std::vector<QAccessible::InterfaceFactory> installed;
+    if (std::find(installed.begin(), installed.end(), factory) != installed.end())
+        return;
+    installed.push_back(factory);
+    QAccessible::installFactory(factory);
+}
+
 void installControlAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&accessibleFor);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleFactory(&accessibleFor);
 }
 
 } // namespace kavel

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <QAccessible>
+
+class QAbstractButton;
+
 namespace kavel {
+
+// Marks a button as one of a row of tabs (or a sidebar's rows) that choose what is shown:
+// assistive technology meets it as a page tab, selected while it stands for what is shown.
+void setTabSelected(QAbstractButton* button, bool selected);
+
+// Installs a factory of accessible interfaces the first time it is asked for; safe to call often.
+void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
 // Makes assistive technology meet the program's own controls as it meets a desktop's:
 // - a button's press and toggle actions click it, so that they run what a click runs (Qt's own

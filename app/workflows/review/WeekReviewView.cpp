@@ -48,6 +48,15 @@ KavelButton* kavelButton(const QString& text, const QString& identifier, bool pr
     return button;
 }
 
+// A label whose text holds a user's isolated text: a screen reader gets it without the isolates.
+QLabel* userTextLabel(const QString& text, double size, QFont::Weight weight = QFont::Normal,
+                      std::optional<PaletteColor> color = std::nullopt)
+{
+    QLabel* label = overlayLabel(text, size, weight, color);
+    label->setAccessibleName(unicode::withoutIsolates(text));
+    return label;
+}
+
 RoundedPanel* card(QLayout* content)
 {
     auto* panel = new RoundedPanel(Palette::input, std::nullopt, 10);
@@ -157,6 +166,10 @@ QWidget* WeekReviewView::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
     const QString day = m_store.dateID(gap.date);
     KavelButton* fill = kavelButton(l10n(u"Ergänzen"), QStringLiteral("weekReviewGap-") + day + u'-' +
                                                            QString::number(gap.slot.startMinute));
+    // Each of a week's buttons says the day and the time it completes, after its own word.
+    fill->setAccessibleName(
+        l10n(u"%@ · %@",
+             {fill->text(), l10n(u"%@ · %@", {dayLabel(gap.date), range(gap.slot.startMinute, gap.slot.endMinute)})}));
     connect(fill, &QAbstractButton::clicked, this, [this, gap] { m_store.openWeekReviewGap(gap); });
     line->addWidget(fill);
     column->addLayout(line);
@@ -176,7 +189,7 @@ QWidget* WeekReviewView::entryCard(const WeekReview::Entry& entry)
     auto* column = new QVBoxLayout;
     column->setSpacing(3);
     column->addWidget(
-        overlayLabel(unicode::isolated(ReferenceCodec::drawnText(entry.block.title)), 13, QFont::DemiBold));
+        userTextLabel(unicode::isolated(ReferenceCodec::drawnText(entry.block.title)), 13, QFont::DemiBold));
     column->addWidget(overlayLabel(dayLabel(entry.date) + QStringLiteral(" · ") +
                                        range(entry.block.startMinute, entry.block.endMinute),
                                    11, QFont::Normal, Palette::muted));
@@ -207,9 +220,9 @@ QWidget* WeekReviewView::hintCard(const WeekReview::Hint& hint)
     column->addWidget(message);
     for (const TimeBlock& block : hint.blocks) {
         auto* line = new QHBoxLayout;
-        line->addWidget(overlayLabel(l10n(u"%@ · %@", {unicode::isolated(ReferenceCodec::drawnText(block.title)),
-                                                       range(block.startMinute, block.endMinute)}),
-                                     12));
+        line->addWidget(userTextLabel(l10n(u"%@ · %@", {unicode::isolated(ReferenceCodec::drawnText(block.title)),
+                                                        range(block.startMinute, block.endMinute)}),
+                                      12));
         line->addStretch(1);
         PlainButton* open = plainButton(l10n(u"Im Tag ansehen"), 12, QFont::Medium,
                                         QStringLiteral("weekReviewHint-") +
@@ -275,7 +288,7 @@ void WeekReviewView::rebuild()
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(6);
     statusRow->addWidget(new SymbolView(QStringLiteral("calendar"), 13, Palette::muted));
-    QLabel* statusText = overlayLabel(calendarStatus(), 11, QFont::Normal, Palette::muted);
+    QLabel* statusText = userTextLabel(calendarStatus(), 11, QFont::Normal, Palette::muted);
     statusText->setObjectName(QStringLiteral("weekReviewCalendarStatus"));
     statusRow->addWidget(statusText, 1);
     content << status;

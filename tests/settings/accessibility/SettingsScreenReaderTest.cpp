@@ -37,12 +37,7 @@ protected:
         if (!reader().start(&why))
             GTEST_SKIP() << why.toStdString();
     }
-    // One reader for the binary: the application joins the bus once.
-    static test::AccessibilityBus& reader()
-    {
-        static test::AccessibilityBus bus;
-        return bus;
-    }
+    static test::AccessibilityBus& reader() { return test::AccessibilityBus::shared(); }
     NumberPicker* picker(const char* name) const { return find<NumberPicker>(QString::fromLatin1(name)); }
 
     test::ScopedLanguage german{AppLanguage::de};
@@ -130,6 +125,57 @@ TEST_F(SettingsScreenReaderTest, EveryComboBoxOfEveryPaneIsNamedAndReadsItsChoic
     for (const char* name : {"appLanguagePicker", "coreStartPicker", "newTemplateDuration", "reminderInterval",
                              "menuBarRotationPicker", "menuTimeFormatPicker"})
         EXPECT_TRUE(seen.contains(QString::fromLatin1(name))) << name << " among " << seen.join(u',').toStdString();
+}
+
+// The sidebar's rows and a pane's tabs are page tabs: the one shown is selected, and a press
+// shows its pane as a click does.
+TEST_F(SettingsScreenReaderTest, TheShownPaneAndTabAreSelected)
+{
+    openWithAgenda();
+    const auto selected = [](QWidget* widget) {
+        const QString path = test::AccessibilityBus::path(widget);
+        return reader().has(path, test::AccessibilityBus::State::selectable) &&
+               reader().has(path, test::AccessibilityBus::State::selected);
+    };
+    forEachPaneAndTab([&](const SettingsPaneRow& shown) {
+        for (const SettingsPaneRow& row : settingsPanes()) {
+            QWidget* button = find(row.identifier);
+            ASSERT_NE(button, nullptr) << row.identifier.toStdString();
+            EXPECT_EQ(reader().roleName(test::AccessibilityBus::path(button)), QStringLiteral("page tab"));
+            EXPECT_EQ(selected(button), row.pane == shown.pane) << row.identifier.toStdString();
+        }
+        const QList<QWidget*> tabs = view->findChildren<QWidget*>(QStringLiteral("sectionTabs"));
+        ASSERT_EQ(tabs.isEmpty(), shown.tabs.empty());
+        int selectedTabs = 0;
+        for (const SettingsTab& tab : shown.tabs) {
+            QWidget* button = find(tab.identifier);
+            ASSERT_NE(button, nullptr) << tab.identifier.toStdString();
+            EXPECT_EQ(reader().roleName(test::AccessibilityBus::path(button)), QStringLiteral("page tab"));
+            selectedTabs += selected(button) ? 1 : 0;
+        }
+        EXPECT_EQ(selectedTabs, shown.tabs.empty() ? 0 : 1);
+    });
+
+    // The second tab of a tabbed pane, pressed by a reader, is the selected one.
+    const SettingsPaneRow& tabbed = *std::find_if(settingsPanes().begin(), settingsPanes().end(),
+                                                  [](const SettingsPaneRow& row) { return !row.tabs.empty(); });
+    view->selectPane(tabbed.pane);
+    settle();
+    for (const SettingsTab& tab : tabbed.tabs) {
+        QWidget* button = find(tab.identifier);
+        ASSERT_NE(button, nullptr);
+        const QString path = test::AccessibilityBus::path(button);
+        ASSERT_EQ(reader().actions(path).value(0), QStringLiteral("Press"));
+        EXPECT_TRUE(reader().doAction(path, 0));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selected(find(tab.identifier)); }, 5000))
+            << tab.identifier.toStdString();
+    }
+
+    // A sidebar row pressed by a reader shows its pane.
+    const QString general =
+        test::AccessibilityBus::path(find(rowOf(settingsPanes(), SettingsPane::general)->identifier));
+    EXPECT_TRUE(reader().doAction(general, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reader().has(general, test::AccessibilityBus::State::selected); }, 5000));
 }
 
 // A reader picks from the list without the keys: an item's own action, or selecting its row in

@@ -324,8 +324,8 @@ TEST_F(TimeBlockViewTest, TitlesAndTimes)
     EXPECT_EQ(cardOf(2).objectName(), QStringLiteral("timeBlock-#[Alpha] review"));
     EXPECT_EQ(cardOf(2).titleText(), QStringLiteral("#Alpha review"));
     EXPECT_EQ(cardOf(2).timeText(), QStringLiteral("11:40–12:40"));
-    // A logged block with a note has no status words: the tooltip ends with the separator.
-    EXPECT_EQ(test::withoutIsolation(cardOf(2).toolTip()), QStringLiteral("#Alpha review · 11:40–12:40 · "));
+    // A logged block with a note has no status words: the tooltip ends with the time.
+    EXPECT_EQ(test::withoutIsolation(cardOf(2).toolTip()), QStringLiteral("#Alpha review · 11:40–12:40"));
 
     // A card of 64 points or more shows its references; a chip opens the search filtered by it.
     auto* references = cardOf(2).findChild<BlockReferencesView*>();

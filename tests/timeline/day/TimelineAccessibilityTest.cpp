@@ -2,8 +2,10 @@
 
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/DrawnTexts.h"
 #include "timeline/accessibility/PaintedPart.h"
 #include "timeline/day/DayHourRail.h"
+#include "timeline/week/WeekCardTexts.h"
 #include "timeline/week/WeekLanes.h"
 #include "timeline/week/WeekTimelineView.h"
 
@@ -82,9 +84,7 @@ TEST_F(TimelineAccessibilityTest, ACardSpeaksItsTitleWithoutMarkupAndOpensOnAPre
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&card);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Tests #Ops mit @Tom Fischer"));
-    const QString details = iface->text(QAccessible::Description);
-    EXPECT_TRUE(details.startsWith(QStringLiteral("10:00–11:00"))) << details.toStdString();
-    EXPECT_TRUE(details.contains(b.statusDescription())) << details.toStdString();
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("10:00–11:00, ") + l10n(u"No note yet"));
     EXPECT_EQ(card.objectName(), QStringLiteral("timeBlock-Tests #[Ops] mit @[Tom Fischer]"));
 
     QAccessibleActionInterface* actions = iface->actionInterface();
@@ -139,6 +139,58 @@ TEST_F(TimelineAccessibilityTest, TheWeeksCardsAndOpenSlotsAreElements)
     // Today (Wednesday) is open from 08:00 until the block.
     const QString gapID = QStringLiteral("weekGap-") + store->dateID(at(today, 0)) + QStringLiteral("-480");
     EXPECT_TRUE(parts.count(gapID)) << gapID.toStdString();
+}
+
+// The status words are shown and spoken in the interface language, on the day's cards and the
+// week's alike, while the block's status description stays English for what reads it as data.
+TEST_F(TimelineAccessibilityTest, TheStatusIsShownAndSpokenInTheInterfaceLanguage)
+{
+    TimeBlock noted = block(1, 480, 540);
+    noted.note = QStringLiteral("done");
+    TimeBlock bare = block(2, 600, 660);
+    TimeBlock copy = block(3, 720, 780, BlockKind::calendar);
+    copy.note = QStringLiteral("agenda");
+    TimeBlock planned = block(4, 840, 900, BlockKind::planned);
+    const struct {
+        int n;
+        TimeBlock block;
+        std::vector<const char16_t*> words;
+        const char* english;
+    } cases[] = {
+        {1, noted, {}, ""},
+        {2, bare, {u"No note yet"}, "No note yet"},
+        {3, copy, {u"Calendar import"}, "Calendar import"},
+        {4, planned, {u"Planned, not yet recorded", u"No note yet"}, "Planned, not yet recorded, No note yet"},
+    };
+    const std::vector<AppLanguage> languages{AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl};
+    for (const AppLanguage language : languages) {
+        ScopedLanguage scoped(language);
+        store->setBlocks({noted, bare, copy, planned});
+        show();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.block.title, toText(language)).toStdString());
+            QStringList words;
+            for (const char16_t* key : c.words)
+                words << l10n(key);
+            const QString status = words.join(QStringLiteral(", "));
+            if (language != AppLanguage::en && !c.words.empty()) {
+                EXPECT_NE(status, QString::fromUtf8(c.english)) << "the catalogue renders the words";
+            }
+            EXPECT_EQ(c.block.statusDescription(), QString::fromUtf8(c.english));
+
+            const QString time = WeekCardTexts::range(c.block.startMinute, c.block.endMinute);
+            const QString withStatus = status.isEmpty() ? QString() : QStringLiteral(" · ") + status;
+            TimeBlockView& card = cardOf(c.n);
+            EXPECT_EQ(test::withoutIsolation(card.toolTip()),
+                      c.block.title + QStringLiteral(" · ") + time + withStatus);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(&card)->text(QAccessible::Description),
+                      status.isEmpty() ? time : time + QStringLiteral(", ") + status);
+
+            EXPECT_EQ(WeekCardTexts::blockHelp(c.block), c.block.title + QStringLiteral(" · ") + time + withStatus);
+            EXPECT_EQ(WeekCardTexts::blockAccessibleName(c.block), c.block.title + u' ' + time);
+            EXPECT_EQ(WeekCardTexts::blockAccessibleDescription(c.block), status);
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

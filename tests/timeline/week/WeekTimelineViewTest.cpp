@@ -4,6 +4,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/model/HiddenBlocks.h"
 #include "timeline/week/WeekEntryPopover.h"
+#include "timeline/week/WeekDayHeaders.h"
 #include "timeline/week/WeekLanes.h"
 #include "timeline/week/WeekTimelineView.h"
 
