@@ -1,6 +1,7 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "foundation/l10n/SystemErrorText.h"
+#include "persistence/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,8 +76,8 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
         throw StoreFileError(StoreFileError::Case::otherFileAtPath, taken, {}, m_keptAt);
     try {
         const QString folder = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw FileSystemError(QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created."));
+        if (const std::error_code error = PrivateFiles::makeFolder(folder))
+            throw FileSystemError(folder + QStringLiteral(": ") + systemErrorText(error.value()));
         const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             // Taken between the look above and now.
