@@ -107,7 +107,7 @@ TEST_P(DataFolderRights, AFolderMadeAgainForANewStoreIsTheUsersAlone)
     store.save(fullSnapshot());
     ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
     store.save(fullSnapshot());
-    ASSERT_EQ(store.takeReplacedStoreFile(), path(QStringLiteral("KavelWorklog-06.store")));
+    ASSERT_EQ(store.takeReplacedStoreFile()->path, path(QStringLiteral("KavelWorklog-06.store")));
     EXPECT_EQ(rights(data), 0700);
     EXPECT_EQ(rights(path(QStringLiteral("KavelWorklog-06.store"))), 0600);
 }
