@@ -4,6 +4,7 @@
 #include "foundation/network/EphemeralNetwork.h"
 #include "distribution/VantelFeedTransfer.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/core/OwnFolders.h"
 #include "foundation/l10n/ModuleFailureText.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ void PackageDownload::start()
         return;
     }
     m_partial = std::make_unique<QFile>(freePath(folder, fileName(m_package.url) + QStringLiteral(".partial")));
-    if (!folder.mkpath(QStringLiteral(".")) || !m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)
+    if (makeOwnFolders(m_folder) || !m_partial->open(QIODevice::WriteOnly | QIODevice::Truncate)
         || !m_partial->setPermissions(packagePermissions)) {
         QTimer::singleShot(0, this, [this] { fail(l10n(u"The package could not be saved in the download folder.")); });
         return;

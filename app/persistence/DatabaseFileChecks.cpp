@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace kavel {
@@ -52,6 +53,17 @@ CREATE TABLE StoredCalendarSuppression (
 CREATE TABLE StoredReminderPreferences (
     settings BLOB NOT NULL DEFAULT x'');
 )sql";
+
+// When the file at `path` came to be, in nanoseconds since the epoch; none where the file system
+// does not keep it.
+std::optional<std::int64_t> birthOf(const QString& path)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME, &info) != 0 ||
+        !(info.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return std::int64_t(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
+}
 
 bool ownSchema(int version)
 {
@@ -168,6 +180,7 @@ void DatabaseWorklogPersistence::Context::open()
         if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
             device = info.st_dev;
             inode = info.st_ino;
+            born = birthOf(path);
         }
     }
     if (own)
@@ -191,6 +204,17 @@ bool DatabaseWorklogPersistence::Context::movedAway() const
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR;
     return info.st_dev != device || info.st_ino != inode;
+}
+
+bool DatabaseWorklogPersistence::Context::isFileAt(const QString& at) const
+{
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(at).constData(), &info) != 0 || info.st_ino != inode)
+        return false;
+    if (info.st_dev == device)
+        return true;
+    const std::optional<std::int64_t> atBirth = birthOf(at);
+    return born && atBirth == born;
 }
 
 } // namespace kavel

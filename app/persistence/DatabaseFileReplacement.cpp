@@ -1,20 +1,26 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "foundation/l10n/SystemErrorText.h"
+#include "persistence/FileSync.h"
+#include "persistence/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <SQLiteCpp/Statement.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kavel {
+
+using DatabaseStore::reading;
 
 namespace {
 
@@ -52,13 +58,42 @@ QString takenPathFor(const QString& path)
     return {};
 }
 
+// Removes a replacement that was not finished, with the journal files SQLite made beside it.
+void removeUnfinished(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1StringView(suffix));
+}
+
+// Gives `from` the name `to` unless a file took it meanwhile; false then. Where the file system
+// cannot refuse a rename onto a taken name, a link does, and the old name goes after it.
+bool renameToFreeName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw FileSystemError(to + QStringLiteral(": ") + systemErrorText(errno));
+    if (::link(source.constData(), target.constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throw FileSystemError(to + QStringLiteral(": ") + systemErrorText(errno));
+    }
+    ::unlink(source.constData());
+    return true;
+}
+
 } // namespace
 
 void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapshot)
 {
     // The old connection's log goes into the file it belongs to, wherever that lies now, and is
     // emptied: SQLite folds nothing in when it closes a moved file, and a log left at the path
-    // would be read as the new store's own.
+    // would be read as the new store's own. The connection stays open: while it does, the file's
+    // device and inode are this store's alone, and it is known again when it comes back.
     if (d) {
         try {
             SQLite::Statement q(d->db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -66,38 +101,98 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
         } catch (const SQLite::Exception&) {
             // The log then stays as it is, and the path is refused below.
         }
-        m_keptAt = currentPathOf(d->device, d->inode);
-        d.reset();
+        m_left = std::move(d);
+    }
+    if (m_left) {
+        // Asked at every try: the file may have moved on since the last one.
+        m_keptAt = currentPathOf(m_left->device, m_left->inode);
+        if (takeBackLeftFile()) {
+            synchronize(snapshot, nullptr);
+            return;
+        }
     }
     // Only a free path takes the new file: one put there meanwhile is not this store's to
     // overwrite, nor is a log with content that would be read into it.
     if (const QString taken = takenPathFor(m_path); !taken.isEmpty())
         throw StoreFileError(StoreFileError::Case::otherFileAtPath, taken, {}, m_keptAt);
     try {
-        const QString folder = QFileInfo(m_path).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw FileSystemError(QStringLiteral("The folder ") + folder + QStringLiteral(" could not be created."));
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            // Taken between the look above and now.
-            if (errno == EEXIST)
-                throw StoreFileError(StoreFileError::Case::otherFileAtPath, m_path, {}, m_keptAt);
-            throw FileSystemError(m_path + QStringLiteral(": ") + systemErrorText(errno));
-        }
-        ::close(fd);
-        auto fresh = std::make_unique<Context>(m_path);
-        fresh->open();
-        d = std::move(fresh);
+        writeReplacement(snapshot);
     } catch (const StoreFileError&) {
         throw;
     } catch (const std::exception& error) {
         // The failure's own words: the refusal marks them as its details.
         throw StoreFileError(StoreFileError::Case::movedAway, m_path, QString::fromUtf8(error.what()), m_keptAt);
     }
-    // Said after the next save that succeeds, should this one fail.
-    m_replaced = true;
+    m_replaced = ReplacedStoreFile{m_path, std::exchange(m_keptAt, {})};
+}
+
+bool DatabaseWorklogPersistence::takeBackLeftFile()
+{
+    if (!m_left->isFileAt(m_path))
+        return false;
+    // A new connection by the path, so that its journal lies beside the file wherever the old
+    // one's went; the old one has folded its log into the file, and goes first so that no two
+    // journals serve one file. The file stands at the path meanwhile, so its inode is not free.
+    const dev_t device = m_left->device;
+    const ino_t inode = m_left->inode;
+    const std::optional<std::int64_t> born = m_left->born;
+    m_left.reset();
+    auto back = reading(m_path, [&] {
+        auto opened = std::make_unique<Context>(m_path);
+        opened->open();
+        return opened;
+    });
+    if (back->inode != inode || (back->device != device && (!born || back->born != born)))
+        return false;
+    d = std::move(back);
     m_keptAt.clear();
-    synchronize(snapshot, nullptr);
+    return true;
+}
+
+void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapshot)
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (const std::error_code error = PrivateFiles::makeFolder(folder))
+        throw FileSystemError(folder + QStringLiteral(": ") + systemErrorText(error.value()));
+    // The whole log goes into a file of its own name first, which then takes the path in one
+    // step: a kill or a failure on the way leaves the path as it was, never a store without the
+    // log that the next start would show empty.
+    QString building;
+    {
+        QTemporaryFile part(QDir(folder).filePath(u'.' + QFileInfo(m_path).fileName() + QStringLiteral("-XXXXXX.part")));
+        part.setAutoRemove(false);
+        if (!part.open())
+            throw FileSystemError(part.errorString());
+        building = part.fileName();
+    }
+    try {
+        d = std::make_unique<Context>(building);
+        d->open();
+        synchronize(snapshot, nullptr);
+        {
+            // The log into the file, whole: the rename takes the file alone.
+            SQLite::Statement fold(d->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+            if (!fold.executeStep() || fold.getColumn(0).getInt() != 0)
+                throw FileSystemError(building + QStringLiteral(": ") + systemErrorText(EBUSY));
+        }
+        d.reset();
+        FileSync::syncFile(building);
+        if (!renameToFreeName(building, m_path)) {
+            // Taken between the look above and now.
+            removeUnfinished(building);
+            throw StoreFileError(StoreFileError::Case::otherFileAtPath, m_path, {}, m_keptAt);
+        }
+        FileSync::syncFolder(folder);
+    } catch (...) {
+        d.reset();
+        removeUnfinished(building);
+        throw;
+    }
+    // The file that went closes before the new one opens: it would remove the journal files of
+    // the path it was opened by, which may now be the new file's.
+    m_left.reset();
+    d = std::make_unique<Context>(m_path);
+    d->open();
 }
 
 void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,9 +82,11 @@ struct DatabaseWorklogPersistence::Context {
     QHash<QUuid, StoredQuickTemplate> templateRows;
     // Block rows of days that cannot be placed, as the last read found them: never read, never written.
     std::int64_t setAsideRows = 0;
-    // The file opened, by device and inode, to tell whether the path still names it.
+    // The file opened, by device and inode, to tell whether the path still names it; and when it
+    // came to be (nanoseconds since the epoch), where the file system keeps that.
     dev_t device = 0;
     ino_t inode = 0;
+    std::optional<std::int64_t> born;
 
     explicit Context(const QString& p)
         : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
@@ -94,6 +97,10 @@ struct DatabaseWorklogPersistence::Context {
     void open();
     // The path no longer names the open file: it was removed, renamed or its folder moved.
     bool movedAway() const;
+    // The file at the path is the one this context opened: the same device and inode, or, on a
+    // disk that went and came back under another device number, the same inode born at the same
+    // moment.
+    bool isFileAt(const QString& path) const;
     std::vector<StoredTimeBlock> fetchBlocks();
     std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
     std::vector<StoredWorklogPreferences> fetchPreferences();

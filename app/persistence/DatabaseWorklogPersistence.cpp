@@ -58,11 +58,9 @@ const QString& DatabaseWorklogPersistence::databasePath() const
     return m_path;
 }
 
-std::optional<QString> DatabaseWorklogPersistence::takeReplacedStoreFile()
+std::optional<ReplacedStoreFile> DatabaseWorklogPersistence::takeReplacedStoreFile()
 {
-    if (!std::exchange(m_replaced, false))
-        return std::nullopt;
-    return m_path;
+    return std::exchange(m_replaced, std::nullopt);
 }
 
 std::optional<SetAsideEntries> DatabaseWorklogPersistence::setAsideEntries() const

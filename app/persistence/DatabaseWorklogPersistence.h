@@ -14,8 +14,10 @@ namespace kavel {
 // the snapshot in one transaction and commits, or rolls back and rethrows.
 //
 // After the open file went from its path and no new one could take its place, no database is
-// open: load, loadStaged and checkpoint throw StoreFileError, a save tries the new file again, and
-// sizeOnDisk reads whatever the path names.
+// open: load, loadStaged and checkpoint throw StoreFileError, a save tries again, and sizeOnDisk
+// reads whatever the path names. The file that went stays open meanwhile, so that it is known
+// when it comes back to the path (its folder put back, a disk that returns): the save then goes
+// on in it.
 class DatabaseWorklogPersistence final : public WorklogPersistence {
 public:
     static inline const QString schemaVersion = QStringLiteral("1.0.0");
@@ -40,7 +42,7 @@ public:
     const QString& databasePath() const;
     // The store file's size; its pages are what a save writes into the write-ahead log.
     std::optional<qint64> sizeOnDisk() const override;
-    std::optional<QString> takeReplacedStoreFile() override;
+    std::optional<ReplacedStoreFile> takeReplacedStoreFile() override;
     // Block rows whose day lies outside what the calendars place are left out of every load and
     // kept in the file untouched by every save.
     std::optional<SetAsideEntries> setAsideEntries() const override;
@@ -55,18 +57,24 @@ private:
     void write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
     void synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
     std::optional<StagedSnapshot> readStaged(Context& c, const LaterDays& later);
-    // The open file no longer lies at the path, or none is open: a new store there takes the
-    // whole snapshot.
+    // The open file no longer lies at the path, or none is open: the file that went, back at the
+    // path, or else a new store there takes the whole snapshot.
     void replaceStoreFile(const WorklogSnapshot& snapshot);
+    // Opens the file at the path when it is the one that went; false when it is not.
+    bool takeBackLeftFile();
+    // Writes the whole snapshot into a new store file that takes the free path in one step.
+    void writeReplacement(const WorklogSnapshot& snapshot);
     // The open database; throws StoreFileError while there is none.
     Context& context();
 
     QString m_path;
-    bool m_replaced = false;
+    std::optional<ReplacedStoreFile> m_replaced;
     // Where the file last open lies now, once it went from the path; said while no new file is made.
     QString m_keptAt;
     // None while a file to replace a removed one could not be made.
     std::unique_ptr<Context> d;
+    // The file that went from the path, open until it comes back or a new file takes its place.
+    std::unique_ptr<Context> m_left;
 };
 
 } // namespace kavel

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileDevice>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -16,6 +17,8 @@
 namespace kavel::FileSync {
 
 namespace {
+
+const QString partSuffix = QStringLiteral(".part");
 
 FileSystemError failure(const QString& path, int error)
 {
@@ -76,7 +79,7 @@ QString writeNewFile(const QString& folder, const QString& stem, const QString& 
 {
     const QDir dir(folder);
     // Made 0600 by QTemporaryFile, whatever the umask; removed on every way out.
-    QTemporaryFile part(dir.filePath(QStringLiteral(".") + stem + QStringLiteral("-XXXXXX.part")));
+    QTemporaryFile part(dir.filePath(u'.' + stem + QStringLiteral("-XXXXXX") + partSuffix));
     if (!part.open())
         throw FileSystemError(part.errorString());
     writeAll(part, data);
@@ -92,6 +95,12 @@ QString writeNewFile(const QString& folder, const QString& stem, const QString& 
         if (errno != EEXIST)
             throw failure(path, errno);
     }
+}
+
+bool isPartName(const QString& name)
+{
+    static const QRegularExpression part(QStringLiteral("^\\..+-[A-Za-z0-9]{6}\\.part$"));
+    return part.match(name).hasMatch();
 }
 
 } // namespace kavel::FileSync

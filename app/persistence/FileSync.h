@@ -22,5 +22,8 @@ void writeAll(QFileDevice& file, const QByteArray& data);
 // name is taken, so that two writers at the same instant never share a name and no reader finds
 // it half written. The file is its owner's alone (0600).
 QString writeNewFile(const QString& folder, const QString& stem, const QString& suffix, const QByteArray& data);
+// Whether `name` is that of writeNewFile's temporary file, which a process killed in the middle of
+// the write leaves behind.
+bool isPartName(const QString& name);
 
 } // namespace kavel::FileSync

@@ -1,12 +1,13 @@
 #include "persistence/PrivateFiles.h"
 
+#include "foundation/core/OwnFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,29 +34,14 @@ bool narrow(const QByteArray& native)
 
 std::error_code makeFolder(const QString& folder)
 {
-    const QString cleaned = QDir::cleanPath(folder);
-    const QByteArray native = QFile::encodeName(cleaned);
-    std::error_code error;
-    const QString parent = QFileInfo(cleaned).path();
-    if (parent != cleaned)
-        std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(parent).toStdString()), error);
-    if (error)
-        return error;
-    if (::mkdir(native.constData(), 0700) == 0) {
-        // The umask may have taken rights from the owner too.
-        if (::chmod(native.constData(), 0700) != 0)
-            return std::error_code(errno, std::generic_category());
-        return {};
-    }
-    if (errno != EEXIST)
-        return std::error_code(errno, std::generic_category());
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(folder));
     struct stat info {};
-    if (::stat(native.constData(), &info) != 0)
-        return std::error_code(errno, std::generic_category());
-    if (!S_ISDIR(info.st_mode))
-        return std::make_error_code(std::errc::not_a_directory);
+    const bool existed = ::stat(native.constData(), &info) == 0;
+    if (const std::error_code error = makeOwnFolders(folder))
+        return error;
     // Another owner's folder cannot be narrowed; it is used as it is.
-    (void)narrow(native);
+    if (existed)
+        (void)narrow(native);
     return {};
 }
 

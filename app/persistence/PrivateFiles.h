@@ -11,10 +11,10 @@ class QFileDevice;
 // elsewhere (exports) keep the ordinary rights.
 namespace kavel::PrivateFiles {
 
-// Creates `folder` and any missing parents, the parents with the ordinary rights. The folder itself
-// ends up open to its owner only: made so, or narrowed when it grants group or others anything. A
-// folder of another owner, which cannot be narrowed, is left as it is. The system's error when the
-// folder cannot be created.
+// Creates `folder` and any missing parents as makeOwnFolders does. The folder itself ends up open
+// to its owner only: made so, or narrowed when it grants group or others anything. A folder of
+// another owner, which cannot be narrowed, is left as it is. The system's error when the folder
+// cannot be created.
 std::error_code makeFolder(const QString& folder);
 // Creates the file at `path` empty and 0600 when it does not exist yet, so that whatever opens it
 // next (SQLite, say, whose journal files take the rights of their database) finds it private.

@@ -27,6 +27,15 @@ struct SetAsideEntries {
     QString file;
 };
 
+// A store file written anew in full because the one open had gone from its path.
+struct ReplacedStoreFile {
+    QString path;
+    // Where the file that went lies now; empty when it has no name left.
+    QString previousAt;
+
+    friend bool operator==(const ReplacedStoreFile&, const ReplacedStoreFile&) = default;
+};
+
 // The one seam between a work-log store and the place its work log lives. Both calls throw.
 class WorklogPersistence {
 public:
@@ -51,9 +60,9 @@ public:
     // The bytes the stored log takes on a disk: about what a save of the whole log may write
     // again. None where nothing is kept on a disk.
     virtual std::optional<qint64> sizeOnDisk() const { return std::nullopt; }
-    // The path of the store file that the last successful save found removed or moved away and
-    // therefore wrote anew in full; answered once. None from a persistence without a file.
-    virtual std::optional<QString> takeReplacedStoreFile() { return std::nullopt; }
+    // The store file that the last successful save found removed or moved away and therefore
+    // wrote anew in full; answered once. None from a persistence without a file.
+    virtual std::optional<ReplacedStoreFile> takeReplacedStoreFile() { return std::nullopt; }
     // What the last load set aside; none when it left nothing out.
     virtual std::optional<SetAsideEntries> setAsideEntries() const { return std::nullopt; }
 };

@@ -21,6 +21,7 @@
 #include "ui/export/FileChooser.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/FileDialogs.h"
+#include "foundation/core/OwnFolders.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -36,7 +37,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <filesystem>
 #include <system_error>
 
 namespace kavel {
@@ -551,9 +551,7 @@ void BackupManagementView::showFolder()
     if (!backup)
         return;
     const QString folder = backup->directory();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
-    if (ec) {
+    if (const std::error_code ec = makeOwnFolders(folder)) {
         fail(folder + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
         return;
     }

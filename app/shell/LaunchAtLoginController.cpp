@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/appearance/SystemEvents.h"
+#include "foundation/core/OwnFolders.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -105,7 +106,7 @@ void LaunchAtLoginController::writeEntry() const
         throw std::runtime_error(
             l10n(u"Der Pfad der App enthält einen Zeilenumbruch oder ein Steuerzeichen; ein Autostart-Eintrag kann ihn nicht aufrufen.")
                 .toStdString());
-    if (!QDir().mkpath(m_folder))
+    if (makeOwnFolders(m_folder))
         throw std::runtime_error(QStringLiteral("%1: cannot create the folder").arg(m_folder).toStdString());
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
@@ -127,7 +128,7 @@ void LaunchAtLoginController::removeEntry() const
 
 void LaunchAtLoginController::openLoginItemsSettings()
 {
-    QDir().mkpath(m_folder);
+    (void)makeOwnFolders(m_folder);
     if (m_openFolder)
         m_openFolder(m_folder);
     else

@@ -56,10 +56,7 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
     if (grace && watchEnds[0] < 0 &&
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, watchEnds) == 0) {
-        // Bytes left from an earlier watch would start this one's grace.
-        while (nextByte(0))
-            ;
-        m_watchdog = std::thread([this, grace = *grace] { watch(grace); });
+        m_watchdog = std::thread([state = m_watch, grace = *grace] { watch(*state, grace); });
     }
     const auto install = [this](int number) {
         struct sigaction action = {};
@@ -80,32 +77,47 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers,
 
 TerminationSignals::~TerminationSignals()
 {
-    if (m_watchdog.joinable()) {
-        if (m_signalled->load()) {
-            // The process is ending on a signal: what runs after this object may hang too.
-            m_watchdog.detach();
-        } else {
-            const unsigned char stop = 0;
-            [[maybe_unused]] const ssize_t written = ::write(watchEnds[0], &stop, 1);
-            m_watchdog.join();
-            ::close(watchEnds[0]);
-            ::close(watchEnds[1]);
-            watchEnds[0] = watchEnds[1] = -1;
-        }
-    }
+    // The handlers first: one running after the pipes are closed would write into whatever file
+    // another thread opens under a descriptor number just freed.
     for (const Previous& previous : m_previous)
         ::sigaction(previous.number, &previous.action, nullptr);
+    if (!m_watchdog.joinable())
+        return;
+    const unsigned char stop = 0;
+    [[maybe_unused]] const ssize_t written = ::write(watchEnds[0], &stop, 1);
+    // The watchdog reads the pipe's first byte at once: a signal queued before the stop, or the
+    // stop itself.
+    bool signalled = false;
+    {
+        std::unique_lock lock(m_watch->lock);
+        m_watch->decided.wait(lock, [this] { return m_watch->signalled.has_value(); });
+        signalled = *m_watch->signalled;
+    }
+    if (signalled) {
+        // The process is ending on a signal: what runs after this object may hang too, and the
+        // grace still holds for it.
+        m_watchdog.detach();
+        return;
+    }
+    m_watchdog.join();
+    const int ends[2] = {watchEnds[0], watchEnds[1]};
+    watchEnds[0] = watchEnds[1] = -1;
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
-void TerminationSignals::watch(std::chrono::milliseconds grace)
+void TerminationSignals::watch(WatchState& state, std::chrono::milliseconds grace)
 {
     const std::optional<unsigned char> first = nextByte(-1);
-    if (!first || *first == 0)
+    const bool signalled = first && *first != 0;
+    {
+        const std::lock_guard lock(state.lock);
+        state.signalled = signalled;
+    }
+    state.decided.notify_all();
+    if (!signalled)
         return;
     const int number = *first;
-    // Read only here and by the destructor, which then leaves this thread running.
-    const std::shared_ptr<std::atomic<bool>> signalled = m_signalled;
-    signalled->store(true);
     const auto deadline = std::chrono::steady_clock::now() + grace;
     for (;;) {
         const auto left =

@@ -2,10 +2,12 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -36,7 +38,6 @@ Q_SIGNALS:
 
 private:
     void readPipe();
-    void watch(std::chrono::milliseconds grace);
     QSocketNotifier* m_notifier = nullptr;
     struct Previous {
         int number;
@@ -44,9 +45,16 @@ private:
     };
     std::vector<Previous> m_previous;
     std::thread m_watchdog;
-    // Set by the watchdog once a signal came: the process is on its way out, and the watchdog
-    // stays until it is gone.
-    std::shared_ptr<std::atomic<bool>> m_signalled = std::make_shared<std::atomic<bool>>(false);
+    // What the watchdog made of the first byte it read: a signal (the process is on its way out,
+    // and the watchdog stays until it is gone) or the destructor's stop.
+    struct WatchState {
+        std::mutex lock;
+        std::condition_variable decided;
+        std::optional<bool> signalled;
+    };
+    // Shared with the watchdog, which may outlive this object.
+    std::shared_ptr<WatchState> m_watch = std::make_shared<WatchState>();
+    static void watch(WatchState& state, std::chrono::milliseconds grace);
 };
 
 } // namespace kavel

@@ -9,6 +9,7 @@
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
 #include "ui/appearance/TimerScheduler.h"
+#include "foundation/core/OwnFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,7 +178,7 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
                              m_now().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
         for (const QString& folder : folders) {
             try {
-                if (!QDir().mkpath(folder))
+                if (makeOwnFolders(folder))
                     continue;
                 // Another backup of the same second (a second store, a second process quitting)
                 // keeps its own file: the name takes a number after the moment.

@@ -1,6 +1,7 @@
 #include "text-ai/ModelPathNames.h"
 
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 
 #include <algorithm>
 
@@ -30,10 +31,11 @@ QString quoted(const QString& value)
     return shown.size() < value.size() ? shown + u'…' : shown;
 }
 
+// `what` is the catalogue's own member name and stays as the file spells it.
 void refuse(const char* what, const QString& value)
 {
-    json::fail(QLatin1StringView(what) + QStringLiteral(" \"") + quoted(value) +
-               QStringLiteral("\" is not made of plain folder and file names"));
+    json::fail(l10n(u"%@ \"%@\" is not made of plain folder and file names",
+                    {QString::fromLatin1(what), quoted(value)}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "text-ai/ModelFileCheck.h"
 #include "text-ai/TextAIError.h"
+#include "foundation/core/OwnFolders.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -32,7 +33,7 @@ void throwIfCancelled(const CancellationToken& cancellation)
 
 void makeFolder(const QString& path)
 {
-    if (!QDir().mkpath(path))
+    if (makeOwnFolders(path))
         fail(QStringLiteral("The folder cannot be created: ") + path);
 }
 

@@ -200,5 +200,28 @@ TEST_F(MicrophoneCaptureTest, AStartOrStopThatHangsGivesUpAndLeavesNoRecording)
     EXPECT_TRUE(server.pactl({QStringLiteral("unload-module"), *module}));
 }
 
+// A capture closed while the sound server has not yet answered its start: the start still ends,
+// given up, once the server's silence is decided, and nothing of it is left.
+TEST_F(MicrophoneCaptureTest, AStartOutlivingItsCaptureStillEnds)
+{
+    test::SoundServerRelay relay(server.socket(), server.path(QStringLiteral("gone-relay")));
+    ASSERT_TRUE(relay.isListening());
+    ASSERT_FALSE(QMediaDevices::audioInputs().isEmpty());
+    relay.hold();
+    const QString file = server.path(QStringLiteral("gone.wav"));
+    QFuture<void> started;
+    {
+        test::ScopedSoundServerAddress address(relay);
+        auto capture = std::make_unique<MicrophoneCapture>();
+        started = capture->start(file, sourceNamed(QStringLiteral("testmic")), 120);
+        capture.reset();
+        ASSERT_FALSE(started.isFinished());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.isFinished(); }, 20000));
+    }
+    EXPECT_TRUE(started.isCanceled());
+    relay.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(file); }, 20000));
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace kavel {
@@ -775,6 +777,61 @@ TEST(BackupServiceFile, ReadTakesOnlyRegularFilesAndReadsWithABound)
     } catch (const BackupError& e) {
         EXPECT_EQ(e.kase(), BackupError::Case::tooLarge);
     }
+}
+
+// What a write killed in its middle leaves in the folder, the hidden part of a new file and a
+// backup's save-file temporary, goes when the folder is next listed, once it is older than this
+// process; a write of this process and every other name stay.
+TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
+{
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    // Named as the writes name them: their own templates, kept as a kill keeps them.
+    const auto leftover = [&](const QString& templateName) {
+        QTemporaryFile file(folder.filePath(templateName));
+        file.setAutoRemove(false);
+        EXPECT_TRUE(file.open());
+        return QFileInfo(file.fileName()).fileName();
+    };
+    const auto made = [&](const QString& name) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return name;
+    };
+    const auto age = [&](const QString& name) {
+        const timespec yesterday[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder.filePath(name)).constData(), yesterday, 0), 0);
+        return name;
+    };
+    for (const QString& name : {
+             age(leftover(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-24-181500-XXXXXX.part"))),
+             age(leftover(QStringLiteral("Tag-2026-12-24.kavelworklog"))),
+             age(leftover(QStringLiteral("Zeitplan-2026-12-24-Abend.kavelworklog"))),
+             age(leftover(QStringLiteral("Vor-Wiederherstellung-0F8FAD5B-D9CB-469F-A165-70867728950E.kavelworklog"))),
+             age(leftover(QString::fromUtf8("Vor-Verweis\u00e4nderung-0F8FAD5B-D9CB-469F-A165-70867728950E.kavelworklog"))),
+         }) {
+        // Each one really is a leftover of the name's own write.
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".part")) || name.contains(QStringLiteral(".kavelworklog.")))
+            << name.toStdString();
+    }
+    QStringList kept = {
+        leftover(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-090000-XXXXXX.part")),
+        leftover(QStringLiteral("Tag-2026-12-25.kavelworklog")),
+        age(made(QStringLiteral("notes-abcdef.part"))),
+        age(made(QStringLiteral(".notes.part"))),
+        age(made(QStringLiteral("Tag-2026-12-24.kavelworklog.bak"))),
+        age(made(QStringLiteral("Tag-2026-12-24.kavelworklog.abc12"))),
+        age(made(QStringLiteral("Eigene-Sicherung.kavelworklog.abcdef"))),
+    };
+    const QString backup = age(made(QStringLiteral("Tag-2026-12-23.kavelworklog")));
+
+    BackupService service(dir.path());
+    EXPECT_EQ(service.available(), QStringList{folder.filePath(backup)});
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    left.removeOne(backup);
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
 }
 
 } // namespace

@@ -54,8 +54,8 @@ TEST_P(DataFolderRights, TheStoreItsJournalBackupsAndRestoredStoresAreTheUsersAl
         EXPECT_EQ(rights(path(QStringLiteral("KavelWorklog-06.store-wal"))), 0600);
         EXPECT_EQ(rights(path(QStringLiteral("KavelWorklog-06.store-shm"))), 0600);
     }
-    // The parents are ordinary folders.
-    EXPECT_EQ(rights(home.filePath(QStringLiteral("share"))), 0777 & ~int(GetParam()));
+    // So is every parent the program made on the way.
+    EXPECT_EQ(rights(home.filePath(QStringLiteral("share"))), 0700);
 
     BackupService backups(path(QStringLiteral("KavelWorklog-Sicherungen")));
     backups.saveDaily(document(), Date{762739200.5});
@@ -96,6 +96,20 @@ TEST_P(DataFolderRights, AnOpenFolderAndStoreOfAnEarlierStartAreNarrowedAndAMigr
     ASSERT_EQ(::chmod(QFile::encodeName(current).constData(), 0644), 0);
     (void)DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, current).load();
     EXPECT_EQ(rights(current), 0600);
+}
+
+// A data folder moved away while the store is open is made again for the new store, as private as
+// the first.
+TEST_P(DataFolderRights, AFolderMadeAgainForANewStoreIsTheUsersAlone)
+{
+    const ScopedUmask umask(GetParam());
+    DatabaseWorklogPersistence store(QStringLiteral("KavelWorklog"), false, std::nullopt, data);
+    store.save(fullSnapshot());
+    ASSERT_TRUE(QDir().rename(data, data + QStringLiteral(".moved")));
+    store.save(fullSnapshot());
+    ASSERT_EQ(store.takeReplacedStoreFile()->path, path(QStringLiteral("KavelWorklog-06.store")));
+    EXPECT_EQ(rights(data), 0700);
+    EXPECT_EQ(rights(path(QStringLiteral("KavelWorklog-06.store"))), 0600);
 }
 
 // The common umask and one that leaves new files writable by the group.

@@ -5,6 +5,7 @@
 #include "persistence/StoredSnapshotMetadata.h"
 
 #include "PersistenceTestSupport.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -971,7 +972,12 @@ TEST_F(DatabasePersistence, ASaveAfterTheFileWasRemovedOrMovedAwayWritesTheWhole
         WorklogSnapshot second = first;
         second.days[day3] = {makeBlock(7, 600, 660)};
         p.saveChanges(second, {day3});
-        EXPECT_EQ(p.takeReplacedStoreFile(), store);
+        // Said at once, with where the old file went.
+        const std::optional<ReplacedStoreFile> replaced = p.takeReplacedStoreFile();
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(replaced->path, store);
+        EXPECT_EQ(QFileInfo(replaced->previousAt).canonicalFilePath(), QFileInfo(c.oldFile).canonicalFilePath());
+        EXPECT_EQ(replaced->previousAt.isEmpty(), c.oldFile.isEmpty());
         EXPECT_FALSE(p.takeReplacedStoreFile());
         EXPECT_EQ(fresh(store), second);
         if (!c.oldFile.isEmpty()) {
@@ -1049,11 +1055,93 @@ TEST_F(DatabasePersistence, AMovedAwayFileThatCannotBeReplacedFailsTheSaveUntilT
     ASSERT_TRUE(QFile::remove(store));
 
     p.save(later);
-    EXPECT_EQ(p.takeReplacedStoreFile(), store);
+    EXPECT_EQ(p.takeReplacedStoreFile()->path, store);
     EXPECT_EQ(p.sizeOnDisk(), QFileInfo(store).size());
     EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
     // The moved file keeps the work up to the last save before the move.
     EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, moved).load(), tableOnly());
+}
+
+// The file that went from the path comes back (its folder put back): the next save goes on in it,
+// the very file, and writes no new one. Until then every refusal names where the file lies now,
+// also after it moved on.
+TEST_F(DatabasePersistence, AFileThatComesBackToThePathIsSavedIntoAgain)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+    p.save(tableOnly());
+    struct stat original {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &original), 0);
+    WorklogSnapshot later = tableOnly();
+    later.days[day3] = {makeBlock(7, 600, 660)};
+
+    const auto refusedNaming = [&](const QString& away) {
+        try {
+            p.save(later);
+            ADD_FAILURE() << "saved";
+        } catch (const StoreFileError& e) {
+            EXPECT_EQ(e.kase(), StoreFileError::Case::otherFileAtPath);
+            EXPECT_EQ(QFileInfo(e.keptAt()).canonicalFilePath(),
+                      QFileInfo(QDir(away).filePath(QStringLiteral("KavelWorklog-06.store"))).canonicalFilePath());
+        }
+    };
+    // The folder goes, and a file takes its place: nothing can be written at the path.
+    const QString moved = m_dir.filePath(QStringLiteral("Verschoben"));
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    refusedNaming(moved);
+    const QString further = m_dir.filePath(QStringLiteral("Woanders"));
+    ASSERT_TRUE(QDir().rename(moved, further));
+    refusedNaming(further);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(further, folder));
+    p.save(later);
+    EXPECT_FALSE(p.takeReplacedStoreFile());
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, original.st_ino);
+    EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
+    later.days[day3].push_back(makeBlock(8, 700, 760));
+    p.saveChanges(later, {day3});
+    EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
+}
+
+// A new file for a store that went is written whole before it takes the path: a write that fails
+// half way (a disk that fills) leaves the path free, not an empty store the next start would show,
+// and the next save writes it whole.
+TEST_F(DatabasePersistence, AReplacementThatCannotBeWrittenWholeLeavesThePathFree)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+    WorklogSnapshot log = tableOnly();
+    for (int n = 0; n < 1500; ++n) {
+        TimeBlock block = makeBlock(100 + n, 480, 540);
+        block.note = QString(200, QChar(u'a' + n % 26));
+        log.days[day1.addingSeconds(86400.0 * (n + 10))].push_back(block);
+    }
+    p.save(log);
+    p.checkpoint();
+    ASSERT_TRUE(QDir().rename(folder, m_dir.filePath(QStringLiteral("Verschoben"))));
+    log.days[day3] = {makeBlock(7, 600, 660)};
+    {
+        // Room for the tables, not for the log.
+        const FileSizeLimit full(96 * 1024);
+        ASSERT_TRUE(full.active());
+        EXPECT_THROW(p.save(log), StoreFileError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(store));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    p.save(log);
+    EXPECT_EQ(p.takeReplacedStoreFile()->path, store);
+    EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), log);
 }
 
 } // namespace

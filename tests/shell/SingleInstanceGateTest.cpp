@@ -65,7 +65,7 @@ TEST(SingleInstanceGate, TheFirstLaunchRunsAndEveryLaterOneAsksItToComeForwardAn
 }
 
 // The start makes the data folder its user's alone, whatever the umask, and narrows one that an
-// earlier version left open to everyone; the parents stay ordinary folders.
+// earlier version left open to everyone; so are the parents it makes on the way.
 TEST(SingleInstanceGate, TheDataFolderIsMadeOrNarrowedToItsUserAlone)
 {
     const auto rights = [](const QString& path) {
@@ -86,7 +86,7 @@ TEST(SingleInstanceGate, TheDataFolderIsMadeOrNarrowedToItsUserAlone)
         EXPECT_EQ(rights(folder), 0700) << folder.toStdString();
         EXPECT_EQ(rights(folder + QStringLiteral("/instance.lock")), 0600);
     }
-    EXPECT_EQ(rights(dir.filePath(QStringLiteral("share"))), 0755);
+    EXPECT_EQ(rights(dir.filePath(QStringLiteral("share"))), 0700);
 }
 
 TEST(SingleInstanceGate, ACopyOnTheBusThatTakesNoLockIsDeferredTo)

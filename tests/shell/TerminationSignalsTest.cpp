@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 namespace KAVEL_TEST_SCOPE {
@@ -42,6 +43,29 @@ TEST(TerminationSignals, ASignalEndsTheProcessAfterTheGraceThoughTheEventLoopNev
             std::_Exit(0);
         },
         testing::KilledBySignal(SIGUSR1), "");
+}
+
+// A signal whose byte is queued when the watch ends, before its thread has read it: the process
+// goes on and ends as it chooses, not by the signal once the whole grace has passed; the handler
+// that was there before is back.
+TEST(TerminationSignals, AWatchEndingRightAfterASignalLetsTheProcessEndAsItChooses)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct sigaction ignored = {};
+            ignored.sa_handler = SIG_IGN;
+            sigemptyset(&ignored.sa_mask);
+            ::sigaction(SIGUSR1, &ignored, nullptr);
+            auto signals =
+                std::make_unique<TerminationSignals>(std::initializer_list<int>{SIGUSR1}, std::chrono::seconds(5));
+            std::raise(SIGUSR1);
+            signals.reset();
+            struct sigaction now = {};
+            ::sigaction(SIGUSR1, nullptr, &now);
+            std::_Exit(now.sa_handler == SIG_IGN ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace KAVEL_TEST_SCOPE

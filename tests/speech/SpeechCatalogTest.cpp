@@ -172,6 +172,35 @@ TEST(SpeechCatalog, ANameOfAFileNamesLengthIsTakenAndARefusedFolderTellsWhy)
     EXPECT_TRUE(refused.refusal()->startsWith(path + QStringLiteral(": revision \""))) << refused.refusal()->toStdString();
 }
 
+// The refusal is the program's own sentence, in the interface language; the member it names stays
+// as the file spells it.
+TEST(SpeechCatalog, TheRefusalSpeaksTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    const QJsonObject model{{QStringLiteral("repository"), QStringLiteral("o/..")},
+                            {QStringLiteral("revision"), QStringLiteral("r1")},
+                            {QStringLiteral("name"), QStringLiteral("P")},
+                            {QStringLiteral("license"), QStringLiteral("L")},
+                            {QStringLiteral("files"), QJsonArray{}}};
+    ASSERT_TRUE(test::writeFile(QDir(dir.path()).filePath(QStringLiteral("Parakeet.json")), QJsonDocument(model).toJson()));
+    const struct {
+        AppLanguage language;
+        const char* sentence;
+    } rows[] = {
+        {AppLanguage::en, "repository \"o/..\" is not made of plain folder and file names"},
+        {AppLanguage::de, "repository \u201eo/..\u201c besteht nicht aus einfachen Ordner- und Dateinamen"},
+        {AppLanguage::fr, "repository \u00ab o/.. \u00bb n\u2019est pas fait de simples noms de dossiers et de fichiers"},
+        {AppLanguage::pl, "repository \u201eo/..\u201d nie sk\u0142ada si\u0119 ze zwyk\u0142ych nazw folder\u00f3w i plik\u00f3w"},
+    };
+    for (const auto& row : rows) {
+        test::ScopedLanguage language(row.language);
+        const SpeechCatalog refused = SpeechCatalog::readOrRefuse(dir.path());
+        ASSERT_TRUE(refused.refusal());
+        EXPECT_TRUE(refused.refusal()->endsWith(QStringLiteral(": ") + QString::fromUtf8(row.sentence)))
+            << refused.refusal()->toStdString();
+    }
+}
+
 TEST(SpeechCatalog, TheInstalledCatalogueOffersThePinnedStandardModelOnly)
 {
     const QString revision = QStringLiteral("2bda32ec70b097a55adaa07d9a7173915b43cc78");

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+
 #include <functional>
+#include <map>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -324,6 +326,18 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
     const QString replaced = l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
                                   u"vollständig in einer neuen Datei an ihrer Stelle: %@",
                                   {path});
+    // Where the old file went, said with it.
+    const std::map<std::string, QString> previousAt = {
+        {"renamed", path + QStringLiteral(".alt")},
+        {"folder moved", QDir(elsewhere).filePath(QStringLiteral("KavelWorklog-06.store"))},
+    };
+    const auto replacedFrom = [&](const std::string& name) -> QString {
+        const auto it = previousAt.find(name);
+        if (it == previousAt.end())
+            return replaced;
+        return replaced + u' ' +
+               l10n(u"Die bisherige Datei liegt jetzt in %@.", {QFileInfo(it->second).canonicalFilePath()});
+    };
     for (const auto& [name, move] : moves) {
         SCOPED_TRACE(name);
         QDir(folder).removeRecursively();
@@ -338,7 +352,7 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
             addBlock(*store, 2);
             store->flushPersistence();
             EXPECT_FALSE(store->persistenceErrorMessage());
-            EXPECT_EQ(store->statusMessage(), replaced);
+            EXPECT_EQ(store->statusMessage(), replacedFrom(name));
         }
         auto next = start();
         EXPECT_TRUE(next->loadedExistingData());
@@ -363,9 +377,49 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
     ASSERT_TRUE(QFile::remove(folder));
     store->retryPersistence();
     EXPECT_FALSE(store->persistenceErrorMessage());
-    EXPECT_EQ(store->statusMessage(), replaced);
+    EXPECT_EQ(store->statusMessage(),
+              replaced + u' ' +
+                  l10n(u"Die bisherige Datei liegt jetzt in %@.",
+                       {QFileInfo(elsewhere + QStringLiteral("-2/KavelWorklog-06.store")).canonicalFilePath()}));
     store.reset();
     EXPECT_EQ(start()->blocks(at(today, 10)).size(), 3u);
+
+    // The same, but the folder itself comes back: trying again takes its file back and saves
+    // there, and the banner meanwhile names where the file lies, also once it moved on.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    store = start();
+    addBlock(*store, 1);
+    store->flushPersistence();
+    const QString first = elsewhere + QStringLiteral("-3");
+    const QString second = elsewhere + QStringLiteral("-4");
+    ASSERT_TRUE(QDir().rename(folder, first));
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const auto keptIn = [&](const QString& away) {
+        return l10n(u"Das Arbeitsjournal bis zur letzten Speicherung liegt jetzt in %@.",
+                    {QFileInfo(QDir(away).filePath(QStringLiteral("KavelWorklog-06.store"))).canonicalFilePath()});
+    };
+    addBlock(*store, 4);
+    store->flushPersistence();
+    ASSERT_TRUE(store->persistenceErrorMessage());
+    EXPECT_TRUE(store->persistenceErrorMessage()->contains(keptIn(first))) << store->persistenceErrorMessage()->toStdString();
+    ASSERT_TRUE(QDir().rename(first, second));
+    store->retryPersistence();
+    ASSERT_TRUE(store->persistenceErrorMessage());
+    EXPECT_TRUE(store->persistenceErrorMessage()->contains(keptIn(second))) << store->persistenceErrorMessage()->toStdString();
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(second, folder));
+    store->setStatusMessage(std::nullopt);
+    store->retryPersistence();
+    EXPECT_FALSE(store->persistenceErrorMessage());
+    EXPECT_FALSE(store->statusMessage());
+    store.reset();
+    EXPECT_EQ(start()->blocks(at(today, 10)).size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
 }
 
 TEST(WorklogStoreSaving, TheSnapshotLeavesEmptyOptionalPartsOut)

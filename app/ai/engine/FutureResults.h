@@ -1,11 +1,9 @@
 #pragma once
 
+#include "foundation/core/FutureFollowUps.h"
 #include "text-ai/TextAIError.h"
 
-#include <QCoreApplication>
 #include <QFuture>
-#include <QObject>
-#include <QPointer>
 #include <QPromise>
 
 #include <exception>
@@ -43,21 +41,6 @@ QFuture<T> failedFuture(const Error& error)
     return promise.future();
 }
 
-// Finishes `promise` with what `produce` returns, or with what it throws.
-template <typename T, typename Produce>
-void settle(QPromise<T>& promise, Produce&& produce)
-{
-    try {
-        if constexpr (std::is_void_v<T>)
-            produce();
-        else
-            promise.addResult(produce());
-    } catch (...) {
-        promise.setException(std::current_exception());
-    }
-    promise.finish();
-}
-
 // The error a finished future ended with: what it threw, TextAICancelled for one cancelled
 // without an error, null for a success.
 template <typename T>
@@ -69,28 +52,6 @@ std::exception_ptr failureOf(const QFuture<T>& future)
         return std::current_exception();
     }
     return future.isCanceled() ? std::make_exception_ptr(TextAICancelled()) : nullptr;
-}
-
-// Calls `next(future)` on `context`'s thread once `future` has finished, however it ended (also
-// cancelled); exactly once, unless `context` is gone by then.
-template <typename T, typename Next>
-void whenDone(const QFuture<T>& future, QObject* context, Next next)
-{
-    // Qt takes a continuation's context to outlive the future and stops on one that is gone; a
-    // view may close while its question is still open. On the application's thread the
-    // continuation runs on the application object and asks whether the context is still there.
-    QObject* const application = QCoreApplication::instance();
-    QObject* const runner =
-        application && context->thread() == application->thread() ? application : context;
-    const QPointer<QObject> alive(context);
-    auto shared = std::make_shared<Next>(std::move(next));
-    const auto call = [shared, alive](const QFuture<T>& done) {
-        if (alive)
-            (*shared)(done);
-    };
-    QFuture<T>(future)
-        .then(runner, [call](QFuture<T> done) { call(done); })
-        .onCanceled(runner, [call, future] { call(future); });
 }
 
 } // namespace kavel

@@ -1,8 +1,10 @@
 #include "calendar/system/CalendarItemReader.h"
 
+#include <QCryptographicHash>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <map>
 
 namespace kavel {
 
@@ -153,17 +155,34 @@ std::optional<QString> calendarName(icalcomponent* calendar)
     return std::nullopt;
 }
 
-// The events of one VCALENDAR; those without a UID take the fallback, numbered after the first.
-void readCalendar(icalcomponent* calendar, const QString& fallbackUid, CalendarText& into, int& unnamed)
+// The names of a text's events without a UID. A name given twice in one text (a second event of
+// an item file, an event copied whole in a calendar file) is numbered after the first.
+class UnnamedNames {
+public:
+    explicit UnnamedNames(const UnnamedEvents& unnamed) : m_unnamed(unnamed) {}
+
+    QString next(icalcomponent* event)
+    {
+        const QString base = m_unnamed.fileNamesTheItem ? m_unnamed.fileName
+                                                        : CalendarItemReader::contentUid(event, m_unnamed.fileName);
+        const int repeat = ++m_given[base];
+        return repeat == 1 ? base : base + u'#' + QString::number(repeat);
+    }
+
+private:
+    UnnamedEvents m_unnamed;
+    std::map<QString, int> m_given;
+};
+
+// The events of one VCALENDAR.
+void readCalendar(icalcomponent* calendar, CalendarText& into, UnnamedNames& names)
 {
     CalendarItemReader reader([calendar](const QString& tzid) { return definitionIn(calendar, tzid); });
     if (!into.name)
         into.name = calendarName(calendar);
     for (icalcompiter it = icalcomponent_begin_component(calendar, ICAL_VEVENT_COMPONENT);
          icalcomponent* event = icalcompiter_deref(&it); icalcompiter_next(&it)) {
-        const QString fallback = unnamed == 0 ? fallbackUid : fallbackUid + u'#' + QString::number(unnamed + 1);
-        if (!icalcomponent_get_uid(event))
-            ++unnamed;
+        const QString fallback = icalcomponent_get_uid(event) ? QString() : names.next(event);
         if (std::optional<CalendarItemComponent> component = reader.readEvent(event, fallback))
             into.components.push_back(std::move(*component));
     }
@@ -176,34 +195,52 @@ CalendarItemReader::CalendarItemReader(CalendarZoneResolver::Definitions definit
 {
 }
 
-std::optional<CalendarText> CalendarItemReader::readText(const QByteArray& bytes, const QString& fallbackUid)
+std::optional<CalendarText> CalendarItemReader::readText(const QByteArray& bytes, const UnnamedEvents& unnamed)
 {
     icalcomponent* root = icalparser_parse_string(bytes.constData());
     if (!root)
         return std::nullopt;
     std::optional<CalendarText> result = CalendarText{};
-    int unnamed = 0;
+    UnnamedNames names(unnamed);
     switch (icalcomponent_isa(root)) {
     case ICAL_VCALENDAR_COMPONENT:
         result->calendar = true;
-        readCalendar(root, fallbackUid, *result, unnamed);
+        readCalendar(root, *result, names);
         break;
     case ICAL_XROOT_COMPONENT:
         // Several calendars one after the other in one text.
         for (icalcompiter it = icalcomponent_begin_component(root, ICAL_VCALENDAR_COMPONENT);
              icalcomponent* calendar = icalcompiter_deref(&it); icalcompiter_next(&it)) {
             result->calendar = true;
-            readCalendar(calendar, fallbackUid, *result, unnamed);
+            readCalendar(calendar, *result, names);
         }
         break;
     case ICAL_VEVENT_COMPONENT:
-        if (std::optional<CalendarItemComponent> component = CalendarItemReader().readEvent(root, fallbackUid))
+        if (std::optional<CalendarItemComponent> component =
+                CalendarItemReader().readEvent(root, icalcomponent_get_uid(root) ? QString() : names.next(root)))
             result->components.push_back(std::move(*component));
         break;
     default: result.reset(); break;
     }
     icalcomponent_free(root);
     return result;
+}
+
+QString CalendarItemReader::contentUid(icalcomponent* event, const QString& fileName)
+{
+    icalcomponent* content = icalcomponent_new_clone(event);
+    while (icalproperty* stamp = icalcomponent_get_first_property(content, ICAL_DTSTAMP_PROPERTY)) {
+        icalcomponent_remove_property(content, stamp);
+        icalproperty_free(stamp);
+    }
+    char* written = icalcomponent_as_ical_string_r(content);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(fileName.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(QByteArrayView(written ? written : ""));
+    icalmemory_free_buffer(written);
+    icalcomponent_free(content);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 std::optional<CalendarTimeValue> CalendarItemReader::timeValue(icaltimetype time, icalproperty* property)
@@ -245,7 +282,10 @@ std::optional<CalendarItemComponent> CalendarItemReader::readEvent(icalcomponent
     if (!start)
         return std::nullopt;
     CalendarItemComponent c;
-    c.uid = text(icalcomponent_get_uid(event)).value_or(fallbackUid);
+    if (const char* uid = icalcomponent_get_uid(event))
+        c.uid = QString::fromUtf8(uid);
+    else
+        c.uid = fallbackUid.isEmpty() ? contentUid(event) : fallbackUid;
     c.start = std::move(*start);
     c.recurrenceId = timeProperty(event, ICAL_RECURRENCEID_PROPERTY);
 

@@ -133,7 +133,7 @@ private:
             if (!isItemFile(info))
                 continue;
             watched << info.filePath();
-            entry.files.push_back(file(info.filePath(), info.completeBaseName()));
+            entry.files.push_back(file(info.filePath(), UnnamedEvents{info.completeBaseName(), true}));
         }
         finish(std::move(entry));
     }
@@ -145,7 +145,7 @@ private:
             return;
         // Watched also while it is none: a sync may yet write calendar data into it.
         watched << entry.path;
-        entry.files.push_back(file(entry.path, entry.path));
+        entry.files.push_back(file(entry.path, UnnamedEvents{info.fileName(), false}));
         // Any file may be named .ics; one that is no calendar data is not offered as a calendar.
         if (!entry.files.front()->calendar)
             return;
@@ -166,11 +166,11 @@ private:
         return true;
     }
 
-    std::shared_ptr<const FileCalendarIndex::ItemFile> file(const QString& path, const QString& fallbackUid)
+    std::shared_ptr<const FileCalendarIndex::ItemFile> file(const QString& path, const UnnamedEvents& unnamed)
     {
         const std::optional<FileCalendarIndex::Stamp> stamp = stampOf(path);
         seen[path] = FileCalendarIndex::Seen{.folder = false, .stamp = stamp, .names = {}};
-        std::shared_ptr<const FileCalendarIndex::ItemFile> item = read(path, stamp, fallbackUid);
+        std::shared_ptr<const FileCalendarIndex::ItemFile> item = read(path, stamp, unnamed);
         if (item->tooLarge)
             tooLarge << path;
         return item;
@@ -178,7 +178,7 @@ private:
 
     std::shared_ptr<const FileCalendarIndex::ItemFile> read(const QString& path,
                                                             const std::optional<FileCalendarIndex::Stamp>& stamp,
-                                                            const QString& fallbackUid)
+                                                            const UnnamedEvents& unnamed)
     {
         if (const auto it = m_previous.find(path); stamp && it != m_previous.end() && it->second->stamp == *stamp)
             return it->second;
@@ -203,7 +203,7 @@ private:
             return item;
         }
         ++parsed;
-        if (std::optional<CalendarText> text = CalendarItemReader::readText(bytes, fallbackUid)) {
+        if (std::optional<CalendarText> text = CalendarItemReader::readText(bytes, unnamed)) {
             item->calendar = text->calendar;
             item->calendarName = std::move(text->name);
             item->components = std::move(text->components);

@@ -1,6 +1,7 @@
 #include "dictation/capture/MicrophoneCapture.h"
 
 #include "dictation/capture/MicrophoneCaptureSession.h"
+#include "foundation/core/FutureFollowUps.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "speech/SpeechError.h"
 
@@ -33,7 +34,7 @@ QFuture<void> MicrophoneCapture::start(const QString& path, const MicrophoneSour
     cancel();
     auto session = std::make_shared<MicrophoneCaptureSession>(path, maximumSeconds);
     m_capture = session;
-    return session->start(device.id).then(this, [this, session](QFuture<void> started) {
+    return followUp(session->start(device.id), this, [this, session](QFuture<void> started) {
         try {
             started.waitForFinished();
         } catch (...) {
@@ -53,7 +54,7 @@ QFuture<void> MicrophoneCapture::stop()
     if (!m_capture)
         return QtFuture::makeExceptionalFuture(std::make_exception_ptr(SpeechError::message(noAudio())));
     const std::shared_ptr<MicrophoneCaptureSession> session = m_capture;
-    return session->close().then(this, [this, session](QFuture<MicrophoneSnapshot> closed) {
+    return followUp(session->close(), this, [this, session](QFuture<MicrophoneSnapshot> closed) {
         forget(session);
         const MicrophoneSnapshot snapshot = closed.result();
         if (snapshot.failure)

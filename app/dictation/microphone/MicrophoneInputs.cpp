@@ -1,6 +1,7 @@
 #include "dictation/microphone/MicrophoneInputs.h"
 
 #include "dictation/microphone/MicrophoneSystem.h"
+#include "foundation/core/FutureFollowUps.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "foundation/l10n/ModuleFailureText.h"
@@ -90,7 +91,7 @@ void MicrophoneInputs::refresh()
         return;
     m_refreshPending = true;
     const std::uint64_t ticket = ++m_refreshTicket;
-    readSystem().then(this, [this, ticket](QFuture<MicrophoneInventory> read) {
+    whenDone(readSystem(), this, [this, ticket](QFuture<MicrophoneInventory> read) {
         m_refreshPending = false;
         try {
             MicrophoneInventory inventory = read.result();
@@ -117,7 +118,7 @@ QFuture<MicrophoneSource> MicrophoneInputs::resolveForRecording(const Cancellati
             return failed.future();
         }
     }
-    return readSystem().then(this, [this, cancellation](QFuture<MicrophoneInventory> read) {
+    return followUp(readSystem(), this, [this, cancellation](QFuture<MicrophoneInventory> read) {
         MicrophoneInventory inventory = read.result();
         if (cancellation.isCancelled())
             throw SpeechCancelled();

@@ -1,4 +1,5 @@
 #include "foundation/l10n/Defaults.h"
+#include "foundation/core/OwnFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,7 +242,7 @@ void FileDefaults::write() const
     QJsonObject root;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         root.insert(it.key(), encodeTyped(it.value()));
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    (void)makeOwnFolders(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -58,6 +58,61 @@ struct FileStoreFixture {
     }
 };
 
+// An event without a UID is named after its content and the name of its file, not where the file
+// lies: the same calendar file in another folder names its events alike, and no name holds a
+// path. DTSTAMP, the moment the text was written, is no content; an event copied whole is numbered.
+// An item file of a calendar folder names its event, as it always did.
+TEST(FileCalendarReader, AnEventWithoutAUidIsNamedByItsContentAndItsFileNotByItsPlace)
+{
+    const auto unnamed = [](const char* title, const char* start, const char* stamp = "20250601T080000Z") -> QByteArray {
+        return QByteArray("BEGIN:VEVENT\r\nDTSTAMP:") + stamp + "\r\nSUMMARY:" + title +
+               "\r\nDTSTART;TZID=Europe/Berlin:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\n";
+    };
+    const QByteArray standUp = unnamed("Stand-up", "20250602T090000");
+    const QByteArray review = unnamed("Review", "20250602T110000");
+    // Identifiers by title, the copied event's after its original's.
+    const auto identifiers = [](FileStoreFixture& f, const char* file) {
+        const QString id = fileCalendarId(f.path(file));
+        EXPECT_TRUE(f.indexed(id)) << file;
+        const DayRange range = dayRange(QDate(2025, 6, 2), "Europe/Berlin");
+        std::vector<std::pair<QString, QString>> named;
+        for (const CalendarStoreEvent& e : f.store->events(range.start, range.end, id, range.calendar).value_or(
+                 std::vector<CalendarStoreEvent>{}))
+            named.emplace_back(e.title.value_or(QString()), e.eventIdentifier.value_or(QString()));
+        std::sort(named.begin(), named.end());
+        return named;
+    };
+
+    FileStoreFixture here;
+    writeFile(here.path("team.ics"), calendarText(standUp + review + standUp));
+    writeFile(here.path("other.ics"), calendarText(standUp));
+    writeFile(here.path("work/item-7.ics"), calendarText(unnamed("Planning", "20250602T140000")));
+    here.open();
+    FileStoreFixture elsewhere;
+    writeFile(elsewhere.path("team.ics"), calendarText(unnamed("Stand-up", "20250602T090000", "20250610T170000") +
+                                                       review + standUp));
+    elsewhere.open();
+
+    const auto named = identifiers(here, "team.ics");
+    ASSERT_EQ(named.size(), 3u);
+    for (const auto& [title, identifier] : named) {
+        EXPECT_FALSE(identifier.isEmpty()) << title.toStdString();
+        EXPECT_FALSE(identifier.contains(u'/')) << identifier.toStdString();
+    }
+    EXPECT_EQ(named[0].first, QStringLiteral("Review"));
+    EXPECT_EQ(named[1].first, QStringLiteral("Stand-up"));
+    EXPECT_EQ(named[2].second, named[1].second + QStringLiteral("#2"));
+    EXPECT_NE(named[0].second, named[1].second);
+    EXPECT_EQ(identifiers(elsewhere, "team.ics"), named);
+    // The file's name is part of the name.
+    const auto other = identifiers(here, "other.ics");
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_NE(other[0].second, named[1].second);
+    const auto item = identifiers(here, "work");
+    ASSERT_EQ(item.size(), 1u);
+    EXPECT_EQ(item[0].second, QStringLiteral("item-7"));
+}
+
 TEST(FileCalendarReader, EveryDayOfTheTableReadsAsWritten)
 {
     FileStoreFixture f;
