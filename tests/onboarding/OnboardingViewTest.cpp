@@ -87,6 +87,43 @@ TEST_F(OnboardingViewTest, TheInvitationStartsOrResumesAndStartingAgainClearsThe
     EXPECT_TRUE(showing(QStringLiteral("onboardingOverview")));
 }
 
+// The invitation's two buttons show whole, one line each, from the smallest window the program
+// allows to a large one in every language; where the column is too narrow for both side by side
+// they stand one above the other, never over each other.
+TEST_F(OnboardingViewTest, TheInvitationsButtonsShowWholeAtEveryWindowSizeInEveryLanguage)
+{
+    for (AppLanguage each : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const ScopedLanguage shown(each);
+        for (const QSize size : {QSize(920, 680), QSize(1440, 900)}) {
+            SCOPED_TRACE(toText(each).toStdString() + " at " + std::to_string(size.width()));
+            open(size);
+            auto* start = find<KavelButton>(QStringLiteral("onboardingSetup"));
+            auto* skip = find<KavelButton>(QStringLiteral("onboardingSkip"));
+            ASSERT_NE(start, nullptr);
+            ASSERT_NE(skip, nullptr);
+            EXPECT_EQ(start->text(), l10n(u"Start guided onboarding"));
+            EXPECT_EQ(skip->text(), l10n(u"No thanks \u2014 open the app"));
+            // The buttons ask for no more room than the window has.
+            EXPECT_EQ(view->size(), size);
+            const QRect window = view->rect();
+            QRect placed[2];
+            int i = 0;
+            for (KavelButton* button : {start, skip}) {
+                ASSERT_TRUE(button->isVisibleTo(view.get()));
+                // Whole on one line: as wide as its text and padding ask.
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                placed[i] = QRect(button->mapTo(view.get(), QPoint(0, 0)), button->size());
+                EXPECT_TRUE(window.contains(placed[i])) << button->text().toStdString();
+                ++i;
+            }
+            EXPECT_FALSE(placed[0].intersects(placed[1]));
+            // Reading order stays: the start button first, before or above the other.
+            EXPECT_TRUE(placed[0].right() < placed[1].left() || placed[0].bottom() < placed[1].top());
+            savePicture(*view, QStringLiteral("onboarding-invitation-%1-%2").arg(toText(each)).arg(size.width()));
+        }
+    }
+}
+
 TEST_F(OnboardingViewTest, TabGoesThroughTheButtonsOfTheInvitationAndTheSummaryInReadingOrder)
 {
     const auto tabsThrough = [this](const QStringList& names) {
