@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
+#include <QScrollArea>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -121,6 +123,64 @@ TEST_F(OnboardingViewTest, TheInvitationsButtonsShowWholeAtEveryWindowSizeInEver
             EXPECT_TRUE(placed[0].right() < placed[1].left() || placed[0].bottom() < placed[1].top());
             savePicture(*view, QStringLiteral("onboarding-invitation-%1-%2").arg(toText(each)).arg(size.width()));
         }
+    }
+}
+
+// Each station opens at its top, its heading in view, also where the keyboard lands on a choice
+// further down (the calendar the setup station waits for) in the smallest window.
+TEST_F(OnboardingViewTest, EachStationOpensAtItsTop)
+{
+    calendars->access = CalendarAccessState::fullAccess;
+    for (AppLanguage each : {AppLanguage::fr, AppLanguage::de}) {
+        calendars->calendars = {{QStringLiteral("work"), QStringLiteral("Work"), std::nullopt}};
+        const ScopedLanguage shown(each);
+        SCOPED_TRACE(toText(each).toStdString());
+        introduction().restartProgress();
+        open(QSize(920, 620));
+        click(QStringLiteral("onboardingSetup"));
+        for (int station = 0; station < 4; ++station) {
+            SCOPED_TRACE(station);
+            if (station > 0) {
+                // Return on Next, which holds the focus, as the keyboard goes through the tour.
+                ASSERT_EQ(view->focusWidget(), find(QStringLiteral("onboardingNext")));
+                QTest::keyClick(view->focusWidget(), Qt::Key_Return);
+                settle();
+            }
+            ASSERT_EQ(introduction().station(), station);
+            if (station == 1) {
+                // The keyboard lands on the calendar choice, and a later listing (the system's
+                // calendars come in one after the other) rebuilds that choice under it.
+                CalendarService& service = *practice()->calendarService();
+                ASSERT_TRUE(eventually([&] { return !service.isLoadingCalendars() && service.availableCalendars().size() == 1; }));
+                settle();
+                ASSERT_NE(view->focusWidget(), nullptr);
+                ASSERT_EQ(view->focusWidget()->parentWidget(), find(QStringLiteral("calendarPicker")));
+                std::vector<CalendarOption> listed = service.availableCalendars();
+                listed.push_back({QStringLiteral("home"), QStringLiteral("Home"), QString()});
+                service.setAvailableCalendars(listed);
+                settle();
+                ASSERT_NE(view->focusWidget(), nullptr);
+                EXPECT_EQ(view->focusWidget()->parentWidget(), find(QStringLiteral("calendarPicker")));
+            }
+            settle();
+            QWidget* title = find(QStringLiteral("onboardingStationTitle"));
+            ASSERT_NE(title, nullptr);
+            for (QScrollArea* scroll : view->findChildren<QScrollArea*>()) {
+                if (scroll->isVisibleTo(view.get())) {
+                    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << scroll->widget()->metaObject()->className();
+                }
+            }
+            savePicture(*view, QStringLiteral("onboarding-station-%1-%2").arg(toText(each)).arg(station));
+            if (station == 1) {
+                // Past the calendar gate as the keyboard goes: Down picks "no calendar".
+                ASSERT_NE(view->focusWidget(), nullptr);
+                QTest::keyClick(view->focusWidget(), Qt::Key_Down);
+                settle();
+            }
+        }
+        view.reset();
+        introduction().setPractice(nullptr);
+        introduction().setActive(false);
     }
 }
 
