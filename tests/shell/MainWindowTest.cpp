@@ -195,9 +195,15 @@ TEST_F(MainWindowFixture, TheApplicationsKeysWorkFromTheSettingsWindow)
     EXPECT_FALSE(app->store()->searchPresented());
     app->store()->setQuickCapturePresented(false);
 
-    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(app->store()->pendingChange().has_value()) << "a new entry in the main window";
-    app->store()->cancelPendingChange();
+    // A new entry in the main window, in its timeline also when it showed the statistics.
+    for (AppSection section : {AppSection::timeline, AppSection::statistics}) {
+        SCOPED_TRACE(toText(section).toStdString());
+        ASSERT_TRUE(app->store()->navigateApp(section));
+        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(app->store()->pendingChange().has_value());
+        EXPECT_EQ(app->store()->appSection(), AppSection::timeline);
+        app->store()->cancelPendingChange();
+    }
 
     QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
     QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
