@@ -8,6 +8,7 @@
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ UpdateDialog::UpdateDialog(AppUpdater& updater, LinkOpener open, QWidget* parent
         m_open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     resize(560, 480);
     setMinimumSize(460, 320);
+    closeWithKeys(*this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 24);

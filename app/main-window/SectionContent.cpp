@@ -3,9 +3,11 @@
 #include "main-window/OverlayStack.h"
 #include "main-window/ReminderBanner.h"
 #include "main-window/TimelineContent.h"
+#include "main-window/TimelineHeader.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
 
+#include <QShortcut>
 #include <QStackedLayout>
 
 namespace kavel {
@@ -27,6 +29,10 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
     m_statistics = statistics;
     m_statistics->setObjectName(QStringLiteral("statisticsLayer"));
     stack->addWidget(m_statistics);
+    // The header's own Ctrl+N is hidden with the timeline layer; this one is with the other.
+    auto* newEntryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), m_statistics);
+    newEntryKey->setContext(Qt::WindowShortcut);
+    connect(newEntryKey, &QShortcut::activated, this, &SectionContent::newEntry);
 
     m_banner = new ReminderBanner(store, services.reminders, this);
     m_overlays = new OverlayStack(std::move(rows),
@@ -60,6 +66,17 @@ void SectionContent::refresh()
     m_banner->refresh();
     m_banner->raise();
     m_overlays->refresh();
+}
+
+void SectionContent::newEntry()
+{
+    if (m_store.busy())
+        return;
+    const AppSection section = m_store.appSection();
+    if (section != AppSection::timeline && section != AppSection::weeklyReview &&
+        !m_store.navigateApp(AppSection::timeline))
+        return;
+    m_timeline->header()->newEntry();
 }
 
 void SectionContent::resizeEvent(QResizeEvent* event)

@@ -26,6 +26,9 @@ public:
     ~SectionContent() override;
 
     void refresh();
+    // The header's new entry (Ctrl+N) from any section: one without the timeline (statistics,
+    // reports, the reference lists) goes to the timeline first.
+    void newEntry();
     TimelineContent* timelineLayer() const { return m_timeline; }
     QWidget* statisticsLayer() const { return m_statistics; }
     OverlayStack* overlays() const { return m_overlays; }

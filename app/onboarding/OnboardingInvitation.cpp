@@ -6,6 +6,7 @@
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
 #include "onboarding/model/OnboardingState.h"
+#include "ui/controls/ButtonRow.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
@@ -44,19 +45,22 @@ OnboardingInvitation::OnboardingInvitation(OnboardingFlow& flow, QWidget* parent
         [] { return l10n(u"Four short steps. About 2 minutes. Try your own entries and stop at any time."); }, 13,
         QFont::Normal, Palette::muted, text));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    m_start = new KavelButton(QString(), false, text);
+    // The first thing a user reads shows whole at every window size and in every language: the
+    // two buttons stand one above the other where the column is too narrow for both.
+    auto* buttons = new ButtonRow(10, text);
+    buttons->setObjectName(QStringLiteral("onboardingInvitationButtons"));
+    m_start = new KavelButton(QString(), false, buttons);
     m_start->setObjectName(QStringLiteral("onboardingSetup"));
+    m_start->setWrapsText(true);
     connect(m_start, &KavelButton::clicked, this, [this] { m_flow.begin(); });
     focusWhenShown(m_start);
-    buttons->addWidget(m_start);
-    m_skip = new KavelButton(QString(), false, text);
+    buttons->addButton(m_start);
+    m_skip = new KavelButton(QString(), false, buttons);
     m_skip->setObjectName(QStringLiteral("onboardingSkip"));
+    m_skip->setWrapsText(true);
     connect(m_skip, &KavelButton::clicked, this, [this] { m_flow.decline(); });
-    buttons->addWidget(m_skip);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    buttons->addButton(m_skip);
+    column->addWidget(buttons);
 
     m_restart = new PlainButton(QString(), QString(), text);
     m_restart->setObjectName(QStringLiteral("onboardingRestart"));

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace kavel {
@@ -32,9 +33,19 @@ void RadioChoice::setOptions(std::vector<Option> options, const QString& selecte
         // New options make new buttons: the keyboard focus stays on the same value's button (else
         // the selected one) instead of leaving the group with the button it was on.
         std::optional<QString> focused;
+        QAbstractButton* focusedButton = nullptr;
         for (std::size_t i = 0; i < m_options.size(); ++i)
-            if (QAbstractButton* button = m_group->button(int(i)); button && button->hasFocus())
+            if (QAbstractButton* button = m_group->button(int(i)); button && button->hasFocus()) {
                 focused = m_options[i].value;
+                focusedButton = button;
+            }
+        const bool refocuses = focused && std::any_of(options.begin(), options.end(), [&](const Option& option) {
+            return option.value == *focused || option.value == selected;
+        });
+        // Hiding the focused button would let Qt hand the focus to the next widget, and a scroll
+        // area around the group would scroll to that one; the focus comes back to a new button.
+        if (refocuses)
+            focusedButton->clearFocus();
         m_options = std::move(options);
         rebuild();
         if (focused) {

@@ -140,9 +140,11 @@ void SettingsView::buildSidebar(QWidget* sidebar)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const SettingsPane pane = row.pane;
         connect(button, &PlainButton::clicked, this, [this, pane, button, sidebar] {
-            // A row that held the focus hands it to the row chosen: one row is marked, not two.
+            // The focus goes along to the row chosen, from another row or from the pane it leaves
+            // (whose controls go away, and Qt would hand it to the first row): one row is marked.
             if (QWidget* focused = QApplication::focusWidget();
-                focused && focused != button && sidebar->isAncestorOf(focused))
+                focused && focused != button &&
+                (sidebar->isAncestorOf(focused) || (pane != m_selected && m_paneArea->isAncestorOf(focused))))
                 button->setFocus(Qt::MouseFocusReason);
             selectPane(pane);
         });

@@ -10,9 +10,8 @@
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/RetiredWidget.h"
+#include "ui/window/WindowCloseKeys.h"
 
-#include <QKeyEvent>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -28,11 +27,7 @@ SettingsWindow::SettingsWindow(WorklogStore& store, SettingsServices services, Q
     column->setContentsMargins(0, 0, 0, 0);
     AppAppearanceModifier::apply(*this, m_services.appearance ? *m_services.appearance : AppAppearance::shared());
     followLanguage(this, [this] { setWindowTitle(l10n(u"Einstellungen")); });
-    // Preferences windows close with the desktop's close keys; Escape is handled below, once no
-    // control of the window has taken it.
-    auto* closeShortcut = new QShortcut(QKeySequence::Close, this);
-    closeShortcut->setContext(Qt::WindowShortcut);
-    connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
+    closeWithKeys(*this);
     watchIntroduction();
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
         if (property == WorklogStore::Property::introduction) {
@@ -81,15 +76,6 @@ void SettingsWindow::hideEvent(QHideEvent* event)
     // Minimising is no closing; the view stays with its typed titles.
     if (!event->spontaneous())
         dropContent();
-}
-
-void SettingsWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::updateContent()

@@ -2,6 +2,7 @@
 
 #include "shell/RoadmapWindowController.h"
 #include "shell/WindowRegistry.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ void AboutWindowController::show(DistributionAccess& access)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new AboutKavelWorklogView(access, m_defaults, m_build, {}, window));
         window->setFixedSize(510, 430);
+        closeWithKeys(*window);
         centreOnScreen(*window);
         m_window = window;
     }

@@ -5,6 +5,7 @@
 #include "distribution/DistributionAccess.h"
 #include "distribution/UpdateCheck.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "main-window/SectionContent.h"
 #include "onboarding/model/OnboardingState.h"
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
@@ -12,7 +13,6 @@
 #include "ui/controls/ButtonText.h"
 #include "ui/window/ScreenFit.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -343,9 +343,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     registry.openMain();
-    if (auto* button = findChild<QAbstractButton*>(QStringLiteral("newEntryButton"));
-        button && button->isVisibleTo(this) && button->isEnabled())
-        button->click();
+    if (auto* content = findChild<SectionContent*>())
+        content->newEntry();
     return true;
 }
 

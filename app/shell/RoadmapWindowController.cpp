@@ -5,6 +5,7 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "shell/WindowRegistry.h"
 #include "ui/controls/BackgroundWindowDrag.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -45,6 +46,7 @@ void RoadmapWindowController::show()
         window->setMaximumSize(980, 900);
         window->resize(780, 720);
         new BackgroundWindowDrag(*window);
+        closeWithKeys(*window);
         centreOnScreen(*window);
         followLanguage(window, [window] { window->setWindowTitle(l10n(u"Roadmap & History")); });
         m_window = window;

@@ -19,17 +19,26 @@ bool isUnchanged(const WeekEntryDraft& draft)
 
 enum class Texts { entry, week };
 
-KeepChangesAnswer ask(const KeepChangesPrompt& prompt, Texts texts)
+// Discarding an entry that is not in the log yet leaves nothing as it was: the typing is lost,
+// and the question says so instead of promising the entry unchanged.
+QString newEntryDetail()
+{
+    return l10n(u"Speichern trägt ein, was du eingegeben hast. Verwerfen löscht deine Eingabe.");
+}
+
+KeepChangesAnswer ask(const KeepChangesPrompt& prompt, Texts texts, bool newEntry = false)
 {
     // Without a way to ask, nothing typed may be dropped or written unasked.
     if (!prompt)
         return KeepChangesAnswer::keepEditing;
     if (texts == Texts::week)
-        return prompt(
-            l10n(u"Änderungen am Wocheneintrag behalten?"),
-            l10n(u"Speichern übernimmt gültige Änderungen. Verwerfen lässt den bisherigen Eintrag unverändert."));
+        return prompt(l10n(u"Änderungen am Wocheneintrag behalten?"),
+                      newEntry ? newEntryDetail()
+                               : l10n(u"Speichern übernimmt gültige Änderungen. Verwerfen lässt den bisherigen "
+                                      u"Eintrag unverändert."));
     return prompt(l10n(u"Änderungen am Eintrag behalten?"),
-                  l10n(u"Speichern übernimmt alle Änderungen. Verwerfen lässt den Eintrag unverändert."));
+                  newEntry ? newEntryDetail()
+                           : l10n(u"Speichern übernimmt alle Änderungen. Verwerfen lässt den Eintrag unverändert."));
 }
 
 } // namespace
@@ -38,7 +47,8 @@ std::optional<KeepChangesAnswer> WorklogStore::askKeepEntryChanges() const
 {
     if (!askKeepChanges())
         return std::nullopt;
-    return ask(askKeepChanges(), Texts::entry);
+    // Asked only over a new entry's typed text (the entry sheet, quick capture).
+    return ask(askKeepChanges(), Texts::entry, true);
 }
 
 bool WorklogStore::resolveWeekDraft()
@@ -53,7 +63,7 @@ bool WorklogStore::resolveWeekDraft()
     // next kind, because the caller may clear whatever is left.
     const bool bulkModified = m_bulkEntryDraft && m_bulkEntryDraft->modifiedCount() > 0;
     if (!m_weekConfirmationDraft && (m_pendingChange || bulkModified)) {
-        switch (ask(askKeepChanges(), Texts::entry)) {
+        switch (ask(askKeepChanges(), Texts::entry, m_pendingChange && m_pendingChange->isNew())) {
         case KeepChangesAnswer::keepEditing:
             return false;
         case KeepChangesAnswer::discard:
@@ -121,7 +131,7 @@ bool WorklogStore::resolveWeekDraft()
         setWeekDraft(nullptr);
         return true;
     }
-    switch (ask(askKeepChanges(), Texts::week)) {
+    switch (ask(askKeepChanges(), Texts::week, !week->original())) {
     case KeepChangesAnswer::keepEditing:
         return false;
     case KeepChangesAnswer::save:

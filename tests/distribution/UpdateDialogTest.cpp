@@ -13,10 +13,12 @@
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -130,6 +132,23 @@ TEST_F(UpdateDialogTest, TheOtherOutcomesSayUpToDateOrWhyTheCheckFailed)
     EXPECT_EQ(namedChild<QLabel>(*dialog, QStringLiteral("updateTitle")).text(), u"The update check failed.");
     EXPECT_EQ(status(), u"Update feed returned HTTP 503.");
     picture(QStringLiteral("update-failed"));
+}
+
+// Like the other secondary windows it closes with Escape and Ctrl+W from its buttons, and
+// presenting the next outcome shows it again.
+TEST_F(UpdateDialogTest, EscapeAndCtrlWCloseIt)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        dialog->present({true});
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto& close = namedChild<QPushButton>(*dialog, QStringLiteral("updateClose"));
+        close.setFocus();
+        QTest::keyClick(&close, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }
 
 class FixedUpdateCheck final : public UpdateCheck {

@@ -10,6 +10,8 @@
 #include "ui/support/OtherLookColours.h"
 
 #include <QDir>
+#include <QTest>
+#include <QApplication>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 
@@ -83,6 +85,49 @@ TEST_F(TimelineBarsTest, ANewEntryAsksForNowOnTodayElseTheDaysWindowStart)
     EXPECT_FALSE(find(QStringLiteral("newEntryButton"))->isEnabled());
     header().newEntry();
     EXPECT_EQ(store->pendingChange()->candidate.id, first);
+}
+
+// Ctrl+N from a section without the timeline goes to the timeline with the new draft, as the
+// shortcut list promises; in the timeline it stays where it is.
+TEST_F(TimelineBarsTest, CtrlNFromEverySectionOpensANewEntryInTheTimeline)
+{
+    fixture.clock = at(today, 10, 7, 40);
+    open();
+    view->activateWindow();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const struct {
+        AppSection section;
+        AppSection after;
+    } cases[] = {
+        {AppSection::statistics, AppSection::timeline}, {AppSection::reports, AppSection::timeline},
+        {AppSection::projects, AppSection::timeline},   {AppSection::tags, AppSection::timeline},
+        {AppSection::people, AppSection::timeline},     {AppSection::timeline, AppSection::timeline},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toText(c.section).toStdString());
+        ASSERT_TRUE(store->navigateApp(c.section));
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : view.get(), Qt::Key_N, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(store->appSection(), c.after);
+        ASSERT_TRUE(store->pendingChange().has_value());
+        EXPECT_EQ(store->pendingChange()->candidate.endMinute - store->pendingChange()->candidate.startMinute, 30);
+        EXPECT_TRUE(showing(QStringLiteral("newEntryButton")));
+        store->cancelPendingChange();
+        settle();
+    }
+    // While the store is busy it neither opens an entry nor leaves the section.
+    ASSERT_TRUE(store->navigateApp(AppSection::statistics));
+    settle();
+    store->setIsInteracting(true);
+    ASSERT_TRUE(store->busy());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), Qt::Key_N, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_FALSE(store->pendingChange().has_value());
+    store->setIsInteracting(false);
 }
 
 TEST_F(TimelineBarsTest, PracticeAndDemoStoresKeepOnlyTheirActions)

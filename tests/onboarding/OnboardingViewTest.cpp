@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
+#include <QScrollArea>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -85,6 +87,101 @@ TEST_F(OnboardingViewTest, TheInvitationStartsOrResumesAndStartingAgainClearsThe
     EXPECT_TRUE(introduction().completed().empty());
     EXPECT_TRUE(flow().practising());
     EXPECT_TRUE(showing(QStringLiteral("onboardingOverview")));
+}
+
+// The invitation's two buttons show whole, one line each, from the smallest window the program
+// allows to a large one in every language; where the column is too narrow for both side by side
+// they stand one above the other, never over each other.
+TEST_F(OnboardingViewTest, TheInvitationsButtonsShowWholeAtEveryWindowSizeInEveryLanguage)
+{
+    for (AppLanguage each : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const ScopedLanguage shown(each);
+        for (const QSize size : {QSize(920, 680), QSize(1440, 900)}) {
+            SCOPED_TRACE(toText(each).toStdString() + " at " + std::to_string(size.width()));
+            open(size);
+            auto* start = find<KavelButton>(QStringLiteral("onboardingSetup"));
+            auto* skip = find<KavelButton>(QStringLiteral("onboardingSkip"));
+            ASSERT_NE(start, nullptr);
+            ASSERT_NE(skip, nullptr);
+            EXPECT_EQ(start->text(), l10n(u"Start guided onboarding"));
+            EXPECT_EQ(skip->text(), l10n(u"No thanks \u2014 open the app"));
+            // The buttons ask for no more room than the window has.
+            EXPECT_EQ(view->size(), size);
+            const QRect window = view->rect();
+            QRect placed[2];
+            int i = 0;
+            for (KavelButton* button : {start, skip}) {
+                ASSERT_TRUE(button->isVisibleTo(view.get()));
+                // Whole on one line: as wide as its text and padding ask.
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                placed[i] = QRect(button->mapTo(view.get(), QPoint(0, 0)), button->size());
+                EXPECT_TRUE(window.contains(placed[i])) << button->text().toStdString();
+                ++i;
+            }
+            EXPECT_FALSE(placed[0].intersects(placed[1]));
+            // Reading order stays: the start button first, before or above the other.
+            EXPECT_TRUE(placed[0].right() < placed[1].left() || placed[0].bottom() < placed[1].top());
+            savePicture(*view, QStringLiteral("onboarding-invitation-%1-%2").arg(toText(each)).arg(size.width()));
+        }
+    }
+}
+
+// Each station opens at its top, its heading in view, also where the keyboard lands on a choice
+// further down (the calendar the setup station waits for) in the smallest window.
+TEST_F(OnboardingViewTest, EachStationOpensAtItsTop)
+{
+    calendars->access = CalendarAccessState::fullAccess;
+    for (AppLanguage each : {AppLanguage::fr, AppLanguage::de}) {
+        calendars->calendars = {{QStringLiteral("work"), QStringLiteral("Work"), std::nullopt}};
+        const ScopedLanguage shown(each);
+        SCOPED_TRACE(toText(each).toStdString());
+        introduction().restartProgress();
+        open(QSize(920, 620));
+        click(QStringLiteral("onboardingSetup"));
+        for (int station = 0; station < 4; ++station) {
+            SCOPED_TRACE(station);
+            if (station > 0) {
+                // Return on Next, which holds the focus, as the keyboard goes through the tour.
+                ASSERT_EQ(view->focusWidget(), find(QStringLiteral("onboardingNext")));
+                QTest::keyClick(view->focusWidget(), Qt::Key_Return);
+                settle();
+            }
+            ASSERT_EQ(introduction().station(), station);
+            if (station == 1) {
+                // The keyboard lands on the calendar choice, and a later listing (the system's
+                // calendars come in one after the other) rebuilds that choice under it.
+                CalendarService& service = *practice()->calendarService();
+                ASSERT_TRUE(eventually([&] { return !service.isLoadingCalendars() && service.availableCalendars().size() == 1; }));
+                settle();
+                ASSERT_NE(view->focusWidget(), nullptr);
+                ASSERT_EQ(view->focusWidget()->parentWidget(), find(QStringLiteral("calendarPicker")));
+                std::vector<CalendarOption> listed = service.availableCalendars();
+                listed.push_back({QStringLiteral("home"), QStringLiteral("Home"), QString()});
+                service.setAvailableCalendars(listed);
+                settle();
+                ASSERT_NE(view->focusWidget(), nullptr);
+                EXPECT_EQ(view->focusWidget()->parentWidget(), find(QStringLiteral("calendarPicker")));
+            }
+            settle();
+            QWidget* title = find(QStringLiteral("onboardingStationTitle"));
+            ASSERT_NE(title, nullptr);
+            for (QScrollArea* scroll : view->findChildren<QScrollArea*>()) {
+                if (scroll->isVisibleTo(view.get())) {
+                    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << scroll->widget()->metaObject()->className();
+                }
+            }
+            savePicture(*view, QStringLiteral("onboarding-station-%1-%2").arg(toText(each)).arg(station));
+            if (station == 1) {
+                // Past the calendar gate as the keyboard goes: Down picks "no calendar".
+                ASSERT_NE(view->focusWidget(), nullptr);
+                QTest::keyClick(view->focusWidget(), Qt::Key_Down);
+                settle();
+            }
+        }
+        view.reset();
+        introduction().setPractice(nullptr);
+        introduction().setActive(false);
+    }
 }
 
 TEST_F(OnboardingViewTest, TabGoesThroughTheButtonsOfTheInvitationAndTheSummaryInReadingOrder)

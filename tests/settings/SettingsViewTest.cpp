@@ -13,12 +13,14 @@
 #include "settings/TemplatesPane.h"
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace kavel {
@@ -102,19 +104,37 @@ TEST_F(SettingsViewTest, TheSidebarListsTheTenPanesInOrderAndEachRowShowsItsPane
     }
 }
 
-// A row reached with Tab and then another clicked: the focus goes along, one row is marked.
+// Another row clicked while the focus is on a row reached with Tab, or on a control of the pane
+// (the language just chosen with the keyboard): the focus goes along, one row is marked.
 TEST_F(SettingsViewTest, AClickOnAnotherRowTakesTheFocusMarkAlong)
 {
-    open();
-    auto* general = find<PlainButton>(QStringLiteral("settingsGeneralSection"));
-    auto* data = find<PlainButton>(QStringLiteral("settingsDataSection"));
-    ASSERT_TRUE(general && data);
-    general->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(general->hasFocus());
-    click(QStringLiteral("settingsDataSection"));
-    EXPECT_EQ(view->selectedPane(), SettingsPane::data);
-    EXPECT_FALSE(general->hasFocus()) << "the old row keeps its outline";
-    EXPECT_TRUE(data->hasFocus());
+    const test::ScopedLanguage german(AppLanguage::de);
+    const std::function<void(SettingsView&)> focusings[] = {
+        [](SettingsView& settings) {
+            settings.findChild<PlainButton*>(QStringLiteral("settingsGeneralSection"))->setFocus(Qt::TabFocusReason);
+        },
+        [](SettingsView& settings) {
+            auto* picker = settings.findChild<QComboBox*>(QStringLiteral("appLanguagePicker"));
+            ASSERT_NE(picker, nullptr);
+            picker->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(picker, Qt::Key_Down);
+            ASSERT_EQ(AppLocalization::shared().language(), AppLanguage::fr);
+        },
+    };
+    for (const auto& focusing : focusings) {
+        open();
+        focusing(*view);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        click(QStringLiteral("settingsAppearanceSection"));
+        EXPECT_EQ(view->selectedPane(), SettingsPane::appearance);
+        auto* chosen = find<PlainButton>(QStringLiteral("settingsAppearanceSection"));
+        EXPECT_TRUE(chosen->hasFocus());
+        for (auto* row : find(QStringLiteral("settingsSidebar"))->findChildren<PlainButton*>())
+            EXPECT_TRUE(row == chosen || !row->hasFocus()) << row->objectName().toStdString() << " keeps its outline";
+        view.reset();
+        AppLocalization::shared().setLanguage(AppLanguage::de);
+    }
 }
 
 TEST_F(SettingsViewTest, EveryLanguageShowsEverySidebarTitleWhole)

@@ -195,9 +195,15 @@ TEST_F(MainWindowFixture, TheApplicationsKeysWorkFromTheSettingsWindow)
     EXPECT_FALSE(app->store()->searchPresented());
     app->store()->setQuickCapturePresented(false);
 
-    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(app->store()->pendingChange().has_value()) << "a new entry in the main window";
-    app->store()->cancelPendingChange();
+    // A new entry in the main window, in its timeline also when it showed the statistics.
+    for (AppSection section : {AppSection::timeline, AppSection::statistics}) {
+        SCOPED_TRACE(toText(section).toStdString());
+        ASSERT_TRUE(app->store()->navigateApp(section));
+        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(app->store()->pendingChange().has_value());
+        EXPECT_EQ(app->store()->appSection(), AppSection::timeline);
+        app->store()->cancelPendingChange();
+    }
 
     QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
     QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
@@ -367,6 +373,55 @@ TEST_F(MainWindowFixture, TheRoadmapCommandOpensOneWindowThatKeepsItsPlaceAndRen
     // A switch of the language while the window is open renews its title at once.
     const ScopedLanguage french(AppLanguage::fr);
     EXPECT_EQ(first->windowTitle(), TranslationCatalog::render(QStringLiteral("Roadmap & History"), AppLanguage::fr));
+}
+
+// Every secondary window closes with Escape and with Ctrl+W, pressed wherever its focus is, and
+// comes back with its command; other keys leave it open.
+TEST_F(MainWindowFixture, EverySecondaryWindowClosesWithEscapeAndCtrlW)
+{
+    const struct {
+        const char* command;
+        std::function<QWidget*()> window;
+    } windows[] = {
+        {"roadmapCommand", [this] { return app->roadmapWindowController().window(); }},
+        {"aboutCommand", [this] { return app->aboutWindowController().window(); }},
+        {"settingsCommand", [this] { return app->settingsWindow(); }},
+    };
+    const struct {
+        const char* name;
+        QKeyCombination key;
+    } keys[] = {{"Escape", QKeyCombination(Qt::Key_Escape)}, {"Ctrl+W", QKeyCombination(Qt::ControlModifier, Qt::Key_W)}};
+    for (const auto& w : windows) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(w.command) + " " + k.name);
+            action(w.command)->trigger();
+            QWidget* shown = w.window();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isVisible());
+            // The main window's own activation of the start may still be on its way: ask again
+            // until the new window is the active one.
+            ASSERT_TRUE(LoopbackHttpServer::waitFor([shown] {
+                QApplication::setActiveWindow(shown);
+                return shown->isActiveWindow();
+            }));
+            // Where the keyboard is when the window opens, else on its first control.
+            if (!shown->focusWidget()) {
+                for (QWidget* child : shown->findChildren<QWidget*>()) {
+                    if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus)) {
+                        child->setFocus(Qt::TabFocusReason);
+                        break;
+                    }
+                }
+            }
+            QWidget* target = shown->focusWidget() ? shown->focusWidget() : shown;
+            QTest::keyClick(target, Qt::Key_W);
+            QTest::keyClick(target, Qt::Key_Escape, Qt::ShiftModifier);
+            ASSERT_TRUE(shown->isVisible()) << "closed by another key";
+            QTest::keyClick(target, k.key.key(), k.key.keyboardModifiers());
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(shown->isVisible());
+        }
+    }
 }
 
 TEST_F(MainWindowFixture, TheEditMenusDictationItemNamesTheShortcutAndFollowsTheFocusedField)

@@ -15,11 +15,14 @@ namespace kavel::test {
 struct ScriptedPrompt {
     std::deque<KeepChangesAnswer> answers;
     std::vector<QString> messages;
+    // The informative text under each question.
+    std::vector<QString> details;
 
     KeepChangesPrompt prompt()
     {
-        return [this](const QString& message, const QString&) {
+        return [this](const QString& message, const QString& detail) {
             messages.push_back(message);
+            details.push_back(detail);
             if (answers.empty()) {
                 ADD_FAILURE() << "unexpected question: " << message.toStdString();
                 return KeepChangesAnswer::keepEditing;

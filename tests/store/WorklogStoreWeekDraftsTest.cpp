@@ -295,6 +295,71 @@ TEST(WorklogStoreDraftResolution, AWeekDraftWaitingInTheEntryEditorIsDecidedTher
     }
 }
 
+// The question says what discarding does: an entry of the log stays as it was, while the typing
+// of an entry not yet in the log is lost.
+TEST(WorklogStoreDraftResolution, TheQuestionSaysThatDiscardingANewEntryLosesTheTyping)
+{
+    const TimeBlock existing = block(1, 540, 600);
+    const char16_t* entryKept = u"Speichern übernimmt alle Änderungen. Verwerfen lässt den Eintrag unverändert.";
+    const char16_t* weekKept =
+        u"Speichern übernimmt gültige Änderungen. Verwerfen lässt den bisherigen Eintrag unverändert.";
+    const char16_t* typingLost = u"Speichern trägt ein, was du eingegeben hast. Verwerfen löscht deine Eingabe.";
+    struct Row {
+        const char* name;
+        std::function<void(WorklogStore&)> open;
+        bool week;
+        const char16_t* detail;
+    };
+    const Row rows[] = {
+        {"a new entry", [](WorklogStore& s) { s.setPendingChange(newEntry(block(9, 600, 630))); }, false, typingLost},
+        {"a block moved",
+         [existing](WorklogStore& s) {
+             s.setPendingChange(PendingChange{dayKey(today), existing, withTimes(existing, 700, 760), {}, {}});
+         },
+         false, entryKept},
+        {"an inline draft",
+         [existing](WorklogStore& s) {
+             auto draft = draftOf(existing);
+             draft->setTitle(u"Typed"_s);
+             s.setEditingBlockID(existing.id);
+             s.setInlineDraft(draft);
+         },
+         false, entryKept},
+        {"a week draft of a block",
+         [existing](WorklogStore& s) {
+             auto draft = draftOf(existing);
+             draft->setTitle(u"Typed"_s);
+             s.setWeekDraft(draft);
+         },
+         true, weekKept},
+        {"a week draft of an open slot",
+         [](WorklogStore& s) {
+             auto draft = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(9, 720, 780));
+             draft->setTitle(u"Typed"_s);
+             s.setWeekDraft(draft);
+         },
+         true, typingLost},
+    };
+    for (AppLanguage language : allAppLanguages) {
+        const ScopedLanguage shown(language);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(toText(language).toStdString() + ": " + row.name);
+            EditingFixture f({existing});
+            row.open(*f.store);
+            f.asked.answers = {KeepChangesAnswer::keepEditing};
+            EXPECT_FALSE(f.store->resolveWeekDraft());
+            EXPECT_EQ(f.asked.messages, std::vector<QString>{row.week ? weekQuestion() : entryQuestion()});
+            EXPECT_EQ(f.asked.details, std::vector<QString>{l10n(row.detail)});
+        }
+        // The entry sheet and quick capture ask over a new entry's typing.
+        EditingFixture f;
+        f.asked.answers = {KeepChangesAnswer::keepEditing};
+        EXPECT_EQ(f.store->askKeepEntryChanges(), KeepChangesAnswer::keepEditing);
+        EXPECT_EQ(f.asked.details, std::vector<QString>{l10n(typingLost)});
+        EXPECT_NE(l10n(typingLost), l10n(entryKept));
+    }
+}
+
 TEST(WorklogStoreWeekDrafts, BeginningAWeekEntryDraftsTheBlockOrTheSlot)
 {
     const TimeBlock shown = block(1, 540, 600);

@@ -245,7 +245,8 @@ QByteArray StatisticsExporter::pdf(const StatisticsResult& result, bool includeN
         flow.text(l10n(u"Search: ") + query.search, 10, false);
     if (query.allocationID)
         flow.text(l10n(u"Allocation: ") + allocationLabel(*query.allocationID, result.referenceNames), 10, false);
-    flow.text(mode + QStringLiteral(": ") + duration(result.minutes), 17, true);
+    // The label's colon as the language writes it: French sets a space before it.
+    flow.text(l10n(u"%@: %@", {mode, duration(result.minutes)}), 17, true);
     flow.text(l10n(u"Daily average: ") + duration(result.average()) +
                   l10nCount(u" · %@ active days\nMeeting time: ", result.activeDays) +
                   (result.meetingTagsConfigured ? duration(result.meetingMinutes) : l10n(u"Choose meeting tags")) +

@@ -113,7 +113,10 @@ void StatisticsButton::paintEvent(QPaintEvent*)
     body.brightness = hovered && (m_look == Look::standard || m_look == Look::prominent) ? 0.04 : 0;
     body.paintBackground(p, shape);
     if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-        p.setPen(QPen(StatisticsTheme::accentText.resolve(*this), 1.5));
+        // A whole 2-point ring just inside the edge, as on the other buttons; on the accent fill,
+        // which the accent text hardly differs from in the dark look, in the label's colour.
+        p.setPen(QPen(m_look == Look::prominent ? foreground : StatisticsTheme::accentText.resolve(*this), 2));
+        p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(shape.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
 

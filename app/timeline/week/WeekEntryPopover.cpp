@@ -1,5 +1,6 @@
 #include "timeline/week/WeekEntryPopover.h"
 
+#include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -21,7 +22,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,6 +58,7 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
 
     auto* header = new QHBoxLayout;
     QLabel* day = overlayLabel(dayText(), 11, QFont::Normal, Palette::muted, this);
+    day->setObjectName(QStringLiteral("weekEntryDay"));
     day->setFont(systemFont(11, QFont::Medium));
     header->addWidget(day);
     header->addStretch(1);
@@ -177,8 +178,9 @@ WeekEntryPopover::~WeekEntryPopover()
 
 QString WeekEntryPopover::dayText() const
 {
-    const QLocale locale(toText(AppLocalization::shared().language()));
-    return locale.toString(m_store.calendar().localDate(m_draft->day()), QStringLiteral("dddd, d MMMM"));
+    // The locale's own form of weekday, day and month ("Montag, 7. Dezember", "lundi 7 décembre").
+    return SkeletonDateFormat::format(m_draft->day(), u"EEEEdMMMM", toText(AppLocalization::shared().language()),
+                                      m_store.calendar().timeZone());
 }
 
 QString WeekEntryPopover::kindText() const

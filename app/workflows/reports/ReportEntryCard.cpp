@@ -97,12 +97,14 @@ QWidget* reportEntryCard(const TimeBlock& block, bool includeNotes)
     row->addWidget(new EntryBar(block.kind == BlockKind::calendar ? Palette::calendarBorder : Palette::kavelDeep));
     auto* column = new QVBoxLayout;
     column->setSpacing(lineSpacing);
-    QLabel* title = titleLabel(ReferenceCodec::plainText(block.title));
+    // Each reference isolated, as the cards of the timeline and the PDF draw it: a direction
+    // control in a name ends with the name.
+    QLabel* title = titleLabel(ReferenceCodec::drawnText(block.title));
     title->setObjectName(QStringLiteral("reportEntryTitle"));
     column->addWidget(title);
     column->addWidget(
         timeLabel(TimelineLogic::format(block.startMinute) + u'\u2013' + TimelineLogic::format(block.endMinute)));
-    const QString note = ReferenceCodec::plainText(block.note);
+    const QString note = ReferenceCodec::drawnText(block.note);
     if (includeNotes && !note.isEmpty()) {
         QLabel* noteText = noteLabel(note);
         noteText->setObjectName(QStringLiteral("reportEntryNote"));
@@ -165,7 +167,7 @@ int ReportRowMeasure::wrappedHeight(Text which, const QString& markup, int width
     const auto found = known.constFind(markup);
     if (found != known.cend())
         return *found;
-    const QString text = ReferenceCodec::plainText(markup);
+    const QString text = ReferenceCodec::drawnText(markup);
     int height = 0; // an empty note leaves no line
     if (which == Text::title || !text.isEmpty()) {
         QLabel* label = which == Text::title ? m_title : m_note;

@@ -170,6 +170,26 @@ TEST_F(StatisticsPdfTest, AnA4ReportWithItsSectionsInOrder)
     }
 }
 
+// The total's label takes its colon as each language writes it.
+TEST_F(StatisticsPdfTest, TheTotalsColonFollowsTheLanguage)
+{
+    const struct {
+        AppLanguage language;
+        const char* line;
+    } cases[] = {
+        {AppLanguage::en, "Worked time: 1 h 30 min"},
+        {AppLanguage::de, "Arbeitszeit: 1 h 30 Min."},
+        {AppLanguage::fr, "Temps travaillé : 1 h 30 min"},
+        {AppLanguage::pl, "Czas pracy: 1 godz. 30 min"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const test::ScopedLanguage shown(c.language);
+        const QString all = peer.text(write(richResult(), false, false, toText(c.language) + u".pdf"_s));
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.line))) << all.toStdString();
+    }
+}
+
 TEST_F(StatisticsPdfTest, CoverageWithoutScheduledTimeAndSectionsLeftOut)
 {
     StatisticsResult r = test::oneDayResult();

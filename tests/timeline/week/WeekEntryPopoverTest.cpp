@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,33 @@ protected:
     std::unique_ptr<WorklogStore> store;
     std::unique_ptr<WeekTimelineView> view;
 };
+
+// The heading writes the day in the interface language's own date form (CLDR's, through ICU),
+// with its punctuation: the German ordinal dot, no comma in French.
+TEST_F(WeekEntryPopoverTest, TheHeadingWritesTheDayInTheLocalesDateForm)
+{
+    const struct {
+        AppLanguage language;
+        const char* day;
+    } cases[] = {
+        {AppLanguage::de, "Mittwoch, 4. März"},
+        {AppLanguage::en, "Wednesday, March 4"},
+        {AppLanguage::fr, "mercredi 4 mars"},
+        {AppLanguage::pl, "środa, 4 marca"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        const ScopedLanguage shown(c.language);
+        WeekEntryPopover& popover = open(std::nullopt, OpenSlot{600, 660, QString(), OpenSlotKind::missing()});
+        auto* day = child<QLabel>(popover, "weekEntryDay");
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), QString::fromUtf8(c.day));
+        QDir pictures(QCoreApplication::applicationDirPath());
+        pictures.mkpath(QStringLiteral("pictures"));
+        popover.grab().save(pictures.filePath(QStringLiteral("pictures/week-entry-%1.png").arg(toText(c.language))));
+        store->setWeekDraft(nullptr);
+    }
+}
 
 TEST_F(WeekEntryPopoverTest, TypedTimesEditTheDraftAndTheDurationKeepsTheEndInStep)
 {

@@ -12,6 +12,7 @@
 #include "ui/export/PdfStamps.h"
 #include "workflows/support/OverlayTestSupport.h"
 
+#include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/UuidText.h"
 #include "ui/controls/ControlAccessibility.h"
@@ -203,15 +204,15 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     const TimeSummary totals = view.selectedReport().summary();
     EXPECT_EQ(f.ui.text(QStringLiteral("reportWorked")), TimelineLogic::durationLabel(totals.worked));
     EXPECT_EQ(f.ui.text(QStringLiteral("reportPeriod")), view.selectedReport().period());
-    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Build #Alpha")));
+    EXPECT_TRUE(f.ui.labels().contains(ReferenceCodec::drawnText(u"Build #[Alpha]")));
     EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("08:00–09:30")));
     EXPECT_EQ(f.ui.labels().count(l10n(u"Planned · not recorded yet")), 2);
-    EXPECT_FALSE(f.ui.labels().contains(QStringLiteral("with @Ann")));
+    EXPECT_FALSE(f.ui.labels().contains(ReferenceCodec::drawnText(u"with @[Ann]")));
     EXPECT_TRUE(
         f.ui.labels().contains(QStringLiteral("Noch unvollständig · %1 Einträge zu prüfen").arg(totals.unreviewed)));
     f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(true);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("with @Ann")));
+    EXPECT_TRUE(f.ui.labels().contains(ReferenceCodec::drawnText(u"with @[Ann]")));
     EXPECT_TRUE(f.store->reportPreferences().includeNotes);
 
     // A project narrows the list.
@@ -222,8 +223,8 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     project->setCurrentIndex(project->findData(QStringLiteral("#beta")));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.preferences().projectID, QStringLiteral("#beta"));
-    EXPECT_FALSE(f.ui.labels().contains(QStringLiteral("Build #Alpha")));
-    EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Plan #Beta")));
+    EXPECT_FALSE(f.ui.labels().contains(ReferenceCodec::drawnText(u"Build #[Alpha]")));
+    EXPECT_TRUE(f.ui.labels().contains(ReferenceCodec::drawnText(u"Plan #[Beta]")));
     f.ui.picture(QStringLiteral("report"));
 
     // The last entry naming it goes: all projects again.
@@ -231,6 +232,23 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
             [](auto& blocks) { std::erase_if(blocks, [](const TimeBlock& b) { return b.id == numberedId(2); }); });
     EXPECT_EQ(view.preferences().projectID, QString());
     EXPECT_EQ(f.store->reportPreferences().projectID, QString());
+}
+
+// A name holding a right-to-left override ends with its reference on screen, as in the PDF and
+// on the timeline's cards: the text after it keeps its order.
+TEST(ReportViewTest, AReferenceWithADirectionOverrideEndsWithItsNameInTheList)
+{
+    const TimeBlock turned = entry(1, 480, 570, "Call @[Tom \u202EFischer] re #[Ops]", BlockKind::logged,
+                                   "ask @[Tom \u202EFischer] again");
+    ReportFixture f({turned});
+    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    f.open();
+    const QStringList labels = f.ui.labels();
+    const QString title = QString::fromUtf16(u"Call \u2068@Tom \u202EFischer\u2069 re \u2068#Ops\u2069");
+    const QString note = QString::fromUtf16(u"ask \u2068@Tom \u202EFischer\u2069 again");
+    EXPECT_TRUE(labels.contains(title)) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(note)) << labels.join(u'|').toStdString();
+    f.ui.picture(QStringLiteral("report-direction-override"));
 }
 
 // A title of about 300 characters, in words, and one without a break.
