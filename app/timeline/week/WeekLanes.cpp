@@ -99,12 +99,24 @@ std::vector<WeekLayout::Hit> WeekLanes::cardsOf(std::size_t day) const
     std::vector<WeekLayout::Hit> cards;
     if (!m_layout || day >= m_layout->days.size())
         return cards;
-    for (const OpenSlot& slot : m_layout->days[day].slots)
-        cards.push_back({day, std::nullopt, slot});
-    for (const TimeBlock& block : m_layout->days[day].blocks)
-        cards.push_back({day, block, std::nullopt});
-    const auto start = [](const WeekLayout::Hit& h) { return h.block ? h.block->startMinute : h.slot->startMinute; };
-    std::stable_sort(cards.begin(), cards.end(), [&](const auto& a, const auto& b) { return start(a) < start(b); });
+    const auto& slots = m_layout->days[day].slots;
+    const auto& blocks = m_layout->days[day].blocks;
+    // The day's cards by their start, the open slots before the blocks at one start: ordered as
+    // (start, place) pairs, then made, so that no card is moved about.
+    std::vector<std::pair<std::int64_t, std::size_t>> order;
+    order.reserve(slots.size() + blocks.size());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        order.emplace_back(slots[i].startMinute, i);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        order.emplace_back(blocks[i].startMinute, slots.size() + i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    cards.reserve(order.size());
+    for (const auto& [start, place] : order) {
+        if (place < slots.size())
+            cards.push_back({day, std::nullopt, slots[place]});
+        else
+            cards.push_back({day, blocks[place - slots.size()], std::nullopt});
+    }
     return cards;
 }
 
