@@ -438,6 +438,38 @@ struct Source {
         , tokens(t.size() > longestText ? std::vector<Token>() : tokensOf(t))
     {
     }
+
+    // Whether the tokens from `a` on are the words of a quote.
+    bool occursAt(qsizetype a, const QStringList& quoteWords) const
+    {
+        if (a + quoteWords.size() > qsizetype(tokens.size()))
+            return false;
+        for (qsizetype k = 0; k < quoteWords.size(); ++k) {
+            if (tokens[size_t(a + k)].word != quoteWords[k])
+                return false;
+        }
+        return true;
+    }
+
+    // The text holds the clock quote as whole words, and somewhere outside a decimal, a measure, an
+    // id or a date: "1" of "at 1.5x" or "12" of "um 12,5 %" is no clock the user said.
+    bool saysClock(QStringView clock) const
+    {
+        if (!words.contains(clock))
+            return false;
+        const QStringList quoteWords = AIEntryTimeResolver::words(clock);
+        bool occurs = false;
+        for (qsizetype a = 0; a < qsizetype(tokens.size()); ++a) {
+            if (!occursAt(a, quoteWords))
+                continue;
+            occurs = true;
+            const auto first = tokens.begin() + a;
+            if (std::none_of(first, first + quoteWords.size(), [](const Token& t) { return t.number || t.date; }))
+                return true;
+        }
+        // Tokens that cut the words otherwise than the quote leave the word check to decide.
+        return !occurs;
+    }
 };
 
 std::optional<QString> clockPhraseIn(QStringView phrase, QStringView boundary, const Source& source)
@@ -489,10 +521,7 @@ std::optional<QString> expandedClockPhraseIn(QStringView quote, const Source& so
     std::optional<QString> first;
     bool occurs = false;
     for (qsizetype a = 0; a + v <= count; ++a) {
-        bool same = true;
-        for (qsizetype k = 0; k < v && same; ++k)
-            same = tokens[size_t(a + k)].word == quoteWords[k];
-        if (!same)
+        if (!source.occursAt(a, quoteWords))
             continue;
         occurs = true;
         std::optional<QString> expansion;
@@ -582,7 +611,7 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
                 continue;
             const std::optional<QString> c = quote ? clockPhraseIn(*quote, b, source) : std::nullopt;
             if (reference) {
-                if (c && source.words.contains(*c)) {
+                if (c && source.saysClock(*c)) {
                     if (const std::optional<int> m = parse(*c)) {
                         lines.append(entry + u": the user explicitly said ‘" + *c + u"’. Set " + b + u" to " +
                                      TimelineLogic::format(*m) + u", keep " + b + u"Text as ‘" + *c + u"’, and set " + b +
@@ -605,7 +634,7 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             }
             if (clock.isEmpty() && (!quote || quote->isEmpty()))
                 continue;
-            const std::optional<QString> phrase = c && source.words.contains(*c) ? c : std::nullopt;
+            const std::optional<QString> phrase = c && source.saysClock(*c) ? c : std::nullopt;
             // A side without a day half of its own may take the other's ("from 2 to 4pm", "from 2 pm
             // to 4:15").
             const std::optional<QString>& otherText = isStart ? p.endText : p.startText;
@@ -613,7 +642,7 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             std::optional<QString> other;
             if (phrase && !otherIsEvent && otherText) {
                 other = clockPhraseIn(*otherText, isStart ? u"end" : u"start", source);
-                if (other && !source.words.contains(*other))
+                if (other && !source.saysClock(*other))
                     other.reset();
             }
             const int said = phrase ? spokenMinutes(*phrase, other, isStart) : -1;

@@ -137,6 +137,11 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     static const AIEntryPattern attachedDayHalf(QStringLiteral(u"(\\d)([ap]m)\\b"));
     text = dottedDayHalf.replaceAll(text, QStringLiteral("$1 $2m"));
     text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
+    // No minutes follow a day half: "at 12 am 5" is no 00:05, nor German "um 9 am 3." ("at 9 on the
+    // 3rd") 09:03.
+    static const AIEntryPattern numberAfterDayHalf(QStringLiteral(u"\\b[ap]m\\s+\\d"));
+    if (numberAfterDayHalf.matches(text))
+        return std::nullopt;
 
     // Both sides of a dash carry their own unit or day half: two clocks, not one.
     static const AIEntryPattern twoClocks(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\s*[–—]\\s*\\d"));

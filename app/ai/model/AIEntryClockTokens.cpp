@@ -102,28 +102,42 @@ bool isRangeWord(const QString& word)
     return boundWords().end.contains(word) || word == u"au";
 }
 
-// Digit tokens joined by "." or "," without space: "19,99", "3.8.1", "9.30", "15".
+// Digit tokens joined by "." or "," without space: "19,99", "3.8.1", "9.30", "15", "1.5x".
 struct NumberRun {
     qsizetype first = 0;
     qsizetype last = 0;
     // Written as a decimal or a version, never as a clock: with a comma, with more than one dot,
-    // or with a dot before other than two digits ("2.4", "1.000").
+    // with a dot before other than two digits ("2.4", "1.000"), or with letters after the digits
+    // other than a day half ("1.5x", "2.5h", "9.30Uhr"; "10.15am" stays a clock).
     bool decimal = false;
 };
 
+qsizetype leadingDigits(QStringView word)
+{
+    return std::find_if(word.begin(), word.end(), [](QChar c) { return c < u'0' || c > u'9'; }) - word.begin();
+}
+
 std::vector<NumberRun> numberRuns(QStringView text, const std::vector<Token>& tokens)
 {
+    static const AIEntryPattern dayHalf(QStringLiteral(u"(?i)^(?:[ap]m|[ap]\\.\\s*m)(?![\\p{L}\\p{N}])"));
     std::vector<NumberRun> runs;
     for (qsizetype t = 0; t < qsizetype(tokens.size()); ++t) {
         if (!isDigits(tokens[size_t(t)].word))
             continue;
         NumberRun run{t, t, false};
-        while (run.last + 1 < qsizetype(tokens.size()) && isDigits(tokens[size_t(run.last + 1)].word)) {
-            const QStringView gap = text.sliced(tokens[size_t(run.last)].end, tokens[size_t(run.last + 1)].start - tokens[size_t(run.last)].end);
-            if (gap != u"." && gap != u",")
+        while (run.last + 1 < qsizetype(tokens.size())) {
+            const Token& next = tokens[size_t(run.last + 1)];
+            const qsizetype digits = leadingDigits(next.word);
+            const QStringView gap = text.sliced(tokens[size_t(run.last)].end, next.start - tokens[size_t(run.last)].end);
+            if (digits == 0 || (gap != u"." && gap != u","))
                 break;
             ++run.last;
-            run.decimal = run.decimal || gap == u"," || run.last > run.first + 1 || tokens[size_t(run.last)].word.size() != 2;
+            const bool lettered = digits < next.word.size();
+            run.decimal = run.decimal || gap == u"," || run.last > run.first + 1 || digits != 2 ||
+                (lettered && !dayHalf.matches(text.sliced(next.start + digits)));
+            // Letters end the number.
+            if (lettered)
+                break;
         }
         runs.push_back(run);
         t = run.last;

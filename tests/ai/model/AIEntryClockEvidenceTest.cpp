@@ -446,6 +446,18 @@ TEST(AIEntryClockEvidence, ReadsNoClockFromDecimalsVersionsPricesPercentagesAndM
         {u"Réunion à 9.30", {phrase(u"à 9.30", "09:30", "end")}},
         {u"Spotkanie od 9.15 do 10.45", {phrase(u"od 9.15", "09:15", "start"), phrase(u"do 10.45", "10:45", "end")}},
         {u"Call at 3 pm about the 5 % discount", {phrase(u"at 3 pm", "15:00", "start")}},
+        // Letters right after the digits of a decimal leave it a decimal: a speed, a length, a unit.
+        {u"Video at 1.5x", {}},
+        {u"Zoom um 1,5x", {}},
+        {u"Call at 2.5h", {}},
+        {u"Vidéo à 1.5x", {}},
+        {u"Wideo do 1,5x", {}},
+        {u"Replay at 1.25x speed", {}},
+        {u"Termin um 9.30Uhr", {}},
+        // A dotted clock with its day half attached stays a clock.
+        {u"call at 10.15am", {phrase(u"at 10.15am", "10:15", "start")}},
+        {u"call at 10.15pm today", {phrase(u"at 10.15pm", "22:15", "start")}},
+        {u"call at 10.15a.m. sharp", {phrase(u"at 10.15a.m", "10:15", "start")}},
     });
 }
 
@@ -480,8 +492,20 @@ TEST(AIEntryClockEvidence, ReadsGermanAmAfterAClockAsOn)
         {u"Backup 12 am Monday", {phrase(u"12 am", "00:00")}},
         {u"Call at 12 am London time", {phrase(u"at 12 am", "00:00", "start")}},
         {u"from 9 am to 5 pm", {phrase(u"from 9 am", "09:00", "start"), phrase(u"5 pm", "17:00", "end")}},
+        // A number after German "am" is the day of the month, and after a day half no minutes.
+        {u"Termin um 9 am 3.", {phrase(u"um 9", "09:00", "start")}},
+        {u"Abgabe bis 10 am 12.", {phrase(u"bis 10", "10:00", "end")}},
+        {u"Treffen um 12 am 5.", {phrase(u"um 12", "12:00", "start")}},
+        {u"Call at 12 am 5", {phrase(u"at 12 am", "00:00", "start")}},
+        {u"Call at 9 a.m. 3 people joined", {phrase(u"at 9 a.m", "09:00", "start")}},
+        {u"Deploy at 3 pm 15 servers", {phrase(u"at 3 pm", "15:00", "start")}},
+        {u"Call at nine am five people", {phrase(u"at nine am", "09:00", "start")}},
     });
-    expectMinutes({{u"12 Uhr am", std::nullopt}, {u"um 12 Uhr", 720}, {u"12 am", 0}});
+    expectMinutes({
+        {u"12 Uhr am", std::nullopt}, {u"um 12 Uhr", 720}, {u"12 am", 0},
+        {u"9 am 3", std::nullopt}, {u"12 am 5", std::nullopt}, {u"12 a.m. 5", std::nullopt},
+        {u"3 pm 15", std::nullopt}, {u"nine am five", std::nullopt}, {u"3pm 15", std::nullopt},
+    });
 }
 
 TEST(AIEntryClockEvidence, ReadsNoClockFromADayWithoutAYear)

@@ -177,5 +177,40 @@ TEST(AIEntryClockFeedback, ChecksAnswersAgainstRangesOfBareHoursAndGermanAm)
     }
 }
 
+TEST(AIEntryClockFeedback, TakesNoMinutesAfterADayHalfAndNoClockFromADecimal)
+{
+    AIEntryProposal beforeEvent = proposal(QString(), u"at 1"_s, QString(), std::nullopt);
+    beforeEvent.startReference = reference(u"Video call"_s, std::nullopt);
+    const struct {
+        const char* name;
+        QString text;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        {"German am before a day", u"Termin um 9 am 3."_s, proposal(u"09:00"_s, u"um 9"_s, QString(), std::nullopt), std::nullopt},
+        {"German am before a day, the end", u"Abgabe bis 10 am 12."_s, proposal(QString(), std::nullopt, u"10:00"_s, u"bis 10"_s),
+         std::nullopt},
+        {"a number after a.m.", u"Call at 12 am 5"_s, proposal(u"00:00"_s, u"at 12 am"_s, QString(), std::nullopt), std::nullopt},
+        {"a speed", u"Video call at 1.5x speed"_s, proposal(u"01:00"_s, u"at 1"_s, QString(), std::nullopt), lineB(1, u"start"_s)},
+        {"a speed with a comma", u"Zoom um 1,5x Tempo"_s, proposal(u"01:00"_s, u"um 1"_s, QString(), std::nullopt),
+         lineB(1, u"start"_s)},
+        {"a percentage", u"Umsatz um 12,5 % gestiegen"_s, proposal(u"12:00"_s, u"um 12"_s, QString(), std::nullopt),
+         lineB(1, u"start"_s)},
+        {"a French speed", u"Vidéo à 1,5x"_s, proposal(QString(), std::nullopt, u"01:00"_s, u"à 1"_s), lineB(1, u"end"_s)},
+        {"a Polish speed", u"Nagranie do 1.5x"_s, proposal(QString(), std::nullopt, u"01:00"_s, u"do 1"_s), lineB(1, u"end"_s)},
+        {"a day of the month", u"Sprint from 12 to 19 May"_s, proposal(u"12:00"_s, u"from 12"_s, QString(), std::nullopt),
+         lineB(1, u"start"_s)},
+        {"a decimal is no explicit clock before an event", u"Video call at 1.5x speed"_s, beforeEvent, std::nullopt},
+        {"a dotted clock with its day half", u"call at 10.15am"_s, proposal(u"10:15"_s, u"at 10.15am"_s, QString(), std::nullopt),
+         std::nullopt},
+        {"the hour said as a clock elsewhere", u"Replay at 1.5x, then call at 1"_s,
+         proposal(u"01:00"_s, u"at 1"_s, QString(), std::nullopt), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, c.text), c.line);
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
