@@ -1,6 +1,7 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "persistence/StoredSnapshotMetadata.h"
+#include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 
@@ -8,6 +9,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <optional>
 
@@ -27,13 +29,14 @@ void bindOptional(SQLite::Statement& st, int index, const std::optional<QString>
 
 // The statements a save writes block rows with, prepared once per save.
 struct BlockWrites {
-    BlockWrites(SQLite::Database& database, QHash<QUuid, CommittedBlock>& cachedRows)
-        : db(database), rows(cachedRows)
+    BlockWrites(SQLite::Database& database, QHash<QUuid, CommittedBlock>& cachedRows, std::int64_t& setAsideTaken)
+        : db(database), rows(cachedRows), takenAside(setAsideTaken)
     {
     }
 
     SQLite::Database& db;
     QHash<QUuid, CommittedBlock>& rows;
+    std::int64_t& takenAside;
     SQLite::Statement insertStatement{db, "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
                                           "kindRawValue, sourceCalendarIdentifier, sourceEventIdentifier, "
                                           "calendarLinkStateRawValue) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"};
@@ -69,16 +72,42 @@ struct BlockWrites {
         *it = CommittedBlock(row);
     }
 
-    // A block whose id is already stored makes the insert fail, and with it the whole save.
+    // A block whose id is already stored makes the insert fail, and with it the whole save; but
+    // where a row set aside for its day holds the id, the same entry is placed again (a restored
+    // backup holds it on its real day) and takes that row.
     void insert(Date day, const TimeBlock& b)
     {
         StoredTimeBlock row(day, b);
         insertStatement.reset();
         insertStatement.bind(1, utf8(uuidText(b.id)));
         bindAttributes(insertStatement, row);
-        insertStatement.exec();
-        row.rowID = db.getLastInsertRowid();
+        try {
+            insertStatement.exec();
+            row.rowID = db.getLastInsertRowid();
+        } catch (const SQLite::Exception& e) {
+            const std::optional<std::int64_t> aside =
+                e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE && !rows.contains(b.id) ? setAsideRow(b.id)
+                                                                                            : std::nullopt;
+            if (!aside)
+                throw;
+            row.rowID = *aside;
+            updateStatement.reset();
+            updateStatement.bind(1, int64_t(row.rowID));
+            bindAttributes(updateStatement, row);
+            updateStatement.exec();
+            ++takenAside;
+        }
         rows.insert(b.id, CommittedBlock(row));
+    }
+
+    // The rowid of the row that holds `id` on a day no calendar places, if one does.
+    std::optional<std::int64_t> setAsideRow(const QUuid& id)
+    {
+        SQLite::Statement q(db, "SELECT rowid, day FROM StoredTimeBlock WHERE id = ?1");
+        q.bind(1, utf8(uuidText(id)));
+        if (q.executeStep() && !WorklogBounds::holdsDay(Date{q.getColumn(1).getDouble()}))
+            return q.getColumn(0).getInt64();
+        return std::nullopt;
     }
 
     QHash<QUuid, CommittedBlock>::iterator remove(QHash<QUuid, CommittedBlock>::iterator it)
@@ -100,7 +129,7 @@ void DatabaseWorklogPersistence::Context::synchronizeBlocks(const WorklogDays& d
     // of them. A failed save drops the whole cache and the next one fetches the stored rows again.
     QSet<QUuid> kept;
     kept.reserve(blockRows.size());
-    BlockWrites writes(db, blockRows);
+    BlockWrites writes(db, blockRows, setAsideTaken);
     for (const auto& [day, blocks] : days) {
         for (const TimeBlock& b : blocks) {
             const qsizetype keptBefore = kept.size();
@@ -130,7 +159,7 @@ bool DatabaseWorklogPersistence::Context::synchronizeChangedBlocks(const Worklog
     // rows that the changed days do not explain, hands over to the comparison of every row, in
     // the same transaction. A block that came from another day takes its row along.
     QSet<QUuid> kept;
-    BlockWrites writes(db, blockRows);
+    BlockWrites writes(db, blockRows, setAsideTaken);
     for (const Date day : changed) {
         const auto found = days.find(day);
         if (found == days.end())
@@ -280,6 +309,7 @@ void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, co
     try {
         d->cacheRows();
         QHash<QUuid, StoredQuickTemplate> templates;
+        d->setAsideTaken = 0;
         SQLite::Transaction tx(d->db);
         if (!changedDays || !d->synchronizeChangedBlocks(snapshot.days, *changedDays))
             d->synchronizeBlocks(snapshot.days);
@@ -289,6 +319,7 @@ void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, co
         d->writeMetadata(snapshot);
         tx.commit();
         d->templateRows = std::move(templates);
+        d->setAsideRows -= d->setAsideTaken;
     } catch (...) {
         // The transaction has rolled back; the next save starts again from the stored rows.
         d->rowsCached = false;

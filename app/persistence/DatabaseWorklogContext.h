@@ -80,8 +80,11 @@ struct DatabaseWorklogPersistence::Context {
     // After a staged load: the rows of the days left for later, which join blockRows once read.
     std::shared_ptr<LaterRows> laterRows;
     QHash<QUuid, StoredQuickTemplate> templateRows;
-    // Block rows of days that cannot be placed, as the last read found them: never read, never written.
+    // Block rows of days that cannot be placed, as the last read found them: never read, and written
+    // only by a save that places the same entry again.
     std::int64_t setAsideRows = 0;
+    // Of those, the rows the save in progress placed again; they count as placed once it commits.
+    std::int64_t setAsideTaken = 0;
     // The file opened, by device and inode, to tell whether the path still names it; and when it
     // came to be (nanoseconds since the epoch), where the file system keeps that.
     dev_t device = 0;

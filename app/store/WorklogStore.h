@@ -914,8 +914,10 @@ private:
     // A calendar read of a day whose reset put it off: the step of the reset takes in what the
     // read changed, so that undoing it takes the read's copies away again.
     void takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before, const std::vector<TimeBlock>& after);
-    // Writes one day's list in block order, in place.
+    // Writes one day's list in block order, in place; entered titles and notes are cut to the
+    // work log's bounds. `restoreDayBlocks` writes blocks the log held before (undo, redo) whole.
     void storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks);
+    void restoreDayBlocks(Date dayKey, std::vector<TimeBlock> blocks);
     // Cuts entered titles and notes to the work log's bounds (WorklogBounds::fitEnteredTexts
     // against the store's days) and says so; `fitEnteredTitle` does the same for one title.
     void fitEnteredDays(WorklogDays& days);

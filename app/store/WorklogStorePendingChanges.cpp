@@ -158,7 +158,10 @@ void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bo
 
     std::vector<TimeBlock> day = blocks(dayKey);
     TimeBlock written = candidate;
-    written.title = unicode::trimmed(candidate.title);
+    // A title the entry already had is written back as it is: a change of its times must not
+    // rewrite it, nor cut a stored long one.
+    if (!change.original || candidate.title != change.original->title)
+        written.title = unicode::trimmed(candidate.title);
 
     // A new entry that has not begun yet is a plan; one starting in the current minute too.
     if (change.isNew() && written.kind == BlockKind::logged) {

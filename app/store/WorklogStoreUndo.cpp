@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace kavel {
 
@@ -41,6 +43,24 @@ std::vector<TimeBlock> withChanges(std::vector<TimeBlock> blocks, const std::vec
             blocks.push_back(block);
     }
     return blocks;
+}
+
+// Every block of `days` with a text beyond the bounds: text the log holds stays whole wherever
+// an edit takes it, another day or a new piece of a split.
+std::vector<TimeBlock> longTextBlocks(const WorklogDays& days)
+{
+    std::vector<TimeBlock> found;
+    for (const auto& [key, blocks] : days)
+        std::copy_if(blocks.begin(), blocks.end(), std::back_inserter(found), WorklogBounds::exceeds);
+    return found;
+}
+
+// What the entered blocks of a day are measured against: `held`, and the day as `days` has it.
+std::vector<TimeBlock> measuredAgainst(const WorklogDays& days, Date dayKey, std::vector<TimeBlock> held)
+{
+    if (const auto stored = days.find(dayKey); stored != days.end())
+        held.insert(held.end(), stored->second.begin(), stored->second.end());
+    return held;
 }
 
 } // namespace
@@ -112,11 +132,17 @@ void WorklogStore::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vect
 
 void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 {
+    awaitDeferredDay(dayKey);
+    if (std::any_of(blocks.begin(), blocks.end(), WorklogBounds::exceeds) &&
+        WorklogBounds::fitEnteredTexts(measuredAgainst(m_days, dayKey, longTextBlocks(m_days)), blocks))
+        announceCutText();
+    restoreDayBlocks(dayKey, std::move(blocks));
+}
+
+void WorklogStore::restoreDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
+{
     sortInBlockOrder(blocks);
     awaitDeferredDay(dayKey);
-    const auto stored = m_days.find(dayKey);
-    if (WorklogBounds::fitEnteredTexts(stored != m_days.end() ? stored->second : std::vector<TimeBlock>{}, blocks))
-        announceCutText();
     markUnsaved(dayKey);
     m_days[dayKey] = std::move(blocks);
     m_cachedSearch.reset();
@@ -126,10 +152,14 @@ void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 void WorklogStore::fitEnteredDays(WorklogDays& days)
 {
     awaitDeferredDays();
+    std::optional<std::vector<TimeBlock>> held;
     bool cut = false;
     for (auto& [key, blocks] : days) {
-        const auto stored = m_days.find(key);
-        cut |= WorklogBounds::fitEnteredTexts(stored != m_days.end() ? stored->second : std::vector<TimeBlock>{}, blocks);
+        if (std::none_of(blocks.begin(), blocks.end(), WorklogBounds::exceeds))
+            continue;
+        if (!held)
+            held = longTextBlocks(m_days);
+        cut |= WorklogBounds::fitEnteredTexts(measuredAgainst(m_days, key, *held), blocks);
     }
     if (cut)
         announceCutText();
@@ -160,8 +190,9 @@ void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUn
     setSelectedDate(to.date);
 
     // Only the blocks the step changed are replaced; whatever else happened to the day since stays.
+    // Every text a step brings back was held by the log: none is cut.
     const Date key = m_calendar.startOfDay(to.date);
-    storeDayBlocks(key, withChanges(blocks(key), from.blocks, to.blocks));
+    restoreDayBlocks(key, withChanges(blocks(key), from.blocks, to.blocks));
 
     std::set<CalendarEventReference> suppressed;
     if (const auto current = m_calendarSuppressions.find(key); current != m_calendarSuppressions.end())

@@ -598,6 +598,68 @@ TEST_F(DatabasePersistence, BlocksOfDaysNoCalendarPlacesAreSetAsideAndKeptUntouc
     EXPECT_FALSE(clean->setAsideEntries());
 }
 
+// A block placed again on a day (a restored backup) whose id a set-aside row holds takes that row;
+// the other set-aside rows stay as they are. The same id twice in one snapshot still fails.
+TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsId)
+{
+    const std::string asideRows = "SELECT rowid || id || quote(day) || title || note FROM StoredTimeBlock "
+                                  "WHERE abs(day) > 1e16 ORDER BY rowid";
+    const std::string blockFive = "'" + uuidText(numberedId(5)).toStdString() + "'";
+    // The log as saved and loaded, and the file with block 5 and another row set aside.
+    WorklogSnapshot whole;
+    const auto prepare = [&] {
+        QFile::remove(path());
+        open()->save(threeDays());
+        whole = *loadFresh();
+        RawDatabase raw(path());
+        raw.exec("UPDATE StoredTimeBlock SET day = 1e17 WHERE id = " + blockFive);
+        raw.exec("INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
+                 "('00000000-0000-4000-8000-0000000000F1', -1e17, 'Fern', 'n', 60, 90, 'logged')");
+        return raw.column(asideRows);
+    };
+    const struct {
+        const char* name;
+        std::function<void(DatabaseWorklogPersistence&)> save;
+    } saves[] = {
+        {"a whole save", [&](DatabaseWorklogPersistence& p) { p.save(whole); }},
+        {"a save of the changed day", [&](DatabaseWorklogPersistence& p) { p.saveChanges(whole, {day3}); }},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.name);
+        const QStringList aside = prepare();
+        ASSERT_EQ(aside.size(), 2);
+        auto p = open();
+        ASSERT_EQ(p->load()->days.at(day3).size(), 1u);
+        ASSERT_TRUE(p->setAsideEntries());
+        EXPECT_EQ(p->setAsideEntries()->count, 2);
+
+        s.save(*p);
+        RawDatabase raw(path());
+        EXPECT_EQ(raw.column(asideRows), aside.mid(1));
+        EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE id = " + blockFive),
+                  QStringList{QStringLiteral("1")});
+        ASSERT_TRUE(p->setAsideEntries());
+        EXPECT_EQ(p->setAsideEntries()->count, 1);
+        auto fresh = open();
+        EXPECT_EQ(fresh->load(), whole);
+        ASSERT_TRUE(fresh->setAsideEntries());
+        EXPECT_EQ(fresh->setAsideEntries()->count, 1);
+    }
+
+    // The id twice in one snapshot: the save fails and the row stays set aside.
+    const QStringList aside = prepare();
+    auto p = open();
+    ASSERT_TRUE(p->load());
+    WorklogSnapshot twice = whole;
+    const std::vector<TimeBlock>& third = whole.days.at(day3);
+    const TimeBlock five = *std::find_if(third.begin(), third.end(), [](const TimeBlock& b) { return b.id == numberedId(5); });
+    twice.days[day1].push_back(five);
+    twice.days[day2].push_back(five);
+    EXPECT_ANY_THROW(p->save(twice));
+    EXPECT_EQ(RawDatabase(path()).column(asideRows), aside);
+    EXPECT_EQ(p->setAsideEntries()->count, 2);
+}
+
 TEST_F(DatabasePersistence, AStagedLoadOfASmallOrInMemoryLogReadsEverythingAtOnce)
 {
     DatabaseWorklogPersistence memory(QStringLiteral("KavelWorklog"), true);

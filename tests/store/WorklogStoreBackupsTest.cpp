@@ -131,6 +131,40 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 }
 
+// A backup that holds an entry the store file keeps set aside for an unplaceable day restores:
+// the entry is placed again on its real day.
+TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARestore)
+{
+    ScopedSystemZone systemZone{"Europe/Berlin"};
+    StoreFixture fakes;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("log.store"));
+    const Date yesterday = dayKey(today.addDays(-1));
+    const WorklogSnapshot saved =
+        StoreFixture::storedForm({{yesterday, {block(1, 540, 600)}}, {dayKey(today), {block(2, 480, 540)}}});
+    const BackupDocument backup = BackupDocument::make(saved, std::nullopt, at(today, 7));
+    WorklogSnapshot aside = saved;
+    aside.days.erase(yesterday);
+    aside.days[Date{1e17}] = {block(1, 540, 600)};
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(aside);
+
+    auto store = std::make_unique<WorklogStore>(
+        at(today, 7), Calendar(berlin), fakes.calendarService,
+        std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+        WorklogInitialContent::empty, false, true, std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups"))),
+        &fakes.defaults, fakes.environment());
+    ASSERT_FALSE(store->persistenceErrorMessage());
+    ASSERT_EQ(store->days(), (WorklogDays{{dayKey(today), {block(2, 480, 540)}}}));
+    ASSERT_TRUE(store->statusMessage());
+
+    store->restore(backup);
+    EXPECT_EQ(store->days(), saved.days);
+    auto reopened = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path);
+    EXPECT_EQ(reopened->load()->days, saved.days);
+    EXPECT_FALSE(reopened->setAsideEntries());
+}
+
 TEST(WorklogStoreScheduledBackup, AFailedWriteWarnsAndTriesTheSameSlotAfterAMinute)
 {
     ScheduledFixture f;

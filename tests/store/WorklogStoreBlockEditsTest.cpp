@@ -284,6 +284,80 @@ TEST(WorklogStoreBlockEdits, RemovingABlockClosesTheEditorsThatShowIt)
     EXPECT_EQ(f.store->expandedDraft(), otherDraft);
 }
 
+// A title and a note the log already holds stay whole, in the store and in what it saves, however
+// they come back onto a day and whatever else of their entry is edited; only entered text is cut.
+TEST(WorklogStoreBlockEdits, StoredLongTextsStayWholeThroughEditsUndoAndRedo)
+{
+    TimeBlock stored = block(1, 540, 720);
+    // Written so by another program: beyond the bounds, and with a space at the end.
+    stored.title = QString(2000, u't') + u' ';
+    stored.note = QString(200000, u'n');
+    const Date yesterday = dayKey(today.addDays(-1));
+    const struct {
+        const char* name;
+        std::size_t carriers;
+        std::function<void(WorklogStore&)> act;
+    } paths[] = {
+        {"a delete undone", 1,
+         [&](WorklogStore& store) {
+             store.removeBlock(stored.id);
+             store.undoLastTimeChange();
+         }},
+        {"a delete undone, redone and undone", 1,
+         [&](WorklogStore& store) {
+             store.removeBlock(stored.id);
+             store.undoLastTimeChange();
+             store.redoLastChange();
+             store.undoLastTimeChange();
+         }},
+        {"a time change", 1, [&](WorklogStore& store) { store.requestTimeChange(withTimes(stored, 540, 700)); }},
+        {"a split by a moved entry", 2,
+         [&](WorklogStore& store) {
+             store.moveBlock(numberedId(2), 615, wholeDay);
+             ASSERT_TRUE(store.pendingChange() && store.pendingChange()->splitOriginal);
+             store.confirmPendingChange(false, false);
+         }},
+        {"a move to another day undone", 1,
+         [&](WorklogStore& store) {
+             const std::vector<WorklogUndoSnapshot> before{WorklogStoreProbe::undoSnapshot(store, dayKey(today)),
+                                                           WorklogStoreProbe::undoSnapshot(store, yesterday)};
+             WorklogDays days = store.days();
+             days[yesterday] = {stored};
+             std::erase(days[dayKey(today)], stored);
+             store.setDays(days);
+             WorklogStoreProbe::recordUndo(store, before,
+                                           {WorklogStoreProbe::undoSnapshot(store, dayKey(today)),
+                                            WorklogStoreProbe::undoSnapshot(store, yesterday)});
+             store.undoLastTimeChange();
+             store.redoLastChange();
+         }},
+    };
+    // Every block with the long title holds both texts whole.
+    const auto expectWhole = [&](const WorklogDays& days, std::size_t carriers) {
+        std::size_t seen = 0;
+        for (const auto& [key, blocks] : days) {
+            for (const TimeBlock& b : blocks) {
+                if (!b.title.startsWith(u't'))
+                    continue;
+                ++seen;
+                EXPECT_EQ(b.title.size(), stored.title.size());
+                EXPECT_TRUE(b.title == stored.title && b.note == stored.note);
+            }
+        }
+        EXPECT_EQ(seen, carriers);
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.name);
+        EditingFixture f({stored, block(2, 800, 830)});
+        path.act(*f.store);
+        f.store->flushPersistence();
+        expectWhole(f.store->days(), path.carriers);
+        ASSERT_FALSE(f.persistence->saved.empty());
+        expectWhole(f.persistence->saved.back().days, path.carriers);
+        EXPECT_FALSE(f.store->statusMessage()) << f.store->statusMessage()->toStdString();
+    }
+}
+
 TEST(WorklogStoreBlockEdits, AcceptingTakesACopyOrPlanIntoTheLogOnce)
 {
     const TimeBlock copy = calendarCopy(1, 480, 540);

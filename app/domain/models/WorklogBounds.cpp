@@ -1,6 +1,7 @@
 #include "domain/models/WorklogBounds.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace kavel::WorklogBounds {
 
@@ -15,10 +16,10 @@ QString cutToLength(const QString& text, qsizetype length)
 
 namespace {
 
-// One text of an entered block: whole when it is what was stored, cut to `length` otherwise.
-bool fit(QString& text, const QString* stored, qsizetype length)
+// One text of an entered block: whole when the log holds it so, cut to `length` otherwise.
+bool fit(QString& text, const QSet<QString>& held, const QString* stored, qsizetype length)
 {
-    if (text.size() <= length || (stored && *stored == text))
+    if (text.size() <= length || held.contains(text))
         return false;
     text = cutToLength(text, length);
     return !stored || *stored != text;
@@ -29,15 +30,22 @@ bool fit(QString& text, const QString* stored, qsizetype length)
 bool fitEnteredTexts(const std::vector<TimeBlock>& before, std::vector<TimeBlock>& after)
 {
     QHash<QUuid, const TimeBlock*> previous;
-    for (const TimeBlock& b : before)
+    QSet<QString> titles;
+    QSet<QString> notes;
+    for (const TimeBlock& b : before) {
         previous.insert(b.id, &b);
+        if (b.title.size() > titleLength)
+            titles.insert(b.title);
+        if (b.note.size() > noteLength)
+            notes.insert(b.note);
+    }
     bool cut = false;
     for (TimeBlock& b : after) {
-        if (b.title.size() <= titleLength && b.note.size() <= noteLength)
+        if (!exceeds(b))
             continue;
         const TimeBlock* old = previous.value(b.id, nullptr);
-        cut |= fit(b.title, old ? &old->title : nullptr, titleLength);
-        cut |= fit(b.note, old ? &old->note : nullptr, noteLength);
+        cut |= fit(b.title, titles, old ? &old->title : nullptr, titleLength);
+        cut |= fit(b.note, notes, old ? &old->note : nullptr, noteLength);
     }
     return cut;
 }

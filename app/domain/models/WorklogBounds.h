@@ -35,9 +35,16 @@ inline bool holdsDay(Date day)
 // The first `length` UTF-16 units of `text`, without splitting a surrogate pair.
 QString cutToLength(const QString& text, qsizetype length);
 
-// Cuts the titles and notes in `after` that are new or changed against the block of the same id
-// in `before` to the lengths above; a text that `before` holds as it is stays whole. True when a
-// text was cut now, and not merely cut the same way as before (a calendar copy built again).
+// A title or a note of `block` is beyond the lengths above.
+inline bool exceeds(const TimeBlock& block)
+{
+    return block.title.size() > titleLength || block.note.size() > noteLength;
+}
+
+// Cuts the titles and notes in `after` to the lengths above, but for a text that some block of
+// `before` holds as it is: a text already stored stays whole wherever it goes (a split piece, a
+// move to another day). True when a text was cut now, and not merely cut as the block of the same
+// id in `before` has it (a calendar copy built again).
 bool fitEnteredTexts(const std::vector<TimeBlock>& before, std::vector<TimeBlock>& after);
 
 // What a timeline draws of one day: its first `blocksPerDay` blocks in the order given, and how

@@ -23,8 +23,14 @@ TimeBlock withTexts(QString title, QString note)
     return b;
 }
 
-// Entered text is cut to the bounds; what the log already holds as it is stays whole, and text
-// cut the same way as before is not reported again.
+TimeBlock otherBlock(TimeBlock b)
+{
+    b.id = numberedId(2);
+    return b;
+}
+
+// Entered text is cut to the bounds; what the log already holds as it is stays whole, in whichever
+// block, and text cut the same way as before is not reported again.
 TEST(WorklogBounds, OnlyEnteredTextIsCutAndACutIsReportedOnce)
 {
     const QString cutTitle = longTitle.first(WorklogBounds::titleLength);
@@ -46,6 +52,8 @@ TEST(WorklogBounds, OnlyEnteredTextIsCutAndACutIsReportedOnce)
          withTexts(u'x' + cutTitle.first(WorklogBounds::titleLength - 1), QString()), true},
         {"built again as it was cut", withTexts(cutTitle, QString()), withTexts(longTitle, QString()),
          withTexts(cutTitle, QString()), false},
+        {"stored texts taken on by another block", otherBlock(withTexts(longTitle, longNote)),
+         withTexts(longTitle, longNote), withTexts(longTitle, longNote), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
