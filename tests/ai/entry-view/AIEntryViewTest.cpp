@@ -374,20 +374,11 @@ TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
 
 // The discard alert's frame carries the window's short name, which a title bar does not cut off;
 // the question stands whole in the alert, in every language.
-TEST(EntryWindowAlert, TheDiscardQuestionStandsWholeInTheAlert)
+TEST_F(EntryWindow, TheDiscardQuestionStandsWholeInTheAlert)
 {
-    StoreFixture f;
-    std::unique_ptr<WorklogStore> store = f.make();
-    ControllerRig ai;
-    ai.credentials->key = entryKey;
-    auto controller = ai.make(TextAIProvider::openai);
-    QDialog sheet;
-    auto* column = new QVBoxLayout(&sheet);
-    auto* view = new AIEntryView(*store, *controller, nullptr, {}, &sheet);
-    column->addWidget(view);
-    sheet.resize(1000, 650);
-    sheet.show();
-    QCoreApplication::processEvents();
+    // The window's own alert, as the program shows it.
+    services.askDiscard = {};
+    reopen();
     view->session().setInput(account);
     for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
         SCOPED_TRACE(toText(language).toStdString());
