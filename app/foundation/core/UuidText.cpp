@@ -12,38 +12,47 @@ QString uuidText(const QUuid& id)
 
 namespace {
 
+// Each byte's hex value, -1 where it is no hex digit.
+constexpr std::array<signed char, 256> hexValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        values[std::size_t('0' + c)] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) {
+        values[std::size_t('a' + c)] = static_cast<signed char>(10 + c);
+        values[std::size_t('A' + c)] = static_cast<signed char>(10 + c);
+    }
+    return values;
+}();
+
+// Where each of the 16 bytes' two digits begin in the hyphenated form.
+constexpr std::array<qsizetype, 16> byteAt = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
 int hexValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    return c < hexValues.size() ? hexValues[c] : -1;
 }
 
-// Read digit by digit: a log's every block id passes here on loading.
+// By table, with no branch on the digits themselves: a log's every block id passes here on
+// loading, and random hex digits defeat a branch predictor.
 template <typename Text>
 std::optional<QUuid> parseCanonical(Text text)
 {
     if (text.size() != 36)
         return std::nullopt;
+    const auto at = [&text](qsizetype i) { return char16_t(QChar(text[i]).unicode()); };
+    if (at(8) != u'-' || at(13) != u'-' || at(18) != u'-' || at(23) != u'-')
+        return std::nullopt;
     std::array<uchar, 16> bytes{};
-    std::size_t nibble = 0;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = QChar(text[i]).unicode();
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (c != u'-')
-                return std::nullopt;
-            continue;
-        }
-        const int value = hexValue(c);
-        if (value < 0)
-            return std::nullopt;
-        bytes[nibble / 2] = uchar(bytes[nibble / 2] << 4 | value);
-        ++nibble;
+    int invalid = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int high = hexValue(at(byteAt[i]));
+        const int low = hexValue(at(byteAt[i] + 1));
+        invalid |= high | low;
+        bytes[i] = uchar((high & 0xf) << 4 | (low & 0xf));
     }
+    if (invalid < 0)
+        return std::nullopt;
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 

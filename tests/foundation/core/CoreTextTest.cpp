@@ -17,14 +17,30 @@ TEST(UuidText, IsUpperCaseAndParsesEitherCaseOnlyInTheHyphenatedForm)
     EXPECT_EQ(uuidText(id), QStringLiteral("8F14E45F-CEEA-467F-A0E7-5B0A1C2D3E4F"));
     EXPECT_EQ(parseUuid(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f"), id);
     EXPECT_EQ(parseUuid(u"8F14E45F-CEEA-467F-A0E7-5B0A1C2D3E4F"), id);
-    for (QStringView bad : {QStringView(u"{8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f}"),
-                            QStringView(u"8f14e45fceea467fa0e75b0a1c2d3e4f"), QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4g"),
-                            QStringView(u""), QStringView(u"8f14e45f-ceea-467f-a0e7_5b0a1c2d3e4f")})
+    // Wrong lengths, misplaced hyphens, and in every digit place the characters next to the digit
+    // ranges; the last ones are digits and a hyphen plus 0x100, which only a reader that looks at
+    // the low byte alone would take.
+    for (QStringView bad :
+         {QStringView(u"{8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f}"), QStringView(u"8f14e45fceea467fa0e75b0a1c2d3e4f"),
+          QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4g"), QStringView(u""),
+          QStringView(u"8f14e45f-ceea-467f-a0e7_5b0a1c2d3e4f"), QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4"),
+          QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f0"), QStringView(u"8f14e45-fceea-467f-a0e7-5b0a1c2d3e4f"),
+          QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e-f"), QStringView(u"/f14e45f-ceea-467f-a0e7-5b0a1c2d3e4f"),
+          QStringView(u"8:14e45f-ceea-467f-a0e7-5b0a1c2d3e4f"), QStringView(u"8f@4e45f-ceea-467f-a0e7-5b0a1c2d3e4f"),
+          QStringView(u"8f1Ge45f-ceea-467f-a0e7-5b0a1c2d3e4f"), QStringView(u"8f14`45f-ceea-467f-a0e7-5b0a1c2d3e4f"),
+          QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4\u0130"),
+          QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4\u0161"),
+          QStringView(u"8f14e45f\u012dceea-467f-a0e7-5b0a1c2d3e4f"),
+          QStringView(u"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4\uff10")})
     {
         EXPECT_FALSE(parseUuid(bad)) << bad.toString().toStdString();
         const QByteArray bytes = bad.toLatin1();
         EXPECT_FALSE(parseUuid(QLatin1StringView(bytes))) << bytes.toStdString();
     }
+    // Bytes above ASCII, in a digit place and in a hyphen's.
+    for (const char* bad : {"8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4\xb0", "8f14e45f-ceea-467f-a0e7-5b0a1c2d3e4\xe1",
+                            "8f14e45f\xad" "ceea-467f-a0e7-5b0a1c2d3e4f"})
+        EXPECT_FALSE(parseUuid(QLatin1StringView(bad))) << bad;
 }
 
 // A database column's bytes read as the same UUID as its text, in either case, every digit in place.
