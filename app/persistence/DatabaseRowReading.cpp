@@ -379,7 +379,7 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
     staged.readLater = [path = c.path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
         WorklogDays days;
         reading(path, [&] {
-            SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
             db.exec("PRAGMA busy_timeout = 2000");
             std::vector<StoredTimeBlock> read = fetchBlockRowsExcept(db, firstRowIDs, laterCount);
             days = daysOf(read);

@@ -91,9 +91,11 @@ struct DatabaseWorklogPersistence::Context {
     ino_t inode = 0;
     std::optional<std::int64_t> born;
 
+    // Without SQLite's lock on every call: only the thread that owns the persistence uses this
+    // connection, and a staged load's later rows come through a connection of their own.
     explicit Context(const QString& p)
         : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
-                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX)
     {
     }
 
