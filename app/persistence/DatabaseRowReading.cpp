@@ -13,7 +13,6 @@
 #include <iterator>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 
 namespace kavel {
 
@@ -23,65 +22,141 @@ using DatabaseStore::rowsById;
 
 namespace {
 
-QString text(const SQLite::Column& c)
+std::string_view bytesOf(const SQLite::Column& c)
 {
-    const char* p = static_cast<const char*>(c.getBlob());
-    return QString::fromUtf8(p, c.getBytes());
+    return {static_cast<const char*>(c.getBlob()), std::size_t(c.getBytes())};
 }
 
-std::optional<QString> optionalText(const SQLite::Column& c)
+// The hot reads go through the C interface: the wrapper's column objects share the statement,
+// and their count on it costs more than the column's own call.
+std::string_view bytesOf(sqlite3_stmt* q, int column)
 {
-    return c.isNull() ? std::nullopt : std::optional(text(c));
+    const char* p = static_cast<const char*>(sqlite3_column_blob(q, column));
+    return {p, std::size_t(sqlite3_column_bytes(q, column))};
+}
+
+bool isNull(sqlite3_stmt* q, int column)
+{
+    return sqlite3_column_type(q, column) == SQLITE_NULL;
+}
+
+QString text(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString text(const SQLite::Column& c)
+{
+    return text(bytesOf(c));
+}
+
+std::optional<QString> optionalText(sqlite3_stmt* q, int column)
+{
+    return isNull(q, column) ? std::nullopt : std::optional(text(bytesOf(q, column)));
+}
+
+QUuid uuidColumn(std::string_view bytes)
+{
+    return parseUuid(QLatin1StringView(bytes.data(), qsizetype(bytes.size()))).value_or(QUuid());
 }
 
 QUuid uuidColumn(const SQLite::Column& c)
 {
-    return parseUuid(QLatin1StringView(static_cast<const char*>(c.getBlob()), c.getBytes())).value_or(QUuid());
+    return uuidColumn(bytesOf(c));
 }
 
 // The texts that recur across the rows of one read, each made once and shared: a log repeats its
 // titles, kinds and calendars many times over (a five-year log has fewer than a thousand titles for
 // fourteen thousand blocks), and a copy made only to be dropped would still leave its bytes behind.
+// Found by open addressing in a table of a power of two slots, as every row asks several times.
 class RepeatedTexts {
 public:
-    QString text(const SQLite::Column& c)
+    QString text(sqlite3_stmt* q, int column)
     {
-        const std::string_view bytes(static_cast<const char*>(c.getBlob()), std::size_t(c.getBytes()));
-        if (const auto found = m_texts.find(bytes); found != m_texts.end())
-            return found->second;
-        QString made = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        m_texts.emplace(std::string(bytes), made);
+        const std::string_view bytes = bytesOf(q, column);
+        const std::size_t hash = std::hash<std::string_view>{}(bytes);
+        std::size_t slot = hash & (m_slots.size() - 1);
+        for (; m_slots[slot].entry != 0; slot = (slot + 1) & (m_slots.size() - 1)) {
+            const Entry& found = m_entries[m_slots[slot].entry - 1];
+            if (m_slots[slot].hash == hash && found.bytes == bytes)
+                return found.text;
+        }
+        QString made = kavel::text(bytes);
+        m_entries.push_back({std::string(bytes), made});
+        m_slots[slot] = {hash, m_entries.size()};
+        // At most half full, so that a search ends soon at a free slot.
+        if (m_entries.size() * 2 > m_slots.size())
+            grow();
         return made;
     }
 
-    std::optional<QString> optionalText(const SQLite::Column& c)
+    std::optional<QString> optionalText(sqlite3_stmt* q, int column)
     {
-        return c.isNull() ? std::nullopt : std::optional(text(c));
+        return isNull(q, column) ? std::nullopt : std::optional(text(q, column));
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    struct Entry {
+        std::string bytes;
+        QString text;
     };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t entry = 0; // 1 + the index in m_entries; 0 for a free slot
+    };
+
+    void grow()
+    {
+        std::vector<Slot> slots(m_slots.size() * 2);
+        for (const Slot& s : m_slots) {
+            if (s.entry == 0)
+                continue;
+            std::size_t slot = s.hash & (slots.size() - 1);
+            while (slots[slot].entry != 0)
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = s;
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::vector<Entry> m_entries;
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
 };
 
-StoredTimeBlock blockRow(SQLite::Statement& q, RepeatedTexts& repeated)
+StoredTimeBlock blockRow(sqlite3_stmt* q, RepeatedTexts& repeated)
 {
     StoredTimeBlock r;
-    r.rowID = q.getColumn(0).getInt64();
-    r.id = uuidColumn(q.getColumn(1));
-    r.day = Date{q.getColumn(2).getDouble()};
-    r.title = repeated.text(q.getColumn(3));
-    r.note = text(q.getColumn(4));
-    r.startMinute = q.getColumn(5).getInt64();
-    r.endMinute = q.getColumn(6).getInt64();
-    r.kindRawValue = repeated.text(q.getColumn(7));
-    r.sourceCalendarIdentifier = repeated.optionalText(q.getColumn(8));
-    r.sourceEventIdentifier = optionalText(q.getColumn(9));
-    r.calendarLinkStateRawValue = repeated.optionalText(q.getColumn(10));
+    r.rowID = sqlite3_column_int64(q, 0);
+    r.id = uuidColumn(bytesOf(q, 1));
+    r.day = Date{sqlite3_column_double(q, 2)};
+    r.title = repeated.text(q, 3);
+    r.note = text(bytesOf(q, 4));
+    r.startMinute = sqlite3_column_int64(q, 5);
+    r.endMinute = sqlite3_column_int64(q, 6);
+    r.kindRawValue = repeated.text(q, 7);
+    r.sourceCalendarIdentifier = repeated.optionalText(q, 8);
+    r.sourceEventIdentifier = optionalText(q, 9);
+    r.calendarLinkStateRawValue = repeated.optionalText(q, 10);
     return r;
+}
+
+// A statement through the C interface, and its steps: true while there is a row.
+using RawStatement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+RawStatement prepare(SQLite::Database& db, const std::string& sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (const int rc = sqlite3_prepare_v2(db.getHandle(), sql.c_str(), -1, &raw, nullptr); rc != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), rc);
+    return RawStatement(raw, sqlite3_finalize);
+}
+
+bool step(SQLite::Database& db, sqlite3_stmt* q)
+{
+    const int rc = sqlite3_step(q);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw SQLite::Exception(db.getHandle(), rc);
+    return rc == SQLITE_ROW;
 }
 
 // A block whose day the calendars cannot place is set aside: its row stays in the file as it is,
@@ -100,15 +175,16 @@ const std::string blockColumns = "SELECT rowid, id, day, title, note, startMinut
 std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const std::vector<std::int64_t>& skipped,
                                                   std::size_t expected, std::int64_t* setAside = nullptr)
 {
-    SQLite::Statement q(db, blockColumns + " ORDER BY rowid");
+    const RawStatement statement = prepare(db, blockColumns + " ORDER BY rowid");
+    sqlite3_stmt* q = statement.get();
     std::vector<StoredTimeBlock> rows;
     rows.reserve(expected);
     RepeatedTexts repeated;
     std::int64_t aside = 0;
-    while (q.executeStep()) {
-        if (!placeable(q.getColumn(2).getDouble()))
+    while (step(db, q)) {
+        if (!placeable(sqlite3_column_double(q, 2)))
             ++aside;
-        else if (!std::binary_search(skipped.begin(), skipped.end(), q.getColumn(0).getInt64()))
+        else if (!std::binary_search(skipped.begin(), skipped.end(), sqlite3_column_int64(q, 0)))
             rows.push_back(blockRow(q, repeated));
     }
     if (setAside)
@@ -130,10 +206,13 @@ std::vector<StoredTimeBlock> fetchBlockRows(SQLite::Database& db, const std::vec
         for (std::size_t i = 0; i < count; ++i)
             sql += i ? ",?" : "?";
         sql += ") ORDER BY rowid";
-        SQLite::Statement q(db, sql);
-        for (std::size_t i = 0; i < count; ++i)
-            q.bind(int(i) + 1, int64_t(rowIDs[from + i]));
-        while (q.executeStep())
+        const RawStatement statement = prepare(db, sql);
+        sqlite3_stmt* q = statement.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const int rc = sqlite3_bind_int64(q, int(i) + 1, rowIDs[from + i]); rc != SQLITE_OK)
+                throw SQLite::Exception(db.getHandle(), rc);
+        }
+        while (step(db, q))
             rows.push_back(blockRow(q, repeated));
     }
     return rows;
@@ -144,27 +223,20 @@ struct DayRow {
     std::int64_t rowID = 0;
 };
 
-// The day of every placeable block row with its rowid, and how many rows are set aside; through
-// the C interface, which reads these two columns for a fraction of what the wrapper's columns cost.
+// The day of every placeable block row with its rowid, and how many rows are set aside.
 std::vector<DayRow> fetchDayRows(SQLite::Database& db, std::int64_t& setAside)
 {
-    sqlite3* handle = db.getHandle();
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(handle, "SELECT day, rowid FROM StoredTimeBlock ORDER BY rowid", -1, &raw, nullptr);
-    if (rc != SQLITE_OK)
-        throw SQLite::Exception(handle, rc);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const RawStatement statement = prepare(db, "SELECT day, rowid FROM StoredTimeBlock ORDER BY rowid");
+    sqlite3_stmt* q = statement.get();
     std::vector<DayRow> rows;
     setAside = 0;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const double day = sqlite3_column_double(raw, 0);
+    while (step(db, q)) {
+        const double day = sqlite3_column_double(q, 0);
         if (placeable(day))
-            rows.push_back({Date{day}, sqlite3_column_int64(raw, 1)});
+            rows.push_back({Date{day}, sqlite3_column_int64(q, 1)});
         else
             ++setAside;
     }
-    if (rc != SQLITE_DONE)
-        throw SQLite::Exception(handle, rc);
     return rows;
 }
 
@@ -174,17 +246,30 @@ WorklogDays DatabaseStore::daysOf(const std::vector<StoredTimeBlock>& rows)
 {
     WorklogDays days;
     // Each day's list is made to its size: the days of a long log are kept for as long as it is open.
+    // A day's rows mostly follow each other, so the day of the row before is tried first.
     std::map<Date, std::size_t> counts;
-    for (const StoredTimeBlock& row : rows)
-        ++counts[row.day];
+    auto counted = counts.end();
+    for (const StoredTimeBlock& row : rows) {
+        if (counted == counts.end() || counted->first != row.day)
+            counted = counts.try_emplace(row.day, 0).first;
+        ++counted->second;
+    }
     for (const auto& [day, count] : counts)
-        days[day].reserve(count);
-    for (const StoredTimeBlock& row : rows)
-        days[row.day].push_back(row.block());
-    for (auto& [day, list] : days)
-        std::stable_sort(list.begin(), list.end(), [](const TimeBlock& a, const TimeBlock& b) {
-            return a.startMinute != b.startMinute ? a.startMinute < b.startMinute : a.endMinute < b.endMinute;
-        });
+        days.emplace_hint(days.end(), day, std::vector<TimeBlock>())->second.reserve(count);
+    auto filled = days.end();
+    for (const StoredTimeBlock& row : rows) {
+        if (filled == days.end() || filled->first != row.day)
+            filled = days.find(row.day);
+        filled->second.push_back(row.block());
+    }
+    const auto inOrder = [](const TimeBlock& a, const TimeBlock& b) {
+        return a.startMinute != b.startMinute ? a.startMinute < b.startMinute : a.endMinute < b.endMinute;
+    };
+    // Saved in order, a day's rows are mostly read in order.
+    for (auto& [day, list] : days) {
+        if (!std::is_sorted(list.begin(), list.end(), inOrder))
+            std::stable_sort(list.begin(), list.end(), inOrder);
+    }
     return days;
 }
 

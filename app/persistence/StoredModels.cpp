@@ -90,7 +90,10 @@ public:
         }
     }
 
-    CommittedBlock::Digest finish() const { return {std::size_t(avalanche(m_first)), std::size_t(avalanche(m_second))}; }
+    CommittedBlock::Digest finish() const
+    {
+        return {std::size_t(avalanche(m_first)), std::size_t(avalanche(m_second))};
+    }
 
 private:
     void word(std::uint64_t w)
