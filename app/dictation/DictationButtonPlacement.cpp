@@ -102,8 +102,10 @@ Surroundings surroundings(const QWidget& window, const QWidget& field, const QWi
         if (shown.isEmpty())
             continue;
         const QRect r(w->mapTo(&window, shown.topLeft()), shown.size());
+        // A box's edge is its own, not that of its shown part: opaque children (a scroll area
+        // below a header row) leave only a strip of it shown.
         if (w->isAncestorOf(&field) || isBox(*w))
-            around.boxes.push_back({r, uncovered(*w, r, covers)});
+            around.boxes.push_back({QRect(w->mapTo(&window, QPoint()), w->size()), uncovered(*w, r, covers)});
         else if (isControl(*w))
             around.controls.push_back(uncovered(*w, r, covers));
     }

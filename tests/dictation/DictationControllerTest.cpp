@@ -334,9 +334,14 @@ TEST_F(DictationControllerTest, TheButtonStandsOnTheFieldsCardOverWhatTheCardHid
         SCOPED_TRACE(labelAbove ? "a text above the field's end" : "room above the field's end");
         QWidget window;
         window.resize(520, 320);
-        auto* lanes = new QLineEdit(&window);
-        lanes->setGeometry(window.rect());
-        auto* card = new QWidget(&window);
+        // The lanes fill the view below its header row and hide the rest of it.
+        auto* view = new QWidget(&window);
+        view->setGeometry(window.rect());
+        auto* lanes = new QWidget(view);
+        lanes->setGeometry(0, 90, 520, 230);
+        lanes->setFocusPolicy(Qt::StrongFocus);
+        lanes->setAutoFillBackground(true);
+        auto* card = new QWidget(view);
         card->setGeometry(60, 60, 390, 160);
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(18, 18, 18, 18);
