@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <vector>
@@ -48,16 +49,52 @@ bool isBox(const QWidget& widget)
 }
 
 struct Surroundings {
-    // What the button must not cover.
-    std::vector<QRect> controls;
+    // What the button must not cover, where it shows.
+    std::vector<QRegion> controls;
     // Containers, the field's own among them, whose edges may be drawn as a frame or border: the
-    // button stands wholly inside each or wholly outside it, never across its edge.
-    std::vector<QRect> boxes;
+    // button stands wholly inside each or wholly outside it, never across its edge where it shows.
+    struct Box {
+        QRect frame;
+        QRegion shown;
+    };
+    std::vector<Box> boxes;
 };
+
+// The field's own popover or card hides what lies under it: each ancestor of the field covers,
+// within its rectangle, the siblings stacked below it.
+struct Cover {
+    const QObject* parent;
+    qsizetype stackIndex;
+    QRect rect;
+};
+
+std::vector<Cover> coversOf(const QWidget& window, const QWidget& field)
+{
+    std::vector<Cover> covers;
+    for (const QWidget* a = &field; a != &window && a->parentWidget(); a = a->parentWidget()) {
+        const QWidget* parent = a->parentWidget();
+        covers.push_back({parent, parent->children().indexOf(a), QRect(a->mapTo(&window, QPoint()), a->size())});
+    }
+    return covers;
+}
+
+QRegion uncovered(const QWidget& w, const QRect& r, const std::vector<Cover>& covers)
+{
+    QRegion shown(r);
+    for (const Cover& cover : covers) {
+        const QObject* below = &w;
+        while (below && below->parent() != cover.parent)
+            below = below->parent();
+        if (below && cover.parent->children().indexOf(below) < cover.stackIndex)
+            shown -= cover.rect;
+    }
+    return shown;
+}
 
 Surroundings surroundings(const QWidget& window, const QWidget& field, const QWidget* self)
 {
     Surroundings around;
+    const std::vector<Cover> covers = coversOf(window, field);
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window) || w->isWindow() || within(w, self) || within(w, &field))
             continue;
@@ -65,22 +102,24 @@ Surroundings surroundings(const QWidget& window, const QWidget& field, const QWi
         if (shown.isEmpty())
             continue;
         const QRect r(w->mapTo(&window, shown.topLeft()), shown.size());
+        // A box's edge is its own, not that of its shown part: opaque children (a scroll area
+        // below a header row) leave only a strip of it shown.
         if (w->isAncestorOf(&field) || isBox(*w))
-            around.boxes.push_back(r);
+            around.boxes.push_back({QRect(w->mapTo(&window, QPoint()), w->size()), uncovered(*w, r, covers)});
         else if (isControl(*w))
-            around.controls.push_back(r);
+            around.controls.push_back(uncovered(*w, r, covers));
     }
     return around;
 }
 
 bool fits(const QRect& place, const Surroundings& around)
 {
-    for (const QRect& c : around.controls) {
+    for (const QRegion& c : around.controls) {
         if (c.intersects(place))
             return false;
     }
-    for (const QRect& box : around.boxes) {
-        if (box.intersects(place) && !box.contains(place))
+    for (const Surroundings::Box& box : around.boxes) {
+        if (box.shown.intersects(place) && !box.frame.contains(place))
             return false;
     }
     return true;

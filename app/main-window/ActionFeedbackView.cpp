@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
@@ -36,10 +37,8 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     row->setContentsMargins(16 + shadowRadius, 12 + shadowRadius, 16 + shadowRadius, 12 + shadowRadius + shadowOffset);
     row->setSpacing(12);
 
-    auto* mark = new PlainButton(QString(), QStringLiteral("checkmark.circle.fill"), this);
+    PlainButton* mark = noticeSymbol(QStringLiteral("checkmark.circle.fill"), QString(), this);
     mark->setForeground(Palette::kavelDeep);
-    mark->setFocusPolicy(Qt::NoFocus);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(mark);
     auto* label = new ToneLabel(m_feedback.label(), this);
     label->setObjectName(QStringLiteral("actionFeedbackLabel"));
@@ -53,15 +52,13 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     m_undo->installEventFilter(this);
     connect(m_undo, &PlainButton::clicked, this, [this] { m_store.undoFeedback(m_feedback.id); });
     row->addWidget(m_undo);
-    auto* close = new PlainButton(QString(), QStringLiteral("xmark"), this);
+    PlainButton* close = noticeCloseButton(this);
     close->setObjectName(QStringLiteral("actionFeedbackDismiss"));
     followLanguage(close, [this, close] {
         m_undo->setText(l10n(u"Rückgängig"));
         close->setAccessibleName(l10n(u"Dismiss notification"));
     });
     close->setForeground(Palette::muted);
-    close->setSymbolSide(11);
-    close->setPadding(QMargins(3, 3, 3, 3));
     connect(close, &PlainButton::clicked, this, [this] { m_store.dismissActionFeedback(m_feedback.id); });
     row->addWidget(close);
 

@@ -3,6 +3,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
@@ -89,11 +90,9 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     name->setElides(true);
     header->addWidget(name, 1);
     if (m_dismiss) {
-        auto* close = new PlainButton(QString(), QStringLiteral("xmark"), this);
+        PlainButton* close = noticeCloseButton(this);
         close->setObjectName(QStringLiteral("sidebarClose"));
         followLanguage(close, [close] { close->setAccessibleName(l10n(u"Navigation schließen")); });
-        close->setSymbolSide(11);
-        close->setPadding(QMargins(4, 4, 4, 4));
         connect(close, &PlainButton::clicked, this, [this] { dismiss(); });
         header->addWidget(close);
     }
@@ -179,14 +178,12 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     });
     m_settingsLink = link;
     column->addWidget(link, 0, Qt::AlignLeft);
-    auto* notice = new PlainButton(QString(), QStringLiteral("leaf"), this);
+    PlainButton* notice = noticeSymbol(QStringLiteral("leaf"), QString(), this);
     followLanguage(notice, [notice] { notice->setText(l10n(u"Demo · nicht gespeichert")); });
     notice->setObjectName(QStringLiteral("sidebarDemoNotice"));
     notice->setTextFont(systemFont(11));
     notice->setForeground(Palette::muted);
     notice->setPadding(QMargins(12, 4, 12, 4));
-    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    notice->setFocusPolicy(Qt::NoFocus);
     m_demoNotice = notice;
     column->addWidget(notice, 0, Qt::AlignLeft);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
@@ -92,14 +93,12 @@ QWidget* DemoOfferBar::buildStartupOffer()
     open->setObjectName(QStringLiteral("startupDemoButton"));
     connect(open, &KavelButton::clicked, this, [this] { m_store.openGeneratedDemo(); });
     row->addWidget(open);
-    auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), bar);
+    PlainButton* dismiss = noticeCloseButton(bar);
     dismiss->setObjectName(QStringLiteral("startupDemoDismiss"));
     followLanguage(dismiss, [dismiss] {
         dismiss->setToolTip(l10n(u"Ohne Demo weiterarbeiten"));
         dismiss->setAccessibleName(l10n(u"Ohne Demo weiterarbeiten"));
     });
-    dismiss->setSymbolSide(11);
-    dismiss->setPadding(QMargins(4, 4, 4, 4));
     connect(dismiss, &PlainButton::clicked, this, [this] { m_store.dismissStartupDemoOffer(); });
     row->addWidget(dismiss);
     return bar;

@@ -3,6 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
 #include "ui/controls/ToneLabel.h"
@@ -83,10 +84,8 @@ void ReminderBanner::rebuild()
     box->setSpacing(14);
     QWidget* card = m_card;
 
-    auto* leaf = new PlainButton(QString(), QStringLiteral("leaf"), card);
+    PlainButton* leaf = noticeSymbol(QStringLiteral("leaf"), QString(), card);
     leaf->setForeground(Palette::muted);
-    leaf->setFocusPolicy(Qt::NoFocus);
-    leaf->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->addWidget(leaf);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(3);

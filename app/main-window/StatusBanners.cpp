@@ -4,6 +4,7 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/Band.h"
 #include "ui/controls/AccentRoom.h"
+#include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "store/WorklogStore.h"
@@ -29,11 +30,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_storage->setObjectName(QStringLiteral("persistenceErrorBanner"));
     auto* storageRow = new QHBoxLayout(m_storage);
     storageRow->setContentsMargins(12, 12, 12, 12);
-    auto* storageIcon = new PlainButton(QString(), QStringLiteral("externaldrive.badge.exclamationmark"), m_storage);
-    storageIcon->setEnabled(true);
-    storageIcon->setFocusPolicy(Qt::NoFocus);
-    storageIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    storageRow->addWidget(storageIcon);
+    storageRow->addWidget(noticeSymbol(QStringLiteral("externaldrive.badge.exclamationmark"), QString(), m_storage));
     m_storageText = new QLabel(m_storage);
     m_storageText->setFont(systemFont(11));
     wrapWords(*m_storageText);
@@ -69,10 +66,8 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_statusText->setTextFormat(Qt::PlainText);
     m_statusText->setObjectName(QStringLiteral("statusMessageText"));
     statusRow->addWidget(m_statusText, 1);
-    auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), m_status);
+    PlainButton* dismiss = noticeCloseButton(m_status);
     dismiss->setObjectName(QStringLiteral("statusMessageDismiss"));
-    dismiss->setSymbolSide(11);
-    dismiss->setPadding(QMargins(4, 4, 4, 4));
     connect(dismiss, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
     statusRow->addWidget(dismiss);
     column->addWidget(m_status);

@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextBlock>
 
 #include <cmath>
@@ -82,6 +83,33 @@ void ReferenceTextView::setTextColor(const QColor& color)
                m_dark ? QColor(Qt::lightGray) : Palette::muted.resolve(AppearanceLook::light));
     if (p != palette())
         setPalette(p);
+}
+
+void ReferenceTextView::setPlaceholderText(const QString& text)
+{
+    if (m_placeholder == text)
+        return;
+    m_placeholder = text;
+    if (document()->isEmpty())
+        viewport()->update();
+}
+
+void ReferenceTextView::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_placeholder.isEmpty() || !document()->isEmpty() || m_composing)
+        return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect room = viewport()->rect();
+    if (!m_singleLine) {
+        p.drawText(room, Qt::AlignTop | Qt::AlignLeading | Qt::TextWordWrap, m_placeholder);
+        return;
+    }
+    // A single-line field shows its prompt on its one line: wrapped, the second half would fall
+    // below the field's height. Cut short only where the line has no room for all of it.
+    const QString shown = QFontMetrics(p.font()).elidedText(m_placeholder, Qt::ElideRight, room.width());
+    p.drawText(room, Qt::AlignTop | Qt::AlignLeading | Qt::TextSingleLine, shown);
 }
 
 QSize ReferenceTextView::sizeHint() const

@@ -47,6 +47,10 @@ public:
         m_tabMovesFocus = on;
         setTabChangesFocus(on);
     }
+    // What an empty view shows. The view draws it itself (the text edit's own would wrap a
+    // single line's prompt below the field): these stand in for the text edit's.
+    QString placeholderText() const { return m_placeholder; }
+    void setPlaceholderText(const QString& text);
     // The colour of typed text and of the caret.
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor& color);
@@ -117,6 +121,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     ReferenceDocument::TokenStyle tokenStyle() const;
@@ -145,6 +150,7 @@ private:
     bool m_submitOnReturn = false;
     bool m_tabMovesFocus = false;
     QColor m_textColor;
+    QString m_placeholder;
     std::optional<int> m_appliedExternalRevision;
 
     ReferenceCell* m_cell = nullptr;

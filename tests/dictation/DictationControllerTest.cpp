@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -321,6 +322,52 @@ TEST_F(DictationControllerTest, TheButtonNeverStandsAcrossTheBorderOfTheFieldsBo
         EXPECT_TRUE(frame.contains(badge) || !frame.intersects(badge))
             << badge.x() << ',' << badge.y() << " in " << frame.x() << ',' << frame.y();
         test::savePicture(window, QStringLiteral("dictation-button-") + QString::fromLatin1(layout.name));
+    }
+}
+
+// A field on a card over other controls (the week's entry popover over the lanes): what the card
+// hides does not count, so the button stands above the field's end on the card, not in the field.
+// A control on the card itself still keeps it away.
+TEST_F(DictationControllerTest, TheButtonStandsOnTheFieldsCardOverWhatTheCardHides)
+{
+    for (const bool labelAbove : {false, true}) {
+        SCOPED_TRACE(labelAbove ? "a text above the field's end" : "room above the field's end");
+        QWidget window;
+        window.resize(520, 320);
+        // The lanes fill the view below its header row and hide the rest of it.
+        auto* view = new QWidget(&window);
+        view->setGeometry(window.rect());
+        auto* lanes = new QWidget(view);
+        lanes->setGeometry(0, 90, 520, 230);
+        lanes->setFocusPolicy(Qt::StrongFocus);
+        lanes->setAutoFillBackground(true);
+        auto* card = new QWidget(view);
+        card->setGeometry(60, 60, 390, 160);
+        auto* column = new QVBoxLayout(card);
+        column->setContentsMargins(18, 18, 18, 18);
+        column->setSpacing(13);
+        auto* kindLine = new QHBoxLayout;
+        auto* kind = new QLabel(labelAbove ? QString(40, u'x') : QStringLiteral("Erfasst"), card);
+        kindLine->addWidget(kind);
+        kindLine->addStretch(1);
+        column->addLayout(kindLine);
+        auto* field = titleField(card);
+        column->addWidget(field);
+        column->addStretch(1);
+        ASSERT_NO_FATAL_FAILURE(showAndFocus(window, field));
+        ASSERT_TRUE(buttonShown());
+        const QRect badge = controller->accessory()->geometry();
+        const QRect f(field->mapTo(&window, QPoint()), field->size());
+        const QRect onCard(card->mapTo(&window, QPoint()), card->size());
+        EXPECT_TRUE(onCard.contains(badge));
+        if (labelAbove) {
+            EXPECT_FALSE(badge.intersects(QRect(kind->mapTo(&window, QPoint()), kind->size())));
+        } else {
+            EXPECT_EQ(badge.right(), f.right());
+            EXPECT_EQ(badge.bottom(), f.top() - 4);
+            EXPECT_EQ(field->textMargins(), QMargins()) << "the field keeps its whole line";
+        }
+        test::savePicture(window, QStringLiteral("dictation-button-on-card-%1").arg(labelAbove ? 1 : 0));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "main-window/AppSidebar.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
+#include "support/Pictures.h"
 
 #include <QAccessible>
 #include <QMenu>
@@ -173,6 +174,7 @@ TEST_F(SidebarAndDemoTest, TheOverlaySidebarShowsTheProgramsNameWholeBesideItsCl
             << name->shownText().toStdString() << " in " << name->width() << " at " << name->shownFont().pixelSize();
         EXPECT_GE(name->shownFont().pixelSize(), 0.85 * name->textFont().pixelSize());
         EXPECT_LE(name->geometry().right(), close->geometry().left());
+        test::savePicture(*overlay, QStringLiteral("sidebar-overlay-") + toText(language));
         // The inline sidebar of a wide window keeps the full size.
         view.reset();
         open(QSize(1280, 800));
@@ -213,6 +215,7 @@ TEST_F(SidebarAndDemoTest, TheStartupOfferOpensOrGoesAndHidesDuringTheOnboarding
     store->markStartupDemoHandled = [&] { ++handled; };
     open();
     ASSERT_TRUE(showing(QStringLiteral("startupDemoOffer")));
+    test::savePicture(*find(QStringLiteral("startupDemoOffer")), QStringLiteral("startup-demo-offer"));
     store->introduction()->setIsPresented(true);
     EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
     store->introduction()->setIsPresented(false);

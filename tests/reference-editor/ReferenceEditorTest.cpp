@@ -5,7 +5,9 @@
 
 #include "reference-editor/ReferenceAttachment.h"
 #include "reference-editor/ReferenceCell.h"
+#include "ui/controls/FieldEndRoom.h"
 #include "ui/palette/Palette.h"
+#include "support/DrawnTexts.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -479,6 +481,51 @@ TEST_F(ReferenceEditorTest, ASingleLineGrowsWiderInsteadOfWrapping)
     EXPECT_EQ(view->document()->firstBlock().layout()->lineCount(), 1);
     EXPECT_GT(view->document()->size().width(), view->viewport()->width());
     EXPECT_GT(view->horizontalScrollBar()->value(), 0) << "the caret at the end is in view";
+}
+
+// An empty single line shows its whole prompt on its one line, cut short with an ellipsis only
+// where the room truly ends (here narrowed as the dictation button does); several lines wrap it.
+TEST_F(ReferenceEditorTest, TheFieldsPromptIsDrawnWholeOnOneLineWhereItFits)
+{
+    const QString prompt = QStringLiteral("Was hast du gemacht?");
+    const struct {
+        const char* name;
+        bool singleLine;
+        int room; // the viewport's width left for the text
+        QStringList drawn;
+    } cases[] = {
+        {"single line, wide", true, 400, {prompt}},
+        {"single line, just wide enough", true, 0, {prompt}},
+        {"single line, too narrow", true, 120, {}},
+        {"several lines, narrow", false, 60, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReferenceEditor e = spec();
+        e.singleLine = c.singleLine;
+        e.fontSize = 21;
+        e.placeholder = prompt;
+        model.clear();
+        place(e);
+        const int whole = QFontMetrics(view->viewport()->font()).horizontalAdvance(prompt);
+        const int room = c.room > 0 ? c.room : whole + 1;
+        setFieldEndRoom(*view, view->width() - room);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(view->viewport()->width(), room);
+        const QStringList drawn = test::drawnTexts(*view->viewport());
+        if (!c.drawn.isEmpty()) {
+            EXPECT_EQ(drawn, c.drawn);
+        } else if (c.singleLine) {
+            ASSERT_EQ(drawn.size(), 1);
+            EXPECT_TRUE(drawn.front().startsWith(u"Was")) << drawn.front().toStdString();
+            EXPECT_TRUE(drawn.front().endsWith(QChar(0x2026))) << drawn.front().toStdString();
+        } else {
+            EXPECT_GT(drawn.size(), 1);
+            EXPECT_EQ(drawn.join(u' ').simplified(), prompt);
+        }
+        delete view;
+        view = nullptr;
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -3,6 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/AccentRoom.h"
+#include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/appearance/AppearanceLook.h"
@@ -49,19 +50,16 @@ ReminderCard::ReminderCard(const ReminderDecision& decision, std::function<void(
     column->setSpacing(13);
 
     auto* header = new QHBoxLayout;
-    auto* app = new PlainButton(QStringLiteral("KavelWorklog"), QStringLiteral("clock"), this);
+    PlainButton* app = noticeSymbol(QStringLiteral("clock"), QStringLiteral("KavelWorklog"), this);
     app->setTextFont(systemFont(11, QFont::DemiBold));
     app->setForeground(Palette::muted);
     app->setSymbolSide(12);
-    app->setFocusPolicy(Qt::NoFocus);
-    app->setAttribute(Qt::WA_TransparentForMouseEvents);
     header->addWidget(app);
     header->addStretch();
-    auto* dismiss = new PlainButton(QString(), QStringLiteral("xmark"), this);
+    PlainButton* dismiss = noticeCloseButton(this);
     dismiss->setObjectName(QStringLiteral("reminderCardDismiss"));
     dismiss->setAccessibleName(l10n(u"15 Minuten später"));
     dismiss->setForeground(Palette::muted);
-    dismiss->setSymbolSide(11);
     dismiss->setFocusPolicy(Qt::NoFocus);
     connect(dismiss, &PlainButton::clicked, this, [snooze] { snooze(); });
     header->addWidget(dismiss);

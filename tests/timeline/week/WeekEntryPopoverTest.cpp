@@ -3,6 +3,9 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekTimelineView.h"
+#include "support/DrawnTexts.h"
+#include "support/Pictures.h"
+#include "ui/controls/FieldEndRoom.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/TimeFields.h"
 #include "ui/controls/UntilNextEntryButton.h"
@@ -194,6 +197,25 @@ TEST_F(WeekEntryPopoverTest, TheKindLineTheAdoptButtonAndTheMinimumFollowTheOrig
         EXPECT_TRUE(popover.titleField()->hasFocus());
         QTest::keyClick(&popover, Qt::Key_Escape);
         EXPECT_FALSE(store->weekDraft());
+    }
+}
+
+// The title's prompt shows whole on its one line, in every language (the dictation button stands
+// above the field's end, on the popover, and leaves the line to the text).
+TEST_F(WeekEntryPopoverTest, TheTitlesPromptShowsWholeOnItsLine)
+{
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        const ScopedLanguage shown(language);
+        WeekEntryPopover& popover = open(std::nullopt, OpenSlot{600, 660, QString(), OpenSlotKind::missing()});
+        ReferenceTextView& title = *popover.titleField();
+        const QString prompt = l10n(u"Was hast du gemacht?");
+        EXPECT_EQ(title.placeholderText(), prompt);
+        EXPECT_EQ(fieldEndRoom(title), 0);
+        EXPECT_LE(QFontMetrics(title.viewport()->font()).horizontalAdvance(prompt), title.viewport()->width());
+        EXPECT_EQ(test::drawnTexts(*title.viewport()), QStringList{prompt});
+        savePicture(popover, QStringLiteral("week-entry-prompt-%1").arg(toText(language)));
+        store->setWeekDraft(nullptr);
     }
 }
 
