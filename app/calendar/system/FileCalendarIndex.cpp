@@ -1,6 +1,6 @@
 #include "calendar/system/FileCalendarIndex.h"
 
-#include "calendar/system/CalendarItemReader.h"
+#include "calendar/system/CalendarFormat.h"
 #include "calendar/system/OccurrenceBuilder.h"
 
 #include <QDir>
@@ -202,8 +202,14 @@ private:
             item->tooLarge = true;
             return item;
         }
+        // Without the program's calendar format no file can be read (the store names the missing part).
+        const CalendarFormat* format = CalendarFormat::program();
+        if (!format) {
+            item->readable = false;
+            return item;
+        }
         ++parsed;
-        if (std::optional<CalendarText> text = CalendarItemReader::readText(bytes, unnamed)) {
+        if (std::optional<CalendarText> text = format->readText(bytes, unnamed)) {
             item->calendar = text->calendar;
             item->calendarName = std::move(text->name);
             item->components = std::move(text->components);

@@ -1,5 +1,6 @@
 #include "calendar/system/SystemCalendarStore.h"
 
+#include "calendar/system/CalendarFormat.h"
 #include "calendar/system/FileCalendarReader.h"
 #include "foundation/core/ProgramModule.h"
 
@@ -172,6 +173,8 @@ void SystemCalendarStore::reset()
 
 std::optional<QString> SystemCalendarStore::missingPart() const
 {
+    if (std::optional<QString> failure = CalendarFormat::programFailure())
+        return failure;
     for (const std::unique_ptr<CalendarReader>& reader : m_readers->list) {
         if (auto* server = dynamic_cast<const CalendarServerReader*>(reader.get())) {
             if (std::optional<QString> failure = server->failure())
