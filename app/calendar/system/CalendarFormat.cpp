@@ -2,35 +2,14 @@
 
 #include "foundation/core/ProgramModule.h"
 
-#include <QMutex>
-
 namespace kavel {
 
-namespace {
-
-QMutex failureLock;
-std::optional<QString> lastFailure;
-
-} // namespace
-
-const CalendarFormat* CalendarFormat::program(QString* error)
+const CalendarFormat* CalendarFormat::program(const QString& module, QString* error)
 {
     using Entry = const CalendarFormat* (*)();
-    QString reason;
-    auto* entry = reinterpret_cast<Entry>(ProgramModule::entry(QString::fromLatin1(moduleName), entryName, &reason));
-    {
-        QMutexLocker locker(&failureLock);
-        lastFailure = entry ? std::nullopt : std::optional<QString>(reason);
-    }
-    if (!entry && error)
-        *error = reason;
+    auto* entry = reinterpret_cast<Entry>(
+        ProgramModule::entry(module.isEmpty() ? QString::fromLatin1(moduleName) : module, entryName, error));
     return entry ? entry() : nullptr;
-}
-
-std::optional<QString> CalendarFormat::programFailure()
-{
-    QMutexLocker locker(&failureLock);
-    return lastFailure;
 }
 
 } // namespace kavel

@@ -53,12 +53,9 @@ public:
                           const std::optional<CalendarTimeValue>& until, const std::optional<CalendarTimeValue>& near,
                           const std::function<bool(QDate, int)>& take) const = 0;
 
-    // The program's, from its module; null when the module is missing or does not open, with the
-    // loader's reason in `error` when given.
-    static const CalendarFormat* program(QString* error = nullptr);
-    // Why the program's did not open when it was last asked for; absent when it opened or was
-    // never asked for.
-    static std::optional<QString> programFailure();
+    // The program's, from its module (`module`; empty: moduleName); null when the module is
+    // missing or does not open, with the loader's reason in `error` when given.
+    static const CalendarFormat* program(const QString& module = {}, QString* error = nullptr);
 };
 
 } // namespace kavel
