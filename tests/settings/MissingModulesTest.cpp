@@ -1,5 +1,5 @@
 // A module of the program that is missing: the audio module, the calendar server's reader, the
-// local AI runtime. Each feature says so in the interface language, with the loader's words as the
+// calendar files' format, the local AI runtime. Each feature says so in the interface language, with the loader's words as the
 // detail, and the rest of it goes on working.
 #include "SettingsFixture.h"
 
@@ -7,13 +7,16 @@
 #include "calendar/model/CalendarService.h"
 #include "calendar/system/SystemCalendarStore.h"
 #include "dictation/DictationSettingsFixture.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "support/WidgetLookup.h"
 #include "text-ai/ModuleTextEngine.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +48,10 @@ public:
         return {picker};
     }
 
-    // The calendar pane over the system's calendars: a calendar folder and the calendar server.
-    QStringList calendars(const QString& module)
+    // The calendar pane over the system's calendars: a calendar folder and the calendar server,
+    // or a calendar folder with an event in it alone.
+    enum class CalendarPart { server, files };
+    QStringList calendars(CalendarPart part, const QString& module)
     {
         QTemporaryDir roots;
         EXPECT_TRUE(QDir().mkpath(roots.filePath(QStringLiteral("work"))));
@@ -55,9 +60,20 @@ public:
         name.close();
         SystemCalendarStore::Environment environment;
         environment.fileRoots = QStringList{roots.path()};
-        environment.calendarServerModule = module;
-        fixture.calendarService = std::make_shared<CalendarService>(std::make_shared<SystemCalendarStore>(environment),
-                                                                    &defaults, true);
+        if (part == CalendarPart::server) {
+            environment.calendarServerModule = module;
+        } else {
+            QFile event(roots.filePath(QStringLiteral("work/standup.ics")));
+            const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:standup\r\n"
+                                    "DTSTART:20250102T090000Z\r\nDTEND:20250102T091500Z\r\nSUMMARY:Standup\r\n"
+                                    "END:VEVENT\r\nEND:VCALENDAR\r\n";
+            EXPECT_TRUE(event.open(QIODevice::WriteOnly) && event.write(text) == text.size());
+            event.close();
+            environment.readsCalendarServer = false;
+            environment.calendarFilesModule = module;
+        }
+        const auto system = std::make_shared<SystemCalendarStore>(environment);
+        fixture.calendarService = std::make_shared<CalendarService>(system, &defaults, true);
         store = makeStore();
         open(SettingsPane::calendar);
         EXPECT_TRUE(QTest::qWaitFor(
@@ -67,8 +83,13 @@ public:
                     && !store->calendarService()->availableCalendars().empty();
             },
             20000));
-        // The calendar files are read as ever.
+        // The calendar files are listed as ever; without their format their events cannot be read.
         EXPECT_EQ(store->calendarService()->availableCalendars().size(), 1u);
+        const Calendar utc(QTimeZone::utc());
+        const auto events = system->events(utc.startOfDay(QDate(2025, 1, 2)), utc.startOfDay(QDate(2025, 1, 3)),
+                                           QStringLiteral("file:") + QFileInfo(roots.filePath(QStringLiteral("work"))).canonicalFilePath(),
+                                           utc);
+        EXPECT_EQ(events.has_value(), part == CalendarPart::server);
         const QString noCalendars = rendered(u"No calendars found. Add an account in macOS Calendar, then refresh. You "
                                              u"can continue without a calendar.");
         for (QLabel* shown : view->findChildren<QLabel*>())
@@ -106,7 +127,10 @@ TEST_F(MissingModulesTest, AMissingModuleIsReportedAsAPartOfTheProgramMissingInT
         std::function<QStringList(MissingModulesTest&, const QString&)> shown;
     } rows[] = {
         {"dictation", QStringLiteral("kavelworklog-missing-audio"), &MissingModulesTest::dictation},
-        {"calendar", QStringLiteral("kavelworklog-missing-calendar-server"), &MissingModulesTest::calendars},
+        {"calendar server", QStringLiteral("kavelworklog-missing-calendar-server"),
+         [](MissingModulesTest& t, const QString& module) { return t.calendars(CalendarPart::server, module); }},
+        {"calendar files", QStringLiteral("kavelworklog-missing-calendar-files"),
+         [](MissingModulesTest& t, const QString& module) { return t.calendars(CalendarPart::files, module); }},
         {"local AI", QStringLiteral("kavelworklog-missing-text-engine"),
          [](MissingModulesTest&, const QString& module) { return localAI(module); }},
     };

@@ -25,19 +25,4 @@ std::vector<CalendarItem> CalendarItem::group(std::vector<CalendarItemComponent>
     return items;
 }
 
-icaltimetype icalReading(const CalendarTimeValue& value)
-{
-    icaltimetype t = icaltime_null_time();
-    t.year = value.date.year();
-    t.month = value.date.month();
-    t.day = value.date.day();
-    t.is_date = value.isDate() ? 1 : 0;
-    if (!value.isDate()) {
-        t.hour = value.secondOfDay / 3600;
-        t.minute = value.secondOfDay / 60 % 60;
-        t.second = value.secondOfDay % 60;
-    }
-    return t;
-}
-
 } // namespace kavel

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <libical/ical.h>
-
 #include <optional>
 #include <vector>
 
@@ -28,20 +26,49 @@ struct CalendarRecurrenceDate {
     std::optional<CalendarItemSpan> span;
 };
 
+// A recurrence rule (RRULE) of a series, its parts as iCalendar writes them. A BYDAY value is a
+// weekday (1 Sunday ... 7 Saturday) plus eight times its position (negative from the end, 0 for
+// every such day); a leap month of BYMONTH has 0x1000 added.
+struct CalendarRecurrenceRule {
+    enum class Frequency { secondly, minutely, hourly, daily, weekly, monthly, yearly };
+    enum class Skip { backward, forward, omit, undefined };
+
+    Frequency frequency = Frequency::daily;
+    // A date, or a reading in UTC or floating; absent for a rule without UNTIL.
+    std::optional<CalendarTimeValue> until;
+    // 0 for a rule without COUNT.
+    int count = 0;
+    int interval = 1;
+    // WKST: 1 Sunday ... 7 Saturday, 0 for none given.
+    int weekStart = 2;
+    std::vector<int> bySecond;
+    std::vector<int> byMinute;
+    std::vector<int> byHour;
+    std::vector<int> byDay;
+    std::vector<int> byMonthDay;
+    std::vector<int> byYearDay;
+    std::vector<int> byWeekNumber;
+    std::vector<int> byMonth;
+    std::vector<int> bySetPosition;
+    Skip skip = Skip::omit;
+
+    friend bool operator==(const CalendarRecurrenceRule&, const CalendarRecurrenceRule&) = default;
+};
+
 struct CalendarItemAttendee {
     // The address without "mailto:".
     QString address;
     CalendarParticipantStatus status = CalendarParticipantStatus::unknown;
 };
 
-// One VEVENT, with what the snapshots take from it already read out of libical.
+// One VEVENT, with what the snapshots take from it already read out of the calendar text.
 struct CalendarItemComponent {
     QString uid;
     // Set for an override of one occurrence of a series.
     std::optional<CalendarTimeValue> recurrenceId;
     CalendarTimeValue start;
     CalendarItemSpan span;
-    std::vector<icalrecurrencetype> rules;
+    std::vector<CalendarRecurrenceRule> rules;
     std::vector<CalendarRecurrenceDate> recurrenceDates;
     std::vector<CalendarTimeValue> exceptionDates;
 
@@ -69,8 +96,5 @@ struct CalendarItem {
     // of one UID is dropped, and so is a second override of one occurrence.
     static std::vector<CalendarItem> group(std::vector<CalendarItemComponent> components);
 };
-
-// The plain reading of a value as libical's rule iterator takes it: no zone, a date or a time.
-icaltimetype icalReading(const CalendarTimeValue& value);
 
 } // namespace kavel

@@ -31,6 +31,8 @@ public:
     virtual void reset() = 0;
     // Calendar files the last listing left unread for their size.
     virtual QStringList tooLargeFiles() const { return {}; }
+    // Why a module of the program it reads through did not open; absent while nothing is missing.
+    virtual std::optional<QString> missingPart() const { return std::nullopt; }
 
 Q_SIGNALS:
     // Calendars or events changed, or became readable.

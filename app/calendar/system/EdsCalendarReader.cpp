@@ -1,6 +1,7 @@
 #include "calendar/system/EdsCalendarReader.h"
 
-#include "calendar/system/CalendarItemReader.h"
+#include "calendar/icalendar/CalendarItemReader.h"
+#include "calendar/icalendar/IcalCalendarFormat.h"
 #include "calendar/system/OccurrenceBuilder.h"
 
 #include <QCoreApplication>
@@ -393,7 +394,7 @@ private:
             const std::lock_guard lock(m_mutex);
             addresses += m_identityAddresses;
         }
-        const OccurrenceBuilder builder(addresses);
+        const OccurrenceBuilder builder(addresses, &IcalCalendarFormat::instance());
         std::vector<CalendarStoreEvent> events;
         for (const CalendarItem& item : CalendarItem::group(std::move(components))) {
             std::vector<CalendarStoreEvent> more = builder.occurrences(item, start, end, calendar);

@@ -1,6 +1,6 @@
 #include "calendar/system/FileCalendarIndex.h"
 
-#include "calendar/system/CalendarItemReader.h"
+#include "calendar/system/CalendarFormat.h"
 #include "calendar/system/OccurrenceBuilder.h"
 
 #include <QDir>
@@ -68,7 +68,9 @@ QString displayNameOf(const QString& folder)
 
 class Builder {
 public:
-    explicit Builder(const FileCalendarIndex* previous)
+    Builder(const FileCalendarIndex* previous, QString formatModule, const CalendarFormat* previousFormat,
+            std::optional<QString> previousFailure)
+        : format(previousFormat), formatFailure(std::move(previousFailure)), m_formatModule(std::move(formatModule))
     {
         if (!previous)
             return;
@@ -79,6 +81,8 @@ public:
     }
 
     int parsed = 0;
+    const CalendarFormat* format;
+    std::optional<QString> formatFailure;
     std::vector<FileCalendarIndex::Entry> entries;
     QStringList watched;
     std::map<QString, FileCalendarIndex::Seen> seen;
@@ -202,8 +206,19 @@ private:
             item->tooLarge = true;
             return item;
         }
+        // Without the calendar format no file can be read (the store names the missing part).
+        if (!format && !m_formatAsked) {
+            m_formatAsked = true;
+            QString reason;
+            format = CalendarFormat::program(m_formatModule, &reason);
+            formatFailure = format ? std::nullopt : std::optional<QString>(reason);
+        }
+        if (!format) {
+            item->readable = false;
+            return item;
+        }
         ++parsed;
-        if (std::optional<CalendarText> text = CalendarItemReader::readText(bytes, unnamed)) {
+        if (std::optional<CalendarText> text = format->readText(bytes, unnamed)) {
             item->calendar = text->calendar;
             item->calendarName = std::move(text->name);
             item->components = std::move(text->components);
@@ -220,7 +235,8 @@ private:
         }
         entry.items = CalendarItem::group(std::move(components));
         static const Calendar utc(QTimeZone::utc());
-        const OccurrenceBuilder spans;
+        // Single events only: no rule is walked.
+        const OccurrenceBuilder spans({}, format);
         constexpr double infinity = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < entry.items.size(); ++i) {
             const CalendarItem& item = entry.items[i];
@@ -235,6 +251,8 @@ private:
         entries.push_back(std::move(entry));
     }
 
+    QString m_formatModule;
+    bool m_formatAsked = false;
     std::map<QString, std::shared_ptr<const FileCalendarIndex::ItemFile>> m_previous;
     std::set<QString> m_roots;
     std::set<QString> m_calendars;
@@ -242,9 +260,11 @@ private:
 
 } // namespace
 
-FileCalendarIndex FileCalendarIndex::build(const QStringList& roots, const FileCalendarIndex* previous)
+FileCalendarIndex FileCalendarIndex::build(const QStringList& roots, const FileCalendarIndex* previous,
+                                           const QString& formatModule)
 {
-    Builder builder(previous);
+    Builder builder(previous, formatModule, previous ? previous->m_format : nullptr,
+                    previous ? previous->m_formatFailure : std::nullopt);
     for (const QString& root : roots)
         builder.root(root);
     FileCalendarIndex index;
@@ -253,6 +273,8 @@ FileCalendarIndex FileCalendarIndex::build(const QStringList& roots, const FileC
     index.m_seen = std::move(builder.seen);
     index.m_tooLargeFiles = std::move(builder.tooLarge);
     index.m_parsedFiles = builder.parsed;
+    index.m_format = builder.format;
+    index.m_formatFailure = std::move(builder.formatFailure);
     return index;
 }
 
@@ -293,7 +315,8 @@ std::optional<std::vector<CalendarStoreEvent>> FileCalendarIndex::events(Date st
     const Entry* entry = find(identifier);
     if (!entry || !entry->readable)
         return std::nullopt;
-    const OccurrenceBuilder builder;
+    // Series come only from parsed files, so the format is there where a rule is walked.
+    const OccurrenceBuilder builder({}, m_format);
     std::vector<CalendarStoreEvent> events;
     const auto take = [&](const CalendarItem& item) {
         std::vector<CalendarStoreEvent> found = builder.occurrences(item, start, end, calendar);

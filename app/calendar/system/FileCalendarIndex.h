@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/model/CalendarEventStore.h"
+#include "calendar/system/CalendarFormat.h"
 #include "calendar/system/CalendarItem.h"
 #include "foundation/core/Calendar.h"
 
@@ -62,8 +63,11 @@ public:
         std::vector<std::size_t> series;
     };
 
-    // Reads the calendars below `roots`; files unchanged since `previous` are taken over.
-    static FileCalendarIndex build(const QStringList& roots, const FileCalendarIndex* previous = nullptr);
+    // Reads the calendars below `roots` through the calendar format of `formatModule` (empty: the
+    // program's), opened at the first file to parse; files unchanged since `previous` are taken
+    // over. Without the format no file can be read.
+    static FileCalendarIndex build(const QStringList& roots, const FileCalendarIndex* previous = nullptr,
+                                   const QString& formatModule = {});
 
     const std::vector<Entry>& entries() const { return m_entries; }
     std::vector<CalendarStoreCalendar> calendars() const;
@@ -80,6 +84,8 @@ public:
     int parsedFiles() const { return m_parsedFiles; }
     // The files left unread for their size, in the order they were found.
     const QStringList& tooLargeFiles() const { return m_tooLargeFiles; }
+    // Why the calendar format's module did not open, when a file was to be parsed.
+    const std::optional<QString>& formatFailure() const { return m_formatFailure; }
 
     // What the build read of one watched path.
     struct Seen {
@@ -94,6 +100,9 @@ private:
     std::map<QString, Seen> m_seen;
     QStringList m_tooLargeFiles;
     int m_parsedFiles = 0;
+    // What the files were parsed with (null while none was), and why it could not be had.
+    const CalendarFormat* m_format = nullptr;
+    std::optional<QString> m_formatFailure;
 };
 
 } // namespace kavel

@@ -38,8 +38,9 @@ bool differs(const FileCalendarIndex* before, const FileCalendarIndex& after)
 
 } // namespace
 
-FileCalendarReader::FileCalendarReader(QStringList roots, DelayedCallScheduler scheduleDelayedCall, QObject* parent)
-    : CalendarReader(parent), m_roots(std::move(roots)),
+FileCalendarReader::FileCalendarReader(QStringList roots, DelayedCallScheduler scheduleDelayedCall, QObject* parent,
+                                       QString formatModule)
+    : CalendarReader(parent), m_roots(std::move(roots)), m_formatModule(std::move(formatModule)),
       m_schedule(scheduleDelayedCall ? std::move(scheduleDelayedCall) : DelayedCallScheduler(scheduleOnQtTimer)),
       m_shared(std::make_shared<Shared>())
 {
@@ -98,6 +99,12 @@ QStringList FileCalendarReader::tooLargeFiles() const
     return index ? index->tooLargeFiles() : QStringList();
 }
 
+std::optional<QString> FileCalendarReader::missingPart() const
+{
+    const std::shared_ptr<const FileCalendarIndex> index = current();
+    return index ? index->formatFailure() : std::nullopt;
+}
+
 void FileCalendarReader::reset()
 {
     m_settle.reset();
@@ -134,8 +141,8 @@ void FileCalendarReader::startIndexing()
     watcher->setFuture(promise->future());
     // The new index is published here, off the GUI thread: a listing worker waiting for the first
     // index must not need the GUI thread, which may itself be waiting for that worker (at quit).
-    m_queue.async([promise, roots = m_roots, previous = current(), shared = m_shared] {
-        auto index = std::make_shared<const FileCalendarIndex>(FileCalendarIndex::build(roots, previous.get()));
+    m_queue.async([promise, roots = m_roots, module = m_formatModule, previous = current(), shared = m_shared] {
+        auto index = std::make_shared<const FileCalendarIndex>(FileCalendarIndex::build(roots, previous.get(), module));
         {
             const std::lock_guard lock(shared->mutex);
             shared->index = index;

@@ -25,7 +25,9 @@ public:
     // The longest a listing off the GUI thread waits for the first index.
     static constexpr std::chrono::seconds firstIndexWait{10};
 
-    FileCalendarReader(QStringList roots, DelayedCallScheduler scheduleDelayedCall, QObject* parent = nullptr);
+    // The files are read through the calendar format of `formatModule` (empty: the program's).
+    FileCalendarReader(QStringList roots, DelayedCallScheduler scheduleDelayedCall, QObject* parent = nullptr,
+                       QString formatModule = {});
     ~FileCalendarReader() override;
 
     // ~/.calendars and $XDG_DATA_HOME/calendars, or the colon-separated folders of
@@ -39,6 +41,7 @@ public:
                                                           const Calendar& calendar) const override;
     void reset() override;
     QStringList tooLargeFiles() const override;
+    std::optional<QString> missingPart() const override;
 
 private:
     struct Shared;
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<const FileCalendarIndex> current() const;
 
     QStringList m_roots;
+    QString m_formatModule;
     DelayedCallScheduler m_schedule;
     std::shared_ptr<Shared> m_shared;
     QFileSystemWatcher m_watcher;

@@ -1,5 +1,7 @@
 #include "calendar/system/OccurrenceBuilder.h"
 
+#include "calendar/system/CalendarFormat.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -45,22 +47,18 @@ CalendarTimeValue inSeries(const CalendarTimeValue& value, const CalendarTimeVal
     return series.at(value.instant(calendar), calendar);
 }
 
-// UNTIL on the series' own clock. The iterator compares plain readings, so an UNTIL in UTC
-// for a zoned (or floating) start is moved to that start's clock first; a date as UNTIL of a
-// series with clock times takes in its whole day.
-icaltimetype untilReading(const icaltimetype& until, const CalendarTimeValue& start, const Calendar& calendar)
+// UNTIL on the series' own clock. The walk compares plain readings, so an UNTIL in UTC for a
+// zoned (or floating) start is moved to that start's clock first; a date as UNTIL of a series
+// with clock times takes in its whole day.
+CalendarTimeValue untilReading(const CalendarTimeValue& value, const CalendarTimeValue& start, const Calendar& calendar)
 {
-    CalendarTimeValue value;
-    value.date = QDate(until.year, until.month, until.day);
-    value.secondOfDay = until.hour * 3600 + until.minute * 60 + until.second;
-    value.kind = until.is_date ? Kind::date : icaltime_is_utc(until) ? Kind::utc : Kind::floating;
     if (start.isDate())
-        return icalReading(start.withReading(value.isAbsolute() ? start.at(value.instant(calendar), calendar).date : value.date, 0));
+        return start.withReading(value.isAbsolute() ? start.at(value.instant(calendar), calendar).date : value.date, 0);
     if (value.isDate())
-        return icalReading(start.withReading(value.date, 86399));
+        return start.withReading(value.date, 86399);
     if (value.isAbsolute())
-        return icalReading(start.at(value.instant(calendar), calendar));
-    return icalReading(start.withReading(value.date, value.secondOfDay));
+        return start.at(value.instant(calendar), calendar);
+    return start.withReading(value.date, value.secondOfDay);
 }
 
 struct Window {
@@ -74,41 +72,36 @@ struct Window {
 };
 
 // The readings of the series' rules, generously around the asked stretch.
-void ruleReadings(const CalendarItemComponent& master, const icalrecurrencetype& source, const Window& window,
-                  const Calendar& calendar, std::vector<CalendarTimeValue>& into)
+void ruleReadings(const CalendarFormat& format, const CalendarItemComponent& master, const CalendarRecurrenceRule& rule,
+                  const Window& window, const Calendar& calendar, std::vector<CalendarTimeValue>& into)
 {
-    icalrecurrencetype rule = source;
-    if (!icaltime_is_null_time(rule.until))
-        rule.until = untilReading(rule.until, master.start, calendar);
-    const icaltimetype first = icalReading(master.start);
-    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, first);
-    if (!iterator)
-        return;
-    // Without COUNT the iterator can start near the stretch instead of walking from the first
+    std::optional<CalendarTimeValue> until;
+    if (rule.until)
+        until = untilReading(*rule.until, master.start, calendar);
+    // Without COUNT the walk can start near the stretch instead of walking from the first
     // occurrence: a daily series begun ten years ago costs no more than one begun last week.
+    std::optional<CalendarTimeValue> near;
     if (rule.count == 0 && window.from > master.start.readingSeconds()) {
         const qint64 days = window.from >= 0 ? window.from / 86400 : -((-window.from + 86399) / 86400);
-        icalrecur_iterator_set_start(iterator,
-                                     icalReading(master.start.withReading(QDate::fromJulianDay(days + 2440588),
-                                                                        int(window.from - days * 86400))));
+        near = master.start.withReading(QDate::fromJulianDay(days + 2440588), int(window.from - days * 86400));
     }
-    for (int step = 0; step < maximumSteps; ++step) {
-        const icaltimetype next = icalrecur_iterator_next(iterator);
-        if (icaltime_is_null_time(next))
-            break;
-        const CalendarTimeValue value =
-            master.start.withReading(QDate(next.year, next.month, next.day), next.hour * 3600 + next.minute * 60 + next.second);
+    int steps = 0;
+    format.walkRule(rule, master.start, until, near, [&](QDate date, int second) {
+        const CalendarTimeValue value = master.start.withReading(date, second);
         if (value.readingSeconds() > window.to)
-            break;
+            return false;
         if (window.contains(value))
             into.push_back(value);
-    }
-    icalrecur_iterator_free(iterator);
+        return ++steps < maximumSteps;
+    });
 }
 
 } // namespace
 
-OccurrenceBuilder::OccurrenceBuilder(QStringList userAddresses) : m_userAddresses(std::move(userAddresses)) {}
+OccurrenceBuilder::OccurrenceBuilder(QStringList userAddresses, const CalendarFormat* format)
+    : m_userAddresses(std::move(userAddresses)), m_format(format)
+{
+}
 
 CalendarStoreEvent OccurrenceBuilder::event(const CalendarItemComponent& component, const QString& identifier,
                                             Date start, Date end) const
@@ -176,8 +169,12 @@ std::vector<CalendarStoreEvent> OccurrenceBuilder::occurrences(const CalendarIte
         // The start is an occurrence even where the rules would not produce it.
         if (window.contains(series->start))
             readings.push_back(series->start);
-        for (const icalrecurrencetype& rule : series->rules)
-            ruleReadings(*series, rule, window, calendar, readings);
+        if (!series->rules.empty()) {
+            if (const CalendarFormat* format = m_format ? m_format : CalendarFormat::program()) {
+                for (const CalendarRecurrenceRule& rule : series->rules)
+                    ruleReadings(*format, *series, rule, window, calendar, readings);
+            }
+        }
         for (const CalendarTimeValue& r : readings)
             candidates.emplace_back(r, series->span);
         const Date earliest = start.addingSeconds(-reach - readingReach);

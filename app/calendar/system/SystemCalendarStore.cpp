@@ -47,7 +47,7 @@ public:
     }
     void open() { opened(true); }
     // Why the module did not open, in the loader's words.
-    std::optional<QString> failure() const
+    std::optional<QString> missingPart() const override
     {
         QMutexLocker locker(&m_lock);
         return m_failure;
@@ -110,7 +110,8 @@ SystemCalendarStore::SystemCalendarStore(Environment environment)
                                                  : DelayedCallScheduler(scheduleOnQtTimer))
 {
     m_readers->list.push_back(std::make_unique<FileCalendarReader>(
-        environment.fileRoots.value_or(FileCalendarReader::defaultRoots()), m_schedule));
+        environment.fileRoots.value_or(FileCalendarReader::defaultRoots()), m_schedule, nullptr,
+        environment.calendarFilesModule));
     if (environment.readsCalendarServer)
         m_readers->list.push_back(std::make_unique<CalendarServerReader>(
             environment.calendarServerModule.isEmpty() ? QString::fromLatin1(CalendarServerReader::moduleName)
@@ -173,10 +174,8 @@ void SystemCalendarStore::reset()
 std::optional<QString> SystemCalendarStore::missingPart() const
 {
     for (const std::unique_ptr<CalendarReader>& reader : m_readers->list) {
-        if (auto* server = dynamic_cast<const CalendarServerReader*>(reader.get())) {
-            if (std::optional<QString> failure = server->failure())
-                return failure;
-        }
+        if (std::optional<QString> failure = reader->missingPart())
+            return failure;
     }
     return std::nullopt;
 }

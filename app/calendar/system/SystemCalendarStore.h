@@ -24,6 +24,8 @@ struct SystemCalendarStoreEnvironment {
     bool readsCalendarServer = true;
     // The module that reads it; empty: the program's.
     QString calendarServerModule{};
+    // The module calendar texts are read through; empty: the program's.
+    QString calendarFilesModule{};
     // Plans the settling of file changes and of change notices; QTimer by default.
     DelayedCallScheduler scheduleDelayedCall;
 };
@@ -31,7 +33,8 @@ struct SystemCalendarStoreEnvironment {
 // The user's calendars on this system: calendar files and the desktop's calendar server,
 // behind one store. Nothing asks for permission here, so access is always full. The calendar
 // server's reader is a module of the program, opened when one of its calendars is read or asked
-// about, or when every kind is to be listed; until then its calendars are not listed.
+// about, or when every kind is to be listed; until then its calendars are not listed. Calendar
+// files are read through the calendar format's module, opened at the first file to read.
 class SystemCalendarStore final : public CalendarEventStore {
 public:
     using Environment = SystemCalendarStoreEnvironment;

@@ -1,13 +1,12 @@
 #include "companion/figure/KavelySceneView.h"
 
-#include "companion/figure/KavelyRenderer.h"
+#include "companion/figure/KavelyFigureDrawing.h"
 #include "companion/model/KavelyMotionLibrary.h"
 #include "companion/model/KavelyUptime.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLExtraFunctions>
-#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -58,8 +57,9 @@ const OpenGLSupport& openGLSupport()
         s.renderer = QString::fromLatin1(renderer ? renderer : "");
         const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
         s.software = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
-        s.available = true;
         context.doneCurrent();
+        // Only now is the figure's module opened: where OpenGL is missing, so is the need.
+        s.available = KavelyFigureDrawing::moduleOpens();
         return s;
     }();
     return support;
@@ -79,10 +79,7 @@ KavelySceneView::KavelySceneView(Uptime uptime, KavelyMotionDirector::RandomSour
     m_rig.apply(m_pose);
 }
 
-KavelySceneView::~KavelySceneView()
-{
-    releaseRenderer();
-}
+KavelySceneView::~KavelySceneView() = default;
 
 bool KavelySceneView::openGLAvailable()
 {
@@ -147,7 +144,7 @@ bool KavelySceneView::ticking() const
 
 bool KavelySceneView::rendererReady() const
 {
-    return m_renderer && m_renderer->ready();
+    return m_drawing && m_drawing->ready();
 }
 
 bool KavelySceneView::canBeSeen() const
@@ -216,43 +213,17 @@ QSize KavelySceneView::pixelSize() const
 
 bool KavelySceneView::prepareRenderer()
 {
-    if (m_renderer && m_context->isValid())
-        return m_renderer->ready();
+    if (m_drawing && m_drawing->prepared())
+        return m_drawing->ready();
     // No context yet, or the driver lost it (a reset): start over with a new one.
-    releaseRenderer();
+    m_frameCurrent = false;
     if (!openGLAvailable())
         return false;
-    auto context = std::make_unique<QOpenGLContext>();
-    context->setFormat(surfaceFormat());
-    if (!context->create())
-        return false;
-    auto surface = std::make_unique<QOffscreenSurface>();
-    surface->setFormat(context->format());
-    surface->create();
-    if (!surface->isValid() || !context->makeCurrent(surface.get()))
-        return false;
-    m_context = std::move(context);
-    m_surface = std::move(surface);
-    m_renderer = std::make_unique<KavelyRenderer>();
+    if (!m_drawing)
+        m_drawing = KavelyFigureDrawing::make();
     // A software rasteriser draws in threads of its own, a frame at a time; in three parts the
     // figure's triangles are set up on this thread while those threads already fill pixels.
-    m_renderer->initialize(m_rig, openGLSupport().software ? 3 : 1);
-    m_context->doneCurrent();
-    return m_renderer->ready();
-}
-
-void KavelySceneView::releaseRenderer()
-{
-    // Its objects go with the context; made current where it still can be, they are freed first.
-    const bool current = m_context && m_context->makeCurrent(m_surface.get());
-    m_renderer.reset();
-    m_target.reset();
-    m_resolved.reset();
-    if (current)
-        m_context->doneCurrent();
-    m_context.reset();
-    m_surface.reset();
-    m_frameCurrent = false;
+    return m_drawing && m_drawing->prepare(m_rig, surfaceFormat(), openGLSupport().software ? 3 : 1);
 }
 
 bool KavelySceneView::renderFrame()
@@ -260,43 +231,14 @@ bool KavelySceneView::renderFrame()
     const QSize pixels = pixelSize();
     if (m_frameCurrent && m_frame.size() == pixels)
         return false;
-    if (pixels.isEmpty() || !prepareRenderer() || !m_context->makeCurrent(m_surface.get()))
+    if (pixels.isEmpty() || !prepareRenderer())
         return false;
-    if (!m_target || m_target->size() != pixels) {
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::Depth);
-        format.setInternalTextureFormat(GL_RGBA8);
-        format.setSamples(surfaceFormat().samples());
-        m_target = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
-        m_resolved.reset();
-        if (m_target->format().samples() > 0) {
-            QOpenGLFramebufferObjectFormat single;
-            single.setInternalTextureFormat(GL_RGBA8);
-            m_resolved = std::make_unique<QOpenGLFramebufferObject>(pixels, single);
-        }
-    }
-    m_target->bind();
     const qreal ratio = devicePixelRatioF();
     const QRect figure = rect().marginsRemoved(QMargins(m_figureMargin, m_figureMargin, m_figureMargin, m_figureMargin));
     const QRect viewport(int(std::lround(figure.x() * ratio)), int(std::lround((height() - figure.bottom() - 1) * ratio)),
                          int(std::lround(figure.width() * ratio)), int(std::lround(figure.height() * ratio)));
-    m_renderer->render(m_rig, pixels, viewport);
-    QOpenGLFramebufferObject* source = m_target.get();
-    if (m_resolved) {
-        QOpenGLFramebufferObject::blitFramebuffer(m_resolved.get(), m_target.get());
-        source = m_resolved.get();
-    }
-    // Read as ARGB32 words, what the painter blends fastest, with GL's rows bottom up; the clear
-    // colour and the opaque figure are premultiplied already.
-    if (m_frame.size() != pixels || m_frame.format() != QImage::Format_ARGB32_Premultiplied)
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    source->bind();
-    QOpenGLExtraFunctions* gl = m_context->extraFunctions();
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, pixels.width(), pixels.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, m_frame.bits());
-    QOpenGLFramebufferObject::bindDefault();
-    m_context->doneCurrent();
-    m_frame = std::move(m_frame).mirrored(false, true);
+    if (!m_drawing->draw(m_rig, pixels, viewport, surfaceFormat().samples(), m_frame))
+        return false;
     m_frame.setDevicePixelRatio(ratio);
     m_frameCurrent = true;
     return true;

@@ -15,15 +15,12 @@
 #include <memory>
 #include <optional>
 
-class QOffscreenSurface;
-class QOpenGLContext;
-class QOpenGLFramebufferObject;
 class QTimer;
 class QWindow;
 
 namespace kavel {
 
-class KavelyRenderer;
+class KavelyFigureDrawing;
 
 // Kavely in 3-D, animated: sixty times a second it samples the clip playing, fades over from
 // where the last clip left the figure and draws the rig. The frame timer runs only while the
@@ -31,9 +28,9 @@ class KavelyRenderer;
 // Draws on a transparent background and lets every click through.
 //
 // The rig is drawn through a context of the view's own into a framebuffer off screen and read
-// back into an image that the widget paints like any other. The window stays a plain raster
-// window: no second pass through OpenGL composes it, and a software rasteriser only draws the
-// figure (the picture is about 100 pixels square, so reading it back costs next to nothing).
+// back into an image that the widget paints like any other (KavelyFigureDrawing, from the
+// program's module). The window stays a plain raster window: no second pass through OpenGL
+// composes it, and a software rasteriser only draws the figure.
 class KavelySceneView final : public QWidget {
     Q_OBJECT
 public:
@@ -48,7 +45,8 @@ public:
     ~KavelySceneView() override;
 
     // Whether this process can draw the figure: an OpenGL 3.3 core context can be made current
-    // (the offscreen platform and many headless setups have none). Asked once.
+    // (the offscreen platform and many headless setups have none) and the figure's module opens.
+    // Asked once.
     static bool openGLAvailable();
     // The name the OpenGL driver gives its renderer; empty without OpenGL.
     static QString openGLRenderer();
@@ -95,7 +93,6 @@ private:
     QSize pixelSize() const;
     bool prepareRenderer();
     bool renderFrame();
-    void releaseRenderer();
 
     Uptime m_uptime;
     KavelyRig m_rig;
@@ -114,13 +111,7 @@ private:
     KavelyPose m_transitionFrom;
     double m_transitionStarted = 0;
 
-    // Declared before what lives in it, so that it is destroyed after them.
-    std::unique_ptr<QOpenGLContext> m_context;
-    std::unique_ptr<QOffscreenSurface> m_surface;
-    std::unique_ptr<KavelyRenderer> m_renderer;
-    // Where the rig is drawn, and where a multisampled drawing is resolved to be read back.
-    std::unique_ptr<QOpenGLFramebufferObject> m_target;
-    std::unique_ptr<QOpenGLFramebufferObject> m_resolved;
+    std::unique_ptr<KavelyFigureDrawing> m_drawing;
     // The last picture read back, and whether it shows the current pose at the current size.
     QImage m_frame;
     bool m_frameCurrent = false;

@@ -1,8 +1,9 @@
 // The figure on a real X server through Mesa: what it draws, and when its frame timer runs.
 #include "companion/figure/CompanionCharacterView.h"
-#include "companion/figure/KavelyRenderer.h"
+#include "companion/figure/KavelyFigureDrawing.h"
 #include "companion/figure/KavelySceneView.h"
 #include "companion/model/KavelyMotionLibrary.h"
+#include "companion/opengl/KavelyRenderer.h"
 #include "support/Pictures.h"
 #include "support/XServerApplication.h"
 
@@ -82,6 +83,17 @@ protected:
     std::unique_ptr<QWidget> window;
     KavelySceneView* view = nullptr;
 };
+
+// The figure's tests skip where there is no figure to draw; a module that does not open must not
+// pass for a machine without OpenGL.
+TEST(FigureModule, TheFiguresModuleOpensAndMakesADrawing)
+{
+    QString error;
+    const std::unique_ptr<KavelyFigureDrawing> drawing = KavelyFigureDrawing::make(&error);
+    ASSERT_NE(drawing, nullptr) << error.toStdString();
+    EXPECT_FALSE(drawing->prepared());
+    EXPECT_FALSE(drawing->ready());
+}
 
 TEST_F(FigureTest, DrawsTheFigureOnAClearBackgroundWithEyesThatClose)
 {

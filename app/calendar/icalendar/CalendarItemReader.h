@@ -1,32 +1,17 @@
 #pragma once
 
-#include "calendar/system/CalendarItem.h"
-#include "calendar/system/CalendarZoneResolver.h"
+#include "calendar/icalendar/CalendarZoneResolver.h"
+#include "calendar/system/CalendarFormat.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <libical/ical.h>
 
 #include <optional>
 #include <vector>
 
 namespace kavel {
-
-// What one iCalendar text holds: the calendar's name (X-WR-CALNAME) and its events.
-struct CalendarText {
-    // Whether the text held a VCALENDAR, as a file of calendar data does (a bare VEVENT is none).
-    bool calendar = false;
-    std::optional<QString> name;
-    std::vector<CalendarItemComponent> components;
-};
-
-// How the events of a text that have no UID are named. An item file of a calendar folder holds
-// one item and is named after it: its events take the file's name. A calendar file holds many:
-// each takes a name made from its own content and the file's name, which stays when the file
-// moves and holds nothing of where it lies.
-struct UnnamedEvents {
-    QString fileName;
-    bool fileNamesTheItem = false;
-};
 
 // Reads VEVENTs out of libical into plain values. A VEVENT without a usable start is left out;
 // everything else of it that is missing or broken reads as absent.
@@ -52,5 +37,11 @@ private:
 
     CalendarZoneResolver m_zones;
 };
+
+// The plain reading of a value as libical's rule iterator takes it: no zone, a date or a time.
+icaltimetype icalReading(const CalendarTimeValue& value);
+// A rule as the calendar item keeps it, and back as libical takes it (without a scale).
+CalendarRecurrenceRule recurrenceRule(const icalrecurrencetype& rule);
+icalrecurrencetype icalRule(const CalendarRecurrenceRule& rule);
 
 } // namespace kavel

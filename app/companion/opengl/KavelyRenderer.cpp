@@ -1,4 +1,4 @@
-#include "companion/figure/KavelyRenderer.h"
+#include "companion/opengl/KavelyRenderer.h"
 
 #include "companion/model/KavelyMesh.h"
 #include "companion/model/KavelyOcclusion.h"

@@ -1,4 +1,4 @@
-#include "calendar/system/CalendarItemReader.h"
+#include "calendar/icalendar/CalendarItemReader.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>
@@ -304,7 +304,7 @@ std::optional<CalendarItemComponent> CalendarItemReader::readEvent(icalcomponent
             continue;
         // The scale's text belongs to the property; only the Gregorian calendar is read.
         rule.rscale = nullptr;
-        c.rules.push_back(withoutCount(rule, c.start));
+        c.rules.push_back(recurrenceRule(withoutCount(rule, c.start)));
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
@@ -344,6 +344,102 @@ std::optional<CalendarItemComponent> CalendarItemReader::readEvent(icalcomponent
     c.status = eventStatus(event);
     c.availability = availability(event);
     return c;
+}
+
+icaltimetype icalReading(const CalendarTimeValue& value)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = value.date.year();
+    t.month = value.date.month();
+    t.day = value.date.day();
+    t.is_date = value.isDate() ? 1 : 0;
+    if (!value.isDate()) {
+        t.hour = value.secondOfDay / 3600;
+        t.minute = value.secondOfDay / 60 % 60;
+        t.second = value.secondOfDay % 60;
+    }
+    return t;
+}
+
+namespace {
+
+// libical ends a list of BY values early with this mark, or not at all when the list is full.
+template <std::size_t size>
+std::vector<int> valuesOf(const short (&values)[size])
+{
+    std::vector<int> list;
+    for (std::size_t i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        list.push_back(values[i]);
+    return list;
+}
+
+template <std::size_t size>
+void fillValues(short (&into)[size], const std::vector<int>& values)
+{
+    std::fill(std::begin(into), std::end(into), short(ICAL_RECURRENCE_ARRAY_MAX));
+    std::copy_n(values.begin(), std::min(values.size(), size), into);
+}
+
+// Our frequencies and skips are libical's, in its order.
+static_assert(int(CalendarRecurrenceRule::Frequency::yearly) == ICAL_YEARLY_RECURRENCE);
+static_assert(int(CalendarRecurrenceRule::Skip::undefined) == ICAL_SKIP_UNDEFINED);
+
+} // namespace
+
+CalendarRecurrenceRule recurrenceRule(const icalrecurrencetype& rule)
+{
+    CalendarRecurrenceRule r;
+    r.frequency = static_cast<CalendarRecurrenceRule::Frequency>(rule.freq);
+    if (!icaltime_is_null_time(rule.until)) {
+        CalendarTimeValue until;
+        until.date = QDate(rule.until.year, rule.until.month, rule.until.day);
+        until.secondOfDay = rule.until.hour * 3600 + rule.until.minute * 60 + rule.until.second;
+        until.kind = rule.until.is_date         ? CalendarTimeValue::Kind::date
+                     : icaltime_is_utc(rule.until) ? CalendarTimeValue::Kind::utc
+                                                   : CalendarTimeValue::Kind::floating;
+        r.until = until;
+    }
+    r.count = rule.count;
+    r.interval = rule.interval;
+    r.weekStart = rule.week_start;
+    r.bySecond = valuesOf(rule.by_second);
+    r.byMinute = valuesOf(rule.by_minute);
+    r.byHour = valuesOf(rule.by_hour);
+    r.byDay = valuesOf(rule.by_day);
+    r.byMonthDay = valuesOf(rule.by_month_day);
+    r.byYearDay = valuesOf(rule.by_year_day);
+    r.byWeekNumber = valuesOf(rule.by_week_no);
+    r.byMonth = valuesOf(rule.by_month);
+    r.bySetPosition = valuesOf(rule.by_set_pos);
+    r.skip = static_cast<CalendarRecurrenceRule::Skip>(rule.skip);
+    return r;
+}
+
+icalrecurrencetype icalRule(const CalendarRecurrenceRule& r)
+{
+    icalrecurrencetype rule;
+    icalrecurrencetype_clear(&rule);
+    rule.freq = static_cast<icalrecurrencetype_frequency>(r.frequency);
+    if (r.until) {
+        rule.until = icalReading(*r.until);
+        if (r.until->kind == CalendarTimeValue::Kind::utc)
+            rule.until.zone = icaltimezone_get_utc_timezone();
+    }
+    rule.count = r.count;
+    rule.interval = short(r.interval);
+    rule.week_start = static_cast<icalrecurrencetype_weekday>(r.weekStart);
+    fillValues(rule.by_second, r.bySecond);
+    fillValues(rule.by_minute, r.byMinute);
+    fillValues(rule.by_hour, r.byHour);
+    fillValues(rule.by_day, r.byDay);
+    fillValues(rule.by_month_day, r.byMonthDay);
+    fillValues(rule.by_year_day, r.byYearDay);
+    fillValues(rule.by_week_no, r.byWeekNumber);
+    fillValues(rule.by_month, r.byMonth);
+    fillValues(rule.by_set_pos, r.bySetPosition);
+    rule.rscale = nullptr;
+    rule.skip = static_cast<icalrecurrencetype_skip>(r.skip);
+    return rule;
 }
 
 } // namespace kavel

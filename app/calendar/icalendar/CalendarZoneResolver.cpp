@@ -1,4 +1,4 @@
-#include "calendar/system/CalendarZoneResolver.h"
+#include "calendar/icalendar/CalendarZoneResolver.h"
 
 #include "calendar/system/CalendarZone.h"
 
