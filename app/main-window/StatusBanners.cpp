@@ -56,6 +56,24 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     storageRow->addWidget(backup);
     column->addWidget(m_storage);
 
+    m_setAside = new Band(Palette::warningBackground, this);
+    m_setAside->setObjectName(QStringLiteral("setAsideBanner"));
+    auto* setAsideRow = new QHBoxLayout(m_setAside);
+    setAsideRow->setContentsMargins(12, 10, 10, 10);
+    m_setAsideText = new QLabel(m_setAside);
+    m_setAsideText->setFont(systemFont(11));
+    wrapWords(*m_setAsideText);
+    m_setAsideText->setTextFormat(Qt::PlainText);
+    m_setAsideText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_setAsideText->setObjectName(QStringLiteral("setAsideText"));
+    setAsideRow->addWidget(m_setAsideText, 1);
+    PlainButton* setAsideDismiss = noticeCloseButton(m_setAside);
+    setAsideDismiss->setObjectName(QStringLiteral("setAsideDismiss"));
+    followLanguage(setAsideDismiss, [setAsideDismiss] { setAsideDismiss->setAccessibleName(l10n(u"Schließen")); });
+    connect(setAsideDismiss, &PlainButton::clicked, this, [this] { m_store.dismissSetAsideNotice(); });
+    setAsideRow->addWidget(setAsideDismiss);
+    column->addWidget(m_setAside);
+
     m_status = new Band(Palette::logged, this);
     m_status->setObjectName(QStringLiteral("statusBanner"));
     auto* statusRow = new QHBoxLayout(m_status);
@@ -74,7 +92,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
         if (property == WorklogStore::Property::persistenceErrorMessage ||
-            property == WorklogStore::Property::statusMessage)
+            property == WorklogStore::Property::setAsideNotice || property == WorklogStore::Property::statusMessage)
             refresh();
     });
     refresh();
@@ -86,10 +104,13 @@ void StatusBanners::refresh()
     m_storageText->setText(error.value_or(QString()));
     m_storage->setVisible(error.has_value());
     m_retry->setVisible(m_store.persistenceRetryOffered());
+    const std::optional<QString>& aside = m_store.setAsideNotice();
+    m_setAsideText->setText(aside.value_or(QString()));
+    m_setAside->setVisible(aside.has_value());
     const std::optional<QString>& status = m_store.statusMessage();
     m_statusText->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
-    setVisible(error || status);
+    setVisible(error || aside || status);
 }
 
 } // namespace kavel

@@ -13,8 +13,9 @@ class Band;
 class PlainButton;
 class WorklogStore;
 
-// The storage failure (with retry and the way to the data settings) and the store's status
-// message, stacked at the top of the main column; each shows while its text is set.
+// The storage failure (with retry and the way to the data settings), what the store file keeps
+// set aside, and the store's status message, stacked at the top of the main column; each shows
+// while its text is set.
 class StatusBanners final : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ private:
     Band* m_storage = nullptr;
     QLabel* m_storageText = nullptr;
     QPushButton* m_retry = nullptr;
+    Band* m_setAside = nullptr;
+    QLabel* m_setAsideText = nullptr;
     Band* m_status = nullptr;
     QLabel* m_statusText = nullptr;
 };

@@ -115,6 +115,13 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
     // overwrite, nor is a log with content that would be read into it.
     if (const QString taken = takenPathFor(m_path); !taken.isEmpty())
         throw StoreFileError(StoreFileError::Case::otherFileAtPath, taken, {}, m_keptAt);
+    // The new file holds the log alone: what the file that went keeps set aside stays there.
+    // A file with no name left took its rows along.
+    std::optional<SetAsideEntries> aside = m_setAsideInPrevious;
+    if (m_left && (m_left->setAsideRows > 0 || m_left->setAsideDayRecords > 0))
+        aside = m_keptAt.isEmpty() ? std::nullopt
+                                   : std::optional(SetAsideEntries{m_left->setAsideRows, m_left->setAsideDayRecords,
+                                                                   m_keptAt, true});
     try {
         writeReplacement(snapshot);
     } catch (const StoreFileError&) {
@@ -123,6 +130,7 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
         // The failure's own words: the refusal marks them as its details.
         throw StoreFileError(StoreFileError::Case::movedAway, m_path, QString::fromUtf8(error.what()), m_keptAt);
     }
+    m_setAsideInPrevious = std::move(aside);
     m_replaced = ReplacedStoreFile{m_path, std::exchange(m_keptAt, {})};
 }
 

@@ -284,6 +284,22 @@ QHash<QUuid, CommittedBlock> DatabaseStore::rowsById(std::vector<StoredTimeBlock
     return byId;
 }
 
+std::map<Date, DayWorkOverride> DatabaseStore::takeSetAsideOverrides(std::optional<std::map<Date, DayWorkOverride>>& overrides)
+{
+    std::map<Date, DayWorkOverride> aside;
+    if (!overrides)
+        return aside;
+    for (auto it = overrides->begin(); it != overrides->end();) {
+        if (placeable(it->first.seconds)) {
+            ++it;
+        } else {
+            aside.insert(*it);
+            it = overrides->erase(it);
+        }
+    }
+    return aside;
+}
+
 std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
 {
     return fetchBlockRowsExcept(db, {}, 0, &setAsideRows);
@@ -319,12 +335,17 @@ std::vector<StoredWorklogPreferences> DatabaseWorklogPersistence::Context::fetch
     return rows;
 }
 
-std::vector<StoredCalendarSuppression> DatabaseWorklogPersistence::Context::fetchSuppressions()
+std::vector<StoredCalendarSuppression> DatabaseWorklogPersistence::Context::fetchSuppressions(std::int64_t& setAside)
 {
     std::vector<StoredCalendarSuppression> rows;
     SQLite::Statement q(db, "SELECT rowid, id, day, calendarIdentifier, eventIdentifier FROM "
                             "StoredCalendarSuppression ORDER BY rowid");
+    setAside = 0;
     while (q.executeStep()) {
+        if (!placeable(q.getColumn(2).getDouble())) {
+            ++setAside;
+            continue;
+        }
         StoredCalendarSuppression r;
         r.rowID = q.getColumn(0).getInt64();
         r.id = uuidColumn(q.getColumn(1));
@@ -374,7 +395,9 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
 {
     std::vector<StoredQuickTemplate> templates = fetchTemplates(true);
     const std::vector<StoredWorklogPreferences> preferences = fetchPreferences();
-    const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions();
+    std::int64_t suppressionsAside = 0;
+    const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions(suppressionsAside);
+    setAsideDayRecords = suppressionsAside;
     if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty())
         return false;
 
@@ -399,6 +422,7 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
             if (metadata->companionJournal && !metadata->companionJournal->isValid())
                 throw BackupError::invalid();
             metadata->applyTo(s);
+            setAsideDayRecords += DatabaseStore::takeSetAsideOverrides(s.dayWorkOverrides).size();
         }
     }
 

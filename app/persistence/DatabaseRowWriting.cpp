@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include <map>
 #include <optional>
 
 namespace kavel {
@@ -120,6 +121,24 @@ struct BlockWrites {
         return rows.erase(it);
     }
 };
+
+// The overrides of days no calendar places in the stored settings; none from the older form that
+// held only the reminder settings.
+std::map<Date, DayWorkOverride> storedSetAsideOverrides(const QByteArray& settings)
+{
+    if (settings.isEmpty())
+        return {};
+    try {
+        const QJsonValue stored = json::parse(settings);
+        if (!stored.isObject() || !stored.toObject().contains(QLatin1StringView("dayWorkOverrides")))
+            return {};
+        std::optional<std::map<Date, DayWorkOverride>> overrides =
+            SnapshotJson::readOverrides(stored.toObject().value(QLatin1StringView("dayWorkOverrides")));
+        return DatabaseStore::takeSetAsideOverrides(overrides);
+    } catch (const json::JsonFormatError&) {
+        return {};
+    }
+}
 
 } // namespace
 
@@ -269,9 +288,14 @@ void DatabaseWorklogPersistence::Context::synchronizePreferences(const WorklogSn
     }
 }
 
-void DatabaseWorklogPersistence::Context::synchronizeSuppressions(const CalendarSuppressions& suppressions)
+std::int64_t DatabaseWorklogPersistence::Context::synchronizeSuppressions(const CalendarSuppressions& suppressions)
 {
-    db.exec("DELETE FROM StoredCalendarSuppression");
+    // The rows of days no calendar places were never read into the log: they stay as they are.
+    SQLite::Statement clear(db, "DELETE FROM StoredCalendarSuppression WHERE day BETWEEN ?1 AND ?2");
+    clear.bind(1, WorklogBounds::earliestDaySeconds);
+    clear.bind(2, WorklogBounds::latestDaySeconds);
+    clear.exec();
+    const std::int64_t aside = db.execAndGet("SELECT count(*) FROM StoredCalendarSuppression").getInt64();
     SQLite::Statement insert(db, "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, "
                                  "eventIdentifier) VALUES (?1, ?2, ?3, ?4)");
     for (const auto& [day, refs] : suppressions) {
@@ -285,23 +309,36 @@ void DatabaseWorklogPersistence::Context::synchronizeSuppressions(const Calendar
             insert.exec();
         }
     }
+    return aside;
 }
 
-void DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
+std::int64_t DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
 {
     const std::vector<StoredReminderPreferences> rows = fetchReminderPreferences();
     std::int64_t rowID = 0;
+    std::int64_t keptAside = 0;
+    StoredSnapshotMetadata metadata = StoredSnapshotMetadata::from(s);
     if (rows.empty()) {
         db.exec("INSERT INTO StoredReminderPreferences DEFAULT VALUES");
         rowID = db.getLastInsertRowid();
     } else {
         rowID = rows.front().rowID;
+        // The overrides of days no calendar places were left out of the log: the settings written
+        // anew keep them as stored.
+        std::map<Date, DayWorkOverride> aside = storedSetAsideOverrides(rows.front().settings);
+        if (!aside.empty()) {
+            keptAside = std::int64_t(aside.size());
+            if (!metadata.dayWorkOverrides)
+                metadata.dayWorkOverrides.emplace();
+            metadata.dayWorkOverrides->merge(aside);
+        }
     }
-    const QByteArray bytes = json::compact(StoredSnapshotMetadata::from(s).toJson());
+    const QByteArray bytes = json::compact(metadata.toJson());
     SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");
     update.bind(1, int64_t(rowID));
     update.bind(2, bytes.constData(), int(bytes.size()));
     update.exec();
+    return keptAside;
 }
 
 void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
@@ -315,11 +352,12 @@ void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, co
             d->synchronizeBlocks(snapshot.days);
         d->synchronizeTemplates(snapshot.quickTemplates, templates);
         d->synchronizePreferences(snapshot);
-        d->synchronizeSuppressions(snapshot.calendarSuppressions);
-        d->writeMetadata(snapshot);
+        const std::int64_t suppressionsAside = d->synchronizeSuppressions(snapshot.calendarSuppressions);
+        const std::int64_t overridesAside = d->writeMetadata(snapshot);
         tx.commit();
         d->templateRows = std::move(templates);
         d->setAsideRows -= d->setAsideTaken;
+        d->setAsideDayRecords = suppressionsAside + overridesAside;
     } catch (...) {
         // The transaction has rolled back; the next save starts again from the stored rows.
         d->rowsCached = false;

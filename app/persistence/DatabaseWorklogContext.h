@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -60,6 +61,8 @@ void checkExistingFile(const QString& path);
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
 // Takes the rows: their texts live on in the blocks read from them, not here.
 QHash<QUuid, CommittedBlock> rowsById(std::vector<StoredTimeBlock>&& rows);
+// Takes the overrides of days no calendar places out of `overrides`.
+std::map<Date, DayWorkOverride> takeSetAsideOverrides(std::optional<std::map<Date, DayWorkOverride>>& overrides);
 
 } // namespace DatabaseStore
 
@@ -85,6 +88,9 @@ struct DatabaseWorklogPersistence::Context {
     std::int64_t setAsideRows = 0;
     // Of those, the rows the save in progress placed again; they count as placed once it commits.
     std::int64_t setAsideTaken = 0;
+    // Calendar suppressions and day overrides of such days, as the last load or save found them:
+    // left out of the log, and kept as they are where a save rewrites their table or settings.
+    std::int64_t setAsideDayRecords = 0;
     // The file opened, by device and inode, to tell whether the path still names it; and when it
     // came to be (nanoseconds since the epoch), where the file system keeps that.
     dev_t device = 0;
@@ -109,7 +115,8 @@ struct DatabaseWorklogPersistence::Context {
     std::vector<StoredTimeBlock> fetchBlocks();
     std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
     std::vector<StoredWorklogPreferences> fetchPreferences();
-    std::vector<StoredCalendarSuppression> fetchSuppressions();
+    // The placeable ones; `setAside` counts the others.
+    std::vector<StoredCalendarSuppression> fetchSuppressions(std::int64_t& setAside);
     std::vector<StoredReminderPreferences> fetchReminderPreferences();
     // Everything load() reads but the blocks, into `s`; false when nothing at all is stored.
     bool readSettings(WorklogSnapshot& s, bool anyBlocks);
@@ -119,8 +126,9 @@ struct DatabaseWorklogPersistence::Context {
     bool synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed);
     void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
     void synchronizePreferences(const WorklogSnapshot& snapshot);
-    void synchronizeSuppressions(const CalendarSuppressions& suppressions);
-    void writeMetadata(const WorklogSnapshot& snapshot);
+    // Both answer how many set-aside records they kept.
+    std::int64_t synchronizeSuppressions(const CalendarSuppressions& suppressions);
+    std::int64_t writeMetadata(const WorklogSnapshot& snapshot);
 };
 
 } // namespace kavel

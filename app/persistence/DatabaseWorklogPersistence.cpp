@@ -65,9 +65,9 @@ std::optional<ReplacedStoreFile> DatabaseWorklogPersistence::takeReplacedStoreFi
 
 std::optional<SetAsideEntries> DatabaseWorklogPersistence::setAsideEntries() const
 {
-    if (!d || d->setAsideRows == 0)
-        return std::nullopt;
-    return SetAsideEntries{d->setAsideRows, m_path};
+    if (d && (d->setAsideRows > 0 || d->setAsideDayRecords > 0))
+        return SetAsideEntries{d->setAsideRows, d->setAsideDayRecords, m_path};
+    return m_setAsideInPrevious;
 }
 
 std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const

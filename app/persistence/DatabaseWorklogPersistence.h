@@ -43,8 +43,9 @@ public:
     // The store file's size; its pages are what a save writes into the write-ahead log.
     std::optional<qint64> sizeOnDisk() const override;
     std::optional<ReplacedStoreFile> takeReplacedStoreFile() override;
-    // Block rows whose day lies outside what the calendars place are left out of every load and
-    // kept in the file untouched by every save.
+    // Block rows, calendar suppressions and day overrides whose day lies outside what the calendars
+    // place are left out of every load and kept in the file untouched by every save. Once a new
+    // file took the path, those the previous one holds, where it lies now.
     std::optional<SetAsideEntries> setAsideEntries() const override;
 
     // Copies every committed save out of the write-ahead log into the store file itself and
@@ -71,6 +72,8 @@ private:
     std::optional<ReplacedStoreFile> m_replaced;
     // Where the file last open lies now, once it went from the path; said while no new file is made.
     QString m_keptAt;
+    // What the file that a new one replaced holds set aside, and where it lies.
+    std::optional<SetAsideEntries> m_setAsideInPrevious;
     // None while a file to replace a removed one could not be made.
     std::unique_ptr<Context> d;
     // The file that went from the path, open until it comes back or a new file takes its place.

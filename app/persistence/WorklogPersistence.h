@@ -24,7 +24,13 @@ struct StagedSnapshot {
 // the calendar; they stay in the file as they are.
 struct SetAsideEntries {
     std::int64_t count = 0;
+    // Calendar suppressions and day overrides of such days, kept alike.
+    std::int64_t dayRecords = 0;
     QString file;
+    // `file` is the previous store file, where it lies since a new one took its path.
+    bool previousFile = false;
+
+    friend bool operator==(const SetAsideEntries&, const SetAsideEntries&) = default;
 };
 
 // A store file written anew in full because the one open had gone from its path.

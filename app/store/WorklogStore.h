@@ -109,7 +109,7 @@ public:
         requestDataSettings, calendarRefreshRequested, calendarIntegrationPrepared,
         // Feedback
         actionFeedback, entryCompletion, statusMessage, reminderNotice, persistenceErrorMessage, backupWarning,
-        scheduledBackupWarning, scheduledBackupRevision,
+        scheduledBackupWarning, scheduledBackupRevision, setAsideNotice,
         // Persistence state
         persistence, persistenceWritable, initialLoadFailed, failedLoadBaseline, lastSavedSnapshot,
         loadedExistingData, saveTask, recovery, isRestoring, dataOperationActive, liveCalendarDates,
@@ -302,6 +302,9 @@ public:
     // False while the banner's failure is one that trying again cannot mend (another program's
     // database, a newer version's store): no retry is offered. Changes with the banner's text.
     bool persistenceRetryOffered() const { return m_persistenceRetryOffered; }
+    // The banner on what the store file keeps set aside; until dismissed or no longer so.
+    const std::optional<QString>& setAsideNotice() const;
+    void dismissSetAsideNotice();
     // The day's backup before a save failed.
     const std::optional<QString>& backupWarning() const { return m_backupWarning; }
     // The last scheduled backup failed.
@@ -860,6 +863,8 @@ private:
     // Loading
     void loadFromPersistence(Date day);
     void failLoad(const std::exception& error, Date day);
+    // Brings the set-aside banner up to what the persistence keeps set aside now.
+    void noteSetAside();
     void seedInitialContent(Date day);
     // Takes over the settings and days of a re-keyed snapshot, absent parts as their defaults.
     void adoptWorklog(const WorklogSnapshot& local);

@@ -107,6 +107,7 @@ void WorklogStore::restore(const BackupDocument& document)
 
     adoptWorklog(local);
     rememberSaved(local);
+    noteSetAside();
 
     setStatisticsEntryOrigin(std::nullopt);
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);

@@ -1,6 +1,7 @@
 // Loading the stored work log at construction, and the initial content when nothing is loaded.
 #include "store/WorklogStore.h"
 
+#include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "persistence/WorklogPersistence.h"
@@ -113,13 +114,57 @@ void WorklogStore::loadFromPersistence(Date day)
         }
     }
     assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
-    if (const std::optional<SetAsideEntries> aside = m_saving->persistence->setAsideEntries())
-        setStatusMessage(l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
-                                   u"unverändert in %@ und werden nicht angezeigt.",
-                                   aside->count,
-                                   {QString::number(aside->count), QDir::toNativeSeparators(aside->file)}));
+    noteSetAside();
     if (stored->readLater)
         startDeferredDays(std::move(*stored), std::move(localKeys), firstKey, endKey);
+}
+
+namespace {
+
+// What the banner says of the rows set aside: how many entries and day records, that they stay
+// as they are, and in which file.
+QString setAsideText(const SetAsideEntries& aside)
+{
+    const QString file = aside.previousFile
+                             ? l10n(u"der bisherigen Datei (jetzt %@)", {QDir::toNativeSeparators(aside.file)})
+                             : QDir::toNativeSeparators(aside.file);
+    if (aside.count == 0)
+        return l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
+                         u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
+                         u"nicht angewandt.",
+                         aside.dayRecords, {QString::number(aside.dayRecords), file});
+    QString text = l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                             u"unverändert in %@ und werden nicht angezeigt.",
+                             aside.count, {QString::number(aside.count), file});
+    if (aside.dayRecords > 0)
+        text += u' ' + l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
+                                 u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
+                                 aside.dayRecords, {QString::number(aside.dayRecords)});
+    return text;
+}
+
+} // namespace
+
+const std::optional<QString>& WorklogStore::setAsideNotice() const
+{
+    return m_saving->setAsideNotice;
+}
+
+void WorklogStore::dismissSetAsideNotice()
+{
+    m_saving->setAsideDismissed = m_saving->setAsideShown;
+    assign(m_saving->setAsideNotice, std::nullopt, Property::setAsideNotice);
+}
+
+void WorklogStore::noteSetAside()
+{
+    std::optional<SetAsideEntries> aside = m_saving->persistence->setAsideEntries();
+    if (aside != m_saving->setAsideShown)
+        m_saving->setAsideDismissed.reset();
+    m_saving->setAsideShown = aside;
+    assign(m_saving->setAsideNotice,
+           aside && aside != m_saving->setAsideDismissed ? std::optional(setAsideText(*aside)) : std::nullopt,
+           Property::setAsideNotice);
 }
 
 void WorklogStore::failLoad(const std::exception& error, Date day)

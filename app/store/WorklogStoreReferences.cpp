@@ -206,8 +206,9 @@ void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, c
     else
         styles.erase(reference.id());
     setReferenceStyles(std::move(styles));
-    setReferenceEditMessage(l10n(u"Farbe gespeichert."));
-    schedulePersistence();
+    // Said once the store holds the colour: before, a failed save or a kill would make it untrue.
+    flushPersistence();
+    setReferenceEditMessage(m_persistenceErrorMessage ? std::nullopt : std::optional(l10n(u"Farbe gespeichert.")));
 }
 
 void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,

@@ -161,6 +161,7 @@ void WorklogStore::persistNow(bool storeFirst)
                                    {QDir::toNativeSeparators(replaced->previousAt)});
         setStatusMessage(message);
     }
+    noteSetAside();
 }
 
 bool WorklogStore::dailyBackupDue() const

@@ -2,6 +2,7 @@
 
 #include "calendar/model/DelayedCall.h"
 #include "foundation/core/Date.h"
+#include "persistence/WorklogPersistence.h"
 #include "persistence/WorklogSnapshot.h"
 #include "store/SavedDays.h"
 #include "store/WorklogStore.h"
@@ -34,6 +35,11 @@ struct WorklogStore::SavingState {
     std::shared_ptr<WorklogBackup> backup;
     std::optional<QString> lastScheduledBackupKey;
     Date scheduledBackupRetryAfter = Date::distantPast();
+    // The set-aside banner, and what it says; what the user dismissed stays dismissed while it
+    // is what the store file keeps set aside.
+    std::optional<QString> setAsideNotice;
+    std::optional<SetAsideEntries> setAsideShown;
+    std::optional<SetAsideEntries> setAsideDismissed;
 };
 
 } // namespace kavel

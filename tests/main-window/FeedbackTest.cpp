@@ -3,6 +3,7 @@
 
 #include "main-window/ActionFeedbackView.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/CountText.h"
 #include "main-window/EntryCompletionBadge.h"
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderBanner.h"
@@ -79,6 +80,52 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     click(QStringLiteral("persistenceRetry"));
     EXPECT_FALSE(store->persistenceErrorMessage().has_value());
     EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
+}
+
+// What the store file keeps set aside has a banner of its own, above the passing status: another
+// status comes and goes beside it, and only its own dismissal hides it.
+TEST_F(FeedbackTest, TheSetAsideBannerStaysBesideTheStatusUntilItIsDismissed)
+{
+    const QString file = QStringLiteral("/home/anna/.local/share/KavelWorklog/KavelWorklog-06.store");
+    fixture.persistence->stored = WorklogSnapshot{};
+    fixture.persistence->setAside = SetAsideEntries{3, 2, file};
+    QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        test::ScopedLanguage scoped(language);
+        view.reset();
+        store = fixture.make();
+        open();
+        ASSERT_TRUE(showing(QStringLiteral("setAsideBanner")));
+        EXPECT_EQ(find<QLabel>(QStringLiteral("setAsideText"))->text(),
+                  l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                            u"unverändert in %@ und werden nicht angezeigt.",
+                            3, {QStringLiteral("3"), file}) +
+                      u' ' +
+                      l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
+                                u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
+                                2, {QStringLiteral("2")}));
+        store->setStatusMessage(QStringLiteral("No gap fits."));
+        settle();
+        ASSERT_TRUE(showing(QStringLiteral("statusBanner")));
+        EXPECT_LT(find(QStringLiteral("setAsideBanner"))->y(), find(QStringLiteral("statusBanner"))->y());
+        ASSERT_TRUE(view->grab(QRect(0, 0, 1280, 200))
+                        .save(pictures.filePath(QStringLiteral("set-aside-%1.png").arg(toText(language)))));
+        click(QStringLiteral("statusMessageDismiss"));
+        store->setStatusMessage(QStringLiteral("Sicherung wiederhergestellt."));
+        store->setStatusMessage(std::nullopt);
+        settle();
+        EXPECT_TRUE(showing(QStringLiteral("setAsideBanner")));
+    }
+
+    click(QStringLiteral("setAsideDismiss"));
+    EXPECT_FALSE(store->setAsideNotice());
+    EXPECT_FALSE(showing(QStringLiteral("setAsideBanner")));
+    putBlocks(today, {block(1, 540, 600)});
+    store->flushPersistence();
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("setAsideBanner")));
 }
 
 // A store that trying again cannot open (another program's database, a newer version's store)

@@ -598,6 +598,73 @@ TEST_F(DatabasePersistence, BlocksOfDaysNoCalendarPlacesAreSetAsideAndKeptUntouc
     EXPECT_FALSE(clean->setAsideEntries());
 }
 
+// Calendar suppressions and day overrides of days no calendar places are set aside as such blocks
+// are: the log opens without them, and every save (whole, of changed days, or by a store that
+// never loaded) keeps them as they are stored, although it writes their table and settings anew.
+TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAreSetAsideAndKept)
+{
+    WorklogSnapshot placed = threeDays();
+    placed.dayWorkOverrides = std::map<Date, DayWorkOverride>{{day2, DayWorkOverride{WorkWindow{540, 900}}}};
+    const std::map<Date, DayWorkOverride> farOverrides{{Date{1e17}, DayWorkOverride{}},
+                                                       {Date{-1e17}, DayWorkOverride{WorkWindow{60, 600}}}};
+    {
+        // As another program would have written them.
+        WorklogSnapshot far = placed;
+        far.calendarSuppressions[Date{1e17}] = {{QStringLiteral("cal"), QStringLiteral("far")}};
+        far.calendarSuppressions[Date{-1e17}] = {{QStringLiteral("cal"), QStringLiteral("past")}};
+        far.dayWorkOverrides->insert(farOverrides.begin(), farOverrides.end());
+        open()->save(far);
+    }
+    RawDatabase raw(path());
+    const std::string asideSuppressions = "SELECT rowid || id || quote(day) || calendarIdentifier || eventIdentifier "
+                                          "FROM StoredCalendarSuppression WHERE abs(day) > 1e16 ORDER BY rowid";
+    const QStringList aside = raw.column(asideSuppressions);
+    ASSERT_EQ(aside.size(), 2);
+    const auto storedFarOverrides = [&] {
+        std::map<Date, DayWorkOverride> all = SnapshotJson::readOverrides(
+            json::parse(raw.blob("SELECT settings FROM StoredReminderPreferences"))
+                .toObject()
+                .value(QLatin1StringView("dayWorkOverrides")));
+        std::erase_if(all, [](const auto& o) { return WorklogBounds::holdsDay(o.first); });
+        return all;
+    };
+    ASSERT_EQ(storedFarOverrides(), farOverrides);
+    const SetAsideEntries fourRecords{0, 4, path()};
+
+    auto p = open();
+    const std::optional<WorklogSnapshot> loaded = p->load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->calendarSuppressions, placed.calendarSuppressions);
+    EXPECT_EQ(loaded->dayWorkOverrides, placed.dayWorkOverrides);
+    EXPECT_EQ(p->setAsideEntries(), fourRecords);
+
+    WorklogSnapshot edited = *loaded;
+    edited.calendarSuppressions[day3] = {{QStringLiteral("cal"), QStringLiteral("e3")}};
+    (*edited.dayWorkOverrides)[day3] = DayWorkOverride{WorkWindow{600, 720}};
+    WorklogSnapshot emptied = edited;
+    emptied.calendarSuppressions.clear();
+    emptied.dayWorkOverrides->clear();
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        WorklogSnapshot saved;
+    } saves[] = {
+        {"a whole save", [&] { p->save(edited); }, edited},
+        {"a save of a changed day", [&] { p->saveChanges(emptied, {day3}); }, emptied},
+        {"a save by a store that loaded nothing", [&] { open()->save(edited); }, edited},
+    };
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.name);
+        s.save();
+        EXPECT_EQ(raw.column(asideSuppressions), aside);
+        EXPECT_EQ(storedFarOverrides(), farOverrides);
+        auto fresh = open();
+        EXPECT_EQ(fresh->load(), s.saved);
+        EXPECT_EQ(fresh->setAsideEntries(), fourRecords);
+    }
+    EXPECT_EQ(p->setAsideEntries(), fourRecords);
+}
+
 // A block placed again on a day (a restored backup) whose id a set-aside row holds takes that row;
 // the other set-aside rows stay as they are. The same id twice in one snapshot still fails.
 TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsId)

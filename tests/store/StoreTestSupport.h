@@ -131,9 +131,11 @@ public:
         saved.push_back(snapshot);
     }
     std::optional<qint64> sizeOnDisk() const override { return storedSize; }
+    std::optional<SetAsideEntries> setAsideEntries() const override { return setAside; }
 
     std::optional<WorklogSnapshot> stored;
     std::optional<qint64> storedSize;
+    std::optional<SetAsideEntries> setAside;
     std::vector<WorklogSnapshot> saved;
     int loads = 0;
     std::optional<QString> loadFailure;

@@ -156,10 +156,11 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
         &fakes.defaults, fakes.environment());
     ASSERT_FALSE(store->persistenceErrorMessage());
     ASSERT_EQ(store->days(), (WorklogDays{{dayKey(today), {block(2, 480, 540)}}}));
-    ASSERT_TRUE(store->statusMessage());
+    ASSERT_TRUE(store->setAsideNotice());
 
     store->restore(backup);
     EXPECT_EQ(store->days(), saved.days);
+    EXPECT_FALSE(store->setAsideNotice());
     auto reopened = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path);
     EXPECT_EQ(reopened->load()->days, saved.days);
     EXPECT_FALSE(reopened->setAsideEntries());

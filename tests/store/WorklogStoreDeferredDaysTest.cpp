@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -226,6 +227,23 @@ TEST_F(DeferredDays, ARestThatCannotBeReadKeepsTheDaysShownAndWritesNothingOverT
     EXPECT_EQ(persistence->saves, 0);
 }
 
+// The one value `sql` answers on the store file, read through sqlite3.
+QString queryOn(const QString& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    else
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
 // Run through sqlite3 on the store file, as a tool or another program would change it.
 void execOn(const QString& path, const char* sql)
 {
@@ -235,37 +253,137 @@ void execOn(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
-TEST_F(DeferredDays, BlocksOnDaysNoCalendarPlacesAreSetAsideAndTheRestOfTheLogOpens)
+// What the banner says of `entries` and `dayRecords` set aside in `file`, as the catalogue has it.
+QString setAsideWords(std::int64_t entries, std::int64_t dayRecords, const QString& file)
 {
-    execOn(path(), "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
-                   "('00000000-0000-4000-8000-0000000000F1', 1e17, 'Fern', '', 60, 90, 'logged'), "
-                   "('00000000-0000-4000-8000-0000000000F2', -1e17, 'Fern', '', 60, 90, 'logged')");
-    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
-        ScopedLanguage scoped(language);
-        auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
-                          false);
-        EXPECT_FALSE(store->persistenceErrorMessage());
-        EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
-        EXPECT_TRUE(store->days() == m_stored.days);
-        EXPECT_EQ(store->statusMessage(),
-                  l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
-                            u"unverändert in %@ und werden nicht angezeigt.",
-                            2, {QStringLiteral("2"), path()}));
+    if (entries == 0)
+        return l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
+                         u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
+                         u"nicht angewandt.",
+                         dayRecords, {QString::number(dayRecords), file});
+    QString words = l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                              u"unverändert in %@ und werden nicht angezeigt.",
+                              entries, {QString::number(entries), file});
+    if (dayRecords > 0)
+        words += u' ' + l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
+                                  u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
+                                  dayRecords, {QString::number(dayRecords)});
+    return words;
+}
 
-        // Edits save, and the rows set aside stay.
-        const QString title = QStringLiteral("Bilanz %1").arg(toText(language));
-        editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = title; });
-        m_stored.days[farDay].front().title = title;
-        store->flushPersistence();
-        const std::optional<WorklogSnapshot> stored =
-            DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load();
-        ASSERT_TRUE(stored);
-        EXPECT_TRUE(stored->days == m_stored.days);
+const char* const twoFarBlocks =
+    "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
+    "('00000000-0000-4000-8000-0000000000F1', 1e17, 'Fern', '', 60, 90, 'logged'), "
+    "('00000000-0000-4000-8000-0000000000F2', -1e17, 'Fern', '', 60, 90, 'logged')";
+
+// Blocks, calendar suppressions and day overrides on days no calendar places: the log opens with
+// everything else, the banner says what stays set aside and where, and saves keep those rows.
+TEST_F(DeferredDays, RowsOnDaysNoCalendarPlacesAreSetAsideAndTheRestOfTheLogOpens)
+{
+    const char* const oneFarBlock = "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
+                                    "kindRawValue) VALUES ('00000000-0000-4000-8000-0000000000F1', -1e17, 'Fern', '', "
+                                    "60, 90, 'logged')";
+    const char* const farSuppression = "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, "
+                                       "eventIdentifier) VALUES ('00000000-0000-4000-8000-0000000000F3', 1e17, 'cal', "
+                                       "'far')";
+    const struct {
+        const char* name;
+        std::vector<const char*> rows;
+        bool farOverride;
+        std::int64_t entries;
+        std::int64_t dayRecords;
+    } cases[] = {
+        {"two blocks", {twoFarBlocks}, false, 2, 0},
+        {"a suppression", {farSuppression}, false, 0, 1},
+        {"a day override", {}, true, 0, 1},
+        {"a block, a suppression and an override", {oneFarBlock, farSuppression}, true, 1, 2},
+    };
+    const std::string farRows = "SELECT coalesce((SELECT group_concat(rowid || id || quote(day) || title) FROM "
+                                "StoredTimeBlock WHERE abs(day) > 1e16), '') || '|' || coalesce((SELECT "
+                                "group_concat(rowid || id || quote(day) || eventIdentifier) FROM "
+                                "StoredCalendarSuppression WHERE abs(day) > 1e16), '')";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        WorklogSnapshot written = m_stored;
+        if (c.farOverride)
+            written.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{-1e17}, DayWorkOverride{}}};
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(written);
+        for (const char* rows : c.rows)
+            execOn(path(), rows);
+        const QString before = queryOn(path(), farRows);
+        WorklogDays days = m_stored.days;
+        std::map<Date, DayWorkOverride> overrides;
+        for (const AppLanguage language : allAppLanguages) {
+            ScopedLanguage scoped(language);
+            auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
+                                                                           path()),
+                              false);
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
+            EXPECT_TRUE(store->days() == days);
+            EXPECT_EQ(store->dayWorkOverrides(), overrides);
+            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+            EXPECT_FALSE(store->statusMessage());
+
+            // Edits save, and the rows set aside stay as they are.
+            const QString title = QStringLiteral("Bilanz %1").arg(toText(language));
+            editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = title; });
+            days[farDay].front().title = title;
+            const Date overridden = dayKey(today.addDays(-int(overrides.size())));
+            store->setDayWorkOverride(DayWorkOverride{}, overridden);
+            overrides[overridden] = DayWorkOverride{};
+            store->flushPersistence();
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_EQ(queryOn(path(), farRows), before);
+            DatabaseWorklogPersistence file(QStringLiteral("KavelWorklog"), false, path());
+            const std::optional<WorklogSnapshot> stored = file.load();
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->days.at(farDay).front().title, title);
+            EXPECT_EQ(file.setAsideEntries(), (SetAsideEntries{c.entries, c.dayRecords, path()}));
+        }
     }
-    DatabaseWorklogPersistence file(QStringLiteral("KavelWorklog"), false, path());
-    ASSERT_TRUE(file.load());
-    ASSERT_TRUE(file.setAsideEntries());
-    EXPECT_EQ(file.setAsideEntries()->count, 2);
+}
+
+// The set-aside banner is not a passing status: other messages come and go beside it, and it stays
+// until the user dismisses it or what it says changes; then it shows again. When a new store file
+// replaces one moved away, it names where the previous file, which keeps the rows, lies now.
+TEST_F(DeferredDays, TheSetAsideBannerStaysUntilDismissedAndFollowsTheFileThatKeepsTheRows)
+{
+    execOn(path(), twoFarBlocks);
+    auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
+                      false);
+    const QString notice = setAsideWords(2, 0, path());
+    ASSERT_EQ(store->setAsideNotice(), notice);
+    store->setStatusMessage(QStringLiteral("Etwas anderes"));
+    store->setStatusMessage(std::nullopt);
+    editDay(*store, farDay, [](auto& blocks) { blocks.front().title = QStringLiteral("eins"); });
+    store->flushPersistence();
+    EXPECT_EQ(store->setAsideNotice(), notice);
+
+    store->dismissSetAsideNotice();
+    EXPECT_FALSE(store->setAsideNotice());
+    editDay(*store, farDay, [](auto& blocks) { blocks.front().title = QStringLiteral("zwei"); });
+    store->flushPersistence();
+    EXPECT_FALSE(store->setAsideNotice());
+
+    const QString movedTo = path() + QStringLiteral(".alt");
+    ASSERT_TRUE(QFile::rename(path(), movedTo));
+    editDay(*store, farDay, [](auto& blocks) { blocks.front().title = QStringLiteral("drei"); });
+    store->flushPersistence();
+    ASSERT_FALSE(store->persistenceErrorMessage());
+    ASSERT_TRUE(QFileInfo::exists(path()));
+    const QString previous = QFileInfo(movedTo).canonicalFilePath();
+    for (const AppLanguage language : allAppLanguages) {
+        ScopedLanguage scoped(language);
+        // Each save of the new file says it again, in the language of the moment.
+        editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = toText(language); });
+        store->flushPersistence();
+        EXPECT_EQ(store->setAsideNotice(),
+                  setAsideWords(2, 0, l10n(u"der bisherigen Datei (jetzt %@)", {previous})));
+    }
+    EXPECT_EQ(queryOn(movedTo, "SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16"), QStringLiteral("2"));
+    EXPECT_EQ(queryOn(path(), "SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16"), QStringLiteral("0"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

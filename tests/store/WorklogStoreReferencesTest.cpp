@@ -251,11 +251,13 @@ TEST_F(ReferencesFixture, TheHistoryFollowsTheNewName)
 
 TEST_F(ReferencesFixture, ColoursAreKeptOnlyForUsedProjectsAndOnlyChangesAreSaved)
 {
+    // The words come once the store has written the colour, not while its save is still to come.
     store->setReferenceColor(ReferenceColorToken::ochre, WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
     EXPECT_EQ(store->referenceColor(alpha), ReferenceColorToken::ochre);
     EXPECT_EQ(store->referenceEditMessage(), l10n(u"Farbe gespeichert."));
-    EXPECT_EQ(f.scheduler.pending(), 1u);
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    EXPECT_EQ(f.scheduler.pending(), 0u);
+    ASSERT_FALSE(f.persistence->saved.empty());
+    EXPECT_EQ(f.persistence->saved.back().referenceStyles, store->referenceStyles());
 
     store->setReferenceEditMessage(std::nullopt);
     store->setReferenceColor(ReferenceColorToken::ochre, alpha);
@@ -270,6 +272,14 @@ TEST_F(ReferencesFixture, ColoursAreKeptOnlyForUsedProjectsAndOnlyChangesAreSave
     store->setReferenceColor(std::nullopt, alpha);
     EXPECT_TRUE(store->referenceStyles().empty());
     EXPECT_EQ(store->referenceEditMessage(), l10n(u"Farbe gespeichert."));
+
+    // A save that fails says nothing of saving; the storage banner has the word.
+    store->setReferenceEditMessage(std::nullopt);
+    f.persistence->saveFailure = QStringLiteral("disk full");
+    store->setReferenceColor(ReferenceColorToken::clay, alpha);
+    EXPECT_EQ(store->referenceColor(alpha), ReferenceColorToken::clay);
+    EXPECT_TRUE(store->persistenceErrorMessage());
+    EXPECT_EQ(store->referenceEditMessage(), std::nullopt);
 }
 
 TEST_F(ReferencesFixture, AHandSetRoleSurvivesUndoingTheAIApplyThatAddedIt)

@@ -155,22 +155,18 @@ std::optional<QString> calendarName(icalcomponent* calendar)
     return std::nullopt;
 }
 
-// The names of a text's events without a UID. A name given twice in one text (a second event of
-// an item file, an event copied whole in a calendar file) is numbered after the first.
+// The names of a text's events without a UID. A name given twice in one text (an event copied
+// whole) is numbered after the first.
 class UnnamedNames {
 public:
-    explicit UnnamedNames(const UnnamedEvents& unnamed) : m_unnamed(unnamed) {}
-
     QString next(icalcomponent* event)
     {
-        const QString base = m_unnamed.fileNamesTheItem ? m_unnamed.fileName
-                                                        : CalendarItemReader::contentUid(event, m_unnamed.fileName);
+        const QString base = CalendarItemReader::contentUid(event);
         const int repeat = ++m_given[base];
         return repeat == 1 ? base : base + u'#' + QString::number(repeat);
     }
 
 private:
-    UnnamedEvents m_unnamed;
     std::map<QString, int> m_given;
 };
 
@@ -195,13 +191,13 @@ CalendarItemReader::CalendarItemReader(CalendarZoneResolver::Definitions definit
 {
 }
 
-std::optional<CalendarText> CalendarItemReader::readText(const QByteArray& bytes, const UnnamedEvents& unnamed)
+std::optional<CalendarText> CalendarItemReader::readText(const QByteArray& bytes)
 {
     icalcomponent* root = icalparser_parse_string(bytes.constData());
     if (!root)
         return std::nullopt;
     std::optional<CalendarText> result = CalendarText{};
-    UnnamedNames names(unnamed);
+    UnnamedNames names;
     switch (icalcomponent_isa(root)) {
     case ICAL_VCALENDAR_COMPONENT:
         result->calendar = true;
@@ -226,7 +222,7 @@ std::optional<CalendarText> CalendarItemReader::readText(const QByteArray& bytes
     return result;
 }
 
-QString CalendarItemReader::contentUid(icalcomponent* event, const QString& fileName)
+QString CalendarItemReader::contentUid(icalcomponent* event)
 {
     icalcomponent* content = icalcomponent_new_clone(event);
     while (icalproperty* stamp = icalcomponent_get_first_property(content, ICAL_DTSTAMP_PROPERTY)) {
@@ -235,8 +231,6 @@ QString CalendarItemReader::contentUid(icalcomponent* event, const QString& file
     }
     char* written = icalcomponent_as_ical_string_r(content);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(fileName.toUtf8());
-    hash.addData(QByteArrayView("\n"));
     hash.addData(QByteArrayView(written ? written : ""));
     icalmemory_free_buffer(written);
     icalcomponent_free(content);

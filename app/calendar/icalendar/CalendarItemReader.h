@@ -21,15 +21,17 @@ public:
 
     // The events of an iCalendar text, their TZIDs resolved against its own VTIMEZONEs. None for
     // a text that holds no iCalendar object at all.
-    static std::optional<CalendarText> readText(const QByteArray& text, const UnnamedEvents& unnamed = {});
+    // Events without a UID are named by contentUid, an event copied whole numbered after the first.
+    static std::optional<CalendarText> readText(const QByteArray& text);
 
     // One VEVENT; none without a usable start. `fallbackUid` stands in for a missing UID, and
     // without one the event's content names it (contentUid).
     std::optional<CalendarItemComponent> readEvent(icalcomponent* event, const QString& fallbackUid = {});
 
     // The name of an event without a UID: a hash of all its content but DTSTAMP (when the text
-    // was written, not what it says) and of the name of the file that holds it, if any.
-    static QString contentUid(icalcomponent* event, const QString& fileName = {});
+    // was written, not what it says). Nothing of where the event came from goes in, so that a
+    // calendar file and the calendar server, which knows no file, name one event alike.
+    static QString contentUid(icalcomponent* event);
 
 private:
     std::optional<CalendarTimeValue> timeValue(icaltimetype time, icalproperty* property);

@@ -10,9 +10,9 @@ const IcalCalendarFormat& IcalCalendarFormat::instance()
     return format;
 }
 
-std::optional<CalendarText> IcalCalendarFormat::readText(const QByteArray& text, const UnnamedEvents& unnamed) const
+std::optional<CalendarText> IcalCalendarFormat::readText(const QByteArray& text) const
 {
-    return CalendarItemReader::readText(text, unnamed);
+    return CalendarItemReader::readText(text);
 }
 
 void IcalCalendarFormat::walkRule(const CalendarRecurrenceRule& rule, const CalendarTimeValue& first,

@@ -10,7 +10,7 @@ class IcalCalendarFormat final : public CalendarFormat {
 public:
     static const IcalCalendarFormat& instance();
 
-    std::optional<CalendarText> readText(const QByteArray& text, const UnnamedEvents& unnamed) const override;
+    std::optional<CalendarText> readText(const QByteArray& text) const override;
     void walkRule(const CalendarRecurrenceRule& rule, const CalendarTimeValue& first,
                   const std::optional<CalendarTimeValue>& until, const std::optional<CalendarTimeValue>& near,
                   const std::function<bool(QDate, int)>& take) const override;

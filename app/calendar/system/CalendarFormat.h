@@ -20,15 +20,6 @@ struct CalendarText {
     std::vector<CalendarItemComponent> components;
 };
 
-// How the events of a text that have no UID are named. An item file of a calendar folder holds
-// one item and is named after it: its events take the file's name. A calendar file holds many:
-// each takes a name made from its own content and the file's name, which stays when the file
-// moves and holds nothing of where it lies.
-struct UnnamedEvents {
-    QString fileName;
-    bool fileNamesTheItem = false;
-};
-
 // The iCalendar side of reading calendars: texts into items, and the readings of recurrence
 // rules. The program has it from its module kavelworklog-calendar-files, opened when the first
 // calendar text is read or the first rule walked, so that a start without calendar files maps
@@ -41,8 +32,9 @@ public:
     virtual ~CalendarFormat() = default;
 
     // The events of an iCalendar text, their TZIDs resolved against its own VTIMEZONEs. None for
-    // a text that holds no iCalendar object at all.
-    virtual std::optional<CalendarText> readText(const QByteArray& text, const UnnamedEvents& unnamed) const = 0;
+    // a text that holds no iCalendar object at all. Events without a UID are named by their
+    // content alone, as the calendar server's are.
+    virtual std::optional<CalendarText> readText(const QByteArray& text) const = 0;
 
     // Walks the readings `rule` gives a series whose first reading is `first`, in order, handing
     // each (its date and second of the day) to `take` until `take` returns false or the rule

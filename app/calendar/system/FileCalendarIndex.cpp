@@ -137,7 +137,7 @@ private:
             if (!isItemFile(info))
                 continue;
             watched << info.filePath();
-            entry.files.push_back(file(info.filePath(), UnnamedEvents{info.completeBaseName(), true}));
+            entry.files.push_back(file(info.filePath()));
         }
         finish(std::move(entry));
     }
@@ -149,7 +149,7 @@ private:
             return;
         // Watched also while it is none: a sync may yet write calendar data into it.
         watched << entry.path;
-        entry.files.push_back(file(entry.path, UnnamedEvents{info.fileName(), false}));
+        entry.files.push_back(file(entry.path));
         // Any file may be named .ics; one that is no calendar data is not offered as a calendar.
         if (!entry.files.front()->calendar)
             return;
@@ -170,19 +170,18 @@ private:
         return true;
     }
 
-    std::shared_ptr<const FileCalendarIndex::ItemFile> file(const QString& path, const UnnamedEvents& unnamed)
+    std::shared_ptr<const FileCalendarIndex::ItemFile> file(const QString& path)
     {
         const std::optional<FileCalendarIndex::Stamp> stamp = stampOf(path);
         seen[path] = FileCalendarIndex::Seen{.folder = false, .stamp = stamp, .names = {}};
-        std::shared_ptr<const FileCalendarIndex::ItemFile> item = read(path, stamp, unnamed);
+        std::shared_ptr<const FileCalendarIndex::ItemFile> item = read(path, stamp);
         if (item->tooLarge)
             tooLarge << path;
         return item;
     }
 
     std::shared_ptr<const FileCalendarIndex::ItemFile> read(const QString& path,
-                                                            const std::optional<FileCalendarIndex::Stamp>& stamp,
-                                                            const UnnamedEvents& unnamed)
+                                                            const std::optional<FileCalendarIndex::Stamp>& stamp)
     {
         if (const auto it = m_previous.find(path); stamp && it != m_previous.end() && it->second->stamp == *stamp)
             return it->second;
@@ -218,7 +217,7 @@ private:
             return item;
         }
         ++parsed;
-        if (std::optional<CalendarText> text = format->readText(bytes, unnamed)) {
+        if (std::optional<CalendarText> text = format->readText(bytes)) {
             item->calendar = text->calendar;
             item->calendarName = std::move(text->name);
             item->components = std::move(text->components);

@@ -2,6 +2,7 @@
 
 #include "CalendarSystemTestSupport.h"
 
+#include "calendar/icalendar/CalendarItemReader.h"
 #include "calendar/system/FileCalendarIndex.h"
 #include "calendar/system/SystemCalendarStore.h"
 
@@ -58,11 +59,11 @@ struct FileStoreFixture {
     }
 };
 
-// An event without a UID is named after its content and the name of its file, not where the file
-// lies: the same calendar file in another folder names its events alike, and no name holds a
-// path. DTSTAMP, the moment the text was written, is no content; an event copied whole is numbered.
-// An item file of a calendar folder names its event, as it always did.
-TEST(FileCalendarReader, AnEventWithoutAUidIsNamedByItsContentAndItsFileNotByItsPlace)
+// An event without a UID is named by its content alone, as the calendar server's reader names it:
+// the same event in a calendar file, in another folder, in an item file of a calendar folder or
+// handed over by the server has one name, and no name holds a path. DTSTAMP, the moment the text
+// was written, is no content; an event copied whole into one file is numbered after the first.
+TEST(FileCalendarReader, AnEventWithoutAUidIsNamedByItsContentAloneAsTheServerNamesIt)
 {
     const auto unnamed = [](const char* title, const char* start, const char* stamp = "20250601T080000Z") -> QByteArray {
         return QByteArray("BEGIN:VEVENT\r\nDTSTAMP:") + stamp + "\r\nSUMMARY:" + title +
@@ -82,11 +83,20 @@ TEST(FileCalendarReader, AnEventWithoutAUidIsNamedByItsContentAndItsFileNotByIts
         std::sort(named.begin(), named.end());
         return named;
     };
+    // The name the calendar server's reader gives the event it hands over.
+    const auto served = [](const QByteArray& event) {
+        icalcomponent* component = icalparser_parse_string(event.constData());
+        const std::optional<CalendarItemComponent> read =
+            component ? CalendarItemReader().readEvent(component) : std::nullopt;
+        if (component)
+            icalcomponent_free(component);
+        return read ? read->uid : QString();
+    };
 
     FileStoreFixture here;
     writeFile(here.path("team.ics"), calendarText(standUp + review + standUp));
     writeFile(here.path("other.ics"), calendarText(standUp));
-    writeFile(here.path("work/item-7.ics"), calendarText(unnamed("Planning", "20250602T140000")));
+    writeFile(here.path("work/item-7.ics"), calendarText(standUp));
     here.open();
     FileStoreFixture elsewhere;
     writeFile(elsewhere.path("team.ics"), calendarText(unnamed("Stand-up", "20250602T090000", "20250610T170000") +
@@ -104,13 +114,15 @@ TEST(FileCalendarReader, AnEventWithoutAUidIsNamedByItsContentAndItsFileNotByIts
     EXPECT_EQ(named[2].second, named[1].second + QStringLiteral("#2"));
     EXPECT_NE(named[0].second, named[1].second);
     EXPECT_EQ(identifiers(elsewhere, "team.ics"), named);
-    // The file's name is part of the name.
-    const auto other = identifiers(here, "other.ics");
-    ASSERT_EQ(other.size(), 1u);
-    EXPECT_NE(other[0].second, named[1].second);
-    const auto item = identifiers(here, "work");
-    ASSERT_EQ(item.size(), 1u);
-    EXPECT_EQ(item[0].second, QStringLiteral("item-7"));
+    for (const char* file : {"other.ics", "work"}) {
+        const auto one = identifiers(here, file);
+        ASSERT_EQ(one.size(), 1u) << file;
+        EXPECT_EQ(one[0].second, named[1].second) << file;
+    }
+    EXPECT_EQ(served(standUp), named[1].second);
+    EXPECT_EQ(served(unnamed("Stand-up", "20250602T090000", "20250610T170000")), named[1].second);
+    EXPECT_EQ(served(review), named[0].second);
+    EXPECT_NE(served(unnamed("Stand-up", "20250602T093000")), named[1].second);
 }
 
 TEST(FileCalendarReader, EveryDayOfTheTableReadsAsWritten)
