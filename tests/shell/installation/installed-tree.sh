@@ -47,7 +47,7 @@ output=$(cd "$work" && env -u KAVELWORKLOG_MODULE_DIR LD_DEBUG=libs LD_DEBUG_OUT
     "$prefix/bin/$(basename "$probe")" kavelworklog-calendar-server:kavelEdsCalendarReader \
     kavelworklog-text-engine:kavelTextEngine kavelworklog-audio:kavelMicrophoneSystem \
     kavelworklog-pdf-preview:kavelPdfPreview kavelworklog-crypto:kavelVerifyEd25519 \
-    kavelworklog-keychain:kavelKeychainJob)
+    kavelworklog-keychain:kavelKeychainJob kavelworklog-network:kavelNetworkSession)
 echo "$output"
 expect() { grep -qxF -- "$1" <<<"$output" || fail "expected the line: $1"; }
 grep -qE "^kavelworklog-calendar-server failed $lib/libkavelworklog-calendar-server.so: .+" <<<"$output" ||
@@ -57,6 +57,7 @@ expect "kavelworklog-audio opened $lib/libkavelworklog-audio.so"
 expect "kavelworklog-pdf-preview opened $lib/libkavelworklog-pdf-preview.so"
 expect "kavelworklog-crypto opened $lib/libkavelworklog-crypto.so"
 expect "kavelworklog-keychain opened $lib/libkavelworklog-keychain.so"
+expect "kavelworklog-network opened $lib/libkavelworklog-network.so"
 expect "speech-worker $lib/kavelworklog-speech"
 expect "speech-runtime $lib/libsherpa-onnx-c-api.so"
 
