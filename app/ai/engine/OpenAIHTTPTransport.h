@@ -35,8 +35,8 @@ private:
 };
 
 // The one way the cloud engine speaks HTTP: one POST of `body` to the request's URL with its
-// headers, its answer or its failure. The future
-// fails with TextAICancelled once `cancellation` is cancelled, else with OpenAITransportFailure.
+// headers and time-out, its answer or its failure. The future fails with TextAICancelled once
+// `cancellation` is cancelled, else with OpenAITransportFailure.
 class OpenAIHTTPTransport {
 public:
     virtual ~OpenAIHTTPTransport() = default;
