@@ -4,7 +4,6 @@
 #include "foundation/l10n/Defaults.h"
 
 #include <QDateTime>
-#include <QNetworkReply>
 
 #include <algorithm>
 
@@ -65,7 +64,7 @@ void AppTelemetry::setConsent(bool consent)
     if (m_enabled)
         return;
     if (m_request) {
-        QNetworkReply* request = m_request;
+        NetworkReply* request = m_request;
         m_request = nullptr;
         request->abort();
     }
@@ -146,17 +145,19 @@ void AppTelemetry::flush()
     if (!m_sendRequests || !m_enabled || m_sending || !m_endpoint || m_queue.empty())
         return;
     const AppTelemetryEvent sent = m_queue.front();
-    QNetworkRequest request = EphemeralNetwork::request(*m_endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QString(QStringLiteral("KavelWorklog/") + m_version));
+    NetworkRequest request;
+    request.method = NetworkRequest::Method::post;
+    request.url = *m_endpoint;
+    request.body = sent.encoded();
+    request.headers = {{"Content-Type", "application/json"}, {"User-Agent", "KavelWorklog/" + m_version.toUtf8()}};
     m_sending = true;
-    QNetworkReply* reply = m_network->post(request, sent.encoded());
+    NetworkReply* reply = m_network->send(request);
     EphemeralNetwork::abortAfter(reply, m_environment.deadline);
     m_request = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, sent] { handleAnswer(reply, sent); });
+    connect(reply, &NetworkReply::finished, this, [this, reply, sent] { handleAnswer(reply, sent); });
 }
 
-void AppTelemetry::handleAnswer(QNetworkReply* reply, const AppTelemetryEvent& sent)
+void AppTelemetry::handleAnswer(NetworkReply* reply, const AppTelemetryEvent& sent)
 {
     reply->deleteLater();
     m_sending = false;
@@ -164,8 +165,7 @@ void AppTelemetry::handleAnswer(QNetworkReply* reply, const AppTelemetryEvent& s
         m_request = nullptr;
     if (!m_enabled)
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool accepted = reply->error() == QNetworkReply::NoError && status == 202;
+    const bool accepted = reply->error() == NetworkError::none && reply->status() == 202;
     if (accepted) {
         if (sent.event == u"install" && m_defaults)
             m_defaults->setBool(installAcknowledgedKey, true);

@@ -12,12 +12,11 @@
 #include <optional>
 #include <vector>
 
-class QNetworkReply;
-
 namespace kavel {
 
 class Defaults;
 class EphemeralNetwork;
+class NetworkReply;
 
 struct AppTelemetryEnvironment {
     std::function<Date()> now;
@@ -72,7 +71,7 @@ private:
     void flush();
     void persist();
     void setEnabled(bool enabled);
-    void handleAnswer(QNetworkReply* reply, const AppTelemetryEvent& sent);
+    void handleAnswer(NetworkReply* reply, const AppTelemetryEvent& sent);
 
     Defaults* m_defaults;
     std::optional<QUrl> m_endpoint;
@@ -85,7 +84,7 @@ private:
     bool m_started = false;
     std::int64_t m_activeSeconds = 0;
     bool m_sending = false;
-    QPointer<QNetworkReply> m_request;
+    QPointer<NetworkReply> m_request;
     Date m_nextAttempt = Date::distantPast();
     bool m_sendRequests;
     Environment m_environment;

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
 #include <QTimer>
 
 namespace kavel {
@@ -49,7 +48,7 @@ QString PackageDownload::fileName(const QUrl& url)
 }
 
 PackageDownload::PackageDownload(UpdateRelease::Package package, QByteArray publicKey, QString folder,
-                                 Completion completion, std::optional<QSslConfiguration> tls, QObject* parent)
+                                 Completion completion, std::optional<QByteArray> tls, QObject* parent)
     : QObject(parent), m_package(std::move(package)), m_publicKey(std::move(publicKey)), m_folder(std::move(folder)),
       m_completion(std::move(completion)), m_tls(std::move(tls)), m_network(new EphemeralNetwork(this))
 {
@@ -76,15 +75,15 @@ void PackageDownload::start()
         QTimer::singleShot(0, this, [this] { fail(l10n(u"The package could not be saved in the download folder.")); });
         return;
     }
-    QNetworkRequest request = EphemeralNetwork::request(m_package.url);
+    NetworkRequest request;
+    request.url = m_package.url;
     // Unlike the feed, the package may move to another https address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(30'000);
-    if (m_tls)
-        request.setSslConfiguration(*m_tls);
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &PackageDownload::write);
-    connect(m_reply, &QNetworkReply::finished, this, &PackageDownload::judge);
+    request.redirects = NetworkRequest::Redirects::noLessSafe;
+    request.transferTimeout = 30'000;
+    request.trustedCertificates = m_tls;
+    m_reply = m_network->send(request);
+    connect(m_reply, &NetworkReply::readyRead, this, &PackageDownload::write);
+    connect(m_reply, &NetworkReply::finished, this, &PackageDownload::judge);
 }
 
 void PackageDownload::write()
@@ -112,8 +111,8 @@ void PackageDownload::judge()
     write();
     if (m_completion.isFinished())
         return;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_reply->error() != QNetworkReply::NoError && status == 0) {
+    const int status = m_reply->status();
+    if (m_reply->error() != NetworkError::none && status == 0) {
         fail(m_reply->errorString());
         return;
     }

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <QString>
 
 #include <functional>
@@ -13,11 +12,11 @@
 #include <optional>
 
 class QFile;
-class QNetworkReply;
 
 namespace kavel {
 
 class EphemeralNetwork;
+class NetworkReply;
 
 // The outcome of a download: the verified package's path, or the text saying why there is none
 // (the partial file is gone then).
@@ -35,7 +34,7 @@ public:
     using Completion = std::function<void(const PackageDownloadResult&)>;
 
     PackageDownload(UpdateRelease::Package package, QByteArray publicKey, QString folder, Completion completion,
-                    std::optional<QSslConfiguration> tls = std::nullopt, QObject* parent = nullptr);
+                    std::optional<QByteArray> tls = std::nullopt, QObject* parent = nullptr);
     ~PackageDownload() override;
 
     // The URL's last segment cleaned to letters, digits, ".", "-" and "_" without a leading dot;
@@ -62,9 +61,9 @@ private:
     QByteArray m_publicKey;
     QString m_folder;
     OnceCompletion<PackageDownloadResult> m_completion;
-    std::optional<QSslConfiguration> m_tls;
+    std::optional<QByteArray> m_tls;
     EphemeralNetwork* m_network;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<NetworkReply> m_reply;
     std::unique_ptr<QFile> m_partial;
     qint64 m_written = 0;
 };

@@ -3,7 +3,6 @@
 #include "foundation/network/EphemeralNetwork.h"
 #include "foundation/l10n/AppLocalization.h"
 
-#include <QNetworkReply>
 #include <QTimer>
 
 namespace kavel {
@@ -68,12 +67,12 @@ void VantelFeedTransfer::start()
         QTimer::singleShot(0, this, [this] { finish(VantelFeedFailure{VantelFeedFailure::Kind::notTheFeed}); });
         return;
     }
-    QNetworkRequest request = EphemeralNetwork::request(m_url);
-    if (m_endpoint.tls)
-        request.setSslConfiguration(*m_endpoint.tls);
-    request.setTransferTimeout(int(m_deadline.count()));
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+    NetworkRequest request;
+    request.url = m_url;
+    request.trustedCertificates = m_endpoint.tls;
+    request.transferTimeout = int(m_deadline.count());
+    m_reply = m_network->send(request);
+    connect(m_reply, &NetworkReply::readyRead, this, [this] {
         // The cap holds while reading: an oversized answer is never kept whole.
         m_body += m_reply->read(bodyLimit + 1 - m_body.size());
         if (m_body.size() > bodyLimit) {
@@ -81,7 +80,7 @@ void VantelFeedTransfer::start()
             judge();
         }
     });
-    connect(m_reply, &QNetworkReply::finished, this, &VantelFeedTransfer::judge);
+    connect(m_reply, &NetworkReply::finished, this, &VantelFeedTransfer::judge);
     m_timer->start(m_deadline);
 }
 
@@ -89,7 +88,7 @@ void VantelFeedTransfer::judge()
 {
     if (m_completion.isFinished() || !m_reply)
         return;
-    const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = m_reply->status();
     if (!m_oversized && m_reply->isFinished())
         m_body += m_reply->read(bodyLimit + 1 - m_body.size());
     if (m_body.size() > bodyLimit)
@@ -97,16 +96,15 @@ void VantelFeedTransfer::judge()
     // Qt turns an error status (400 and up) into a reply error of its own; the status tells that
     // one. Every other error (the connection lost mid-body, TLS, a broken transfer) is the
     // network's, even after a status came.
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const bool errorStatus = code.isValid() && code.toInt() >= 400;
-    if (error != QNetworkReply::NoError && !errorStatus) {
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+    const NetworkError error = m_reply->error();
+    const bool errorStatus = status >= 400;
+    if (error != NetworkError::none && !errorStatus) {
+        if (error == NetworkError::operationCanceled || error == NetworkError::timeout)
             finish(VantelFeedFailure{VantelFeedFailure::Kind::timedOut});
         else
             finish(VantelFeedFailure{VantelFeedFailure::Kind::network, 0, m_reply->errorString()});
         return;
     }
-    const int status = code.isValid() ? code.toInt() : 0;
     if (status == 200 && !m_body.isEmpty() && !m_oversized)
         finish(VantelFeedAnswer{m_body});
     else

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -14,12 +13,12 @@
 #include <optional>
 #include <variant>
 
-class QNetworkReply;
 class QTimer;
 
 namespace kavel {
 
 class EphemeralNetwork;
+class NetworkReply;
 
 // Where the update feed lives. The program's: https on the build's host; tests speak plain
 // HTTP, which the client allows only to a loopback address.
@@ -27,8 +26,9 @@ struct VantelFeedEndpoint {
     QString scheme = QStringLiteral("https");
     QString host;
     int port = -1;
-    // Extra trust for a test's own certificate; the system's trust otherwise.
-    std::optional<QSslConfiguration> tls{};
+    // The PEM certificates trusted in place of the system's (a test's own); the system's trust
+    // otherwise.
+    std::optional<QByteArray> tls{};
 
     static inline const QString path = QStringLiteral("/vantel-update.php");
 
@@ -88,7 +88,7 @@ private:
     OnceCompletion<VantelFeedResult> m_completion;
     std::chrono::milliseconds m_deadline;
     EphemeralNetwork* m_network;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<NetworkReply> m_reply;
     QTimer* m_timer;
     QByteArray m_body;
     bool m_oversized = false;

@@ -1,13 +1,10 @@
 #include "text-ai/ModelHTTPDownloader.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/network/EphemeralNetwork.h"
 #include "text-ai/TextAIError.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -35,7 +32,7 @@ bool ModelHTTPDownloader::isAllowed(const QUrl& url)
         return false;
     if (url.scheme() == QStringLiteral("https"))
         return true;
-    return url.scheme() == QStringLiteral("http") && QHostAddress(url.host()).isLoopback();
+    return url.scheme() == QStringLiteral("http") && EphemeralNetwork::isLoopbackHost(url.host());
 }
 
 ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedBytes, const QString& folder,
@@ -70,18 +67,14 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
         return ModelDownload{path, status};
     };
 
-    QNetworkAccessManager network;
-    network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(int(m_stall.count()));
+    EphemeralNetwork network;
+    NetworkRequest request;
+    request.url = url;
+    request.redirects = NetworkRequest::Redirects::noLessSafe;
+    request.transferTimeout = int(m_stall.count());
+    request.readBufferSize = bufferBytes;
 
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    reply->setReadBufferSize(bufferBytes);
+    std::unique_ptr<NetworkReply> reply(network.send(request));
     QEventLoop loop;
     QString failure;
     bool cancelled = false;
@@ -111,8 +104,8 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
                 progress(written);
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &NetworkReply::readyRead, &loop, drain);
+    QObject::connect(reply.get(), &NetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (cancellation.isCancelled()) {
@@ -136,10 +129,10 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
         throw TextAICancelled();
     if (!failure.isEmpty())
         throw TextAIError::message(failure);
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = reply->status();
     if (oversized) {
         // Another answer's body is not the file: its status tells the caller what went wrong.
-        const int code = status.isValid() ? status.toInt() : 0;
+        const int code = status;
         if (code < 200 || code > 299)
             return keep(code);
         throw TextAIError::message(l10n(u"The download is larger than the file's %@ bytes.", {QString::number(expectedBytes)}));
@@ -148,10 +141,10 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
         throw TextAIError::message(l10n(u"The model download took too long."));
     // An answer with a status of its own (a 404, say) is the caller's to judge; a transfer broken
     // off (a stall, a cut connection, a body shorter than announced) fails here.
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && (!status.isValid() || error < QNetworkReply::ContentAccessDenied))
+    const NetworkError error = reply->error();
+    if (error != NetworkError::none && (status == 0 || int(error) < int(NetworkError::contentAccessDenied)))
         throw TextAIError::network(reply->errorString());
-    return keep(status.isValid() ? status.toInt() : 0);
+    return keep(status);
 }
 
 } // namespace kavel

@@ -6,8 +6,8 @@
 
 namespace kavel {
 
-// Fetches over HTTPS (plain HTTP only from a loopback host) with a network access manager of its
-// own for each file: no cookies, no cache, no credentials. Redirections are followed, never from
+// Fetches over HTTPS (plain HTTP only from a loopback host) with a private session of its own for
+// each file: no cookies, no cache, no credentials. Redirections are followed, never from
 // HTTPS to HTTP. The body streams into the temporary file through a bounded buffer.
 class ModelHTTPDownloader final : public ModelDownloading {
 public:

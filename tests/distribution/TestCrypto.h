@@ -93,12 +93,7 @@ struct LoopbackCertificate {
         return tls;
     }
     // The client's trust: this certificate alone.
-    QSslConfiguration clientConfiguration() const
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates({certificate});
-        return tls;
-    }
+    QByteArray clientTrust() const { return certificate.toPem(); }
 
 private:
     template <typename Write>

@@ -174,7 +174,7 @@ TEST(VantelFeedTransfer, SpeaksTlsTrustingOnlyItsOwnCertificate)
                               certificate.serverConfiguration()};
     ASSERT_TRUE(server.isListening());
     VantelFeedEndpoint endpoint{QStringLiteral("https"), QStringLiteral("127.0.0.1"), server.port(),
-                                certificate.clientConfiguration()};
+                                certificate.clientTrust()};
     const Outcome trusted = fetch(endpoint, server.url(QStringLiteral("/vantel-update.php")));
     ASSERT_TRUE(trusted.result);
     ASSERT_TRUE(std::holds_alternative<VantelFeedAnswer>(*trusted.result)) << failureText(trusted).toStdString();

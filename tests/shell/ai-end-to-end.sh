@@ -2,7 +2,8 @@
 # The AI features of the built program as a user meets them, under an X server of its own with a
 # Secret Service (a keyring daemon) on its own session bus. The Settings window's "KI" row shows
 # where AI work runs, a malformed key is refused at once, and nothing goes to the cloud engine's
-# address (a server of the test's own on 127.0.0.1) while the user only looks and types. Then the
+# address (a server of the test's own on 127.0.0.1) while the user only looks and types, nor is Qt
+# Network mapped before the first request opens the network module. Then the
 # AI entry window: a key saved in its provider popover, an account typed, the proposal applied,
 # and after a restart the block is in the store and the AI entry, which knows of the key only from
 # the keyring's answer after the start, sends an account with it. Last, an account of everyday
@@ -152,6 +153,10 @@ window_picture "$settings" "$pictures/ai-settings-refused-key.png"
 check "the refused key shows its message (ai-settings-refused-key.png)" \
     differs "$pictures/ai-settings-pane.png" "$pictures/ai-settings-refused-key.png"
 
+# Qt Network comes with the network module at the first request, not with the start.
+maps_network() { grep -qE '/libQt6Network\.so' "/proc/$app/maps"; }
+if maps_network; then fail "the start mapped Qt Network"; else pass "the start maps no Qt Network"; fi
+
 press "$window" ctrl+q
 wait_exit "$app" 30; rc=$?
 [ "$rc" -eq 0 ] && pass "quits" || fail "the program did not quit (status $rc)"
@@ -213,6 +218,7 @@ if window=$(wait_for_window '^KavelWorklog$' 60); then
     xdotool type --delay 20 "$key"
     click_from "$sheet" 496 327
     check "the key check reaches the server with the typed key" poll 30 requested check
+    check "the key check opened the network module" grep -q '/libkavelworklog-network\.so' "/proc/$app/maps"
     check "the key is an item of the Secret Service" poll 20 key_item
     screen_picture "$pictures/ai-entry-key-saved.png"
     # Away from the popover (the first click closes it), into the input; the account, then the

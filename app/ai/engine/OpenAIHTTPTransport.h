@@ -1,11 +1,10 @@
 #pragma once
 
 #include "foundation/core/CancellationToken.h"
+#include "foundation/network/NetworkRequest.h"
 
 #include <QByteArray>
 #include <QFuture>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QObject>
 
 #include <chrono>
@@ -27,20 +26,21 @@ struct OpenAIHTTPAnswer {
 // an answer that is no HTTP. `code` is the network layer's, for nothing but telling them apart.
 class OpenAITransportFailure : public std::exception {
 public:
-    explicit OpenAITransportFailure(QNetworkReply::NetworkError code) : m_code(code) {}
-    QNetworkReply::NetworkError code() const { return m_code; }
+    explicit OpenAITransportFailure(NetworkError code) : m_code(code) {}
+    NetworkError code() const { return m_code; }
     const char* what() const noexcept override { return "The HTTP exchange failed."; }
 
 private:
-    QNetworkReply::NetworkError m_code;
+    NetworkError m_code;
 };
 
-// The one way the cloud engine speaks HTTP: one POST, its answer or its failure. The future
-// fails with TextAICancelled once `cancellation` is cancelled, else with OpenAITransportFailure.
+// The one way the cloud engine speaks HTTP: one POST of `body` to the request's URL with its
+// headers and time-out, its answer or its failure. The future fails with TextAICancelled once
+// `cancellation` is cancelled, else with OpenAITransportFailure.
 class OpenAIHTTPTransport {
 public:
     virtual ~OpenAIHTTPTransport() = default;
-    virtual QFuture<OpenAIHTTPAnswer> send(const QNetworkRequest& request, const QByteArray& body,
+    virtual QFuture<OpenAIHTTPAnswer> send(const NetworkRequest& request, const QByteArray& body,
                                            const CancellationToken& cancellation) = 0;
 };
 
@@ -65,7 +65,7 @@ public:
     explicit OpenAIURLTransport(Limits limits, QObject* parent = nullptr);
     ~OpenAIURLTransport() override;
 
-    QFuture<OpenAIHTTPAnswer> send(const QNetworkRequest& request, const QByteArray& body,
+    QFuture<OpenAIHTTPAnswer> send(const NetworkRequest& request, const QByteArray& body,
                                    const CancellationToken& cancellation) override;
 
 private:

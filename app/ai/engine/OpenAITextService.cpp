@@ -175,10 +175,10 @@ QFuture<QString> OpenAITextService::generate(const QString& prompt, const QStrin
                 const QString key = read.result();
                 if (cancellation.isCancelled())
                     throw TextAICancelled();
-                QNetworkRequest request(url);
-                request.setTransferTimeout(int(std::chrono::milliseconds(requestTimeout).count()));
-                request.setRawHeader("Content-Type", "application/json");
-                request.setRawHeader("Authorization", "Bearer " + key.toUtf8());
+                NetworkRequest request;
+                request.url = url;
+                request.transferTimeout = int(std::chrono::milliseconds(requestTimeout).count());
+                request.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + key.toUtf8()}};
                 sent = transport->send(request, body, cancellation);
             } catch (...) {
                 *generating = false;
@@ -195,8 +195,7 @@ QFuture<QString> OpenAITextService::generate(const QString& prompt, const QStrin
                     if (cancellation.isCancelled())
                         throw TextAICancelled();
                     // Ended by the request's own time limit: the service was reached and kept silent.
-                    if (failure.code() == QNetworkReply::OperationCanceledError ||
-                        failure.code() == QNetworkReply::TimeoutError)
+                    if (failure.code() == NetworkError::operationCanceled || failure.code() == NetworkError::timeout)
                         throw OpenAIServiceError::timeout();
                     throw OpenAIServiceError::connection();
                 } catch (...) {

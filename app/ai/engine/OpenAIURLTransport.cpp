@@ -14,7 +14,7 @@ namespace {
 
 // Errors Qt raises for an HTTP status that arrived whole: the status is the answer. The rest
 // (connection, time-out, a body cut short, a broken protocol) are failures of the exchange.
-bool isStatusError(QNetworkReply::NetworkError error)
+bool isStatusError(NetworkError error)
 {
     const int code = int(error);
     return code == 0 || (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
@@ -24,14 +24,14 @@ bool isStatusError(QNetworkReply::NetworkError error)
 // limit still allows, and settles the promise exactly once.
 class Exchange final : public QObject {
 public:
-    Exchange(QNetworkReply* reply, const CancellationToken& cancellation, const OpenAIURLTransport::Limits& limits,
+    Exchange(NetworkReply* reply, const CancellationToken& cancellation, const OpenAIURLTransport::Limits& limits,
              QObject* parent)
         : QObject(parent), m_reply(reply), m_cancellation(cancellation), m_limit(limits.bodyLimit)
     {
         m_promise.start();
         reply->setParent(this);
-        connect(reply, &QNetworkReply::readyRead, this, &Exchange::readSome);
-        connect(reply, &QNetworkReply::finished, this, &Exchange::complete);
+        connect(reply, &NetworkReply::readyRead, this, &Exchange::readSome);
+        connect(reply, &NetworkReply::finished, this, &Exchange::complete);
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, [this] {
             if (m_cancellation.isCancelled())
@@ -82,7 +82,7 @@ private:
         }
         const int status = statusCode();
         if (status == 0 || !isStatusError(m_reply->error())) {
-            const auto error = m_reply->error() == QNetworkReply::NoError ? QNetworkReply::ProtocolFailure : m_reply->error();
+            const auto error = m_reply->error() == NetworkError::none ? NetworkError::protocolFailure : m_reply->error();
             fail(std::make_exception_ptr(OpenAITransportFailure(error)));
             return;
         }
@@ -98,7 +98,7 @@ private:
             m_reply->abort(); // finished follows, and reports the cancellation
     }
 
-    int statusCode() const { return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    int statusCode() const { return m_reply->status(); }
 
     void succeed()
     {
@@ -124,7 +124,7 @@ private:
     }
 
     QPromise<OpenAIHTTPAnswer> m_promise;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<NetworkReply> m_reply;
     CancellationToken m_cancellation;
     qsizetype m_limit;
     OpenAIHTTPAnswer m_answer;
@@ -140,17 +140,18 @@ OpenAIURLTransport::OpenAIURLTransport(Limits limits, QObject* parent)
 
 OpenAIURLTransport::~OpenAIURLTransport() = default;
 
-QFuture<OpenAIHTTPAnswer> OpenAIURLTransport::send(const QNetworkRequest& request, const QByteArray& body,
+QFuture<OpenAIHTTPAnswer> OpenAIURLTransport::send(const NetworkRequest& request, const QByteArray& body,
                                                    const CancellationToken& cancellation)
 {
-    QNetworkRequest guarded = EphemeralNetwork::request(request.url());
-    for (const QByteArray& name : request.rawHeaderList())
-        guarded.setRawHeader(name, request.rawHeader(name));
-    guarded.setTransferTimeout(request.transferTimeout() > 0 ? request.transferTimeout() : int(m_limits.request.count()));
+    NetworkRequest guarded;
+    guarded.method = NetworkRequest::Method::post;
+    guarded.url = request.url;
+    guarded.body = body;
+    guarded.headers = request.headers;
+    guarded.transferTimeout = request.transferTimeout > 0 ? request.transferTimeout : int(m_limits.request.count());
     // The reply buffers no more than one read step ahead of the limit check.
-    QNetworkReply* reply = m_network->post(guarded, body);
-    reply->setReadBufferSize(64 * 1024);
-    auto* exchange = new Exchange(reply, cancellation, m_limits, this);
+    guarded.readBufferSize = 64 * 1024;
+    auto* exchange = new Exchange(m_network->send(guarded), cancellation, m_limits, this);
     return exchange->future();
 }
 

@@ -205,7 +205,8 @@ TEST(OpenAITextService, ABodyPastTheLimitIsCutOffWhileItComes)
     OpenAIHTTPAnswer seen;
     LoopbackHttpServer server([](const HttpRequest&) { return ok(QByteArray(3'000'000, ' ')); });
     OpenAIURLTransport transport;
-    QNetworkRequest request(server.url(QStringLiteral("/v1/responses")));
+    NetworkRequest request;
+    request.url = server.url(QStringLiteral("/v1/responses"));
     const QFuture<OpenAIHTTPAnswer> sent = transport.send(request, "{}", CancellationToken());
     ASSERT_EQ(failed(sent), nullptr);
     seen = sent.result();

@@ -48,7 +48,7 @@ output=$(cd "$work" && env -u KAVELWORKLOG_MODULE_DIR LD_DEBUG=libs LD_DEBUG_OUT
     kavelworklog-text-engine:kavelTextEngine kavelworklog-audio:kavelMicrophoneSystem \
     kavelworklog-pdf-preview:kavelPdfPreview kavelworklog-crypto:kavelVerifyEd25519 \
     kavelworklog-keychain:kavelKeychainJob kavelworklog-calendar-files:kavelCalendarFormat \
-    kavelworklog-companion-figure:kavelFigureDrawing)
+    kavelworklog-companion-figure:kavelFigureDrawing kavelworklog-network:kavelNetworkSession)
 echo "$output"
 expect() { grep -qxF -- "$1" <<<"$output" || fail "expected the line: $1"; }
 grep -qE "^kavelworklog-calendar-server failed $lib/libkavelworklog-calendar-server.so: .+" <<<"$output" ||
@@ -60,6 +60,7 @@ expect "kavelworklog-crypto opened $lib/libkavelworklog-crypto.so"
 expect "kavelworklog-keychain opened $lib/libkavelworklog-keychain.so"
 expect "kavelworklog-calendar-files opened $lib/libkavelworklog-calendar-files.so"
 expect "kavelworklog-companion-figure opened $lib/libkavelworklog-companion-figure.so"
+expect "kavelworklog-network opened $lib/libkavelworklog-network.so"
 expect "speech-worker $lib/kavelworklog-speech"
 expect "speech-runtime $lib/libsherpa-onnx-c-api.so"
 
