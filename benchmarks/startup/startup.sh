@@ -4,7 +4,9 @@
 # shared libraries mapped, on an empty log and on the five-year log,
 # each with a settings folder of its own; the median of the runs (9 unless given). Further
 # programs (an older build, say) are measured in the same runs, interleaved with this one, so
-# that a busy machine slows all of them alike.
+# that a busy machine slows all of them alike. A program that is not ours (a peer, say
+# ktimetracker) starts on an empty home of its own for each run, is taken as shown when a window
+# of its process is mapped, and is measured on the empty log only.
 # Usage: benchmarks/startup/startup.sh [runs] [program...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,7 +19,8 @@ cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DKA
 cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavelworklog-audio \
     kavelworklog-calendar-server kavelworklog-text-engine >/dev/null
 programs=("$PWD/$build/app/shell/kavelworklog")
-for p in "$@"; do programs+=("$(realpath "$p")"); done
+for p in "$@"; do programs+=("$(realpath "$(command -v "$p")")"); done
+ours() { [ "$(basename "$1")" = kavelworklog ]; }
 
 work=$(mktemp -d)
 trap 'kill "${bus_pid:-}" "${xvfb_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
@@ -36,10 +39,20 @@ declare -A times memory anonymous libraries
 for run in $(seq 1 "$runs"); do
     for log in empty five-years; do
         for i in "${!programs[@]}"; do
-            begin=$(date +%s%N)
-            KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log "${programs[$i]}" >/dev/null 2>&1 &
-            pid=$!
-            until xdotool search --onlyvisible --name '^KavelWorklog$' >/dev/null 2>&1; do sleep 0.002; done
+            if ours "${programs[$i]}"; then
+                begin=$(date +%s%N)
+                KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log "${programs[$i]}" >/dev/null 2>&1 &
+                pid=$!
+                until xdotool search --onlyvisible --name '^KavelWorklog$' >/dev/null 2>&1; do sleep 0.002; done
+            else
+                [ "$log" = empty ] || continue
+                home=$work/home-$i-$run
+                mkdir -p "$home"
+                begin=$(date +%s%N)
+                HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share "${programs[$i]}" >/dev/null 2>&1 &
+                pid=$!
+                until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
+            fi
             end=$(date +%s%N)
             sleep 2
             times[$i,$log]+="$(( (end - begin) / 1000000 )) "
@@ -55,7 +68,9 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 for i in "${!programs[@]}"; do
     echo "${programs[$i]}"
-    for log in empty five-years; do
+    logs=(empty five-years)
+    ours "${programs[$i]}" || logs=(empty)
+    for log in "${logs[@]}"; do
         # shellcheck disable=SC2086
         echo "  $log: exec to mapped main window (ms): ${times[$i,$log]}; median $(median ${times[$i,$log]})"
         # shellcheck disable=SC2086
@@ -65,7 +80,14 @@ for i in "${!programs[@]}"; do
         # shellcheck disable=SC2086
         echo "  $log: shared libraries mapped after start: ${libraries[$i,$log]}; median $(median ${libraries[$i,$log]})"
     done
+    ours "${programs[$i]}" || continue
     # shellcheck disable=SC2086
     awk -v e="$(median ${times[$i,empty]})" -v f="$(median ${times[$i,five-years]})" \
         'BEGIN {printf "  five years / empty: %.2f\n", f / e}'
+    # shellcheck disable=SC2086
+    for p in "${!programs[@]}"; do
+        ours "${programs[$p]}" && continue
+        awk -v e="$(median ${times[$i,empty]})" -v q="$(median ${times[$p,empty]})" -v n="$(basename "${programs[$p]}")" \
+            'BEGIN {printf "  empty log, to the window / %s: %.2f\n", n, e / q}'
+    done
 done
