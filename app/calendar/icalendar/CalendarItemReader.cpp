@@ -170,15 +170,33 @@ private:
     std::map<QString, int> m_given;
 };
 
-// The events of one VCALENDAR.
+// The events of one VCALENDAR. A moved occurrence without a UID (an event with a RECURRENCE-ID)
+// belongs to the series of the calendar's one series without a UID, as in an item file that holds
+// one series; where there are several such series nothing says which, and it stands alone.
 void readCalendar(icalcomponent* calendar, CalendarText& into, UnnamedNames& names)
 {
     CalendarItemReader reader([calendar](const QString& tzid) { return definitionIn(calendar, tzid); });
     if (!into.name)
         into.name = calendarName(calendar);
+    const auto moved = [](icalcomponent* event) {
+        return icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+    };
+    std::vector<icalcomponent*> events;
+    std::vector<icalcomponent*> unnamedSeries;
     for (icalcompiter it = icalcomponent_begin_component(calendar, ICAL_VEVENT_COMPONENT);
          icalcomponent* event = icalcompiter_deref(&it); icalcompiter_next(&it)) {
-        const QString fallback = icalcomponent_get_uid(event) ? QString() : names.next(event);
+        events.push_back(event);
+        if (!icalcomponent_get_uid(event) && !moved(event))
+            unnamedSeries.push_back(event);
+    }
+    icalcomponent* const onlySeries = unnamedSeries.size() == 1 ? unnamedSeries.front() : nullptr;
+    const QString seriesName = onlySeries ? names.next(onlySeries) : QString();
+    for (icalcomponent* event : events) {
+        QString fallback;
+        if (event == onlySeries || (onlySeries && !icalcomponent_get_uid(event) && moved(event)))
+            fallback = seriesName;
+        else if (!icalcomponent_get_uid(event))
+            fallback = names.next(event);
         if (std::optional<CalendarItemComponent> component = reader.readEvent(event, fallback))
             into.components.push_back(std::move(*component));
     }

@@ -125,6 +125,34 @@ TEST(FileCalendarReader, AnEventWithoutAUidIsNamedByItsContentAloneAsTheServerNa
     EXPECT_NE(served(unnamed("Stand-up", "20250602T093000")), named[1].second);
 }
 
+// A series without a UID and its moved occurrence are one series where the text holds only that
+// series, as an item file of a calendar folder does: the occurrence shows once, where it was moved
+// to. With two such series nothing says whose the moved occurrence is, and it stands alone.
+TEST(FileCalendarReader, AMovedOccurrenceWithoutAUidJoinsTheTextsOneSeriesWithoutAUid)
+{
+    const auto series = [](const char* title, const char* start) -> QByteArray {
+        return QByteArray("BEGIN:VEVENT\r\nSUMMARY:") + title + "\r\nDTSTART;TZID=Europe/Berlin:" + start +
+               "\r\nDURATION:PT1H\r\nRRULE:FREQ=DAILY;COUNT=3\r\nEND:VEVENT\r\n";
+    };
+    const QByteArray moved = "BEGIN:VEVENT\r\nSUMMARY:Moved\r\nRECURRENCE-ID;TZID=Europe/Berlin:20250603T090000\r\n"
+                             "DTSTART;TZID=Europe/Berlin:20250603T110000\r\nDURATION:PT1H\r\nEND:VEVENT\r\n";
+    FileStoreFixture f;
+    writeFile(f.path("work/series.ics"), calendarText(series("Daily", "20250602T090000") + moved));
+    writeFile(f.path("two.ics"),
+              calendarText(series("Daily", "20250602T090000") + series("Other", "20250602T140000") + moved));
+    f.open();
+    const QString folder = fileCalendarId(f.path("work"));
+    ASSERT_TRUE(f.indexed(folder));
+    EXPECT_EQ(f.titlesOn(folder, QDate(2025, 6, 2)), QStringList{QStringLiteral("Daily")});
+    EXPECT_EQ(f.titlesOn(folder, QDate(2025, 6, 3)), QStringList{QStringLiteral("Moved")});
+    EXPECT_EQ(f.titlesOn(folder, QDate(2025, 6, 4)), QStringList{QStringLiteral("Daily")});
+
+    const QString two = fileCalendarId(f.path("two.ics"));
+    ASSERT_TRUE(f.indexed(two));
+    EXPECT_EQ(f.titlesOn(two, QDate(2025, 6, 3)),
+              (QStringList{QStringLiteral("Daily"), QStringLiteral("Moved"), QStringLiteral("Other")}));
+}
+
 TEST(FileCalendarReader, EveryDayOfTheTableReadsAsWritten)
 {
     FileStoreFixture f;
