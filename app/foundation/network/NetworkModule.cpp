@@ -40,15 +40,19 @@ class Transfer final : public kavel::NetworkModule::Transfer {
 public:
     Transfer(QNetworkReply* reply, Listener* listener) : m_reply(reply)
     {
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [listener] { listener->transferReadyRead(); });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [listener] { listener->transferFinished(); });
+        m_readyRead =
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [listener] { listener->transferReadyRead(); });
+        m_finished =
+            QObject::connect(reply, &QNetworkReply::finished, reply, [listener] { listener->transferFinished(); });
     }
 
     ~Transfer() override
     {
-        // Possibly from inside one of the reply's own signals: it goes on the next turn.
+        // Possibly from inside one of the reply's own signals: it goes on the next turn. Only the
+        // listener's links are cut: Qt's own, which carry the abort to the connection, stay.
         if (QNetworkReply* reply = m_reply) {
-            reply->disconnect();
+            QObject::disconnect(m_readyRead);
+            QObject::disconnect(m_finished);
             reply->abort();
             reply->deleteLater();
         }
@@ -75,6 +79,8 @@ public:
 private:
     // The session's manager owns the reply and takes it along when it goes first.
     QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_readyRead;
+    QMetaObject::Connection m_finished;
 };
 
 class Session final : public kavel::NetworkModule::Session {
