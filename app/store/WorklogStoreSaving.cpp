@@ -251,6 +251,8 @@ void WorklogStore::retryPersistence()
             }
             adoptWorklog(local);
             rememberSaved(std::move(*stored));
+            // The save below finds nothing new to write, so the reload's rows set aside are named here.
+            noteSetAside();
             assign(m_saving->loadedExistingData, true, Property::loadedExistingData);
             assign(m_liveCalendarDates, allDayKeys(), Property::liveCalendarDates);
         }

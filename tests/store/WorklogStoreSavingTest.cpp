@@ -482,8 +482,13 @@ TEST(WorklogStoreSaving, ARetryAfterAFailedLoadWithoutChangesReloadsTheStoredLog
 {
     FailedLoadFixture f;
     f.start();
+    // The reload sets rows aside: the banner names them although the retry writes nothing.
+    f.persistence->setAside = SetAsideEntries{2, 0, QStringLiteral("/daten/KavelWorklog.store")};
+    ASSERT_FALSE(f.store->setAsideNotice());
     f.store->retryPersistence();
 
+    ASSERT_TRUE(f.store->setAsideNotice());
+    EXPECT_TRUE(f.store->setAsideNotice()->contains(QStringLiteral("/daten/KavelWorklog.store")));
     EXPECT_EQ(f.store->days(), f.original.days);
     EXPECT_TRUE(f.store->loadedExistingData());
     EXPECT_FALSE(f.store->persistenceErrorMessage().has_value());
