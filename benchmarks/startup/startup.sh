@@ -4,8 +4,8 @@
 # shared libraries mapped, on an empty log and on the five-year log,
 # each with a settings folder of its own; the median of the runs (9 unless given). Further
 # programs (an older build, say) are measured in the same runs, interleaved with this one, so
-# that a busy machine slows all of them alike. A program that is not ours (a peer, say
-# ktimetracker) starts on an empty home of its own for each run, is taken as shown when a window
+# that a busy machine slows all of them alike. A program that is not ours (a peer)
+# starts on an empty home of its own for each run, is taken as shown when a window
 # of its process is mapped, and is measured on the empty log only.
 # Usage: benchmarks/startup/startup.sh [runs] [program...]
 set -euo pipefail
