@@ -6,6 +6,7 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreReports.h"
 #include "workflows/reports/ReportDayList.h"
 #include "workflows/reports/ReportView.h"
 
@@ -139,7 +140,8 @@ void TheStoresReportOfTheWholeLog(benchmark::State& state)
     const Date from = w.calendar.startOfDay(w.firstDay);
     const Date through = w.calendar.startOfDay(w.lastDay);
     for (auto _ : state)
-        benchmark::DoNotOptimize(w.store->report({ReportRange::custom, QString(), true}, through, from, through, w.now));
+        benchmark::DoNotOptimize(WorklogStoreReports(*w.store).report({ReportRange::custom, QString(), true}, through,
+                                                                      from, through, w.now));
 }
 BENCHMARK(TheStoresReportOfTheWholeLog)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "settings/WeekdayNames.h"
 #include "store/WorklogPropertyGroups.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBackups.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -200,7 +201,7 @@ QWidget* BackupRestoreView::summary(const BackupPreview& preview, const QString&
 void BackupRestoreView::confirm()
 {
     try {
-        m_store.restore(m_preview.document);
+        WorklogStoreBackups(m_store).restore(m_preview.document);
     } catch (const std::exception& error) {
         // The dialog stays with the data as they were; a later attempt replaces the text.
         m_error = BackupTexts::failure(error);

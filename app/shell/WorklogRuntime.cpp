@@ -7,6 +7,7 @@
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBackups.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/appearance/TimerScheduler.h"
 
@@ -123,7 +124,8 @@ void WorklogRuntime::tick()
     // A waiting day change keeps the old time, so that the next tick still sees midnight.
     if (!dayChangeWaits)
         m_lastNow = current;
-    store.runScheduledBackup(current, m_environment.defaults ? *m_environment.defaults : Defaults::standard());
+    WorklogStoreBackups(store).runScheduledBackup(current, m_environment.defaults ? *m_environment.defaults
+                                                                                  : Defaults::standard());
     store.refreshCalendarWhenIdle();
     if (m_meetings) {
         m_meetings->refresh(false, false);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ai/model/AIEntryProposal.h"
 #include "ai/model/AIPromptTemplate.h"
 #include "calendar/model/DelayedCall.h"
 #include "capture/model/BulkEntryDraft.h"
@@ -603,17 +602,7 @@ private:
     std::shared_ptr<WorklogSearchTexts> m_searchTexts;
 
 public:
-    // --- Reports
-    // The report the preferences describe: the day, ISO week or month around `relativeTo`, or
-    // the custom dates; limited to the log's project whose identity is the preferences' project.
-    WorklogReport report(const ReportPreferences& preferences, Date relativeTo, Date customStart, Date customEnd,
-                         Date now) const;
-    // One report day per calendar day from `from` through `through` (none when reversed), each
-    // with its blocks in block order and its totals up to now. With a project: the blocks that
-    // mention it (pauses aside) and the pauses taken during its logged work, without a working
-    // window.
-    WorklogReport report(Date from, Date through, const std::optional<WorklogReference>& project, bool includeNotes,
-                         Date now) const;
+    // --- Reports: WorklogStoreReports.h
 
     // --- Navigation
     // Each of these first settles half-edited work (and does nothing when the user keeps
@@ -687,12 +676,7 @@ public:
     // A window of the store closes: its editor commits, the transient state clears, the log saves.
     void windowWillClose();
 
-    // --- Backups, restore and the time zone
-    // The heartbeat's scheduled backup of the last saved state, at most once per slot and day.
-    void runScheduledBackup(Date now, const Defaults& defaults);
-    // Replaces the whole log by the document's after a safety backup and a successful write;
-    // throws the failing step's error and then leaves the log as it was.
-    void restore(const BackupDocument& document);
+    // --- The time zone (backups and restore: WorklogStoreBackups.h)
     // Moves every day key to the same calendar day in `calendar`'s zone and saves. False while
     // busy or when the log cannot be moved; true once the store uses that zone.
     bool refreshTimeZone(const Calendar& calendar);
@@ -811,16 +795,7 @@ public:
     // calendar again; saved debounced (the regular save keeps the day's backup first).
     void resetSelectedDay();
 
-    // --- Applying AI entry proposals
-    // Why the selected proposals cannot be booked, as sorted, distinct texts; empty when they
-    // can. `baseline` holds each consulted day's blocks as they were when the proposals were made.
-    std::vector<QString> aiProposalIssues(const std::vector<AIEntryProposal>& proposals,
-                                          const WorklogDays& baseline) const;
-    // Books the selected proposals as logged blocks: written to the storage first (after the
-    // day's backup), then taken into memory as one undo step over every affected day. Throws
-    // AIValidationError for issues or a storage error message, or the storage's own error, and
-    // then changes nothing. False only when no selected proposal yields a block.
-    bool applyAIProposals(const std::vector<AIEntryProposal>& proposals, const WorklogDays& baseline);
+    // --- Applying AI entry proposals: WorklogStoreAIProposals.h
 
     // --- Committing companion sessions
     // Books the reviewed journal session as blocks (each on the day of its calendar date, a pause
@@ -837,6 +812,10 @@ Q_SIGNALS:
 private:
     // Lets the store's tests drive the private steps that the editing operations use.
     friend struct WorklogStoreProbe;
+    // The facets of the store that its header leaves out (see their headers).
+    friend class WorklogStoreBackups;
+    friend class WorklogStoreAIProposals;
+    friend class WorklogStoreReports;
 
     // Assignment with the notification rule: notifies only on a change; stores in both cases.
     template <typename T, typename U>

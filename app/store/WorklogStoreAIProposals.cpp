@@ -1,5 +1,8 @@
 // Checking and booking the AI entry assistant's proposals: every check and the storage write
 // come before the first change in memory, and the booking is one undo step over all its days.
+#include "store/WorklogStoreAIProposals.h"
+
+#include "ai/model/AIEntryProposal.h"
 #include "store/WorklogStore.h"
 
 #include "ai/model/AIEntryTimeAnchor.h"
@@ -50,9 +53,10 @@ bool overlaps(const TimeBlock& a, const TimeBlock& b)
 
 } // namespace
 
-std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryProposal>& proposals,
-                                                    const WorklogDays& baseline) const
+std::vector<QString> WorklogStoreAIProposals::aiProposalIssues(const std::vector<AIEntryProposal>& proposals,
+                                                               const WorklogDays& baseline) const
 {
+    const WorklogStore& s = m_store;
     const std::vector<const AIEntryProposal*> selected = selectedProposals(proposals);
     if (selected.empty())
         return {l10n(u"Wähle mindestens einen Vorschlag aus.")};
@@ -68,7 +72,7 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
         const AIEntryProposal& proposal = proposals[i];
         if (!proposal.selected)
             continue;
-        if (auto resolved = proposal.resolved(m_calendar)) {
+        if (auto resolved = proposal.resolved(s.m_calendar)) {
             candidates[resolved->first].push_back(std::move(resolved->second));
             continue;
         }
@@ -82,14 +86,15 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
         else if (noEnd)
             issues.push_back(l10n(u"Vorschlag %@: Ende eintragen", {number}));
         // A day or a title still wanting is said by the general line as well.
-        incomplete = incomplete || (!noStart && !noEnd) || !proposal.day(m_calendar) || unicode::isBlank(proposal.title);
+        incomplete =
+            incomplete || (!noStart && !noEnd) || !proposal.day(s.m_calendar) || unicode::isBlank(proposal.title);
     }
     if (incomplete)
         issues.push_back(l10n(u"Ergänze gültige Daten, Zeiten und Tätigkeiten für alle ausgewählten Vorschläge."));
 
     for (const AIEntryProposal* proposal : selected) {
         std::vector<AIEntryTimeAnchor> anchors;
-        if (const std::optional<Date> day = proposal->day(m_calendar)) {
+        if (const std::optional<Date> day = proposal->day(s.m_calendar)) {
             const auto consulted = baseline.find(*day);
             anchors = AIEntryTimeAnchor::make(consulted == baseline.end() ? std::vector<TimeBlock>{}
                                                                           : consulted->second,
@@ -109,8 +114,8 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
             clash = true;
         ids.insert(proposal->id);
     }
-    awaitDeferredDays();
-    for (const auto& [day, blocks] : m_days) {
+    s.awaitDeferredDays();
+    for (const auto& [day, blocks] : s.m_days) {
         for (const TimeBlock& block : blocks)
             clash = clash || ids.contains(block.id);
     }
@@ -119,7 +124,7 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
         issues.push_back(overlapText);
 
     for (const auto& [day, dayCandidates] : candidates) {
-        const std::vector<TimeBlock> current = blocks(day);
+        const std::vector<TimeBlock> current = s.blocks(day);
         const auto consulted = baseline.find(day);
         const std::vector<TimeBlock> before = consulted == baseline.end() ? std::vector<TimeBlock>{} : consulted->second;
         if (current != before) {
@@ -151,13 +156,15 @@ std::vector<QString> WorklogStore::aiProposalIssues(const std::vector<AIEntryPro
     return issues;
 }
 
-bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposals, const WorklogDays& baseline)
+bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal>& proposals,
+                                               const WorklogDays& baseline)
 {
-    if (m_commitActiveEditor)
-        m_commitActiveEditor();
-    flushPersistence();
-    if (m_persistenceErrorMessage)
-        throw AIValidationError::message(*m_persistenceErrorMessage);
+    WorklogStore& s = m_store;
+    if (s.m_commitActiveEditor)
+        s.m_commitActiveEditor();
+    s.flushPersistence();
+    if (s.m_persistenceErrorMessage)
+        throw AIValidationError::message(*s.m_persistenceErrorMessage);
     const std::vector<QString> issues = aiProposalIssues(proposals, baseline);
     if (!issues.empty())
         throw AIValidationError::message(QStringList(issues.begin(), issues.end()).join(u'\n'));
@@ -166,7 +173,7 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
     std::vector<std::pair<Date, TimeBlock>> resolved;
     std::set<Date> affected;
     for (const AIEntryProposal* proposal : selected) {
-        if (auto r = proposal->resolved(m_calendar)) {
+        if (auto r = proposal->resolved(s.m_calendar)) {
             affected.insert(r->first);
             resolved.push_back(std::move(*r));
         }
@@ -176,9 +183,9 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
 
     std::vector<WorklogUndoSnapshot> before;
     for (const Date day : affected)
-        before.push_back(undoSnapshot(day));
+        before.push_back(s.undoSnapshot(day));
 
-    WorklogSnapshot next = snapshot();
+    WorklogSnapshot next = s.snapshot();
     for (const auto& [day, block] : resolved)
         next.days[day].push_back(block);
 
@@ -188,41 +195,41 @@ bool WorklogStore::applyAIProposals(const std::vector<AIEntryProposal>& proposal
              ReferenceCodec::references(QString(proposal->title + u'\n' + proposal->note))) {
             const QString id = reference.id();
             if (reference.kind == ReferenceKind::project && proposal->projectReferenceIDs.contains(id) &&
-                !m_statisticsConfiguration.projectTagIDs.contains(id))
+                !s.m_statisticsConfiguration.projectTagIDs.contains(id))
                 added.insert(id);
         }
     }
     if (!added.empty()) {
-        StatisticsConfiguration configuration = m_statisticsConfiguration;
+        StatisticsConfiguration configuration = s.m_statisticsConfiguration;
         configuration.projectTagIDs.insert(added.begin(), added.end());
         next.statisticsConfiguration = std::move(configuration);
     }
     next = next.normalized();
-    fitEnteredDays(next.days);
+    s.fitEnteredDays(next.days);
 
-    if (m_saving->persistenceEnabled && !m_isDemoMode) {
-        if (!m_saving->persistenceWritable)
+    if (s.m_saving->persistenceEnabled && !s.m_isDemoMode) {
+        if (!s.m_saving->persistenceWritable)
             throw PersistenceFailure::unavailable(
                 l10n(u"Die Vorschläge wurden nicht übernommen, weil die Daten derzeit nicht gespeichert werden können."));
-        saveDailyBackup();
+        s.saveDailyBackup();
         // A failing write throws here, before anything in memory has changed.
-        m_saving->persistence->save(next);
-        rememberSaved(next);
+        s.m_saving->persistence->save(next);
+        s.rememberSaved(next);
     }
 
-    setDays(next.days);
-    m_saving->savedDays.dropSame(m_days);
-    setStatisticsConfiguration(next.statisticsConfiguration.value_or(StatisticsConfiguration{}));
+    s.setDays(next.days);
+    s.m_saving->savedDays.dropSame(s.m_days);
+    s.setStatisticsConfiguration(next.statisticsConfiguration.value_or(StatisticsConfiguration{}));
 
     std::vector<WorklogUndoSnapshot> after;
     for (const Date day : affected)
-        after.push_back(undoSnapshot(day));
-    recordUndo(std::move(before), std::move(after), std::move(added));
+        after.push_back(s.undoSnapshot(day));
+    s.recordUndo(std::move(before), std::move(after), std::move(added));
 
-    setSelectedDate(*affected.begin());
-    setSelectedBlockID(resolved.front().second.id);
-    schedulePersistence();
-    flushPersistence();
+    s.setSelectedDate(*affected.begin());
+    s.setSelectedBlockID(resolved.front().second.id);
+    s.schedulePersistence();
+    s.flushPersistence();
     return true;
 }
 

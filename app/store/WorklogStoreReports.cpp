@@ -1,4 +1,7 @@
 // The activity report of a period, optionally narrowed to one project.
+#include "store/WorklogStoreReports.h"
+
+#include "domain/models/ReportPreferences.h"
 #include "store/WorklogStore.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -61,28 +64,29 @@ std::vector<TimeBlock> pausesWithin(const std::vector<TimeBlock>& dayBlocks,
 
 } // namespace
 
-WorklogReport WorklogStore::report(const ReportPreferences& preferences, Date relativeTo, Date customStart,
-                                   Date customEnd, Date now) const
+WorklogReport WorklogStoreReports::report(const ReportPreferences& preferences, Date relativeTo, Date customStart,
+                                          Date customEnd, Date now) const
 {
+    const WorklogStore& s = m_store;
     // Weeks run Monday to Sunday here, whatever the user's first weekday.
     Date first = relativeTo;
     Date last = relativeTo;
-    const QDate day = m_calendar.localDate(relativeTo);
+    const QDate day = s.m_calendar.localDate(relativeTo);
     switch (preferences.range) {
     case ReportRange::day:
         break;
     case ReportRange::week:
         if (day.isValid()) {
             const QDate monday = Calendar::startOfIsoWeek(day);
-            first = m_calendar.startOfDay(monday);
-            last = m_calendar.startOfDay(monday.addDays(6));
+            first = s.m_calendar.startOfDay(monday);
+            last = s.m_calendar.startOfDay(monday.addDays(6));
         }
         break;
     case ReportRange::month:
         if (day.isValid()) {
             const QDate start(day.year(), day.month(), 1);
-            first = m_calendar.startOfDay(start);
-            last = m_calendar.startOfDay(start.addMonths(1).addDays(-1));
+            first = s.m_calendar.startOfDay(start);
+            last = s.m_calendar.startOfDay(start.addMonths(1).addDays(-1));
         }
         break;
     case ReportRange::custom:
@@ -93,7 +97,7 @@ WorklogReport WorklogStore::report(const ReportPreferences& preferences, Date re
 
     std::optional<WorklogReference> project;
     if (!preferences.projectID.isEmpty()) {
-        const auto index = referenceIndex();
+        const auto index = s.referenceIndex();
         for (const WorklogReference& reference : index->references) {
             if (reference.kind == ReferenceKind::project && reference.id() == preferences.projectID) {
                 project = reference;
@@ -104,24 +108,25 @@ WorklogReport WorklogStore::report(const ReportPreferences& preferences, Date re
     return report(first, last, project, preferences.includeNotes, now);
 }
 
-WorklogReport WorklogStore::report(Date from, Date through, const std::optional<WorklogReference>& project,
-                                   bool includeNotes, Date now) const
+WorklogReport WorklogStoreReports::report(Date from, Date through, const std::optional<WorklogReference>& project,
+                                          bool includeNotes, Date now) const
 {
+    const WorklogStore& s = m_store;
     WorklogReport result;
     result.includeNotes = includeNotes;
     if (project)
         result.projectLabel = toText(project->kind) + project->name;
     result.titleOverride = l10n(u"Tätigkeitsnachweis");
-    result.calendar = m_calendar;
+    result.calendar = s.m_calendar;
 
-    const QDate firstDay = m_calendar.localDate(from);
-    const QDate lastDay = m_calendar.localDate(through);
+    const QDate firstDay = s.m_calendar.localDate(from);
+    const QDate lastDay = s.m_calendar.localDate(through);
     if (!firstDay.isValid() || !lastDay.isValid())
         return result;
-    const Date today = m_calendar.startOfDay(now);
+    const Date today = s.m_calendar.startOfDay(now);
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-        const Date key = m_calendar.startOfDay(day);
-        std::vector<TimeBlock> blocks = this->blocks(key);
+        const Date key = s.m_calendar.startOfDay(day);
+        std::vector<TimeBlock> blocks = s.blocks(key);
         if (project) {
             std::vector<TimeBlock> projectBlocks;
             for (const TimeBlock& block : blocks) {
@@ -136,12 +141,12 @@ WorklogReport WorklogStore::report(Date from, Date through, const std::optional<
 
         // Both are the starts of their days: equal keys are the same day, without a zone lookup per day.
         const std::int64_t horizon = key > today    ? 0
-                                     : key == today ? TimelineLogic::minuteOfDay(now, m_calendar)
+                                     : key == today ? TimelineLogic::minuteOfDay(now, s.m_calendar)
                                                     : 1440;
         // A project has no working hours of its own, so a project report counts no missing time.
         WorkWindow window{0, 0};
         if (!project)
-            window = workWindow(key).value_or(WorkWindow{m_coreStartMinute, m_coreStartMinute});
+            window = s.workWindow(key).value_or(WorkWindow{s.m_coreStartMinute, s.m_coreStartMinute});
         const TimeSummary summary = TimeSummary::calculate(blocks, window.startMinute, window.endMinute, horizon);
         result.days.push_back(ReportDay{key, std::move(blocks), summary});
     }

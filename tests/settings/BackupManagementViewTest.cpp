@@ -12,6 +12,7 @@
 #include "settings/BackupRow.h"
 #include "settings/BackupTexts.h"
 #include "settings/MinuteTimeField.h"
+#include "store/WorklogStoreBackups.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -460,7 +461,7 @@ TEST_F(BackupManagementViewTest, AScheduledBackupOfTheStoreAppearsInTheListAtOnc
     store->setCoreHours(540, 1020, fixture.clock);
     store->flushPersistence();
     defaults.setBool(WorklogStore::automaticBackupEnabledKey, true);
-    store->runScheduledBackup(at(today, 9), defaults);
+    WorklogStoreBackups(*store).runScheduledBackup(at(today, 9), defaults);
     settle();
     EXPECT_EQ(rowsOf(QStringLiteral("scheduled")), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
 }

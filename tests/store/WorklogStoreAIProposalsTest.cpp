@@ -1,7 +1,9 @@
+#include "store/WorklogStoreAIProposals.h"
 #include "store/WorklogStore.h"
 
 #include "store/StoreTestSupport.h"
 
+#include "ai/model/AIEntryProposal.h"
 #include "ai/model/AIValidationError.h"
 #include "foundation/l10n/AppLocalization.h"
 
@@ -90,7 +92,7 @@ TEST_F(AIProposalsFixture, IssuesNameEachProblemOnceInTextOrder)
     for (const Case& c : cases) {
         std::vector<QString> expected = c.issues;
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(store->aiProposalIssues(c.proposals, baseline()), expected) << c.what;
+        EXPECT_EQ(WorklogStoreAIProposals(*store).aiProposalIssues(c.proposals, baseline()), expected) << c.what;
     }
 }
 
@@ -107,9 +109,11 @@ TEST_F(AIProposalsFixture, OnlyChangedProposalDaysAreNoticedAndTheEarliestChange
     const std::vector<AIEntryProposal> proposals{proposal(1, tomorrow, "10:00", "11:00"),
                                                  proposal(2, today, "09:30", "10:30"),
                                                  proposal(3, yesterday, "12:00", "13:00")};
-    EXPECT_EQ(store->aiProposalIssues(proposals, generatedFrom), std::vector<QString>{changedText()});
-    EXPECT_EQ(store->aiProposalIssues({proposals[0], proposals[1]}, generatedFrom), std::vector<QString>{overlapText()});
-    EXPECT_TRUE(store->aiProposalIssues({proposals[0]}, generatedFrom).empty());
+    EXPECT_EQ(WorklogStoreAIProposals(*store).aiProposalIssues(proposals, generatedFrom),
+              std::vector<QString>{changedText()});
+    EXPECT_EQ(WorklogStoreAIProposals(*store).aiProposalIssues({proposals[0], proposals[1]}, generatedFrom),
+              std::vector<QString>{overlapText()});
+    EXPECT_TRUE(WorklogStoreAIProposals(*store).aiProposalIssues({proposals[0]}, generatedFrom).empty());
 }
 
 TEST_F(AIProposalsFixture, ApplyingWritesFirstAndUndoesAsOneStepWithItsProjectTags)
@@ -132,7 +136,7 @@ TEST_F(AIProposalsFixture, ApplyingWritesFirstAndUndoesAsOneStepWithItsProjectTa
     f.backup->daily.clear();
     const std::size_t steps = WorklogStoreProbe::undoStack(*store).size();
 
-    ASSERT_TRUE(store->applyAIProposals(proposals, generatedFrom));
+    ASSERT_TRUE(WorklogStoreAIProposals(*store).applyAIProposals(proposals, generatedFrom));
 
     EXPECT_EQ(store->blocks(dayKey(today)).size(), 2u);
     EXPECT_EQ(store->blocks(dayKey(yesterday)).size(), 2u);
@@ -150,7 +154,7 @@ TEST_F(AIProposalsFixture, ApplyingWritesFirstAndUndoesAsOneStepWithItsProjectTa
 
     // The same proposals again: the days no longer look as they did, and the ids are taken.
     try {
-        store->applyAIProposals(proposals, generatedFrom);
+        WorklogStoreAIProposals(*store).applyAIProposals(proposals, generatedFrom);
         ADD_FAILURE() << "applied twice";
     } catch (const AIValidationError& error) {
         EXPECT_EQ(error.text(), QStringList({changedText(), overlapText()}).join(u'\n'));
@@ -173,7 +177,7 @@ TEST_F(AIProposalsFixture, AFailedWriteOrAStorageErrorChangesNothing)
     const auto steps = WorklogStoreProbe::undoStack(*store);
 
     f.persistence->saveFailure = QStringLiteral("Datenträger voll");
-    EXPECT_THROW(store->applyAIProposals(proposals, baseline()), PersistenceFailure);
+    EXPECT_THROW(WorklogStoreAIProposals(*store).applyAIProposals(proposals, baseline()), PersistenceFailure);
     EXPECT_TRUE(store->snapshot() == before);
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store), steps);
     EXPECT_EQ(store->selectedBlockID(), meeting.id);
@@ -187,7 +191,7 @@ TEST_F(AIProposalsFixture, AFailedWriteOrAStorageErrorChangesNothing)
     ASSERT_TRUE(store->persistenceErrorMessage());
     const WorklogSnapshot sessionOnly = store->snapshot();
     try {
-        store->applyAIProposals(proposals, store->days());
+        WorklogStoreAIProposals(*store).applyAIProposals(proposals, store->days());
         ADD_FAILURE() << "applied while session-only";
     } catch (const AIValidationError& error) {
         EXPECT_EQ(error.text(), *store->persistenceErrorMessage());

@@ -1,3 +1,4 @@
+#include "store/WorklogStoreBackups.h"
 #include "store/WorklogStore.h"
 
 #include "StoreTestSupport.h"
@@ -46,27 +47,27 @@ TEST(WorklogStoreScheduledBackup, EachSlotIsWrittenOnceADayAtItsTime)
     ScheduledFixture f;
     ASSERT_TRUE(f.dir.isValid());
 
-    f.store->runScheduledBackup(at(today, 7, 59), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 7, 59), f.settings);
     EXPECT_TRUE(f.scheduledFiles().isEmpty());
 
-    f.store->runScheduledBackup(at(today, 8), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 8), f.settings);
     EXPECT_EQ(f.scheduledFiles(), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
     EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
 
-    f.store->runScheduledBackup(at(today, 8, 0, 15), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 8, 0, 15), f.settings);
     EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
 
-    f.store->runScheduledBackup(at(today, 18), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 18), f.settings);
     EXPECT_EQ(f.scheduledFiles().size(), 2);
     EXPECT_EQ(f.store->scheduledBackupRevision(), 2);
 
     // A new day has new keys: both slots are due again.
-    f.store->runScheduledBackup(at(today.addDays(1), 8, 5), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today.addDays(1), 8, 5), f.settings);
     EXPECT_EQ(f.scheduledFiles().size(), 3);
 
     // The backup holds the saved state, not unsaved edits.
     editDay(*f.store, dayKey(today), [](auto& blocks) { blocks.clear(); });
-    f.store->runScheduledBackup(at(today.addDays(1), 18), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today.addDays(1), 18), f.settings);
     const BackupDocument written = BackupService::read(
         QDir(f.service->directory()).filePath(QStringLiteral("Zeitplan-2026-03-05-Abend.kavelworklog")));
     EXPECT_EQ(written.snapshot, f.persistence->saved.back());
@@ -126,7 +127,7 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     store->flushPersistence();
     const BackupDocument newest = BackupService::read(kept.front());
     EXPECT_EQ(BackupPreview::make(newest).entryCount, 1501);
-    store->restore(newest);
+    WorklogStoreBackups(*store).restore(newest);
     EXPECT_TRUE(store->days() == edited);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 }
@@ -158,7 +159,7 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
     ASSERT_EQ(store->days(), (WorklogDays{{dayKey(today), {block(2, 480, 540)}}}));
     ASSERT_TRUE(store->setAsideNotice());
 
-    store->restore(backup);
+    WorklogStoreBackups(*store).restore(backup);
     EXPECT_EQ(store->days(), saved.days);
     EXPECT_FALSE(store->setAsideNotice());
     auto reopened = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path);
@@ -175,15 +176,15 @@ TEST(WorklogStoreScheduledBackup, AFailedWriteWarnsAndTriesTheSameSlotAfterAMinu
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    f.store->runScheduledBackup(at(today, 12), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 12), f.settings);
     EXPECT_TRUE(f.store->scheduledBackupWarning().has_value());
     EXPECT_EQ(f.store->scheduledBackupRevision(), 0);
 
     ASSERT_TRUE(QFile::remove(f.service->directory()));
-    f.store->runScheduledBackup(at(today, 12, 0, 59), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 12, 0, 59), f.settings);
     EXPECT_TRUE(f.scheduledFiles().isEmpty());
 
-    f.store->runScheduledBackup(at(today, 12, 1), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 12, 1), f.settings);
     EXPECT_EQ(f.scheduledFiles(), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
     EXPECT_FALSE(f.store->scheduledBackupWarning().has_value());
     EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
@@ -230,7 +231,7 @@ TEST(WorklogStoreScheduledBackup, NothingIsWrittenWhenAConditionIsNotMet)
         ScheduledFixture f;
         ASSERT_TRUE(f.dir.isValid());
         row.arrange(f);
-        f.store->runScheduledBackup(at(today, 9), f.settings);
+        WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 9), f.settings);
         EXPECT_TRUE(f.scheduledFiles().isEmpty());
         EXPECT_EQ(f.store->scheduledBackupRevision(), 0);
     }
@@ -244,11 +245,11 @@ TEST(WorklogStoreScheduledBackup, StoredTimesAreClampedIntoTheDay)
     f.settings.setInteger(WorklogStore::automaticBackupEveningKey, 2000);
 
     // A morning time of -5 is due at midnight; an evening time of 2000 only at 23:59.
-    f.store->runScheduledBackup(at(today, 0, 0), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 0, 0), f.settings);
     EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
-    f.store->runScheduledBackup(at(today, 23, 58), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 23, 58), f.settings);
     EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
-    f.store->runScheduledBackup(at(today, 23, 59), f.settings);
+    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 23, 59), f.settings);
     EXPECT_EQ(f.store->scheduledBackupRevision(), 2);
     EXPECT_EQ(f.scheduledFiles().size(), 2);
 }
@@ -292,7 +293,7 @@ TEST(WorklogStoreRestore, ARestoreKeepsASafetyBackupWritesTheBackupAndOnlyThenTa
     const WorklogSnapshot before = f.store->snapshot();
     f.clock = at(today, 11);
 
-    f.store->restore(backupOf(backupContent()));
+    WorklogStoreBackups(*f.store).restore(backupOf(backupContent()));
 
     ASSERT_EQ(f.backup->beforeRestore.size(), 1u);
     EXPECT_EQ(f.backup->beforeRestore.front().snapshot, before);
@@ -346,7 +347,7 @@ TEST(WorklogStoreRestore, AFailingStepLeavesTheStoreExactlyAsBefore)
         const Date selected = f.store->selectedDate();
         const std::size_t savesBefore = f.persistence->saved.size();
 
-        EXPECT_ANY_THROW(f.store->restore(document));
+        EXPECT_ANY_THROW(WorklogStoreBackups(*f.store).restore(document));
         EXPECT_EQ(f.store->snapshot(), before);
         EXPECT_EQ(WorklogStoreProbe::undoStack(*f.store), undo);
         EXPECT_EQ(f.store->selectedDate(), selected);
@@ -362,7 +363,7 @@ TEST(WorklogStoreRestore, AWriteFailureRearmsTheCancelledSave)
     RestoreFixture f;
     WorklogStoreProbe::schedulePersistence(*f.store);
     f.persistence->saveFailure = QStringLiteral("voll");
-    EXPECT_ANY_THROW(f.store->restore(backupOf(backupContent())));
+    EXPECT_ANY_THROW(WorklogStoreBackups(*f.store).restore(backupOf(backupContent())));
     f.persistence->saveFailure.reset();
     EXPECT_EQ(f.scheduler.pending(), 1u);
     f.scheduler.advance(WorklogStore::saveDebounce);
@@ -379,7 +380,7 @@ TEST(WorklogStoreRestore, AfterAFailedLoadTheBackupGoesToANewStoreFile)
     ASSERT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
 
     // Without a recovery the unreadable store file would be the only place to write to.
-    EXPECT_THROW(store->restore(backupOf(backupContent())), PersistenceFailure);
+    EXPECT_THROW(WorklogStoreBackups(*store).restore(backupOf(backupContent())), PersistenceFailure);
     EXPECT_TRUE(f.backup->beforeRestore.empty());
 
     auto fresh = std::make_shared<FakePersistence>();
@@ -389,7 +390,7 @@ TEST(WorklogStoreRestore, AfterAFailedLoadTheBackupGoesToANewStoreFile)
         fresh->save(s);
         return fresh;
     });
-    store->restore(backupOf(backupContent()));
+    WorklogStoreBackups(*store).restore(backupOf(backupContent()));
 
     ASSERT_TRUE(recovered.has_value());
     EXPECT_EQ(WorklogStoreProbe::persistence(*store), fresh);
@@ -409,19 +410,19 @@ TEST(WorklogStoreRestore, IsRefusedInADemoStoreWithoutBackupAndWhileRunning)
     StoreFixture f;
     WorklogStore withoutBackup(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
                                WorklogInitialContent::empty, false, true, nullptr, &f.defaults, f.environment());
-    EXPECT_THROW(withoutBackup.restore(backupOf(backupContent())), BackupError);
+    EXPECT_THROW(WorklogStoreBackups(withoutBackup).restore(backupOf(backupContent())), BackupError);
 
     RestoreFixture g;
     // The editor committed at the start of a restore must not start a second one.
     bool secondRefused = false;
     g.store->setCommitActiveEditor([&] {
         try {
-            g.store->restore(backupOf(backupContent()));
+            WorklogStoreBackups(*g.store).restore(backupOf(backupContent()));
         } catch (const BackupError& error) {
             secondRefused = error.kase() == BackupError::Case::invalid;
         }
     });
-    g.store->restore(backupOf(backupContent()));
+    WorklogStoreBackups(*g.store).restore(backupOf(backupContent()));
     EXPECT_TRUE(secondRefused);
     EXPECT_EQ(g.backup->beforeRestore.size(), 1u);
 }

@@ -1,4 +1,5 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBackups.h"
 
 #include "StoreTestSupport.h"
 
@@ -84,7 +85,8 @@ TEST(WorklogStoreState, DemoStoreIgnoresBackupReportDefaultsAndCalendarIntegrati
     store->flushPersistence();
     f.scheduler.advance(std::chrono::seconds(1));
     EXPECT_TRUE(f.persistence->saved.empty());
-    EXPECT_THROW(store->restore(BackupDocument::make(store->snapshot(), std::nullopt, f.clock)), BackupError);
+    EXPECT_THROW(WorklogStoreBackups(*store).restore(BackupDocument::make(store->snapshot(), std::nullopt, f.clock)),
+                 BackupError);
 }
 
 TEST(WorklogStoreState, CreatedCalendarServiceReachesTheSystemOnlyForAWritableStore)

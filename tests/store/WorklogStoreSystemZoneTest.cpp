@@ -1,6 +1,7 @@
 // A log kept in the machine's own zone, under every name the system may give that zone: saved,
 // backed up, loaded by the next start and restored from its backup.
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBackups.h"
 
 #include "StoreTestSupport.h"
 
@@ -64,7 +65,7 @@ TEST(WorklogStoreSystemZone, ALogSavedUnderTheSystemZonesOwnNameLoadsAndRestores
         ASSERT_EQ(files.size(), 1);
         const BackupDocument backup = BackupService::read(files.front());
         EXPECT_EQ(backup.snapshot.dayTimeZoneIdentifier, QString::fromLatin1(id));
-        next->restore(backup);
+        WorklogStoreBackups(*next).restore(backup);
         ASSERT_EQ(next->days().size(), 1u);
         EXPECT_EQ(next->days().begin()->first, day);
         EXPECT_EQ(next->days().begin()->second, (std::vector<TimeBlock>{block(1, 540, 600)}));

@@ -13,6 +13,7 @@
 #include "reference-editor/StoreReferenceSource.h"
 #include "domain/references/ReferenceCodec.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreAIProposals.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
@@ -152,7 +153,8 @@ bool AIEntryView::inputChanged() const
 
 std::vector<QString> AIEntryView::issues() const
 {
-    std::vector<QString> all = m_store.aiProposalIssues(m_session.proposals(), m_session.baseline());
+    std::vector<QString> all =
+        WorklogStoreAIProposals(m_store).aiProposalIssues(m_session.proposals(), m_session.baseline());
     if (inputChanged())
         all.push_back(l10n(u"Die Eingabe oder der Tag wurde geändert. Erzeuge die Vorschläge erneut."));
     return all;
@@ -197,7 +199,7 @@ void AIEntryView::apply()
         return;
     bool written = false;
     try {
-        written = m_store.applyAIProposals(m_session.proposals(), m_session.baseline());
+        written = WorklogStoreAIProposals(m_store).applyAIProposals(m_session.proposals(), m_session.baseline());
     } catch (...) {
         m_session.setError(aiErrorText(std::current_exception()));
         return;

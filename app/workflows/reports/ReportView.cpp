@@ -10,6 +10,7 @@
 #include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreReports.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/FittingLabel.h"
@@ -120,7 +121,7 @@ SavedReportFileView* ReportView::savedFileView() const
 WorklogReport ReportView::selectedReport() const
 {
     const Date reference = m_weekContext ? m_weekContext->week.start : m_store.selectedDate();
-    return m_store.report(m_preferences, reference, m_customStart, m_customEnd, m_now);
+    return WorklogStoreReports(m_store).report(m_preferences, reference, m_customStart, m_customEnd, m_now);
 }
 
 bool ReportView::validRange() const

@@ -4,6 +4,7 @@
 #include "ai/engine/OpenAIHTTPTransport.h"
 #include "ai/entry/AIEntryTestSupport.h"
 #include "foundation/core/Json.h"
+#include "store/WorklogStoreAIProposals.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -55,8 +56,9 @@ TEST(AIEntryCloud, TheRealCloudEngineGivesProposalsThatTheStoreBooks)
     EXPECT_EQ(rig.session.proposals()[1].end, QStringLiteral("14:30"));
     EXPECT_EQ(rig.store->days().at(dayKey(today)).size(), 1u);
 
-    EXPECT_TRUE(rig.store->aiProposalIssues(rig.session.proposals(), rig.session.baseline()).empty());
-    ASSERT_TRUE(rig.store->applyAIProposals(rig.session.proposals(), rig.session.baseline()));
+    EXPECT_TRUE(
+        WorklogStoreAIProposals(*rig.store).aiProposalIssues(rig.session.proposals(), rig.session.baseline()).empty());
+    ASSERT_TRUE(WorklogStoreAIProposals(*rig.store).applyAIProposals(rig.session.proposals(), rig.session.baseline()));
     const std::vector<TimeBlock> booked = rig.store->days().at(dayKey(today));
     ASSERT_EQ(booked.size(), 3u);
     std::vector<std::pair<std::int64_t, std::int64_t>> times;

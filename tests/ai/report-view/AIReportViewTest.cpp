@@ -7,6 +7,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "support/FocusMarks.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreReports.h"
 #include "support/LanguageSwitch.h"
 #include "support/ManualScheduler.h"
 #include "support/Pictures.h"
@@ -95,7 +96,8 @@ struct ReportWindow : ::testing::Test {
     // The report from `fromDay` days ago through today.
     WorklogReport report(int fromDay, bool notes)
     {
-        return store->report(dayKey(today.addDays(fromDay)), dayKey(today), std::nullopt, notes, at(today, 12));
+        return WorklogStoreReports(*store).report(dayKey(today.addDays(fromDay)), dayKey(today), std::nullopt, notes,
+                                                  at(today, 12));
     }
     void open(const WorklogReport& shown)
     {
@@ -645,8 +647,8 @@ TEST_F(ReportWindow, ARequestThatFailsSaysSoInTheConversation)
 // tooltip; with entries the line is gone.
 TEST_F(ReportWindow, AnEmptyPeriodSaysWhyNoReportCanBeMade)
 {
-    const WorklogReport empty =
-        store->report(dayKey(today.addDays(-9)), dayKey(today.addDays(-3)), std::nullopt, false, at(today, 12));
+    const WorklogReport empty = WorklogStoreReports(*store).report(dayKey(today.addDays(-9)), dayKey(today.addDays(-3)),
+                                                                   std::nullopt, false, at(today, 12));
     open(empty);
     for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr, AppLanguage::en, AppLanguage::pl}) {
         SCOPED_TRACE(toText(language).toStdString());
