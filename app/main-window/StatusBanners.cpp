@@ -19,6 +19,39 @@
 
 namespace kavel {
 
+namespace {
+
+// A banner's words: wrapped plain text.
+QLabel* bannerText(QWidget* band)
+{
+    auto* text = new QLabel(band);
+    text->setFont(systemFont(11));
+    wrapWords(*text);
+    text->setTextFormat(Qt::PlainText);
+    return text;
+}
+
+// A band of one wrapped plain text with its close mark at the end; the caller names them.
+struct TextBand {
+    Band* band;
+    QLabel* text;
+    PlainButton* close;
+};
+
+TextBand textBand(PaletteColor fill, int leadingMargin, QWidget* parent)
+{
+    auto* band = new Band(fill, parent);
+    auto* row = new QHBoxLayout(band);
+    row->setContentsMargins(leadingMargin, 10, 10, 10);
+    QLabel* text = bannerText(band);
+    row->addWidget(text, 1);
+    PlainButton* close = noticeCloseButton(band);
+    row->addWidget(close);
+    return {band, text, close};
+}
+
+} // namespace
+
 StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent), m_store(store), m_openSettings(std::move(openSettings))
 {
@@ -31,10 +64,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     auto* storageRow = new QHBoxLayout(m_storage);
     storageRow->setContentsMargins(12, 12, 12, 12);
     storageRow->addWidget(noticeSymbol(QStringLiteral("externaldrive.badge.exclamationmark"), QString(), m_storage));
-    m_storageText = new QLabel(m_storage);
-    m_storageText->setFont(systemFont(11));
-    wrapWords(*m_storageText);
-    m_storageText->setTextFormat(Qt::PlainText);
+    m_storageText = bannerText(m_storage);
     m_storageText->setObjectName(QStringLiteral("persistenceErrorText"));
     storageRow->addWidget(m_storageText, 1);
     m_retry = new QPushButton(m_storage);
@@ -56,38 +86,25 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     storageRow->addWidget(backup);
     column->addWidget(m_storage);
 
-    m_setAside = new Band(Palette::warningBackground, this);
+    const TextBand setAside = textBand(Palette::warningBackground, 12, this);
+    m_setAside = setAside.band;
     m_setAside->setObjectName(QStringLiteral("setAsideBanner"));
-    auto* setAsideRow = new QHBoxLayout(m_setAside);
-    setAsideRow->setContentsMargins(12, 10, 10, 10);
-    m_setAsideText = new QLabel(m_setAside);
-    m_setAsideText->setFont(systemFont(11));
-    wrapWords(*m_setAsideText);
-    m_setAsideText->setTextFormat(Qt::PlainText);
-    m_setAsideText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_setAsideText = setAside.text;
     m_setAsideText->setObjectName(QStringLiteral("setAsideText"));
-    setAsideRow->addWidget(m_setAsideText, 1);
-    PlainButton* setAsideDismiss = noticeCloseButton(m_setAside);
-    setAsideDismiss->setObjectName(QStringLiteral("setAsideDismiss"));
-    followLanguage(setAsideDismiss, [setAsideDismiss] { setAsideDismiss->setAccessibleName(l10n(u"Schließen")); });
-    connect(setAsideDismiss, &PlainButton::clicked, this, [this] { m_store.dismissSetAsideNotice(); });
-    setAsideRow->addWidget(setAsideDismiss);
+    // Its file's path may be copied.
+    m_setAsideText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setAside.close->setObjectName(QStringLiteral("setAsideDismiss"));
+    followLanguage(setAside.close, [close = setAside.close] { close->setAccessibleName(l10n(u"Schließen")); });
+    connect(setAside.close, &PlainButton::clicked, this, [this] { m_store.dismissSetAsideNotice(); });
     column->addWidget(m_setAside);
 
-    m_status = new Band(Palette::logged, this);
+    const TextBand status = textBand(Palette::logged, 10, this);
+    m_status = status.band;
     m_status->setObjectName(QStringLiteral("statusBanner"));
-    auto* statusRow = new QHBoxLayout(m_status);
-    statusRow->setContentsMargins(10, 10, 10, 10);
-    m_statusText = new QLabel(m_status);
-    m_statusText->setFont(systemFont(11));
-    wrapWords(*m_statusText);
-    m_statusText->setTextFormat(Qt::PlainText);
+    m_statusText = status.text;
     m_statusText->setObjectName(QStringLiteral("statusMessageText"));
-    statusRow->addWidget(m_statusText, 1);
-    PlainButton* dismiss = noticeCloseButton(m_status);
-    dismiss->setObjectName(QStringLiteral("statusMessageDismiss"));
-    connect(dismiss, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
-    statusRow->addWidget(dismiss);
+    status.close->setObjectName(QStringLiteral("statusMessageDismiss"));
+    connect(status.close, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
     column->addWidget(m_status);
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
