@@ -409,6 +409,7 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
     s.coreEndMinute = preferences.empty() ? 1020 : preferences.front().coreEndMinute;
 
     const std::vector<StoredReminderPreferences> reminderRows = fetchReminderPreferences();
+    setAsideOverrides.emplace();
     if (!reminderRows.empty() && !reminderRows.front().settings.isEmpty()) {
         const QByteArray& bytes = reminderRows.front().settings;
         std::optional<StoredSnapshotMetadata> metadata;
@@ -422,7 +423,8 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
             if (metadata->companionJournal && !metadata->companionJournal->isValid())
                 throw BackupError::invalid();
             metadata->applyTo(s);
-            setAsideDayRecords += DatabaseStore::takeSetAsideOverrides(s.dayWorkOverrides).size();
+            setAsideOverrides = DatabaseStore::takeSetAsideOverrides(s.dayWorkOverrides);
+            setAsideDayRecords += std::int64_t(setAsideOverrides->size());
         }
     }
 

@@ -316,29 +316,29 @@ std::int64_t DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSna
 {
     const std::vector<StoredReminderPreferences> rows = fetchReminderPreferences();
     std::int64_t rowID = 0;
-    std::int64_t keptAside = 0;
     StoredSnapshotMetadata metadata = StoredSnapshotMetadata::from(s);
     if (rows.empty()) {
         db.exec("INSERT INTO StoredReminderPreferences DEFAULT VALUES");
         rowID = db.getLastInsertRowid();
     } else {
         rowID = rows.front().rowID;
-        // The overrides of days no calendar places were left out of the log: the settings written
-        // anew keep them as stored.
-        std::map<Date, DayWorkOverride> aside = storedSetAsideOverrides(rows.front().settings);
-        if (!aside.empty()) {
-            keptAside = std::int64_t(aside.size());
-            if (!metadata.dayWorkOverrides)
-                metadata.dayWorkOverrides.emplace();
-            metadata.dayWorkOverrides->merge(aside);
-        }
+    }
+    if (!setAsideOverrides)
+        setAsideOverrides = rows.empty() ? std::map<Date, DayWorkOverride>() : storedSetAsideOverrides(rows.front().settings);
+    // The overrides of days no calendar places were left out of the log: the settings written
+    // anew keep them as stored.
+    if (!setAsideOverrides->empty()) {
+        std::map<Date, DayWorkOverride> aside = *setAsideOverrides;
+        if (!metadata.dayWorkOverrides)
+            metadata.dayWorkOverrides.emplace();
+        metadata.dayWorkOverrides->merge(aside);
     }
     const QByteArray bytes = json::compact(metadata.toJson());
     SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");
     update.bind(1, int64_t(rowID));
     update.bind(2, bytes.constData(), int(bytes.size()));
     update.exec();
-    return keptAside;
+    return std::int64_t(setAsideOverrides->size());
 }
 
 void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)

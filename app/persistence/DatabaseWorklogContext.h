@@ -91,6 +91,9 @@ struct DatabaseWorklogPersistence::Context {
     // Calendar suppressions and day overrides of such days, as the last load or save found them:
     // left out of the log, and kept as they are where a save rewrites their table or settings.
     std::int64_t setAsideDayRecords = 0;
+    // Of those, the day overrides as the stored settings hold them; unknown until the settings are
+    // read (a save by a persistence that never loaded reads them then).
+    std::optional<std::map<Date, DayWorkOverride>> setAsideOverrides;
     // The file opened, by device and inode, to tell whether the path still names it; and when it
     // came to be (nanoseconds since the epoch), where the file system keeps that.
     dev_t device = 0;
