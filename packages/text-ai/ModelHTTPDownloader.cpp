@@ -28,11 +28,7 @@ ModelHTTPDownloader::ModelHTTPDownloader(std::chrono::milliseconds stall, std::c
 
 bool ModelHTTPDownloader::isAllowed(const QUrl& url)
 {
-    if (!url.isValid())
-        return false;
-    if (url.scheme() == QStringLiteral("https"))
-        return true;
-    return url.scheme() == QStringLiteral("http") && EphemeralNetwork::isLoopbackHost(url.host());
+    return EphemeralNetwork::isAllowedUrl(url);
 }
 
 ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedBytes, const QString& folder,

@@ -434,7 +434,7 @@ TEST(ModelHTTPDownloader, FetchesOverHttpsOrFromThisMachineOnly)
         {"https://huggingface.co/o/m/resolve/r/f", true}, {"http://127.0.0.1:8080/f", true},
         {"http://[::1]/f", true},                         {"http://example.org/f", false},
         {"http://192.168.1.2/f", false},                  {"ftp://127.0.0.1/f", false},
-        {"file:///etc/passwd", false},
+        {"file:///etc/passwd", false},                    {"https://user:secret@huggingface.co/f", false},
     };
     for (const auto& [url, allowed] : rows)
         EXPECT_EQ(ModelHTTPDownloader::isAllowed(QUrl(QString::fromUtf8(url))), allowed) << url;
