@@ -1,5 +1,8 @@
 #include "foundation/core/SkeletonDateFormat.h"
 
+#include "foundation/core/Calendar.h"
+#include "foundation/core/DatePatternWriter.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -117,13 +120,102 @@ QString formatWithPattern(Date instant, const std::optional<icu::UnicodeString>&
 
 } // namespace
 
+namespace detail {
+
+namespace {
+
+// What ICU 72's pattern generator gives for the skeletons of the window's headers, the menu bar,
+// the week and day views, reports and statistics, in the interface languages.
+constexpr SkeletonPattern skeletonPatterns[] = {
+    {u"en", u"EEEE", u"cccc"},
+    {u"en", u"EEEdMMM", u"EEE, MMM d"},
+    {u"en", u"EEEEdMMM", u"EEEE, MMM d"},
+    {u"en", u"EEEEdMMMM", u"EEEE, MMMM d"},
+    {u"en", u"yEEEEdMMMM", u"EEEE, MMMM d, y"},
+    {u"en", u"dMMM", u"MMM d"},
+    {u"en", u"MMMd", u"MMM d"},
+    {u"en", u"dMMMM", u"MMMM d"},
+    {u"en", u"dMMMy", u"MMM d, y"},
+    {u"en", u"yMMMd", u"MMM d, y"},
+    {u"en", u"yMMMM", u"MMMM y"},
+    {u"en", u"d", u"d"},
+    {u"en", u"y", u"y"},
+    {u"en_US", u"yMMMd", u"MMM d, y"},
+    {u"de", u"EEEE", u"cccc"},
+    {u"de", u"EEEdMMM", u"EEE, d. MMM"},
+    {u"de", u"EEEEdMMM", u"EEEE, d. MMM"},
+    {u"de", u"EEEEdMMMM", u"EEEE, d. MMMM"},
+    {u"de", u"yEEEEdMMMM", u"EEEE, d. MMMM y"},
+    {u"de", u"dMMM", u"d. MMM"},
+    {u"de", u"MMMd", u"d. MMM"},
+    {u"de", u"dMMMM", u"d. MMMM"},
+    {u"de", u"dMMMy", u"d. MMM y"},
+    {u"de", u"yMMMd", u"d. MMM y"},
+    {u"de", u"yMMMM", u"MMMM y"},
+    {u"de", u"d", u"d"},
+    {u"de", u"y", u"y"},
+    {u"fr", u"EEEE", u"EEEE"},
+    {u"fr", u"EEEdMMM", u"EEE d MMM"},
+    {u"fr", u"EEEEdMMM", u"EEEE d MMM"},
+    {u"fr", u"EEEEdMMMM", u"EEEE d MMMM"},
+    {u"fr", u"yEEEEdMMMM", u"EEEE d MMMM y"},
+    {u"fr", u"dMMM", u"d MMM"},
+    {u"fr", u"MMMd", u"d MMM"},
+    {u"fr", u"dMMMM", u"d MMMM"},
+    {u"fr", u"dMMMy", u"d MMM y"},
+    {u"fr", u"yMMMd", u"d MMM y"},
+    {u"fr", u"yMMMM", u"MMMM y"},
+    {u"fr", u"d", u"d"},
+    {u"fr", u"y", u"y"},
+    {u"pl", u"EEEE", u"cccc"},
+    {u"pl", u"EEEdMMM", u"EEE, d MMM"},
+    {u"pl", u"EEEEdMMM", u"EEEE, d MMM"},
+    {u"pl", u"EEEEdMMMM", u"EEEE, d MMMM"},
+    {u"pl", u"yEEEEdMMMM", u"EEEE, d MMMM y"},
+    {u"pl", u"dMMM", u"d MMM"},
+    {u"pl", u"MMMd", u"d MMM"},
+    {u"pl", u"dMMMM", u"d MMMM"},
+    {u"pl", u"dMMMy", u"d MMM y"},
+    {u"pl", u"yMMMd", u"d MMM y"},
+    {u"pl", u"yMMMM", u"LLLL y"},
+    {u"pl", u"d", u"d"},
+    {u"pl", u"y", u"y"},
+};
+
+} // namespace
+
+std::span<const SkeletonPattern> tabledSkeletonPatterns()
+{
+    return skeletonPatterns;
+}
+
+std::optional<QString> tabledSkeletonFormat(Date instant, QStringView skeleton, QStringView localeIdentifier,
+                                            const QTimeZone& zone)
+{
+    for (const SkeletonPattern& row : skeletonPatterns) {
+        if (row.skeleton == skeleton && row.localeIdentifier == localeIdentifier)
+            return DatePatternWriter::write(row.pattern, Calendar(zone).localDate(instant),
+                                            QLocale(localeIdentifier.toString()));
+    }
+    return std::nullopt;
+}
+
+QString icuSkeletonFormat(Date instant, QStringView skeleton, QStringView localeIdentifier, const QTimeZone& zone)
+{
+    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
+    return formatWithPattern(instant, bestPattern(locale, skeleton), locale, zone);
+}
+
+} // namespace detail
+
 QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringView localeIdentifier,
                                    const QTimeZone& zone)
 {
     if (!instant.isFinite())
         return QString();
-    const icu::Locale locale(localeIdentifier.toString().toLatin1().constData());
-    return formatWithPattern(instant, bestPattern(locale, skeleton), locale, zone);
+    if (std::optional<QString> text = detail::tabledSkeletonFormat(instant, skeleton, localeIdentifier, zone))
+        return *std::move(text);
+    return detail::icuSkeletonFormat(instant, skeleton, localeIdentifier, zone);
 }
 
 QString SkeletonDateFormat::interval(Date from, Date to, QStringView skeleton, QStringView localeIdentifier,

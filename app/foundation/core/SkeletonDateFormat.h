@@ -5,11 +5,16 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <optional>
+#include <span>
+
 namespace kavel {
 
 // Writes an instant through a CLDR date-format skeleton ("dMMMy", "EEEEdMMMM"...): ICU picks the
 // locale's own field order and punctuation for the skeleton. Gregorian calendar, no
-// capitalisation context. Safe to call from any thread.
+// capitalisation context. Safe to call from any thread. The everyday pairs of language and
+// skeleton are written from a table of ICU's patterns with Qt's own names, the same text without
+// ICU's formatter, whose data costs megabytes of memory from the first window on.
 class SkeletonDateFormat {
 public:
     // `localeIdentifier` is an ICU locale id such as "en" or "de"; `zone` decides the day and time
@@ -24,5 +29,23 @@ public:
     // The locale's medium date style, no time ("7 Mar 2025", "07.03.2025").
     static QString mediumDate(Date instant, QStringView localeIdentifier, const QTimeZone& zone);
 };
+
+namespace detail {
+
+// One pair of the table and the pattern ICU's pattern generator gives for it.
+struct SkeletonPattern {
+    QStringView localeIdentifier;
+    QStringView skeleton;
+    QStringView pattern;
+};
+
+std::span<const SkeletonPattern> tabledSkeletonPatterns();
+// The two ways `format` can go, each alone, so that they can be held against each other: the
+// table's (none for a pair outside it) and ICU's.
+std::optional<QString> tabledSkeletonFormat(Date instant, QStringView skeleton, QStringView localeIdentifier,
+                                            const QTimeZone& zone);
+QString icuSkeletonFormat(Date instant, QStringView skeleton, QStringView localeIdentifier, const QTimeZone& zone);
+
+} // namespace detail
 
 } // namespace kavel

@@ -1,0 +1,139 @@
+#include "foundation/core/Calendar.h"
+#include "foundation/core/DatePatternWriter.h"
+#include "foundation/core/SkeletonDateFormat.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kavel {
+namespace KAVEL_TEST_SCOPE {
+
+// The first second of every day of a leap year and a common year, the last second of each day
+// there that is not 24 hours long, and both of a few far days: the first day of year 1, either
+// side of the 1582 calendar reform, the last day before 1970 and the last of year 9999; and the
+// stored forms' distant past, which is still 1 BC west of Greenwich.
+std::vector<Date> daysEdges(const Calendar& calendar)
+{
+    std::vector<Date> instants{Date::distantPast()};
+    const auto addDay = [&](QDate day, bool withLastSecond) {
+        instants.push_back(calendar.startOfDay(day));
+        if (withLastSecond)
+            instants.push_back(calendar.startOfDay(day.addDays(1)).addingSeconds(-1));
+    };
+    for (QDate day(2024, 1, 1); day < QDate(2026, 1, 1); day = day.addDays(1))
+        addDay(day, calendar.dayLength(day) != 86400);
+    for (const QDate day : {QDate(1, 1, 1), QDate(1582, 10, 14), QDate(1582, 10, 15), QDate(1969, 12, 31),
+                            QDate(9999, 12, 31)})
+        addDay(day, true);
+    return instants;
+}
+
+TEST(SkeletonDateFormat, TabledPairsWriteWhatIcuWrites)
+{
+    // Santiago moves its clocks at midnight (a day that starts at 1:00, one that starts twice).
+    for (const QTimeZone& zone : {QTimeZone("America/Santiago"), QTimeZone("Europe/Berlin")}) {
+        SCOPED_TRACE(zone.id().toStdString());
+        const std::vector<Date> instants = daysEdges(Calendar(zone));
+        for (const detail::SkeletonPattern& row : detail::tabledSkeletonPatterns()) {
+            for (const Date instant : instants) {
+                const std::optional<QString> own =
+                    detail::tabledSkeletonFormat(instant, row.skeleton, row.localeIdentifier, zone);
+                const QString icu = detail::icuSkeletonFormat(instant, row.skeleton, row.localeIdentifier, zone);
+                if (own != icu) {
+                    // The first difference of a pair is enough to find the fault.
+                    ADD_FAILURE() << row.localeIdentifier.toString().toStdString() << " "
+                                  << row.skeleton.toString().toStdString() << " at "
+                                  << Calendar(QTimeZone::utc()).localDateTime(instant).toString(Qt::ISODate).toStdString()
+                                  << "Z: " << own.value_or(u"(none)"_qs).toStdString() << " but ICU writes "
+                                  << icu.toStdString();
+                    break;
+                }
+            }
+        }
+    }
+}
+
+TEST(SkeletonDateFormat, MonthNamesTakeTheirCaseFromTheirPlace)
+{
+    // Polish months are genitive after a day and nominative standing alone.
+    const QTimeZone berlin("Europe/Berlin");
+    const Date christmasEve = Calendar(berlin).dateAt(QDate(2026, 12, 24), 12, 0);
+    const struct {
+        const char16_t* locale;
+        const char16_t* skeleton;
+        const char16_t* text;
+    } rows[] = {
+        {u"pl", u"dMMMM", u"24 grudnia"},
+        {u"pl", u"yMMMM", u"grudzień 2026"},
+        {u"pl", u"dMMM", u"24 gru"},
+        {u"pl", u"EEEE", u"czwartek"},
+        {u"de", u"EEEEdMMMM", u"Donnerstag, 24. Dezember"},
+        {u"de", u"dMMM", u"24. Dez."},
+        {u"fr", u"EEEdMMM", u"jeu. 24 déc."},
+        {u"en", u"dMMMM", u"December 24"},
+        {u"en_US", u"yMMMd", u"Dec 24, 2026"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.skeleton).toStdString());
+        EXPECT_EQ(detail::tabledSkeletonFormat(christmasEve, row.skeleton, row.locale, berlin),
+                  QString::fromUtf16(row.text));
+    }
+}
+
+TEST(SkeletonDateFormat, PairsOutsideTheTableGoThroughIcu)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const Date instant = Calendar(berlin).dateAt(QDate(2026, 3, 3), 14, 5);
+    const struct {
+        const char16_t* locale;
+        const char16_t* skeleton;
+        const char16_t* text;
+    } rows[] = {
+        {u"es", u"dMMMM", u"3 de marzo"},
+        {u"de", u"yMMMdjmm", u"3. März 2026, 14:05"},
+        {u"de_DE", u"dMMM", u"3. März"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.skeleton).toStdString());
+        EXPECT_EQ(detail::tabledSkeletonFormat(instant, row.skeleton, row.locale, berlin), std::nullopt);
+        EXPECT_EQ(SkeletonDateFormat::format(instant, row.skeleton, row.locale, berlin), QString::fromUtf16(row.text));
+    }
+}
+
+TEST(DatePatternWriter, WritesTheFieldsItKnowsAndNothingElse)
+{
+    const QLocale german(QStringLiteral("de"));
+    const struct {
+        const char16_t* pattern;
+        QDate day;
+        std::optional<QString> text;
+    } rows[] = {
+        {u"dd.MM.yyyy", QDate(2026, 3, 3), u"03.03.2026"_qs},
+        {u"d.M.y", QDate(2026, 3, 3), u"3.3.2026"_qs},
+        {u"EEE ccc cccc MMM LLL", QDate(2026, 3, 3), u"Di. Di Dienstag März Mär"_qs},
+        {u"d 'de' MMMM", QDate(2026, 3, 3), u"3 de März"_qs},
+        {u"'o''clock' ''d'' 'yy'", QDate(2026, 3, 3), u"o'clock '3' yy"_qs},
+        // Before its reform the Gregorian calendar of ICU counts Julian days: the day before
+        // 15 October 1582 is 4 October.
+        {u"EEEE, d. MMMM y", QDate(1582, 10, 15), u"Freitag, 15. Oktober 1582"_qs},
+        {u"EEEE, d. MMMM y", QDate(1582, 10, 14), u"Donnerstag, 4. Oktober 1582"_qs},
+        {u"d.M.yyyy", QDate(1, 1, 1), u"3.1.0001"_qs},
+        {u"d.M.y", QDate(1, 1, 1).addDays(-3), u"31.12.1"_qs},
+        {u"yy", QDate(2026, 3, 3), std::nullopt},
+        {u"cc", QDate(2026, 3, 3), std::nullopt},
+        {u"d. MMMMM", QDate(2026, 3, 3), std::nullopt},
+        {u"H:mm", QDate(2026, 3, 3), std::nullopt},
+        {u"y", QDate(10000, 1, 1), std::nullopt},
+        {u"y", QDate(-10000, 1, 1), std::nullopt},
+        {u"y", QDate(), std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.pattern).toStdString());
+        EXPECT_EQ(DatePatternWriter::write(row.pattern, row.day, german), row.text);
+    }
+}
+
+} // namespace
+} // namespace kavel
