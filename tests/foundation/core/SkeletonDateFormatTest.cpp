@@ -44,9 +44,9 @@ TEST(SkeletonDateFormat, TabledPairsWriteWhatIcuWrites)
                 if (own != icu) {
                     // The first difference of a pair is enough to find the fault.
                     ADD_FAILURE() << row.localeIdentifier.toString().toStdString() << " "
-                                  << row.skeleton.toString().toStdString() << " at "
-                                  << Calendar(QTimeZone::utc()).localDateTime(instant).toString(Qt::ISODate).toStdString()
-                                  << "Z: " << own.value_or(u"(none)"_qs).toStdString() << " but ICU writes "
+                                  << row.skeleton.toString().toStdString() << " at " << std::fixed
+                                  << instant.unixSeconds() << " s from 1970: " << own.value_or(u"(none)"_qs).toStdString()
+                                  << " but ICU writes "
                                   << icu.toStdString();
                     break;
                 }
