@@ -53,7 +53,12 @@ bool isAscii(QStringView text)
 
 bool isWhitespace(char32_t c)
 {
-    return u_isUWhiteSpace(UChar32(c));
+    // The property's whole list, unchanged since Unicode 6.3: every title and note of the log is
+    // trimmed at start, and asking ICU would page in its character data for it.
+    if (c <= 0x00A0)
+        return (c >= 0x0009 && c <= 0x000D) || c == 0x0020 || c == 0x0085 || c == 0x00A0;
+    return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
 }
 
 QString trimmed(QStringView text)

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <random>
@@ -94,6 +95,16 @@ TEST(Unicode, TrimsWhiteSpaceAndLineBreaksOfEveryKind)
     EXPECT_TRUE(unicode::isBlank(u" \n\u2029\u00a0"));
     EXPECT_FALSE(unicode::isBlank(u" x "));
     EXPECT_EQ(unicode::trimmed(u"   "), QString());
+}
+
+TEST(Unicode, WhiteSpaceIsIcusWhiteSpaceProperty)
+{
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (unicode::isWhitespace(c) != bool(u_isUWhiteSpace(UChar32(c)))) {
+            ADD_FAILURE() << "U+" << std::hex << std::uppercase << std::uint32_t(c);
+            break;
+        }
+    }
 }
 
 TEST(Unicode, CountsGraphemeClustersNotCodeUnits)
