@@ -79,7 +79,8 @@ SetAsideSettings SetAsideSettings::takeFrom(Settings& s)
 template SetAsideSettings SetAsideSettings::takeFrom(WorklogSnapshot&);
 template SetAsideSettings SetAsideSettings::takeFrom(StoredSnapshotMetadata&);
 
-void SetAsideSettings::putInto(StoredSnapshotMetadata& s) const
+template <typename Settings>
+void SetAsideSettings::putInto(Settings& s) const
 {
     if (!dayWorkOverrides.empty()) {
         if (!s.dayWorkOverrides)
@@ -97,6 +98,9 @@ void SetAsideSettings::putInto(StoredSnapshotMetadata& s) const
         putBack(savedViews, s.statisticsConfiguration->savedViews);
     }
 }
+
+template void SetAsideSettings::putInto(WorklogSnapshot&) const;
+template void SetAsideSettings::putInto(StoredSnapshotMetadata&) const;
 
 void SetAsideSettings::add(const SetAsideSettings& other)
 {

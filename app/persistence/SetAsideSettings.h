@@ -25,7 +25,8 @@ struct SetAsideSettings {
     template <typename Settings>
     static SetAsideSettings takeFrom(Settings& settings);
     // Puts them back into `settings`, each at its stored place as far as the list reaches.
-    void putInto(StoredSnapshotMetadata& settings) const;
+    template <typename Settings>
+    void putInto(Settings& settings) const;
     // Adds the values of `other` that this does not hold yet.
     void add(const SetAsideSettings& other);
 
@@ -38,5 +39,7 @@ struct SetAsideSettings {
 
 extern template SetAsideSettings SetAsideSettings::takeFrom(WorklogSnapshot&);
 extern template SetAsideSettings SetAsideSettings::takeFrom(StoredSnapshotMetadata&);
+extern template void SetAsideSettings::putInto(WorklogSnapshot&) const;
+extern template void SetAsideSettings::putInto(StoredSnapshotMetadata&) const;
 
 } // namespace kavel
