@@ -382,7 +382,9 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
     std::int64_t suppressionsAside = 0;
     const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions(suppressionsAside);
     setAsideDayRecords = suppressionsAside;
-    if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty())
+    // Rows set aside are a stored log too: a file of only those is not taken for a new one.
+    if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty() && setAsideRows == 0 &&
+        suppressionsAside == 0)
         return false;
 
     for (const StoredCalendarSuppression& row : suppressions)

@@ -478,6 +478,54 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
     }
 }
 
+// A file that holds only rows on days no calendar places is a stored log, not a new one: it opens
+// empty with the banner saying what stays set aside, offers no first start, and a save keeps the rows.
+TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBanner)
+{
+    const struct {
+        const char* name;
+        const char* rows;
+        std::int64_t entries;
+        std::int64_t dayRecords;
+    } cases[] = {
+        {"two blocks", twoFarBlocks, 2, 0},
+        {"a suppression",
+         "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, eventIdentifier) VALUES "
+         "('00000000-0000-4000-8000-0000000000F3', -1e17, 'cal', 'far')",
+         0, 1},
+    };
+    const std::string farRows = "SELECT (SELECT coalesce(group_concat(rowid || id || quote(day) || title), '') FROM "
+                                "StoredTimeBlock WHERE abs(day) > 1e16) || '|' || (SELECT coalesce(group_concat(rowid || id || quote(day) || "
+                                "eventIdentifier), '') FROM StoredCalendarSuppression WHERE abs(day) > 1e16)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(WorklogSnapshot{});
+        execOn(path(), "DELETE FROM StoredWorklogPreferences; DELETE FROM StoredQuickTemplate; "
+                       "DELETE FROM StoredReminderPreferences");
+        execOn(path(), c.rows);
+        const QString before = queryOn(path(), farRows);
+        for (const AppLanguage language : allAppLanguages) {
+            ScopedLanguage scoped(language);
+            auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
+                                                                           path()),
+                              false);
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_TRUE(store->loadedExistingData());
+            EXPECT_TRUE(store->days().empty());
+            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+
+            editDay(*store, dayKey(today), [&](auto& blocks) { blocks.push_back(block(1, 480, 540)); });
+            store->flushPersistence();
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_EQ(queryOn(path(), farRows), before);
+            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+            editDay(*store, dayKey(today), [&](auto& blocks) { blocks.clear(); });
+            store->flushPersistence();
+        }
+    }
+}
+
 // The set-aside banner is not a passing status: other messages come and go beside it, and it stays
 // until the user dismisses it or what it says changes; then it shows again. When a new store file
 // replaces one moved away, it names where the previous file, which keeps the rows, lies now.
