@@ -90,7 +90,7 @@ struct DatabaseWorklogPersistence::Context {
     // Calendar suppressions and day overrides of such days, as the last load or save found them:
     // left out of the log, and kept as they are where a save rewrites their table or settings.
     std::int64_t setAsideDayRecords = 0;
-    // The settings that name such a days (the day overrides among them) as the stored settings
+    // The settings that name such a day (the day overrides among them) as the stored settings
     // hold them; unknown until the settings are read (a save by a persistence that never loaded
     // reads them then).
     std::optional<SetAsideSettings> setAsideSettings;
