@@ -118,10 +118,8 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
     // The new file holds the log alone: what the file that went keeps set aside stays there.
     // A file with no name left took its rows along.
     std::optional<SetAsideEntries> aside = m_setAsideInPrevious;
-    if (m_left && (m_left->setAsideRows > 0 || m_left->setAsideDayRecords > 0))
-        aside = m_keptAt.isEmpty() ? std::nullopt
-                                   : std::optional(SetAsideEntries{m_left->setAsideRows, m_left->setAsideDayRecords,
-                                                                   m_keptAt, true});
+    if (std::optional<SetAsideEntries> left = m_left ? m_left->setAsideEntries(m_keptAt, true) : std::nullopt)
+        aside = m_keptAt.isEmpty() ? std::nullopt : std::move(left);
     try {
         writeReplacement(snapshot);
     } catch (const StoreFileError&) {

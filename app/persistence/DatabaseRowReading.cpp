@@ -284,22 +284,6 @@ QHash<QUuid, CommittedBlock> DatabaseStore::rowsById(std::vector<StoredTimeBlock
     return byId;
 }
 
-std::map<Date, DayWorkOverride> DatabaseStore::takeSetAsideOverrides(std::optional<std::map<Date, DayWorkOverride>>& overrides)
-{
-    std::map<Date, DayWorkOverride> aside;
-    if (!overrides)
-        return aside;
-    for (auto it = overrides->begin(); it != overrides->end();) {
-        if (placeable(it->first.seconds)) {
-            ++it;
-        } else {
-            aside.insert(*it);
-            it = overrides->erase(it);
-        }
-    }
-    return aside;
-}
-
 std::vector<StoredTimeBlock> DatabaseWorklogPersistence::Context::fetchBlocks()
 {
     return fetchBlockRowsExcept(db, {}, 0, &setAsideRows);
@@ -398,7 +382,9 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
     std::int64_t suppressionsAside = 0;
     const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions(suppressionsAside);
     setAsideDayRecords = suppressionsAside;
-    if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty())
+    // Rows set aside are a stored log too: a file of only those is not taken for a new one.
+    if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty() && setAsideRows == 0 &&
+        suppressionsAside == 0)
         return false;
 
     for (const StoredCalendarSuppression& row : suppressions)
@@ -409,7 +395,7 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
     s.coreEndMinute = preferences.empty() ? 1020 : preferences.front().coreEndMinute;
 
     const std::vector<StoredReminderPreferences> reminderRows = fetchReminderPreferences();
-    setAsideOverrides.emplace();
+    setAsideSettings.emplace();
     if (!reminderRows.empty() && !reminderRows.front().settings.isEmpty()) {
         const QByteArray& bytes = reminderRows.front().settings;
         std::optional<StoredSnapshotMetadata> metadata;
@@ -422,9 +408,9 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
         if (metadata) {
             if (metadata->companionJournal && !metadata->companionJournal->isValid())
                 throw BackupError::invalid();
+            setAsideSettings = SetAsideSettings::takeFrom(*metadata);
+            setAsideDayRecords += std::int64_t(setAsideSettings->dayWorkOverrides.size());
             metadata->applyTo(s);
-            setAsideOverrides = DatabaseStore::takeSetAsideOverrides(s.dayWorkOverrides);
-            setAsideDayRecords += std::int64_t(setAsideOverrides->size());
         }
     }
 

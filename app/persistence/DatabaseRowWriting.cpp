@@ -122,22 +122,33 @@ struct BlockWrites {
     }
 };
 
-// The overrides of days no calendar places in the stored settings; none from the older form that
-// held only the reminder settings.
-std::map<Date, DayWorkOverride> storedSetAsideOverrides(const QByteArray& settings)
+// The settings that name a day no calendar places in the stored settings; none from the older
+// form that held only the reminder settings. Each member is read alone, as a load reads it.
+SetAsideSettings storedSetAsideSettings(const QByteArray& settings)
 {
     if (settings.isEmpty())
         return {};
+    QJsonObject stored;
     try {
-        const QJsonValue stored = json::parse(settings);
-        if (!stored.isObject() || !stored.toObject().contains(QLatin1StringView("dayWorkOverrides")))
-            return {};
-        std::optional<std::map<Date, DayWorkOverride>> overrides =
-            SnapshotJson::readOverrides(stored.toObject().value(QLatin1StringView("dayWorkOverrides")));
-        return DatabaseStore::takeSetAsideOverrides(overrides);
+        stored = json::parse(settings).toObject();
     } catch (const json::JsonFormatError&) {
         return {};
     }
+    StoredSnapshotMetadata read;
+    const auto member = [&](QLatin1StringView key, auto readInto) {
+        try {
+            if (stored.contains(key))
+                readInto(stored.value(key));
+        } catch (const json::JsonFormatError&) {
+        }
+    };
+    member(QLatin1StringView("dayWorkOverrides"),
+           [&](const QJsonValue& v) { read.dayWorkOverrides = SnapshotJson::readOverrides(v); });
+    member(QLatin1StringView("workSchedules"),
+           [&](const QJsonValue& v) { read.workSchedules = SnapshotJson::readSchedules(v); });
+    member(QLatin1StringView("statisticsConfiguration"),
+           [&](const QJsonValue& v) { read.statisticsConfiguration = StatisticsConfiguration::fromJson(v); });
+    return SetAsideSettings::takeFrom(read);
 }
 
 } // namespace
@@ -312,7 +323,7 @@ std::int64_t DatabaseWorklogPersistence::Context::synchronizeSuppressions(const 
     return aside;
 }
 
-std::int64_t DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
+SetAsideSettings DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
 {
     const std::vector<StoredReminderPreferences> rows = fetchReminderPreferences();
     std::int64_t rowID = 0;
@@ -323,22 +334,20 @@ std::int64_t DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSna
     } else {
         rowID = rows.front().rowID;
     }
-    if (!setAsideOverrides)
-        setAsideOverrides = rows.empty() ? std::map<Date, DayWorkOverride>() : storedSetAsideOverrides(rows.front().settings);
-    // The overrides of days no calendar places were left out of the log: the settings written
-    // anew keep them as stored.
-    if (!setAsideOverrides->empty()) {
-        std::map<Date, DayWorkOverride> aside = *setAsideOverrides;
-        if (!metadata.dayWorkOverrides)
-            metadata.dayWorkOverrides.emplace();
-        metadata.dayWorkOverrides->merge(aside);
-    }
+    if (!setAsideSettings)
+        setAsideSettings = rows.empty() ? SetAsideSettings() : storedSetAsideSettings(rows.front().settings);
+    // The settings that name a day no calendar places were left out of the log: the settings
+    // written anew keep them as stored. A snapshot that brings such settings (a restored backup)
+    // adds its own.
+    SetAsideSettings kept = *setAsideSettings;
+    kept.add(SetAsideSettings::takeFrom(metadata));
+    kept.putInto(metadata);
     const QByteArray bytes = json::compact(metadata.toJson());
     SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");
     update.bind(1, int64_t(rowID));
     update.bind(2, bytes.constData(), int(bytes.size()));
     update.exec();
-    return std::int64_t(setAsideOverrides->size());
+    return kept;
 }
 
 void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)
@@ -353,11 +362,12 @@ void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, co
         d->synchronizeTemplates(snapshot.quickTemplates, templates);
         d->synchronizePreferences(snapshot);
         const std::int64_t suppressionsAside = d->synchronizeSuppressions(snapshot.calendarSuppressions);
-        const std::int64_t overridesAside = d->writeMetadata(snapshot);
+        SetAsideSettings settingsAside = d->writeMetadata(snapshot);
         tx.commit();
         d->templateRows = std::move(templates);
         d->setAsideRows -= d->setAsideTaken;
-        d->setAsideDayRecords = suppressionsAside + overridesAside;
+        d->setAsideDayRecords = suppressionsAside + std::int64_t(settingsAside.dayWorkOverrides.size());
+        d->setAsideSettings = std::move(settingsAside);
     } catch (...) {
         // The transaction has rolled back; the next save starts again from the stored rows.
         d->rowsCached = false;

@@ -5,6 +5,7 @@
 
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/BackupError.h"
+#include "persistence/SetAsideSettings.h"
 #include "persistence/StoredModels.h"
 
 #include <QFile>
@@ -61,8 +62,6 @@ void checkExistingFile(const QString& path);
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
 // Takes the rows: their texts live on in the blocks read from them, not here.
 QHash<QUuid, CommittedBlock> rowsById(std::vector<StoredTimeBlock>&& rows);
-// Takes the overrides of days no calendar places out of `overrides`.
-std::map<Date, DayWorkOverride> takeSetAsideOverrides(std::optional<std::map<Date, DayWorkOverride>>& overrides);
 
 } // namespace DatabaseStore
 
@@ -91,9 +90,10 @@ struct DatabaseWorklogPersistence::Context {
     // Calendar suppressions and day overrides of such days, as the last load or save found them:
     // left out of the log, and kept as they are where a save rewrites their table or settings.
     std::int64_t setAsideDayRecords = 0;
-    // Of those, the day overrides as the stored settings hold them; unknown until the settings are
-    // read (a save by a persistence that never loaded reads them then).
-    std::optional<std::map<Date, DayWorkOverride>> setAsideOverrides;
+    // The settings that name such a day (the day overrides among them) as the stored settings
+    // hold them; unknown until the settings are read (a save by a persistence that never loaded
+    // reads them then).
+    std::optional<SetAsideSettings> setAsideSettings;
     // The file opened, by device and inode, to tell whether the path still names it; and when it
     // came to be (nanoseconds since the epoch), where the file system keeps that.
     dev_t device = 0;
@@ -109,6 +109,8 @@ struct DatabaseWorklogPersistence::Context {
     }
 
     void open();
+    // What the last load or save left out, as kept in `file`; none when nothing is.
+    std::optional<SetAsideEntries> setAsideEntries(const QString& file, bool previousFile) const;
     // The path no longer names the open file: it was removed, renamed or its folder moved.
     bool movedAway() const;
     // The file at the path is the one this context opened: the same device and inode, or, on a
@@ -129,9 +131,11 @@ struct DatabaseWorklogPersistence::Context {
     bool synchronizeChangedBlocks(const WorklogDays& days, const std::set<Date>& changed);
     void synchronizeTemplates(const std::vector<QuickTemplate>& templates, QHash<QUuid, StoredQuickTemplate>& committed);
     void synchronizePreferences(const WorklogSnapshot& snapshot);
-    // Both answer how many set-aside records they kept.
+    // Answers how many set-aside rows it kept.
     std::int64_t synchronizeSuppressions(const CalendarSuppressions& suppressions);
-    std::int64_t writeMetadata(const WorklogSnapshot& snapshot);
+    // Answers the settings it kept set aside: those stored, and those the snapshot brings (a
+    // restored backup's).
+    SetAsideSettings writeMetadata(const WorklogSnapshot& snapshot);
 };
 
 } // namespace kavel

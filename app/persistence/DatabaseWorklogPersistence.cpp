@@ -65,9 +65,18 @@ std::optional<ReplacedStoreFile> DatabaseWorklogPersistence::takeReplacedStoreFi
 
 std::optional<SetAsideEntries> DatabaseWorklogPersistence::setAsideEntries() const
 {
-    if (d && (d->setAsideRows > 0 || d->setAsideDayRecords > 0))
-        return SetAsideEntries{d->setAsideRows, d->setAsideDayRecords, m_path};
+    if (std::optional<SetAsideEntries> aside = d ? d->setAsideEntries(m_path, false) : std::nullopt)
+        return aside;
     return m_setAsideInPrevious;
+}
+
+std::optional<SetAsideEntries> DatabaseWorklogPersistence::Context::setAsideEntries(const QString& file,
+                                                                                    bool previousFile) const
+{
+    const std::int64_t settings = setAsideSettings ? setAsideSettings->settingsCount() : 0;
+    if (setAsideRows == 0 && setAsideDayRecords == 0 && settings == 0)
+        return std::nullopt;
+    return SetAsideEntries{setAsideRows, setAsideDayRecords, file, previousFile, settings};
 }
 
 std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const

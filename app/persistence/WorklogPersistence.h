@@ -29,6 +29,8 @@ struct SetAsideEntries {
     QString file;
     // `file` is the previous store file, where it lies since a new one took its path.
     bool previousFile = false;
+    // Work schedules and saved statistics views that name such a day, kept alike.
+    std::int64_t settings = 0;
 
     friend bool operator==(const SetAsideEntries&, const SetAsideEntries&) = default;
 };

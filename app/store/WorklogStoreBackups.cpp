@@ -9,6 +9,7 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "persistence/SetAsideSettings.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
@@ -76,7 +77,11 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
             l10n(u"Die vorhandenen Daten konnten nicht geladen werden. Eine Sicherung kann erst nach einem Neustart "
                  u"der App wiederhergestellt werden; die vorhandenen Daten bleiben unverändert."));
     document.validated();
-    WorklogSnapshot local = document.snapshot.localizedDays(s.m_calendar);
+    // Settings that name a day no calendar places are set aside as a load sets them aside: the
+    // log takes the others, and the store file keeps these as the backup holds them.
+    WorklogSnapshot placed = document.snapshot;
+    const SetAsideSettings aside = SetAsideSettings::takeFrom(placed);
+    WorklogSnapshot local = placed.localizedDays(s.m_calendar);
     if (local.companionJournal)
         local.companionJournal = local.companionJournal->recovered();
     if (s.m_isRestoring)
@@ -96,14 +101,16 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
 
     // The pending save would otherwise write the old state over the restored one.
     s.cancelSaveTask();
+    WorklogSnapshot written = local;
+    aside.putInto(written);
     try {
         if (s.m_saving->initialLoadFailed && s.m_saving->recovery) {
-            std::shared_ptr<WorklogPersistence> recovered = s.m_saving->recovery(local);
+            std::shared_ptr<WorklogPersistence> recovered = s.m_saving->recovery(written);
             if (!recovered)
                 throw BackupError::invalid();
             s.assignAlways(s.m_saving->persistence, std::move(recovered), Property::persistence);
         } else {
-            s.m_saving->persistence->save(local);
+            s.m_saving->persistence->save(written);
         }
     } catch (...) {
         s.schedulePersistence();

@@ -121,26 +121,37 @@ void WorklogStore::loadFromPersistence(Date day)
 
 namespace {
 
-// What the banner says of the rows set aside: how many entries and day records, that they stay
-// as they are, and in which file.
+// What the banner says of the rows and settings set aside: how many of each, that they stay as
+// they are, and in which file. The first sentence names the file; the others follow it.
 QString setAsideText(const SetAsideEntries& aside)
 {
     const QString file = aside.previousFile
                              ? l10n(u"der bisherigen Datei (jetzt %@)", {QDir::toNativeSeparators(aside.file)})
                              : QDir::toNativeSeparators(aside.file);
-    if (aside.count == 0)
-        return l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
-                         u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
-                         u"nicht angewandt.",
-                         aside.dayRecords, {QString::number(aside.dayRecords), file});
-    QString text = l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
-                             u"unverändert in %@ und werden nicht angezeigt.",
-                             aside.count, {QString::number(aside.count), file});
+    QStringList sentences;
+    if (aside.count > 0)
+        sentences << l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                               u"unverändert in %@ und werden nicht angezeigt.",
+                               aside.count, {QString::number(aside.count), file});
     if (aside.dayRecords > 0)
-        text += u' ' + l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
-                                 u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
-                                 aside.dayRecords, {QString::number(aside.dayRecords)});
-    return text;
+        sentences << (sentences.isEmpty()
+                          ? l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) "
+                                      u"liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert "
+                                      u"in %@ und werden nicht angewandt.",
+                                      aside.dayRecords, {QString::number(aside.dayRecords), file})
+                          : l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
+                                      u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
+                                      aside.dayRecords, {QString::number(aside.dayRecords)}));
+    if (aside.settings > 0)
+        sentences << (sentences.isEmpty()
+                          ? l10nCount(u"%@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten) nennen "
+                                      u"einen Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und "
+                                      u"werden nicht angewandt.",
+                                      aside.settings, {QString::number(aside.settings), file})
+                          : l10nCount(u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), "
+                                      u"die dort unverändert bleiben und nicht angewandt werden.",
+                                      aside.settings, {QString::number(aside.settings)}));
+    return sentences.join(u' ');
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(FeedbackTest, TheSetAsideBannerStaysBesideTheStatusUntilItIsDismissed)
 {
     const QString file = QStringLiteral("/home/anna/.local/share/KavelWorklog/KavelWorklog-06.store");
     fixture.persistence->stored = WorklogSnapshot{};
-    fixture.persistence->setAside = SetAsideEntries{3, 2, file};
+    fixture.persistence->setAside = SetAsideEntries{3, 2, file, false, 1};
     QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
     ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
     for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
@@ -105,7 +105,11 @@ TEST_F(FeedbackTest, TheSetAsideBannerStaysBesideTheStatusUntilItIsDismissed)
                       u' ' +
                       l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
                                 u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
-                                2, {QStringLiteral("2")}));
+                                2, {QStringLiteral("2")}) +
+                      u' ' +
+                      l10nCount(u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die "
+                                u"dort unverändert bleiben und nicht angewandt werden.",
+                                1, {QStringLiteral("1")}));
         store->setStatusMessage(QStringLiteral("No gap fits."));
         settle();
         ASSERT_TRUE(showing(QStringLiteral("statusBanner")));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -598,8 +599,8 @@ TEST_F(DatabasePersistence, BlocksOfDaysNoCalendarPlacesAreSetAsideAndKeptUntouc
     EXPECT_FALSE(clean->setAsideEntries());
 }
 
-// Calendar suppressions and day overrides of days no calendar places are set aside as such blocks
-// are: the log opens without them, and every save (whole, of changed days, or by a store that
+// Calendar suppressions and day overrides of days no calendar places, and settings that name such
+// a day, are set aside as such blocks are: the log opens without them, and every save (whole, of changed days, or by a store that
 // never loaded) keeps them as they are stored, although it writes their table and settings anew.
 TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAreSetAsideAndKept)
 {
@@ -613,6 +614,10 @@ TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAre
         far.calendarSuppressions[Date{1e17}] = {{QStringLiteral("cal"), QStringLiteral("far")}};
         far.calendarSuppressions[Date{-1e17}] = {{QStringLiteral("cal"), QStringLiteral("past")}};
         far.dayWorkOverrides->insert(farOverrides.begin(), farOverrides.end());
+        far.workSchedules = {{Date{-1e17}, {{2, WorkWindow{480, 960}}}}};
+        SavedStatisticsView farView{numberedId(70), QStringLiteral("Fern"), StatisticsQuery::fresh(Date{1e17})};
+        farView.query.period = StatisticsPeriod::custom;
+        far.statisticsConfiguration = StatisticsConfiguration{{}, {}, {farView}};
         open()->save(far);
     }
     RawDatabase raw(path());
@@ -629,13 +634,20 @@ TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAre
         return all;
     };
     ASSERT_EQ(storedFarOverrides(), farOverrides);
-    const SetAsideEntries fourRecords{0, 4, path()};
+    const auto storedFarSettings = [&] {
+        const QJsonObject o = json::parse(raw.blob("SELECT settings FROM StoredReminderPreferences")).toObject();
+        return QJsonArray{o.value(QLatin1StringView("workSchedules")), o.value(QLatin1StringView("statisticsConfiguration"))};
+    };
+    const QJsonArray farSettings = storedFarSettings();
+    const SetAsideEntries fourRecords{0, 4, path(), false, 2};
 
     auto p = open();
     const std::optional<WorklogSnapshot> loaded = p->load();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->calendarSuppressions, placed.calendarSuppressions);
     EXPECT_EQ(loaded->dayWorkOverrides, placed.dayWorkOverrides);
+    EXPECT_EQ(loaded->workSchedules, std::vector<EffectiveWorkSchedule>{});
+    EXPECT_EQ(loaded->statisticsConfiguration, StatisticsConfiguration{});
     EXPECT_EQ(p->setAsideEntries(), fourRecords);
 
     WorklogSnapshot edited = *loaded;
@@ -658,6 +670,7 @@ TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAre
         s.save();
         EXPECT_EQ(raw.column(asideSuppressions), aside);
         EXPECT_EQ(storedFarOverrides(), farOverrides);
+        EXPECT_EQ(storedFarSettings(), farSettings);
         auto fresh = open();
         EXPECT_EQ(fresh->load(), s.saved);
         EXPECT_EQ(fresh->setAsideEntries(), fourRecords);

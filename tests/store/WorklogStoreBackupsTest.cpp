@@ -3,13 +3,17 @@
 
 #include "StoreTestSupport.h"
 
+#include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "persistence/DatabaseWorklogPersistence.h"
+#include "persistence/StoredSnapshotMetadata.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -165,6 +169,80 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
     auto reopened = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path);
     EXPECT_EQ(reopened->load()->days, saved.days);
     EXPECT_FALSE(reopened->setAsideEntries());
+}
+
+// A backup whose work schedules or saved statistics views name a day no calendar places restores
+// as a store file holding them loads: the log takes the others, the file keeps these as the
+// backup holds them, and the banner counts them.
+TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKeptByARestore)
+{
+    ScopedSystemZone systemZone{"Europe/Berlin"};
+    const Date placedDay = dayKey(today.addDays(-30));
+    const EffectiveWorkSchedule placed{placedDay, {{3, WorkWindow{480, 600}}}};
+    const auto farView = [](double day) {
+        SavedStatisticsView v{numberedId(800), QStringLiteral("Fern"), StatisticsQuery::fresh(Date{day})};
+        v.query.period = StatisticsPeriod::custom;
+        return v;
+    };
+    const struct {
+        const char* name;
+        std::vector<EffectiveWorkSchedule> schedules;
+        std::vector<SavedStatisticsView> views;
+        std::vector<EffectiveWorkSchedule> schedulesInUse;
+        std::int64_t aside;
+    } cases[] = {
+        {"a schedule from 1e17", {{Date{1e17}, {{2, WorkWindow{540, 900}}}}}, {}, {}, 1},
+        {"a schedule from -1e17 beside a placed one, and a range from 1e17",
+         {placed, {Date{-1e17}, {{2, WorkWindow{540, 900}}}}},
+         {farView(1e17)},
+         {placed},
+         2},
+        {"a range from -1e17", {placed}, {farView(-1e17)}, {placed}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture fakes;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("log.store"));
+        WorklogSnapshot saved = StoreFixture::storedForm({{dayKey(today), {block(1, 480, 540)}}});
+        saved.workSchedules = c.schedules;
+        if (!c.views.empty())
+            saved.statisticsConfiguration = StatisticsConfiguration{{}, {}, c.views};
+        const BackupDocument backup = BackupDocument::make(saved, std::nullopt, at(today, 7));
+        auto store = std::make_unique<WorklogStore>(
+            at(today, 7), Calendar(berlin), fakes.calendarService,
+            std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+            WorklogInitialContent::empty, false, true,
+            std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups"))), &fakes.defaults,
+            fakes.environment());
+        ASSERT_FALSE(store->persistenceErrorMessage());
+
+        WorklogStoreBackups(*store).restore(backup);
+        EXPECT_EQ(store->days(), saved.days);
+        EXPECT_EQ(store->workSchedules(), c.schedulesInUse);
+        EXPECT_EQ(store->statisticsConfiguration().savedViews, std::vector<SavedStatisticsView>{});
+        EXPECT_TRUE(store->setAsideNotice());
+        // An edit afterwards saves the log without them; the file still holds them as the backup did.
+        editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("geändert"); });
+        store->flushPersistence();
+        ASSERT_FALSE(store->persistenceErrorMessage());
+        DatabaseWorklogPersistence reopened(QStringLiteral("KavelWorklog"), false, path);
+        ASSERT_TRUE(reopened.load());
+        EXPECT_EQ(reopened.setAsideEntries(), (SetAsideEntries{0, 0, path, false, c.aside}));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT settings FROM StoredReminderPreferences", -1, &q, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+        const QJsonValue settings =
+            json::parse(QByteArray(static_cast<const char*>(sqlite3_column_blob(q, 0)), sqlite3_column_bytes(q, 0)));
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        const StoredSnapshotMetadata stored = StoredSnapshotMetadata::fromJson(settings);
+        EXPECT_EQ(stored.workSchedules, saved.workSchedules);
+        EXPECT_EQ(stored.statisticsConfiguration.value_or(StatisticsConfiguration{}).savedViews, c.views);
+    }
 }
 
 TEST(WorklogStoreScheduledBackup, AFailedWriteWarnsAndTriesTheSameSlotAfterAMinute)

@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 
 #include "domain/references/ReferenceIndex.h"
+#include "foundation/core/Json.h"
 #include "foundation/l10n/CountText.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "support/TestSupport.h"
@@ -10,11 +11,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -253,22 +256,34 @@ void execOn(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
-// What the banner says of `entries` and `dayRecords` set aside in `file`, as the catalogue has it.
-QString setAsideWords(std::int64_t entries, std::int64_t dayRecords, const QString& file)
+// What the banner says of `entries`, `dayRecords` and `settings` set aside in `file`, as the
+// catalogue has it.
+QString setAsideWords(std::int64_t entries, std::int64_t dayRecords, const QString& file, std::int64_t settings = 0)
 {
-    if (entries == 0)
-        return l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
-                         u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
-                         u"nicht angewandt.",
-                         dayRecords, {QString::number(dayRecords), file});
-    QString words = l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
-                              u"unverändert in %@ und werden nicht angezeigt.",
-                              entries, {QString::number(entries), file});
-    if (dayRecords > 0)
-        words += u' ' + l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
-                                  u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
-                                  dayRecords, {QString::number(dayRecords)});
-    return words;
+    QStringList words;
+    if (entries > 0)
+        words << l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
+                           u"unverändert in %@ und werden nicht angezeigt.",
+                           entries, {QString::number(entries), file});
+    if (dayRecords > 0 && words.isEmpty())
+        words << l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
+                           u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
+                           u"nicht angewandt.",
+                           dayRecords, {QString::number(dayRecords), file});
+    else if (dayRecords > 0)
+        words << l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
+                           u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
+                           dayRecords, {QString::number(dayRecords)});
+    if (settings > 0 && words.isEmpty())
+        words << l10nCount(u"%@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten) nennen einen Tag, "
+                           u"den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden nicht "
+                           u"angewandt.",
+                           settings, {QString::number(settings), file});
+    else if (settings > 0)
+        words << l10nCount(u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die dort "
+                           u"unverändert bleiben und nicht angewandt werden.",
+                           settings, {QString::number(settings)});
+    return words.join(u' ');
 }
 
 const char* const twoFarBlocks =
@@ -341,6 +356,172 @@ TEST_F(DeferredDays, RowsOnDaysNoCalendarPlacesAreSetAsideAndTheRestOfTheLogOpen
             ASSERT_TRUE(stored);
             EXPECT_EQ(stored->days.at(farDay).front().title, title);
             EXPECT_EQ(file.setAsideEntries(), (SetAsideEntries{c.entries, c.dayRecords, path()}));
+        }
+    }
+}
+
+// Work schedules and saved statistics views that name a day no calendar places: the log opens
+// with the other settings in use, the banner counts them with the rows set aside, and saves of
+// edited entries and schedules write them back as stored.
+TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsStored)
+{
+    const auto schedule = [](Date from) {
+        return EffectiveWorkSchedule{from, {{3, WorkWindow{480, 600}}, {4, WorkWindow{540, 1020}}}};
+    };
+    const auto view = [](int n, Date start, Date end) {
+        SavedStatisticsView v{numberedId(900 + n), QStringLiteral("Ansicht %1").arg(n), StatisticsQuery::fresh(start)};
+        v.query.period = StatisticsPeriod::custom;
+        v.query.customEnd = end;
+        return v;
+    };
+    const Date placedDay = dayKey(today.addDays(-30));
+    const EffectiveWorkSchedule placedSchedule = schedule(placedDay);
+    const SavedStatisticsView placedView = view(1, placedDay, dayKey(today));
+    // A view of another period keeps its unread custom dates and stays in use.
+    SavedStatisticsView monthView = view(2, Date{1e17}, Date{1e17});
+    monthView.query.period = StatisticsPeriod::month;
+    const struct {
+        const char* name;
+        std::vector<EffectiveWorkSchedule> schedules;
+        std::vector<SavedStatisticsView> views;
+        std::vector<EffectiveWorkSchedule> schedulesInUse;
+        std::vector<SavedStatisticsView> viewsInUse;
+        std::int64_t aside;
+    } cases[] = {
+        {"a schedule from 1e17", {schedule(Date{1e17})}, {}, {}, {}, 1},
+        {"a schedule from -1e17", {schedule(Date{-1e17})}, {}, {}, {}, 1},
+        {"a placed schedule beside an unplaced one",
+         {schedule(Date{-1e17}), placedSchedule},
+         {placedView},
+         {placedSchedule},
+         {placedView},
+         1},
+        {"a statistics range from -1e17", {}, {view(3, Date{-1e17}, dayKey(today)), placedView}, {}, {placedView}, 1},
+        {"a statistics range up to 1e17", {placedSchedule}, {placedView, view(3, placedDay, Date{1e17})},
+         {placedSchedule}, {placedView}, 1},
+        {"schedules and views of both ends",
+         {placedSchedule, schedule(Date{1e17}), schedule(Date{-1e17})},
+         {view(3, Date{1e17}, Date{1e17}), monthView, view(4, Date{-1e17}, Date{-1e17})},
+         {placedSchedule},
+         {monthView},
+         4},
+    };
+    const auto storedSettings = [&](QLatin1StringView member) {
+        return json::parse(queryOn(path(), "SELECT settings FROM StoredReminderPreferences").toUtf8())
+            .toObject()
+            .value(member);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        WorklogSnapshot written = m_stored;
+        if (!c.schedules.empty())
+            written.workSchedules = c.schedules;
+        if (!c.views.empty())
+            written.statisticsConfiguration = StatisticsConfiguration{{}, {}, c.views};
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(written);
+        const QJsonValue schedulesBefore = storedSettings(QLatin1StringView("workSchedules"));
+        const QJsonValue statisticsBefore = storedSettings(QLatin1StringView("statisticsConfiguration"));
+        WorklogDays days = m_stored.days;
+        for (const AppLanguage language : allAppLanguages) {
+            ScopedLanguage scoped(language);
+            auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
+                                                                           path()),
+                              false);
+            ASSERT_FALSE(store->persistenceErrorMessage());
+            EXPECT_TRUE(store->days() == days);
+            EXPECT_EQ(store->workSchedules(), c.schedulesInUse);
+            EXPECT_EQ(store->statisticsConfiguration().savedViews, c.viewsInUse);
+            EXPECT_EQ(store->setAsideNotice(), setAsideWords(0, 0, path(), c.aside));
+
+            // An edited entry saves the settings as they are stored.
+            editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = toText(language); });
+            days[farDay].front().title = toText(language);
+            store->flushPersistence();
+            ASSERT_FALSE(store->persistenceErrorMessage());
+            EXPECT_EQ(storedSettings(QLatin1StringView("workSchedules")), schedulesBefore);
+            EXPECT_EQ(storedSettings(QLatin1StringView("statisticsConfiguration")), statisticsBefore);
+            DatabaseWorklogPersistence file(QStringLiteral("KavelWorklog"), false, path());
+            ASSERT_TRUE(file.load());
+            EXPECT_EQ(file.setAsideEntries(), (SetAsideEntries{0, 0, path(), false, c.aside}));
+        }
+
+        // A schedule set anew and a view removed: the unplaced ones stay, each where it was stored.
+        auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
+                          false);
+        store->setWorkWindow(WorkWindow{600, 960}, 2, dayKey(today));
+        StatisticsConfiguration statistics = store->statisticsConfiguration();
+        statistics.savedViews.clear();
+        store->setStatisticsConfiguration(statistics);
+        store->flushPersistence();
+        ASSERT_FALSE(store->persistenceErrorMessage());
+        const auto unplaced = [](const QJsonValue& list) {
+            QJsonArray far;
+            for (const QJsonValue& v : list.toArray()) {
+                const QJsonObject o = v.toObject();
+                const QJsonObject q = o.value(QLatin1StringView("query")).toObject();
+                if (std::abs(o.value(QLatin1StringView("effectiveFrom")).toDouble()) > 1e16 ||
+                    (q.value(QLatin1StringView("period")) == QLatin1StringView("custom") &&
+                     std::max(std::abs(q.value(QLatin1StringView("customStart")).toDouble()),
+                              std::abs(q.value(QLatin1StringView("customEnd")).toDouble())) > 1e16))
+                    far.append(v);
+            }
+            return far;
+        };
+        EXPECT_EQ(unplaced(storedSettings(QLatin1StringView("workSchedules"))), unplaced(schedulesBefore));
+        EXPECT_EQ(unplaced(storedSettings(QLatin1StringView("statisticsConfiguration"))
+                               .toObject()
+                               .value(QLatin1StringView("savedViews"))),
+                  unplaced(statisticsBefore.toObject().value(QLatin1StringView("savedViews"))));
+        EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load()->workSchedules,
+                  store->workSchedules());
+    }
+}
+
+// A file that holds only rows on days no calendar places is a stored log, not a new one: it opens
+// empty with the banner saying what stays set aside, offers no first start, and a save keeps the rows.
+TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBanner)
+{
+    const struct {
+        const char* name;
+        const char* rows;
+        std::int64_t entries;
+        std::int64_t dayRecords;
+    } cases[] = {
+        {"two blocks", twoFarBlocks, 2, 0},
+        {"a suppression",
+         "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, eventIdentifier) VALUES "
+         "('00000000-0000-4000-8000-0000000000F3', -1e17, 'cal', 'far')",
+         0, 1},
+    };
+    const std::string farRows = "SELECT (SELECT coalesce(group_concat(rowid || id || quote(day) || title), '') FROM "
+                                "StoredTimeBlock WHERE abs(day) > 1e16) || '|' || (SELECT coalesce(group_concat(rowid || id || quote(day) || "
+                                "eventIdentifier), '') FROM StoredCalendarSuppression WHERE abs(day) > 1e16)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(WorklogSnapshot{});
+        execOn(path(), "DELETE FROM StoredWorklogPreferences; DELETE FROM StoredQuickTemplate; "
+                       "DELETE FROM StoredReminderPreferences");
+        execOn(path(), c.rows);
+        const QString before = queryOn(path(), farRows);
+        for (const AppLanguage language : allAppLanguages) {
+            ScopedLanguage scoped(language);
+            auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
+                                                                           path()),
+                              false);
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_TRUE(store->loadedExistingData());
+            EXPECT_TRUE(store->days().empty());
+            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+
+            editDay(*store, dayKey(today), [&](auto& blocks) { blocks.push_back(block(1, 480, 540)); });
+            store->flushPersistence();
+            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_EQ(queryOn(path(), farRows), before);
+            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+            editDay(*store, dayKey(today), [&](auto& blocks) { blocks.clear(); });
+            store->flushPersistence();
         }
     }
 }
