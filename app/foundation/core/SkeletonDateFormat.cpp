@@ -56,17 +56,14 @@ std::optional<icu::UnicodeString> bestPattern(const icu::Locale& locale, QString
     return pattern;
 }
 
-// ICU knows the IANA names Qt uses; a zone it does not know (a bare UTC offset, say) becomes a
-// fixed zone with the offset that holds at the instant, so the day shown is still the right one.
+// A fixed zone with the offset Qt's zone gives at the instant, not ICU's zone of the same name: ICU
+// carries zone data of its own, older than the system's that Qt and the program's days follow, so
+// its own zone could name another day (Cairo's clocks at midnight in the summer of 2024, say).
 std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone& zone, Date instant)
 {
-    const QByteArray id = zone.id();
-    std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
-    if (tz && *tz != icu::TimeZone::getUnknown())
-        return tz;
     const QDateTime at = instant.toDateTime();
     const int offsetSeconds = at.isValid() ? zone.offsetFromUtc(at) : zone.standardTimeOffset(QDateTime());
-    return std::make_unique<icu::SimpleTimeZone>(offsetSeconds * 1000, icu::UnicodeString::fromUTF8(id.constData()));
+    return std::make_unique<icu::SimpleTimeZone>(offsetSeconds * 1000, icu::UnicodeString::fromUTF8(zone.id().constData()));
 }
 
 // The pattern of the locale's medium date style, cached like the skeleton patterns.

@@ -55,6 +55,37 @@ TEST(SkeletonDateFormat, TabledPairsWriteWhatIcuWrites)
     }
 }
 
+TEST(SkeletonDateFormat, EveryPathWritesTheDayOfTheZonesTheProgramKnows)
+{
+    // ICU's own zone data can be older than the system's: Cairo moved its clocks again from 2023.
+    // The day ICU writes is still the day the program's calendar makes, in the table's pairs and
+    // the others, for single days, ranges and the medium style alike.
+    for (const QTimeZone& zone : {QTimeZone("Africa/Cairo"), QTimeZone("America/Santiago")}) {
+        SCOPED_TRACE(zone.id().toStdString());
+        const Calendar calendar(zone);
+        for (QDate day(2024, 1, 1); day < QDate(2025, 1, 1); day = day.addDays(1)) {
+            const Date first = calendar.startOfDay(day);
+            const Date last = calendar.startOfDay(day.addDays(1)).addingSeconds(-1);
+            const QString expected = day.toString(u"MMM d, yyyy"_qs);
+            for (const Date instant : {first, last}) {
+                const std::vector<std::pair<const char*, QString>> written{
+                    {"table", detail::tabledSkeletonFormat(instant, u"yMMMd", u"en", zone).value_or(QString())},
+                    {"ICU", detail::icuSkeletonFormat(instant, u"yMMMd", u"en", zone)},
+                    {"medium", SkeletonDateFormat::mediumDate(instant, u"en", zone)},
+                    {"range", SkeletonDateFormat::interval(instant, instant, u"yMMMd", u"en", zone)}};
+                for (const auto& [path, text] : written) {
+                    if (text != expected) {
+                        ADD_FAILURE() << path << " at " << std::fixed << instant.unixSeconds()
+                                      << " s from 1970: " << text.toStdString() << " for "
+                                      << expected.toStdString();
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(SkeletonDateFormat, MonthNamesTakeTheirCaseFromTheirPlace)
 {
     // Polish months are genitive after a day and nominative standing alone.
