@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -341,8 +342,15 @@ SetAsideSettings DatabaseWorklogPersistence::Context::writeMetadata(const Worklo
     // settings are the log's, written as it holds them, so that a later edit or removal of them
     // reaches the file.
     SetAsideSettings kept = *setAsideSettings;
-    if (restored)
+    if (restored) {
         kept.add(SetAsideSettings::takeFrom(metadata));
+        // One id names one view: a stored one whose id the backup uses goes.
+        if (metadata.statisticsConfiguration)
+            std::erase_if(kept.savedViews, [&](const auto& held) {
+                return std::ranges::any_of(metadata.statisticsConfiguration->savedViews,
+                                           [&](const SavedStatisticsView& v) { return v.id == held.second.id; });
+            });
+    }
     kept.putInto(metadata);
     const QByteArray bytes = json::compact(metadata.toJson());
     SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");

@@ -695,13 +695,17 @@ TEST_F(DatabasePersistence, ARestoreKeepsTheBackupsSetAsideSettingsAndASaveWrite
     WorklogSnapshot stored = threeDays();
     stored.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{1e17}, DayWorkOverride{}}};
     stored.workSchedules = {storedSchedule};
-    stored.statisticsConfiguration = StatisticsConfiguration{{}, {}, {farView(70, "Gespeichert"), farView(71, "Bleibt")}};
+    stored.statisticsConfiguration =
+        StatisticsConfiguration{{}, {}, {farView(70, "Gespeichert"), farView(71, "Bleibt"), farView(73, "Ersetzt")}};
     open()->save(stored);
 
     WorklogSnapshot backup = threeDays();
     backup.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{1e17}, DayWorkOverride{WorkWindow{60, 600}}}};
     backup.workSchedules = {backupSchedule, backupSchedule};
-    backup.statisticsConfiguration = StatisticsConfiguration{{}, {}, {farView(70, "Gesichert")}};
+    // The backup uses a view of an id the file keeps set aside: it takes that id's place.
+    SavedStatisticsView inUse = farView(73, "In Gebrauch");
+    inUse.query.period = StatisticsPeriod::month;
+    backup.statisticsConfiguration = StatisticsConfiguration{{}, {}, {farView(70, "Gesichert"), inUse}};
     RawDatabase raw(path());
     const auto file = [&] {
         return StoredSnapshotMetadata::fromJson(json::parse(raw.blob("SELECT settings FROM StoredReminderPreferences")));
@@ -714,10 +718,11 @@ TEST_F(DatabasePersistence, ARestoreKeepsTheBackupsSetAsideSettingsAndASaveWrite
     EXPECT_EQ(file().dayWorkOverrides, backup.dayWorkOverrides);
     EXPECT_EQ(file().workSchedules, (std::vector{backupSchedule, backupSchedule, storedSchedule}));
     const std::vector<SavedStatisticsView> farViews{farView(70, "Gesichert"), farView(71, "Bleibt")};
-    EXPECT_EQ(file().statisticsConfiguration->savedViews, farViews);
+    EXPECT_EQ(file().statisticsConfiguration->savedViews, (std::vector{farViews[0], farViews[1], inUse}));
     auto reopened = open();
     std::optional<WorklogSnapshot> log = reopened->load();
     ASSERT_TRUE(log);
+    EXPECT_EQ(log->statisticsConfiguration->savedViews, std::vector{inUse});
     EXPECT_EQ(reopened->setAsideEntries(), restored);
 
     // Unread custom dates of a month view, then read once its period is custom.
