@@ -164,6 +164,10 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     // step: a kill or a failure on the way leaves the path as it was, never a store without the
     // log that the next start would show empty.
     QString building;
+    // What the new file holds set aside, as its building found it: the banner names it from the start.
+    std::int64_t asideRows = 0;
+    std::int64_t asideDayRecords = 0;
+    std::optional<SetAsideSettings> asideSettings;
     {
         QTemporaryFile part(QDir(folder).filePath(u'.' + QFileInfo(m_path).fileName() + QStringLiteral("-XXXXXX.part")));
         part.setAutoRemove(false);
@@ -181,6 +185,9 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
             if (!fold.executeStep() || fold.getColumn(0).getInt() != 0)
                 throw FileSystemError(building + QStringLiteral(": ") + systemErrorText(EBUSY));
         }
+        asideRows = d->setAsideRows;
+        asideDayRecords = d->setAsideDayRecords;
+        asideSettings = std::move(d->setAsideSettings);
         d.reset();
         FileSync::syncFile(building);
         if (!renameToFreeName(building, m_path)) {
@@ -199,6 +206,9 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     m_left.reset();
     d = std::make_unique<Context>(m_path);
     d->open();
+    d->setAsideRows = asideRows;
+    d->setAsideDayRecords = asideDayRecords;
+    d->setAsideSettings = std::move(asideSettings);
 }
 
 void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)

@@ -4,6 +4,7 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
 #include "persistence/PrivateFiles.h"
+#include "persistence/SetAsideSettings.h"
 #include "persistence/WorklogSnapshot.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -177,9 +178,12 @@ std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, con
     const QDir dir(directory);
     const QString name = restoredPrefix + newUuidText() + QStringLiteral(".store");
     auto persistence = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, dir.filePath(name));
-    persistence->save(snapshot);
+    persistence->restore(snapshot);
+    // A load sets aside the settings that name a day no calendar places: the rest reads back.
+    WorklogSnapshot placed = snapshot;
+    SetAsideSettings::takeFrom(placed);
     const std::optional<WorklogSnapshot> readBack = persistence->load();
-    if (!readBack || !(readBack->normalized() == snapshot.normalized()))
+    if (!readBack || !(readBack->normalized() == placed.normalized()))
         throw BackupError::invalid();
 
     // Once the pointer names the new store, no start opens the previous one again: the store

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -323,7 +324,7 @@ std::int64_t DatabaseWorklogPersistence::Context::synchronizeSuppressions(const 
     return aside;
 }
 
-SetAsideSettings DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s)
+SetAsideSettings DatabaseWorklogPersistence::Context::writeMetadata(const WorklogSnapshot& s, bool restored)
 {
     const std::vector<StoredReminderPreferences> rows = fetchReminderPreferences();
     std::int64_t rowID = 0;
@@ -337,10 +338,19 @@ SetAsideSettings DatabaseWorklogPersistence::Context::writeMetadata(const Worklo
     if (!setAsideSettings)
         setAsideSettings = rows.empty() ? SetAsideSettings() : storedSetAsideSettings(rows.front().settings);
     // The settings that name a day no calendar places were left out of the log: the settings
-    // written anew keep them as stored. A snapshot that brings such settings (a restored backup)
-    // adds its own.
+    // written anew keep them as stored. A restored backup brings its own; any other snapshot's
+    // settings are the log's, written as it holds them, so that a later edit or removal of them
+    // reaches the file.
     SetAsideSettings kept = *setAsideSettings;
-    kept.add(SetAsideSettings::takeFrom(metadata));
+    if (restored) {
+        kept.add(SetAsideSettings::takeFrom(metadata));
+        // One id names one view: a stored one whose id the backup uses goes.
+        if (metadata.statisticsConfiguration)
+            std::erase_if(kept.savedViews, [&](const auto& held) {
+                return std::ranges::any_of(metadata.statisticsConfiguration->savedViews,
+                                           [&](const SavedStatisticsView& v) { return v.id == held.second.id; });
+            });
+    }
     kept.putInto(metadata);
     const QByteArray bytes = json::compact(metadata.toJson());
     SQLite::Statement update(db, "UPDATE StoredReminderPreferences SET settings = ?2 WHERE rowid = ?1");
@@ -362,7 +372,7 @@ void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, co
         d->synchronizeTemplates(snapshot.quickTemplates, templates);
         d->synchronizePreferences(snapshot);
         const std::int64_t suppressionsAside = d->synchronizeSuppressions(snapshot.calendarSuppressions);
-        SetAsideSettings settingsAside = d->writeMetadata(snapshot);
+        SetAsideSettings settingsAside = d->writeMetadata(snapshot, m_restoring);
         tx.commit();
         d->templateRows = std::move(templates);
         d->setAsideRows -= d->setAsideTaken;

@@ -133,9 +133,9 @@ struct DatabaseWorklogPersistence::Context {
     void synchronizePreferences(const WorklogSnapshot& snapshot);
     // Answers how many set-aside rows it kept.
     std::int64_t synchronizeSuppressions(const CalendarSuppressions& suppressions);
-    // Answers the settings it kept set aside: those stored, and those the snapshot brings (a
-    // restored backup's).
-    SetAsideSettings writeMetadata(const WorklogSnapshot& snapshot);
+    // Answers the settings it kept set aside: those stored, and, when `restored`, those the
+    // snapshot brings in place of the stored ones they stand for.
+    SetAsideSettings writeMetadata(const WorklogSnapshot& snapshot, bool restored);
 };
 
 } // namespace kavel

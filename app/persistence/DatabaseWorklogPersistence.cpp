@@ -128,6 +128,16 @@ void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)
     write(snapshot, nullptr);
 }
 
+void DatabaseWorklogPersistence::restore(const WorklogSnapshot& snapshot)
+{
+    m_restoring = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_restoring};
+    write(snapshot, nullptr);
+}
+
 void DatabaseWorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays)
 {
     write(snapshot, &changedDays);

@@ -35,6 +35,7 @@ public:
     // Compares and writes only the block rows of the changed days; where the stored rows
     // contradict the claim, it compares every row, as save() does.
     void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays) override;
+    void restore(const WorklogSnapshot& snapshot) override;
     // The later days come through a read-only connection of their own; a database in memory
     // reads everything at once.
     std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override;
@@ -69,6 +70,8 @@ private:
     Context& context();
 
     QString m_path;
+    // A restore's save is under way: its snapshot's set-aside settings go into the file.
+    bool m_restoring = false;
     std::optional<ReplacedStoreFile> m_replaced;
     // Where the file last open lies now, once it went from the path; said while no new file is made.
     QString m_keptAt;

@@ -43,13 +43,26 @@ void putBack(const std::vector<std::pair<std::size_t, T>>& taken, std::vector<T>
         list.insert(list.begin() + std::ptrdiff_t(std::min(place, list.size())), value);
 }
 
-template <typename T>
-void addMissing(std::vector<std::pair<std::size_t, T>>& to, const std::vector<std::pair<std::size_t, T>>& from)
+bool standsFor(const EffectiveWorkSchedule& restored, const EffectiveWorkSchedule& stored)
 {
-    for (const auto& entry : from) {
-        if (std::none_of(to.begin(), to.end(), [&](const auto& held) { return held.second == entry.second; }))
-            to.push_back(entry);
-    }
+    return restored == stored;
+}
+
+// One id names one view.
+bool standsFor(const SavedStatisticsView& restored, const SavedStatisticsView& stored)
+{
+    return restored.id == stored.id;
+}
+
+// The restored values replace the stored ones they stand for; each restored value comes in, even
+// one equal to another of them.
+template <typename T>
+void addRestored(std::vector<std::pair<std::size_t, T>>& to, const std::vector<std::pair<std::size_t, T>>& from)
+{
+    std::erase_if(to, [&](const auto& held) {
+        return std::any_of(from.begin(), from.end(), [&](const auto& entry) { return standsFor(entry.second, held.second); });
+    });
+    to.insert(to.end(), from.begin(), from.end());
     std::stable_sort(to.begin(), to.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
@@ -102,11 +115,12 @@ void SetAsideSettings::putInto(Settings& s) const
 template void SetAsideSettings::putInto(WorklogSnapshot&) const;
 template void SetAsideSettings::putInto(StoredSnapshotMetadata&) const;
 
-void SetAsideSettings::add(const SetAsideSettings& other)
+void SetAsideSettings::add(const SetAsideSettings& restored)
 {
-    dayWorkOverrides.insert(other.dayWorkOverrides.begin(), other.dayWorkOverrides.end());
-    addMissing(workSchedules, other.workSchedules);
-    addMissing(savedViews, other.savedViews);
+    for (const auto& [day, value] : restored.dayWorkOverrides)
+        dayWorkOverrides.insert_or_assign(day, value);
+    addRestored(workSchedules, restored.workSchedules);
+    addRestored(savedViews, restored.savedViews);
 }
 
 } // namespace kavel

@@ -27,8 +27,9 @@ struct SetAsideSettings {
     // Puts them back into `settings`, each at its stored place as far as the list reaches.
     template <typename Settings>
     void putInto(Settings& settings) const;
-    // Adds the values of `other` that this does not hold yet.
-    void add(const SetAsideSettings& other);
+    // Adds a restored backup's values, each in place of the one this holds for the same day, the
+    // same view id or the same schedule.
+    void add(const SetAsideSettings& restored);
 
     bool empty() const { return dayWorkOverrides.empty() && workSchedules.empty() && savedViews.empty(); }
     // What the banner counts as settings, apart from the day records.

@@ -56,6 +56,10 @@ public:
     // persistence last stored or loaded; every other day's blocks are as they were. This one
     // stores the whole snapshot.
     virtual void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays);
+    // As save(), for a restored backup's snapshot: settings in it that name a day no calendar
+    // places are kept as it holds them, in place of those the store kept for the same day or view.
+    // A save writes such settings as the log holds them.
+    virtual void restore(const WorklogSnapshot& snapshot) { save(snapshot); }
 
     // Gets the stored snapshot without its days and the keys of every stored day that holds
     // blocks (ascending); answers the keys whose blocks may come later. It may throw, and so

@@ -110,7 +110,7 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
                 throw BackupError::invalid();
             s.assignAlways(s.m_saving->persistence, std::move(recovered), Property::persistence);
         } else {
-            s.m_saving->persistence->save(written);
+            s.m_saving->persistence->restore(written);
         }
     } catch (...) {
         s.schedulePersistence();

@@ -1,6 +1,7 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/DatabaseMigration.h"
 #include "domain/models/WorklogBounds.h"
 #include "persistence/StoredSnapshotMetadata.h"
 
@@ -676,6 +677,97 @@ TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAre
         EXPECT_EQ(fresh->setAsideEntries(), fourRecords);
     }
     EXPECT_EQ(p->setAsideEntries(), fourRecords);
+}
+
+// A restore brings the backup's set-aside settings into the file, each in place of the one stored
+// for the same day or view id, and keeps them all even where two are equal. An ordinary save writes
+// the log's own settings as the log holds them: a view changed to a range no calendar places and
+// then renamed or removed is renamed or removed in the file too.
+TEST_F(DatabasePersistence, ARestoreKeepsTheBackupsSetAsideSettingsAndASaveWritesTheLogsOwn)
+{
+    const auto farView = [](int n, const char* name) {
+        SavedStatisticsView v{numberedId(n), QString::fromUtf8(name), StatisticsQuery::fresh(Date{1e17})};
+        v.query.period = StatisticsPeriod::custom;
+        return v;
+    };
+    const EffectiveWorkSchedule storedSchedule{Date{-1e17}, {{2, WorkWindow{480, 960}}}};
+    const EffectiveWorkSchedule backupSchedule{Date{1e17}, {{3, WorkWindow{540, 600}}}};
+    WorklogSnapshot stored = threeDays();
+    stored.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{1e17}, DayWorkOverride{}}};
+    stored.workSchedules = {storedSchedule};
+    stored.statisticsConfiguration =
+        StatisticsConfiguration{{}, {}, {farView(70, "Gespeichert"), farView(71, "Bleibt"), farView(73, "Ersetzt")}};
+    open()->save(stored);
+
+    WorklogSnapshot backup = threeDays();
+    backup.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{1e17}, DayWorkOverride{WorkWindow{60, 600}}}};
+    backup.workSchedules = {backupSchedule, backupSchedule};
+    // The backup uses a view of an id the file keeps set aside: it takes that id's place.
+    SavedStatisticsView inUse = farView(73, "In Gebrauch");
+    inUse.query.period = StatisticsPeriod::month;
+    backup.statisticsConfiguration = StatisticsConfiguration{{}, {}, {farView(70, "Gesichert"), inUse}};
+    RawDatabase raw(path());
+    const auto file = [&] {
+        return StoredSnapshotMetadata::fromJson(json::parse(raw.blob("SELECT settings FROM StoredReminderPreferences")));
+    };
+    auto p = open();
+    ASSERT_TRUE(p->load());
+    p->restore(backup);
+    const SetAsideEntries restored{0, 1, path(), false, 5};
+    EXPECT_EQ(p->setAsideEntries(), restored);
+    EXPECT_EQ(file().dayWorkOverrides, backup.dayWorkOverrides);
+    EXPECT_EQ(file().workSchedules, (std::vector{backupSchedule, backupSchedule, storedSchedule}));
+    const std::vector<SavedStatisticsView> farViews{farView(70, "Gesichert"), farView(71, "Bleibt")};
+    EXPECT_EQ(file().statisticsConfiguration->savedViews, (std::vector{farViews[0], farViews[1], inUse}));
+    auto reopened = open();
+    std::optional<WorklogSnapshot> log = reopened->load();
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->statisticsConfiguration->savedViews, std::vector{inUse});
+    EXPECT_EQ(reopened->setAsideEntries(), restored);
+
+    // Unread custom dates of a month view, then read once its period is custom.
+    SavedStatisticsView month = farView(72, "Monat");
+    month.query.period = StatisticsPeriod::month;
+    log->statisticsConfiguration = StatisticsConfiguration{{}, {}, {month}};
+    p->save(*log);
+    month.query.period = StatisticsPeriod::custom;
+    SavedStatisticsView renamed = month;
+    renamed.name = QStringLiteral("Umbenannt");
+    const struct {
+        const char* name;
+        std::vector<SavedStatisticsView> views;
+    } saves[] = {{"switched to custom dates", {month}}, {"renamed", {renamed}}, {"removed", {}}};
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.name);
+        log->statisticsConfiguration->savedViews = s.views;
+        p->save(*log);
+        std::vector<SavedStatisticsView> expected = farViews;
+        expected.insert(expected.end(), s.views.begin(), s.views.end());
+        EXPECT_EQ(file().statisticsConfiguration->savedViews, expected);
+    }
+    EXPECT_EQ(p->setAsideEntries(), restored);
+}
+
+// A restore written into a new store file, one that takes the path of a file moved away or a
+// recovered one, names the backup's set-aside settings at once, not only from the next save on.
+TEST_F(DatabasePersistence, ARestoreIntoANewStoreFileNamesItsSetAsideSettingsAtOnce)
+{
+    WorklogSnapshot backup = threeDays();
+    backup.workSchedules = {{Date{1e17}, {{3, WorkWindow{540, 600}}}}};
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    DatabaseWorklogPersistence moved(QStringLiteral("KavelWorklog"), false, store);
+    moved.save(threeDays());
+    ASSERT_TRUE(QDir().rename(folder, m_dir.filePath(QStringLiteral("Verschoben"))));
+    moved.restore(backup);
+    ASSERT_TRUE(moved.takeReplacedStoreFile());
+    EXPECT_EQ(moved.setAsideEntries(), (SetAsideEntries{0, 0, store, false, 1}));
+
+    const std::unique_ptr<WorklogPersistence> recovered =
+        DatabaseMigration::recover(backup, m_dir.filePath(QStringLiteral("Wiederhergestellt")));
+    EXPECT_EQ(recovered->setAsideEntries(),
+              (SetAsideEntries{0, 0, static_cast<DatabaseWorklogPersistence&>(*recovered).databasePath(), false, 1}));
 }
 
 // A block placed again on a day (a restored backup) whose id a set-aside row holds takes that row;

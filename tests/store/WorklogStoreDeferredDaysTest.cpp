@@ -387,24 +387,33 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
         std::vector<EffectiveWorkSchedule> schedulesInUse;
         std::vector<SavedStatisticsView> viewsInUse;
         std::int64_t aside;
+        // The places of the unplaced schedules and views once a schedule is set from today and
+        // every view in use removed: where they were stored, as far as the shorter list reaches.
+        std::vector<int> schedulePlaces;
+        std::vector<int> viewPlaces;
     } cases[] = {
-        {"a schedule from 1e17", {schedule(Date{1e17})}, {}, {}, {}, 1},
-        {"a schedule from -1e17", {schedule(Date{-1e17})}, {}, {}, {}, 1},
+        {"a schedule from 1e17", {schedule(Date{1e17})}, {}, {}, {}, 1, {0}, {}},
+        {"a schedule from -1e17", {schedule(Date{-1e17})}, {}, {}, {}, 1, {0}, {}},
         {"a placed schedule beside an unplaced one",
          {schedule(Date{-1e17}), placedSchedule},
          {placedView},
          {placedSchedule},
          {placedView},
-         1},
-        {"a statistics range from -1e17", {}, {view(3, Date{-1e17}, dayKey(today)), placedView}, {}, {placedView}, 1},
+         1,
+         {0},
+         {}},
+        {"a statistics range from -1e17", {}, {view(3, Date{-1e17}, dayKey(today)), placedView}, {}, {placedView}, 1,
+         {}, {0}},
         {"a statistics range up to 1e17", {placedSchedule}, {placedView, view(3, placedDay, Date{1e17})},
-         {placedSchedule}, {placedView}, 1},
+         {placedSchedule}, {placedView}, 1, {}, {0}},
         {"schedules and views of both ends",
          {placedSchedule, schedule(Date{1e17}), schedule(Date{-1e17})},
          {view(3, Date{1e17}, Date{1e17}), monthView, view(4, Date{-1e17}, Date{-1e17})},
          {placedSchedule},
          {monthView},
-         4},
+         4,
+         {1, 2},
+         {0, 1}},
     };
     const auto storedSettings = [&](QLatin1StringView member) {
         return json::parse(queryOn(path(), "SELECT settings FROM StoredReminderPreferences").toUtf8())
@@ -446,7 +455,7 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
             EXPECT_EQ(file.setAsideEntries(), (SetAsideEntries{0, 0, path(), false, c.aside}));
         }
 
-        // A schedule set anew and a view removed: the unplaced ones stay, each where it was stored.
+        // A schedule set anew and the views removed: the unplaced ones stay, each at its place.
         auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
                           false);
         store->setWorkWindow(WorkWindow{600, 960}, 2, dayKey(today));
@@ -455,24 +464,33 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
         store->setStatisticsConfiguration(statistics);
         store->flushPersistence();
         ASSERT_FALSE(store->persistenceErrorMessage());
+        // Each unplaced value with its place in the list.
         const auto unplaced = [](const QJsonValue& list) {
             QJsonArray far;
-            for (const QJsonValue& v : list.toArray()) {
-                const QJsonObject o = v.toObject();
+            const QJsonArray all = list.toArray();
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                const QJsonObject o = all[i].toObject();
                 const QJsonObject q = o.value(QLatin1StringView("query")).toObject();
                 if (std::abs(o.value(QLatin1StringView("effectiveFrom")).toDouble()) > 1e16 ||
                     (q.value(QLatin1StringView("period")) == QLatin1StringView("custom") &&
                      std::max(std::abs(q.value(QLatin1StringView("customStart")).toDouble()),
                               std::abs(q.value(QLatin1StringView("customEnd")).toDouble())) > 1e16))
-                    far.append(v);
+                    far.append(QJsonArray{double(i), all[i]});
             }
             return far;
         };
-        EXPECT_EQ(unplaced(storedSettings(QLatin1StringView("workSchedules"))), unplaced(schedulesBefore));
+        const auto at = [](const QJsonArray& far, const std::vector<int>& places) {
+            QJsonArray placed;
+            for (qsizetype i = 0; i < far.size(); ++i)
+                placed.append(QJsonArray{i < qsizetype(places.size()) ? places[std::size_t(i)] : -1, far[i].toArray()[1]});
+            return placed;
+        };
+        EXPECT_EQ(unplaced(storedSettings(QLatin1StringView("workSchedules"))),
+                  at(unplaced(schedulesBefore), c.schedulePlaces));
         EXPECT_EQ(unplaced(storedSettings(QLatin1StringView("statisticsConfiguration"))
                                .toObject()
                                .value(QLatin1StringView("savedViews"))),
-                  unplaced(statisticsBefore.toObject().value(QLatin1StringView("savedViews"))));
+                  at(unplaced(statisticsBefore.toObject().value(QLatin1StringView("savedViews"))), c.viewPlaces));
         EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load()->workSchedules,
                   store->workSchedules());
     }
@@ -499,14 +517,15 @@ TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBann
                                 "eventIdentifier), '') FROM StoredCalendarSuppression WHERE abs(day) > 1e16)";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path());
-        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(WorklogSnapshot{});
-        execOn(path(), "DELETE FROM StoredWorklogPreferences; DELETE FROM StoredQuickTemplate; "
-                       "DELETE FROM StoredReminderPreferences");
-        execOn(path(), c.rows);
-        const QString before = queryOn(path(), farRows);
         for (const AppLanguage language : allAppLanguages) {
             ScopedLanguage scoped(language);
+            // Each pass from a file of these rows alone: a save writes the settings rows again.
+            QFile::remove(path());
+            DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(WorklogSnapshot{});
+            execOn(path(), "DELETE FROM StoredWorklogPreferences; DELETE FROM StoredQuickTemplate; "
+                           "DELETE FROM StoredReminderPreferences");
+            execOn(path(), c.rows);
+            const QString before = queryOn(path(), farRows);
             auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
                                                                            path()),
                               false);
@@ -520,8 +539,6 @@ TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBann
             EXPECT_FALSE(store->persistenceErrorMessage());
             EXPECT_EQ(queryOn(path(), farRows), before);
             EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
-            editDay(*store, dayKey(today), [&](auto& blocks) { blocks.clear(); });
-            store->flushPersistence();
         }
     }
 }
