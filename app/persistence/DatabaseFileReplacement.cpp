@@ -166,7 +166,7 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     QString building;
     // What the new file holds set aside, as its building found it: the banner names it from the start.
     std::int64_t asideRows = 0;
-    std::int64_t asideDayRecords = 0;
+    std::int64_t asideSuppressions = 0;
     std::optional<SetAsideSettings> asideSettings;
     {
         QTemporaryFile part(QDir(folder).filePath(u'.' + QFileInfo(m_path).fileName() + QStringLiteral("-XXXXXX.part")));
@@ -186,7 +186,7 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
                 throw FileSystemError(building + QStringLiteral(": ") + systemErrorText(EBUSY));
         }
         asideRows = d->setAsideRows;
-        asideDayRecords = d->setAsideDayRecords;
+        asideSuppressions = d->setAsideSuppressions;
         asideSettings = std::move(d->setAsideSettings);
         d.reset();
         FileSync::syncFile(building);
@@ -207,7 +207,7 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     d = std::make_unique<Context>(m_path);
     d->open();
     d->setAsideRows = asideRows;
-    d->setAsideDayRecords = asideDayRecords;
+    d->setAsideSuppressions = asideSuppressions;
     d->setAsideSettings = std::move(asideSettings);
 }
 

@@ -379,12 +379,10 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
 {
     std::vector<StoredQuickTemplate> templates = fetchTemplates(true);
     const std::vector<StoredWorklogPreferences> preferences = fetchPreferences();
-    std::int64_t suppressionsAside = 0;
-    const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions(suppressionsAside);
-    setAsideDayRecords = suppressionsAside;
+    const std::vector<StoredCalendarSuppression> suppressions = fetchSuppressions(setAsideSuppressions);
     // Rows set aside are a stored log too: a file of only those is not taken for a new one.
     if (preferences.empty() && !anyBlocks && templates.empty() && suppressions.empty() && setAsideRows == 0 &&
-        suppressionsAside == 0)
+        setAsideSuppressions == 0)
         return false;
 
     for (const StoredCalendarSuppression& row : suppressions)
@@ -409,7 +407,6 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
             if (metadata->companionJournal && !metadata->companionJournal->isValid())
                 throw BackupError::invalid();
             setAsideSettings = SetAsideSettings::takeFrom(*metadata);
-            setAsideDayRecords += std::int64_t(setAsideSettings->dayWorkOverrides.size());
             metadata->applyTo(s);
         }
     }

@@ -376,7 +376,7 @@ void DatabaseWorklogPersistence::synchronize(const WorklogSnapshot& snapshot, co
         tx.commit();
         d->templateRows = std::move(templates);
         d->setAsideRows -= d->setAsideTaken;
-        d->setAsideDayRecords = suppressionsAside + std::int64_t(settingsAside.dayWorkOverrides.size());
+        d->setAsideSuppressions = suppressionsAside;
         d->setAsideSettings = std::move(settingsAside);
     } catch (...) {
         // The transaction has rolled back; the next save starts again from the stored rows.

@@ -87,9 +87,9 @@ struct DatabaseWorklogPersistence::Context {
     std::int64_t setAsideRows = 0;
     // Of those, the rows the save in progress placed again; they count as placed once it commits.
     std::int64_t setAsideTaken = 0;
-    // Calendar suppressions and day overrides of such days, as the last load or save found them:
-    // left out of the log, and kept as they are where a save rewrites their table or settings.
-    std::int64_t setAsideDayRecords = 0;
+    // Calendar suppression rows of such days, as the last load or save found them: left out of the
+    // log, and kept as they are where a save rewrites their table.
+    std::int64_t setAsideSuppressions = 0;
     // The settings that name such a day (the day overrides among them) as the stored settings
     // hold them; unknown until the settings are read (a save by a persistence that never loaded
     // reads them then).

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -73,10 +74,13 @@ std::optional<SetAsideEntries> DatabaseWorklogPersistence::setAsideEntries() con
 std::optional<SetAsideEntries> DatabaseWorklogPersistence::Context::setAsideEntries(const QString& file,
                                                                                     bool previousFile) const
 {
+    // The day records are the suppression rows and the day overrides; the settings the rest.
+    const std::int64_t overrides = setAsideSettings ? std::int64_t(setAsideSettings->dayWorkOverrides.size()) : 0;
     const std::int64_t settings = setAsideSettings ? setAsideSettings->settingsCount() : 0;
-    if (setAsideRows == 0 && setAsideDayRecords == 0 && settings == 0)
+    const std::int64_t dayRecords = setAsideSuppressions + overrides;
+    if (setAsideRows == 0 && dayRecords == 0 && settings == 0)
         return std::nullopt;
-    return SetAsideEntries{setAsideRows, setAsideDayRecords, file, previousFile, settings};
+    return SetAsideEntries{setAsideRows, dayRecords, file, previousFile, settings};
 }
 
 std::optional<qint64> DatabaseWorklogPersistence::sizeOnDisk() const
@@ -130,11 +134,7 @@ void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)
 
 void DatabaseWorklogPersistence::restore(const WorklogSnapshot& snapshot)
 {
-    m_restoring = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_restoring};
+    const QScopedValueRollback restoring(m_restoring, true);
     write(snapshot, nullptr);
 }
 
