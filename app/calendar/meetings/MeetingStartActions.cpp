@@ -92,11 +92,13 @@ void MeetingAgendaService::join(const CalendarEventSnapshot& event, std::functio
         if (done)
             done(false);
     };
+    // The key is taken first: the fresh read below redraws whatever showed the event, and the
+    // given event may be part of it.
+    const QString key = event.agendaIdentifier();
     const std::optional<QString> source = m_cachedSource;
     refresh(false, true);
     if (!canRead() || m_isStale || m_cachedSource != source)
         return fail();
-    const QString key = event.agendaIdentifier();
     for (const CalendarEventSnapshot& copy : todayEvents()) {
         if (copy.agendaIdentifier() != key)
             continue;
