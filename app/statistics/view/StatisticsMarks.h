@@ -20,8 +20,8 @@ namespace StatisticsMarks {
 // A label in the given font and tone, which it re-picks when the look changes.
 ToneLabel* label(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent);
 
-// The width of a column of figures: the given width, or more where a figure needs it. A figure
-// is what the user came for and is never cut; the bar beside it gives way instead.
+// The width of a column of figures (or names): the given width, or more where one needs it. A
+// figure is what the user came for and is never cut; the bar beside it gives way instead.
 int figureColumnWidth(const QStringList& figures, const QFont& font, int width);
 
 // A reference as the user wrote it: its marker and name.

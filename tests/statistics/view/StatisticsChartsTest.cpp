@@ -403,6 +403,38 @@ TEST_F(StatisticsChartsTest, TheDonutAndItsLegendOpenAnAllocationAndTheHintFollo
     EXPECT_EQ(find(QStringLiteral("statisticsAllocation-#alpha")), nullptr);
 }
 
+// The legend's names take the room they need, in every language, before the bars do.
+TEST_F(StatisticsChartsTest, LegendNamesShowWholeInEveryLanguage)
+{
+    // Two projects in one title share their time; a third entry is unassigned.
+    store->setDays({{dayKey(yesterday, berlin),
+                     {logged(1, 30, QStringLiteral("Review #[Alpha] #[Beta]")), [] {
+                          TimeBlock b = block(2, 600, 640);
+                          b.title = QStringLiteral("Mail");
+                          return b;
+                      }()}}});
+    markProjects({QStringLiteral("#alpha"), QStringLiteral("#beta")});
+    for (const AppLanguage language : {AppLanguage::pl, AppLanguage::fr, AppLanguage::de, AppLanguage::en}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        const ScopedLanguage scoped(language);
+        open(AppSection::statistics, {1100, 900});
+        ASSERT_TRUE(publish());
+        for (const QString& id : {StatisticsAllocation::ambiguousID, StatisticsAllocation::unassignedID}) {
+            QWidget* row = find(QStringLiteral("statisticsAllocation-") + id);
+            ASSERT_NE(row, nullptr) << id.toStdString();
+            auto* name = row->findChild<ToneLabel*>();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), view->allocationName(id));
+            EXPECT_TRUE(name->showsWholeText()) << name->shownText().toStdString();
+            EXPECT_EQ(name->shownFont().pointSizeF(), name->textFont().pointSizeF());
+        }
+        QWidget* card = find(QStringLiteral("statisticsProjectChart"));
+        ASSERT_NE(card, nullptr);
+        const QString file = QStringLiteral("statistics-project-legend-") + toText(language) + QStringLiteral(".png");
+        EXPECT_TRUE(render(*card, 2).save(pictures().filePath(file)));
+    }
+}
+
 TEST_F(StatisticsChartsTest, AYearOfDaysScrollsSidewaysByWheelAndKeepsTheFocusedDayInView)
 {
     useSmallLog();
