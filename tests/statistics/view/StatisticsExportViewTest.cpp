@@ -136,6 +136,9 @@ TEST_F(StatisticsExportViewTest, AFailedWriteShowsItsErrorAndTheNextAttemptSaves
         blocker.write("old");
     }
     StatisticsExportView* sheet = open();
+    // The sheet is as large as its content, which no window frame offers to resize.
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
+    const int closedHeight = sheet->height();
     part<QPushButton>(sheet, "statisticsExportFormat-CSV")->click();
     part<QCheckBox>(sheet, "statisticsExportIncludeEntries")->click();
     chooser.answer = path(u"not-a-folder/statistics.csv"_s);
@@ -147,6 +150,10 @@ TEST_F(StatisticsExportViewTest, AFailedWriteShowsItsErrorAndTheNextAttemptSaves
     EXPECT_EQ(error->text(), *sheet->error());
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(contents(path(u"not-a-folder"_s)), QByteArray("old"));
+    // It grows by the message and stays fixed.
+    QCoreApplication::processEvents();
+    EXPECT_GT(sheet->height(), closedHeight);
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
 
     // Kept for looking at: the sheet with its error.
     const QString out = QCoreApplication::applicationDirPath() + u"/pictures"_s;
