@@ -35,6 +35,9 @@ void paintBar(QPainter& painter, const QWidget& widget, const QRectF& rect, doub
               StatisticsTheme::ChartColor color);
 // A reference chip: the text in its colour on a faint rounded fill with a thin outline.
 QSizeF chipSize(const QString& text);
+// What a chip `width` wide shows of its text: all of it where its chipSize fits, else the text
+// elided to the room inside the chip.
+QString chipText(const QString& text, double width);
 void paintChip(QPainter& painter, const QWidget& widget, const QPointF& topLeft, const QString& text,
                StatisticsTheme::ChartColor color);
 

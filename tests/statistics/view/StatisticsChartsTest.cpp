@@ -403,6 +403,21 @@ TEST_F(StatisticsChartsTest, TheDonutAndItsLegendOpenAnAllocationAndTheHintFollo
     EXPECT_EQ(find(QStringLiteral("statisticsAllocation-#alpha")), nullptr);
 }
 
+// A chip at its own size shows its whole text; only a narrower one elides it.
+TEST(StatisticsMarks, AChipAtItsOwnSizeShowsItsWholeText)
+{
+    for (const char* name : {"#Alpha", "#Beta", "#Gamma", "#Website", "#Kunde Nord", "#Intern", "@Mira", "@Maren Holt",
+                             "#Relaunch 2026", "#ę", "#Zażółć"}) {
+        const QString text = QString::fromUtf8(name);
+        EXPECT_EQ(StatisticsMarks::chipText(text, QSizeF(StatisticsMarks::chipSize(text)).toSize().width() + 1), text)
+            << name;
+    }
+    const QString longName = QStringLiteral("#A project with a rather long name");
+    const QString cut = StatisticsMarks::chipText(longName, 60);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(StatisticsMarks::chipSize(cut).width(), 60);
+}
+
 // The legend's names take the room they need, in every language, before the bars do.
 TEST_F(StatisticsChartsTest, LegendNamesShowWholeInEveryLanguage)
 {
