@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 #include <sys/stat.h>
@@ -17,28 +18,30 @@ namespace kavel::LeftoverFiles {
 
 namespace {
 
-// When this process started, in nanoseconds since the epoch; none when the system does not say.
+// When this process started, in nanoseconds since the epoch, read once; none when the system does
+// not say. The start after boot (in clock ticks, on the boot clock) is set back from the boot
+// clock's now onto the wall clock's now: to the tick, where the boot time in /proc/stat has
+// whole seconds.
 std::optional<std::int64_t> processStart()
 {
     static const std::optional<std::int64_t> start = []() -> std::optional<std::int64_t> {
-        // The start in clock ticks after boot is the 22nd field; the name before it may hold spaces.
+        // The start is the 22nd field; the name before it may hold spaces.
         QFile self(QStringLiteral("/proc/self/stat"));
-        QFile system(QStringLiteral("/proc/stat"));
-        if (!self.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
+        if (!self.open(QIODevice::ReadOnly))
             return std::nullopt;
         const QByteArray line = self.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        std::optional<qint64> bootSeconds;
-        for (const QByteArray& row : system.readAll().split('\n')) {
-            if (row.startsWith("btime "))
-                bootSeconds = row.mid(6).trimmed().toLongLong();
-        }
         const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
         bool read = false;
         const qint64 ticks = fields.size() > 19 ? fields[19].toLongLong(&read) : 0;
-        if (!read || !bootSeconds || ticksPerSecond <= 0)
+        timespec boot {};
+        timespec wall {};
+        if (!read || ticksPerSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0 ||
+            ::clock_gettime(CLOCK_REALTIME, &wall) != 0)
             return std::nullopt;
-        return (*bootSeconds * ticksPerSecond + ticks) * (1'000'000'000 / ticksPerSecond);
+        const auto nanoseconds = [](const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+        const std::int64_t sinceStart = nanoseconds(boot) - ticks * (1'000'000'000 / ticksPerSecond);
+        return nanoseconds(wall) - sinceStart;
     }();
     return start;
 }
