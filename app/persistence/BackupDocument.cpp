@@ -181,7 +181,8 @@ void BackupDocument::validate(const std::optional<QString>& installedBuild) cons
         validateSchedules(*s.workSchedules);
     if (s.dayWorkOverrides) {
         for (const auto& [day, o] : *s.dayWorkOverrides) {
-            if (!WorklogBounds::holdsDay(day) || (o.window && !validWindow(o.window->startMinute, o.window->endMinute)))
+            // A day no calendar places is set aside by a restore, as a schedule starting on one is.
+            if (!day.isFinite() || (o.window && !validWindow(o.window->startMinute, o.window->endMinute)))
                 invalid();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "persistence/BackupError.h"
 #include "persistence/FileSync.h"
+#include "persistence/LeftoverFiles.h"
 #include "persistence/PrivateFiles.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Json.h"
@@ -24,7 +25,6 @@
 #include <system_error>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kavel {
 
@@ -71,32 +71,6 @@ QString dayKeyOfScheduled(const QString& fileName)
     return pieces.join(u'-');
 }
 
-// When this process started, in nanoseconds since the epoch; none when the system does not say.
-std::optional<std::int64_t> processStart()
-{
-    static const std::optional<std::int64_t> start = []() -> std::optional<std::int64_t> {
-        // The start in clock ticks after boot is the 22nd field; the name before it may hold spaces.
-        QFile self(QStringLiteral("/proc/self/stat"));
-        QFile system(QStringLiteral("/proc/stat"));
-        if (!self.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray line = self.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        std::optional<qint64> bootSeconds;
-        for (const QByteArray& row : system.readAll().split('\n')) {
-            if (row.startsWith("btime "))
-                bootSeconds = row.mid(6).trimmed().toLongLong();
-        }
-        const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-        bool read = false;
-        const qint64 ticks = fields.size() > 19 ? fields[19].toLongLong(&read) : 0;
-        if (!read || !bootSeconds || ticksPerSecond <= 0)
-            return std::nullopt;
-        return (*bootSeconds * ticksPerSecond + ticks) * (1'000'000'000 / ticksPerSecond);
-    }();
-    return start;
-}
-
 // What a write into the folder leaves behind when the process is killed in its middle: the hidden
 // part of a new file (FileSync::writeNewFile) and the temporary of a backup's QSaveFile, which is
 // the backup's own name and six letters or digits.
@@ -107,18 +81,6 @@ bool isLeftoverName(const QString& name)
         "Vor-(Wiederherstellung|Verweis\u00e4nderung)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})"
         "\\.kavelworklog\\.[A-Za-z0-9]{6}$"));
     return FileSync::isPartName(name) || saveFile.match(name).hasMatch();
-}
-
-// Removes a leftover made before this process started: a write of this process never is one.
-void sweepIfStale(const std::filesystem::path& path)
-{
-    struct stat info {};
-    const std::optional<std::int64_t> start = processStart();
-    if (!start || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return;
-    const std::int64_t modified = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    if (modified < *start)
-        (void)::unlink(path.c_str());
 }
 
 QStringList backupFiles(const QString& directory)
@@ -145,7 +107,7 @@ QStringList backupFiles(const QString& directory)
         if (QFileInfo(name).suffix() == BackupService::fileExtension)
             names.append(name);
         else if (isLeftoverName(name))
-            sweepIfStale(it->path());
+            LeftoverFiles::removeIfStale(QFile::decodeName(QByteArray::fromStdString(it->path().native())));
     }
     if (ec)
         throw failed(ec);

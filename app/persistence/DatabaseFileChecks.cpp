@@ -217,4 +217,14 @@ bool DatabaseWorklogPersistence::Context::isFileAt(const QString& at) const
     return born && atBirth == born;
 }
 
+bool DatabaseWorklogPersistence::Context::opened(const Context& other) const
+{
+    // SQLite tells whether the path still names the file it opened; that the path names the other
+    // connection's file too makes them one, as the other keeps its inode from going to another file.
+    int moved = 1;
+    if (sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+        return false;
+    return other.isFileAt(path);
+}
+
 } // namespace kavel

@@ -9,6 +9,10 @@
 
 namespace kavel {
 
+namespace ProcessFiles {
+class HeldFile;
+}
+
 // The work log in an SQLite store file: blocks, templates, core hours and suppressions in tables
 // of their own, every further setting as one JSON record. A save synchronises the tables with
 // the snapshot in one transaction and commits, or rolls back and rethrows.
@@ -75,8 +79,10 @@ private:
     std::optional<ReplacedStoreFile> m_replaced;
     // Where the file last open lies now, once it went from the path; said while no new file is made.
     QString m_keptAt;
-    // What the file that a new one replaced holds set aside, and where it lies.
+    // What the file that a new one replaced holds set aside, and where it lies; that file, held
+    // open to tell where it lies later.
     std::optional<SetAsideEntries> m_setAsideInPrevious;
+    std::unique_ptr<ProcessFiles::HeldFile> m_previousFile;
     // None while a file to replace a removed one could not be made.
     std::unique_ptr<Context> d;
     // The file that went from the path, open until it comes back or a new file takes its place.

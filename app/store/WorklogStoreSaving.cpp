@@ -154,7 +154,7 @@ void WorklogStore::persistNow(bool storeFirst)
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     if (const std::optional<ReplacedStoreFile> replaced = m_saving->persistence->takeReplacedStoreFile()) {
         QString message = l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
-                               u"vollständig in einer neuen Datei an ihrer Stelle: %@",
+                               u"vollständig in einer neuen Datei an ihrer Stelle: %@.",
                                {QDir::toNativeSeparators(replaced->path)});
         if (!replaced->previousAt.isEmpty())
             message += u' ' + l10n(u"Die bisherige Datei liegt jetzt in %@.",

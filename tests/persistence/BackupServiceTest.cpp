@@ -151,7 +151,7 @@ TEST_F(BackupServiceTest, TheDateInTheNameIsTheDayInTheSystemsZone)
     // store's day keys.
     const ScopedSystemZone auckland("Pacific/Auckland");
     if (QTimeZone::systemTimeZone().id() != QByteArray("Pacific/Auckland"))
-        GTEST_SKIP() << "the system zone does not follow TZ here";
+        KAVEL_SKIP("the system zone does not follow TZ here");
     const Date now = wallClock("Pacific/Auckland", 2025, 3, 8, 0, 1);
     BackupService service(folder());
     service.saveDaily(document(), now);
@@ -443,7 +443,7 @@ TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
     }
     const ImmutableFile locked(folder()); // nothing in it can be deleted
     if (!locked.active())
-        GTEST_SKIP() << "cannot make the folder immutable here";
+        KAVEL_SKIP("cannot make the folder immutable here");
     EXPECT_ANY_THROW(BackupService(folder()).saveScheduled(document(), justAfterMidnight(2025, 2, 15),
                                                            QStringLiteral("Morgen")));
     EXPECT_EQ(names(dir()).size(), 30);
@@ -781,7 +781,8 @@ TEST(BackupServiceFile, ReadTakesOnlyRegularFilesAndReadsWithABound)
 
 // What a write killed in its middle leaves in the folder, the hidden part of a new file and a
 // backup's save-file temporary, goes when the folder is next listed, once it is older than this
-// process; a write of this process and every other name stay.
+// process; a write of this process, even one dated before its start as a clock set back dates it,
+// and every other name stay.
 TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
 {
     QTemporaryDir dir;
@@ -814,7 +815,11 @@ TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
         EXPECT_TRUE(name.endsWith(QStringLiteral(".part")) || name.contains(QStringLiteral(".kavelworklog.")))
             << name.toStdString();
     }
+    // Being written by this process.
+    QTemporaryFile writing(folder.filePath(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-100000-XXXXXX.part")));
+    ASSERT_TRUE(writing.open());
     QStringList kept = {
+        age(QFileInfo(writing.fileName()).fileName()),
         leftover(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-090000-XXXXXX.part")),
         leftover(QStringLiteral("Tag-2026-12-25.kavelworklog")),
         age(made(QStringLiteral("notes-abcdef.part"))),

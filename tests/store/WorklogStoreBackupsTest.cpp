@@ -171,9 +171,9 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
     EXPECT_FALSE(reopened->setAsideEntries());
 }
 
-// A backup whose work schedules or saved statistics views name a day no calendar places restores
-// as a store file holding them loads: the log takes the others, the file keeps these as the
-// backup holds them, and the banner counts them.
+// A backup whose work schedules, saved statistics views or day overrides name a day no calendar
+// places restores as a store file holding them loads: the log takes the others, the file keeps
+// these as the backup holds them, and the banner counts them.
 TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKeptByARestore)
 {
     ScopedSystemZone systemZone{"Europe/Berlin"};
@@ -190,6 +190,8 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         std::vector<SavedStatisticsView> views;
         std::vector<EffectiveWorkSchedule> schedulesInUse;
         std::int64_t aside;
+        std::map<Date, DayWorkOverride> overrides = {};
+        std::map<Date, DayWorkOverride> overridesInUse = {};
     } cases[] = {
         {"a schedule from 1e17", {{Date{1e17}, {{2, WorkWindow{540, 900}}}}}, {}, {}, 1},
         {"a schedule from -1e17 beside a placed one, and a range from 1e17",
@@ -198,6 +200,13 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
          {placed},
          2},
         {"a range from -1e17", {placed}, {farView(-1e17)}, {placed}, 1},
+        {"a day off on 1e17 beside a placed override",
+         {placed},
+         {},
+         {placed},
+         0,
+         {{Date{1e17}, DayWorkOverride{}}, {placedDay, DayWorkOverride{WorkWindow{600, 660}}}},
+         {{placedDay, DayWorkOverride{WorkWindow{600, 660}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +216,8 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         const QString path = dir.filePath(QStringLiteral("log.store"));
         WorklogSnapshot saved = StoreFixture::storedForm({{dayKey(today), {block(1, 480, 540)}}});
         saved.workSchedules = c.schedules;
+        if (!c.overrides.empty())
+            saved.dayWorkOverrides = c.overrides;
         if (!c.views.empty())
             saved.statisticsConfiguration = StatisticsConfiguration{{}, {}, c.views};
         const BackupDocument backup = BackupDocument::make(saved, std::nullopt, at(today, 7));
@@ -221,6 +232,7 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         WorklogStoreBackups(*store).restore(backup);
         EXPECT_EQ(store->days(), saved.days);
         EXPECT_EQ(store->workSchedules(), c.schedulesInUse);
+        EXPECT_EQ(store->dayWorkOverrides(), c.overridesInUse);
         EXPECT_EQ(store->statisticsConfiguration().savedViews, std::vector<SavedStatisticsView>{});
         EXPECT_TRUE(store->setAsideNotice());
         // An edit afterwards saves the log without them; the file still holds them as the backup did.
@@ -229,7 +241,8 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         ASSERT_FALSE(store->persistenceErrorMessage());
         DatabaseWorklogPersistence reopened(QStringLiteral("KavelWorklog"), false, path);
         ASSERT_TRUE(reopened.load());
-        EXPECT_EQ(reopened.setAsideEntries(), (SetAsideEntries{0, 0, path, false, c.aside}));
+        const std::int64_t farOverrides = std::int64_t(c.overrides.size() - c.overridesInUse.size());
+        EXPECT_EQ(reopened.setAsideEntries(), (SetAsideEntries{0, farOverrides, path, false, c.aside}));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* q = nullptr;
@@ -241,6 +254,7 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         sqlite3_close(db);
         const StoredSnapshotMetadata stored = StoredSnapshotMetadata::fromJson(settings);
         EXPECT_EQ(stored.workSchedules, saved.workSchedules);
+        EXPECT_EQ(stored.dayWorkOverrides, saved.dayWorkOverrides);
         EXPECT_EQ(stored.statisticsConfiguration.value_or(StatisticsConfiguration{}).savedViews, c.views);
     }
 }

@@ -83,7 +83,7 @@ struct NotificationFixture : ::testing::Test {
     void SetUp() override
     {
         if (!bus.isUp())
-            GTEST_SKIP() << "no dbus-daemon to run a private bus";
+            KAVEL_SKIP("no dbus-daemon to run a private bus");
         client = bus.connect(QStringLiteral("kavel-notify-client"));
         serverBus = bus.connect(QStringLiteral("kavel-notify-server"));
         strangerBus = bus.connect(QStringLiteral("kavel-notify-stranger"));

@@ -203,7 +203,7 @@ TEST_F(StatisticsExportViewTest, SavingAPdfWritesTheReportAndClosesTheSheet)
     const QByteArray saved = contents(path(u"frozen.pdf"_s));
     EXPECT_TRUE(saved.startsWith("%PDF-")) << saved.left(20).toStdString();
     if (!test::PdfPeer::available())
-        GTEST_SKIP() << "poppler-utils are not installed: the saved report was not read back";
+        KAVEL_SKIP("poppler-utils are not installed: the saved report was not read back");
     const test::PdfPeer peer(dir.path());
     EXPECT_TRUE(peer.text(path(u"frozen.pdf"_s)).contains(u"Arbeitszeit: 1 h 30 Min."_s));
 }
