@@ -2,6 +2,7 @@
 
 #include "ai/model/AIEntryBoundary.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "ai/model/AIValidationError.h"
@@ -147,7 +148,8 @@ void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::
     }
 }
 
-AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source)
+AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source,
+                         const std::optional<AIEntryClockReading>& clocks)
 {
     AIEntryProposal p;
     p.id = QUuid::createUuid();
@@ -182,6 +184,19 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
         if (end)
             p.end = TimelineLogic::format(*end);
     }
+    // A quoted clock means what the user's text says where the quote stands ("um 12" of "um 12 am
+    // Montag" is 12:00, "1" of "Lunch 12 to 1" 13:00): the answer check reads it the same way.
+    if (clocks) {
+        const auto said = [&](const std::optional<QString>& phrase, const std::optional<QString>& quote, QStringView side,
+                              QString& time) {
+            if (!phrase || !quote)
+                return;
+            if (const std::optional<int> minute = clocks->saidMinute(*quote, side))
+                time = TimelineLogic::format(*minute);
+        };
+        said(row.startPhrase, p.startText, u"start", p.start);
+        said(row.endPhrase, p.endText, u"end", p.end);
+    }
     if (row.durationPhrase)
         applyDuration(p, *row.durationPhrase, source);
     return p;
@@ -195,10 +210,12 @@ std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QStrin
         throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));
     const std::optional<StatedDurations> stated = source ? std::optional<StatedDurations>(std::in_place, *source)
                                                          : std::nullopt;
+    const std::optional<AIEntryClockReading> clocks = source ? std::optional<AIEntryClockReading>(std::in_place, *source)
+                                                             : std::nullopt;
     std::vector<AIEntryProposal> out;
     out.reserve(entries.size());
     for (const Row& row : entries)
-        out.push_back(proposal(row, stated));
+        out.push_back(proposal(row, stated, clocks));
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include "ai/model/AIEntryTimeResolver.h"
 #include "foundation/core/Unicode.h"
 
+#include <QSet>
+
 namespace kavel {
 
 namespace {
@@ -39,7 +41,11 @@ bool followsDecimalSeparator(QStringView text, qsizetype start)
 
 bool isFiller(const QString& word)
 {
-    return word == u"environ" || word == u"peu" || word == u"pres";
+    static const QSet<QString> fillers{QStringLiteral("environ"), QStringLiteral("peu"),   QStringLiteral("pres"),
+                                       QStringLiteral("ca"),      QStringLiteral("circa"), QStringLiteral("zirka"),
+                                       QStringLiteral("etwa"),    QStringLiteral("about"), QStringLiteral("around"),
+                                       QStringLiteral("okolo")};
+    return fillers.contains(word);
 }
 
 struct Found {
@@ -121,9 +127,14 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const qsizetype lead = before.size() - (secondOfRange ? 2 : 1);
     if (lead >= 0 && AIEntryClockWords::boundWords().frenchLength.contains(before[lead]))
         return false;
+    // The bound words of every language before hours with "h" ("bis 14h", "at 9 h", "do 17 h").
     static const QStringList clockWords{QStringLiteral("vers"),  QStringLiteral("jusqu"), QStringLiteral("des"),
                                         QStringLiteral("avant"), QStringLiteral("apres"), QStringLiteral("entre"),
-                                        QStringLiteral("et")};
+                                        QStringLiteral("et"),    QStringLiteral("um"),    QStringLiteral("bis"),
+                                        QStringLiteral("ab"),    QStringLiteral("gegen"), QStringLiteral("nach"),
+                                        QStringLiteral("at"),    QStringLiteral("until"), QStringLiteral("to"),
+                                        QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("do"),
+                                        QStringLiteral("o"),     QStringLiteral("przed"), QStringLiteral("po")};
     if (!before.isEmpty() && clockWords.contains(before.last()))
         return true;
     // "à" as written, or after "jusqu'": without its accent "a" is the verb ("Léa a 2 heures de
@@ -156,7 +167,9 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     if (dashThenClock.matches(rest))
         return true;
     const qsizetype a = after.value(0) == u"jusqu" ? 1 : 0;
-    return after.value(a) == u"a" && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
+    const QString bound = after.value(a);
+    const bool closes = bound == u"a" || bound == u"bis" || bound == u"to" || bound == u"until" || bound == u"do";
+    return closes && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
 }
 
 } // namespace kavel

@@ -166,7 +166,7 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"Schulung 9 Uhr – 12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"Schulung 9 Uhr-12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"Atelier 9h-11h", {phrase(u"9h", "09:00", "start"), phrase(u"11h", "11:00", "end")}},
-        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"9", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         // French hours after a bound word or before a day half are a clock.
         {u"Appel vers 14 heures", {phrase(u"14 heures", "14:00")}},
         {u"réveil à 5 heures du matin", {phrase(u"à 5 heures du matin", "05:00", "end")}},
@@ -388,7 +388,7 @@ TEST(AIEntryClockEvidence, ReadsABareHourAnEndWordAndAClockWithADayHalfAsARange)
         {u"Call at 5 to 9", {phrase(u"at 5 to 9", "08:55", "start")}},
         {u"Daily um viertel vor 10", {phrase(u"um viertel vor 10", "09:45", "start")}},
         {u"Anruf um 20 nach 3", {phrase(u"um 20 nach 3", "03:20", "start")}},
-        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"9", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"2 Tickets bis 5 pm", {phrase(u"bis 5 pm", "17:00", "end")}},
     });
     expectMinutes({
