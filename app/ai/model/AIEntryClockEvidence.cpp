@@ -116,6 +116,10 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
     for (size_t index = 0; index < proposals.size(); ++index) {
         const AIEntryProposal& p = proposals[index];
         const QString n = QString::number(index + 1);
+        const std::optional<QString> startQuote = p.startText ? reading.clockQuote(*p.startText, u"start") : std::nullopt;
+        const std::optional<QString> endQuote = p.endText ? reading.clockQuote(*p.endText, u"end") : std::nullopt;
+        const Said startSaid(reading, startQuote, u"start");
+        const Said endSaid(reading, endQuote, u"end");
         for (const QString& b : {QStringLiteral("start"), QStringLiteral("end")}) {
             const bool isStart = b == u"start";
             const QString& clock = isStart ? p.start : p.end;
@@ -125,8 +129,9 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
 
             if (computedFromDuration(p, b, reading))
                 continue;
-            const std::optional<QString> c = quote ? reading.clockQuote(*quote, b) : std::nullopt;
-            const Said said(reading, c, b);
+            const std::optional<QString>& c = isStart ? startQuote : endQuote;
+            const Said& said = isStart ? startSaid : endSaid;
+            const Said& other = isStart ? endSaid : startSaid;
             if (reference) {
                 if (const Place* place = AIEntryClockReading::preferred(said.complete, b, true)) {
                     lines.append(entry + u": the user explicitly said ‘" + *c + u"’. Set " + b + u" to " +
@@ -162,8 +167,16 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
                 }
                 continue;
             }
-            // One that leaves out part of a clock of this side is pointed to that clock's phrase.
-            if (const Place* place = AIEntryClockReading::preferred(said.partial, b, false)) {
+            // One that leaves out part of a clock is pointed to that clock's phrase, unless the
+            // other side already quotes that clock ("15" for the end of "od 14:15 do 15:45" is
+            // pointed to "15:45"; of "from 10:15 to 11:45" it is no part of the end's clock).
+            std::vector<const Place*> partial;
+            for (const Place* place : said.partial) {
+                if (std::none_of(other.complete.begin(), other.complete.end(),
+                                 [&](const Place* used) { return used->clock == place->clock; }))
+                    partial.push_back(place);
+            }
+            if (const Place* place = AIEntryClockReading::preferred(partial, b, true)) {
                 lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" + place->completion +
                              u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
                 continue;

@@ -120,6 +120,9 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     static const AIEntryPattern frenchHour(QStringLiteral(u"\\b(\\d{1,2})h\\b"));
     text = frenchClock.replaceAll(text, QStringLiteral("$1:$2"));
     text = frenchHour.replaceAll(text, QStringLiteral("$1 heures"));
+    // "14Uhr" reads as "14 Uhr".
+    static const AIEntryPattern gluedUhr(QStringLiteral(u"(\\d)uhr\\b"));
+    text = gluedUhr.replaceAll(text, QStringLiteral("$1 uhr"));
 
     // German "am" after "Uhr" is "on" ("um 12 Uhr am Montag"): it belongs to what follows, and the
     // clock ends before it.

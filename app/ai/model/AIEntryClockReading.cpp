@@ -52,7 +52,10 @@ std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView 
     const auto placeIn = [&](const Clock& clock, qsizetype from, qsizetype to) {
         Place place;
         place.clock = &clock;
-        const std::optional<AIEntryClockPhrase::Reading> own = m_scan.read(from, to);
+        // Where the words read as they stand; the minutes without their seconds read alone.
+        std::optional<AIEntryClockPhrase::Reading> own = m_scan.read(from, to);
+        if (!own)
+            own = AIEntryClockPhrase::readClock(m_scan.span(from, to), m_scan.contexts[size_t(from)]);
         place.complete = own && own->minute == clock.reading.minute;
         if (place.complete)
             return place;

@@ -37,7 +37,10 @@ bool looksLikeClock(QStringView candidate, const QStringList& words)
                                            QStringLiteral(u"|halb|viertel|quarter|half|hours)\\b"));
     if (unitOrHalf.matches(unicode::stripDiacriticsAndFold(candidate)))
         return true;
-    if (words.size() >= 2 && (words.last() == u"am" || words.last() == u"pm"))
+    // A day half at its end: "9 pm", "3 rano", "8 wieczorem", "7 du soir".
+    static const AIEntryPattern dayHalf(QStringLiteral(u"\\s(?:") + AIEntryClockWords::eveningPattern() + u'|' +
+                                        AIEntryClockWords::morningPattern() + QStringLiteral(u")$"));
+    if (words.size() >= 2 && dayHalf.matches(unicode::stripDiacriticsAndFold(candidate)))
         return true;
     // "4pm", "4 p.m.", "eight p.m." and French "9h30" and "9h".
     static const AIEntryPattern written(
@@ -81,7 +84,8 @@ std::vector<bool> durationTokensOf(const AIEntryClockScan& scan)
             ++d;
         inDuration[size_t(t)] = inDuration[size_t(t)] ||
             (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
-            (frenchHours().matches(token.word) && !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, token.end));
+            (frenchHours().matches(token.word) && !scan.joined(t) &&
+             !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, token.end));
         if (token.word == u"h" && t > 0 && isDigits(scan.word(t - 1)) && !scan.gapBefore(t).isEmpty() &&
             unicode::trimmed(scan.gapBefore(t)).isEmpty() &&
             !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, scan.tokens[size_t(t - 1)].start, token.end)) {
@@ -170,8 +174,9 @@ std::vector<Clock> uncovered(std::vector<Clock> found)
 
 // Two clocks are a range when an end word stands between them ("10 bis 12 Uhr", "14 to 16",
 // "9 to 5 pm", "von 9 bis 17 Uhr"), or a dash and the second carries the day half ("2:15-3:45pm",
-// "9.30-10.30am"), or a dash and each carries a unit or day half ("9am - 2pm", "9 Uhr – 12 Uhr")
-// or the first is a bare number before the second's unit ("14-16 Uhr", "14-16 heures"). Clocks
+// "9.30-10.30am"), or a dash and each is written as a clock, with a unit, a day half or its minutes
+// ("9am - 2pm", "9 Uhr – 12 Uhr", "11:30-13:30", "9.30-10.30 Uhr"), or the first is a bare number
+// before the second's unit ("14-16 Uhr", "14-16 heures"). Clocks
 // that overlap without one covering the other ("halb zehn Uhr" and "zehn Uhr vierzig") have
 // nothing between them.
 bool isRange(const AIEntryClockScan& scan, const Clock& a, const Clock& b)
@@ -189,7 +194,12 @@ bool isRange(const AIEntryClockScan& scan, const Clock& a, const Clock& b)
         : b.first == a.last + 2 && scan.isEndToken(a.last + 1) && unicode::trimmed(scan.gapBefore(a.last + 1)).isEmpty() &&
             unicode::trimmed(scan.gapBefore(b.first)).isEmpty();
     const bool dayHalf = b.reading.evening || b.reading.morning;
-    return endWord || (dashed && (dayHalf || ((a.reading.marked || a.opensHourRange) && b.reading.marked)));
+    // A unit, a day half or minutes written with a colon or dot.
+    const auto written = [&](const Clock& c) {
+        const QStringView text = scan.span(c.first, c.last);
+        return c.reading.marked || c.dotted || looksLikeClock(text, AIEntryTimeResolver::words(text));
+    };
+    return endWord || (dashed && (dayHalf || ((written(a) || a.opensHourRange) && written(b))));
 }
 
 // Two clocks that overlap without one covering the other are one where their union reads as one

@@ -157,10 +157,11 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const QString next = unicode::trimmed(rest.left(8));
     if (!next.isEmpty() && next.front().isDigit())
         return true;
-    // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir".
-    if (after.size() >= 2 &&
-        ((after[0] == u"du" && (after[1] == u"matin" || after[1] == u"soir")) ||
-         (after.size() >= 4 && after[0] == u"de" && after[1] == u"l" && after[2] == u"apres" && after[3] == u"midi")))
+    // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir",
+    // "10h am", "8 h wieczorem".
+    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") + AIEntryClockWords::eveningPattern() +
+                                        u'|' + AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b)"));
+    if (dayHalf.matches(unicode::stripDiacriticsAndFold(text.sliced(end).left(40)).replace(u'-', u' ')))
         return true;
     // A second bound follows: "de 9 heures à 11 heures", "9h jusqu'à 11h", "9h-11h".
     static const AIEntryPattern dashThenClock(QStringLiteral(u"^\\s*[-–—]\\s*\\d"));
