@@ -655,11 +655,15 @@ TEST(AIEntryClockEvidence, ReadsTheNumberAfterAMonthOrAFrenchWeekdayAsADay)
         {u"jeudi 15 à 8h", {phrase(u"à 8h", "08:00", "end")}},
         {u"le 16 à 18h", {phrase(u"à 18h", "18:00", "end")}},
         {u"du 13 au 18 à 9h", {phrase(u"à 9h", "09:00", "end")}},
+        {u"le 15 à 8 heures du matin", {phrase(u"à 8 heures du matin", "08:00", "end")}},
+        {u"jeudi 15 à 7 heures du soir", {phrase(u"à 7 heures du soir", "19:00", "end")}},
         {u"13h30 samedi 21 septembre", {phrase(u"13h30", "13:30")}},
         {u"Pia, Lip 18, 2014 19:00", {phrase(u"19:00", "19:00")}},
         {u"marzec 3 15:00", {phrase(u"15:00", "15:00")}},
         {u"Luty 15 do 17:00", {phrase(u"do 17:00", "17:00", "end")}},
         {u"Sierpień 8 o 10:30", {phrase(u"o 10:30", "10:30")}},
+        {u"Sierpień 8 9 rano", {phrase(u"9 rano", "09:00")}},
+        {u"Luty 15 8 wieczorem", {phrase(u"8 wieczorem", "20:00")}},
     });
 }
 
