@@ -1,12 +1,13 @@
 // The entry assistant's text work on the GUI thread. Building a request scans the user's account
 // for clock, duration and event phrases and picks the day's blocks it names; measured for an
 // account of 2,000 characters and for the longest one that is scanned (30,000 UTF-16 units), both
-// on a day of 40 blocks, as a whole and per scan. Validating an answer reads 100 rows, turns them
-// into proposals, checks their references and their clocks against the account.
+// on a day of 40 blocks, as a whole and per scan. Validating an answer reads the account's clocks
+// once, reads 100 rows, turns them into proposals, checks their references and their clocks.
 #include "BenchmarkRun.h"
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryReferences.h"
 #include "ai/model/AIEntryTimeAnchor.h"
@@ -226,10 +227,11 @@ void BM_ValidateHundredRows(benchmark::State& state)
     std::size_t proposals = 0;
     for (auto _ : state) {
         try {
+            const AIEntryClockReading clocks(source);
             const AIEntryAnswer decoded = AIContract::decode<AIEntryAnswer>(answer);
             const std::vector<AIEntryProposal> checked = AIEntryReferences::checked(
-                decoded.proposals(source), decoded.projectReferences, source, known, projects);
-            const std::optional<QString> feedback = AIEntryClockEvidence::feedback(checked, source);
+                decoded.proposalsAgainst(clocks), decoded.projectReferences, source, known, projects);
+            const std::optional<QString> feedback = AIEntryClockEvidence::feedback(checked, clocks);
             proposals = checked.size();
             benchmark::DoNotOptimize(feedback);
         } catch (const AIValidationError& error) {

@@ -4,6 +4,7 @@
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryReferences.h"
 #include "ai/model/AIEntryTimeResolver.h"
@@ -109,10 +110,12 @@ QJsonObject AIEntryRequest::input(const std::optional<QString>& feedback,
 
 AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
 {
+    // One reading of the text for the answer's clocks and their check.
+    const AIEntryClockReading clocks(text);
     std::vector<AIEntryProposal> proposals;
     try {
         const auto decoded = AIContract::decode<AIEntryAnswer>(answer);
-        proposals = AIEntryReferences::checked(decoded.proposals(text), decoded.projectReferences, text, known,
+        proposals = AIEntryReferences::checked(decoded.proposalsAgainst(clocks), decoded.projectReferences, text, known,
                                                projectIDs);
     } catch (const AIValidationError& error) {
         return {{}, error.text() + QStringLiteral(" Return only the six-column JSON rows specified in the system "
@@ -121,7 +124,7 @@ AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
     }
 
     QStringList findings;
-    if (const std::optional<QString> clock = AIEntryClockEvidence::feedback(proposals, text))
+    if (const std::optional<QString> clock = AIEntryClockEvidence::feedback(proposals, clocks))
         findings << *clock;
     std::set<QString> kept;
     for (const AIEntryProposal& proposal : proposals) {

@@ -149,7 +149,7 @@ void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::
 }
 
 AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source,
-                         const std::optional<AIEntryClockReading>& clocks)
+                         const AIEntryClockReading* clocks)
 {
     AIEntryProposal p;
     p.id = QUuid::createUuid();
@@ -202,21 +202,33 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
     return p;
 }
 
-} // namespace
-
-std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+std::vector<AIEntryProposal> proposalsOf(const std::vector<AIEntryAnswer::Row>& entries, const std::optional<QString>& source,
+                                         const AIEntryClockReading* clocks)
 {
     if (entries.empty() || entries.size() > mostRows)
         throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));
     const std::optional<StatedDurations> stated = source ? std::optional<StatedDurations>(std::in_place, *source)
                                                          : std::nullopt;
-    const std::optional<AIEntryClockReading> clocks = source ? std::optional<AIEntryClockReading>(std::in_place, *source)
-                                                             : std::nullopt;
     std::vector<AIEntryProposal> out;
     out.reserve(entries.size());
-    for (const Row& row : entries)
+    for (const AIEntryAnswer::Row& row : entries)
         out.push_back(proposal(row, stated, clocks));
     return out;
+}
+
+} // namespace
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+{
+    if (!source)
+        return proposalsOf(entries, std::nullopt, nullptr);
+    const AIEntryClockReading clocks(*source);
+    return proposalsOf(entries, source, &clocks);
+}
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposalsAgainst(const AIEntryClockReading& source) const
+{
+    return proposalsOf(entries, source.text().toString(), &source);
 }
 
 } // namespace kavel

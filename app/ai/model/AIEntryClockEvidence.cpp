@@ -111,7 +111,12 @@ struct Said {
 
 std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals, QStringView text)
 {
-    const AIEntryClockReading reading(text);
+    return feedback(proposals, AIEntryClockReading(text));
+}
+
+std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryProposal>& proposals,
+                                                      const AIEntryClockReading& reading)
+{
     QStringList lines;
     for (size_t index = 0; index < proposals.size(); ++index) {
         const AIEntryProposal& p = proposals[index];

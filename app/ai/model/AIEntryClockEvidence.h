@@ -11,6 +11,8 @@
 
 namespace kavel {
 
+class AIEntryClockReading;
+
 // The one place that reads written and spoken clock times (German, English, French, Polish; digits
 // or number words; half and quarter forms; morning and evening words; a.m. and p.m.; leading range
 // words). The model only quotes the user's clock phrases: the minute always comes from here.
@@ -71,6 +73,8 @@ std::optional<QString> expandedClockPhrase(QStringView quote, QStringView text);
 // the text found where it stands, and a quote that leaves out part of a clock is pointed to a
 // phrase of that clock; no other phrase is ever advised.
 std::optional<QString> feedback(const std::vector<AIEntryProposal>& proposals, QStringView source);
+// The same against the reading of the user's text, which the answer's proposals were read with.
+std::optional<QString> feedback(const std::vector<AIEntryProposal>& proposals, const AIEntryClockReading& source);
 
 } // namespace AIEntryClockEvidence
 
