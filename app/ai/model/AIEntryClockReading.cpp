@@ -31,6 +31,22 @@ AIEntryClockReading::AIEntryClockReading(QStringView text)
 {
 }
 
+bool AIEntryClockReading::contains(QStringView phrase) const
+{
+    if (m_words.contains(phrase))
+        return true;
+    const QStringList words = AIEntryTimeResolver::words(phrase);
+    const qsizetype v = words.size();
+    for (qsizetype a = 0; v > 0 && a + v <= m_scan.count(); ++a) {
+        qsizetype k = 0;
+        while (k < v && m_scan.word(a + k) == words[k])
+            ++k;
+        if (k == v)
+            return true;
+    }
+    return false;
+}
+
 std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView quote, QStringView boundary) const
 {
     std::vector<Place> out;

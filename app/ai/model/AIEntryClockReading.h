@@ -34,8 +34,9 @@ public:
     explicit AIEntryClockReading(QStringView text);
 
     QStringView text() const { return m_scan.text; }
-    // `AIEntryTimeResolver::contains` against the text.
-    bool contains(QStringView phrase) const { return m_words.contains(phrase); }
+    // `AIEntryTimeResolver::contains` against the text, or the phrase's words in a row of its
+    // tokens, which cut a clock off the date written before it ("9:45" of "2025-03-14T9:45").
+    bool contains(QStringView phrase) const;
     // In text order; none covers another.
     const std::vector<Clock>& clocks() const { return m_scan.clocks; }
     // The clock as written.

@@ -291,6 +291,7 @@ TEST(AIEntryClockFeedback, AcceptsEveryPhraseTheReadingGivesAndAdvisesOnlyItsPhr
         u"Termin halb zehn Uhr vierzig - 11 Uhr und von 8 bis 10 Uhr abends",
         u"Demo from 2 pm to 4:15, pairing von 14 Uhr bis 4, dyżur od 13 do 5",
         u"Add 3 1/2 cups at 9, cut to 2 1/2 inches until 11:30, between 3 and 5 kilometers",
+        u"Export done 2025-03-14T9:45, backup 2025-03-15T21:30:05.120 and Sprint from 12 to 19 May",
     };
     const auto line = [](const QString& text, const QString& side, const QString& quote, const QString& clock) {
         AIEntryProposal p = side == u"start" ? proposal(clock, quote, QString(), std::nullopt)
