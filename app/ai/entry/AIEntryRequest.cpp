@@ -64,6 +64,7 @@ AIEntryRequest AIEntryRequest::make(const WorklogStore& store, const QString& pr
     }
     request.anchors =
         AIEntryTimeResolver::contextAnchors(text, AIEntryTimeAnchor::make(blocks, request.selectedDate));
+    request.clocks = std::make_shared<const AIEntryClockReading>(text);
     return request;
 }
 
@@ -92,7 +93,8 @@ QJsonObject AIEntryRequest::input(const std::optional<QString>& feedback,
         {QStringLiteral("timeZone"), timeZone},
         {QStringLiteral("knownReferences"), knownTokens},
         {QStringLiteral("availableTimeAnchors"), objects(anchors)},
-        {QStringLiteral("clockPhrases"), objects(AIEntryClockEvidence::phrases(text))},
+        {QStringLiteral("clockPhrases"),
+         objects(clocks ? AIEntryClockEvidence::phrases(*clocks) : AIEntryClockEvidence::phrases(text))},
         {QStringLiteral("relativeDates"), QJsonObject{{QStringLiteral("yesterday"), yesterday},
                                                       {QStringLiteral("today"), today},
                                                       {QStringLiteral("tomorrow"), tomorrow}}},
@@ -110,12 +112,13 @@ QJsonObject AIEntryRequest::input(const std::optional<QString>& feedback,
 
 AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
 {
-    // One reading of the text for the answer's clocks and their check.
-    const AIEntryClockReading clocks(text);
+    // The answer's clocks and their check follow the reading of the text the request offered.
+    const std::shared_ptr<const AIEntryClockReading> reading =
+        clocks ? clocks : std::make_shared<const AIEntryClockReading>(text);
     std::vector<AIEntryProposal> proposals;
     try {
         const auto decoded = AIContract::decode<AIEntryAnswer>(answer);
-        proposals = AIEntryReferences::checked(decoded.proposalsAgainst(clocks), decoded.projectReferences, text, known,
+        proposals = AIEntryReferences::checked(decoded.proposalsAgainst(*reading), decoded.projectReferences, text, known,
                                                projectIDs);
     } catch (const AIValidationError& error) {
         return {{}, error.text() + QStringLiteral(" Return only the six-column JSON rows specified in the system "
@@ -124,7 +127,7 @@ AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
     }
 
     QStringList findings;
-    if (const std::optional<QString> clock = AIEntryClockEvidence::feedback(proposals, clocks))
+    if (const std::optional<QString> clock = AIEntryClockEvidence::feedback(proposals, *reading))
         findings << *clock;
     std::set<QString> kept;
     for (const AIEntryProposal& proposal : proposals) {

@@ -54,7 +54,11 @@ std::optional<int> AIEntryClockEvidence::rangeEnd(QStringView start, QStringView
 
 std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(QStringView text)
 {
-    const AIEntryClockReading reading(text);
+    return phrases(AIEntryClockReading(text));
+}
+
+std::vector<AIEntryClockEvidence::Phrase> AIEntryClockEvidence::phrases(const AIEntryClockReading& reading)
+{
     std::vector<Phrase> out;
     out.reserve(reading.clocks().size());
     for (const AIEntryClockReading::Clock& clock : reading.clocks())

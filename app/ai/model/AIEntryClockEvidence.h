@@ -55,6 +55,8 @@ std::optional<int> rangeEnd(QStringView start, QStringView end);
 // "10" of "10 bis 12 Uhr"); dates and quantities (decimals, fractions, versions, prices, shares,
 // measures, multipliers, ids) are no clock. Texts of more than 30,000 UTF-16 units give none.
 std::vector<Phrase> phrases(QStringView text);
+// The same from the reading of the text.
+std::vector<Phrase> phrases(const AIEntryClockReading& text);
 
 // The clock quote that a phrase of the model's answer gives the boundary "start" or "end", checked
 // against the user's text: the phrase without its range words, or one side of a range it quotes.

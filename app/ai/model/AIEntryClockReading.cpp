@@ -26,9 +26,12 @@ bool isRangeWord(const QString& word)
 } // namespace
 
 AIEntryClockReading::AIEntryClockReading(QStringView text)
-    : m_scan(text)
-    , m_words(text)
+    : m_text(text.toString())
+    , m_scan(m_text)
+    , m_words(m_text)
 {
+    for (const Clock& clock : m_scan.clocks)
+        m_longestClock = std::max(m_longestClock, clock.last - clock.first + 1);
 }
 
 bool AIEntryClockReading::contains(QStringView phrase) const
@@ -99,8 +102,12 @@ std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView 
         const qsizetype e = a + v - 1;
         std::vector<const Clock*> overlapped;
         bool inside = false;
-        for (const Clock& clock : clocks()) {
-            if (clock.first > e || clock.last < a)
+        // The clocks are in the order of their first token, and none is longer than the longest.
+        const auto from = std::lower_bound(clocks().begin(), clocks().end(), a - m_longestClock,
+                                           [](const Clock& c, qsizetype first) { return c.first < first; });
+        for (auto it = from; it != clocks().end() && it->first <= e; ++it) {
+            const Clock& clock = *it;
+            if (clock.last < a)
                 continue;
             // Inside one clock, of those that overlap ("zehn Uhr" in "halb zehn Uhr" and in "zehn
             // Uhr vierzig"), each is a place.

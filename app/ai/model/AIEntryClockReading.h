@@ -30,10 +30,12 @@ public:
         QString completion;
     };
 
-    // Texts of more than 30,000 UTF-16 units have no clocks. The text must outlive the reading.
+    // Texts of more than 30,000 UTF-16 units have no clocks.
     explicit AIEntryClockReading(QStringView text);
+    AIEntryClockReading(const AIEntryClockReading&) = delete;
+    AIEntryClockReading& operator=(const AIEntryClockReading&) = delete;
 
-    QStringView text() const { return m_scan.text; }
+    QStringView text() const { return m_text; }
     // `AIEntryTimeResolver::contains` against the text, or the phrase's words in a row of its
     // tokens, which cut a clock off the date written before it ("9:45" of "2025-03-14T9:45").
     bool contains(QStringView phrase) const;
@@ -62,8 +64,12 @@ public:
     static const Place* preferred(const std::vector<const Place*>& places, QStringView boundary, bool otherSides);
 
 private:
+    // The scan looks into this copy of the text.
+    QString m_text;
     AIEntryClockScan m_scan;
     AIEntryTimeResolver::WordForm m_words;
+    // In tokens.
+    qsizetype m_longestClock = 0;
 };
 
 } // namespace kavel

@@ -35,12 +35,13 @@ bool looksLikeClock(QStringView candidate, const QStringList& words)
         return true;
     static const AIEntryPattern unitOrHalf(QStringLiteral(u"\\b(?:") + AIEntryClockWords::unitPattern() +
                                            QStringLiteral(u"|halb|viertel|quarter|half|hours)\\b"));
-    if (unitOrHalf.matches(unicode::stripDiacriticsAndFold(candidate)))
+    const QString folded = unicode::stripDiacriticsAndFold(candidate);
+    if (unitOrHalf.matches(folded))
         return true;
     // A day half at its end: "9 pm", "3 rano", "8 wieczorem", "7 du soir".
     static const AIEntryPattern dayHalf(QStringLiteral(u"\\s(?:") + AIEntryClockWords::eveningPattern() + u'|' +
                                         AIEntryClockWords::morningPattern() + QStringLiteral(u")$"));
-    if (words.size() >= 2 && dayHalf.matches(unicode::stripDiacriticsAndFold(candidate)))
+    if (words.size() >= 2 && dayHalf.matches(folded))
         return true;
     // "4pm", "4 p.m.", "eight p.m." and French "9h30" and "9h".
     static const AIEntryPattern written(

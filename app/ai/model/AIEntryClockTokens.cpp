@@ -89,8 +89,10 @@ void markDaysAfterAName(QStringView text, std::vector<Token>& tokens)
         Token& day = tokens[size_t(d)];
         const QString& name = tokens[size_t(d - 1)].word;
         const QStringView gap = text.sliced(tokens[size_t(d - 1)].end, day.start - tokens[size_t(d - 1)].end);
+        if (day.date || day.word.size() > 4 || !day.word.front().isDigit())
+            continue;
         const bool french = frenchDayWords.contains(name) && !gap.isEmpty() && unicode::trimmed(gap).isEmpty();
-        if (day.date || !isDayOfMonth(day.word) || !(french || (AIEntryClockWords::isMonth(name) && spaced.matches(gap))) ||
+        if (!(french || (AIEntryClockWords::isMonth(name) && spaced.matches(gap))) || !isDayOfMonth(day.word) ||
             carriesClock(text, tokens, d))
             continue;
         day.date = true;
@@ -157,7 +159,8 @@ bool isNumberToken(const QString& word)
 
 std::vector<Token> tokensOf(QStringView text)
 {
-    static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}]+"));
+    // A combining mark belongs to the letter before it ("a\u0300" is "à"), as in the word form.
+    static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}][\\p{L}\\p{M}\\p{N}]*"));
     // The clock after a written date with "T" ("2025-03-14T09:45") starts a token of its own.
     static const AIEntryPattern dateThenClock(QStringLiteral(u"^(\\d{1,2})[Tt]\\d{1,2}$"));
     std::vector<Token> tokens;
@@ -172,8 +175,7 @@ std::vector<Token> tokensOf(QStringView text)
             }
         }
         const QStringList words = AIEntryTimeResolver::words(raw);
-        const bool grave = raw == u"à" || raw == u"À" ||
-            ((raw == u"a" || raw == u"A") && m.end < text.size() && text[m.end] == u'\u0300');
+        const bool grave = raw == u"à" || raw == u"À" || raw == u"a\u0300" || raw == u"A\u0300";
         tokens.push_back({m.start, m.end, words.join(QString()), grave});
     }
     markDates(text, tokens);

@@ -28,7 +28,8 @@ struct Token {
     bool number = false;
 };
 
-// The runs of letters and digits of `text`, each folded to its words joined, dates and numbers
+// The runs of letters and digits of `text` with their combining marks, each folded to its words
+// joined, dates and numbers
 // that are no clock marked.
 std::vector<Token> tokensOf(QStringView text);
 

@@ -292,6 +292,8 @@ TEST(AIEntryClockFeedback, AcceptsEveryPhraseTheReadingGivesAndAdvisesOnlyItsPhr
         u"Demo from 2 pm to 4:15, pairing von 14 Uhr bis 4, dyżur od 13 do 5",
         u"Add 3 1/2 cups at 9, cut to 2 1/2 inches until 11:30, between 3 and 5 kilometers",
         u"Export done 2025-03-14T9:45, backup 2025-03-15T21:30:05.120 and Sprint from 12 to 19 May",
+        // Accents written as combining marks, as some keyboards and dictation send them.
+        u"Re\u0301union a\u0300 9 h 05, puis de 14 h a\u0300 16 h et 1a\u0300t 0",
     };
     const auto line = [](const QString& text, const QString& side, const QString& quote, const QString& clock) {
         AIEntryProposal p = side == u"start" ? proposal(clock, quote, QString(), std::nullopt)
