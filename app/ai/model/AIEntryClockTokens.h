@@ -29,8 +29,7 @@ struct Token {
 };
 
 // The runs of letters and digits of `text` with their combining marks, each folded to its words
-// joined, dates and numbers
-// that are no clock marked.
+// joined, dates and numbers that are no clock marked.
 std::vector<Token> tokensOf(QStringView text);
 
 bool isDigits(QStringView word);
