@@ -1,6 +1,7 @@
 #include "ai/model/AIEntryClockEvidence.h"
 
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -764,6 +765,21 @@ TEST(AIEntryClockEvidence, ReadsTheFormsOfPublicTimeParserCorpora)
         {u"2014 January 19 09:00 UTC", {phrase(u"09:00", "09:00")}},
         {u"1996.07.10 AD at 15:08:56 PDT", {phrase(u"at 15:08:56", "15:08", "start")}},
     });
+}
+
+// The entry window's example shows forms the reading reads: its clocks, in every language.
+TEST(AIEntryClockEvidence, TheEntryWindowsExampleReadsInEveryLanguage)
+{
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        test::ScopedLanguage scoped(language);
+        const QString example = l10n(u"Zum Beispiel: Von acht bis zum Teamcheck an #Website gearbeitet. Nach dem Teamcheck "
+                                     u"bis zwölf Support mit @Mira erledigt.");
+        SCOPED_TRACE(example.toStdString());
+        QStringList times;
+        for (const Phrase& p : AIEntryClockEvidence::phrases(example))
+            times.append(p.time);
+        EXPECT_EQ(times, QStringList({QStringLiteral("08:00"), QStringLiteral("12:00")}));
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE
