@@ -118,8 +118,8 @@ AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
     std::vector<AIEntryProposal> proposals;
     try {
         const auto decoded = AIContract::decode<AIEntryAnswer>(answer);
-        proposals = AIEntryReferences::checked(decoded.proposalsAgainst(*reading), decoded.projectReferences, text, known,
-                                               projectIDs);
+        proposals = AIEntryReferences::checked(decoded.proposalsAgainst(*reading), decoded.projectReferences, text,
+                                               known, projectIDs);
     } catch (const AIValidationError& error) {
         return {{}, error.text() + QStringLiteral(" Return only the six-column JSON rows specified in the system "
                                                   "prompt. Keep every stated activity, including ones with missing "

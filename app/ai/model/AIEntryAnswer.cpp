@@ -187,8 +187,8 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
     // A quoted clock means what the user's text says where the quote stands ("um 12" of "um 12 am
     // Montag" is 12:00, "1" of "Lunch 12 to 1" 13:00): the answer check reads it the same way.
     if (clocks) {
-        const auto said = [&](const std::optional<QString>& phrase, const std::optional<QString>& quote, QStringView side,
-                              QString& time) {
+        const auto said = [&](const std::optional<QString>& phrase, const std::optional<QString>& quote,
+                              QStringView side, QString& time) {
             if (!phrase || !quote)
                 return;
             if (const std::optional<int> minute = clocks->saidMinute(*quote, side))
@@ -202,8 +202,8 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
     return p;
 }
 
-std::vector<AIEntryProposal> proposalsOf(const std::vector<AIEntryAnswer::Row>& entries, const std::optional<QString>& source,
-                                         const AIEntryClockReading* clocks)
+std::vector<AIEntryProposal> proposalsOf(const std::vector<AIEntryAnswer::Row>& entries,
+                                         const std::optional<QString>& source, const AIEntryClockReading* clocks)
 {
     if (entries.empty() || entries.size() > mostRows)
         throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));

@@ -13,8 +13,8 @@ namespace kavel {
 
 namespace {
 
-using AIEntryClockPhrase::Reading;
 using AIEntryClockPhrase::readClock;
+using AIEntryClockPhrase::Reading;
 using Place = AIEntryClockReading::Place;
 
 } // namespace
@@ -125,7 +125,8 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
     for (size_t index = 0; index < proposals.size(); ++index) {
         const AIEntryProposal& p = proposals[index];
         const QString n = QString::number(index + 1);
-        const std::optional<QString> startQuote = p.startText ? reading.clockQuote(*p.startText, u"start") : std::nullopt;
+        const std::optional<QString> startQuote =
+            p.startText ? reading.clockQuote(*p.startText, u"start") : std::nullopt;
         const std::optional<QString> endQuote = p.endText ? reading.clockQuote(*p.endText, u"end") : std::nullopt;
         const Said startSaid(reading, startQuote, u"start");
         const Said endSaid(reading, endQuote, u"end");
@@ -145,7 +146,8 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
                 if (const Place* place = AIEntryClockReading::preferred(said.complete, b, true)) {
                     lines.append(entry + u": the user explicitly said ‘" + *c + u"’. Set " + b + u" to " +
                                  TimelineLogic::format(place->clock->minute) + u", keep " + b + u"Text as ‘" + *c +
-                                 u"’, and set " + b + u"Reference to null. Do not attach any calendar event to this clock.");
+                                 u"’, and set " + b +
+                                 u"Reference to null. Do not attach any calendar event to this clock.");
                     continue;
                 }
                 if (unicode::graphemeCount(reference->event) > 160 || !reading.contains(reference->event)) {
@@ -166,13 +168,14 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
             // A quote the reading has complete is in order with the minute of one of its places.
             if (!said.complete.empty()) {
                 const std::optional<std::int64_t> parsed = TimeInput::parse(clock);
-                const bool agrees = parsed && std::any_of(said.complete.begin(), said.complete.end(), [&](const Place* place) {
-                                        return place->clock->minute == *parsed;
-                                    });
+                const bool agrees =
+                    parsed && std::any_of(said.complete.begin(), said.complete.end(),
+                                          [&](const Place* place) { return place->clock->minute == *parsed; });
                 if (!agrees) {
                     const Place* place = AIEntryClockReading::preferred(said.complete, b, true);
-                    lines.append(entry + u": ‘" + *c + u"’ is " + TimelineLogic::format(place->clock->minute) + u". Set " + b +
-                                 u" to this exact value and keep " + b + u"Reference null. Context cannot override it.");
+                    lines.append(entry + u": ‘" + *c + u"’ is " + TimelineLogic::format(place->clock->minute) +
+                                 u". Set " + b + u" to this exact value and keep " + b +
+                                 u"Reference null. Context cannot override it.");
                 }
                 continue;
             }
@@ -186,8 +189,8 @@ std::optional<QString> AIEntryClockEvidence::feedback(const std::vector<AIEntryP
                     partial.push_back(place);
             }
             if (const Place* place = AIEntryClockReading::preferred(partial, b, true)) {
-                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" + place->completion +
-                             u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
+                lines.append(entry + u": ‘" + *c + u"’ omits part of the clock. Use the complete phrase ‘" +
+                             place->completion + u"’ and its HH:mm value. Do not drop half/quarter/minute modifiers.");
                 continue;
             }
             lines.append(entry + u": provide " + b +

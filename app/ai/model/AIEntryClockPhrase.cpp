@@ -111,8 +111,8 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     // A hyphen after a unit or day half separates two clocks ("9am-2pm", "9 Uhr-12 Uhr"): it is
     // kept as a dash, where any other joins words ("twenty-one", "dix-sept").
     static const AIEntryPattern markedDash(
-        QStringLiteral(u"((?:\\d\\s*[ap]\\.?\\s*m\\b\\.?|\\b[ap]\\.\\s*m\\b\\.?|\\d\\s*h\\b|\\b(?:") + AIEntryClockWords::clockEndPattern() +
-        QStringLiteral(u")\\b)\\s*)-"));
+        QStringLiteral(u"((?:\\d\\s*[ap]\\.?\\s*m\\b\\.?|\\b[ap]\\.\\s*m\\b\\.?|\\d\\s*h\\b|\\b(?:") +
+        AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\b)\\s*)-"));
     text = markedDash.replaceAll(text, QStringLiteral("$1–"));
     text.replace(u'-', u' ');
     // French "9h30" reads as "9:30" and "9h" as "9 heures".
@@ -130,9 +130,9 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     if (uhrAm.matches(text))
         return std::nullopt;
 
-    const bool numberWordsOnly =
-        std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    static const AIEntryPattern leadingDigits(QStringLiteral(u"^\\s*(?:(?:von|ab|bis|um|from|until|at|de|a|od|do)\\s+)*\\d"));
+    const bool numberWordsOnly = std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    static const AIEntryPattern leadingDigits(
+        QStringLiteral(u"^\\s*(?:(?:von|ab|bis|um|from|until|at|de|a|od|do)\\s+)*\\d"));
     const bool startsWithDigits = leadingDigits.matches(text);
     text = numberWords().replace(text);
     // "4pm", "5:30pm", "4 p.m." and "eight p.m." read as "4 pm" and "8 pm".
@@ -147,12 +147,15 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
         return std::nullopt;
 
     // Both sides of a dash carry their own unit or day half: two clocks, not one.
-    static const AIEntryPattern twoClocks(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\s*[–—]\\s*\\d"));
+    static const AIEntryPattern twoClocks(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() +
+                                          QStringLiteral(u")\\s*[–—]\\s*\\d"));
     if (twoClocks.matches(text))
         return std::nullopt;
 
-    static const AIEntryPattern evening(QStringLiteral(u"\\b(?:") + AIEntryClockWords::eveningPattern() + QStringLiteral(u")\\b"));
-    static const AIEntryPattern morning(QStringLiteral(u"\\b(?:") + AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b"));
+    static const AIEntryPattern evening(QStringLiteral(u"\\b(?:") + AIEntryClockWords::eveningPattern() +
+                                        QStringLiteral(u")\\b"));
+    static const AIEntryPattern morning(QStringLiteral(u"\\b(?:") + AIEntryClockWords::morningPattern() +
+                                        QStringLiteral(u")\\b"));
     const bool isEvening = evening.matches(text);
     const bool isMorning = morning.matches(text);
 
@@ -165,7 +168,7 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     // A unit or day half ends a clock: in "9 am to 5 pm" or "9 Uhr vor 10" no minutes count
     // before the hour that follows.
     static const AIEntryPattern unitBeforeMinuteWord(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() +
-                                                      QStringLiteral(u")\\b.*\\b(?:nach|vor|past|to)\\b"));
+                                                     QStringLiteral(u")\\b.*\\b(?:nach|vor|past|to)\\b"));
     const bool endedBeforeMinuteWord = unitBeforeMinuteWord.matches(text);
     // "godz." takes its period along.
     static const AIEntryPattern units(QStringLiteral(u"\\b(?:") + AIEntryClockWords::unitPattern() + u'|' +
@@ -209,7 +212,8 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
             minutes = 15;
         } else if (tokens[0] == u"half") {
             minutes = 30;
-        } else if (const auto number = integerToken(tokens[0], false); number && !(tokens[1] == u"to" && context.toClosesRange)) {
+        } else if (const auto number = integerToken(tokens[0], false);
+                   number && !(tokens[1] == u"to" && context.toClosesRange)) {
             minutes = *number;
         } else {
             return std::nullopt;

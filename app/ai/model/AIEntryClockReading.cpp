@@ -20,15 +20,12 @@ bool isRangeWord(const QString& word)
 {
     const AIEntryClockWords::BoundWords& bounds = AIEntryClockWords::boundWords();
     return bounds.start.contains(word) || bounds.end.contains(word) || bounds.conjunction.contains(word) ||
-        bounds.between.contains(word);
+           bounds.between.contains(word);
 }
 
 } // namespace
 
-AIEntryClockReading::AIEntryClockReading(QStringView text)
-    : m_text(text.toString())
-    , m_scan(m_text)
-    , m_words(m_text)
+AIEntryClockReading::AIEntryClockReading(QStringView text) : m_text(text.toString()), m_scan(m_text), m_words(m_text)
 {
     for (const Clock& clock : m_scan.clocks)
         m_longestClock = std::max(m_longestClock, clock.last - clock.first + 1);
@@ -149,8 +146,8 @@ std::optional<QString> AIEntryClockReading::clockQuote(QStringView phrase, QStri
         static const AIEntryPattern between(QStringLiteral(u"(?i)^\\s*(zwischen|between|entre|między|miedzy)\\s+"));
         static const AIEntryPattern betweenRange(QStringLiteral(
             u"(?i)^\\s*(?:zwischen|between|entre|między|miedzy)\\s+(.+?)\\s+(?:und|and|et|a)\\s+(.+?)\\s*$"));
-        static const AIEntryPattern fromRange(QStringLiteral(
-            u"(?i)^\\s*(?:(?:von|from|de|od)\\s+)?(.+?)\\s+(?:bis|until|to|à|do)\\s+(.+?)\\s*$"));
+        static const AIEntryPattern fromRange(
+            QStringLiteral(u"(?i)^\\s*(?:(?:von|from|de|od)\\s+)?(.+?)\\s+(?:bis|until|to|à|do)\\s+(.+?)\\s*$"));
         const auto match = (between.matches(phrase) ? betweenRange : fromRange).findFirst(phrase);
         if (!match)
             return std::nullopt;

@@ -15,8 +15,8 @@ namespace kavel {
 namespace {
 
 using AIEntryClockPhrase::Context;
-using AIEntryClockPhrase::Reading;
 using AIEntryClockPhrase::readClock;
+using AIEntryClockPhrase::Reading;
 using AIEntryClockTokens::breaksPhrase;
 using AIEntryClockTokens::isDigits;
 using AIEntryClockTokens::Token;
@@ -63,8 +63,10 @@ std::vector<Context> contextsOf(const AIEntryClockScan& scan)
         Context& context = contexts[size_t(l)];
         context.toClosesRange = l > 0 && scan.word(l - 1) == u"from";
         context.startsAtMinuteFormHour = l >= 2 && bounds.minute.contains(scan.word(l - 1)) &&
-            !breaksPhrase(scan.span(l - 2, l)) && !scan.joined(l - 2) && readClock(scan.span(l - 2, l), contexts[size_t(l - 2)]);
-        context.afterFrenchBound = l > 0 && (scan.tokens[size_t(l - 1)].grave || bounds.frenchClock.contains(scan.word(l - 1)));
+                                         !breaksPhrase(scan.span(l - 2, l)) && !scan.joined(l - 2) &&
+                                         readClock(scan.span(l - 2, l), contexts[size_t(l - 2)]);
+        context.afterFrenchBound =
+            l > 0 && (scan.tokens[size_t(l - 1)].grave || bounds.frenchClock.contains(scan.word(l - 1)));
     }
     return contexts;
 }
@@ -84,9 +86,9 @@ std::vector<bool> durationTokensOf(const AIEntryClockScan& scan)
         while (d < qsizetype(durations.size()) && durations[size_t(d)].second <= token.start)
             ++d;
         inDuration[size_t(t)] = inDuration[size_t(t)] ||
-            (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
-            (frenchHours().matches(token.word) && !scan.joined(t) &&
-             !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, token.end));
+                                (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
+                                (frenchHours().matches(token.word) && !scan.joined(t) &&
+                                 !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, token.end));
         if (token.word == u"h" && t > 0 && isDigits(scan.word(t - 1)) && !scan.gapBefore(t).isEmpty() &&
             unicode::trimmed(scan.gapBefore(t)).isEmpty() &&
             !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, scan.tokens[size_t(t - 1)].start, token.end)) {
@@ -140,16 +142,18 @@ std::vector<Clock> candidatesOf(const AIEntryClockScan& scan)
                 boundary = QStringLiteral("start");
             else if (bounds.start.contains(first) || bounds.start.contains(previous))
                 boundary = QStringLiteral("start");
-            else if ((l > 0 && scan.closesBetweenRange(l - 1)) || scan.isEndToken(l) || (l > 0 && scan.isEndToken(l - 1)))
+            else if ((l > 0 && scan.closesBetweenRange(l - 1)) || scan.isEndToken(l) ||
+                     (l > 0 && scan.isEndToken(l - 1)))
                 boundary = QStringLiteral("end");
             const bool opens = m == l && scan.opensHourRange(l);
             const bool bare = !boundary && !opens && !looksLikeClock(candidate, words);
             const bool bareHour = m == l && isDigits(scan.word(l));
-            const bool bareDotted = m == l + 1 && isDigits(scan.word(l)) && isDigits(scan.word(m)) && scan.gapBefore(m) == u".";
+            const bool bareDotted =
+                m == l + 1 && isDigits(scan.word(l)) && isDigits(scan.word(m)) && scan.gapBefore(m) == u".";
             if (bare && !bareHour && !bareDotted)
                 continue;
-            found.push_back(
-                {l, m, scan.tokens[size_t(l)].start, token.end, *reading, reading->minute, boundary, opens, bare, bare && bareDotted});
+            found.push_back({l, m, scan.tokens[size_t(l)].start, token.end, *reading, reading->minute, boundary, opens,
+                             bare, bare && bareDotted});
         }
     }
     return found;
@@ -191,9 +195,10 @@ bool isRange(const AIEntryClockScan& scan, const Clock& a, const Clock& b)
     if (a.dotted && !dashed)
         return false;
     const bool endWord = unicode::trimmed(between).isEmpty()
-        ? scan.isEndToken(b.first)
-        : b.first == a.last + 2 && scan.isEndToken(a.last + 1) && unicode::trimmed(scan.gapBefore(a.last + 1)).isEmpty() &&
-            unicode::trimmed(scan.gapBefore(b.first)).isEmpty();
+                             ? scan.isEndToken(b.first)
+                             : b.first == a.last + 2 && scan.isEndToken(a.last + 1) &&
+                                   unicode::trimmed(scan.gapBefore(a.last + 1)).isEmpty() &&
+                                   unicode::trimmed(scan.gapBefore(b.first)).isEmpty();
     const bool dayHalf = b.reading.evening || b.reading.morning;
     // A unit, a day half or minutes written with a colon or dot.
     const auto written = [&](const Clock& c) {
@@ -269,8 +274,7 @@ void shareDayHalves(std::vector<Clock>& kept)
 
 } // namespace
 
-AIEntryClockScan::AIEntryClockScan(QStringView t)
-    : text(t)
+AIEntryClockScan::AIEntryClockScan(QStringView t) : text(t)
 {
     if (text.size() > longestText)
         return;
@@ -329,7 +333,8 @@ bool AIEntryClockScan::isEndToken(qsizetype t) const
 
 bool AIEntryClockScan::dayHalfFollows(qsizetype t) const
 {
-    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") + AIEntryClockWords::eveningPattern() + u'|' +
+    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") +
+                                        AIEntryClockWords::eveningPattern() + u'|' +
                                         AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b)"));
     constexpr qsizetype lookAhead = 32;
     const qsizetype end = tokens[size_t(t)].end;
@@ -340,11 +345,12 @@ bool AIEntryClockScan::dayHalfFollows(qsizetype t) const
 
 bool AIEntryClockScan::isGermanAm(qsizetype t, qsizetype candidateStart) const
 {
-    static const QSet<QString> weekdays{QStringLiteral("montag"),  QStringLiteral("dienstag"), QStringLiteral("mittwoch"),
-                                        QStringLiteral("donnerstag"), QStringLiteral("freitag"), QStringLiteral("samstag"),
-                                        QStringLiteral("sonnabend"), QStringLiteral("sonntag"), QStringLiteral("wochenende")};
-    static const QSet<QString> germanBounds{QStringLiteral("um"), QStringLiteral("bis"), QStringLiteral("von"),
-                                            QStringLiteral("vom"), QStringLiteral("ab"), QStringLiteral("gegen")};
+    static const QSet<QString> weekdays{
+        QStringLiteral("montag"),     QStringLiteral("dienstag"), QStringLiteral("mittwoch"),
+        QStringLiteral("donnerstag"), QStringLiteral("freitag"),  QStringLiteral("samstag"),
+        QStringLiteral("sonnabend"),  QStringLiteral("sonntag"),  QStringLiteral("wochenende")};
+    static const QSet<QString> germanBounds{QStringLiteral("um"),  QStringLiteral("bis"), QStringLiteral("von"),
+                                            QStringLiteral("vom"), QStringLiteral("ab"),  QStringLiteral("gegen")};
     if (word(t) != u"am" || t + 1 >= count() || !unicode::trimmed(gapBefore(t + 1)).isEmpty())
         return false;
     const Token& next = tokens[size_t(t + 1)];
@@ -353,7 +359,7 @@ bool AIEntryClockScan::isGermanAm(qsizetype t, qsizetype candidateStart) const
     if (isDigits(next.word) && next.end < text.size() && text[next.end] == u'.')
         return true;
     const bool german = germanBounds.contains(word(candidateStart)) ||
-        (candidateStart > 0 && germanBounds.contains(word(candidateStart - 1)));
+                        (candidateStart > 0 && germanBounds.contains(word(candidateStart - 1)));
     return german && text[next.start].isUpper();
 }
 
@@ -369,7 +375,7 @@ bool AIEntryClockScan::opensHourRange(qsizetype l) const
         return false;
     const QString& unit = word(l + 2);
     return unit == u"heure" || unit == u"heures" || unit == u"uhr" || unit == u"h" ||
-        (unit == u"o" && l + 3 < count() && word(l + 3) == u"clock");
+           (unit == u"o" && l + 3 < count() && word(l + 3) == u"clock");
 }
 
 } // namespace kavel

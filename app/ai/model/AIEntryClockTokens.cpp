@@ -65,10 +65,12 @@ void markDates(QStringView text, std::vector<Token>& tokens)
 // day half right after it ("Mai 12 Uhr", "Sep 10:36", "June 5 pm").
 bool carriesClock(QStringView text, const std::vector<Token>& tokens, qsizetype t)
 {
-    static const AIEntryPattern clockAfter(QStringLiteral(u"^(?:\\s*[:.]\\s*\\d|\\s*(?:") + AIEntryClockWords::clockEndPattern() +
+    static const AIEntryPattern clockAfter(QStringLiteral(u"^(?:\\s*[:.]\\s*\\d|\\s*(?:") +
+                                           AIEntryClockWords::clockEndPattern() +
                                            QStringLiteral(u"|[ap]\\.\\s*m)\\b)"));
     const qsizetype end = tokens[size_t(t)].end;
-    return clockAfter.matches(unicode::stripDiacriticsAndFold(text.sliced(end, std::min<qsizetype>(24, text.size() - end))));
+    return clockAfter.matches(
+        unicode::stripDiacriticsAndFold(text.sliced(end, std::min<qsizetype>(24, text.size() - end))));
 }
 
 // A day of the month after its month ("March 7 3 pm", "Oct 2 10 am", "Lip 18, 2014 19:00") and, in
@@ -77,9 +79,10 @@ bool carriesClock(QStringView text, const std::vector<Token>& tokens, qsizetype 
 // own mark stays a clock ("Mai 12 Uhr").
 void markDaysAfterAName(QStringView text, std::vector<Token>& tokens)
 {
-    static const QSet<QString> frenchDayWords{QStringLiteral("lundi"), QStringLiteral("mardi"), QStringLiteral("mercredi"),
-                                              QStringLiteral("jeudi"), QStringLiteral("vendredi"), QStringLiteral("samedi"),
-                                              QStringLiteral("dimanche"), QStringLiteral("le"), QStringLiteral("du")};
+    static const QSet<QString> frenchDayWords{
+        QStringLiteral("lundi"),    QStringLiteral("mardi"),    QStringLiteral("mercredi"),
+        QStringLiteral("jeudi"),    QStringLiteral("vendredi"), QStringLiteral("samedi"),
+        QStringLiteral("dimanche"), QStringLiteral("le"),       QStringLiteral("du")};
     static const AIEntryPattern spaced(QStringLiteral(u"^\\.?\\s*$"));
     static const AIEntryPattern dash(QStringLiteral(u"^\\s*[-–—]\\s*$"));
     static const QSet<QString> rangeWords{QStringLiteral("to"), QStringLiteral("bis"), QStringLiteral("au"),
@@ -97,12 +100,15 @@ void markDaysAfterAName(QStringView text, std::vector<Token>& tokens)
             continue;
         day.date = true;
         // The other side: "Aug 8 - 12", "July 13 to 15", "du 13 au 18".
-        const auto gapAfter = [&](qsizetype t) { return text.sliced(tokens[size_t(t)].end, tokens[size_t(t + 1)].start - tokens[size_t(t)].end); };
-        if (d + 1 < count && isDayOfMonth(tokens[size_t(d + 1)].word) && dash.matches(gapAfter(d)) && !carriesClock(text, tokens, d + 1))
+        const auto gapAfter = [&](qsizetype t) {
+            return text.sliced(tokens[size_t(t)].end, tokens[size_t(t + 1)].start - tokens[size_t(t)].end);
+        };
+        if (d + 1 < count && isDayOfMonth(tokens[size_t(d + 1)].word) && dash.matches(gapAfter(d)) &&
+            !carriesClock(text, tokens, d + 1))
             tokens[size_t(d + 1)].date = true;
-        else if (d + 2 < count && rangeWords.contains(tokens[size_t(d + 1)].word) && isDayOfMonth(tokens[size_t(d + 2)].word) &&
-                 unicode::trimmed(gapAfter(d)).isEmpty() && unicode::trimmed(gapAfter(d + 1)).isEmpty() &&
-                 !carriesClock(text, tokens, d + 2))
+        else if (d + 2 < count && rangeWords.contains(tokens[size_t(d + 1)].word) &&
+                 isDayOfMonth(tokens[size_t(d + 2)].word) && unicode::trimmed(gapAfter(d)).isEmpty() &&
+                 unicode::trimmed(gapAfter(d + 1)).isEmpty() && !carriesClock(text, tokens, d + 2))
             tokens[size_t(d + 2)].date = true;
     }
 }
@@ -191,7 +197,8 @@ bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizet
     if (t == 0 || !isDigits(tokens[size_t(t - 1)].word) || tokens[size_t(t - 1)].date)
         return false;
     const QString& word = tokens[size_t(t)].word;
-    const qsizetype digits = std::find_if(word.begin(), word.end(), [](QChar c) { return c < u'0' || c > u'9'; }) - word.begin();
+    const qsizetype digits =
+        std::find_if(word.begin(), word.end(), [](QChar c) { return c < u'0' || c > u'9'; }) - word.begin();
     if (digits == 0)
         return false;
     const QStringView gap = text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end);
@@ -200,7 +207,8 @@ bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizet
         return true;
     // A comma before two digits and a clock word: "14,15 Uhr".
     return gap == u"," && digits == 2 && word.size() == 2 && tokens[size_t(t - 1)].word.size() <= 2 &&
-        t + 1 < qsizetype(tokens.size()) && (tokens[size_t(t + 1)].word == u"uhr" || tokens[size_t(t + 1)].word == u"h");
+           t + 1 < qsizetype(tokens.size()) &&
+           (tokens[size_t(t + 1)].word == u"uhr" || tokens[size_t(t + 1)].word == u"h");
 }
 
 bool breaksPhrase(QStringView candidate)

@@ -128,13 +128,13 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     if (lead >= 0 && AIEntryClockWords::boundWords().frenchLength.contains(before[lead]))
         return false;
     // The bound words of every language before hours with "h" ("bis 14h", "at 9 h", "do 17 h").
-    static const QStringList clockWords{QStringLiteral("vers"),  QStringLiteral("jusqu"), QStringLiteral("des"),
-                                        QStringLiteral("avant"), QStringLiteral("apres"), QStringLiteral("entre"),
-                                        QStringLiteral("et"),    QStringLiteral("um"),    QStringLiteral("bis"),
-                                        QStringLiteral("ab"),    QStringLiteral("gegen"), QStringLiteral("nach"),
-                                        QStringLiteral("at"),    QStringLiteral("until"), QStringLiteral("to"),
+    static const QStringList clockWords{QStringLiteral("vers"),   QStringLiteral("jusqu"), QStringLiteral("des"),
+                                        QStringLiteral("avant"),  QStringLiteral("apres"), QStringLiteral("entre"),
+                                        QStringLiteral("et"),     QStringLiteral("um"),    QStringLiteral("bis"),
+                                        QStringLiteral("ab"),     QStringLiteral("gegen"), QStringLiteral("nach"),
+                                        QStringLiteral("at"),     QStringLiteral("until"), QStringLiteral("to"),
                                         QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("do"),
-                                        QStringLiteral("o"),     QStringLiteral("przed"), QStringLiteral("po")};
+                                        QStringLiteral("o"),      QStringLiteral("przed"), QStringLiteral("po")};
     if (!before.isEmpty() && clockWords.contains(before.last()))
         return true;
     // "à" as written, or after "jusqu'": without its accent "a" is the verb ("Léa a 2 heures de
@@ -159,8 +159,9 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
         return true;
     // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir",
     // "10h am", "8 h wieczorem".
-    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") + AIEntryClockWords::eveningPattern() +
-                                        u'|' + AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b)"));
+    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") +
+                                        AIEntryClockWords::eveningPattern() + u'|' +
+                                        AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b)"));
     if (dayHalf.matches(unicode::stripDiacriticsAndFold(text.sliced(end).left(40)).replace(u'-', u' ')))
         return true;
     // A second bound follows: "de 9 heures à 11 heures", "9h jusqu'à 11h", "9h-11h".

@@ -30,10 +30,11 @@ const Symbols& symbols()
 {
     static const Symbols table = [] {
         Symbols s;
-        const char16_t* const prefixes[] = {u"", u"k", u"M", u"G", u"T", u"P", u"m", u"µ", u"μ", u"n", u"c", u"d", u"h"};
-        const char16_t* const units[] = {u"m",  u"g",  u"s",   u"l",   u"L",  u"t",   u"Hz", u"W",  u"Wh", u"V",
-                                         u"A",  u"Ah", u"B",   u"b",   u"bit", u"bps", u"Pa", u"bar", u"J", u"N",
-                                         u"K",  u"mol", u"lm", u"lx",  u"Ω",  u"eV",  u"cal", u"F",  u"C"};
+        const char16_t* const prefixes[] = {u"",  u"k", u"M", u"G", u"T", u"P", u"m",
+                                            u"µ", u"μ", u"n", u"c", u"d", u"h"};
+        const char16_t* const units[] = {u"m", u"g",   u"s",  u"l",  u"L",   u"t",   u"Hz",  u"W",   u"Wh", u"V",
+                                         u"A", u"Ah",  u"B",  u"b",  u"bit", u"bps", u"Pa",  u"bar", u"J",  u"N",
+                                         u"K", u"mol", u"lm", u"lx", u"Ω",   u"eV",  u"cal", u"F",   u"C"};
         for (const char16_t* prefix : prefixes) {
             for (const char16_t* unit : units)
                 s.written.insert(QString::fromUtf16(prefix) + QString::fromUtf16(unit));
@@ -47,9 +48,8 @@ const Symbols& symbols()
             s.written.remove(QString::fromUtf16(word));
         for (const QString& symbol : std::as_const(s.written)) {
             const QString lower = symbol.toLower();
-            if (lower.size() >= 2 && std::none_of(lower.begin(), lower.end(), [](QChar c) {
-                    return QStringView(u"aeiouy").contains(c);
-                }))
+            if (lower.size() >= 2 &&
+                std::none_of(lower.begin(), lower.end(), [](QChar c) { return QStringView(u"aeiouy").contains(c); }))
                 s.folded.insert(lower);
         }
         return s;
@@ -66,7 +66,8 @@ const AIEntryPattern& unitWords()
         // Measures with any metric prefix: "Kilometern", "millilitres", "centymetrów", "kWh".
         u"(?:kilo|mega|giga|tera|peta|milli|mili|mikro|micro|zenti|centi|centy|dezi|deci|decy|nano|hekto|hecto|"
         u"quadrat|kubik)?(?:meter|metre|metr|gramm|gram|liter|litre|litr|watt|wat|volt|wolt|hertz|herc|byte|bajt|"
-        u"octet|oktet|bit|joule|dzul|pascal|newton|ampere|amper|tonne|tonn|kalorie|calorie|kalori|sekunde|sekund|second|"
+        u"octet|oktet|bit|joule|dzul|pascal|newton|ampere|amper|tonne|tonn|kalorie|calorie|kalori|sekunde|sekund|"
+        u"second|"
         u"seconde)(?:e|en|er|ern|es|s|n|a|y|i|ie|ow|ami|ach|u|om)?"
         // Temperatures, shares.
         u"|grad|grade|degrees?|degres?|stopien|stopnie|stopni|celsius|fahrenheit|kelvin"
@@ -96,7 +97,8 @@ bool isSuperscriptOrFraction(QChar c)
 // prime, a superscript or a vulgar fraction ("20 %", "40°C", "5 €", "3×", "2 ½").
 bool isSignAfter(QChar c)
 {
-    return c.category() == QChar::Symbol_Currency || QStringView(u"%‰‱°℃℉×′″").contains(c) || isSuperscriptOrFraction(c);
+    return c.category() == QChar::Symbol_Currency || QStringView(u"%‰‱°℃℉×′″").contains(c) ||
+           isSuperscriptOrFraction(c);
 }
 
 bool isSignBefore(QChar c)
@@ -161,10 +163,11 @@ std::vector<NumberRun> numberRuns(QStringView text, const std::vector<Token>& to
             ++run.last;
             const bool lettered = digits < next.word.size();
             run.commaClock = gap == u"," && run.last == run.first + 1 && word.size() <= 2 && word.toInt() <= 24 &&
-                digits == 2 && !lettered && next.word.toInt() <= 59 && run.last + 1 < count &&
-                isClockWord(tokens[size_t(run.last + 1)].word) && unicode::trimmed(gapBefore(text, tokens, run.last + 1)).isEmpty();
+                             digits == 2 && !lettered && next.word.toInt() <= 59 && run.last + 1 < count &&
+                             isClockWord(tokens[size_t(run.last + 1)].word) &&
+                             unicode::trimmed(gapBefore(text, tokens, run.last + 1)).isEmpty();
             run.decimal = run.decimal || (gap == u"," && !run.commaClock) || run.last > run.first + 1 || digits != 2 ||
-                (lettered && !dayHalf.matches(text.sliced(next.start + digits)));
+                          (lettered && !dayHalf.matches(text.sliced(next.start + digits)));
             // Letters end the number.
             if (lettered)
                 break;
@@ -201,13 +204,15 @@ bool isUnitWord(QStringView written)
 
 void mark(QStringView text, std::vector<Token>& tokens)
 {
-    static const QSet<QString> versionWords{QStringLiteral("version"), QStringLiteral("versions"), QStringLiteral("wersja"),
-                                            QStringLiteral("wersji"), QStringLiteral("wersje")};
+    static const QSet<QString> versionWords{QStringLiteral("version"), QStringLiteral("versions"),
+                                            QStringLiteral("wersja"), QStringLiteral("wersji"),
+                                            QStringLiteral("wersje")};
     // A fraction, or the whole number of a mixed one: "1/2", "3 1/2 cups", "bis 2 1/2 Meter".
     static const AIEntryPattern numeratorAfter(QStringLiteral(u"^\\s*/\\s*\\d"));
     static const AIEntryPattern denominatorBefore(QStringLiteral(u"\\d\\s*/\\s*$"));
     static const AIEntryPattern mixedAfter(QStringLiteral(u"^\\s+\\d{1,3}\\s*/\\s*\\d{1,3}(?!\\d)"));
-    static const AIEntryPattern clockEnd(QStringLiteral(u"^\\s*(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\b"));
+    static const AIEntryPattern clockEnd(QStringLiteral(u"^\\s*(?:") + AIEntryClockWords::clockEndPattern() +
+                                         QStringLiteral(u")\\b"));
     static const AIEntryPattern dash(QStringLiteral(u"^\\s*[-–—]\\s*$"));
     constexpr qsizetype lookAhead = 32;
     const qsizetype count = qsizetype(tokens.size());
@@ -247,10 +252,10 @@ void mark(QStringView text, std::vector<Token>& tokens)
             continue;
         const bool digits = isDigits(first.word);
         marked[r] = signAfter(run.last) || unitAfter(run.last) ||
-            (digits &&
-             (run.decimal || signBefore(first.start) || numeratorAfter.matches(after(run.last)) ||
-              denominatorBefore.matches(text.first(first.start).right(lookAhead)) || mixedAfter.matches(after(run.last)) ||
-              (run.first > 0 && versionWords.contains(tokens[size_t(run.first - 1)].word))));
+                    (digits && (run.decimal || signBefore(first.start) || numeratorAfter.matches(after(run.last)) ||
+                                denominatorBefore.matches(text.first(first.start).right(lookAhead)) ||
+                                mixedAfter.matches(after(run.last)) ||
+                                (run.first > 0 && versionWords.contains(tokens[size_t(run.first - 1)].word))));
     }
     // A range word or a dash between two runs joins them, as does the conjunction of a range
     // that a between word opens; a side with a clock's unit or day half stays a clock.
@@ -270,11 +275,13 @@ void mark(QStringView text, std::vector<Token>& tokens)
         return bounds.conjunction.contains(word) && opener >= 0 && bounds.between.contains(tokens[size_t(opener)].word);
     };
     const auto isClock = [&](size_t r) {
-        return tokens[size_t(runs[r].first)].date || clockEnd.matches(unicode::stripDiacriticsAndFold(after(runs[r].last)));
+        return tokens[size_t(runs[r].first)].date ||
+               clockEnd.matches(unicode::stripDiacriticsAndFold(after(runs[r].last)));
     };
     for (size_t r = 0; r < runs.size(); ++r) {
         if (!marked[r] &&
-            ((r > 0 && marked[r - 1] && joined(r - 1, r)) || (r + 1 < runs.size() && marked[r + 1] && joined(r, r + 1))) &&
+            ((r > 0 && marked[r - 1] && joined(r - 1, r)) ||
+             (r + 1 < runs.size() && marked[r + 1] && joined(r, r + 1))) &&
             !isClock(r))
             marked[r] = true;
     }
