@@ -4,8 +4,6 @@
 #include "ai/model/AIEntryPattern.h"
 #include "foundation/core/Unicode.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace kavel {

@@ -19,7 +19,7 @@ class AIEntryClockReading {
 public:
     using Clock = AIEntryClockScan::Clock;
 
-    // A place where a quote stands in one clock of the text.
+    // A place where a quote stands in one clock of the text; it points into the reading.
     struct Place {
         const Clock* clock = nullptr;
         // The quote says the clock's minute: all of it, or the part without its range words or
