@@ -2,6 +2,7 @@
 
 #include "ai/model/AIEntryBoundary.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "ai/model/AIValidationError.h"
@@ -147,7 +148,8 @@ void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::
     }
 }
 
-AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source)
+AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source,
+                         const AIEntryClockReading* clocks)
 {
     AIEntryProposal p;
     p.id = QUuid::createUuid();
@@ -182,14 +184,26 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
         if (end)
             p.end = TimelineLogic::format(*end);
     }
+    // A quoted clock means what the user's text says where the quote stands ("um 12" of "um 12 am
+    // Montag" is 12:00, "1" of "Lunch 12 to 1" 13:00): the answer check reads it the same way.
+    if (clocks) {
+        const auto said = [&](const std::optional<QString>& phrase, const std::optional<QString>& quote,
+                              QStringView side, QString& time) {
+            if (!phrase || !quote)
+                return;
+            if (const std::optional<int> minute = clocks->saidMinute(*quote, side))
+                time = TimelineLogic::format(*minute);
+        };
+        said(row.startPhrase, p.startText, u"start", p.start);
+        said(row.endPhrase, p.endText, u"end", p.end);
+    }
     if (row.durationPhrase)
         applyDuration(p, *row.durationPhrase, source);
     return p;
 }
 
-} // namespace
-
-std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+std::vector<AIEntryProposal> proposalsOf(const std::vector<AIEntryAnswer::Row>& entries,
+                                         const std::optional<QString>& source, const AIEntryClockReading* clocks)
 {
     if (entries.empty() || entries.size() > mostRows)
         throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));
@@ -197,9 +211,24 @@ std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QStrin
                                                          : std::nullopt;
     std::vector<AIEntryProposal> out;
     out.reserve(entries.size());
-    for (const Row& row : entries)
-        out.push_back(proposal(row, stated));
+    for (const AIEntryAnswer::Row& row : entries)
+        out.push_back(proposal(row, stated, clocks));
     return out;
+}
+
+} // namespace
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+{
+    if (!source)
+        return proposalsOf(entries, std::nullopt, nullptr);
+    const AIEntryClockReading clocks(*source);
+    return proposalsOf(entries, source, &clocks);
+}
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposalsAgainst(const AIEntryClockReading& source) const
+{
+    return proposalsOf(entries, source.text().toString(), &source);
 }
 
 } // namespace kavel

@@ -80,8 +80,8 @@ struct BoundWords {
 const BoundWords& boundWords();
 
 // Pattern pieces, each an alternation without its group.
-// The units a clock may carry after its number ("uhr", "o'clock", "heures") and before it
-// ("godzina").
+// The units a clock may carry after its number ("uhr", "o'clock", "heures", "h") and before it
+// ("godzina", "godz.").
 const QString& unitPattern();
 // The day halves: afternoon and evening ("pm", "abends", "du soir", "in the evening"), morning ("am",
 // "morgens", "du matin", "in the morning").

@@ -1,6 +1,7 @@
 #include "ai/model/AIEntryClockEvidence.h"
 
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"Schulung 9 Uhr – 12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"Schulung 9 Uhr-12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"Atelier 9h-11h", {phrase(u"9h", "09:00", "start"), phrase(u"11h", "11:00", "end")}},
-        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"9", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         // French hours after a bound word or before a day half are a clock.
         {u"Appel vers 14 heures", {phrase(u"14 heures", "14:00")}},
         {u"réveil à 5 heures du matin", {phrase(u"à 5 heures du matin", "05:00", "end")}},
@@ -388,7 +389,7 @@ TEST(AIEntryClockEvidence, ReadsABareHourAnEndWordAndAClockWithADayHalfAsARange)
         {u"Call at 5 to 9", {phrase(u"at 5 to 9", "08:55", "start")}},
         {u"Daily um viertel vor 10", {phrase(u"um viertel vor 10", "09:45", "start")}},
         {u"Anruf um 20 nach 3", {phrase(u"um 20 nach 3", "03:20", "start")}},
-        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"9", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"2 Tickets bis 5 pm", {phrase(u"bis 5 pm", "17:00", "end")}},
     });
     expectMinutes({
@@ -549,6 +550,236 @@ TEST(AIEntryClockEvidence, ListsOneClockOnce)
         {u"Termin halb zehn Uhr vierzig", {phrase(u"halb zehn Uhr", "09:30"), phrase(u"zehn Uhr vierzig", "10:40")}},
     });
     expectMinutes({{u"at a quarter past 7 in the morning", 435}});
+}
+
+TEST(AIEntryClockEvidence, ReadsNoClockFromAQuantity)
+{
+    expectPhrases({
+        // A unit sign, a unit symbol of any prefix, a unit, currency or multiplier word.
+        {u"Heated to 20°C", {}},
+        {u"Heated to 20 °C", {}},
+        {u"Tested up to 5 kHz", {}},
+        {u"Painted up to 3 m²", {}},
+        {u"Capped at 12 GB", {}},
+        {u"Set to 10 mA", {}},
+        {u"Budget up to 2 million dollars", {}},
+        {u"Raised to 5 bn", {}},
+        {u"Rates at 12 percent", {}},
+        {u"Rates at 9 per cent", {}},
+        {u"from 10 to 20 dollars", {}},
+        {u"between 3 and 5 kilometers", {}},
+        {u"bis 20 °C erhitzt", {}},
+        {u"Test bis 5 kHz", {}},
+        {u"Streichen bis 3 m²", {}},
+        {u"Budget bis 2 Mio. Euro", {}},
+        {u"Budget bis 5 Milliarden", {}},
+        {u"bis drei Millionen", {}},
+        {u"bis 20 Grad", {}},
+        {u"um 2 Mrd. gekürzt", {}},
+        {u"zwischen 3 und 5 Kilometern", {}},
+        {u"von 3km bis 5km", {}},
+        {u"Chauffé jusqu'à 20 °C", {}},
+        {u"Testé à 5 kHz", {}},
+        {u"Peindre jusqu'à 3 m²", {}},
+        {u"Budget jusqu'à 5 millions", {}},
+        {u"jusqu'à cinq millions", {}},
+        {u"jusqu'à 2 milliards d'euros", {}},
+        {u"entre 10 et 20 euros", {}},
+        {u"à 12 degrés", {}},
+        {u"Ogrzać do 20°C", {}},
+        {u"Test do 5 kHz", {}},
+        {u"Malowanie do 3 m²", {}},
+        {u"Budżet do 2 mln zł", {}},
+        {u"do 5 milionów", {}},
+        {u"do 10 tys. zł", {}},
+        {u"do 20 stopni", {}},
+        {u"od 3 do 5 km", {}},
+        // A fraction or a mixed number.
+        {u"Add 3 1/2 cups at 9", {phrase(u"at 9", "09:00", "start")}},
+        {u"Cut to 2 1/2 inches", {}},
+        {u"Walk at 5 ½ miles", {}},
+        {u"Kabel bis 2 1/2 Meter", {}},
+        {u"à 2 1/2 litres", {}},
+        {u"do 2 1/2 metra", {}},
+        // What follows a clock and is no unit leaves it a clock.
+        {u"Budget bis 2 Mio. Euro, Call um 14 Uhr", {phrase(u"um 14 Uhr", "14:00", "start")}},
+        {u"Sync um 9 QA-Runde", {phrase(u"um 9", "09:00", "start")}},
+        {u"Deploy at 9 UTC", {phrase(u"at 9", "09:00", "start")}},
+        {u"Call at 3 PM", {phrase(u"at 3 PM", "15:00", "start")}},
+        {u"Réunion à 9 h avec Léa", {phrase(u"à 9 h", "09:00", "end")}},
+        {u"Spotkanie o godz. 9 w biurze", {phrase(u"o godz. 9", "09:00")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsTheStartOfARangeWithoutADayHalf)
+{
+    expectPhrases({
+        {u"Support 10 to 12 o'clock", {phrase(u"10", "10:00", "start"), phrase(u"12 o'clock", "12:00", "end")}},
+        {u"Call 3 to 4 o'clock", {phrase(u"3", "03:00", "start"), phrase(u"4 o'clock", "04:00", "end")}},
+        {u"Call 14 to 16", {phrase(u"14", "14:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Review 9.30-10.30am", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30am", "10:30", "end")}},
+        {u"Workshop 10 bis 12 Uhr", {phrase(u"10", "10:00", "start"), phrase(u"bis 12 Uhr", "12:00", "end")}},
+        {u"Workshop 14-16 Uhr", {phrase(u"14", "14:00", "start"), phrase(u"16 Uhr", "16:00", "end")}},
+        {u"Schulung 9.30-10.30 Uhr", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30 Uhr", "10:30", "end")}},
+        {u"Atelier 10 à 12 heures", {phrase(u"10", "10:00", "start"), phrase(u"à 12 heures", "12:00", "end")}},
+        {u"Atelier 14-16 h", {phrase(u"14", "14:00", "start"), phrase(u"16 h", "16:00", "end")}},
+        {u"Atelier 9h30-10h30", {phrase(u"9h30", "09:30", "start"), phrase(u"10h30", "10:30", "end")}},
+        {u"Dyżur 10 do 12", {phrase(u"10", "10:00", "start"), phrase(u"do 12", "12:00", "end")}},
+        {u"Spotkanie 9.30-10.30 rano", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30 rano", "10:30", "end")}},
+        // An end before a start at noon or later is read on the afternoon's clock, where that
+        // puts it less than twelve hours after the start.
+        {u"Lunch 12 to 1", {phrase(u"12", "12:00", "start"), phrase(u"1", "13:00", "end")}},
+        {u"Pairing 12 until 1", {phrase(u"12", "12:00", "start"), phrase(u"until 1", "13:00", "end")}},
+        {u"Mittag 12 bis 1", {phrase(u"12", "12:00", "start"), phrase(u"bis 1", "13:00", "end")}},
+        {u"Déjeuner 12 à 1 heure", {phrase(u"12", "12:00", "start"), phrase(u"à 1 heure", "13:00", "end")}},
+        {u"Obiad od 12 do 1", {phrase(u"od 12", "12:00", "start"), phrase(u"do 1", "13:00", "end")}},
+        // Minutes counted to an hour stay one clock, and a bare numeric range none.
+        {u"Call at 5 to 9", {phrase(u"at 5 to 9", "08:55", "start")}},
+        {u"Call at 20 to 3 o'clock", {phrase(u"at 20 to 3 o'clock", "02:40", "start")}},
+        {u"Tickets 9-10 erledigt", {}},
+    });
+    expectMinutes({{u"10 to 12 o'clock", std::nullopt}, {u"3 to 4 o'clock", std::nullopt}, {u"ten to twelve o'clock", 710}});
+}
+
+TEST(AIEntryClockEvidence, ReadsTheNumberAfterAMonthOrAFrenchWeekdayAsADay)
+{
+    expectPhrases({
+        {u"Review on March 7 3 pm", {phrase(u"3 pm", "15:00")}},
+        {u"Kickoff Oct 2 10 am", {phrase(u"10 am", "10:00")}},
+        {u"Deploy Sep 25 10:36:28", {phrase(u"10:36:28", "10:36")}},
+        {u"until March 15 at 3pm", {phrase(u"at 3pm", "15:00", "start")}},
+        {u"Offsite Aug 8 - 12", {}},
+        {u"Abnahme Februar 15 um 9 Uhr", {phrase(u"um 9 Uhr", "09:00", "start")}},
+        {u"Release Aug 8 14 Uhr", {phrase(u"14 Uhr", "14:00")}},
+        {u"Review Mai 12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"vendredi 15 à 16h", {phrase(u"à 16h", "16:00", "end")}},
+        {u"jeudi 15 à 8h", {phrase(u"à 8h", "08:00", "end")}},
+        {u"le 16 à 18h", {phrase(u"à 18h", "18:00", "end")}},
+        {u"du 13 au 18 à 9h", {phrase(u"à 9h", "09:00", "end")}},
+        {u"le 15 à 8 heures du matin", {phrase(u"à 8 heures du matin", "08:00", "end")}},
+        {u"jeudi 15 à 7 heures du soir", {phrase(u"à 7 heures du soir", "19:00", "end")}},
+        {u"13h30 samedi 21 septembre", {phrase(u"13h30", "13:30")}},
+        {u"Pia, Lip 18, 2014 19:00", {phrase(u"19:00", "19:00")}},
+        {u"marzec 3 15:00", {phrase(u"15:00", "15:00")}},
+        {u"Luty 15 do 17:00", {phrase(u"do 17:00", "17:00", "end")}},
+        {u"Sierpień 8 o 10:30", {phrase(u"o 10:30", "10:30")}},
+        {u"Sierpień 8 9 rano", {phrase(u"9 rano", "09:00")}},
+        {u"Luty 15 8 wieczorem", {phrase(u"8 wieczorem", "20:00")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsTheMinutesAfterASpacedOrGluedMark)
+{
+    expectPhrases({
+        {u"Réunion à 9 h 05", {phrase(u"à 9 h 05", "09:05", "end")}},
+        {u"Réunion 11 h 30", {phrase(u"11 h 30", "11:30")}},
+        {u"Réunion de 9 h 15 à 10 h 45", {phrase(u"de 9 h 15", "09:15", "start"), phrase(u"à 10 h 45", "10:45", "end")}},
+        {u"Appel vers 14 h 30", {phrase(u"14 h 30", "14:30")}},
+        {u"Standup 10 h 36", {phrase(u"10 h 36", "10:36")}},
+        {u"Meet at 10h pm", {phrase(u"at 10h pm", "22:00", "start")}},
+        {u"Sync 10h am", {phrase(u"10h am", "10:00")}},
+        {u"Termin ab 14Uhr", {phrase(u"ab 14Uhr", "14:00", "start")}},
+        {u"Spotkanie o godz. 9.30", {phrase(u"o godz. 9.30", "09:30")}},
+        {u"Spotkanie do godz. 17", {phrase(u"do godz. 17", "17:00", "end")}},
+        // Hours with "h" are a length unless something says they are a clock.
+        {u"Call 2 h", {}},
+        {u"Réunion de 2 h", {}},
+        // Minutes that do not read leave no clock, spaced or glued to the day half.
+        {u"Sync at 11:75am", {}},
+        {u"Sync at 10:90pm", {}},
+        {u"Call at 3:60PM", {}},
+        {u"Termin um 9:75Uhr", {}},
+        {u"Réunion à 9h75", {}},
+        {u"Spotkanie o 8:99 rano", {}},
+    });
+    expectMinutes({{u"9 h 05", 545}, {u"à 11 h 30", 690}, {u"11:75am", std::nullopt}, {u"godz. 9.30", 570}});
+}
+
+TEST(AIEntryClockEvidence, KeepsCommaClocksAndFractionalSeconds)
+{
+    expectPhrases({
+        {u"Termin ab 14,15 Uhr", {phrase(u"ab 14,15 Uhr", "14:15", "start")}},
+        {u"Abgabe bis 9,30 Uhr", {phrase(u"bis 9,30 Uhr", "09:30", "end")}},
+        {u"Crash um 14:02:33.517", {phrase(u"um 14:02:33.517", "14:02", "start")}},
+        {u"Crash at 14:02:33.517", {phrase(u"at 14:02:33.517", "14:02", "start")}},
+        {u"Logged 2003-09-25 10:49:41,502", {phrase(u"10:49:41,502", "10:49")}},
+        {u"Export Jan 1 1999 11:23:34.578", {phrase(u"11:23:34.578", "11:23")}},
+        {u"Panne à 14:02:33.517", {phrase(u"à 14:02:33.517", "14:02", "end")}},
+        {u"Awaria o 14:02:33.517", {phrase(u"o 14:02:33.517", "14:02")}},
+        // A comma before one digit or without a clock word stays a decimal.
+        {u"Termin um 9,5 Uhr", {}},
+        {u"Umsatz um 14,15 gestiegen", {}},
+        // Forms left out on purpose stay out.
+        {u"Spotkanie o 11", {}},
+        {u"Lunch at noon", {}},
+        {u"Déjeuner à midi", {}},
+        {u"Mittagessen am Mittag", {}},
+        {u"Spotkanie w południe", {}},
+        // The French example of the entry window reads.
+        {u"support avec @Mira jusqu'à douze heures", {phrase(u"jusqu'à douze heures", "12:00")}},
+    });
+}
+
+// Neighbouring forms from public time parser corpora (the test corpora of Duckling in German,
+// French, Polish and English, and of dateutil's parser), with the times these rules give them.
+TEST(AIEntryClockEvidence, ReadsTheFormsOfPublicTimeParserCorpora)
+{
+    expectPhrases({
+        {u"gegen 15 Uhr", {phrase(u"15 Uhr", "15:00")}},
+        {u"um ca 15h", {phrase(u"15h", "15:00")}},
+        {u"nach 14h", {phrase(u"14h", "14:00")}},
+        {u"bis 11h vormittags", {phrase(u"bis 11h vormittags", "11:00", "end")}},
+        {u"um 10.10", {phrase(u"um 10.10", "10:10", "start")}},
+        {u"17h10", {phrase(u"17h10", "17:10")}},
+        {u"18:30h - 19:00h", {phrase(u"18:30h", "18:30", "start"), phrase(u"19:00h", "19:00", "end")}},
+        {u"16 Uhr CET", {phrase(u"16 Uhr", "16:00")}},
+        {u"donnerstag 8:00 GMT", {phrase(u"8:00", "08:00")}},
+        {u"9:30 - 11:00", {phrase(u"9:30", "09:30", "start"), phrase(u"11:00", "11:00", "end")}},
+        {u"11:30-13:30", {phrase(u"11:30", "11:30", "start"), phrase(u"13:30", "13:30", "end")}},
+        {u"zwischen 9:30 und 11:00", {phrase(u"zwischen 9:30", "09:30", "start"), phrase(u"11:00", "11:00", "end")}},
+        {u"à environ 15 heures", {phrase(u"15 heures", "15:00")}},
+        {u"15H00", {phrase(u"15H00", "15:00")}},
+        {u"à quinze heures trente", {phrase(u"à quinze heures trente", "15:30", "end")}},
+        {u"demain à 11H", {phrase(u"à 11H", "11:00", "end")}},
+        {u"de 9 heures 30 à 11h", {phrase(u"de 9 heures 30", "09:30", "start"), phrase(u"à 11h", "11:00", "end")}},
+        {u"entre 9h30 et 11h", {phrase(u"entre 9h30", "09:30", "start"), phrase(u"11h", "11:00", "end")}},
+        {u"9h30 - 11h00", {phrase(u"9h30", "09:30", "start"), phrase(u"11h00", "11:00", "end")}},
+        {u"avant 16h", {phrase(u"16h", "16:00")}},
+        {u"le 20 à partir de 10h", {phrase(u"à partir de 10h", "10:00", "start")}},
+        {u"8h du soir", {phrase(u"8h du soir", "20:00")}},
+        {u"à seize heures CET", {phrase(u"à seize heures", "16:00", "end")}},
+        {u"o 3 rano", {phrase(u"o 3 rano", "03:00")}},
+        {u"3:18 rano", {phrase(u"3:18 rano", "03:18")}},
+        {u"o 3 po południu", {phrase(u"o 3 po południu", "15:00")}},
+        {u"9 wieczorem", {phrase(u"9 wieczorem", "21:00")}},
+        {u"15:23:24", {phrase(u"15:23:24", "15:23")}},
+        {u"21 lipca, 18:00", {phrase(u"18:00", "18:00")}},
+        {u"do godz. 17:30", {phrase(u"do godz. 17:30", "17:30", "end")}},
+        {u"10:00a.m", {phrase(u"10:00a.m", "10:00")}},
+        {u"10:00p.m.", {phrase(u"10:00p.m", "22:00")}},
+        {u"12:08 PM", {phrase(u"12:08 PM", "12:08")}},
+        {u"0:01:02 on July 4", {phrase(u"0:01:02", "00:01")}},
+        {u"July 4, 1976 12:01:02 am", {phrase(u"12:01:02 am", "00:01")}},
+        {u"Tue Apr 4 00:22:12 PDT 1995", {phrase(u"00:22:12", "00:22")}},
+        {u"November 5, 1994, 8:15:30 am EST", {phrase(u"8:15:30 am", "08:15")}},
+        {u"2014 January 19 09:00 UTC", {phrase(u"09:00", "09:00")}},
+        {u"1996.07.10 AD at 15:08:56 PDT", {phrase(u"at 15:08:56", "15:08", "start")}},
+    });
+}
+
+// The entry window's example shows forms the reading reads: its clocks, in every language.
+TEST(AIEntryClockEvidence, TheEntryWindowsExampleReadsInEveryLanguage)
+{
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        test::ScopedLanguage scoped(language);
+        const QString example = l10n(u"Zum Beispiel: Von acht bis zum Teamcheck an #Website gearbeitet. Nach dem Teamcheck "
+                                     u"bis zwölf Support mit @Mira erledigt.");
+        SCOPED_TRACE(example.toStdString());
+        QStringList times;
+        for (const Phrase& p : AIEntryClockEvidence::phrases(example))
+            times.append(p.time);
+        EXPECT_EQ(times, QStringList({QStringLiteral("08:00"), QStringLiteral("12:00")}));
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

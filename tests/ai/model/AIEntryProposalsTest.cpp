@@ -205,5 +205,34 @@ TEST(AIEntryProposals, ARangesSideTakesTheDayHalfOnlyTheOtherNames)
     }
 }
 
+TEST(AIEntryProposals, AQuotedClockMeansWhatTheTextSaysWhereTheQuoteStands)
+{
+    const struct {
+        const char16_t* text;
+        const char* start;
+        const char* end;
+        std::pair<QString, QString> times;
+    } cases[] = {
+        {u"Anruf um 12 am Montag", "um 12", nullptr, {u"12:00"_s, QString()}},
+        {u"Lunch 12 to 1", "12", "1", {u"12:00"_s, u"13:00"_s}},
+        {u"Mittag 12 bis 1", "12", "bis 1", {u"12:00"_s, u"13:00"_s}},
+        {u"Support 10 to 12 o'clock", "10", "12 o'clock", {u"10:00"_s, u"12:00"_s}},
+        {u"Obiad od 12 do 1", "od 12", "do 1", {u"12:00"_s, u"13:00"_s}},
+        {u"Déjeuner 12 à 1 heure", "12", "à 1 heure", {u"12:00"_s, u"13:00"_s}},
+        {u"Support from 2 to 4pm", "from 2", "4pm", {u"14:00"_s, u"16:00"_s}},
+        // A quote the text does not say as a clock keeps what it reads alone; the check tells
+        // the model.
+        {u"Anruf um 12 am Montag", "12 am", nullptr, {u"00:00"_s, QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const auto column = [](const char* phrase) { return phrase ? QByteArray("\"") + phrase + "\"" : QByteArray("null"); };
+        const QByteArray row = R"([["2026-03-05","Support","",)" + column(c.start) + "," + column(c.end) + ",null]]";
+        const std::vector<AIEntryProposal> p = answer(row).proposals(QString::fromUtf16(c.text));
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
