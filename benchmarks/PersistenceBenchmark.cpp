@@ -1,4 +1,5 @@
 // The 5-year work log through the SQLite persistence and the backup file form.
+#include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 
 #include "persistence/BackupService.h"
@@ -20,7 +21,7 @@ namespace {
 
 const WorklogSnapshot& fiveYears()
 {
-    static const WorklogSnapshot s = datagen::generateWorklog();
+    static const WorklogSnapshot s = datagen::generateWorklog({.years = benchmarkYears()});
     return s;
 }
 
