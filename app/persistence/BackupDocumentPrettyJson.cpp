@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -133,14 +134,30 @@ qsizetype expectedSize(const WorklogSnapshot& s)
     return 4096 + 360 * blocks;
 }
 
+void writeDocument(PrettyWriter& out, const BackupDocument& d)
+{
+    writeMerged(out, d.headerJson(),
+                {{QLatin1StringView("snapshot"), [&](PrettyWriter& w) { writeSnapshot(w, d.snapshot); }}});
+}
+
 } // namespace
 
-QByteArray BackupDocument::prettyJson() const
+QByteArray BackupDocument::prettyJson(qsizetype exactSize) const
 {
-    PrettyWriter out(expectedSize(snapshot));
-    writeMerged(out, headerJson(),
-                {{QLatin1StringView("snapshot"), [&](PrettyWriter& w) { writeSnapshot(w, snapshot); }}});
+    PrettyWriter out(exactSize > 0 ? exactSize : expectedSize(snapshot));
+    writeDocument(out, *this);
     return out.take();
+}
+
+qsizetype BackupDocument::prettyJsonSize(qsizetype limit) const
+{
+    PrettyWriter out = PrettyWriter::counting(limit);
+    try {
+        writeDocument(out, *this);
+    } catch (const PrettyWriter::LimitPassed&) {
+        return limit + 1;
+    }
+    return std::min(out.size(), limit + 1);
 }
 
 } // namespace kavel

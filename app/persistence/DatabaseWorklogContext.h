@@ -57,6 +57,11 @@ auto reading(const QString& path, Read read) -> decltype(read())
 // Refuses a file that holds data and is neither this program's store nor an empty database,
 // without writing to it or to its side files.
 void checkExistingFile(const QString& path);
+// The URI that opens the file at `path` read only and as unchanging: no lock is taken, and no
+// journal or write-ahead index is read or made.
+std::string immutableUri(const QString& path);
+// Whether the database records this program's schema version.
+bool holdsOwnSchema(SQLite::Database& db);
 
 // The rows' days as load() gives them: each day's blocks by start and end, rowid order within.
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
@@ -105,6 +110,11 @@ struct DatabaseWorklogPersistence::Context {
     explicit Context(const QString& p)
         : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX)
+    {
+    }
+    // A store file read through `uri` (such as immutableUri's) and never written.
+    Context(const QString& p, const std::string& uri)
+        : path(p), db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX)
     {
     }
 

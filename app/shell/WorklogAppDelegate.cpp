@@ -174,7 +174,7 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
             continue;
         }
         // Named for the moment, so that a later one never replaces it.
-        const QString stem = QFileInfo(sessionBackupName).completeBaseName() + u'-' +
+        const QString stem = BackupService::exitBackupPrefix +
                              m_now().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
         for (const QString& folder : folders) {
             try {

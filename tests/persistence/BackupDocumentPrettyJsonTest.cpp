@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -83,6 +85,27 @@ TEST(BackupDocumentPrettyJson, StreamsTheBytesOfTheDemoLog)
     const QByteArray streamed = BackupService::encode(d);
     EXPECT_EQ(streamed, builtForm(d));
     EXPECT_EQ(BackupService::decode(streamed), d);
+}
+
+// The size is counted by the same writing without keeping the bytes, so every escape, character
+// form and closing line break counts as written; past the limit it answers limit + 1.
+TEST(BackupDocumentPrettyJson, KnowsItsSizeWithoutMakingIt)
+{
+    BackupDocument longNotes = richDocument();
+    for (auto& [day, blocks] : longNotes.snapshot.days) {
+        for (TimeBlock& b : blocks)
+            b.note = QString::fromUtf8("Grüße \"😀\"\n").repeated(5000);
+    }
+    // Long texts are written in pieces, some of which end in the middle of a surrogate pair.
+    EXPECT_EQ(longNotes.prettyJson(), builtForm(longNotes));
+    for (const BackupDocument& d : {richDocument(), bareDocument(), longNotes}) {
+        const qsizetype size = d.prettyJson().size();
+        EXPECT_EQ(d.prettyJsonSize(std::numeric_limits<qsizetype>::max() / 2), size);
+        EXPECT_EQ(d.prettyJsonSize(size), size);
+        EXPECT_EQ(d.prettyJsonSize(size - 1), size);
+        EXPECT_EQ(d.prettyJsonSize(100), 101);
+        EXPECT_EQ(d.prettyJson(size), d.prettyJson());
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -20,6 +20,13 @@ class PrettyWriter {
 public:
     explicit PrettyWriter(qsizetype expectedSize = 0);
 
+    // What a counting writer throws once the bytes it counted pass its limit.
+    struct LimitPassed {};
+    // A writer that keeps none of the bytes the same calls would write, only their number
+    // (size()), in a few kilobytes whatever the document's size; it throws LimitPassed soon
+    // after that number passes `limit`, so that a document too large is never walked whole.
+    static PrettyWriter counting(qsizetype limit);
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -39,6 +46,8 @@ public:
 
     // The finished document, with the final line break.
     QByteArray take();
+    // The bytes take() would give now.
+    qsizetype size() const;
 
 private:
     struct Level {
@@ -52,6 +61,7 @@ private:
     void appendInteger(std::int64_t i);
     void appendDouble(double d);
     void appendString(QStringView text);
+    void appendStringPiece(QStringView text);
     void appendLatin1String(QLatin1StringView text);
     char* grow(qsizetype extra);
 
@@ -59,6 +69,11 @@ private:
     qsizetype m_size = 0;
     std::vector<Level> m_levels;
     bool m_afterKey = false;
+    // The last bytes were a closing bracket: take() ends them with a line break.
+    bool m_closedLast = false;
+    // Counting: every write goes to the start of m_out, which is overwritten by the next.
+    bool m_counting = false;
+    qsizetype m_limit = 0;
 };
 
 } // namespace kavel::json
