@@ -98,11 +98,15 @@ BENCHMARK(LoadToReady)->Unit(benchmark::kMillisecond);
 
 // One block's note changes, then the store saves at once: snapshot, comparison with the last
 // saved one, the day's backup check (its file already exists) and the database write; on the
-// generated log, and on one whose backups are copies of the store.
+// generated log, and on one whose backups are copies of the store; with the backup folder, and
+// without any backup (what the save itself costs).
 void SaveAfterOneEdit(benchmark::State& state)
 {
     const bool pastTheLimit = state.range(0) != 0;
+    const bool backups = state.range(1) != 0;
     StoredLog log(pastTheLimit ? pastTheBackupLimit() : fiveYears());
+    if (!backups)
+        log.backup.reset();
     auto store = log.open();
     const Date lastDay = store->days().rbegin()->first;
     int round = 0;
@@ -111,8 +115,8 @@ void SaveAfterOneEdit(benchmark::State& state)
     first[lastDay].front().note = QStringLiteral("Notiz %1").arg(round);
     store->setDays(std::move(first));
     store->flushPersistence();
-    const QStringList backups = log.backup->available();
-    if (backups.size() != 1 || BackupService::isStoreCopy(backups.front()) != pastTheLimit) {
+    const QStringList kept = backups ? log.backup->available() : QStringList{};
+    if (backups && (kept.size() != 1 || BackupService::isStoreCopy(kept.front()) != pastTheLimit)) {
         state.SkipWithError("the first save did not keep the day's backup in the expected form");
         return;
     }
@@ -127,7 +131,12 @@ void SaveAfterOneEdit(benchmark::State& state)
     if (store->persistenceErrorMessage())
         state.SkipWithError("the save failed");
 }
-BENCHMARK(SaveAfterOneEdit)->ArgName("pastTheBackupLimit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAfterOneEdit)
+    ->ArgNames({"pastTheBackupLimit", "backups"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // A block of the selected day is dragged to a free place: the move, its confirmation as one undo
 // step and the immediate save, as the timeline's drop runs them.

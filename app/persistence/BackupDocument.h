@@ -32,11 +32,14 @@ struct BackupDocument {
     // Every member of toJson() but "snapshot".
     QJsonObject headerJson() const;
     // Exactly the bytes of json::pretty(toJson()), streamed without building the snapshot's
-    // QJsonObject: the file form of a backup. `exactSize`, when known, is prettyJsonSize()'s.
-    QByteArray prettyJson(qsizetype exactSize = 0) const;
+    // QJsonObject: the file form of a backup.
+    QByteArray prettyJson() const;
     // The number of bytes prettyJson() gives, found without making them; any number above
     // `limit` is limit + 1, and a document past the limit is only walked up to it.
     qsizetype prettyJsonSize(qsizetype limit) const;
+    // Whether prettyJson() gives at most `limit` bytes: told by bounds of the texts' lengths alone
+    // where those decide (for most logs), else by prettyJsonSize().
+    bool prettyJsonFits(qsizetype limit) const;
     static BackupDocument fromJson(const QJsonValue& value); // throws json::JsonFormatError
 
     friend bool operator==(const BackupDocument&, const BackupDocument&) = default;

@@ -21,7 +21,10 @@
 #include <QHash>
 #include <QThreadPool>
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <filesystem>
 #include <system_error>
@@ -211,6 +214,31 @@ struct BackupService::Verdicts {
     std::mutex guard;
     QHash<QString, Verdict> byName;
 
+    // Reading a backup whole takes several times its size while it lasts: the files read at once
+    // for their time take at most this many bytes together, or one larger file alone.
+    static constexpr qint64 readingBudget = qint64(16) << 20;
+    std::mutex reading;
+    std::condition_variable readingDone;
+    qint64 beingRead = 0;
+
+    std::optional<Date> checkWithinBudget(const QString& path)
+    {
+        const qint64 size = std::max<qint64>(0, QFileInfo(path).size());
+        {
+            std::unique_lock lock(reading);
+            readingDone.wait(lock, [&] { return beingRead == 0 || beingRead + size <= readingBudget; });
+            beingRead += size;
+        }
+        const auto done = qScopeGuard([&] {
+            {
+                const std::lock_guard lock(reading);
+                beingRead -= size;
+            }
+            readingDone.notify_all();
+        });
+        return check(path);
+    }
+
     static std::optional<Stamp> stampOf(const QString& path)
     {
         struct stat info {};
@@ -316,10 +344,12 @@ QByteArray BackupService::encode(const BackupDocument& document)
 {
     document.validate();
     // The size first: a log past the limit is never encoded only to be refused.
-    const qsizetype size = document.prettyJsonSize(maximumFileSize);
-    if (size > maximumFileSize)
+    if (!document.prettyJsonFits(maximumFileSize))
         throw BackupError::tooLarge();
-    return document.prettyJson(size);
+    QByteArray data = document.prettyJson();
+    if (data.size() > maximumFileSize)
+        throw BackupError::tooLarge();
+    return data;
 }
 
 BackupDocument BackupService::decode(const QByteArray& data)
@@ -390,11 +420,13 @@ QString BackupService::keep(const BackupDocument& document, const QString& stem,
                             std::optional<qint64> spaceToLeave)
 {
     document.validate();
-    const qsizetype size = document.prettyJsonSize(maximumFileSize);
-    const bool asCopy = size > maximumFileSize;
+    const bool asCopy = !document.prettyJsonFits(maximumFileSize);
     if (asCopy && !copy)
         throw BackupError::tooLarge();
-    const qint64 bytes = asCopy ? copy->size : size;
+    const QByteArray data = asCopy ? QByteArray() : document.prettyJson();
+    if (data.size() > maximumFileSize)
+        throw BackupError::tooLarge();
+    const qint64 bytes = asCopy ? copy->size : data.size();
     // The store's own write comes first: a backup that would leave it no room is not written.
     if (const std::optional<qint64> free = spaceToLeave ? m_freeSpace(m_directory) : std::nullopt;
         free && *free < bytes + *spaceToLeave)
@@ -405,7 +437,7 @@ QString BackupService::keep(const BackupDocument& document, const QString& stem,
     if (asCopy)
         writeStoreCopy(*copy, name);
     else
-        write(document.prettyJson(size), name, document.created);
+        write(data, name, document.created);
     return name;
 }
 
@@ -495,7 +527,7 @@ std::optional<Date> BackupService::created(const QString& path) const
 {
     if (const std::optional<Verdicts::Verdict> known = m_verdicts->verdict(path))
         return known->created;
-    return m_verdicts->check(path);
+    return m_verdicts->checkWithinBudget(path);
 }
 
 void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today,

@@ -37,15 +37,11 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <mutex>
 #include <system_error>
 
 namespace kavel {
 
 namespace {
-
-// From this size on, reading a backup's label waits for any other such read.
-constexpr qint64 largeBackupFile = 4 << 20;
 
 // The export's file type: none is registered for the extension, so the panel filters on plain
 // data and keeps the suggested suffix.
@@ -393,9 +389,7 @@ void BackupManagementView::loadBackups()
     const int generation = ++m_generation;
     rebuildLists();
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
-    // The backup service knows the files it wrote or judged; the others are read once. A read
-    // takes several times the file's size while it lasts, so large files are read one at a time.
-    auto largeReads = std::make_shared<std::mutex>();
+    // The backup service knows the files it wrote or judged; it reads the others once.
     for (const QString& path : std::as_const(m_backups)) {
         // The worker reads and formats the time; the catalogue's suffix is added here. A watcher
         // of the view's own, so that a label arriving after the view went is dropped.
@@ -411,10 +405,7 @@ void BackupManagementView::loadBackups()
             if (qsizetype(m_backupTimes.size()) == m_backups.size())
                 returnFreedMemory();
         });
-        watcher->setFuture(QtConcurrent::run(pool, [backup, largeReads, path]() -> std::optional<QString> {
-            std::unique_lock one(*largeReads, std::defer_lock);
-            if (QFileInfo(path).size() > largeBackupFile)
-                one.lock();
+        watcher->setFuture(QtConcurrent::run(pool, [backup, path]() -> std::optional<QString> {
             const std::optional<Date> created = backup->created(path);
             return created ? std::optional<QString>(BackupTexts::created(*created)) : std::nullopt;
         }));

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kavel::json {
 
@@ -28,6 +29,13 @@ PrettyWriter PrettyWriter::counting(qsizetype limit)
     PrettyWriter writer;
     writer.m_counting = true;
     writer.m_limit = limit;
+    return writer;
+}
+
+PrettyWriter PrettyWriter::bounding()
+{
+    PrettyWriter writer = counting(std::numeric_limits<qsizetype>::max());
+    writer.m_bounding = true;
     return writer;
 }
 
@@ -264,6 +272,12 @@ void PrettyWriter::appendLatin1String(QLatin1StringView text)
 
 void PrettyWriter::appendString(QStringView text)
 {
+    if (m_bounding) {
+        // A unit is at least one byte and at most six (\uXXXX); a pair of surrogates four.
+        m_size += text.size() + 2;
+        m_slack += 5 * text.size();
+        return;
+    }
     append("\"", 1);
     // In pieces, so that a text of any length needs a few kilobytes more (a counting writer's
     // scratch stays small); a pair of surrogates is never split between two pieces.

@@ -26,6 +26,10 @@ public:
     // (size()), in a few kilobytes whatever the document's size; it throws LimitPassed soon
     // after that number passes `limit`, so that a document too large is never walked whole.
     static PrettyWriter counting(qsizetype limit);
+    // A counting writer that takes every text at its fewest bytes, one per UTF-16 unit, without
+    // reading it: size() is then at most, and size() + slack() at least, what writing gives.
+    static PrettyWriter bounding();
+    qsizetype slack() const { return m_slack; }
 
     void beginObject();
     void endObject();
@@ -74,6 +78,9 @@ private:
     // Counting: every write goes to the start of m_out, which is overwritten by the next.
     bool m_counting = false;
     qsizetype m_limit = 0;
+    // Bounding: what the texts counted at one byte a unit may take beyond that.
+    bool m_bounding = false;
+    qsizetype m_slack = 0;
 };
 
 } // namespace kavel::json
