@@ -19,9 +19,8 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QHash>
-#include <QThreadPool>
-
 #include <QScopeGuard>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <condition_variable>
