@@ -71,6 +71,11 @@ inline bool placeableDay(const SQLite::Column& column)
 // Refuses a file that holds data and is neither this program's store nor an empty database,
 // without writing to it or to its side files.
 void checkExistingFile(const QString& path);
+// The URI that opens the file at `path` read only and as unchanging: no lock is taken, and no
+// journal or write-ahead index is read or made.
+std::string immutableUri(const QString& path);
+// Whether the database records this program's schema version.
+bool holdsOwnSchema(SQLite::Database& db);
 
 // The rows' days as load() gives them: each day's blocks by start and end, rowid order within.
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
@@ -121,6 +126,11 @@ struct DatabaseWorklogPersistence::Context {
     explicit Context(const QString& p, bool create = true)
         : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
                       SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0) | SQLite::OPEN_NOMUTEX)
+    {
+    }
+    // A store file read through `uri` (such as immutableUri's) and never written.
+    Context(const QString& p, const std::string& uri)
+        : path(p), db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX)
     {
     }
 

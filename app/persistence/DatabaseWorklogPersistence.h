@@ -53,6 +53,15 @@ public:
     // file took the path, those the previous one holds, where it lies now.
     std::optional<SetAsideEntries> setAsideEntries() const override;
 
+    // Every page of the store file with what its write-ahead log holds, through SQLite's online
+    // backup; the copy is an ordinary database file (no write-ahead log of its own). None while no
+    // database is open.
+    std::optional<StoreCopy> storeCopy() override;
+    // Reads a copy that storeCopy() wrote, as it lies: read only, without a lock, a journal or a
+    // write, so a copy in the backup folder stays as it is. Throws StoreFileError for a file that
+    // is no database and BackupError::invalid for a database of another schema.
+    static WorklogSnapshot readStoreCopy(const QString& path);
+
     // Copies every committed save out of the write-ahead log into the store file itself and
     // flushes it, so that the file alone holds the work log. Throws BackupError::database when
     // the log could not be copied completely, and what SQLite throws.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -134,6 +135,74 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     WorklogStoreBackups(*store).restore(newest);
     EXPECT_TRUE(store->days() == edited);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
+}
+
+// A log whose backup file would pass 32 MiB keeps its backups as copies of the store file: the
+// day's before the first save, the scheduled ones and the safety copy of a restore, each restorable,
+// and a banner says so once.
+TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTheStore)
+{
+    ScopedSystemZone systemZone{"Europe/Berlin"};
+    StoreFixture fakes;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Date longDay = dayKey(today.addDays(-1));
+    TimeBlock longNote = block(1, 480, 540);
+    longNote.note = QString(qsizetype(BackupService::maximumFileSize), u'n');
+    const WorklogSnapshot stored =
+        StoreFixture::storedForm({{longDay, {longNote}}, {dayKey(today), {block(2, 480, 540)}}});
+    const QString path = dir.filePath(QStringLiteral("log.store"));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(stored);
+    auto service = std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups")));
+    auto store = std::make_unique<WorklogStore>(
+        at(today, 7), Calendar(berlin), fakes.calendarService,
+        std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+        WorklogInitialContent::empty, false, true, service, &fakes.defaults, fakes.environment());
+    const auto files = [&] {
+        QStringList names;
+        for (const QString& file : service->available())
+            names.append(QFileInfo(file).fileName());
+        return names;
+    };
+    const QString banner = l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
+                                u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; "
+                                u"sie lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen.");
+
+    // The first save of the day keeps the state before it; the next save keeps nothing more.
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("eins"); });
+    store->flushPersistence();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Tag-2026-03-04.store")});
+    EXPECT_FALSE(store->backupWarning()) << store->backupWarning()->toStdString();
+    EXPECT_EQ(store->statusMessage(), banner);
+    EXPECT_TRUE(BackupService::read(service->available().front()).snapshot.days == stored.days);
+    store->setStatusMessage(std::nullopt);
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("zwei"); });
+    store->flushPersistence();
+    EXPECT_EQ(files().size(), 1);
+
+    // The scheduled backup holds the saved state; the banner is not said again.
+    MemoryDefaults settings;
+    settings.setBool(WorklogStore::automaticBackupEnabledKey, true);
+    WorklogStoreBackups(*store).runScheduledBackup(at(today, 8), settings);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.store"),
+                                    QStringLiteral("Tag-2026-03-04.store")}));
+    EXPECT_FALSE(store->scheduledBackupWarning());
+    EXPECT_EQ(store->scheduledBackupRevision(), 1);
+    const WorklogDays saved = store->days();
+    EXPECT_FALSE(store->statusMessage());
+
+    // An unsaved edit, then the day's backup restored: the safety copy holds the edit, and the
+    // restore brings back the log as it was before the first save.
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("ungespeichert"); });
+    const WorklogDays edited = store->days();
+    WorklogStoreBackups(*store).restore(BackupService::read(service->available().back()));
+    EXPECT_TRUE(store->days() == stored.days);
+    EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == stored.days);
+    const QStringList safety = files().filter(QStringLiteral("Vor-Wiederherstellung-"));
+    ASSERT_EQ(safety.size(), 1);
+    EXPECT_TRUE(safety.front().endsWith(QStringLiteral(".store")));
+    EXPECT_TRUE(BackupService::read(QDir(service->directory()).filePath(safety.front())).snapshot.days == edited);
+    EXPECT_FALSE(saved == edited);
 }
 
 // A backup that holds an entry the store file keeps set aside for an unplaceable day restores:
