@@ -861,6 +861,51 @@ TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsIdOnlyWhere
     EXPECT_EQ(p->setAsideEntries()->count, 2);
 }
 
+// A placed block takes the set-aside row of its id only where every stored column but the row's id
+// and day holds what the block writes: an edit in any one column keeps the row whole, under an id
+// of its own. The columns come from the table itself, so that one added later counts as well.
+TEST_F(DatabasePersistence, ASetAsideRowEditedInAnyColumnIsKeptWhole)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    const std::string blockFive = "'" + uuidText(numberedId(5)).toStdString() + "'";
+    std::vector<std::pair<std::string, std::string>> columns; // name, declared type
+    std::string everyColumnButTheId = "SELECT rowid";
+    {
+        RawDatabase raw(path());
+        const QStringList names = raw.column("SELECT name FROM pragma_table_info('StoredTimeBlock') ORDER BY cid");
+        const QStringList types = raw.column("SELECT type FROM pragma_table_info('StoredTimeBlock') ORDER BY cid");
+        ASSERT_EQ(names.size(), types.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] == u"id")
+                continue;
+            everyColumnButTheId += " || '|' || quote(" + names[i].toStdString() + ")";
+            if (names[i] != u"day")
+                columns.emplace_back(names[i].toStdString(), types[i].toStdString());
+        }
+    }
+    everyColumnButTheId += " FROM StoredTimeBlock WHERE abs(day) > 1e16";
+    ASSERT_EQ(columns.size(), 8u);
+    for (const auto& [name, type] : columns) {
+        SCOPED_TRACE(name);
+        QFile::remove(path());
+        open()->save(threeDays());
+        const std::string edit = type == "INTEGER" || type == "REAL" ? name + " + 1" : "coalesce(" + name + ", '') || 'x'";
+        RawDatabase raw(path());
+        raw.exec("UPDATE StoredTimeBlock SET day = 1e17, " + name + " = " + edit + " WHERE id = " + blockFive);
+        const QStringList aside = raw.column(everyColumnButTheId);
+        ASSERT_EQ(aside.size(), 1);
+
+        auto p = open();
+        ASSERT_TRUE(p->load());
+        p->save(whole);
+        EXPECT_EQ(raw.column(everyColumnButTheId), aside);
+        EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16 AND id = " + blockFive),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(open()->load(), whole);
+    }
+}
+
 // A day that is no number at all, a text or a blob put in by hand, places no row: blocks and
 // suppressions of such a day are set aside by every read and kept as they are by every write.
 TEST_F(DatabasePersistence, ADayThatIsNoNumberSetsItsRowAsideForReadsAndWritesAlike)
