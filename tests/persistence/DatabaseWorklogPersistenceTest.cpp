@@ -885,7 +885,8 @@ TEST_F(DatabasePersistence, ASetAsideRowEditedInAnyColumnIsKeptWhole)
         }
     }
     everyColumnButTheId += " FROM StoredTimeBlock WHERE abs(day) > 1e16";
-    ASSERT_EQ(columns.size(), 8u);
+    // At least the columns of today's table: a later one joins the loop by itself.
+    ASSERT_GE(columns.size(), 8u);
     for (const auto& [name, type] : columns) {
         SCOPED_TRACE(name);
         QFile::remove(path());
