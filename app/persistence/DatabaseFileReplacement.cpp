@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,14 +102,14 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
     // that file is held open, so that the banner names it wherever it goes next. A file with no
     // name left took its rows along.
     std::optional<SetAsideEntries> aside = m_setAsideInPrevious;
-    std::unique_ptr<ProcessFiles::HeldFile> held;
+    bool holdLeft = false;
     if (std::optional<SetAsideEntries> left = m_left ? m_left->setAsideEntries(m_keptAt, true) : std::nullopt) {
         aside = m_keptAt.isEmpty() ? std::nullopt : std::move(left);
-        if (aside)
-            held = std::make_unique<ProcessFiles::HeldFile>(ProcessFiles::descriptorOn(m_left->device, m_left->inode));
+        holdLeft = aside.has_value();
     }
+    std::unique_ptr<ProcessFiles::HeldFile> held;
     try {
-        writeReplacement(snapshot);
+        held = writeReplacement(snapshot, holdLeft);
     } catch (const StoreFileError&) {
         throw;
     } catch (const std::exception& error) {
@@ -145,7 +146,13 @@ bool DatabaseWorklogPersistence::takeBackLeftFile()
     return true;
 }
 
-void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapshot)
+// Closing a descriptor drops every lock this process holds on its file, SQLite's included: SQLite
+// keeps its own descriptors open while one of its connections holds a lock, but knows nothing of
+// ours. A file with no lock on it looks unused to other programs, whose SQLite then folds its log
+// in and removes the log and its index while this connection still writes into them. So no
+// descriptor of ours on a store file closes while a connection of ours has it open.
+std::unique_ptr<ProcessFiles::HeldFile> DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapshot,
+                                                                                     bool holdLeft)
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (const std::error_code error = PrivateFiles::makeFolder(folder))
@@ -158,13 +165,13 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     std::int64_t asideSuppressions = 0;
     std::optional<SetAsideSettings> asideSettings;
     // Open until the file has its name: a later start's sweep of such files takes one no process
-    // holds open for one left by a kill (LeftoverFiles). Closed only after SQLite's connection, so
-    // that closing it drops none of that connection's locks.
-    QTemporaryFile part(LeftoverFiles::storeBuildTemplate(m_path));
-    part.setAutoRemove(false);
-    if (!part.open())
-        throw FileSystemError(part.errorString());
-    const QString building = part.fileName();
+    // holds open for one left by a kill (LeftoverFiles). Closed after the building connection and
+    // before the store's own connection opens the file.
+    std::optional<QTemporaryFile> part(std::in_place, LeftoverFiles::storeBuildTemplate(m_path));
+    part->setAutoRemove(false);
+    if (!part->open())
+        throw FileSystemError(part->errorString());
+    const QString building = part->fileName();
     try {
         d = std::make_unique<Context>(building);
         d->open();
@@ -179,18 +186,26 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
         asideSuppressions = d->setAsideSuppressions;
         asideSettings = std::move(d->setAsideSettings);
         d.reset();
-        FileSync::syncFile(building);
+        FileSync::syncFile(*part);
         if (!renameToFreeName(building, m_path)) {
             // Taken between the look above and now.
             removeUnfinished(building);
             throw StoreFileError(StoreFileError::Case::otherFileAtPath, m_path, {}, m_keptAt);
         }
+        // Its end, not close(), closes the descriptor: a closed QTemporaryFile keeps it to reopen.
+        part.reset();
         FileSync::syncFolder(folder);
     } catch (...) {
         d.reset();
         removeUnfinished(building);
         throw;
     }
+    // Held from here on, when asked: the descriptor opens while the file that went is still open,
+    // so that it is found wherever that lies now, and closes only after it (a later replacement,
+    // or the end): never under a live connection.
+    std::unique_ptr<ProcessFiles::HeldFile> held;
+    if (holdLeft && m_left)
+        held = std::make_unique<ProcessFiles::HeldFile>(ProcessFiles::descriptorOn(m_left->device, m_left->inode));
     // The file that went closes before the new one opens: it would remove the journal files of
     // the path it was opened by, which may now be the new file's.
     m_left.reset();
@@ -199,6 +214,7 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     d->setAsideRows = asideRows;
     d->setAsideSuppressions = asideSuppressions;
     d->setAsideSettings = std::move(asideSettings);
+    return held;
 }
 
 void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)

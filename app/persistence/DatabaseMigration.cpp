@@ -196,9 +196,10 @@ std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, con
         throw BackupError::invalid();
 
     // Once the pointer names the new store, no start opens the previous one again: the store
-    // file itself (not only its write-ahead log) and its name must be on the disk first.
+    // file itself (not only its write-ahead log) and its name must be on the disk first. The
+    // checkpoint syncs the file it copied the log into; a descriptor of ours opened to sync it
+    // would drop the open connection's locks when it closed.
     persistence->checkpoint();
-    FileSync::syncFile(persistence->databasePath());
     FileSync::syncFolder(directory);
 
     QSaveFile pointer(dir.filePath(pointerFileName));

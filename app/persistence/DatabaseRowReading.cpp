@@ -242,6 +242,19 @@ bool DatabaseStore::placeableDay(int storageClass, double seconds)
     return (storageClass == SQLITE_INTEGER || storageClass == SQLITE_FLOAT) && WorklogBounds::holdsDay(Date{seconds});
 }
 
+std::optional<StoredTimeBlock> DatabaseStore::setAsideBlockRow(SQLite::Database& db, const QUuid& id)
+{
+    const RawStatement statement = prepare(db, blockColumns + " WHERE id = ?1");
+    sqlite3_stmt* q = statement.get();
+    const std::string idText = DatabaseStore::utf8(uuidText(id));
+    if (const int rc = sqlite3_bind_text(q, 1, idText.data(), int(idText.size()), SQLITE_TRANSIENT); rc != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), rc);
+    if (!step(db, q) || placeableDay(q, 2))
+        return std::nullopt;
+    RepeatedTexts repeated;
+    return blockRow(q, repeated);
+}
+
 WorklogDays DatabaseStore::daysOf(const std::vector<StoredTimeBlock>& rows)
 {
     WorklogDays days;

@@ -20,11 +20,6 @@ using DatabaseStore::utf8;
 
 namespace {
 
-QString text(const SQLite::Column& c)
-{
-    return QString::fromUtf8(static_cast<const char*>(c.getBlob()), c.getBytes());
-}
-
 void bindOptional(SQLite::Statement& st, int index, const std::optional<QString>& v)
 {
     if (v)
@@ -97,13 +92,14 @@ struct BlockWrites {
         try {
             write();
         } catch (const SQLite::Exception& e) {
-            const std::optional<SetAsideRow> aside =
-                e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE && !rows.contains(b.id) ? setAsideRow(b.id)
-                                                                                            : std::nullopt;
+            const std::optional<StoredTimeBlock> aside = e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE &&
+                                                                 !rows.contains(b.id)
+                                                             ? DatabaseStore::setAsideBlockRow(db, b.id)
+                                                             : std::nullopt;
             if (!aside)
                 throw;
-            if (aside->holds(row)) {
-                row.rowID = aside->row.rowID;
+            if (sameEntry(*aside, row)) {
+                row.rowID = aside->rowID;
                 updateStatement.reset();
                 updateStatement.bind(1, int64_t(row.rowID));
                 bindAttributes(updateStatement, row);
@@ -111,7 +107,7 @@ struct BlockWrites {
                 ++takenAside;
             } else {
                 SQLite::Statement renew(db, "UPDATE StoredTimeBlock SET id = ?2 WHERE rowid = ?1");
-                renew.bind(1, int64_t(aside->row.rowID));
+                renew.bind(1, int64_t(aside->rowID));
                 renew.bind(2, utf8(uuidText(QUuid::createUuid())));
                 renew.exec();
                 write();
@@ -120,42 +116,12 @@ struct BlockWrites {
         rows.insert(b.id, CommittedBlock(row));
     }
 
-    // A row that holds an id on a day no calendar places.
-    struct SetAsideRow {
-        StoredTimeBlock row;
-        // The same entry: everything but the day as `placed` writes it.
-        bool holds(const StoredTimeBlock& placed) const
-        {
-            return row.title == placed.title && row.note == placed.note && row.startMinute == placed.startMinute &&
-                   row.endMinute == placed.endMinute && row.kindRawValue == placed.kindRawValue &&
-                   row.sourceCalendarIdentifier == placed.sourceCalendarIdentifier &&
-                   row.sourceEventIdentifier == placed.sourceEventIdentifier &&
-                   row.calendarLinkStateRawValue == placed.calendarLinkStateRawValue;
-        }
-    };
-
-    std::optional<SetAsideRow> setAsideRow(const QUuid& id)
+    // The same entry: the whole stored block as `placed` writes it, but for its row and its day.
+    static bool sameEntry(StoredTimeBlock aside, const StoredTimeBlock& placed)
     {
-        SQLite::Statement q(db, "SELECT rowid, day, title, note, startMinute, endMinute, kindRawValue, "
-                                "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
-                                "FROM StoredTimeBlock WHERE id = ?1");
-        q.bind(1, utf8(uuidText(id)));
-        if (!q.executeStep() || DatabaseStore::placeableDay(q.getColumn(1)))
-            return std::nullopt;
-        const auto optionalText = [&](int column) {
-            return q.getColumn(column).isNull() ? std::nullopt : std::optional(text(q.getColumn(column)));
-        };
-        SetAsideRow aside;
-        aside.row.rowID = q.getColumn(0).getInt64();
-        aside.row.title = text(q.getColumn(2));
-        aside.row.note = text(q.getColumn(3));
-        aside.row.startMinute = q.getColumn(4).getInt64();
-        aside.row.endMinute = q.getColumn(5).getInt64();
-        aside.row.kindRawValue = text(q.getColumn(6));
-        aside.row.sourceCalendarIdentifier = optionalText(7);
-        aside.row.sourceEventIdentifier = optionalText(8);
-        aside.row.calendarLinkStateRawValue = optionalText(9);
-        return aside;
+        aside.rowID = placed.rowID;
+        aside.day = placed.day;
+        return aside == placed;
     }
 
     QHash<QUuid, CommittedBlock>::iterator remove(QHash<QUuid, CommittedBlock>::iterator it)

@@ -68,6 +68,10 @@ inline bool placeableDay(const SQLite::Column& column)
     return placeableDay(column.getType(), column.getDouble());
 }
 
+// The block row that holds `id` on a day no calendar places, read as every read of block rows reads
+// one; none when no row holds the id or its day places it.
+std::optional<StoredTimeBlock> setAsideBlockRow(SQLite::Database& db, const QUuid& id);
+
 // Refuses a file that holds data and is neither this program's store nor an empty database,
 // without writing to it or to its side files.
 void checkExistingFile(const QString& path);

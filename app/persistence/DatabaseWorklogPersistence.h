@@ -77,8 +77,9 @@ private:
     void replaceStoreFile(const WorklogSnapshot& snapshot);
     // Opens the file at the path when it is the one that went; false when it is not.
     bool takeBackLeftFile();
-    // Writes the whole snapshot into a new store file that takes the free path in one step.
-    void writeReplacement(const WorklogSnapshot& snapshot);
+    // Writes the whole snapshot into a new store file that takes the free path in one step; with
+    // `holdLeft`, answers the file that went, held open once its connection closed.
+    std::unique_ptr<ProcessFiles::HeldFile> writeReplacement(const WorklogSnapshot& snapshot, bool holdLeft);
     // The open database; throws StoreFileError while there is none.
     Context& context();
 

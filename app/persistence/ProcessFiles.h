@@ -12,7 +12,9 @@ int descriptorOn(dev_t device, ino_t inode);
 // Where the file a descriptor of this process is on lies now; empty when it has no name left.
 QString pathOf(int descriptor);
 
-// A file kept open by a descriptor of its own, so that it is found wherever it is moved.
+// A file kept open by a descriptor of its own, so that it is found wherever it is moved. Closing
+// that descriptor drops every lock of this process on the file, SQLite's too: it closes only
+// while no SQLite connection of this process has the file open.
 class HeldFile {
 public:
     // The file that `descriptor` of this process is on; none is held when it cannot be opened.

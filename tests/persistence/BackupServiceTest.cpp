@@ -152,7 +152,7 @@ TEST_F(BackupServiceTest, TheDateInTheNameIsTheDayInTheSystemsZone)
     // store's day keys.
     const ScopedSystemZone auckland("Pacific/Auckland");
     if (QTimeZone::systemTimeZone().id() != QByteArray("Pacific/Auckland"))
-        KAVEL_SKIP("the system zone does not follow TZ here");
+        GTEST_SKIP() << "the system zone does not follow TZ here";
     const Date now = wallClock("Pacific/Auckland", 2025, 3, 8, 0, 1);
     BackupService service(folder());
     service.saveDaily(document(), now);
@@ -444,7 +444,7 @@ TEST_F(BackupServiceTest, AFailedDeletionStopsThePruningAndThrows)
     }
     const ImmutableFile locked(folder()); // nothing in it can be deleted
     if (!locked.active())
-        KAVEL_SKIP("cannot make the folder immutable here");
+        GTEST_SKIP() << "cannot make the folder immutable here";
     EXPECT_ANY_THROW(BackupService(folder()).saveScheduled(document(), justAfterMidnight(2025, 2, 15),
                                                            QStringLiteral("Morgen")));
     EXPECT_EQ(names(dir()).size(), 30);

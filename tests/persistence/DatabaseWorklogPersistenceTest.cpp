@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTemporaryDir>
 
@@ -860,6 +861,52 @@ TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsIdOnlyWhere
     EXPECT_EQ(p->setAsideEntries()->count, 2);
 }
 
+// A placed block takes the set-aside row of its id only where every stored column but the row's id
+// and day holds what the block writes: an edit in any one column keeps the row whole, under an id
+// of its own. The columns come from the table itself, so that one added later counts as well.
+TEST_F(DatabasePersistence, ASetAsideRowEditedInAnyColumnIsKeptWhole)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    const std::string blockFive = "'" + uuidText(numberedId(5)).toStdString() + "'";
+    std::vector<std::pair<std::string, std::string>> columns; // name, declared type
+    std::string everyColumnButTheId = "SELECT rowid";
+    {
+        RawDatabase raw(path());
+        const QStringList names = raw.column("SELECT name FROM pragma_table_info('StoredTimeBlock') ORDER BY cid");
+        const QStringList types = raw.column("SELECT type FROM pragma_table_info('StoredTimeBlock') ORDER BY cid");
+        ASSERT_EQ(names.size(), types.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] == u"id")
+                continue;
+            everyColumnButTheId += " || '|' || quote(" + names[i].toStdString() + ")";
+            if (names[i] != u"day")
+                columns.emplace_back(names[i].toStdString(), types[i].toStdString());
+        }
+    }
+    everyColumnButTheId += " FROM StoredTimeBlock WHERE abs(day) > 1e16";
+    // At least the columns of today's table: a later one joins the loop by itself.
+    ASSERT_GE(columns.size(), 8u);
+    for (const auto& [name, type] : columns) {
+        SCOPED_TRACE(name);
+        QFile::remove(path());
+        open()->save(threeDays());
+        const std::string edit = type == "INTEGER" || type == "REAL" ? name + " + 1" : "coalesce(" + name + ", '') || 'x'";
+        RawDatabase raw(path());
+        raw.exec("UPDATE StoredTimeBlock SET day = 1e17, " + name + " = " + edit + " WHERE id = " + blockFive);
+        const QStringList aside = raw.column(everyColumnButTheId);
+        ASSERT_EQ(aside.size(), 1);
+
+        auto p = open();
+        ASSERT_TRUE(p->load());
+        p->save(whole);
+        EXPECT_EQ(raw.column(everyColumnButTheId), aside);
+        EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16 AND id = " + blockFive),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(open()->load(), whole);
+    }
+}
+
 // A day that is no number at all, a text or a blob put in by hand, places no row: blocks and
 // suppressions of such a day are set aside by every read and kept as they are by every write.
 TEST_F(DatabasePersistence, ADayThatIsNoNumberSetsItsRowAsideForReadsAndWritesAlike)
@@ -1631,6 +1678,82 @@ TEST_F(DatabasePersistence, TheSetAsideRowsOfAReplacedFileAreNamedWhereverThatFi
 
     ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("Zweiter"))).removeRecursively());
     EXPECT_FALSE(p.setAsideEntries());
+}
+
+// Every file that takes the path stays this process's against other programs: a new one after the
+// file went (the file that went held open for the rows it keeps set aside), the one that went
+// coming back, and that one again after a new file could not be made. Another program that opens
+// and closes the store meanwhile must find it in use and leave its log alone; a lock lost to a
+// descriptor closed on the same file lets it remove the log, and later saves go into one no path
+// names any more. A save after its visit is read by a third process.
+TEST_F(DatabasePersistence, EveryFileThatTakesThePathStaysInUseForOtherPrograms)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        KAVEL_SKIP("sqlite3 is not installed");
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    const auto away = [&](const char* name) { return m_dir.filePath(QString::fromUtf8(name)); };
+    const auto storeIn = [](const QString& other) { return QDir(other).filePath(QStringLiteral("KavelWorklog-06.store")); };
+    const std::string setAside = "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
+                                 "kindRawValue) VALUES ('%1', 1e17, 'Fern', 'n', 60, 90, 'logged')";
+    const auto setAsideRow = [&](const QString& file, int n) {
+        RawDatabase(file).exec(QString::fromStdString(setAside).arg(uuidText(numberedId(800 + n))).toStdString());
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).save(tableOnly());
+    setAsideRow(store, 1);
+    DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+    WorklogSnapshot log = *p.load();
+    const std::optional<QString> yes = QStringLiteral("1");
+    const QString anyRows = QStringLiteral("SELECT count(*) > 0 FROM StoredTimeBlock");
+    int saves = 0;
+    const auto expectInUse = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(holdsLockOn(store));
+        EXPECT_EQ(anotherProgramReads(store, anyRows), yes);
+        const QString title = QStringLiteral("Nach Besuch %1").arg(++saves);
+        log.days[day3].push_back(makeBlock(300 + saves, 600 + saves, 660));
+        log.days[day3].back().title = title;
+        p.saveChanges(log, {day3});
+        EXPECT_EQ(anotherProgramReads(store, QStringLiteral("SELECT count(*) = 1 FROM StoredTimeBlock WHERE title = '") +
+                                                 title + u'\''),
+                  yes);
+    };
+    expectInUse("as opened");
+
+    ASSERT_TRUE(QDir().rename(folder, away("Erster")));
+    p.save(log);
+    ASSERT_TRUE(p.takeReplacedStoreFile());
+    ASSERT_TRUE(p.setAsideEntries());
+    EXPECT_TRUE(p.setAsideEntries()->previousFile);
+    expectInUse("a new file at the path, the file that went held open");
+
+    ASSERT_TRUE(QDir().rename(folder, away("Zweiter")));
+    ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+    EXPECT_THROW(p.save(log), StoreFileError);
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(away("Zweiter"), folder));
+    p.save(log);
+    EXPECT_FALSE(p.takeReplacedStoreFile());
+    expectInUse("the file that went back at the path");
+
+    // The file keeps a row set aside, so that a new file would hold it open; none can be written.
+    setAsideRow(store, 2);
+    log = *p.load();
+    p.checkpoint();
+    ASSERT_TRUE(QDir().rename(folder, away("Dritter")));
+    {
+        const FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        EXPECT_THROW(p.save(log), StoreFileError);
+    }
+    EXPECT_TRUE(holdsLockOn(storeIn(away("Dritter")))) << "the file that went, after the failed replacement";
+    EXPECT_EQ(anotherProgramReads(storeIn(away("Dritter")), anyRows), yes);
+    ASSERT_TRUE(QDir().rmdir(folder) || !QFileInfo::exists(folder));
+    ASSERT_TRUE(QDir().rename(away("Dritter"), folder));
+    p.save(log);
+    EXPECT_FALSE(p.takeReplacedStoreFile());
+    expectInUse("the file that went back at the path after a failed replacement");
 }
 
 } // namespace

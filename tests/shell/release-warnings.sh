@@ -2,7 +2,7 @@
 # release-warnings.sh SOURCE: a small project compiled through the release build's compiler launcher
 # (scripts/compiler-launcher). A warning is kept beside its object and fails the check of warnings
 # as errors (scripts/release-warnings); reading it builds nothing again; once the warning is mended
-# only that object compiles, and the check passes.
+# only that object compiles, and the check passes; a check that cannot list the objects fails.
 set -euo pipefail
 source=$(realpath "$1")
 work=$(mktemp -d)
@@ -44,5 +44,33 @@ compiled=$(ninja -C "$build" | grep -c "Building CXX object" || true)
 [ -f "$object.warnings" ] && fail "the mended object keeps its old warning"
 "$source/scripts/release-warnings" "$build" warned && pass "the check passes once the warning is mended" ||
     fail "the check fails without a warning"
+
+# A check that cannot list the objects fails instead of passing with nothing checked: a target the
+# build does not have, a ninja that fails to list them (one before 1.11 has no -t inputs), and
+# one that lists none.
+refused() {
+    local what=$1
+    shift
+    if "$@" 2>"$work/said"; then
+        fail "the check passed $what"
+    elif grep -q "^FAIL: " "$work/said"; then
+        pass "the check fails $what and says why"
+    else
+        fail "the check failed $what without saying why"
+    fi
+}
+refused "for an unknown target" "$source/scripts/release-warnings" "$build" no_such_target
+mkdir "$work/ninja-fails" "$work/ninja-lists-nothing"
+cat >"$work/ninja-fails/ninja" <<'NINJA'
+#!/bin/sh
+echo "ninja: error: unknown tool 'inputs', use '-t list' for a list" >&2
+exit 1
+NINJA
+printf '#!/bin/sh\nexit 0\n' >"$work/ninja-lists-nothing/ninja"
+chmod +x "$work/ninja-fails/ninja" "$work/ninja-lists-nothing/ninja"
+refused "where ninja cannot list the inputs" env PATH="$work/ninja-fails:$PATH" \
+    "$source/scripts/release-warnings" "$build" warned
+refused "where ninja lists no inputs" env PATH="$work/ninja-lists-nothing:$PATH" \
+    "$source/scripts/release-warnings" "$build" warned
 
 [ "$failures" -eq 0 ] || exit 1
