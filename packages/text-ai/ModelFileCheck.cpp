@@ -45,7 +45,8 @@ bool hasExpectedSize(const QString& path, const ModelFile& file)
     return info.isFile() && !info.isSymLink() && info.size() == file.bytes;
 }
 
-void verify(const QString& path, const ModelFile& file, const CancellationToken& cancellation, Checked checked)
+void verify(const QString& path, const ModelFile& file, const CancellationToken& cancellation, Checked checked,
+            QStringView removeLabelKey)
 {
     if (!hasExpectedSize(path, file))
         throw TextAIError::message(QStringLiteral("Incomplete file: ") + file.path + u'.');
@@ -84,8 +85,8 @@ void verify(const QString& path, const ModelFile& file, const CancellationToken&
             u"The downloaded file %@ did not match its checksum and was not kept. Download the model again.",
             {file.path}));
     throw TextAIError::message(
-        l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
-             {file.path}));
+        l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+             {file.path, l10n(removeLabelKey)}));
 }
 
 } // namespace kavel::ModelFileCheck

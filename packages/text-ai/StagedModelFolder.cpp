@@ -156,7 +156,7 @@ void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress&
         if (ModelFileCheck::hasExpectedSize(destination, file)) {
             bool staged = false;
             try {
-                ModelFileCheck::verify(destination, file, cancellation);
+                ModelFileCheck::verify(destination, file, cancellation, ModelFileCheck::Checked::kept, removeLabelKey);
                 staged = true;
             } catch (const TextAIError&) {
             }
@@ -186,7 +186,7 @@ void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress&
                  + QString::number(fetched.status) + u'.');
         throwIfCancelled(cancellation);
         report(done + file.bytes, file.path, true);
-        ModelFileCheck::verify(fetched.file, file, cancellation, ModelFileCheck::Checked::fetched);
+        ModelFileCheck::verify(fetched.file, file, cancellation, ModelFileCheck::Checked::fetched, removeLabelKey);
 
         makeFolder(QFileInfo(destination).absolutePath());
         if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
@@ -216,7 +216,7 @@ void StagedModelFolder::verifyAll(const CancellationToken& cancellation) const
         fail(QStringLiteral("Download ") + name + QStringLiteral(" before loading it."));
     const QDir dir(folder);
     for (const ModelFile& file : files)
-        ModelFileCheck::verify(dir.filePath(file.path), file, cancellation);
+        ModelFileCheck::verify(dir.filePath(file.path), file, cancellation, ModelFileCheck::Checked::kept, removeLabelKey);
 }
 
 } // namespace kavel

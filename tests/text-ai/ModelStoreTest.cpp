@@ -378,8 +378,8 @@ TEST(ModelStore, ReadinessNeedsTheExactMarkerAndEveryFileAtItsSize)
     write(folder.filePath(QStringLiteral("weights.gguf")), contentOf('z', first.size()));
     EXPECT_TRUE(models.isReady(model));
     EXPECT_EQ(test::outcome(models.verifyAll(model, {})),
-              l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
-                   {QStringLiteral("weights.gguf")}));
+              l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+                   {QStringLiteral("weights.gguf"), l10n(u"Modell entfernen")}));
     QFile::remove(folder.filePath(QStringLiteral(".complete")));
     EXPECT_EQ(test::outcome(models.verifyAll(model, {})), QStringLiteral("Download Tiny before loading it."));
 
@@ -387,6 +387,25 @@ TEST(ModelStore, ReadinessNeedsTheExactMarkerAndEveryFileAtItsSize)
     empty.files.clear();
     write(folder.filePath(QStringLiteral(".complete")), "rev1");
     EXPECT_TRUE(models.isReady(empty));
+}
+
+// What the user is told to do about a damaged model file is the card's button that removes the model.
+TEST(ModelStore, ADamagedFileNamesTheButtonThatRemovesTheModel)
+{
+    QTemporaryDir dir;
+    const ModelStore models(dir.path(), std::make_shared<CannedDownloads>("", 200));
+    const ModelDescriptor model = twoFiles();
+    const QDir folder(models.directory(model));
+    write(folder.filePath(QStringLiteral("weights.gguf")), contentOf('z', first.size()));
+    write(folder.filePath(QStringLiteral("sub/notes.txt")), second);
+    write(folder.filePath(QStringLiteral(".complete")), "rev1");
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        const QString message = test::outcome(models.verifyAll(model, {}));
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_TRUE(message.contains(QStringLiteral("weights.gguf")));
+        EXPECT_TRUE(message.contains(l10n(u"Modell entfernen")));
+    }
 }
 
 TEST(ModelStore, ChecksumsFollowTheDescriptor)
@@ -398,18 +417,22 @@ TEST(ModelStore, ChecksumsFollowTheDescriptor)
     EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
                   ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 0, std::nullopt,
                                                          QStringLiteral("e69de29bb2d1d6434b8b29ae775ad8c2e48c5391")},
-                                         {});
+                                         {}, ModelFileCheck::Checked::kept, u"Modell entfernen");
               })),
               QStringLiteral("ok"));
     write(path, "anything");
-    EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] { ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8}, {}); })),
+    EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
+                  ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8}, {}, ModelFileCheck::Checked::kept,
+                                         u"Modell entfernen");
+              })),
               QStringLiteral("ok"));
     // Hexadecimal is compared as written: upper case does not match.
     EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
-                  ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8, sha256("anything").toUpper()}, {});
+                  ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8, sha256("anything").toUpper()}, {},
+                                         ModelFileCheck::Checked::kept, u"Modell entfernen");
               })),
-              l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
-                   {QStringLiteral("f")}));
+              l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+                   {QStringLiteral("f"), l10n(u"Modell entfernen")}));
 }
 
 TEST(ModelStore, RemovesBothFoldersAndLeavesAnotherRevisionsStaging)
