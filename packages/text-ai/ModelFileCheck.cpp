@@ -49,7 +49,7 @@ void verify(const QString& path, const ModelFile& file, const CancellationToken&
             QStringView removeLabelKey)
 {
     if (!hasExpectedSize(path, file))
-        throw TextAIError::message(QStringLiteral("Incomplete file: ") + file.path + u'.');
+        throw TextAIError::message(l10n(u"Incomplete file: %@.", {file.path}));
     const std::optional<QString>& expected = file.sha256 ? file.sha256 : file.gitBlob;
     if (!expected)
         return;
@@ -75,7 +75,7 @@ void verify(const QString& path, const ModelFile& file, const CancellationToken&
     if (reading.failed)
         throw TextAIError::message(in.errorString());
     if (length < 0)
-        throw TextAIError::message(QStringLiteral("The checksum cannot be computed."));
+        throw TextAIError::message(l10n(u"The checksum cannot be computed."));
     const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), length).toHex();
     if (QString::fromLatin1(hex) == *expected)
         return;
