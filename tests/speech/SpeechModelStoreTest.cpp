@@ -197,7 +197,7 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
 
 TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHiddenFolder)
 {
-    // The checksum's failure is the interface's own text.
+    // The store's failures are the interface's own texts.
     const test::ScopedLanguage german(AppLanguage::de);
     const ModelDescriptor model = threeFiles();
     const auto everything = [this] {
@@ -209,7 +209,8 @@ TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHidden
         QString error;
     } rows[] = {
         {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')}, fetchedMismatch(QStringLiteral("encoder.int8.onnx"))},
-        {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for encoder.int8.onnx: HTTP 404.")},
+        {"not found", HttpReply{404, "gone"},
+         l10n(u"Download failed for %@: HTTP %@.", {QStringLiteral("encoder.int8.onnx"), QStringLiteral("404")})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
