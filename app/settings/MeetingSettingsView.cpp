@@ -139,7 +139,7 @@ void MeetingSettingsView::refresh()
         const QSignalBlocker blocker(m_leadMinutes);
         m_leadMinutes->setValue(int(m_meetings->automaticLeadMinutes()));
     }
-    const std::optional<QString>& hint = m_meetings->notificationHint();
+    const std::optional<QString> hint = m_meetings->notificationHint();
     m_hint->setText(hint.value_or(QString()));
     m_hint->setVisible(hint.has_value());
 }

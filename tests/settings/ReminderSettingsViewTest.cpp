@@ -132,9 +132,12 @@ TEST_F(ReminderSettingsViewTest, AHintIsLookedAtAgainWhenThePageShows)
     ReminderSettingsView view(*store, &service);
     view.resize(560, 760);
     view.show();
+    auto* hint = child<QLabel>(view, "reminderPermissionHint");
+    ASSERT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), l10n(u"macOS-Mitteilungen sind ausgeschaltet. Hinweise innerhalb der App bleiben verfügbar."));
     ASSERT_EQ(delivery.permissions.size(), 2u);
     delivery.permissions[1](true);
-    EXPECT_TRUE(child<QLabel>(view, "reminderPermissionHint")->isHidden());
+    EXPECT_TRUE(hint->isHidden());
 }
 
 // A click is a save request, not a write: the store writes once when the clicks pause.

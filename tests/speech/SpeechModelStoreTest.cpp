@@ -63,8 +63,8 @@ QString fetchedMismatch(const QString& path)
 
 QString keptMismatch(const QString& path)
 {
-    return l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
-                {path});
+    return l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+                {path, l10n(u"Löschen")});
 }
 
 ModelDescriptor threeFiles()
@@ -197,7 +197,7 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
 
 TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHiddenFolder)
 {
-    // The checksum's failure is the interface's own text.
+    // The store's failures are the interface's own texts.
     const test::ScopedLanguage german(AppLanguage::de);
     const ModelDescriptor model = threeFiles();
     const auto everything = [this] {
@@ -209,7 +209,8 @@ TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHidden
         QString error;
     } rows[] = {
         {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')}, fetchedMismatch(QStringLiteral("encoder.int8.onnx"))},
-        {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for encoder.int8.onnx: HTTP 404.")},
+        {"not found", HttpReply{404, "gone"},
+         l10n(u"Download failed for %@: HTTP %@.", {QStringLiteral("encoder.int8.onnx"), QStringLiteral("404")})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -350,6 +351,22 @@ TEST_F(SpeechModelStoreTest, ReadinessAndVerificationFollowTheDisk)
     EXPECT_FALSE(QFileInfo::exists(models.stagingDirectory(model)));
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("parakeet-v3-compact-rev8/encoder.int8.onnx"))));
     EXPECT_NO_THROW(models.remove(model));
+}
+
+// What the user is told to do about a damaged model file is the model's button that deletes it.
+TEST_F(SpeechModelStoreTest, ADamagedFileNamesTheButtonThatDeletesTheModel)
+{
+    const ModelStore models = store();
+    const ModelDescriptor model = threeFiles();
+    ASSERT_EQ(download(models, model), QStringLiteral("ok"));
+    put(QDir(models.directory(model)).filePath(QStringLiteral("tokens.txt")), QByteArray(tokens.size(), 'y'));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        const QString message = test::speechOutcome(models.verifyAll(model, {}));
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_TRUE(message.contains(QStringLiteral("tokens.txt")));
+        EXPECT_TRUE(message.contains(l10n(u"Löschen")));
+    }
 }
 
 TEST_F(SpeechModelStoreTest, TheShippedModelComesFromItsRevisionAndOtherBytesAreRefused)

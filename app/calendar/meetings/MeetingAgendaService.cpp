@@ -142,9 +142,9 @@ void MeetingAgendaService::setActionMessage(std::optional<QString> message)
     assign(m_actionMessage, std::move(message), Property::actionMessage);
 }
 
-void MeetingAgendaService::setNotificationHint(std::optional<QString> hint)
+void MeetingAgendaService::setNotificationHint(std::optional<NotificationHint> hint)
 {
-    assign(m_notificationHint, std::move(hint), Property::notificationHint);
+    assign(m_notificationHint, hint, Property::notificationHint);
 }
 
 void MeetingAgendaService::invalidate()

@@ -467,6 +467,47 @@ TEST_F(AgendaFixture, ARefusalHintIsLookedAtAgainAndGoesOnceNotificationsAreAllo
     EXPECT_EQ(a.notificationHint(), notShown);
 }
 
+// A refusal seen in one interface language is still one in the next: it shows in the new
+// language, and a review or a meeting's notification that gets through takes it back.
+TEST_F(AgendaFixture, ARefusalOutlivesALanguageSwitch)
+{
+    events = std::vector{meeting("Ten", at(10), at(10, 30))};
+    MeetingAgendaService& a = make();
+    const auto refuseInGerman = [&] {
+        AppLocalization::shared().setLanguage(AppLanguage::de);
+        notifications.allowed = false;
+        a.changeStartAction(MeetingStartAction::notification);
+        ASSERT_EQ(a.notificationHint(),
+                  QStringLiteral("Mitteilungen sind nicht verfügbar. Bitte prüfe, ob der Mitteilungsdienst des "
+                                 "Desktops läuft."));
+        AppLocalization::shared().setLanguage(AppLanguage::en);
+        notifications.allowed = true;
+    };
+
+    refuseInGerman();
+    EXPECT_EQ(a.notificationHint(),
+              l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren."));
+    a.reviewNotificationHint();
+    EXPECT_FALSE(a.notificationHint());
+
+    refuseInGerman();
+    beat(at(9, 59, 50));
+    beat(at(10, 0, 5));
+    ASSERT_EQ(notifications.posted.size(), 1u);
+    EXPECT_FALSE(a.notificationHint());
+
+    // The hint of a notification that was not shown follows the language too.
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    notifications.accepts = false;
+    events = std::vector{meeting("Eleven", at(11), at(11, 30))};
+    a.refresh(false, true);
+    beat(at(10, 59, 50));
+    beat(at(11, 0, 5));
+    ASSERT_EQ(a.notificationHint(), QStringLiteral("Die Meeting-Benachrichtigung konnte nicht angezeigt werden."));
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    EXPECT_EQ(a.notificationHint(), l10n(u"Die Meeting-Benachrichtigung konnte nicht angezeigt werden."));
+}
+
 TEST_F(AgendaFixture, ANotificationTheServerRefusesLeavesTheNotShownHint)
 {
     notifications.accepts = false;
