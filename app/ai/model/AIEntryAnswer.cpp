@@ -163,13 +163,13 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
     p.startText = row.startText;
     p.endText = row.endText;
     if (row.startPhrase) {
-        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent);
+        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent, clocks);
         p.start = b.time;
         p.startText = std::move(b.clockQuote);
         p.startReference = std::move(b.reference);
     }
     if (row.endPhrase) {
-        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent);
+        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent, clocks);
         p.end = b.time;
         p.endText = std::move(b.clockQuote);
         p.endReference = std::move(b.reference);
