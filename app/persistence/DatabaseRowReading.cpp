@@ -17,6 +17,7 @@
 namespace kavel {
 
 using DatabaseStore::daysOf;
+using DatabaseStore::placeableDay;
 using DatabaseStore::reading;
 using DatabaseStore::rowsById;
 
@@ -159,13 +160,6 @@ bool step(SQLite::Database& db, sqlite3_stmt* q)
     return rc == SQLITE_ROW;
 }
 
-// A block whose day the calendars cannot place is set aside: its row stays in the file as it is,
-// outside the log, so that one such row neither hides the others nor is lost by the next save.
-bool placeable(double day)
-{
-    return WorklogBounds::holdsDay(Date{day});
-}
-
 const std::string blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
                                  "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
                                  "FROM StoredTimeBlock";
@@ -182,7 +176,7 @@ std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const st
     RepeatedTexts repeated;
     std::int64_t aside = 0;
     while (step(db, q)) {
-        if (!placeable(sqlite3_column_double(q, 2)))
+        if (!placeableDay(q, 2))
             ++aside;
         else if (!std::binary_search(skipped.begin(), skipped.end(), sqlite3_column_int64(q, 0)))
             rows.push_back(blockRow(q, repeated));
@@ -231,9 +225,8 @@ std::vector<DayRow> fetchDayRows(SQLite::Database& db, std::int64_t& setAside)
     std::vector<DayRow> rows;
     setAside = 0;
     while (step(db, q)) {
-        const double day = sqlite3_column_double(q, 0);
-        if (placeable(day))
-            rows.push_back({Date{day}, sqlite3_column_int64(q, 1)});
+        if (placeableDay(q, 0))
+            rows.push_back({Date{sqlite3_column_double(q, 0)}, sqlite3_column_int64(q, 1)});
         else
             ++setAside;
     }
@@ -241,6 +234,13 @@ std::vector<DayRow> fetchDayRows(SQLite::Database& db, std::int64_t& setAside)
 }
 
 } // namespace
+
+bool DatabaseStore::placeableDay(int storageClass, double seconds)
+{
+    // A block or suppression of such a day stays in the file as it is, outside the log, so that one
+    // such row neither hides the others nor is lost by the next save.
+    return (storageClass == SQLITE_INTEGER || storageClass == SQLITE_FLOAT) && WorklogBounds::holdsDay(Date{seconds});
+}
 
 WorklogDays DatabaseStore::daysOf(const std::vector<StoredTimeBlock>& rows)
 {
@@ -326,7 +326,7 @@ std::vector<StoredCalendarSuppression> DatabaseWorklogPersistence::Context::fetc
                             "StoredCalendarSuppression ORDER BY rowid");
     setAside = 0;
     while (q.executeStep()) {
-        if (!placeable(q.getColumn(2).getDouble())) {
+        if (!placeableDay(q.getColumn(2))) {
             ++setAside;
             continue;
         }

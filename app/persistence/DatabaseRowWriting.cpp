@@ -1,7 +1,6 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "persistence/StoredSnapshotMetadata.h"
-#include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 
@@ -20,6 +19,11 @@ namespace kavel {
 using DatabaseStore::utf8;
 
 namespace {
+
+QString text(const SQLite::Column& c)
+{
+    return QString::fromUtf8(static_cast<const char*>(c.getBlob()), c.getBytes());
+}
 
 void bindOptional(SQLite::Statement& st, int index, const std::optional<QString>& v)
 {
@@ -74,42 +78,84 @@ struct BlockWrites {
         *it = CommittedBlock(row);
     }
 
-    // A block whose id is already stored makes the insert fail, and with it the whole save; but
-    // where a row set aside for its day holds the id, the same entry is placed again (a restored
-    // backup holds it on its real day) and takes that row.
+    // A block whose id is already stored makes the insert fail, and with it the whole save; but a
+    // row set aside for its day may hold the id: a restored backup brings the entry back on its
+    // real day. Where that row holds the same entry, the block takes it; else the row keeps all it
+    // holds, under a new id of its own, and the block gets a row of its own: what the file kept is
+    // never lost.
     void insert(Date day, const TimeBlock& b)
     {
         StoredTimeBlock row(day, b);
-        insertStatement.reset();
-        insertStatement.bind(1, utf8(uuidText(b.id)));
-        bindAttributes(insertStatement, row);
-        try {
+        const auto write = [&] {
+            // Not reset(), which throws a failed step's error once more.
+            insertStatement.tryReset();
+            insertStatement.bind(1, utf8(uuidText(b.id)));
+            bindAttributes(insertStatement, row);
             insertStatement.exec();
             row.rowID = db.getLastInsertRowid();
+        };
+        try {
+            write();
         } catch (const SQLite::Exception& e) {
-            const std::optional<std::int64_t> aside =
+            const std::optional<SetAsideRow> aside =
                 e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE && !rows.contains(b.id) ? setAsideRow(b.id)
                                                                                             : std::nullopt;
             if (!aside)
                 throw;
-            row.rowID = *aside;
-            updateStatement.reset();
-            updateStatement.bind(1, int64_t(row.rowID));
-            bindAttributes(updateStatement, row);
-            updateStatement.exec();
-            ++takenAside;
+            if (aside->holds(row)) {
+                row.rowID = aside->row.rowID;
+                updateStatement.reset();
+                updateStatement.bind(1, int64_t(row.rowID));
+                bindAttributes(updateStatement, row);
+                updateStatement.exec();
+                ++takenAside;
+            } else {
+                SQLite::Statement renew(db, "UPDATE StoredTimeBlock SET id = ?2 WHERE rowid = ?1");
+                renew.bind(1, int64_t(aside->row.rowID));
+                renew.bind(2, utf8(uuidText(QUuid::createUuid())));
+                renew.exec();
+                write();
+            }
         }
         rows.insert(b.id, CommittedBlock(row));
     }
 
-    // The rowid of the row that holds `id` on a day no calendar places, if one does.
-    std::optional<std::int64_t> setAsideRow(const QUuid& id)
+    // A row that holds an id on a day no calendar places.
+    struct SetAsideRow {
+        StoredTimeBlock row;
+        // The same entry: everything but the day as `placed` writes it.
+        bool holds(const StoredTimeBlock& placed) const
+        {
+            return row.title == placed.title && row.note == placed.note && row.startMinute == placed.startMinute &&
+                   row.endMinute == placed.endMinute && row.kindRawValue == placed.kindRawValue &&
+                   row.sourceCalendarIdentifier == placed.sourceCalendarIdentifier &&
+                   row.sourceEventIdentifier == placed.sourceEventIdentifier &&
+                   row.calendarLinkStateRawValue == placed.calendarLinkStateRawValue;
+        }
+    };
+
+    std::optional<SetAsideRow> setAsideRow(const QUuid& id)
     {
-        SQLite::Statement q(db, "SELECT rowid, day FROM StoredTimeBlock WHERE id = ?1");
+        SQLite::Statement q(db, "SELECT rowid, day, title, note, startMinute, endMinute, kindRawValue, "
+                                "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
+                                "FROM StoredTimeBlock WHERE id = ?1");
         q.bind(1, utf8(uuidText(id)));
-        if (q.executeStep() && !WorklogBounds::holdsDay(Date{q.getColumn(1).getDouble()}))
-            return q.getColumn(0).getInt64();
-        return std::nullopt;
+        if (!q.executeStep() || DatabaseStore::placeableDay(q.getColumn(1)))
+            return std::nullopt;
+        const auto optionalText = [&](int column) {
+            return q.getColumn(column).isNull() ? std::nullopt : std::optional(text(q.getColumn(column)));
+        };
+        SetAsideRow aside;
+        aside.row.rowID = q.getColumn(0).getInt64();
+        aside.row.title = text(q.getColumn(2));
+        aside.row.note = text(q.getColumn(3));
+        aside.row.startMinute = q.getColumn(4).getInt64();
+        aside.row.endMinute = q.getColumn(5).getInt64();
+        aside.row.kindRawValue = text(q.getColumn(6));
+        aside.row.sourceCalendarIdentifier = optionalText(7);
+        aside.row.sourceEventIdentifier = optionalText(8);
+        aside.row.calendarLinkStateRawValue = optionalText(9);
+        return aside;
     }
 
     QHash<QUuid, CommittedBlock>::iterator remove(QHash<QUuid, CommittedBlock>::iterator it)
@@ -303,11 +349,23 @@ void DatabaseWorklogPersistence::Context::synchronizePreferences(const WorklogSn
 std::int64_t DatabaseWorklogPersistence::Context::synchronizeSuppressions(const CalendarSuppressions& suppressions)
 {
     // The rows of days no calendar places were never read into the log: they stay as they are.
-    SQLite::Statement clear(db, "DELETE FROM StoredCalendarSuppression WHERE day BETWEEN ?1 AND ?2");
-    clear.bind(1, WorklogBounds::earliestDaySeconds);
-    clear.bind(2, WorklogBounds::latestDaySeconds);
-    clear.exec();
-    const std::int64_t aside = db.execAndGet("SELECT count(*) FROM StoredCalendarSuppression").getInt64();
+    std::int64_t aside = 0;
+    {
+        SQLite::Statement rows(db, "SELECT rowid, day FROM StoredCalendarSuppression");
+        SQLite::Statement remove(db, "DELETE FROM StoredCalendarSuppression WHERE rowid = ?1");
+        std::vector<std::int64_t> placed;
+        while (rows.executeStep()) {
+            if (DatabaseStore::placeableDay(rows.getColumn(1)))
+                placed.push_back(rows.getColumn(0).getInt64());
+            else
+                ++aside;
+        }
+        for (const std::int64_t rowID : placed) {
+            remove.reset();
+            remove.bind(1, int64_t(rowID));
+            remove.exec();
+        }
+    }
     SQLite::Statement insert(db, "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, "
                                  "eventIdentifier) VALUES (?1, ?2, ?3, ?4)");
     for (const auto& [day, refs] : suppressions) {

@@ -118,6 +118,13 @@ MeetingSettingsView::MeetingSettingsView(MeetingAgendaService& meetings, QWidget
     followLanguage(this, [this] { refresh(); });
 }
 
+void MeetingSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_meetings)
+        m_meetings->reviewNotificationHint();
+}
+
 void MeetingSettingsView::refresh()
 {
     if (!m_meetings)

@@ -127,6 +127,13 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     followLanguage(this, [this] { refresh(); });
 }
 
+void ReminderSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_reminders)
+        m_reminders->reviewPermissionHint();
+}
+
 void ReminderSettingsView::refresh()
 {
     m_refreshing = true;

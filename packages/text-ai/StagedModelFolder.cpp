@@ -186,7 +186,7 @@ void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress&
                  + QString::number(fetched.status) + u'.');
         throwIfCancelled(cancellation);
         report(done + file.bytes, file.path, true);
-        ModelFileCheck::verify(fetched.file, file, cancellation);
+        ModelFileCheck::verify(fetched.file, file, cancellation, ModelFileCheck::Checked::fetched);
 
         makeFolder(QFileInfo(destination).absolutePath());
         if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {

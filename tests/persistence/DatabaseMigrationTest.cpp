@@ -319,7 +319,7 @@ TEST_F(DatabaseMigrationTest, APointerThatCannotBeWrittenKeepsThePreviousStore)
     writeFile(pointer(), restored.toUtf8());
     const ImmutableFile locked(pointer());
     if (!locked.active())
-        GTEST_SKIP() << "cannot make the pointer file immutable here";
+        KAVEL_SKIP("cannot make the pointer file immutable here");
 
     EXPECT_ANY_THROW((void)DatabaseMigration::recover(fullSnapshot(), folder()));
     EXPECT_EQ(readAll(pointer()), restored.toUtf8());

@@ -183,6 +183,24 @@ TEST_F(AgendaPanesTest, ARefusedPermissionShowsTheHintUntilAnActionWithoutNotifi
     }
 }
 
+TEST_F(AgendaPanesTest, TheHintIsLookedAtAgainWhenTheTabShows)
+{
+    notifications.answersAtOnce = false;
+    openMeetings();
+    choose(QStringLiteral("meetingStartActionPicker"), QStringLiteral("notification"));
+    notifications.pendingPermissions.back()(false);
+    settle();
+    ASSERT_TRUE(showing(QStringLiteral("meetingNotificationHint")));
+    // The notification server has started meanwhile.
+    notifications.answersAtOnce = true;
+    notifications.allowed = true;
+    click(QStringLiteral("settingsCalendarSourceTab"));
+    click(QStringLiteral("settingsMeetingsSection"));
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("meetingNotificationHint")));
+    EXPECT_FALSE(agenda().notificationHint());
+}
+
 TEST_F(AgendaPanesTest, BothViewsFollowTheLanguageButTheProviderNamesStay)
 {
     agenda().setMenuBarDisplayMode(MenuBarDisplayMode::smart);

@@ -4,6 +4,7 @@
 
 #include "SpeechTestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 #include "text-ai/ModelHTTPDownloader.h"
 
@@ -54,7 +55,17 @@ const QByteArray encoder(200'000, 'e');
 const QByteArray decoder(50'000, 'd');
 const QByteArray tokens = "<blk> 0\n";
 
-const QString mismatch = QStringLiteral("Checksum mismatch: tokens.txt. Delete and download the model again.");
+// What a failed checksum says: for a file just fetched, which is not kept, and for one of a model folder.
+QString fetchedMismatch(const QString& path)
+{
+    return l10n(u"The downloaded file %@ did not match its checksum and was not kept. Download the model again.", {path});
+}
+
+QString keptMismatch(const QString& path)
+{
+    return l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
+                {path});
+}
 
 ModelDescriptor threeFiles()
 {
@@ -167,7 +178,7 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
     } rows[] = {
         {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for tokens.txt: HTTP 404.")},
         {"short body", HttpReply{200, tokens.left(3)}, QStringLiteral("Incomplete file: tokens.txt.")},
-        {"bad hash", HttpReply{200, QByteArray(tokens.size(), 'x')}, mismatch},
+        {"bad hash", HttpReply{200, QByteArray(tokens.size(), 'x')}, fetchedMismatch(QStringLiteral("tokens.txt"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,6 +197,8 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
 
 TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHiddenFolder)
 {
+    // The checksum's failure is the interface's own text.
+    const test::ScopedLanguage german(AppLanguage::de);
     const ModelDescriptor model = threeFiles();
     const auto everything = [this] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -195,8 +208,7 @@ TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHidden
         HttpReply reply;
         QString error;
     } rows[] = {
-        {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')},
-         QStringLiteral("Checksum mismatch: encoder.int8.onnx. Delete and download the model again.")},
+        {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')}, fetchedMismatch(QStringLiteral("encoder.int8.onnx"))},
         {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for encoder.int8.onnx: HTTP 404.")},
     };
     for (const auto& row : rows) {
@@ -322,12 +334,12 @@ TEST_F(SpeechModelStoreTest, ReadinessAndVerificationFollowTheDisk)
     // Same size, other bytes: ready by size, refused when verified.
     put(folder.filePath(QStringLiteral("tokens.txt")), QByteArray(tokens.size(), 'y'));
     EXPECT_TRUE(models.isReady(model));
-    EXPECT_EQ(test::speechOutcome(models.verifyAll(model, {})), mismatch);
+    EXPECT_EQ(test::speechOutcome(models.verifyAll(model, {})), keptMismatch(QStringLiteral("tokens.txt")));
     // A hash written in upper case never matches.
     put(folder.filePath(QStringLiteral("tokens.txt")), tokens);
     ModelDescriptor upper = model;
     upper.files[2].sha256 = upper.files[2].sha256->toUpper();
-    EXPECT_EQ(test::speechOutcome(models.verifyAll(upper, {})), mismatch);
+    EXPECT_EQ(test::speechOutcome(models.verifyAll(upper, {})), keptMismatch(QStringLiteral("tokens.txt")));
     EXPECT_EQ(test::speechOutcome(models.verifyAll(model, {})), QStringLiteral("ok"));
 
     // Removing leaves other revisions alone.
@@ -369,8 +381,7 @@ TEST_F(SpeechModelStoreTest, TheShippedModelComesFromItsRevisionAndOtherBytesAre
             return std::nullopt;
         };
         const ModelStore models = store(capacity(needed));
-        EXPECT_EQ(download(models, one),
-                  QStringLiteral("Checksum mismatch: ") + file.path + QStringLiteral(". Delete and download the model again."));
+        EXPECT_EQ(download(models, one), fetchedMismatch(file.path));
         ASSERT_FALSE(server.requests().empty());
         EXPECT_EQ(server.requests().back().target, target);
         EXPECT_FALSE(QFileInfo::exists(models.directory(one)));

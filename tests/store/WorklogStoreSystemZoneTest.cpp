@@ -34,7 +34,7 @@ TEST(WorklogStoreSystemZone, ALogSavedUnderTheSystemZonesOwnNameLoadsAndRestores
         SCOPED_TRACE(id);
         const ScopedSystemZone systemZone(id);
         if (QTimeZone::systemTimeZone().id() != QByteArray(id))
-            GTEST_SKIP() << "the system zone does not follow TZ here";
+            KAVEL_SKIP("the system zone does not follow TZ here");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString file = dir.filePath(QStringLiteral("log.store"));

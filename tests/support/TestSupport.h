@@ -57,7 +57,21 @@ private:
     QByteArray m_old;
 };
 
+// Whether a test that cannot run here fails instead of skipping: where every suite must run, as
+// in CI (KAVEL_SKIPS_FAIL=1, which .ci/run sets).
+bool skipsFail();
+
 } // namespace kavel::test
+
+// Ends a test that cannot run here (no X server, a peer program missing): a skip, or a failure
+// where every suite must run (test::skipsFail). `message` says what is missing.
+#define KAVEL_SKIP(message)                                                                                            \
+    do {                                                                                                               \
+        if (::kavel::test::skipsFail())                                                                                \
+            GTEST_FAIL() << "cannot run here, and every test must: " << message;                                      \
+        else                                                                                                           \
+            GTEST_SKIP() << message;                                                                                   \
+    } while (false)
 
 #include <QDate>
 #include <QJsonValue>

@@ -2,6 +2,7 @@
 
 #include "TextAITestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 #include "text-ai/FutureJob.h"
 #include "text-ai/ModelFileCheck.h"
@@ -182,7 +183,7 @@ TEST_F(ModelStoreTest, AFailedFileLeavesTheModelFolderAndNoPartialFile)
         QString error; // empty: any error text
         std::chrono::milliseconds stall = std::chrono::seconds(20);
     };
-    const QString mismatch = QStringLiteral("Checksum mismatch: sub/notes.txt. Delete and download the model again.");
+    const QString mismatch = l10n(u"The downloaded file %@ did not match its checksum and was not kept. Download the model again.", {QStringLiteral("sub/notes.txt")});
     const Row rows[] = {
         {"not found", [](const HttpRequest&) { return HttpReply{404, "gone"}; },
          QStringLiteral("Download failed for sub/notes.txt: HTTP 404.")},
@@ -377,7 +378,8 @@ TEST(ModelStore, ReadinessNeedsTheExactMarkerAndEveryFileAtItsSize)
     write(folder.filePath(QStringLiteral("weights.gguf")), contentOf('z', first.size()));
     EXPECT_TRUE(models.isReady(model));
     EXPECT_EQ(test::outcome(models.verifyAll(model, {})),
-              QStringLiteral("Checksum mismatch: weights.gguf. Delete and download the model again."));
+              l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
+                   {QStringLiteral("weights.gguf")}));
     QFile::remove(folder.filePath(QStringLiteral(".complete")));
     EXPECT_EQ(test::outcome(models.verifyAll(model, {})), QStringLiteral("Download Tiny before loading it."));
 
@@ -406,7 +408,8 @@ TEST(ModelStore, ChecksumsFollowTheDescriptor)
     EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
                   ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8, sha256("anything").toUpper()}, {});
               })),
-              QStringLiteral("Checksum mismatch: f. Delete and download the model again."));
+              l10n(u"The model file %@ is damaged: its checksum does not match. Delete the model and download it again.",
+                   {QStringLiteral("f")}));
 }
 
 TEST(ModelStore, RemovesBothFoldersAndLeavesAnotherRevisionsStaging)

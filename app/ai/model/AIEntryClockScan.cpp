@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kavel {
 
@@ -163,12 +164,18 @@ std::vector<Clock> candidatesOf(const AIEntryClockScan& scan)
 // when an earlier one reaches at least as far.
 std::vector<Clock> uncovered(std::vector<Clock> found)
 {
-    std::stable_sort(found.begin(), found.end(), [](const Clock& a, const Clock& b) {
+    // The order is kept in indices: the clocks themselves are moved once, into the result.
+    std::vector<size_t> order(found.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&found](size_t x, size_t y) {
+        const Clock& a = found[x];
+        const Clock& b = found[y];
         return a.start != b.start ? a.start < b.start : a.end > b.end;
     });
     std::vector<Clock> kept;
     qsizetype reach = -1;
-    for (Clock& f : found) {
+    for (const size_t i : order) {
+        Clock& f = found[i];
         if (f.end <= reach)
             continue;
         reach = f.end;

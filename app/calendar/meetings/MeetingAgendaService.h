@@ -104,6 +104,10 @@ public:
     void resetStartClock();
     // Sets the action; the notification and automatic actions ask for permission to notify.
     void changeStartAction(MeetingStartAction action);
+    // While the hint says notifications are not allowed, asks again and takes the hint back
+    // when they are: the notification server may have started since. Runs when the meeting
+    // settings show and when a server appears on the bus.
+    void reviewNotificationHint();
     // Opens the meeting of a freshly read copy of `event`; `done` (optional) tells whether its link
     // was handed over, once the opener has answered.
     void join(const CalendarEventSnapshot& event, std::function<void(bool handedOver)> done = {});

@@ -85,6 +85,19 @@ void MeetingAgendaService::changeStartAction(MeetingStartAction action)
     });
 }
 
+void MeetingAgendaService::reviewNotificationHint()
+{
+    if (m_notificationHint != notAllowedHint() || !m_environment.notifications)
+        return;
+    if (m_startAction != MeetingStartAction::notification && m_startAction != MeetingStartAction::automatic)
+        return;
+    QPointer<MeetingAgendaService> self = this;
+    m_environment.notifications->requestPermission([self](bool allowed) {
+        if (self && allowed && self->m_notificationHint == notAllowedHint())
+            self->setNotificationHint(std::nullopt);
+    });
+}
+
 void MeetingAgendaService::join(const CalendarEventSnapshot& event, std::function<void(bool handedOver)> done)
 {
     const auto fail = [this, &done] {
@@ -92,11 +105,13 @@ void MeetingAgendaService::join(const CalendarEventSnapshot& event, std::functio
         if (done)
             done(false);
     };
+    // The key is taken first: the fresh read below redraws whatever showed the event, and the
+    // given event may be part of it.
+    const QString key = event.agendaIdentifier();
     const std::optional<QString> source = m_cachedSource;
     refresh(false, true);
     if (!canRead() || m_isStale || m_cachedSource != source)
         return fail();
-    const QString key = event.agendaIdentifier();
     for (const CalendarEventSnapshot& copy : todayEvents()) {
         if (copy.agendaIdentifier() != key)
             continue;
@@ -159,6 +174,9 @@ void MeetingAgendaService::notifyMeeting(bool opened)
             self->setNotificationHint(notAllowedHint());
             return;
         }
+        // Allowed now: a refusal seen earlier is over.
+        if (self->m_notificationHint == notAllowedHint())
+            self->setNotificationHint(std::nullopt);
         NotificationRequest request;
         request.category = NotificationCategory::meetingStart;
         request.title = opened ? l10n(u"Meeting geöffnet") : l10n(u"Ein Meeting steht an");

@@ -364,6 +364,12 @@ void ReminderService::requestNotificationPermissionIfNeeded()
     });
 }
 
+void ReminderService::reviewPermissionHint()
+{
+    if (m_permissionHint)
+        requestNotificationPermissionIfNeeded();
+}
+
 void ReminderService::setSuppressed(const QString& reason, bool blocked, std::optional<Date> when)
 {
     if (blocked) {

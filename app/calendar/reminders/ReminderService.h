@@ -54,6 +54,10 @@ public:
 
     // For the settings: why notifications do not reach the user, rendered when it arose.
     const std::optional<QString>& permissionHint() const { return m_permissionHint; }
+    // While a hint shows and reminders come as notifications, asks again whether they can be
+    // shown; the answer replaces the hint. Runs when the reminder settings show and when a
+    // notification server appears on the bus.
+    void reviewPermissionHint();
 
     std::function<void()> onOpenWindow;
     std::function<void(const ReminderDecision&)> onCapture;

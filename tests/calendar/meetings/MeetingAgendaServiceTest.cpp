@@ -417,6 +417,56 @@ TEST_F(AgendaFixture, ChoosingAnActionThatNotifiesAsksForPermissionAndARefusalLe
     EXPECT_FALSE(a.notificationHint());
 }
 
+// Refused while no notification server ran: the hint goes once notifications are allowed, when
+// asked again, when a server appears or when a meeting's notification gets through.
+TEST_F(AgendaFixture, ARefusalHintIsLookedAtAgainAndGoesOnceNotificationsAreAllowed)
+{
+    const QString refused = l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren.");
+    notifications.allowed = false;
+    events = std::vector{meeting("Ten", at(10), at(10, 30))};
+    MeetingAgendaService& a = make();
+    a.changeStartAction(MeetingStartAction::notification);
+    ASSERT_EQ(a.notificationHint(), refused);
+    a.reviewNotificationHint();
+    EXPECT_EQ(notifications.permissionRequests, 2);
+    EXPECT_EQ(a.notificationHint(), refused);
+    notifications.allowed = true;
+    a.reviewNotificationHint();
+    EXPECT_FALSE(a.notificationHint());
+    // Without a hint nothing is asked.
+    a.reviewNotificationHint();
+    EXPECT_EQ(notifications.permissionRequests, 3);
+
+    notifications.allowed = false;
+    a.changeStartAction(MeetingStartAction::automatic);
+    ASSERT_EQ(a.notificationHint(), refused);
+    notifications.allowed = true;
+    notifications.appear();
+    EXPECT_FALSE(a.notificationHint());
+
+    notifications.allowed = false;
+    a.changeStartAction(MeetingStartAction::notification);
+    ASSERT_EQ(a.notificationHint(), refused);
+    notifications.allowed = true;
+    beat(at(9, 59, 50));
+    beat(at(10, 0, 5));
+    ASSERT_EQ(notifications.posted.size(), 1u);
+    EXPECT_FALSE(a.notificationHint());
+
+    // A hint about a notification that was not shown is not one of permission: it stays.
+    notifications.accepts = false;
+    events = std::vector{meeting("Eleven", at(11), at(11, 30))};
+    a.refresh(false, true);
+    beat(at(10, 59, 50));
+    beat(at(11, 0, 5));
+    const std::optional<QString> notShown = a.notificationHint();
+    ASSERT_TRUE(notShown);
+    const int asked = notifications.permissionRequests;
+    a.reviewNotificationHint();
+    EXPECT_EQ(notifications.permissionRequests, asked);
+    EXPECT_EQ(a.notificationHint(), notShown);
+}
+
 TEST_F(AgendaFixture, ANotificationTheServerRefusesLeavesTheNotShownHint)
 {
     notifications.accepts = false;

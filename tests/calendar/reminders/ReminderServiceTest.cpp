@@ -303,6 +303,25 @@ TEST_F(ReminderFixture, WithRemindersOffOneCaptureOfferIsMadeInFrontForAtLeastFi
     EXPECT_FALSE(store->reminderNotice());
 }
 
+TEST_F(ReminderFixture, AHintIsLookedAtAgainAndTheAnswerReplacesIt)
+{
+    // Nothing to look at without a hint.
+    service->reviewPermissionHint();
+    EXPECT_TRUE(delivery.permissions.empty());
+    service->setDesktopCard(false);
+    ASSERT_EQ(delivery.permissions.size(), 1u);
+    delivery.permissions[0](false);
+    ASSERT_TRUE(service->permissionHint());
+    service->reviewPermissionHint();
+    ASSERT_EQ(delivery.permissions.size(), 2u);
+    delivery.permissions[1](false);
+    EXPECT_TRUE(service->permissionHint());
+    service->reviewPermissionHint();
+    ASSERT_EQ(delivery.permissions.size(), 3u);
+    delivery.permissions[2](true);
+    EXPECT_FALSE(service->permissionHint());
+}
+
 TEST_F(ReminderFixture, SwitchingToNotificationsAsksForPermissionAndARefusalLeavesAHint)
 {
     service->setDesktopCard(false);
