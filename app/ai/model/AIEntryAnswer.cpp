@@ -98,7 +98,8 @@ namespace {
 constexpr size_t mostRows = 100;
 
 // The user's text as the duration checks read it for every row: its word form and the words of
-// each duration it states.
+// each duration it states, in a text of any length, so that a long pasted account keeps its
+// durations.
 struct StatedDurations {
     AIEntryTimeResolver::WordForm text;
     std::vector<QStringList> durations;
@@ -106,8 +107,8 @@ struct StatedDurations {
     explicit StatedDurations(const QString& source)
         : text(source)
     {
-        for (const AIEntryDurationEvidence::Phrase& p : AIEntryDurationEvidence::phrases(source))
-            durations.push_back(AIEntryTimeResolver::words(p.text));
+        for (const auto& [start, end] : AIEntryDurationEvidence::phraseRanges(source))
+            durations.push_back(AIEntryTimeResolver::words(QStringView(source).sliced(start, end - start)));
     }
 };
 

@@ -236,6 +236,19 @@ TEST(AIEntryProposals, AQuotedClockMeansWhatTheTextSaysWhereTheQuoteStands)
     }
 }
 
+// A long pasted account is checked whole: its clocks and durations are quoted from anywhere in it.
+TEST(AIEntryProposals, TheQuotesOfALongTextAreTaken)
+{
+    QString source = u"Review ab 9 Uhr. "_s;
+    while (source.size() < 100'000)
+        source += u"Notizen zum Relaunch, 2 Tickets, Version 3.8.1 geprüft. "_s;
+    source += u"Es dauerte 45 Minuten."_s;
+    const AIEntryAnswer a = answer(R"([["2026-03-05","Review","","ab 9 Uhr",null,"45 Minuten"]])");
+    EXPECT_EQ(failure(a, source), QString());
+    const AIEntryAnswer stray = answer(R"([["2026-03-05","Review","","ab 9 Uhr",null,"50 Minuten"]])");
+    EXPECT_EQ(failure(stray, source), badDuration);
+}
+
 // The answer reads a phrase as the reading of the text does: a range quoted whole for each side
 // gives that side's clock, where the phrase alone reads as no clock or as minutes to an hour.
 TEST(AIEntryProposals, ARangeQuotedWholeGivesEachSideItsClockFromTheText)
