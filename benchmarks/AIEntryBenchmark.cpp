@@ -1,9 +1,10 @@
 // The entry assistant's text work on the GUI thread. Building a request scans the user's account
 // for clock, duration and event phrases and picks the day's blocks it names; measured for an
-// account of 2,000 characters and for the longest one that is scanned (30,000 UTF-16 units), both
-// on a day of 40 blocks, as a whole and per scan. Validating an answer reads 100 rows, turns them
-// into proposals, checks their references and their clocks against the account's clocks as the
-// request read them.
+// account of 2,000 characters and for one of 30,000 UTF-16 units, the longest the duration and
+// event scans read, both on a day of 40 blocks, as a whole and per scan; the clock reading reads
+// any length, measured at 300,000 units as well, where it should take ten times as long.
+// Validating an answer reads 100 rows, turns them into proposals, checks their references and
+// their clocks against the account's clocks as the request read them.
 #include "BenchmarkRun.h"
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
@@ -146,7 +147,7 @@ void BM_ClockPhrases(benchmark::State& state)
     if (found == 0)
         state.SkipWithError("no clock phrase found");
 }
-BENCHMARK(BM_ClockPhrases)->Arg(2'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClockPhrases)->Arg(2'000)->Arg(30'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 void BM_DurationPhrases(benchmark::State& state)
 {

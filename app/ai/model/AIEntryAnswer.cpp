@@ -98,7 +98,8 @@ namespace {
 constexpr size_t mostRows = 100;
 
 // The user's text as the duration checks read it for every row: its word form and the words of
-// each duration it states.
+// each duration it states, in a text of any length, so that a long pasted account keeps its
+// durations.
 struct StatedDurations {
     AIEntryTimeResolver::WordForm text;
     std::vector<QStringList> durations;
@@ -106,8 +107,8 @@ struct StatedDurations {
     explicit StatedDurations(const QString& source)
         : text(source)
     {
-        for (const AIEntryDurationEvidence::Phrase& p : AIEntryDurationEvidence::phrases(source))
-            durations.push_back(AIEntryTimeResolver::words(p.text));
+        for (const auto& [start, end] : AIEntryDurationEvidence::phraseRanges(source))
+            durations.push_back(AIEntryTimeResolver::words(QStringView(source).sliced(start, end - start)));
     }
 };
 
@@ -163,13 +164,13 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
     p.startText = row.startText;
     p.endText = row.endText;
     if (row.startPhrase) {
-        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent);
+        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent, clocks);
         p.start = b.time;
         p.startText = std::move(b.clockQuote);
         p.startReference = std::move(b.reference);
     }
     if (row.endPhrase) {
-        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent);
+        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent, clocks);
         p.end = b.time;
         p.endText = std::move(b.clockQuote);
         p.endReference = std::move(b.reference);

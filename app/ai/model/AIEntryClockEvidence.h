@@ -53,7 +53,7 @@ std::optional<int> rangeEnd(QStringView start, QStringView end);
 // reading wins over the phrases it covers, and a clock is listed once. A number is a clock only
 // where something says so; a bare hour counts only as the start of a range ("9" of "9 to 5 pm",
 // "10" of "10 bis 12 Uhr"); dates and quantities (decimals, fractions, versions, prices, shares,
-// measures, multipliers, ids) are no clock. Texts of more than 30,000 UTF-16 units give none.
+// measures, multipliers, ids) are no clock. Texts of any length are read, in time linear in it.
 std::vector<Phrase> phrases(QStringView text);
 // The same from the reading of the text.
 std::vector<Phrase> phrases(const AIEntryClockReading& text);

@@ -181,10 +181,13 @@ std::optional<Reading> readClock(QStringView phrase, Context context)
     text = unicode::trimmed(space.replaceAll(text, QStringLiteral(" ")));
     static const AIEntryPattern dotted(QStringLiteral(u"^(\\d{1,2})\\s*[.:]\\s*(\\d{2})$"));
     text = dotted.replaceAll(text, QStringLiteral("$1:$2"));
-    // A comma before the minutes only with a clock word: "14,15 Uhr" is 14:15, "14,15" a decimal.
+    // A comma before the minutes: "14,15 Uhr" is 14:15. Where a text writes a decimal so ("Umsatz um
+    // 14,15 gestiegen"), its reading has a quantity there and no clock.
     static const AIEntryPattern comma(QStringLiteral(u"^(\\d{1,2}),(\\d{2})$"));
-    if (marked)
-        text = comma.replaceAll(text, QStringLiteral("$1:$2"));
+    text = comma.replaceAll(text, QStringLiteral("$1:$2"));
+    // A time stamp's "Z" names the zone, not part of the clock: "09:45Z", "14:02:33.517Z".
+    static const AIEntryPattern zone(QStringLiteral(u"^(\\d{1,2}:\\d{2}(?::[0-5]\\d(?:[.,]\\d+)?)?)z$"));
+    text = zone.replaceAll(text, QStringLiteral("$1"));
     // Seconds written with a colon are dropped, with their fraction: "08:05:30" and
     // "14:02:33.517" are 08:05 and 14:02.
     static const AIEntryPattern seconds(QStringLiteral(u"^(\\d{1,2}:\\d{2}):[0-5]\\d(?:[.,]\\d+)?$"));

@@ -30,7 +30,7 @@ public:
         QString completion;
     };
 
-    // Texts of more than 30,000 UTF-16 units have no clocks.
+    // Any length of text, read in time linear in it: a long pasted account has its clocks too.
     explicit AIEntryClockReading(QStringView text);
     AIEntryClockReading(const AIEntryClockReading&) = delete;
     AIEntryClockReading& operator=(const AIEntryClockReading&) = delete;

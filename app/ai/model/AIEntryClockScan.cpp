@@ -25,7 +25,6 @@ using AIEntryClockWords::BoundWords;
 using AIEntryClockWords::boundWords;
 using Clock = AIEntryClockScan::Clock;
 
-constexpr qsizetype longestText = 30000;
 constexpr qsizetype longestCandidate = 7;
 
 // A candidate without a boundary is a clock only where it looks like one: a colon, a clock word,
@@ -44,9 +43,9 @@ bool looksLikeClock(QStringView candidate, const QStringList& words)
                                         AIEntryClockWords::morningPattern() + QStringLiteral(u")$"));
     if (words.size() >= 2 && dayHalf.matches(folded))
         return true;
-    // "4pm", "4 p.m.", "eight p.m." and French "9h30" and "9h".
+    // "4pm", "4 p.m.", "eight p.m." and French "9h30", "9h 05" and "9h".
     static const AIEntryPattern written(
-        QStringLiteral(u"(?i)(?:\\d\\s*[ap]\\.\\s*m|\\p{L}\\s+[ap]\\.\\s*m|\\d[ap]m|\\d{1,2}h(?:\\d{2})?)$"));
+        QStringLiteral(u"(?i)(?:\\d\\s*[ap]\\.\\s*m|\\p{L}\\s+[ap]\\.\\s*m|\\d[ap]m|\\d{1,2}h(?:\\s*\\d{2})?)$"));
     return written.matches(candidate);
 }
 
@@ -90,8 +89,9 @@ std::vector<bool> durationTokensOf(const AIEntryClockScan& scan)
                                 (d < qsizetype(durations.size()) && durations[size_t(d)].first < token.end) ||
                                 (frenchHours().matches(token.word) && !scan.joined(t) &&
                                  !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, token.start, token.end));
-        if (token.word == u"h" && t > 0 && isDigits(scan.word(t - 1)) && !scan.gapBefore(t).isEmpty() &&
-            unicode::trimmed(scan.gapBefore(t)).isEmpty() &&
+        // The minutes of a written clock are no hours ("8,45 h", "8.15 h").
+        if (token.word == u"h" && t > 0 && isDigits(scan.word(t - 1)) && !scan.joined(t - 1) &&
+            !scan.gapBefore(t).isEmpty() && unicode::trimmed(scan.gapBefore(t)).isEmpty() &&
             !AIEntryDurationEvidence::frenchHoursAreClock(scan.text, scan.tokens[size_t(t - 1)].start, token.end)) {
             inDuration[size_t(t - 1)] = true;
             inDuration[size_t(t)] = true;
@@ -184,35 +184,60 @@ std::vector<Clock> uncovered(std::vector<Clock> found)
     return kept;
 }
 
+// Minutes written with a colon, a dot or a comma: "10.30am", "bis 13.00 Uhr", "10,15 Uhr".
+bool hasMinutes(const AIEntryClockScan& scan, const Clock& c)
+{
+    for (qsizetype t = c.first + 1; t <= c.last; ++t) {
+        if (scan.joined(t) && isDigits(scan.word(t - 1)) && unicode::trimmed(scan.gapBefore(t)).size() == 1)
+            return true;
+    }
+    return false;
+}
+
+// A clock's number after a clock word before it: "8" of "godz. 8".
+bool hourAfterUnit(const AIEntryClockScan& scan, const Clock& c)
+{
+    return c.last > c.first && isDigits(scan.word(c.last)) && AIEntryClockWords::isUnitBefore(scan.word(c.last - 1));
+}
+
 // Two clocks are a range when an end word stands between them ("10 bis 12 Uhr", "14 to 16",
-// "9 to 5 pm", "von 9 bis 17 Uhr"), or a dash and the second carries the day half ("2:15-3:45pm",
-// "9.30-10.30am"), or a dash and each is written as a clock, with a unit, a day half or its minutes
-// ("9am - 2pm", "9 Uhr – 12 Uhr", "11:30-13:30", "9.30-10.30 Uhr"), or the first is a bare number
-// before the second's unit ("14-16 Uhr", "14-16 heures"). Clocks
-// that overlap without one covering the other ("halb zehn Uhr" and "zehn Uhr vierzig") have
-// nothing between them.
+// "9 to 5 pm", "von 9 bis 17 Uhr", "1 p.m. to 4"), or a dash and the second carries the day half
+// ("2:15-3:45pm", "9.30-10.30am"), or a dash and each is written as a clock, with a unit, a day
+// half or its minutes ("9am - 2pm", "9 Uhr – 12 Uhr", "11:30-13:30", "9.30-10.30 Uhr", "18:10 -
+// 22.32"), or the first is a bare number before the second's unit ("14-16 Uhr", "14-16 heures"), or
+// the first's clock word before its number gives the second bare hour its own ("godz. 8-16").
+// A dotted start is a clock before an end word only where the end has minutes too ("9.30 to
+// 10.30am"; "10.45 to 12 pm" may be a decimal). Clocks that overlap without one covering the other
+// ("halb zehn Uhr" and "zehn Uhr vierzig") have nothing between them.
 bool isRange(const AIEntryClockScan& scan, const Clock& a, const Clock& b)
 {
     static const AIEntryPattern dash(QStringLiteral(u"^\\s*\\.?\\s*[-–—]\\s*$"));
+    static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(?i)[ap]\\.\\s*m$"));
     if (b.start < a.end)
         return false;
     const QStringView between = scan.text.sliced(a.end, b.start - a.end);
     const bool dashed = dash.matches(between);
-    // "10.45 to 12 pm" may be a decimal before a clock; "9.30-10.30am" is written as one range.
-    if (a.dotted && !dashed)
+    if (a.dotted && !dashed && !hasMinutes(scan, b))
         return false;
-    const bool endWord = unicode::trimmed(between).isEmpty()
+    // The period of a dotted day half may stand before the end word: "1 p.m. to 4".
+    const bool period = dottedDayHalf.matches(scan.span(a.first, a.last));
+    const auto blank = [](QStringView gap, bool periodAllowed) {
+        const QString g = unicode::trimmed(gap);
+        return g.isEmpty() || (periodAllowed && g == u".");
+    };
+    const bool endWord = blank(between, period)
                              ? scan.isEndToken(b.first)
                              : b.first == a.last + 2 && scan.isEndToken(a.last + 1) &&
-                                   unicode::trimmed(scan.gapBefore(a.last + 1)).isEmpty() &&
-                                   unicode::trimmed(scan.gapBefore(b.first)).isEmpty();
+                                   blank(scan.gapBefore(a.last + 1), period) && blank(scan.gapBefore(b.first), false);
     const bool dayHalf = b.reading.evening || b.reading.morning;
     // A unit, a day half or minutes written with a colon or dot.
     const auto written = [&](const Clock& c) {
         const QStringView text = scan.span(c.first, c.last);
         return c.reading.marked || c.dotted || looksLikeClock(text, AIEntryTimeResolver::words(text));
     };
-    return endWord || (dashed && (dayHalf || ((written(a) || a.opensHourRange) && written(b))));
+    const bool bareHour = b.first == b.last && isDigits(scan.word(b.first));
+    return endWord || (dashed && (dayHalf || ((written(a) || a.opensHourRange) && written(b)) ||
+                                  (b.first == a.last + 1 && hourAfterUnit(scan, a) && bareHour)));
 }
 
 // Two clocks that overlap without one covering the other are one where their union reads as one
@@ -241,14 +266,24 @@ void joinOverlaps(const AIEntryClockScan& scan, std::vector<Clock>& kept)
 }
 
 // A bare hour or dotted clock stays only as the start of a range ("9" of "9 to 5 pm", "2" of
-// "2-4 pm", "10" of "10 bis 12 Uhr").
+// "2-4 pm", "10" of "10 bis 12 Uhr", "9.00" of "9.00-17.00"), and a dotted clock or a bare hour as
+// the end of a dash range whose start says it is one ("22.32" of "18:10 - 22.32", "16" of "godz.
+// 8-16").
 void dropBareClocks(const AIEntryClockScan& scan, std::vector<Clock>& kept)
 {
+    const auto endsDashRange = [&](const Clock& a, const Clock& b) {
+        return b.bare && (b.dotted || hourAfterUnit(scan, a)) && isRange(scan, a, b);
+    };
     std::vector<Clock> out;
     out.reserve(kept.size());
+    bool previousKept = false;
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (!kept[i].bare || (i + 1 < kept.size() && !kept[i + 1].bare && isRange(scan, kept[i], kept[i + 1])))
-            out.push_back(std::move(kept[i]));
+        const bool opens = i + 1 < kept.size() && (!kept[i + 1].bare || endsDashRange(kept[i], kept[i + 1])) &&
+                           isRange(scan, kept[i], kept[i + 1]);
+        const bool closes = i > 0 && previousKept && endsDashRange(kept[i - 1], kept[i]);
+        previousKept = !kept[i].bare || opens || closes;
+        if (previousKept)
+            out.push_back(kept[i]);
     }
     kept = std::move(out);
 }
@@ -283,8 +318,6 @@ void shareDayHalves(std::vector<Clock>& kept)
 
 AIEntryClockScan::AIEntryClockScan(QStringView t) : text(t)
 {
-    if (text.size() > longestText)
-        return;
     tokens = AIEntryClockTokens::tokensOf(text);
     numbers.reserve(tokens.size());
     for (const Token& token : tokens)
@@ -301,6 +334,9 @@ AIEntryClockScan::AIEntryClockScan(QStringView t) : text(t)
 std::optional<Reading> AIEntryClockScan::read(qsizetype from, qsizetype to) const
 {
     if (from < 0 || to >= count() || from > to || joined(from) || (to + 1 < count() && joined(to + 1)))
+        return std::nullopt;
+    // Nor does a clock end before the "h" and the minutes after it ("à 11" of "à 11 h 75").
+    if (to + 2 < count() && word(to + 1) == u"h" && joined(to + 2))
         return std::nullopt;
     for (qsizetype t = from; t <= to; ++t) {
         const Token& token = tokens[size_t(t)];

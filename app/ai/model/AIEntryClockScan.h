@@ -33,12 +33,14 @@ struct AIEntryClockScan {
         // A bare number that opens a range of hours ("14" of "14-16 Uhr").
         bool opensHourRange = false;
         // A bare hour or dotted clock, which is a clock only as the start of a range ("9" of "9 to
-        // 5 pm", "9.30" of "9.30-10.30am"); a dotted one only before a dash.
+        // 5 pm", "9.30" of "9.30-10.30am"; a dotted one only before a dash or an end with minutes,
+        // "9.30 to 10.30am") or as the end of a dash range whose start says it is one ("22.32" of
+        // "18:10 - 22.32", "16" of "godz. 8-16").
         bool bare = false;
         bool dotted = false;
     };
 
-    // Texts of more than 30,000 UTF-16 units are not scanned: they have no tokens and no clocks.
+    // Every text is scanned, in time linear in its length.
     explicit AIEntryClockScan(QStringView text);
 
     QStringView text;

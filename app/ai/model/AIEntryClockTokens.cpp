@@ -150,6 +150,23 @@ void markDaysWithoutYear(QStringView text, std::vector<Token>& tokens)
     }
 }
 
+// The offset of a time stamp's zone, which is no clock: "+01:00" of "09:45+01:00", "-05:00" of
+// "09:45:00-05:00" or "T09:45-05:00", and "+02:00" of "UTC+02:00". A dash after a clock without
+// seconds or its date's "T" starts the other side of a range ("9:30-10:30").
+void markZoneOffsets(QStringView text, std::vector<Token>& tokens)
+{
+    static const AIEntryPattern offset(QStringLiteral(
+        u"(?:(?<=\\d:\\d\\d)[+]|(?<=\\d:\\d\\d:\\d\\d(?:[.,]\\d{1,9})?)[-−]|(?<=[Tt]\\d{1,2}:\\d\\d)[-−]|"
+        u"(?<=(?i:utc|gmt))\\s?[+\\-−])\\d{1,2}(?::?\\d\\d)?(?!\\p{N})"));
+    auto token = tokens.begin();
+    for (const AIEntryPattern::Match& m : offset.findAll(text)) {
+        token =
+            std::lower_bound(token, tokens.end(), m.start, [](const Token& t, qsizetype at) { return t.end <= at; });
+        for (auto t = token; t != tokens.end() && t->start < m.end; ++t)
+            t->number = true;
+    }
+}
+
 } // namespace
 
 bool isDigits(QStringView word)
@@ -188,27 +205,38 @@ std::vector<Token> tokensOf(QStringView text)
     markDaysAfterAName(text, tokens);
     markDaysWithoutYear(text, tokens);
     AIEntryQuantities::mark(text, tokens);
+    markZoneOffsets(text, tokens);
     return tokens;
 }
 
 bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizetype t)
 {
-    // A date before the clock is no part of it: "2025-03-14.09:45", "03/14/2025:09:45".
-    if (t == 0 || !isDigits(tokens[size_t(t - 1)].word) || tokens[size_t(t - 1)].date)
+    if (t == 0)
         return false;
+    const Token& previous = tokens[size_t(t - 1)];
     const QString& word = tokens[size_t(t)].word;
     const qsizetype digits =
         std::find_if(word.begin(), word.end(), [](QChar c) { return c < u'0' || c > u'9'; }) - word.begin();
-    if (digits == 0)
+    const auto gapBefore = [&](qsizetype u) {
+        return text.sliced(tokens[size_t(u - 1)].end, tokens[size_t(u)].start - tokens[size_t(u - 1)].end);
+    };
+    const QStringView gap = gapBefore(t);
+    // Minutes after the hour's "h" and a space: "9 h 05", "14h 15".
+    static const AIEntryPattern gluedHour(QStringLiteral(u"^\\d{1,2}h$"));
+    const bool afterHour =
+        gluedHour.matches(previous.word) || (previous.word == u"h" && t >= 2 && isDigits(tokens[size_t(t - 2)].word) &&
+                                             unicode::trimmed(gapBefore(t - 1)).isEmpty());
+    if (afterHour && digits == 2 && word.size() == 2 && !gap.isEmpty() && unicode::trimmed(gap).isEmpty())
+        return true;
+    // A date before the clock is no part of it: "2025-03-14.09:45", "03/14/2025:09:45".
+    if (!isDigits(previous.word) || previous.date || digits == 0)
         return false;
-    const QStringView gap = text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end);
     // The minutes may carry their day half ("11:75am", "10.15pm").
     if (gap == u"." || unicode::trimmed(gap) == u":")
         return true;
-    // A comma before two digits and a clock word: "14,15 Uhr".
-    return gap == u"," && digits == 2 && word.size() == 2 && tokens[size_t(t - 1)].word.size() <= 2 &&
-           t + 1 < qsizetype(tokens.size()) &&
-           (tokens[size_t(t + 1)].word == u"uhr" || tokens[size_t(t + 1)].word == u"h");
+    // A comma before two digits that the quantities leave a clock: "14,15 Uhr", "9,30" of "von 9,30
+    // bis 10,15 Uhr".
+    return gap == u"," && digits == 2 && word.size() == 2 && previous.word.size() <= 2 && !tokens[size_t(t)].number;
 }
 
 bool breaksPhrase(QStringView candidate)

@@ -24,7 +24,8 @@ struct Token {
     bool date = false;
     // Part of a quantity, which is no clock (see AIEntryQuantities): a decimal ("19,99"), a
     // version ("3.8.1"), a fraction, a price, share or measure ("24 Euro", "3 %", "50 kHz"), an id
-    // ("@5", "#12"), and the other side of a range one side of which is one ("von 19 bis 24 Euro").
+    // ("@5", "#12"), the other side of a range one side of which is one ("von 19 bis 24 Euro"), and
+    // a time stamp's zone offset ("+01:00" of "09:45+01:00").
     bool number = false;
 };
 
@@ -39,7 +40,8 @@ bool isDigits(QStringView word);
 bool isNumberToken(const QString& word);
 
 // The minutes or seconds of a written clock ("45" in "10:45", "30" in "08:05:30", "30" in "9.30",
-// "75am" in "11:75am", "15" in "14,15 Uhr") belong to it and start no clock of their own.
+// "75am" in "11:75am", "15" in "14,15 Uhr", "05" in "9 h 05" and "9h 05") belong to it and start
+// no clock of their own.
 bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizetype t);
 
 // A comma, a semicolon, an exclamation or question mark or a line feed ends a phrase; a comma

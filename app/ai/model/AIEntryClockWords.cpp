@@ -231,6 +231,11 @@ const QString& clockEndPattern()
     return pattern;
 }
 
+bool isUnitBefore(const QString& word)
+{
+    return std::any_of(unitsBefore.begin(), unitsBefore.end(), [&](const char16_t* unit) { return word == unit; });
+}
+
 bool isMonth(const QString& word)
 {
     static const QSet<QString> months = setOf({

@@ -90,6 +90,9 @@ const QString& morningPattern();
 // What ends a written clock: a unit after its number or the last word of a day half.
 const QString& clockEndPattern();
 
+// Whether a word is a clock word that stands before its number ("godz", "godzina", "godzinie").
+bool isUnitBefore(const QString& word);
+
 // The month names, in full and abbreviated ("mai", "czerwca", "sept", "feb").
 bool isMonth(const QString& word);
 

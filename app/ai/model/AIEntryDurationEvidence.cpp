@@ -56,8 +56,6 @@ struct Found {
 
 std::vector<Found> durationsOf(QStringView text)
 {
-    if (text.size() > longestText)
-        return {};
     std::vector<Found> out;
     for (const AIEntryPattern::Match& match : expression().findAll(text)) {
         if (followsDecimalSeparator(text, match.start))
@@ -90,6 +88,8 @@ std::optional<int> AIEntryDurationEvidence::parse(QStringView quote)
 
 std::vector<AIEntryDurationEvidence::Phrase> AIEntryDurationEvidence::phrases(QStringView text)
 {
+    if (text.size() > longestText)
+        return {};
     std::vector<Phrase> out;
     for (const Found& f : durationsOf(text))
         out.push_back({text.sliced(f.start, f.end - f.start).toString(), f.minutes});
@@ -142,12 +142,12 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     if (!before.isEmpty() && before.last() == u"a" &&
         (unicode::nfc(written.back()).toLower() == u"à" || (before.size() >= 2 && before[before.size() - 2] == u"jusqu")))
         return true;
-    // The second side of a range: "9h-11h", "9 heures - 11 heures", "14-16 heures"; but "2-3
-    // heures de travail" are hours of something.
+    // The second side of a range: "9h-11h", "9 h - 17 h", "9 heures - 11 heures", "14-16 heures";
+    // but "2-3 heures de travail" are hours of something.
     const QStringList after = AIEntryTimeResolver::words(text.sliced(end).left(40));
     if (secondOfRange && after.value(0) != u"de")
         return true;
-    static const AIEntryPattern afterDash(QStringLiteral(u"(?i)(?:\\dh|\\bheures?)\\s*[-–—]\\s*$"));
+    static const AIEntryPattern afterDash(QStringLiteral(u"(?i)(?:\\d\\s*h|\\bheures?)\\s*[-–—]\\s*$"));
     if (afterDash.matches(window))
         return true;
     // "de" gives a length ("une réunion de 2 heures") unless it is "à partir de".

@@ -34,7 +34,8 @@ std::optional<int> parse(QStringView quote);
 // heures", "à 15 heures 30") give none.
 std::vector<Phrase> phrases(QStringView text);
 
-// Where the phrases of `phrases(text)` stand, as UTF-16 offsets [start, end), in the same order.
+// Where the phrases of `phrases(text)` stand, as UTF-16 offsets [start, end), in the same order; in
+// a text of any length, for the clock reading, which reads every text.
 std::vector<std::pair<qsizetype, qsizetype>> phraseRanges(QStringView text);
 
 // Whether hours of the text, a number at `start` and its unit ("heures", "h", "2h", "2 h") ending at

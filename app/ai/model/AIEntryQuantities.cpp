@@ -6,6 +6,9 @@
 
 #include <QSet>
 
+#include <unicode/ucurr.h>
+#include <unicode/uenum.h>
+
 #include <algorithm>
 
 namespace kavel {
@@ -80,12 +83,39 @@ const AIEntryPattern& unitWords()
         u"|millions?|millionen|milliarden?|milliards?|billions?|billionen|billiarden?|milion(?:y|ow|a)?|"
         u"miliard(?:y|ow|a)?|bilion(?:y|ow|a)?|tausend|thousands?|mille|milliers?|tysiac(?:e|a)?|tysiecy|hundert|"
         u"hundred|lakhs?|crores?|mio|mrd|mld|mln|tsd|tys|bn|x"
+        // Spans of time: a number of days or years counts them, though a range word stands before
+        // it ("bis 5 Tage", "de 3 à 5 ans", "do 2 lat"); a clock's own words are no unit here.
+        u"|tag|tage|tagen|tages|tg|woche|wochen|monat|monate|monaten|monats|jahr|jahre|jahren|jahres|stunde|"
+        u"stunden|std|stdn|minute|minuten|minutes|min|mins|sek|sec|secs|"
+        u"days?|weeks?|wks?|months?|years?|yrs?|hours?|hrs?|"
+        u"jours?|semaines?|sem|mois|ans|annees?|"
+        u"dzien|dni|dnia|dniach|tydzien|tygodnie|tygodni|tygodnia|tyg|miesiac|miesiace|miesiecy|miesiaca|mies|rok|"
+        u"roku|lata|lat|latach|godz|godzin|godziny|minuta|minuty|minut"
         // Lengths, weights, rates and counts of their own kind.
         u"|zoll|inch(?:es)?|pouces?|fuss|feet|foot|ft|pieds?|meilen?|miles?|yards?|jard(?:y|ow)?|unzen?|ounces?|oz|"
         u"lbs?|mph|kmh|rpm|fps|dpi|ppi|bpm|kcal|ccm|qm|px|pixels?|piksel(?:e|i|a)?|stuck|stueck|pieces?|pcs|stk|szt|"
         u"sztuk(?:i|a)?"
         u")$"));
     return pattern;
+}
+
+// The ISO 4217 codes of every currency ICU knows, current and past ("CHF", "EUR", "PLN"), as they are
+// written: in capitals.
+bool isCurrencyCode(QStringView written)
+{
+    static const QSet<QString> codes = [] {
+        QSet<QString> set;
+        UErrorCode status = U_ZERO_ERROR;
+        UEnumeration* all = ucurr_openISOCurrencies(UCURR_ALL, &status);
+        int32_t length = 0;
+        while (const char* code = U_SUCCESS(status) ? uenum_next(all, &length, &status) : nullptr)
+            set.insert(QString::fromLatin1(code, length));
+        uenum_close(all);
+        return set;
+    }();
+    return written.size() == 3 &&
+           std::all_of(written.begin(), written.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; }) &&
+           codes.contains(written.toString());
 }
 
 bool isSuperscriptOrFraction(QChar c)
@@ -115,8 +145,13 @@ struct NumberRun {
     // with a dot before other than two digits ("2.4", "1.000"), or with letters after the digits
     // other than a day half ("1.5x", "2.5h", "9.30Uhr"; "10.15am" stays a clock).
     bool decimal = false;
-    // A comma before two digits and a clock word: "14,15 Uhr" is 14:15.
+    // Written as a clock with a comma, an hour and two digits of minutes ("9,30"), and a clock where
+    // a clock word follows ("14,15 Uhr" is 14:15) or it starts a range whose end is one ("9,30" of
+    // "von 9,30 bis 10,15 Uhr").
+    bool commaShape = false;
     bool commaClock = false;
+    // A unit written onto the digits: "3kg", "5min", "3x"; "3pm", "9h" and "14h30" are clocks.
+    bool glued = false;
 };
 
 qsizetype leadingDigits(QStringView word)
@@ -143,6 +178,13 @@ std::vector<NumberRun> numberRuns(QStringView text, const std::vector<Token>& to
     for (qsizetype t = 0; t < count; ++t) {
         const QString& word = tokens[size_t(t)].word;
         if (!isDigits(word)) {
+            const QStringView written =
+                text.sliced(tokens[size_t(t)].start, tokens[size_t(t)].end - tokens[size_t(t)].start);
+            const qsizetype digits = leadingDigits(written);
+            if (digits > 0 && digits < written.size() && isUnitWord(written.sliced(digits))) {
+                runs.push_back({.first = t, .last = t, .glued = true});
+                continue;
+            }
             if (!numberWords.isWord(word) || word == u"et" || word == u"und")
                 continue;
             NumberRun run{t, t};
@@ -162,9 +204,9 @@ std::vector<NumberRun> numberRuns(QStringView text, const std::vector<Token>& to
                 break;
             ++run.last;
             const bool lettered = digits < next.word.size();
-            run.commaClock = gap == u"," && run.last == run.first + 1 && word.size() <= 2 && word.toInt() <= 24 &&
-                             digits == 2 && !lettered && next.word.toInt() <= 59 && run.last + 1 < count &&
-                             isClockWord(tokens[size_t(run.last + 1)].word) &&
+            run.commaShape = gap == u"," && run.last == run.first + 1 && word.size() <= 2 && word.toInt() <= 24 &&
+                             digits == 2 && !lettered && next.word.toInt() <= 59;
+            run.commaClock = run.commaShape && run.last + 1 < count && isClockWord(tokens[size_t(run.last + 1)].word) &&
                              unicode::trimmed(gapBefore(text, tokens, run.last + 1)).isEmpty();
             run.decimal = run.decimal || (gap == u"," && !run.commaClock) || run.last > run.first + 1 || digits != 2 ||
                           (lettered && !dayHalf.matches(text.sliced(next.start + digits)));
@@ -197,7 +239,7 @@ bool isUnitWord(QStringView written)
     if (folded == u"am" || folded == u"pm" || folded == u"h")
         return false;
     const Symbols& table = symbols();
-    if (table.written.contains(written.toString()) || table.folded.contains(folded))
+    if (table.written.contains(written.toString()) || table.folded.contains(folded) || isCurrencyCode(written))
         return true;
     return unitWords().matches(folded);
 }
@@ -241,22 +283,15 @@ void mark(QStringView text, std::vector<Token>& tokens)
         return (next.word == u"pour" || next.word == u"per") && t + 2 < count && tokens[size_t(t + 2)].word == u"cent";
     };
 
-    const std::vector<NumberRun> runs = numberRuns(text, tokens);
-    std::vector<bool> marked(runs.size(), false);
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const NumberRun& run = runs[r];
-        const Token& first = tokens[size_t(run.first)];
-        // The fraction of a clock's seconds ("14:02:33.517", "10:49:41,502").
-        if (first.date || (run.first > 0 && isDigits(tokens[size_t(run.first - 1)].word) &&
-                           unicode::trimmed(gapBefore(text, tokens, run.first)) == u":"))
-            continue;
-        const bool digits = isDigits(first.word);
-        marked[r] = signAfter(run.last) || unitAfter(run.last) ||
-                    (digits && (run.decimal || signBefore(first.start) || numeratorAfter.matches(after(run.last)) ||
-                                denominatorBefore.matches(text.first(first.start).right(lookAhead)) ||
-                                mixedAfter.matches(after(run.last)) ||
-                                (run.first > 0 && versionWords.contains(tokens[size_t(run.first - 1)].word))));
-    }
+    // A currency code before the number: "CHF 5", "EUR 10 bis 12".
+    const auto codeBefore = [&](qsizetype t) {
+        if (t == 0 || !unicode::trimmed(gapBefore(text, tokens, t)).isEmpty())
+            return false;
+        const Token& code = tokens[size_t(t - 1)];
+        return isCurrencyCode(text.sliced(code.start, code.end - code.start));
+    };
+
+    std::vector<NumberRun> runs = numberRuns(text, tokens);
     // A range word or a dash between two runs joins them, as does the conjunction of a range
     // that a between word opens; a side with a clock's unit or day half stays a clock.
     const auto& bounds = AIEntryClockWords::boundWords();
@@ -274,6 +309,29 @@ void mark(QStringView text, std::vector<Token>& tokens)
         const qsizetype opener = runs[a].first - 1;
         return bounds.conjunction.contains(word) && opener >= 0 && bounds.between.contains(tokens[size_t(opener)].word);
     };
+    // The start of a range whose end is a comma clock is written the same way.
+    for (size_t r = 0; r + 1 < runs.size(); ++r) {
+        if (runs[r].commaShape && !runs[r].commaClock && runs[r + 1].commaClock && joined(r, r + 1)) {
+            runs[r].commaClock = true;
+            runs[r].decimal = false;
+        }
+    }
+    std::vector<bool> marked(runs.size(), false);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const NumberRun& run = runs[r];
+        const Token& first = tokens[size_t(run.first)];
+        // The fraction of a clock's seconds ("14:02:33.517", "10:49:41,502").
+        if (first.date || (run.first > 0 && isDigits(tokens[size_t(run.first - 1)].word) &&
+                           unicode::trimmed(gapBefore(text, tokens, run.first)) == u":"))
+            continue;
+        const bool digits = isDigits(first.word);
+        marked[r] = run.glued || signAfter(run.last) || unitAfter(run.last) ||
+                    (digits && (run.decimal || signBefore(first.start) || codeBefore(run.first) ||
+                                numeratorAfter.matches(after(run.last)) ||
+                                denominatorBefore.matches(text.first(first.start).right(lookAhead)) ||
+                                mixedAfter.matches(after(run.last)) ||
+                                (run.first > 0 && versionWords.contains(tokens[size_t(run.first - 1)].word))));
+    }
     const auto isClock = [&](size_t r) {
         return tokens[size_t(runs[r].first)].date ||
                clockEnd.matches(unicode::stripDiacriticsAndFold(after(runs[r].last)));

@@ -1,4 +1,5 @@
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryDurationEvidence.h"
 
 #include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -275,7 +276,6 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         EXPECT_EQ(AIEntryClockEvidence::phrases(QString::fromUtf16(c.text)), c.phrases);
     }
     EXPECT_TRUE(AIEntryClockEvidence::phrases(QString(QString(29996, u' ') + u"um 9")).size() == 1);
-    EXPECT_TRUE(AIEntryClockEvidence::phrases(QString(QString(29997, u' ') + u"um 9")).empty());
 }
 
 TEST(AIEntryClockEvidence, PhraseJsonLeavesAnOpenBoundaryOut)
@@ -764,6 +764,151 @@ TEST(AIEntryClockEvidence, ReadsTheFormsOfPublicTimeParserCorpora)
         {u"November 5, 1994, 8:15:30 am EST", {phrase(u"8:15:30 am", "08:15")}},
         {u"2014 January 19 09:00 UTC", {phrase(u"09:00", "09:00")}},
         {u"1996.07.10 AD at 15:08:56 PDT", {phrase(u"at 15:08:56", "15:08", "start")}},
+    });
+}
+
+// A number of days, weeks, months, years, hours or minutes counts them, though a range word stands
+// before it; the durations the text states stay durations.
+TEST(AIEntryClockEvidence, ReadsNoClockFromASpanOfTime)
+{
+    expectPhrases({
+        {u"Support contract up to 3 days of work", {}},
+        {u"Estimate from 2 to 3 weeks for the port", {}},
+        {u"Retention from 1 to 2 years in the archive", {}},
+        {u"Break up to 3 hrs", {}},
+        {u"Kids from 3 to 5 years old", {}},
+        {u"Lieferung bis 5 Tage nach Bestellung", {}},
+        {u"Aufbewahrung bis 2 Jahre vereinbart", {}},
+        {u"Laufzeit von 6 bis 12 Monate verlängert", {}},
+        {u"Pause bis 5 Std.", {}},
+        {u"Livraison de 3 à 5 jours ouvrés", {}},
+        {u"Enfants de 3 à 5 ans", {}},
+        {u"Contrat de 6 à 12 mois signé", {}},
+        {u"Délai jusqu'à 3 sem.", {}},
+        {u"Dostawa do 5 dni roboczych", {}},
+        {u"Umowa od 6 do 12 miesięcy", {}},
+        {u"Gwarancja do 2 lat", {}},
+        // "godz." after a number counts hours; before it, it names the clock.
+        {u"Przerwa do 3 godz.", {}},
+        {u"Przerwa do godz. 13", {phrase(u"do godz. 13", "13:00", "end")}},
+        {u"Call for 30 minutes at 9 am", {phrase(u"at 9 am", "09:00", "start")}},
+        {u"Review 1,5h bis 17 Uhr", {phrase(u"bis 17 Uhr", "17:00", "end")}},
+    });
+    EXPECT_EQ(AIEntryDurationEvidence::phrases(u"Call for 30 minutes at 9 am"),
+              std::vector<AIEntryDurationEvidence::Phrase>({{QStringLiteral("30 minutes"), 30}}));
+}
+
+// The unit may be written onto the digits of one side; a day half, "h" and "Uhr" so written stay
+// a clock's.
+TEST(AIEntryClockEvidence, ReadsARangeWithAUnitGluedToASideAsAQuantity)
+{
+    expectPhrases({
+        {u"Weight from 2 to 3kg", {}},
+        {u"Disk from 2 to 3GB", {}},
+        {u"Speedup from 2 to 3x after caching", {}},
+        {u"Gewicht von 2 bis 3kg", {}},
+        {u"Upload von 5 bis 10MB", {}},
+        {u"Poids de 2 à 3kg", {}},
+        {u"Trajet de 5 à 10km", {}},
+        {u"Waga od 2 do 3kg", {}},
+        {u"Przerwa od 5 do 10min", {}},
+        {u"Demo from 2 to 3pm", {phrase(u"from 2", "14:00", "start"), phrase(u"3pm", "15:00", "end")}},
+        {u"Termin von 9 bis 14Uhr", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 14Uhr", "14:00", "end")}},
+        {u"Réunion de 9h à 14h30", {phrase(u"de 9h", "09:00", "start"), phrase(u"à 14h30", "14:30", "end")}},
+    });
+}
+
+// Any currency's ISO code before the number makes it a price, and the range it opens prices too.
+TEST(AIEntryClockEvidence, ReadsNoClockAfterACurrencyCode)
+{
+    expectPhrases({
+        {u"Price USD 10 to 12 per seat", {}},
+        {u"Fee SEK 5 to 7", {}},
+        {u"Preis CHF 5 bis 10", {}},
+        {u"Budget EUR 10 bis 12", {}},
+        {u"Kosten CZK 5 bis 10", {}},
+        {u"Prix EUR 10 à 12", {}},
+        {u"Prix JPY 10 à 12", {}},
+        {u"Cena PLN 5 do 10", {}},
+        {u"Koszt NOK 5 do 10", {}},
+        // A word in capitals that is no currency leaves the clocks.
+        {u"Call SAP 5 to 7 pm", {phrase(u"5", "17:00", "start"), phrase(u"7 pm", "19:00", "end")}},
+    });
+}
+
+// A start written with a dotted day half, a dotted end after a dash, and a dotted or comma start
+// before an end word whose clock has minutes too.
+TEST(AIEntryClockEvidence, ReadsTheSidesOfRangesWrittenWithDotsOrCommas)
+{
+    expectPhrases({
+        {u"Set up meeting 1p.m. to 4 with sales", {phrase(u"1p.m", "13:00", "start"), phrase(u"4", "16:00", "end")}},
+        {u"Set up meeting 1:30p.m. to 4!", {phrase(u"1:30p.m", "13:30", "start"), phrase(u"4", "16:00", "end")}},
+        {u"Meeting 2 p.m. to 4:15 with legal", {phrase(u"2 p.m", "14:00", "start"), phrase(u"4:15", "16:15", "end")}},
+        {u"Shift 11 a.m. to 1 at the desk", {phrase(u"11 a.m", "11:00", "start"), phrase(u"1", "13:00", "end")}},
+        {u"Meeting 9 a.m. until 11", {phrase(u"9 a.m", "09:00", "start"), phrase(u"until 11", "11:00", "end")}},
+        {u"Work 9.00-17.00 in the office", {phrase(u"9.00", "09:00", "start"), phrase(u"17.00", "17:00", "end")}},
+        {u"Schicht 18:10 - 22.32 in der Halle", {phrase(u"18:10", "18:10", "start"), phrase(u"22.32", "22:32", "end")}},
+        {u"Garde 8:10 - 12.32 aux urgences", {phrase(u"8:10", "08:10", "start"), phrase(u"12.32", "12:32", "end")}},
+        {u"Dyżur 8.00-16.00 w szpitalu", {phrase(u"8.00", "08:00", "start"), phrase(u"16.00", "16:00", "end")}},
+        {u"Call 9.30 to 10.30am with ops", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30am", "10:30", "end")}},
+        {u"Pause 12.30 bis 13.00 Uhr", {phrase(u"12.30", "12:30", "start"), phrase(u"bis 13.00 Uhr", "13:00", "end")}},
+        {u"Pause von 9,30 bis 10,15 Uhr",
+         {phrase(u"von 9,30", "09:30", "start"), phrase(u"bis 10,15 Uhr", "10:15", "end")}},
+        {u"Pause 12.30 à 13.00", {phrase(u"12.30", "12:30", "start"), phrase(u"à 13.00", "13:00", "end")}},
+        {u"Przerwa 12.30 do 13.00", {phrase(u"12.30", "12:30", "start"), phrase(u"do 13.00", "13:00", "end")}},
+        // A decimal before an end without minutes stays out, and a comma decimal stays one.
+        {u"Call 10.45 to 12 pm", {phrase(u"12 pm", "12:00", "end")}},
+        {u"Umsatz von 9,30 bis 10,15 gestiegen", {}},
+    });
+}
+
+// The minutes after a glued "h" and a space belong to its clock, which they must let read; "h"
+// after a spaced hour or the minutes of a dotted or comma clock ends a clock of a range or alone.
+TEST(AIEntryClockEvidence, ReadsMinutesAndRangesOfClocksWithH)
+{
+    expectPhrases({
+        {u"Réunion 9h 05 avec Paul", {phrase(u"9h 05", "09:05")}},
+        {u"Réunion 14h 15 avec Paul", {phrase(u"14h 15", "14:15")}},
+        {u"Termin 14h 15 im Büro", {phrase(u"14h 15", "14:15")}},
+        {u"Appel à 11 h 75", {}},
+        {u"Appel à 11h 75", {}},
+        {u"Appel 9 h - 17 h", {phrase(u"9 h", "09:00", "start"), phrase(u"17 h", "17:00", "end")}},
+        {u"Appel 9 h – 17 h", {phrase(u"9 h", "09:00", "start"), phrase(u"17 h", "17:00", "end")}},
+        {u"Schicht 9 h - 17 h", {phrase(u"9 h", "09:00", "start"), phrase(u"17 h", "17:00", "end")}},
+        {u"Pause um 8,45 h", {phrase(u"um 8,45 h", "08:45", "start")}},
+        {u"Pause ab 8.15 h", {phrase(u"ab 8.15 h", "08:15", "start")}},
+        {u"Pause à 8.15 h", {phrase(u"à 8.15 h", "08:15", "end")}},
+    });
+}
+
+// A time stamp's zone, "Z" or an offset, is no clock and no part of one.
+TEST(AIEntryClockEvidence, ReadsTheClockOfATimeStampWithoutItsZone)
+{
+    expectPhrases({
+        {u"Export done 2025-03-14T09:45:00Z", {phrase(u"09:45:00Z", "09:45")}},
+        {u"Export done at 09:45Z", {phrase(u"at 09:45Z", "09:45", "start")}},
+        {u"Server log 14:02:33.517Z", {phrase(u"14:02:33.517Z", "14:02")}},
+        {u"Export 2025-03-14T09:45:00-05:00", {phrase(u"09:45:00", "09:45")}},
+        {u"Call at 15:00 (UTC+02:00)", {phrase(u"at 15:00", "15:00", "start")}},
+        {u"Export um 09:45Z", {phrase(u"um 09:45Z", "09:45", "start")}},
+        {u"Export 2025-03-14 09:45:00+01:00", {phrase(u"09:45:00", "09:45")}},
+        {u"Export à 2025-03-14T09:45+01:00", {phrase(u"09:45", "09:45")}},
+        {u"Eksport o 09:45Z", {phrase(u"o 09:45Z", "09:45")}},
+        {u"Eksport 2025-03-14T09:45-05:00", {phrase(u"09:45", "09:45")}},
+        // A dash after a clock without seconds still opens a range.
+        {u"Review 9:30-10:30", {phrase(u"9:30", "09:30", "start"), phrase(u"10:30", "10:30", "end")}},
+    });
+}
+
+// Polish names the clock before its number: the hour range after "godz." is read as "14-16 Uhr".
+TEST(AIEntryClockEvidence, ReadsAnHourRangeAfterAClockWordBeforeIt)
+{
+    expectPhrases({
+        {u"Dyżur godz. 8-16", {phrase(u"godz. 8", "08:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Spotkanie w godz. 14-16", {phrase(u"godz. 14", "14:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Praca od godz. 8–16", {phrase(u"od godz. 8", "08:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Dyżur godz. 8:00-16:00", {phrase(u"godz. 8:00", "08:00", "start"), phrase(u"16:00", "16:00", "end")}},
+        {u"Zadania 8-16 zrobione", {}},
     });
 }
 

@@ -248,7 +248,27 @@ TEST(AIEntryClockFeedback, TakesAQuoteForTheClockTheReadingFoundWhereItStands)
         {"French start at à", u"Réunion à 9 h 05"_s, proposal(u"09:00"_s, u"à 9"_s, QString(), std::nullopt),
          lineC(1, u"start"_s, u"9"_s, u"9 h 05"_s)},
         {"German comma clock", u"Termin ab 14,15 Uhr"_s, proposal(u"14:00"_s, u"ab 14"_s, QString(), std::nullopt),
-         lineC(1, u"start"_s, u"14"_s, u"14,15 Uhr"_s)},
+         lineC(1, u"start"_s, u"14"_s, u"14,15"_s)},
+        {"German comma start", u"Pause von 9,30 bis 10,15 Uhr"_s,
+         proposal(u"09:30"_s, u"von 9,30"_s, u"10:15"_s, u"bis 10,15 Uhr"_s), std::nullopt},
+        {"French minutes after a glued h", u"Réunion 9h 05 avec Paul"_s,
+         proposal(u"09:05"_s, u"9h 05"_s, QString(), std::nullopt), std::nullopt},
+        {"French glued h without its minutes", u"Réunion 9h 05 avec Paul"_s,
+         proposal(u"09:00"_s, u"9h"_s, QString(), std::nullopt), lineC(1, u"start"_s, u"9h"_s, u"9h 05"_s)},
+        {"French minutes that do not read", u"Appel à 11 h 75"_s,
+         proposal(QString(), std::nullopt, u"11:00"_s, u"à 11 h"_s), lineB(1, u"end"_s)},
+        {"a dotted end after a dash", u"Schicht 18:10 - 22.32"_s,
+         proposal(u"18:10"_s, u"18:10"_s, u"22:32"_s, u"22.32"_s), std::nullopt},
+        {"a Polish hour range", u"Dyżur godz. 8-16"_s, proposal(u"08:00"_s, u"godz. 8"_s, u"16:00"_s, u"16"_s),
+         std::nullopt},
+        {"a zone's offset", u"Export 2025-03-14T09:45:00+01:00"_s,
+         proposal(QString(), std::nullopt, u"01:00"_s, u"01:00"_s), lineB(1, u"end"_s)},
+        {"a clock with its zone", u"Export done at 09:45Z"_s,
+         proposal(u"09:45"_s, u"at 09:45Z"_s, QString(), std::nullopt), std::nullopt},
+        {"a span of days", u"Lieferung bis 5 Tage"_s, proposal(QString(), std::nullopt, u"05:00"_s, u"bis 5"_s),
+         lineB(1, u"end"_s)},
+        {"a currency code", u"Preis CHF 5 bis 10"_s, proposal(u"05:00"_s, u"5"_s, u"10:00"_s, u"bis 10"_s),
+         QStringList({lineB(1, u"start"_s), lineB(1, u"end"_s)}).join(u'\n')},
         {"seconds left out", u"Crash at 14:02:33.517"_s, proposal(u"14:02"_s, u"at 14:02"_s, QString(), std::nullopt),
          std::nullopt},
         // A range quoted whole gives each side its own clock.
@@ -273,6 +293,24 @@ TEST(AIEntryClockFeedback, TakesAQuoteForTheClockTheReadingFoundWhereItStands)
     }
 }
 
+// A long pasted account is read whole: its clocks are listed, and the quotes of them are taken or
+// completed wherever in the text they stand.
+TEST(AIEntryClockFeedback, ReadsAndChecksTheClocksOfALongText)
+{
+    QString text = u"Ich habe um halb 9 angefangen. "_s;
+    while (text.size() < 100'000)
+        text += u"Notizen zum Relaunch, 2 Tickets, Version 3.8.1 geprüft. "_s;
+    text += u"Schluss bis 17 Uhr."_s;
+    QStringList read;
+    for (const Phrase& p : AIEntryClockEvidence::phrases(text))
+        read.append(p.text + u'=' + p.time + u'/' + p.boundary.value_or(QString()));
+    EXPECT_EQ(read, QStringList({u"um halb 9=08:30/start"_s, u"bis 17 Uhr=17:00/end"_s}));
+    EXPECT_EQ(AIEntryClockEvidence::feedback({proposal(u"08:30"_s, u"um halb 9"_s, u"17:00"_s, u"bis 17 Uhr"_s)}, text),
+              std::nullopt);
+    EXPECT_EQ(AIEntryClockEvidence::feedback({proposal(u"09:00"_s, u"9"_s, u"17:00"_s, u"17 Uhr"_s)}, text),
+              lineC(1, u"start"_s, u"9"_s, u"halb 9"_s));
+}
+
 // The quotes the model may give: each phrase of the reading for its side with its time, and any
 // run of up to four words of the text. The check takes every phrase, and every phrase it advises
 // and every time it names come from the reading.
@@ -292,6 +330,9 @@ TEST(AIEntryClockFeedback, AcceptsEveryPhraseTheReadingGivesAndAdvisesOnlyItsPhr
         u"Demo from 2 pm to 4:15, pairing von 14 Uhr bis 4, dyżur od 13 do 5",
         u"Add 3 1/2 cups at 9, cut to 2 1/2 inches until 11:30, between 3 and 5 kilometers",
         u"Export done 2025-03-14T9:45, backup 2025-03-15T21:30:05.120 and Sprint from 12 to 19 May",
+        u"Set up meeting 1p.m. to 4, Schicht 18:10 - 22.32, Pause von 9,30 bis 10,15 Uhr und 9.30 to 10.30am",
+        u"Réunion 9h 05 puis 14h 15, appel 9 h - 17 h, Pause um 8,45 h, Dyżur godz. 8-16 i w godz. 14-16",
+        u"Export 2025-03-14T09:45:00+01:00, log 14:02:33.517Z, at 09:45Z, Preis CHF 5 bis 10 und bis 5 Tage",
         // Accents written as combining marks, as some keyboards and dictation send them.
         u"Re\u0301union a\u0300 9 h 05, puis de 14 h a\u0300 16 h et 1a\u0300t 0",
     };
