@@ -486,16 +486,16 @@ void BackupManagementView::importBackup()
     startAction();
     FileDialogChooser platform(window());
     RegularFileChooser chooser(m_services.files ? *m_services.files : platform);
-    std::optional<BackupDocument> document;
+    std::optional<FileDialogs::ChosenBackup> chosen;
     try {
-        document = FileDialogs::openBackup(chooser);
+        chosen = FileDialogs::openBackup(chooser);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         returnFreedMemory();
         return;
     }
-    if (document)
-        present(std::move(*document));
+    if (chosen)
+        present(std::move(chosen->document), chosen->path);
 }
 
 void BackupManagementView::openBackup(const QString& path)
@@ -504,19 +504,19 @@ void BackupManagementView::openBackup(const QString& path)
     BackupDocument document;
     try {
         document = readBackupFile(path);
-        // A copy of the store names no calendar: restoring it keeps the one chosen now.
-        if (BackupService::isStoreCopy(path))
-            document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         returnFreedMemory();
         return;
     }
-    present(std::move(document));
+    present(std::move(document), path);
 }
 
-void BackupManagementView::present(BackupDocument document)
+void BackupManagementView::present(BackupDocument document, const QString& path)
 {
+    // A copy of the store names no calendar: restoring it keeps the one chosen now.
+    if (BackupService::isStoreCopy(path))
+        document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
     std::optional<BackupPreview> preview;
     try {
         // A backup of a newer build is refused here, before any dialog shows.

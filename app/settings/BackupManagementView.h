@@ -63,7 +63,8 @@ private:
     void refreshLabels();
     void startAction();
     void fail(const QString& text);
-    void present(BackupDocument document);
+    // Opens the review of a backup read from `path`.
+    void present(BackupDocument document, const QString& path);
     Defaults& defaults() const;
     Date now() const;
 
