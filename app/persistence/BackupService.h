@@ -77,7 +77,9 @@ public:
     Kept saveBeforeRestore(const BackupDocument& document, const StoreCopy* copy = nullptr) override;
     Kept saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* copy = nullptr) override;
     QStringList available() const override;
-    // Known without reading for the files this service wrote or has judged as they are now.
+    // Known without reading for the files this service wrote or has judged as they are now; a
+    // copy of the store's is when it was written, once its header shows a store. Other files are
+    // read whole.
     std::optional<Date> created(const QString& path) const override;
 
     // Validated, pretty-printed JSON with sorted keys; throws BackupError::tooLarge above 32 MiB,

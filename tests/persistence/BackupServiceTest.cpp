@@ -732,6 +732,30 @@ TEST_F(BackupServiceTest, AFileIsReadForItsTimeOnceAsItIs)
     EXPECT_EQ(service.created(path), Date{0});
 }
 
+// A copy of the store, as large as the log, is labelled with when it was written: a look at its
+// header tells a store from another file, and its rows are read only by a restore or a prune.
+TEST_F(BackupServiceTest, ACopyOfTheStoreIsLabelledWithItsTimeWithoutReadingItsRows)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    BackupService(folder()).saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+    const QString copy = dir().filePath(QStringLiteral("Tag-2025-03-08.store"));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    RawDatabase(copy).exec("UPDATE StoredReminderPreferences SET settings = x'7b'");
+    ASSERT_ANY_THROW(BackupService::read(copy));
+    {
+        RawDatabase other(dir().filePath(QStringLiteral("Tag-2025-03-06.store")));
+        other.exec("CREATE TABLE t (x); PRAGMA user_version = 7;");
+    }
+    touch(dir(), QStringLiteral("Tag-2025-03-05.store"), QByteArray("kein SQLite"));
+
+    BackupService service(folder());
+    const std::optional<Date> created = service.created(copy);
+    ASSERT_TRUE(created.has_value());
+    EXPECT_NEAR(created->unixSeconds(), double(QFileInfo(copy).lastModified().toMSecsSinceEpoch()) / 1000, 0.01);
+    EXPECT_EQ(service.created(dir().filePath(QStringLiteral("Tag-2025-03-06.store"))), std::nullopt);
+    EXPECT_EQ(service.created(dir().filePath(QStringLiteral("Tag-2025-03-05.store"))), std::nullopt);
+}
+
 TEST(BackupServiceFile, EncodesPrettyPrintedWithSortedKeys)
 {
     const BackupDocument d = document();
