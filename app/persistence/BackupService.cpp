@@ -399,12 +399,23 @@ QString BackupService::keep(const BackupDocument& document, const QString& stem,
     if (data.size() > maximumFileSize)
         throw BackupError::tooLarge();
     const qint64 bytes = asCopy ? copy->size : data.size();
+    // A copy is as large as the store it copies, whatever kind of backup it is: it always leaves
+    // the room a save of that store needs.
+    if (asCopy)
+        spaceToLeave = std::max(spaceToLeave.value_or(0), spaceForStoreSave(copy->size));
     // The store's own write comes first: a backup that would leave it no room is not written.
     if (const std::optional<qint64> free = spaceToLeave ? m_freeSpace(m_directory) : std::nullopt;
-        free && *free < bytes + *spaceToLeave)
-        throw FileSystemError(l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das "
-                                   u"nächste Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
-                                   {byteCountText(bytes), byteCountText(*free)}));
+        free && *free < bytes + *spaceToLeave) {
+        const QStringList figures{byteCountText(bytes), byteCountText(*free)};
+        throw FileSystemError(
+            stem.startsWith(dailyPrefix)
+                ? l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das nächste "
+                       u"Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       figures)
+                : l10n(u"Auf dem Datenträger ist nicht genug Platz für die Sicherung (%@) und das nächste Speichern "
+                       u"der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       figures));
+    }
     const QString name = stem + u'.' + (asCopy ? storeCopyExtension : fileExtension);
     if (asCopy)
         writeStoreCopy(*copy, name);

@@ -6,6 +6,7 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "persistence/StoreCopy.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStoreSavingState.h"
@@ -186,10 +187,9 @@ void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved, bool storeHolds
     const Date now = currentDate();
     try {
         if (!m_saving->backup->hasDaily(now)) {
-            // Room left for the store's own save: the store file written again into its journal,
-            // with a quarter more and a mebibyte for growth and the file system's own blocks.
+            // Room left for the store's own save.
             const qint64 storeSize = m_saving->persistence ? m_saving->persistence->sizeOnDisk().value_or(0) : 0;
-            const qint64 spaceToLeave = storeSize + storeSize / 4 + (qint64(1) << 20);
+            const qint64 spaceToLeave = spaceForStoreSave(storeSize);
             // Only a store that still holds `saved` can stand in for its backup.
             const std::optional<StoreCopy> copy = storeHoldsSaved ? storeCopy() : std::nullopt;
             if (m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave, copy ? &*copy : nullptr) ==
