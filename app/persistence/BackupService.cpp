@@ -20,11 +20,9 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QHash>
-#include <QScopeGuard>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <filesystem>
 #include <system_error>
@@ -174,31 +172,6 @@ struct BackupService::Verdicts {
     std::mutex pruning;
     std::mutex guard;
     QHash<QString, Verdict> byName;
-
-    // Reading a backup whole takes several times its size while it lasts: the files read at once
-    // for their time take at most this many bytes together, or one larger file alone.
-    static constexpr qint64 readingBudget = qint64(16) << 20;
-    std::mutex reading;
-    std::condition_variable readingDone;
-    qint64 beingRead = 0;
-
-    std::optional<Date> checkWithinBudget(const QString& path)
-    {
-        const qint64 size = std::max<qint64>(0, QFileInfo(path).size());
-        {
-            std::unique_lock lock(reading);
-            readingDone.wait(lock, [&] { return beingRead == 0 || beingRead + size <= readingBudget; });
-            beingRead += size;
-        }
-        const auto done = qScopeGuard([&] {
-            {
-                const std::lock_guard lock(reading);
-                beingRead -= size;
-            }
-            readingDone.notify_all();
-        });
-        return check(path);
-    }
 
     static std::optional<Stamp> stampOf(const QString& path)
     {
@@ -388,12 +361,23 @@ QString BackupService::keep(const BackupDocument& document, const QString& stem,
     if (data.size() > maximumFileSize)
         throw BackupError::tooLarge();
     const qint64 bytes = asCopy ? copy->size : data.size();
+    // A copy is as large as the store it copies, whatever kind of backup it is: it always leaves
+    // the room a save of that store needs.
+    if (asCopy)
+        spaceToLeave = std::max(spaceToLeave.value_or(0), spaceForStoreSave(copy->size));
     // The store's own write comes first: a backup that would leave it no room is not written.
     if (const std::optional<qint64> free = spaceToLeave ? m_freeSpace(m_directory) : std::nullopt;
-        free && *free < bytes + *spaceToLeave)
-        throw FileSystemError(l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das "
-                                   u"nächste Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
-                                   {byteCountText(bytes), byteCountText(*free)}));
+        free && *free < bytes + *spaceToLeave) {
+        const QStringList figures{byteCountText(bytes), byteCountText(*free)};
+        throw FileSystemError(
+            stem.startsWith(dailyPrefix)
+                ? l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das nächste "
+                       u"Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       figures)
+                : l10n(u"Auf dem Datenträger ist nicht genug Platz für die Sicherung (%@) und das nächste Speichern "
+                       u"der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       figures));
+    }
     const QString name = stem + u'.' + (asCopy ? storeCopyExtension : fileExtension);
     if (asCopy)
         writeStoreCopy(*copy, name);
@@ -488,7 +472,11 @@ std::optional<Date> BackupService::created(const QString& path) const
 {
     if (const std::optional<Verdicts::Verdict> known = m_verdicts->verdict(path))
         return known->created;
-    return m_verdicts->checkWithinBudget(path);
+    // A copy of the store is as large as the log and was made when it was written: a look at its
+    // header tells it from another file. Whether it restores, a restore and a prune find out.
+    if (isStoreCopy(path))
+        return DatabaseWorklogPersistence::holdsStoreSchema(path) ? modificationOf(path) : std::nullopt;
+    return m_verdicts->check(path);
 }
 
 void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today,

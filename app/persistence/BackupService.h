@@ -72,12 +72,15 @@ public:
                    const StoreCopy* copy = nullptr) override;
     bool hasDaily(Date now) const override;
     // Writes the backup of the day and slot ("Morgen" or "Abend") unless it exists, then keeps
-    // the newest 28 readable scheduled backups.
+    // the newest 28 readable scheduled backups. Here and in the safety backups, a copy of the
+    // store is refused with FileSystemError when it would leave the store's save no room.
     Kept saveScheduled(const BackupDocument& document, Date now, const QString& slot, const StoreCopy* copy = nullptr);
     Kept saveBeforeRestore(const BackupDocument& document, const StoreCopy* copy = nullptr) override;
     Kept saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* copy = nullptr) override;
     QStringList available() const override;
-    // Known without reading for the files this service wrote or has judged as they are now.
+    // Known without reading for the files this service wrote or has judged as they are now; a
+    // copy of the store's is when it was written, once its header shows a store. Other files are
+    // read whole.
     std::optional<Date> created(const QString& path) const override;
 
     // Validated, pretty-printed JSON with sorted keys; throws BackupError::tooLarge above 32 MiB,
@@ -102,7 +105,8 @@ public:
 private:
     // Writes the document's file, or where that would pass the size limit and `copy` is given,
     // the copy, under `stem` and the extension of its form; with `spaceToLeave`, only where the
-    // volume has room for it and that much more. Answers the file name written.
+    // volume has room for it and that much more, and a copy always only where the store's next
+    // save still finds its room (spaceForStoreSave). Answers the file name written.
     QString keep(const BackupDocument& document, const QString& stem, const StoreCopy* copy,
                  std::optional<qint64> spaceToLeave = std::nullopt);
     void write(const QByteArray& data, const QString& fileName, Date created);

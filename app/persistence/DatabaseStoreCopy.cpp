@@ -67,4 +67,14 @@ WorklogSnapshot DatabaseWorklogPersistence::readStoreCopy(const QString& path)
     });
 }
 
+bool DatabaseWorklogPersistence::holdsStoreSchema(const QString& path)
+{
+    try {
+        SQLite::Database db(DatabaseStore::immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+        return DatabaseStore::holdsOwnSchema(db);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace kavel

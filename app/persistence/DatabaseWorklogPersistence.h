@@ -61,6 +61,9 @@ public:
     // write, so a copy in the backup folder stays as it is. Throws StoreFileError for a file that
     // is no database and BackupError::invalid for a database of another schema.
     static WorklogSnapshot readStoreCopy(const QString& path);
+    // Whether the file at `path` is a database of this program's schema, read as readStoreCopy
+    // reads; only its header is looked at, none of its rows.
+    static bool holdsStoreSchema(const QString& path);
 
     // Copies every committed save out of the write-ahead log into the store file itself and
     // flushes it, so that the file alone holds the work log. Throws BackupError::database when

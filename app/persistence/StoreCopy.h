@@ -15,4 +15,11 @@ struct StoreCopy {
     std::function<void(const QString& path)> write;
 };
 
+// The free space a save of a store file of `storeSize` bytes needs: the file written again into
+// its journal, with a quarter more and a mebibyte for growth and the file system's own blocks.
+inline qint64 spaceForStoreSave(qint64 storeSize)
+{
+    return storeSize + storeSize / 4 + (qint64(1) << 20);
+}
+
 } // namespace kavel

@@ -35,6 +35,7 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <system_error>
@@ -126,7 +127,10 @@ BackupManagementView::BackupManagementView(WorklogStore& store, const SettingsSe
     loadBackups();
 }
 
-BackupManagementView::~BackupManagementView() = default;
+BackupManagementView::~BackupManagementView()
+{
+    stopReadingLabels();
+}
 
 Defaults& BackupManagementView::defaults() const
 {
@@ -386,29 +390,49 @@ void BackupManagementView::loadBackups()
     }
     m_backups = listed;
     m_backupTimes.clear();
-    const int generation = ++m_generation;
+    stopReadingLabels();
     rebuildLists();
+    if (!backup || m_backups.isEmpty())
+        return;
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
-    // The backup service knows the files it wrote or judged; it reads the others once.
-    for (const QString& path : std::as_const(m_backups)) {
-        // The worker reads and formats the time; the catalogue's suffix is added here. A watcher
-        // of the view's own, so that a label arriving after the view went is dropped.
-        auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path] {
-            watcher->deleteLater();
-            if (generation != m_generation)
+    // One task reads the labels one after another, newest first, each arriving as it is read: a
+    // backup read whole takes several times its size while it lasts, and the pool's other work
+    // (days loaded later, statistics, the pruning's checks, even painting) keeps its threads
+    // however many backups there are. The backup service knows the files it wrote or judged.
+    using Label = std::pair<QString, std::optional<QString>>;
+    auto* reading = new QFutureWatcher<Label>(this);
+    m_labelReading = reading;
+    connect(reading, &QFutureWatcherBase::resultReadyAt, this, [this, reading](int index) {
+        Label label = reading->resultAt(index);
+        m_backupTimes[label.first] = std::move(label.second);
+        refreshLabels();
+    });
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        if (m_labelReading == reading)
+            m_labelReading = nullptr;
+        reading->deleteLater();
+        // The labels may have read whole backups; what they built and dropped goes back to the system.
+        returnFreedMemory();
+    });
+    reading->setFuture(QtConcurrent::run(pool, [backup, paths = m_backups](QPromise<Label>& promise) {
+        for (const QString& path : paths) {
+            if (promise.isCanceled())
                 return;
-            m_backupTimes[path] = watcher->result();
-            refreshLabels();
-            // Each label read a whole backup on a worker; once the last is in, what they built
-            // and dropped goes back to the system.
-            if (qsizetype(m_backupTimes.size()) == m_backups.size())
-                returnFreedMemory();
-        });
-        watcher->setFuture(QtConcurrent::run(pool, [backup, path]() -> std::optional<QString> {
+            // The catalogue's suffix is added on the window's thread, so that it follows the language.
             const std::optional<Date> created = backup->created(path);
-            return created ? std::optional<QString>(BackupTexts::created(*created)) : std::nullopt;
-        }));
+            promise.addResult(Label{path, created ? std::optional<QString>(BackupTexts::created(*created))
+                                                  : std::nullopt});
+        }
+    }));
+}
+
+void BackupManagementView::stopReadingLabels()
+{
+    // Labels of an earlier listing are dropped; its task ends after the file it is reading.
+    if (QFutureWatcherBase* reading = std::exchange(m_labelReading, nullptr)) {
+        reading->disconnect(this);
+        reading->cancel();
+        reading->deleteLater();
     }
 }
 
@@ -486,16 +510,16 @@ void BackupManagementView::importBackup()
     startAction();
     FileDialogChooser platform(window());
     RegularFileChooser chooser(m_services.files ? *m_services.files : platform);
-    std::optional<BackupDocument> document;
+    std::optional<FileDialogs::ChosenBackup> chosen;
     try {
-        document = FileDialogs::openBackup(chooser);
+        chosen = FileDialogs::openBackup(chooser);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         returnFreedMemory();
         return;
     }
-    if (document)
-        present(std::move(*document));
+    if (chosen)
+        present(std::move(chosen->document), chosen->path);
 }
 
 void BackupManagementView::openBackup(const QString& path)
@@ -504,19 +528,19 @@ void BackupManagementView::openBackup(const QString& path)
     BackupDocument document;
     try {
         document = readBackupFile(path);
-        // A copy of the store names no calendar: restoring it keeps the one chosen now.
-        if (BackupService::isStoreCopy(path))
-            document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         returnFreedMemory();
         return;
     }
-    present(std::move(document));
+    present(std::move(document), path);
 }
 
-void BackupManagementView::present(BackupDocument document)
+void BackupManagementView::present(BackupDocument document, const QString& path)
 {
+    // A copy of the store names no calendar: restoring it keeps the one chosen now.
+    if (BackupService::isStoreCopy(path))
+        document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
     std::optional<BackupPreview> preview;
     try {
         // A backup of a newer build is refused here, before any dialog shows.

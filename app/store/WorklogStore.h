@@ -109,7 +109,7 @@ public:
         requestDataSettings, calendarRefreshRequested, calendarIntegrationPrepared,
         // Feedback
         actionFeedback, entryCompletion, statusMessage, reminderNotice, persistenceErrorMessage, backupWarning,
-        scheduledBackupWarning, scheduledBackupRevision, setAsideNotice,
+        scheduledBackupWarning, scheduledBackupRevision, setAsideNotice, storeCopyNotice,
         // Persistence state
         persistence, persistenceWritable, initialLoadFailed, failedLoadBaseline, lastSavedSnapshot,
         loadedExistingData, saveTask, recovery, isRestoring, dataOperationActive, liveCalendarDates,
@@ -305,6 +305,9 @@ public:
     // The banner on what the store file keeps set aside; until dismissed or no longer so.
     const std::optional<QString>& setAsideNotice() const;
     void dismissSetAsideNotice();
+    // The banner saying that the backups have become copies of the store; until dismissed.
+    const std::optional<QString>& storeCopyNotice() const;
+    void dismissStoreCopyNotice();
     // The day's backup before a save failed.
     const std::optional<QString>& backupWarning() const { return m_backupWarning; }
     // The last scheduled backup failed.
@@ -886,7 +889,8 @@ private:
     // The store file as the last save left it, for a backup too large for a backup file; none
     // where it cannot be copied.
     std::optional<StoreCopy> storeCopy() const;
-    // A backup was kept as a copy of the store: the first time, a banner says so and why.
+    // A backup was kept as a copy of the store: where it is the first in the backup folder, a
+    // banner says so and why.
     void noteStoreCopyKept();
     // The last saved snapshot in full, its days made up from the store's and the saved ones apart.
     std::optional<WorklogSnapshot> savedSnapshot() const;

@@ -6,11 +6,13 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "persistence/StoreCopy.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStoreSavingState.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace kavel {
@@ -186,10 +188,9 @@ void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved, bool storeHolds
     const Date now = currentDate();
     try {
         if (!m_saving->backup->hasDaily(now)) {
-            // Room left for the store's own save: the store file written again into its journal,
-            // with a quarter more and a mebibyte for growth and the file system's own blocks.
+            // Room left for the store's own save.
             const qint64 storeSize = m_saving->persistence ? m_saving->persistence->sizeOnDisk().value_or(0) : 0;
-            const qint64 spaceToLeave = storeSize + storeSize / 4 + (qint64(1) << 20);
+            const qint64 spaceToLeave = spaceForStoreSave(storeSize);
             // Only a store that still holds `saved` can stand in for its backup.
             const std::optional<StoreCopy> copy = storeHoldsSaved ? storeCopy() : std::nullopt;
             if (m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave, copy ? &*copy : nullptr) ==
@@ -208,13 +209,38 @@ std::optional<StoreCopy> WorklogStore::storeCopy() const
     return m_saving->persistence ? m_saving->persistence->storeCopy() : std::nullopt;
 }
 
+const std::optional<QString>& WorklogStore::storeCopyNotice() const
+{
+    return m_saving->storeCopyNotice;
+}
+
+void WorklogStore::dismissStoreCopyNotice()
+{
+    assign(m_saving->storeCopyNotice, std::nullopt, Property::storeCopyNotice);
+}
+
 void WorklogStore::noteStoreCopyKept()
 {
-    if (std::exchange(m_saving->storeCopyAnnounced, true))
+    // Said when the backups first become copies: the folder, which outlives the session, holds
+    // no copy but the one just written. What quitting keeps there is no backup of this kind.
+    int copies = 0;
+    try {
+        for (const QString& path : m_saving->backup->available()) {
+            if (BackupService::isStoreCopy(path) &&
+                !QFileInfo(path).fileName().startsWith(BackupService::exitBackupPrefix))
+                ++copies;
+        }
+    } catch (const std::exception&) {
         return;
-    setStatusMessage(l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
-                          u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; sie "
-                          u"lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen."));
+    }
+    if (copies != 1)
+        return;
+    // A banner of its own, so that no status message said after it hides it.
+    assign(m_saving->storeCopyNotice,
+           l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
+                u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; sie "
+                u"lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen."),
+           Property::storeCopyNotice);
 }
 
 QString WorklogStore::persistenceFailureMessage(const std::exception& error) const

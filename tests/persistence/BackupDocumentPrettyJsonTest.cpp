@@ -114,9 +114,19 @@ TEST(BackupDocumentPrettyJson, KnowsItsSizeWithoutMakingIt)
         for (TimeBlock& b : blocks)
             b.note = QString::fromUtf8("Grüße \"😀\"\n").repeated(5000);
     }
-    // Long texts are written in pieces, some of which end in the middle of a surrogate pair.
-    EXPECT_EQ(longNotes.prettyJson(), builtForm(longNotes));
-    for (const BackupDocument& d : {richDocument(), bareDocument(), longNotes, manyShortEntries()}) {
+    // Long texts are written in pieces, some of which end in the middle of a surrogate pair; a
+    // lone high surrogate just before a piece's end, followed by a pair, stays lone.
+    BackupDocument pieceEnds = bareDocument();
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    TimeBlock atPieceEnd = makeBlock(1, 0, 1);
+    atPieceEnd.title = QString(4095, u'a') + high + high + low + QStringLiteral("b");
+    atPieceEnd.note = QString(4095, u'a') + high + low + QStringLiteral("b");
+    pieceEnds.snapshot.days[Date{0.0}] = {atPieceEnd};
+    // Compared whole; a failure would print megabytes.
+    for (const BackupDocument& d : {longNotes, pieceEnds})
+        EXPECT_TRUE(d.prettyJson() == builtForm(d));
+    for (const BackupDocument& d : {richDocument(), bareDocument(), longNotes, manyShortEntries(), pieceEnds}) {
         const qsizetype size = d.prettyJson().size();
         SCOPED_TRACE(size);
         EXPECT_EQ(d.prettyJsonSize(std::numeric_limits<qsizetype>::max() / 2), size);

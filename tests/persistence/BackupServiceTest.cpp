@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -702,6 +703,59 @@ TEST_F(BackupServiceTest, CopiesOfTheStoreArePrunedAndListedWithTheBackupFiles)
     EXPECT_FALSE(BackupService::isIntact(dir().filePath(QStringLiteral("KavelWorklog-06.store"))));
 }
 
+// A copy of the store is as large as the store: every kind of backup kept as one leaves the room
+// the store's next save needs, or is refused with the cause before anything is written.
+TEST_F(BackupServiceTest, EveryCopyOfTheStoreLeavesTheRoomTheStoresSaveNeeds)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    const qint64 needed = store.copy.size + spaceForStoreSave(store.copy.size);
+    using Save = std::function<WorklogBackup::Kept(BackupService&)>;
+    const Date now = justAfterMidnight(2025, 3, 8);
+    struct Kind {
+        const char* name;
+        Save save;
+        bool daily;
+    };
+    const std::vector<Kind> kinds{
+        {"daily", [&](BackupService& s) { return s.saveDaily(pastTheLimit(), now, 0, &store.copy); }, true},
+        {"scheduled",
+         [&](BackupService& s) { return s.saveScheduled(pastTheLimit(), now, QStringLiteral("Morgen"), &store.copy); },
+         false},
+        {"before a restore", [&](BackupService& s) { return s.saveBeforeRestore(pastTheLimit(), &store.copy); }, false},
+        {"before a reference change",
+         [&](BackupService& s) { return s.saveBeforeReferenceChange(pastTheLimit(), &store.copy); }, false},
+    };
+    for (const Kind& kind : kinds) {
+        for (const qint64 free : {needed - 1, needed}) {
+            SCOPED_TRACE(std::string(kind.name) + (free < needed ? ", one byte short" : ", just enough"));
+            const BackupFolder backups;
+            ASSERT_TRUE(backups.make());
+            BackupService service(backups.path(), [free](const QString&) { return std::optional<qint64>(free); });
+            std::optional<QString> refusal;
+            try {
+                EXPECT_EQ(kind.save(service), WorklogBackup::Kept::storeCopy);
+            } catch (const FileSystemError& e) {
+                refusal = e.description();
+            }
+            if (free >= needed) {
+                EXPECT_FALSE(refusal.has_value()) << refusal->toStdString();
+                EXPECT_EQ(names(QDir(backups.path())).size(), 1);
+                continue;
+            }
+            const QStringList figures{byteCountText(store.copy.size), byteCountText(free)};
+            EXPECT_EQ(refusal, kind.daily ? l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung "
+                                                 u"(%@) und das nächste Speichern der Daten; frei sind %@. Das "
+                                                 u"Speichern der Daten geht vor.",
+                                                 figures)
+                                          : l10n(u"Auf dem Datenträger ist nicht genug Platz für die Sicherung (%@) "
+                                                 u"und das nächste Speichern der Daten; frei sind %@. Das Speichern "
+                                                 u"der Daten geht vor.",
+                                                 figures));
+            EXPECT_TRUE(names(QDir(backups.path())).isEmpty()) << names(QDir(backups.path())).join(u' ').toStdString();
+        }
+    }
+}
+
 // What the data pane labels a file with: known without reading it again for a file the service
 // wrote or judged as it is now, read whole otherwise.
 TEST_F(BackupServiceTest, AFileIsReadForItsTimeOnceAsItIs)
@@ -730,6 +784,30 @@ TEST_F(BackupServiceTest, AFileIsReadForItsTimeOnceAsItIs)
     // A change of the file is seen: read again, once.
     touch(dir(), QStringLiteral("Tag-2025-03-08.kavelworklog"), tinyBackup());
     EXPECT_EQ(service.created(path), Date{0});
+}
+
+// A copy of the store, as large as the log, is labelled with when it was written: a look at its
+// header tells a store from another file, and its rows are read only by a restore or a prune.
+TEST_F(BackupServiceTest, ACopyOfTheStoreIsLabelledWithItsTimeWithoutReadingItsRows)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    BackupService(folder()).saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+    const QString copy = dir().filePath(QStringLiteral("Tag-2025-03-08.store"));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    RawDatabase(copy).exec("UPDATE StoredReminderPreferences SET settings = x'7b'");
+    ASSERT_ANY_THROW(BackupService::read(copy));
+    {
+        RawDatabase other(dir().filePath(QStringLiteral("Tag-2025-03-06.store")));
+        other.exec("CREATE TABLE t (x); PRAGMA user_version = 7;");
+    }
+    touch(dir(), QStringLiteral("Tag-2025-03-05.store"), QByteArray("kein SQLite"));
+
+    BackupService service(folder());
+    const std::optional<Date> created = service.created(copy);
+    ASSERT_TRUE(created.has_value());
+    EXPECT_NEAR(created->unixSeconds(), double(QFileInfo(copy).lastModified().toMSecsSinceEpoch()) / 1000, 0.01);
+    EXPECT_EQ(service.created(dir().filePath(QStringLiteral("Tag-2025-03-06.store"))), std::nullopt);
+    EXPECT_EQ(service.created(dir().filePath(QStringLiteral("Tag-2025-03-05.store"))), std::nullopt);
 }
 
 TEST(BackupServiceFile, EncodesPrettyPrintedWithSortedKeys)

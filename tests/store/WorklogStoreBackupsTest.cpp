@@ -173,9 +173,9 @@ TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTh
     store->flushPersistence();
     EXPECT_EQ(files(), QStringList{QStringLiteral("Tag-2026-03-04.store")});
     EXPECT_FALSE(store->backupWarning()) << store->backupWarning()->toStdString();
-    EXPECT_EQ(store->statusMessage(), banner);
+    EXPECT_EQ(store->storeCopyNotice(), banner);
     EXPECT_TRUE(BackupService::read(service->available().front()).snapshot.days == stored.days);
-    store->setStatusMessage(std::nullopt);
+    store->dismissStoreCopyNotice();
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("zwei"); });
     store->flushPersistence();
     EXPECT_EQ(files().size(), 1);
@@ -189,7 +189,7 @@ TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTh
     EXPECT_FALSE(store->scheduledBackupWarning());
     EXPECT_EQ(store->scheduledBackupRevision(), 1);
     const WorklogDays saved = store->days();
-    EXPECT_FALSE(store->statusMessage());
+    EXPECT_FALSE(store->storeCopyNotice());
 
     // An unsaved edit, then the day's backup restored: the safety copy holds the edit, and the
     // restore brings back the log as it was before the first save.
@@ -203,6 +203,7 @@ TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTh
     EXPECT_TRUE(safety.front().endsWith(QStringLiteral(".store")));
     EXPECT_TRUE(BackupService::read(QDir(service->directory()).filePath(safety.front())).snapshot.days == edited);
     EXPECT_FALSE(saved == edited);
+    EXPECT_FALSE(store->storeCopyNotice());
 }
 
 // A backup that holds an entry the store file keeps set aside for an unplaceable day restores:

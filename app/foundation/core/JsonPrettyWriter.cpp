@@ -284,7 +284,7 @@ void PrettyWriter::appendString(QStringView text)
     constexpr qsizetype piece = 4096;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = std::min(text.size(), from + piece);
-        if (to < text.size() && text[to - 1].isHighSurrogate())
+        if (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
             ++to;
         appendStringPiece(text.sliced(from, to - from));
         from = to;
