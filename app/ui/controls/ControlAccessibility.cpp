@@ -5,10 +5,12 @@
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +21,38 @@ namespace {
 
 // Set on a button that is a tab: whether it is the selected one.
 constexpr char tabSelectedProperty[] = "kavelTabSelected";
+// Set on a spin box once a text written into it is read as below.
+constexpr char readsWrittenTextProperty[] = "kavelReadsWrittenText";
+
+// Qt's interface of a spin box sets a text written through it as a program does: the box takes
+// it where it reads as a value, and otherwise shows it while keeping its value, until the field is
+// left, which a field the keyboard is not in never is. Such a text is read at once: the box takes
+// it or shows its value again. The field the keyboard is in keeps it as typed, unless it is no
+// text typing could make. The box's own updates of its text come with the line's signals blocked.
+void readWrittenText(QAbstractSpinBox* box)
+{
+    if (box->property(readsWrittenTextProperty).isValid())
+        return;
+    auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!line)
+        return;
+    box->setProperty(readsWrittenTextProperty, true);
+    QObject::connect(line, &QLineEdit::textChanged, box, [box, line](const QString& text) {
+        QString written = text;
+        int position = line->cursorPosition();
+        const QValidator::State state = box->validate(written, position);
+        if (box->hasFocus() && state != QValidator::Invalid)
+            return;
+        // A short form reads as leaving the field reads it ("9:5" as 09:05); the rest is refused.
+        if (state == QValidator::Intermediate)
+            box->fixup(written);
+        if (written != text) {
+            const QSignalBlocker quiet(line);
+            line->setText(written);
+        }
+        box->interpretText();
+    });
+}
 
 // A button's text without its mnemonic marks: "&&" is an ampersand, any other "&" nothing.
 QString withoutMnemonics(const QString& text)
@@ -114,6 +148,10 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
         if (push && push->menu())
             return nullptr;
         return new ButtonAccessible(button);
+    }
+    if (className == u"QAbstractSpinBox") {
+        readWrittenText(static_cast<QAbstractSpinBox*>(object));
+        return nullptr;
     }
     if (className == u"QComboBox")
         return new ComboBoxAccessible(static_cast<QComboBox*>(object));

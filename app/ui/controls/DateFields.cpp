@@ -195,7 +195,20 @@ QValidator::State DateField::validate(QString& input, int& position) const
     // month and year it still shows.
     if (const Typed parts = typed(input); parts.ok)
         return typedDay(parts) ? QValidator::Acceptable : QValidator::Intermediate;
+    // A numeric date holds digits and its separators only, however the text came in.
+    if (typed(textFromDateTime(dateTime())).ok &&
+        std::any_of(input.begin(), input.end(), [](QChar c) { return c.isLetter(); }))
+        return QValidator::Invalid;
     return QDateEdit::validate(input, position);
+}
+
+void DateField::fixup(QString& input) const
+{
+    // The spin box would mend a day the month has not into its last day and take that: the text
+    // stays as written, so that the field refuses it and keeps the date it holds.
+    if (typed(input).ok)
+        return;
+    QDateEdit::fixup(input);
 }
 
 bool DateField::readable() const

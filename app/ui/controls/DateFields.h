@@ -14,7 +14,8 @@ namespace kavel {
 // that stays in the part it moved on to. The typed date is read as a whole, once its last part
 // is typed, on Return or when the field is left; until then the field keeps the date it holds
 // and gives its callers no other. A typed date that does not exist ("31.02.2025") is outlined
-// while the field has the focus; leaving the field then shows the date it holds again.
+// while the field has the focus; leaving the field then shows the date it holds again. Such a
+// date is never mended into another day (31.04 into 30.04), nor a text with letters taken.
 class DateField : public QDateEdit {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
     bool readable() const;
 
     QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

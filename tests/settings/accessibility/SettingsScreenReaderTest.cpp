@@ -291,7 +291,7 @@ TEST_F(SettingsScreenReaderTest, FieldsWithoutACaptionAreNamedForWhatTheyHold)
 }
 
 // A date or a time written into its field, as an on-screen keyboard or a voice control writes it,
-// is the one the pane keeps once the focus moves on.
+// is the one the pane keeps once the focus moves on; one that cannot be is refused.
 TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
 {
     makeAppearance();
@@ -315,6 +315,11 @@ TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
     EXPECT_TRUE(QTest::qWaitFor([this] { return picker("coreStartPicker")->hasFocus(); }, 5000));
     EXPECT_EQ(day->date(), next);
     EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
+
+    // A day that does not exist is refused at once: the field reads the day still in use.
+    EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(day), QStringLiteral("31.02.2027")));
+    EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(day->date(), next);
 }
 
 } // namespace KAVEL_TEST_SCOPE
