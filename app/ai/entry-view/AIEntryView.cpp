@@ -12,6 +12,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -56,7 +57,8 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
                 [this] { return m_controller.ready() && !m_controller.busy(); },
                 [this] { return AIUnresolvedReference::find(m_session.input(), known()).empty(); },
                 [this] {
-                    m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
+                    if (!m_date->outlined())
+                        m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
                 }});
         connect(m_dictation, &EntryDictation::changed, this, &AIEntryView::refresh);
     }

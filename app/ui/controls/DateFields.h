@@ -23,9 +23,15 @@ public:
 
     // Whether the text reads as a date.
     bool readable() const;
+    // Whether a whole date is typed that the field does not take (no such day, or outside the
+    // field's range): the field is outlined and still gives its callers the date it holds.
+    bool outlined() const;
 
     QValidator::State validate(QString& input, int& position) const override;
     void fixup(QString& input) const override;
+
+Q_SIGNALS:
+    void outlinedChanged(bool outlined);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,9 +55,11 @@ private:
     // Takes the typed date when it reads as one, or shows the held date again; true when the
     // text now shows the held date.
     bool settle();
+    void noteOutline();
 
     bool m_movedOnByItself = false;
     bool m_passingMouse = false;
+    bool m_outlined = false;
     // Typing left unfinished when the window lost the focus, put back when it comes back.
     QString m_kept;
 };

@@ -158,6 +158,66 @@ TEST_F(EntryWindow, TheDayIsWrittenInTheLanguagesFormAndAnImpossibleDayIsMarked)
     EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 2, 28)));
 }
 
+// A day the field does not take (no such day, or a year typed for the day and month) holds the
+// request back: the button and the line under the input say why, and nothing is sent for another
+// day until the day is mended.
+TEST_F(EntryWindow, AnOutlinedDayStopsTheRequestAndTheButtonSaysWhy)
+{
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    const struct {
+        AppLanguage language;
+        QString typed;
+    } rows[] = {
+        {AppLanguage::de, QStringLiteral("31.04.2026")},
+        {AppLanguage::pl, QStringLiteral("31.04.2026")},
+        {AppLanguage::de, QStringLiteral("15.03.3104")},
+        {AppLanguage::pl, QStringLiteral("15.03.3104")},
+    };
+    view->session().setInput(account);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString() + " " + row.typed.toStdString());
+        AppLocalization::shared().setLanguage(row.language);
+        QCoreApplication::processEvents();
+        date.setFocus(Qt::OtherFocusReason);
+        date.setSelectedSection(date.sectionAt(0));
+        QTest::keyClicks(&date, row.typed);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(date.outlined());
+        const QString waits = rendered(u"Buchungen vorschlagen wartet auf einen gültigen Tag, höchstens ein Jahr voraus.");
+        EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
+        EXPECT_EQ(anyButton("aiEntryGenerate").toolTip(), waits);
+        ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+        EXPECT_EQ(labelText("aiEntryNotReady"), waits);
+        if (row.typed.endsWith(u"2026"))
+            savePicture(sheet, QStringLiteral("ai-entry-day-outlined-") + toText(row.language));
+        // The press that finds the button held back sends nothing.
+        anyButton("aiEntryGenerate").click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->session().busy());
+        EXPECT_TRUE(ai.cloud->calls.filter(QStringLiteral("generate")).isEmpty());
+        EXPECT_EQ(view->inputDate(), dayKey(today));
+        // Left, the field shows the day it holds, and the button is free again.
+        QTest::keyClick(&date, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(date.outlined());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
+    }
+    // A day within a year ahead is taken, and the request goes for it.
+    const QDate ahead = today.addMonths(11);
+    date.setFocus(Qt::OtherFocusReason);
+    date.setSelectedSection(date.sectionAt(0));
+    QTest::keyClicks(&date, date.locale().toString(ahead, date.displayFormat()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(date.outlined());
+    EXPECT_EQ(view->inputDate(), dayKey(ahead));
+    generate(account, answer);
+    EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
+}
+
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
 {
     EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
