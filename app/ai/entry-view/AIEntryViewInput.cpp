@@ -171,9 +171,7 @@ QWidget* AIEntryView::buildInputPane()
 
 void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
 {
-    m_microphone = m_dictation->makeMicrophonePicker(
-        [this] { return (m_dictation && m_dictation->phase() != Phase::idle) || m_session.busy(); },
-        QStringLiteral("aiInputMicrophone"), pane);
+    m_microphone = m_dictation->makeMicrophonePicker(QStringLiteral("aiInputMicrophone"), pane);
     if (m_microphone)
         column->addWidget(m_microphone);
 
@@ -331,8 +329,12 @@ void AIEntryView::refreshDictation()
         return;
     const Phase phase = m_dictation->phase();
     const bool dictating = m_dictation->isDictating();
-    if (m_microphone)
+    if (m_microphone) {
         m_microphone->setVisible(m_dictation->enabled());
+        // Locked while a recording or a request runs, and free again however either ended: the
+        // window follows both, where the picker alone heard only the dictation.
+        m_microphone->setEnabled(phase == Phase::idle && !m_session.busy());
+    }
     const bool running = m_dictation->activeTarget().has_value();
     m_dictate->setText(running ? l10n(u"Aufnahme beenden") : l10n(u"Diktieren"));
     m_dictate->setToolTip(m_dictation->focusedShortcutText());

@@ -432,6 +432,46 @@ TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
     EXPECT_EQ(view->session().error(), std::nullopt);
 }
 
+// The microphone cannot be changed while a request runs, and comes back, in the Tab order too,
+// when it ends: cancelled, failed or answered.
+TEST_F(EntryWindow, TheMicrophoneIsLockedWhileARequestRunsAndFreeAfterEveryEnd)
+{
+    QApplication::setActiveWindow(&sheet);
+    auto& microphone = namedChild<QComboBox>(*view, QStringLiteral("aiInputMicrophone"));
+    const auto reachedByTab = [&] {
+        input().setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&input(), Qt::Key_Tab);
+        return microphone.hasFocus();
+    };
+    ASSERT_TRUE(microphone.isEnabled());
+    ASSERT_TRUE(reachedByTab());
+    enum class End { cancelled, failed, answered };
+    for (End end : {End::cancelled, End::failed, End::answered, End::answered}) {
+        SCOPED_TRACE(int(end));
+        view->session().setProposals({});
+        ai.cloud->hold = true;
+        view->session().setInput(account);
+        QCoreApplication::processEvents();
+        anyButton("aiEntryGenerate").click();
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return ai.cloud->held != nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(microphone.isEnabled());
+        EXPECT_FALSE(reachedByTab());
+        if (end == End::cancelled) {
+            anyButton("aiEntryCancel").click();
+        } else {
+            ai.cloud->held->addResult(end == End::failed ? QStringLiteral("{}") : answer);
+            ai.cloud->held->finish();
+        }
+        ai.cloud->held.reset();
+        ai.cloud->hold = false;
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !view->session().busy(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(microphone.isEnabled());
+        EXPECT_TRUE(reachedByTab());
+    }
+}
+
 // The discard alert's frame carries the window's short name, which a title bar does not cut off;
 // the question stands whole in the alert, in every language.
 TEST_F(EntryWindow, TheDiscardQuestionStandsWholeInTheAlert)
