@@ -28,7 +28,7 @@
 #include "shell/LaunchAtLoginController.h"
 #include "shell/LaunchAtLoginSwitch.h"
 #include "shell/MenuBarTray.h"
-#include "shell/PromptSafeTimers.h"
+#include "shell/NonReentrantTimers.h"
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
 #include "shell/RoadmapWindowController.h"
@@ -109,8 +109,7 @@ void KavelWorklogApp::startUp()
     if (m_exitStatus)
         return;
 
-    m_windowTimers = std::make_unique<PromptSafeTimers>(m_options.runtimeEnvironment.timers,
-                                                        m_options.runtimeEnvironment.promptOpen);
+    m_windowTimers = std::make_unique<NonReentrantTimers>(m_options.runtimeEnvironment.timers);
 
     // Language, then appearance.
     AppLocalization::shared();
