@@ -136,8 +136,9 @@ void AIReportView::build()
     QScrollArea* sources = scrolled(buildSourcesColumn(), QStringLiteral("aiReportSourcesColumn"));
     sources->setMinimumWidth(270);
     sources->setMaximumWidth(380);
-    QScrollArea* draft = scrolled(buildDraftColumn(), QStringLiteral("aiReportDraftColumn"));
+    QScrollArea* draft = m_draftColumn = scrolled(buildDraftColumn(), QStringLiteral("aiReportDraftColumn"));
     draft->setMinimumWidth(410);
+    draft->viewport()->installEventFilter(this);
     split->addWidget(sources);
     split->addWidget(draft);
     split->setStretchFactor(0, 0);
@@ -165,6 +166,7 @@ void AIReportView::rebuild()
     ReferenceEditor::dismantleView(*m_requestView);
     // The conversation goes with the rest; its resizes are no longer followed.
     m_conversation = nullptr;
+    m_draftColumn = nullptr;
     delete layout();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow())
