@@ -110,7 +110,10 @@ void AIEntryView::build()
     auto* panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
-    panes->addWidget(buildInputPane(), 1);
+    // The panes share the width in halves whatever their contents would ask for.
+    QWidget* input = buildInputPane();
+    input->setSizePolicy(QSizePolicy::Ignored, input->sizePolicy().verticalPolicy());
+    panes->addWidget(input, 1);
     // The hairline between the panes, standing upright.
     auto* between = new Divider(this);
     between->setFixedWidth(1);
@@ -118,7 +121,9 @@ void AIEntryView::build()
     between->setMaximumHeight(QWIDGETSIZE_MAX);
     between->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     panes->addWidget(between);
-    panes->addWidget(buildReviewPane(), 1);
+    QWidget* review = buildReviewPane();
+    review->setSizePolicy(QSizePolicy::Ignored, review->sizePolicy().verticalPolicy());
+    panes->addWidget(review, 1);
     column->addLayout(panes, 1);
     column->addWidget(new Divider(this));
     column->addWidget(buildFooter());

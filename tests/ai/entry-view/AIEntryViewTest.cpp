@@ -918,6 +918,34 @@ TEST_F(EntryWindow, AClockWrittenByAssistiveTechnologyIsTakenAsTyped)
     EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("09:30"));
 }
 
+// The two panes keep their halves whatever a card shows: a card with a stated length, in every
+// language, moves neither the input nor the line between the panes.
+TEST_F(EntryWindow, ThePanesStayInPlaceWhenACardShowsADuration)
+{
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QCoreApplication::processEvents();
+        view->session().setProposals({});
+        generate(account, answer);
+        const QWidget& inputPane = *namedChild(*view, QStringLiteral("aiInputDate")).parentWidget();
+        const QRect before = inputPane.geometry();
+        std::vector<AIEntryProposal> proposals = view->session().proposals();
+        AIEntryProposal mail;
+        mail.id = QUuid::createUuid();
+        mail.date = proposals[0].date;
+        mail.title = QStringLiteral("E-Mails an das Projektteam und die Kundschaft");
+        mail.durationText = QStringLiteral("anderthalb Stunden und fünfundvierzig Minuten");
+        proposals.insert(proposals.begin(), mail);
+        view->session().setProposals(proposals);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryDuration-") + mail.id.toString(QUuid::WithoutBraces).toUpper()));
+        EXPECT_EQ(inputPane.geometry(), before);
+        // Halves, but for the pixel of an odd width.
+        EXPECT_LE(std::abs(inputPane.width() - (view->width() - 1 - inputPane.width())), 1);
+    }
+}
+
 // "... danach 45 Minuten E-Mails": the proposal holds only its length. The card shows it, marks the
 // clocks still needed, and a typed side brings the other with it as long as the user has not typed
 // that one too.
