@@ -22,6 +22,7 @@
 #include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
 #include "ui/window/ScreenFit.h"
+#include "ui/window/WindowCloseKeys.h"
 #include "workflows/reports/ReportExporter.h"
 #include "workflows/reports/SavedReportFileView.h"
 
@@ -99,6 +100,7 @@ AIReportHooks::SheetFactory AIReportView::sheetFactory(LocalAIController& contro
             return nullptr;
         auto* sheet = new QDialog(parent);
         sheet->setObjectName(QStringLiteral("aiReportSheet"));
+        closeWithKeys(*sheet);
         auto* column = new QVBoxLayout(sheet);
         column->setContentsMargins(0, 0, 0, 0);
         auto* view = new AIReportView(store, report, now, *ai, {}, sheet);
@@ -406,6 +408,7 @@ void AIReportView::showSaved(SavedReportFile file)
     // A child of the window: its focus does not count as leaving it.
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("aiReportSavedSheet"));
+    closeWithKeys(*sheet);
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
