@@ -368,7 +368,8 @@ QString BackupManagementView::label(const QString& path) const
     if (found == m_backupTimes.end())
         return name;
     // Rendered here, so that a change of the language reaches every row.
-    return found->second ? *found->second + BackupFileLists::suffix(name) : l10n(u"Nicht lesbare Sicherung · ") + name;
+    return found->second ? BackupTexts::created(*found->second) + BackupFileLists::suffix(name)
+                         : l10n(u"Nicht lesbare Sicherung · ") + name;
 }
 
 void BackupManagementView::loadBackups()
@@ -390,9 +391,9 @@ void BackupManagementView::loadBackups()
     rebuildLists();
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
     for (const QString& path : std::as_const(m_backups)) {
-        // The worker reads and formats the time; the catalogue's suffix is added here. A watcher
+        // The worker reads the time; it is written, with the catalogue's suffix, here. A watcher
         // of the view's own, so that a label arriving after the view went is dropped.
-        auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
+        auto* watcher = new QFutureWatcher<std::optional<Date>>(this);
         connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path] {
             watcher->deleteLater();
             if (generation != m_generation)
@@ -404,9 +405,9 @@ void BackupManagementView::loadBackups()
             if (qsizetype(m_backupTimes.size()) == m_backups.size())
                 returnFreedMemory();
         });
-        watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<QString> {
+        watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<Date> {
             try {
-                return BackupTexts::created(readBackupFile(path).created);
+                return readBackupFile(path).created;
             } catch (const std::exception&) {
                 return std::nullopt;
             }

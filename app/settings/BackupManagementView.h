@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/core/Date.h"
 #include "settings/SettingsServices.h"
 
 #include <QPointer>
@@ -72,8 +73,8 @@ private:
     std::optional<QString> m_message;
     std::optional<QString> m_error;
     QStringList m_backups;
-    // Each read file's time as the system writes it; none for a file that is no readable backup.
-    std::map<QString, std::optional<QString>> m_backupTimes;
+    // Each read file's creation time; none for a file that is no readable backup.
+    std::map<QString, std::optional<Date>> m_backupTimes;
     // Raised by every reload: labels of an earlier one are dropped.
     int m_generation = 0;
     bool m_summaryPending = false;
