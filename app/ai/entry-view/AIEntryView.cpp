@@ -136,7 +136,12 @@ QWidget* AIEntryView::buildHeader()
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(14);
     auto* title = new PlainButton(QString(), QStringLiteral("sparkles"), header);
-    translated([title] { title->setText(l10n(u"KI-Eingabe")); });
+    translated([this, title] {
+        title->setText(l10n(u"KI-Eingabe"));
+        // The sheet the window stands in is called as the window is, on screen and to a reader.
+        if (window() != this)
+            window()->setWindowTitle(title->text());
+    });
     title->setObjectName(QStringLiteral("aiEntryTitle"));
     title->setTextFont(systemFont(20, QFont::Bold));
     title->setFocusPolicy(Qt::NoFocus);

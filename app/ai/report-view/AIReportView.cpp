@@ -191,6 +191,9 @@ QWidget* AIReportView::buildHeader()
     title->setTextFont(systemFont(20, QFont::Bold));
     title->setFocusPolicy(Qt::NoFocus);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The sheet the window stands in is called as the window is, on screen and to a reader.
+    if (window() != this)
+        window()->setWindowTitle(title->text());
     row->addWidget(title);
     row->addStretch(1);
     m_close = new KavelButton(l10n(u"Schließen"), false, header);

@@ -79,6 +79,8 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (picture())
+            return button()->text().isEmpty() ? QAccessible::Graphic : QAccessible::StaticText;
         if (button()->property(tabSelectedProperty).isValid())
             return QAccessible::PageTab;
         if (button()->isCheckable())
@@ -115,6 +117,8 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
+        if (picture())
+            return names;
         if (widget()->isEnabled())
             names << (button()->isCheckable() ? toggleAction() : pressAction());
         return names + QAccessibleWidget::actionNames();
@@ -133,6 +137,12 @@ public:
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    // A button drawn as a picture (a title with its symbol, a symbol alone) that neither the
+    // pointer nor the keyboard can press: a reader meets it as the text or the image it shows.
+    bool picture() const
+    {
+        return button()->testAttribute(Qt::WA_TransparentForMouseEvents) && button()->focusPolicy() == Qt::NoFocus;
+    }
 };
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)

@@ -1,4 +1,5 @@
 #include "ai/entry-view/EntryWindowFixture.h"
+#include "capture/quick/AIEntrySheet.h"
 #include "domain/features/WorklogReport.h"
 #include "domain/references/ReferenceCodec.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -469,6 +470,59 @@ TEST_F(EntryWindow, TheMicrophoneIsLockedWhileARequestRunsAndFreeAfterEveryEnd)
         QCoreApplication::processEvents();
         EXPECT_TRUE(microphone.isEnabled());
         EXPECT_TRUE(reachedByTab());
+    }
+}
+
+namespace {
+
+// The elements under `element` a reader can press, toggle or focus, each as "role 'name'".
+void controlsOf(QAccessibleInterface* element, QStringList& out)
+{
+    if (!element || element->state().invisible)
+        return;
+    const QStringList actions = element->actionInterface() ? element->actionInterface()->actionNames() : QStringList();
+    if (actions.contains(QAccessibleActionInterface::pressAction()) ||
+        actions.contains(QAccessibleActionInterface::toggleAction()) || element->state().focusable)
+        out << QString::number(element->role()) + u" '" + element->text(QAccessible::Name) + u'\'';
+    for (int i = 0; i < element->childCount(); ++i)
+        controlsOf(element->child(i), out);
+}
+
+} // namespace
+
+// A screen reader meets the window by its name, and every control in it by a name of its own;
+// the window's pictures (its title's sparkle, the empty list's symbol) are no controls.
+TEST_F(EntryWindow, TheWindowAndEachOfItsControlsAreNamed)
+{
+    installControlAccessibility();
+    delete view;
+    view = nullptr;
+    sheet.hide();
+    QPointer<QDialog> shown;
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        store->setAIEntriesPresented(false);
+        QWidget window;
+        window.resize(1100, 750);
+        window.show();
+        QPointer<QDialog> entrySheet;
+        AIEntrySheet::follow(entrySheet, true, &window, *store, [&](WorklogStore& s, QWidget* parent) -> QWidget* {
+            return new AIEntryView(s, *controller, &dictation, services, parent);
+        });
+        ASSERT_TRUE(entrySheet);
+        QCoreApplication::processEvents();
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(entrySheet.data());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+        EXPECT_EQ(dialog->text(QAccessible::Name), rendered(u"KI-Eingabe"));
+        QStringList controls;
+        controlsOf(dialog, controls);
+        EXPECT_FALSE(controls.isEmpty());
+        for (const QString& control : controls)
+            EXPECT_FALSE(control.endsWith(u"''")) << control.toStdString();
+        EXPECT_FALSE(controls.filter(rendered(u"KI-Eingabe")).size()) << "the title is no button";
+        AIEntrySheet::follow(entrySheet, false, &window, *store, {});
     }
 }
 

@@ -40,6 +40,7 @@ public:
         row->addWidget(new QLabel(QStringLiteral("Mikrofon"), picker));
         auto* choice = new QComboBox(picker);
         choice->setObjectName(identifier);
+        choice->setAccessibleName(QStringLiteral("Mikrofon"));
         choice->addItem(QStringLiteral("Automatisch"));
         row->addWidget(choice);
         return picker;
