@@ -1,5 +1,6 @@
 #include "ui/controls/ControlAccessibility.h"
 
+#include "foundation/core/Unicode.h"
 #include "ui/controls/ComboBoxAccessible.h"
 #include "ui/controls/LineEditAccessible.h"
 #include "ui/controls/WorklogOverlay.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Set on a button that is a tab: whether it is the selected one.
 constexpr char tabSelectedProperty[] = "kavelTabSelected";
+// Set on a button that switches something on and off: whether it is on.
+constexpr char toggledOnProperty[] = "kavelToggledOn";
 // Set on a spin box once a text written into it is read as below.
 constexpr char readsWrittenTextProperty[] = "kavelReadsWrittenText";
 
@@ -85,25 +88,33 @@ public:
             return QAccessible::PageTab;
         if (button()->isCheckable())
             return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        if (toggle())
+            return QAccessible::CheckBox;
         return QAccessible::Button;
     }
 
     QString text(QAccessible::Text t) const override
     {
+        QString read;
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            const QString text = withoutMnemonics(button()->text());
+            read = withoutMnemonics(button()->text());
             // A button that shows only a symbol is called what its tooltip says.
-            return text.isEmpty() ? button()->toolTip() : text;
+            if (read.isEmpty())
+                read = button()->toolTip();
+        } else {
+            read = QAccessibleWidget::text(t);
         }
-        return QAccessibleWidget::text(t);
+        // A name from the user or an account is set off with isolation marks for drawing; a
+        // reader would say them.
+        return t == QAccessible::Name || t == QAccessible::Description ? unicode::withoutIsolates(read) : read;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         const QAbstractButton* b = button();
-        s.checkable = b->isCheckable();
-        s.checked = b->isChecked();
+        s.checkable = b->isCheckable() || toggle();
+        s.checked = toggle() ? b->property(toggledOnProperty).toBool() : b->isChecked();
         s.pressed = b->isDown();
         if (const QVariant tab = b->property(tabSelectedProperty); tab.isValid()) {
             s.selectable = true;
@@ -120,7 +131,7 @@ public:
         if (picture())
             return names;
         if (widget()->isEnabled())
-            names << (button()->isCheckable() ? toggleAction() : pressAction());
+            names << (button()->isCheckable() || toggle() ? toggleAction() : pressAction());
         return names + QAccessibleWidget::actionNames();
     }
 
@@ -137,6 +148,7 @@ public:
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    bool toggle() const { return button()->property(toggledOnProperty).isValid(); }
     // A button drawn as a picture (a title with its symbol, a symbol alone) that neither the
     // pointer nor the keyboard can press: a reader meets it as the text or the image it shows.
     bool picture() const
@@ -188,6 +200,20 @@ void setTabSelected(QAbstractButton* button, bool selected)
     if (before.isValid() && QAccessible::isActive()) {
         QAccessible::State changed;
         changed.selected = true;
+        QAccessibleStateChangeEvent event(button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void setToggledOn(QAbstractButton* button, bool on)
+{
+    const QVariant before = button->property(toggledOnProperty);
+    if (before.isValid() && before.toBool() == on)
+        return;
+    button->setProperty(toggledOnProperty, on);
+    if (before.isValid() && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);
     }

@@ -10,6 +10,11 @@ namespace kavel {
 // assistive technology meets it as a page tab, selected while it stands for what is shown.
 void setTabSelected(QAbstractButton* button, bool selected);
 
+// Marks a button that switches something on and off by its look alone (a weekday of a plan):
+// assistive technology meets it as a check box, checked while it is on. Pressing it stays the
+// owner's to handle.
+void setToggledOn(QAbstractButton* button, bool on);
+
 // Installs a factory of accessible interfaces the first time it is asked for; safe to call often.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
