@@ -112,7 +112,8 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
             property == WorklogStore::Property::setAsideNotice || property == WorklogStore::Property::statusMessage)
             refresh();
     });
-    refresh();
+    // The passing status is rendered in the language of the moment.
+    followLanguage(this, [this] { refresh(); });
 }
 
 void StatusBanners::refresh()

@@ -315,7 +315,7 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
     for (const QVariant& path : *written)
         paths.append(QDir::toNativeSeparators(path.toString()));
     if (!paths.isEmpty())
-        store.setStatusMessage(l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als "
+        store.setStatusMessage(l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als "
                                     u"Sicherung abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
                                     {paths.join(QStringLiteral(", "))}));
 }

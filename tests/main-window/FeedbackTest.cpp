@@ -3,6 +3,7 @@
 
 #include "main-window/ActionFeedbackView.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/WidgetLookup.h"
 #include "foundation/l10n/CountText.h"
 #include "main-window/EntryCompletionBadge.h"
 #include "ui/controls/PlainButton.h"
@@ -80,6 +81,21 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     click(QStringLiteral("persistenceRetry"));
     EXPECT_FALSE(store->persistenceErrorMessage().has_value());
     EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
+}
+
+// A status written from the catalogue is shown in the language of the moment: a switch while it
+// stands renders it anew.
+TEST_F(FeedbackTest, TheStatusBannerFollowsALanguageSwitch)
+{
+    open();
+    const test::ScopedLanguage german(AppLanguage::de);
+    store->setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
+    settle();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("Sicherung wiederhergestellt."));
+    AppLocalization::shared().setLanguage(AppLanguage::pl);
+    settle();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), test::rendered(u"Sicherung wiederhergestellt."));
+    EXPECT_NE(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("Sicherung wiederhergestellt."));
 }
 
 // What the store file keeps set aside has a banner of its own, above the passing status: another
