@@ -68,7 +68,9 @@ qreal devicePixelRatioOf(const QPainter& painter)
 MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figure(std::move(figure))
 {
     setFixedHeight(82);
-    setToolTip(m_figure.title + u": " + m_figure.value + u". " + m_figure.footnote);
+    // A value that ends with an abbreviation ("1 h 30 Min.") has ended its sentence already.
+    const QString value = m_figure.value.endsWith(u'.') ? m_figure.value : m_figure.value + u'.';
+    setToolTip(m_figure.title + u": " + value + u' ' + m_figure.footnote);
     // The value is a child of its own, so that it can be found and read by its id.
     m_value = new ToneLabel(m_figure.value, this);
     m_value->setObjectName(m_figure.id);

@@ -3,6 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
+#include "foundation/l10n/PercentText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/MetricCard.h"
 #include "statistics/view/StatisticsButton.h"
@@ -86,7 +87,8 @@ std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bo
     const bool expected = result.expectedMinutes != 0;
     const double share = expected ? double(result.coveredMinutes) / double(result.expectedMinutes) : 0;
     figures.push_back({l10n(u"Recording coverage"),
-                       expected ? QString::number(std::lround(share * 100)) + u'%' : QStringLiteral("\u2014"),
+                       expected ? percentText(double(std::lround(share * 100)), 0, AppLocalization::shared().language())
+                                : QStringLiteral("\u2014"),
                        l10n(u"Whole period · ") +
                            duration(std::max<std::int64_t>(result.expectedMinutes - result.coveredMinutes, 0)) +
                            l10n(u" open"),

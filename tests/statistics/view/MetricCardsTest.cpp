@@ -34,8 +34,8 @@ TEST(MetricCards, TheChangeTextSignsItselfAndFollowsTheLanguage)
     };
     const Row rows[] = {
         {"a fall, English", AppLanguage::en, figures(150, 200), QStringLiteral("-25.0%")},
-        {"a fall, German", AppLanguage::de, figures(150, 200), QStringLiteral("-25,0%")},
-        {"a rise, French", AppLanguage::fr, figures(300, 200), QStringLiteral("+50,0%")},
+        {"a fall, German", AppLanguage::de, figures(150, 200), QStringLiteral("-25,0\u00A0%")},
+        {"a rise, French", AppLanguage::fr, figures(300, 200), QStringLiteral("+50,0\u00A0%")},
         {"no change, Polish", AppLanguage::pl, figures(200, 200), QStringLiteral("+0,0%")},
         {"nothing before", AppLanguage::de, figures(90, 0), QString()},
         // Only the compared part of the current period counts.
@@ -77,6 +77,36 @@ TEST(MetricCards, CoverageRoundsHalvesAwayAndStaysEmptyWithoutAWindow)
         EXPECT_EQ(coverage.footnote, l10n(u"Whole period · ") + TimelineLogic::durationLabel(row.open) + l10n(u" open"));
         // The ring never runs past full.
         EXPECT_LE(MetricCard(coverage).ringFraction(), 1.0);
+    }
+}
+
+// A card's whole text, as a tooltip shows it and a reader says it, has one full stop after its
+// value, also where the value ends with its unit's abbreviation.
+TEST(MetricCards, ACardsTextEndsItsValueWithOneFullStop)
+{
+    StatisticsResult r;
+    r.minutes = 90;
+    r.coveredMinutes = 29;
+    r.expectedMinutes = 100;
+    const struct {
+        AppLanguage language;
+        std::size_t card;
+        QString value;
+    } rows[] = {
+        {AppLanguage::de, 0, QStringLiteral("1 h 30 Min.")},
+        {AppLanguage::en, 0, QStringLiteral("1 h 30 min")},
+        {AppLanguage::fr, 4, QStringLiteral("29\u00A0%")},
+        {AppLanguage::pl, 4, QStringLiteral("29%")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        ScopedLanguage language(row.language);
+        const MetricCard::Figure figure = metricFigures(r, false)[row.card];
+        EXPECT_EQ(figure.value, row.value);
+        const MetricCard card(figure);
+        EXPECT_EQ(card.toolTip(), figure.title + u": " + row.value + (row.value.endsWith(u'.') ? u" " : u". ") +
+                                      figure.footnote);
+        EXPECT_FALSE(card.toolTip().contains(QStringLiteral(".."))) << card.toolTip().toStdString();
     }
 }
 
