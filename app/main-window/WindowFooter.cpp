@@ -21,9 +21,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
+
+constexpr int statusWidth = 160;
 
 QWidget* shortcutRow(const QString& title, const QString& keys, QWidget* parent)
 {
@@ -82,7 +86,7 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
         label->setTextFont(font);
 
     m_status = new QWidget(this);
-    m_status->setFixedWidth(160);
+    m_status->setFixedWidth(statusWidth);
     auto* statusLayout = new QHBoxLayout(m_status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->addStretch(1);
@@ -184,7 +188,9 @@ void WindowFooter::refreshBadge()
         m_status->layout()->addWidget(m_badge);
         m_badge->show();
     }
-    // The storage text keeps its place while the badge stands over it.
+    // The storage text keeps its place while the badge stands over it; a badge longer than the
+    // place, as in some languages, widens it for as long as it shows.
+    m_status->setFixedWidth(m_badge ? std::max(statusWidth, m_badge->sizeHint().width()) : statusWidth);
     m_storage->setTransparent(completion.has_value());
     m_storage->setVisible(!m_badge);
 }

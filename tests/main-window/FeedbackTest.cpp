@@ -407,5 +407,25 @@ TEST_F(FeedbackTest, TheBadgeStandsOverTheStorageTextAndDismissesItselfAfterItsT
     EXPECT_EQ(store->entryCompletion()->id, second);
 }
 
+// The badge's text is longer in some languages than the storage text it stands over ("Przeniesiono
+// do dziennika"): it shows whole in every language, at the window's smallest width too.
+TEST_F(FeedbackTest, TheBadgeShowsWholeInEveryLanguage)
+{
+    open(QSize(920, 680));
+    WindowFooter& footer = *view->sectionContent()->timelineLayer()->footer();
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage scoped(language);
+        for (const bool complete : {false, true}) {
+            SCOPED_TRACE(testing::Message() << toText(language).toStdString() << (complete ? " complete" : ""));
+            WorklogStoreProbe::acknowledgeEntry(*store, complete, fixture.clock);
+            settle();
+            ASSERT_NE(footer.badge(), nullptr);
+            EXPECT_GE(footer.badge()->width(), footer.badge()->sizeHint().width());
+            EXPECT_TRUE(footer.rect().contains(footer.badge()->geometry().translated(
+                footer.badge()->parentWidget()->mapTo(&footer, QPoint()))));
+        }
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel
