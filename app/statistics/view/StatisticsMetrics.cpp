@@ -6,6 +6,7 @@
 #include "foundation/l10n/PercentText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/MetricCard.h"
+#include "statistics/view/MetricRow.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
@@ -99,17 +100,14 @@ std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bo
 
 QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    auto* row = new MetricRow(parent);
     row->setObjectName(QStringLiteral("statisticsMetrics"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     const bool meetingTagsChosen = !context.store.statisticsConfiguration().meetingTagIDs.empty();
     for (MetricCard::Figure& figure : metricFigures(context.result, meetingTagsChosen)) {
         const bool asksForTags = !meetingTagsChosen && figure.id == QStringLiteral("statisticsMeetings");
         auto* card = new MetricCard(std::move(figure), row);
         if (!asksForTags) {
-            layout->addWidget(card, 1);
+            row->addCell(card, *card);
             continue;
         }
         auto* button = new CardButton(card, row);
@@ -117,7 +115,7 @@ QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
         StatisticsScreen& view = context.view;
         QObject::connect(button, &QAbstractButton::clicked, button,
                          [&view] { view.presentTagSetup(StatisticsTagSetup::meetings); });
-        layout->addWidget(button, 1);
+        row->addCell(button, *card);
     }
     return row;
 }

@@ -10,6 +10,9 @@
 #include "statistics/view/StatisticsBlocks.h"
 #include "ui/controls/ToneLabel.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
 
@@ -185,6 +188,42 @@ TEST_F(MetricRowTest, TheRowShowsTheResultsFiguresInEveryAnalysisSection)
         const auto cards = row->findChildren<MetricCard*>();
         ASSERT_EQ(cards.size(), 5);
         EXPECT_NEAR(cards[0]->width(), cards[4]->width(), 1);
+    }
+}
+
+// The cards keep one row where it leaves each room for its title and footnote whole, and go into
+// balanced rows where it does not: in every language, in the narrowest window and in the smallest
+// window without the sidebar, no card cuts a text.
+TEST_F(MetricRowTest, EachCardShowsItsTitleAndFootnoteWholeInEveryLanguage)
+{
+    useDemoLog();
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        ScopedLanguage shown(language);
+        for (const int width : {700, 880, 1280}) {
+            SCOPED_TRACE(testing::Message() << toText(language).toStdString() << " " << width);
+            open(AppSection::statistics, QSize(width, 900));
+            ASSERT_TRUE(publish());
+            const QWidget* row = find(QStringLiteral("statisticsMetrics"));
+            ASSERT_NE(row, nullptr);
+            const auto cards = row->findChildren<MetricCard*>();
+            ASSERT_EQ(cards.size(), 5);
+            std::vector<QRect> placed;
+            for (const MetricCard* card : cards) {
+                SCOPED_TRACE(card->figure().id.toStdString());
+                EXPECT_EQ(card->shownTitle(), card->figure().title);
+                EXPECT_EQ(card->footnoteLines().join(u' '), card->figure().footnote);
+                const QRect bounds(card->mapTo(row, QPoint()), card->size());
+                EXPECT_TRUE(row->rect().contains(bounds));
+                for (const QRect& other : placed)
+                    EXPECT_FALSE(bounds.intersects(other));
+                placed.push_back(bounds);
+            }
+            if (width == 1280) {
+                EXPECT_TRUE(std::all_of(placed.begin(), placed.end(),
+                                        [&](const QRect& r) { return r.top() == placed.front().top(); }))
+                    << "the wide row wraps";
+            }
+        }
     }
 }
 
