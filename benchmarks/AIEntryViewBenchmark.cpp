@@ -27,7 +27,7 @@ namespace {
 
 const WorklogDays& fiveYears()
 {
-    static const WorklogDays days = datagen::generateWorklog().days;
+    static const WorklogDays days = datagen::generateWorklog({.years = benchmarkYears()}).days;
     return days;
 }
 

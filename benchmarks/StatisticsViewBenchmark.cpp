@@ -31,7 +31,7 @@ const datagen::WorklogShape shape;
 
 const WorklogSnapshot& worklog()
 {
-    static const WorklogSnapshot log = datagen::generateWorklog(shape);
+    static const WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
     return log;
 }
 

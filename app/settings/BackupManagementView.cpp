@@ -47,15 +47,12 @@ namespace {
 // data and keeps the suggested suffix.
 const QString backupContentType = QStringLiteral("application/octet-stream");
 
-// Reads one backup file as the lists and the open-for-restore step do: only a regular file, and
-// one whose stated size already exceeds the limit is refused before anything is read.
+// Reads one backup file as the open-for-restore step does: only a regular file, and one whose
+// stated size already exceeds the limit is refused before anything is read (BackupService::read).
 BackupDocument readBackupFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!QFileInfo(path).isFile())
         throw BackupError::invalid();
-    if (info.size() > BackupService::maximumFileSize)
-        throw BackupError::tooLarge();
     return BackupService::read(path);
 }
 
@@ -265,6 +262,15 @@ QWidget* BackupManagementView::buildContent()
     m_safetyList = list(QStringLiteral("safetyBackups"), m_safety, safety);
     column->addWidget(m_safety);
 
+    // What quitting kept of changes that could not be saved; its banner sends the user here.
+    m_exit = new QWidget(content);
+    auto* exit = new QVBoxLayout(m_exit);
+    exit->setContentsMargins(0, 0, 0, 0);
+    exit->setSpacing(10);
+    exit->addWidget(heading([] { return l10n(u"Beim Beenden"); }, m_exit));
+    m_exitList = list(QStringLiteral("exitBackups"), m_exit, exit);
+    column->addWidget(m_exit);
+
     m_folder = new KavelButton(QString(), false, content);
     m_folder->setObjectName(QStringLiteral("showBackupFolder"));
     followLanguage(m_folder, [this] { m_folder->setText(l10n(u"Sicherungsordner zeigen")); });
@@ -302,18 +308,12 @@ void BackupManagementView::scheduleSummary()
 
 void BackupManagementView::refreshSummary()
 {
-    try {
-        const BackupPreview current = BackupPreview::make(
-            BackupDocument::make(m_store.snapshot(), m_store.calendarService()->selectedCalendarIdentifier(), now()));
-        m_counts->setText(current.countLabel());
-        m_period->setText(current.period);
-        m_counts->show();
-        m_period->show();
-    } catch (const std::exception&) {
-        // Data that would not pass as a backup have no summary; nothing is reported.
-        m_counts->hide();
-        m_period->hide();
-    }
+    // Only counts and two dates are shown: they are read from the store's days, with no copy of
+    // the log and no check of it as a backup, which an export makes when it is asked for.
+    const DaysSummary current =
+        DaysSummary::of(m_store.days(), QString::fromUtf8(m_store.calendar().timeZone().id()));
+    m_counts->setText(current.countLabel());
+    m_period->setText(current.period);
 }
 
 void BackupManagementView::refreshWarnings()
@@ -390,6 +390,7 @@ void BackupManagementView::loadBackups()
     const int generation = ++m_generation;
     rebuildLists();
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
+    // The backup service knows the files it wrote or judged; it reads the others once.
     for (const QString& path : std::as_const(m_backups)) {
         // The worker reads the time; it is written, with the catalogue's suffix, here. A watcher
         // of the view's own, so that a label arriving after the view went is dropped.
@@ -405,12 +406,8 @@ void BackupManagementView::loadBackups()
             if (qsizetype(m_backupTimes.size()) == m_backups.size())
                 returnFreedMemory();
         });
-        watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<Date> {
-            try {
-                return readBackupFile(path).created;
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
+        watcher->setFuture(QtConcurrent::run(pool, [backup, path]() -> std::optional<Date> {
+            return backup->created(path);
         }));
     }
 }
@@ -436,6 +433,9 @@ void BackupManagementView::rebuildLists()
     const QStringList safety = BackupFileLists::safety(m_backups);
     fill(m_safetyList, safety);
     m_safety->setVisible(!safety.isEmpty());
+    const QStringList exit = BackupFileLists::exit(m_backups);
+    fill(m_exitList, exit);
+    m_exit->setVisible(!exit.isEmpty());
     refreshLabels();
 }
 
@@ -504,6 +504,9 @@ void BackupManagementView::openBackup(const QString& path)
     BackupDocument document;
     try {
         document = readBackupFile(path);
+        // A copy of the store names no calendar: restoring it keeps the one chosen now.
+        if (BackupService::isStoreCopy(path))
+            document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         returnFreedMemory();

@@ -25,7 +25,7 @@ class PlainButton;
 class WorklogStore;
 
 // The data pane: the current data at a glance, export and import of a backup file, the
-// automatic morning and evening backups, the backup service's files in three lists (each opens
+// automatic morning and evening backups, the backup service's files in four lists (each opens
 // for restoring), the backup folder, and the store's backup and save warnings. It holds only
 // view state; every file is written, read and checked by the backup service, and a restore goes
 // through the restore dialog and the store.
@@ -95,6 +95,8 @@ private:
     QVBoxLayout* m_dailyList = nullptr;
     QWidget* m_safety = nullptr;
     QVBoxLayout* m_safetyList = nullptr;
+    QWidget* m_exit = nullptr;
+    QVBoxLayout* m_exitList = nullptr;
     KavelButton* m_folder = nullptr;
     QLabel* m_backupWarning = nullptr;
     KavelButton* m_retry = nullptr;

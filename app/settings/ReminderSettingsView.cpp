@@ -128,6 +128,13 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     followLanguage(this, [this] { refresh(); });
 }
 
+void ReminderSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_reminders)
+        m_reminders->reviewPermissionHint();
+}
+
 void ReminderSettingsView::refresh()
 {
     m_refreshing = true;
@@ -148,9 +155,9 @@ void ReminderSettingsView::refresh()
         m_weekdays[i]->setProminent(on);
         setToggledOn(m_weekdays[i], on);
     }
-    const bool hinted = m_reminders && m_reminders->permissionHint();
-    m_hint->setText(hinted ? *m_reminders->permissionHint() : QString());
-    m_hint->setVisible(hinted);
+    const std::optional<QString> hint = m_reminders ? m_reminders->permissionHint() : std::nullopt;
+    m_hint->setText(hint.value_or(QString()));
+    m_hint->setVisible(hint.has_value());
     m_refreshing = false;
 }
 

@@ -61,6 +61,7 @@ namespace kavel {
 
 struct BackupDocument;
 struct StagedSnapshot;
+struct StoreCopy;
 struct CalendarEventSnapshot;
 class CalendarService;
 class CompanionLink;
@@ -882,9 +883,16 @@ private:
     // The last saved state as the day's backup, before a write replaces it; a failure only warns.
     // Without room on the disk for it and the store's next save, it is not written.
     void saveDailyBackup();
-    void saveDailyBackup(const WorklogSnapshot& saved);
+    // `storeHoldsSaved`: the store file still holds `saved`, so that a copy of it may stand in for
+    // a backup file too large to write.
+    void saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved = true);
     // Whether a save now would write the day's backup first.
     bool dailyBackupDue() const;
+    // The store file as the last save left it, for a backup too large for a backup file; none
+    // where it cannot be copied.
+    std::optional<StoreCopy> storeCopy() const;
+    // A backup was kept as a copy of the store: the first time, a banner says so and why.
+    void noteStoreCopyKept();
     // The last saved snapshot in full, its days made up from the store's and the saved ones apart.
     std::optional<WorklogSnapshot> savedSnapshot() const;
     void cancelSaveTask();

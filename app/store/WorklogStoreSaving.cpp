@@ -149,13 +149,13 @@ void WorklogStore::persistNow(bool storeFirst)
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     if (storeFirst && before)
-        saveDailyBackup(*before);
+        saveDailyBackup(*before, false);
     else if (storeFirst && savedBefore && m_saving->backup)
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     if (const std::optional<ReplacedStoreFile> replaced = m_saving->persistence->takeReplacedStoreFile()) {
         std::vector<LocalizedMessage> message{
             l10nMessage(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
-                        u"vollständig in einer neuen Datei an ihrer Stelle: %@",
+                        u"vollständig in einer neuen Datei an ihrer Stelle: %@.",
                         {QDir::toNativeSeparators(replaced->path)})};
         if (!replaced->previousAt.isEmpty())
             message.push_back(l10nMessage(u"Die bisherige Datei liegt jetzt in %@.",
@@ -179,7 +179,7 @@ void WorklogStore::saveDailyBackup()
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
 }
 
-void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
+void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved)
 {
     // The state before this save becomes the day's backup; the service writes it only once a day.
     if (!m_saving->backup)
@@ -191,13 +191,31 @@ void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
             // with a quarter more and a mebibyte for growth and the file system's own blocks.
             const qint64 storeSize = m_saving->persistence ? m_saving->persistence->sizeOnDisk().value_or(0) : 0;
             const qint64 spaceToLeave = storeSize + storeSize / 4 + (qint64(1) << 20);
-            m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave);
+            // Only a store that still holds `saved` can stand in for its backup.
+            const std::optional<StoreCopy> copy = storeHoldsSaved ? storeCopy() : std::nullopt;
+            if (m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave, copy ? &*copy : nullptr) ==
+                WorklogBackup::Kept::storeCopy)
+                noteStoreCopyKept();
         }
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     } catch (const std::exception& error) {
         assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
                Property::backupWarning);
     }
+}
+
+std::optional<StoreCopy> WorklogStore::storeCopy() const
+{
+    return m_saving->persistence ? m_saving->persistence->storeCopy() : std::nullopt;
+}
+
+void WorklogStore::noteStoreCopyKept()
+{
+    if (std::exchange(m_saving->storeCopyAnnounced, true))
+        return;
+    setStatusMessage(l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
+                          u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; sie "
+                          u"lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen."));
 }
 
 QString WorklogStore::persistenceFailureMessage(const std::exception& error) const

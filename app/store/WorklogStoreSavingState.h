@@ -34,6 +34,8 @@ struct WorklogStore::SavingState {
     Recovery recovery;
     std::shared_ptr<WorklogBackup> backup;
     std::optional<QString> lastScheduledBackupKey;
+    // The banner about backups kept as copies of the store has been shown.
+    bool storeCopyAnnounced = false;
     Date scheduledBackupRetryAfter = Date::distantPast();
     // The set-aside banner, and what it says; what the user dismissed stays dismissed while it
     // is what the store file keeps set aside.

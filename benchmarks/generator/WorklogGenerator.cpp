@@ -126,6 +126,19 @@ WorklogSnapshot generateWorklog(const WorklogShape& shape)
     return s;
 }
 
+WorklogSnapshot withNotesPastTheBackupLimit(WorklogSnapshot log)
+{
+    const qsizetype blocks = std::max<qsizetype>(1, qsizetype(blockCount(log)));
+    const qsizetype length = std::max<qsizetype>(2600, qsizetype(36) * 1024 * 1024 / blocks);
+    const QString sentence = QStringLiteral("Mit dem Team abgestimmt, offene Punkte im Wiki notiert. ");
+    const QString note = sentence.repeated(length / sentence.size() + 1).left(length);
+    for (auto& [day, list] : log.days) {
+        for (TimeBlock& b : list)
+            b.note = note;
+    }
+    return log;
+}
+
 std::size_t blockCount(const WorklogSnapshot& snapshot)
 {
     std::size_t n = 0;

@@ -20,6 +20,10 @@ struct WorklogShape {
 // templates, schedules, overrides, reference styles and statistics tags.
 WorklogSnapshot generateWorklog(const WorklogShape& shape = {});
 
+// The same log with a note of at least 2,600 characters on every block, long enough together
+// that a backup file of the log would pass its limit of 32 MiB.
+WorklogSnapshot withNotesPastTheBackupLimit(WorklogSnapshot log);
+
 // Total number of blocks over all days.
 std::size_t blockCount(const WorklogSnapshot& snapshot);
 

@@ -31,7 +31,7 @@ for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05
 read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS=$bus_address
 mkdir -p "$work/empty" "$work/five-years" "$work/config-empty" "$work/config-five-years"
-"$build/benchmarks/kavel_write_worklog" "$work/five-years" >/dev/null
+"$build/benchmarks/kavel_write_worklog" "$work/five-years" --years "${KAVEL_BENCH_YEARS:-5}" >/dev/null
 ls -l "$work/five-years"/*.store | awk '{print "five-year store file: " $5 " bytes"}'
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 

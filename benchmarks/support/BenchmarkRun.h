@@ -7,4 +7,8 @@ namespace kavel {
 // in the source language. Returns the program's exit code.
 int runBenchmarks(int argc, char** argv);
 
+// The number of years of work log the benchmarks measure: KAVEL_BENCH_YEARS, five when unset.
+// A value that is not a whole number from 1 to 200 ends the program.
+int benchmarkYears();
+
 } // namespace kavel

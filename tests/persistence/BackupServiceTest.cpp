@@ -1,6 +1,7 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/DatabaseWorklogPersistence.h"
 #include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
@@ -596,6 +597,141 @@ TEST_F(BackupServiceTest, AFolderThatExistsButCannotBeListedIsAnError)
         EXPECT_THROW(BackupService(path).available(), FileSystemError) << path.toStdString();
 }
 
+// A log whose backup file would pass the limit by a few bytes: its note alone fills it.
+BackupDocument pastTheLimit()
+{
+    BackupDocument d = document();
+    d.snapshot.days.begin()->second.front().note = QString(limit, u'n');
+    return d;
+}
+
+// A store file beside the backup folder holding `log`, and the copy of it a backup may keep.
+struct StoredLog {
+    StoredLog(const BackupFolder& backups, const WorklogSnapshot& log)
+        : persistence(QStringLiteral("KavelWorklog"), false, backups.beside(QStringLiteral("KavelWorklog-06.store")))
+    {
+        persistence.save(log);
+        copy = *persistence.storeCopy();
+    }
+    DatabaseWorklogPersistence persistence;
+    StoreCopy copy;
+};
+
+mode_t rightsOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// Bytes 18 and 19 of an SQLite file: 1 for an ordinary database, 2 for one in write-ahead-log mode.
+QByteArray journalMarks(const QString& path)
+{
+    return readAll(path).mid(18, 2);
+}
+
+TEST_F(BackupServiceTest, ABackupPastTheLimitIsACopyOfTheStoreKeptLikeABackupFile)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    BackupService service(folder());
+    const Date now = justAfterMidnight(2025, 3, 8);
+
+    // Without a copy to keep, the backup is refused and nothing is written.
+    EXPECT_THROW(service.saveDaily(pastTheLimit(), now), BackupError);
+    EXPECT_TRUE(names(dir()).isEmpty());
+    EXPECT_FALSE(service.hasDaily(now));
+
+    // The daily, scheduled and safety backups each keep the store's copy under their own names,
+    // whole, private and with nothing beside them; the first of a day or slot stays.
+    EXPECT_EQ(service.saveDaily(pastTheLimit(), now, 0, &store.copy), WorklogBackup::Kept::storeCopy);
+    EXPECT_TRUE(service.hasDaily(now));
+    EXPECT_EQ(service.saveDaily(pastTheLimit(), now, 0, &store.copy), WorklogBackup::Kept::nothing);
+    EXPECT_EQ(service.saveScheduled(pastTheLimit(), now, QStringLiteral("Abend"), &store.copy),
+              WorklogBackup::Kept::storeCopy);
+    EXPECT_EQ(service.saveScheduled(pastTheLimit(), now, QStringLiteral("Abend"), &store.copy),
+              WorklogBackup::Kept::nothing);
+    EXPECT_EQ(service.saveBeforeRestore(pastTheLimit(), &store.copy), WorklogBackup::Kept::storeCopy);
+    EXPECT_EQ(service.saveBeforeReferenceChange(pastTheLimit(), &store.copy), WorklogBackup::Kept::storeCopy);
+    // A document that fits is still a backup file, with a copy at hand or not.
+    EXPECT_EQ(service.saveBeforeRestore(document(), &store.copy), WorklogBackup::Kept::file);
+
+    const QStringList all = names(dir());
+    ASSERT_EQ(all.size(), 5) << all.join(u' ').toStdString();
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\.store$"))).size(), 4);
+    EXPECT_TRUE(all.contains(QStringLiteral("Tag-2025-03-08.store")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Zeitplan-2025-03-08-Abend.store")));
+    EXPECT_EQ(service.available().size(), 5);
+    const std::optional<WorklogSnapshot> stored = store.persistence.load();
+    for (const QString& path : service.available()) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(rightsOf(path), mode_t(0600));
+        if (!BackupService::isStoreCopy(path))
+            continue;
+        EXPECT_EQ(journalMarks(path), QByteArray("\x01\x01", 2));
+        const BackupDocument read = BackupService::read(path);
+        EXPECT_EQ(read.snapshot, *stored);
+        EXPECT_EQ(read.calendarIdentifier, std::nullopt);
+        EXPECT_EQ(service.created(path), read.created);
+        EXPECT_NEAR(read.created.unixSeconds(), double(QFileInfo(path).lastModified().toSecsSinceEpoch()), 1.0);
+    }
+    // Reading a copy leaves it alone: no journal or index appears beside it.
+    EXPECT_EQ(names(dir()), all);
+}
+
+TEST_F(BackupServiceTest, CopiesOfTheStoreArePrunedAndListedWithTheBackupFiles)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    ASSERT_TRUE(m_backups.make());
+    for (int day = 1; day <= 3; ++day)
+        touch(dir(), QStringLiteral("Tag-2025-03-0%1.kavelworklog").arg(day));
+    BackupService service(folder());
+    for (int day = 4; day <= 7; ++day)
+        service.saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, day), 0, &store.copy);
+    // A damaged copy does not count among the seven kept, and one that is not a backup's is no backup.
+    touch(dir(), QStringLiteral("Tag-2025-02-28.store"), QByteArray("kein SQLite"));
+    touch(dir(), QStringLiteral("KavelWorklog-06.store"));
+    touch(dir(), QStringLiteral("eigene Kopie.store"));
+
+    service.saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+    QStringList daily = names(dir()).filter(QRegularExpression(QStringLiteral("^Tag-")));
+    EXPECT_EQ(daily, (QStringList{QStringLiteral("Tag-2025-03-02.kavelworklog"),
+                                  QStringLiteral("Tag-2025-03-03.kavelworklog"), QStringLiteral("Tag-2025-03-04.store"),
+                                  QStringLiteral("Tag-2025-03-05.store"), QStringLiteral("Tag-2025-03-06.store"),
+                                  QStringLiteral("Tag-2025-03-07.store"), QStringLiteral("Tag-2025-03-08.store")}));
+    EXPECT_FALSE(service.available().contains(dir().filePath(QStringLiteral("KavelWorklog-06.store"))));
+    EXPECT_FALSE(service.available().contains(dir().filePath(QStringLiteral("eigene Kopie.store"))));
+    EXPECT_FALSE(BackupService::isIntact(dir().filePath(QStringLiteral("KavelWorklog-06.store"))));
+}
+
+// What the data pane labels a file with: known without reading it again for a file the service
+// wrote or judged as it is now, read whole otherwise.
+TEST_F(BackupServiceTest, AFileIsReadForItsTimeOnceAsItIs)
+{
+    BackupService service(folder());
+    const Date now = justAfterMidnight(2025, 3, 8);
+    service.saveDaily(document(), now);
+    const QString path = dir().filePath(QStringLiteral("Tag-2025-03-08.kavelworklog"));
+    ASSERT_EQ(service.created(path), document().created);
+
+    // The same size and modification time with other bytes: the service goes by what it knows,
+    // where another service reads the file and finds no backup.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QByteArray garbage(qsizetype(before.st_size), 'x');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(service.created(path), document().created);
+    EXPECT_EQ(BackupService(folder()).created(path), std::nullopt);
+
+    // A change of the file is seen: read again, once.
+    touch(dir(), QStringLiteral("Tag-2025-03-08.kavelworklog"), tinyBackup());
+    EXPECT_EQ(service.created(path), Date{0});
+}
+
 TEST(BackupServiceFile, EncodesPrettyPrintedWithSortedKeys)
 {
     const BackupDocument d = document();
@@ -781,7 +917,8 @@ TEST(BackupServiceFile, ReadTakesOnlyRegularFilesAndReadsWithABound)
 
 // What a write killed in its middle leaves in the folder, the hidden part of a new file and a
 // backup's save-file temporary, goes when the folder is next listed, once it is older than this
-// process; a write of this process and every other name stay.
+// process; a write of this process, even one dated before its start as a clock set back dates it,
+// and every other name stay.
 TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
 {
     QTemporaryDir dir;
@@ -814,7 +951,11 @@ TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
         EXPECT_TRUE(name.endsWith(QStringLiteral(".part")) || name.contains(QStringLiteral(".kavelworklog.")))
             << name.toStdString();
     }
+    // Being written by this process.
+    QTemporaryFile writing(folder.filePath(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-100000-XXXXXX.part")));
+    ASSERT_TRUE(writing.open());
     QStringList kept = {
+        age(QFileInfo(writing.fileName()).fileName()),
         leftover(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-090000-XXXXXX.part")),
         leftover(QStringLiteral("Tag-2026-12-25.kavelworklog")),
         age(made(QStringLiteral("notes-abcdef.part"))),

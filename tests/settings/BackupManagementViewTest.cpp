@@ -287,7 +287,9 @@ TEST_F(BackupManagementViewTest, AnExportReadsBackAsTheCurrentDataUnderTheDefaul
     click(QStringLiteral("backupExport"));
     EXPECT_EQ(files.savePanels.size(), 2u);
     EXPECT_EQ(noteText(QStringLiteral("backupError")), BackupError::invalid().description());
-    EXPECT_FALSE(showing(QStringLiteral("backupCurrentCounts")));
+    // The summary counts the days and entries without checking the data as a backup: it stays.
+    EXPECT_EQ(noteText(QStringLiteral("backupCurrentCounts")),
+              l10n(u"1 Tag") + QStringLiteral(" \u00b7 ") + l10n(u"%@ Einträge", {QStringLiteral("2")}));
 }
 
 TEST_F(BackupManagementViewTest, ARestoreFromTheListReplacesTheDataOnlyAfterASafetyCopyOfThem)
@@ -331,6 +333,48 @@ TEST_F(BackupManagementViewTest, ARestoreFromTheListReplacesTheDataOnlyAfterASaf
     ASSERT_TRUE(reread.load().has_value());
     EXPECT_EQ(reread.load()->days.size(), 1u);
     EXPECT_EQ(reread.load()->days.begin()->first, dayKey(today.addDays(-1)));
+}
+
+// A backup kept as a copy of the store stands in the list of its kind, and what quitting kept
+// in a list of its own; the copy restores like a backup file, and as it names no calendar, the
+// one chosen stays.
+TEST_F(BackupManagementViewTest, CopiesOfTheStoreAndWhatQuittingKeptAreListedAndRestore)
+{
+    store = makeStore(true);
+    store->setDays(backupOf({block(1, 540, 600)}, fixture.clock).snapshot.days);
+    store->flushPersistence();
+    fixture.calendarService->selectCalendar(QStringLiteral("arbeit"), true);
+    const BackupDocument copied =
+        backupOf({block(7, 420, 480), block(8, 480, 510)}, at(today.addDays(-1), 18), today.addDays(-1));
+    {
+        DatabaseWorklogPersistence other(QStringLiteral("KavelWorklog"), false, folder.filePath(QStringLiteral("o.store")));
+        other.save(copied.snapshot);
+        ASSERT_TRUE(QDir().mkpath(backupFolder()));
+        other.storeCopy()->write(QDir(backupFolder()).filePath(QStringLiteral("Tag-2026-03-03.store")));
+    }
+    const QString copyPath = QDir(backupFolder()).filePath(QStringLiteral("Tag-2026-03-03.store"));
+    const QString exitName = QStringLiteral("KavelWorklog-Session-Backup-2026-03-03-181500.kavelworklog");
+    write(exitName, backupOf({block(9, 600, 660)}, at(today.addDays(-1), 18, 15)));
+    open(SettingsPane::data);
+    EXPECT_EQ(rowsOf(QStringLiteral("daily")), QStringList{QStringLiteral("Tag-2026-03-03.store")});
+    EXPECT_EQ(rowsOf(QStringLiteral("exit")), QStringList{exitName});
+    EXPECT_TRUE(showing(QStringLiteral("exitBackups")));
+    waitForLabels();
+    const QString dot = QStringLiteral(" \u00b7 ");
+    EXPECT_EQ(pane().label(copyPath), BackupTexts::created(BackupService::read(copyPath).created) + dot + l10n(u"Tagesstand"));
+    EXPECT_EQ(pane().label(QDir(backupFolder()).filePath(exitName)),
+              BackupTexts::created(at(today.addDays(-1), 18, 15)) + dot + l10n(u"Sicherung beim Beenden"));
+
+    QTest::mouseClick(find<BackupRow>(QStringLiteral("backupRow-Tag-2026-03-03.store")), Qt::LeftButton);
+    settle();
+    BackupRestoreView* dialog = pane().restoreView();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->preview().entryCount, 2);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("restoreConfirm")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(noteText(QStringLiteral("backupSuccess")), l10n(u"Die Sicherung wurde wiederhergestellt."));
+    EXPECT_TRUE(store->days() == copied.snapshot.days);
+    EXPECT_EQ(fixture.calendarService->selectedCalendarIdentifier(), QStringLiteral("arbeit"));
 }
 
 TEST_F(BackupManagementViewTest, AFailingSafetyCopyLeavesTheStoreFileAsItWasAndTheErrorInTheOpenDialog)

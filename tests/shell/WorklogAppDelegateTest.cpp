@@ -6,6 +6,7 @@
 #include "support/ScopedUmask.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -237,6 +238,27 @@ TEST_F(QuitFixture, AQuitWithoutDialogsKeepsWhatCannotBeSavedAsASessionBackup)
     EXPECT_TRUE(delegate->keepUnsavedForExit({later}).isEmpty());
     EXPECT_EQ(storedBlocks(), 2u);
     EXPECT_FALSE(QFileInfo::exists(later));
+}
+
+// A log too large for a backup file still keeps what could not be saved: as a store file of its
+// own, which the data pane lists and restores like a backup.
+TEST_F(QuitFixture, ALogTooLargeForABackupFileIsKeptAtExitAsAStoreFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Sicherungen"));
+    editDay(*store, store->selectedDate(), [](std::vector<TimeBlock>& b) {
+        b.push_back(block(1, 600, 660));
+        b.back().note = QString(qsizetype(BackupService::maximumFileSize), u'n');
+    });
+    breakSaving();
+    delegate->flushForExit();
+    const QStringList written = delegate->keepUnsavedForExit({folder});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(QFileInfo(written.front()).fileName().startsWith(QStringLiteral("KavelWorklog-Session-Backup-")));
+    EXPECT_TRUE(BackupService::isStoreCopy(written.front())) << written.front().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written.front()).fileName()});
+    EXPECT_TRUE(BackupService::read(written.front()).snapshot.days == store->snapshot().days);
+    EXPECT_EQ(BackupService(folder).available(), written);
 }
 
 // Two quits in the same second (or two stores in one quit) each keep their own backup file.
