@@ -54,6 +54,10 @@ void readWrittenText(QAbstractSpinBox* box)
             line->setText(written);
         }
         box->interpretText();
+        // The box puts its value back with the line's signals blocked; those who follow the line
+        // (a day field's outline) hear of the text it now shows.
+        if (line->text() != text)
+            Q_EMIT line->textChanged(line->text());
     });
 }
 
@@ -171,7 +175,9 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
             return nullptr;
         return new ButtonAccessible(button);
     }
-    if (className == u"QAbstractSpinBox") {
+    // Qt's own interfaces answer at QSpinBox and QDoubleSpinBox, before the chain reaches
+    // QAbstractSpinBox; the date and time fields have none of their own.
+    if (className == u"QAbstractSpinBox" || className == u"QSpinBox" || className == u"QDoubleSpinBox") {
         readWrittenText(static_cast<QAbstractSpinBox*>(object));
         return nullptr;
     }
