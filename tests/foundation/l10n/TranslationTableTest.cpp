@@ -158,12 +158,12 @@ TEST(TranslationTable, TheFrenchTextsSayVous)
     }
 }
 
-// The Polish texts call a reference an "odniesienie" everywhere, as the sidebar does ("odwołanie"
-// also reads as a cancellation), and address the user without a gender: no "-łeś"/"-łaś" past
-// and no "bądź gotowy" for "you".
+// The Polish texts call a reference an "odniesienie" everywhere, as the sidebar does (neither
+// "odwołanie", which also reads as a cancellation, nor "odnośnik"), and address the user without
+// a gender: no "-łeś"/"-łaś" past and no "bądź gotowy" for "you".
 TEST(TranslationTable, ThePolishTextsSayOneWordForAReferenceAndAddressEveryone)
 {
-    static const QRegularExpression slips(QStringLiteral(R"re(odwoła\w*|\w+ł(?:e|a)ś\b|(?:będziesz|bądź)\s+gotow\w*)re"),
+    static const QRegularExpression slips(QStringLiteral(R"re(odwoła\w*|odnośnik\w*|\w+ł(?:e|a)ś\b|(?:będziesz|bądź)\s+gotow\w*)re"),
                                           QRegularExpression::CaseInsensitiveOption
                                               | QRegularExpression::UseUnicodePropertiesOption);
     const auto rows = tableRows();
