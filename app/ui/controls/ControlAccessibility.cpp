@@ -54,10 +54,6 @@ void readWrittenText(QAbstractSpinBox* box)
             line->setText(written);
         }
         box->interpretText();
-        // The box puts its value back with the line's signals blocked; those who follow the line
-        // (a day field's outline) hear of the text it now shows.
-        if (line->text() != text)
-            Q_EMIT line->textChanged(line->text());
     });
 }
 

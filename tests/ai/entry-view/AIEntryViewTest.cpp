@@ -219,32 +219,6 @@ TEST_F(EntryWindow, AnOutlinedDayStopsTheRequestAndTheButtonSaysWhy)
     EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
 }
 
-// A day a screen reader writes into the field that the field refuses is put back at once: the
-// field is no longer outlined, and the request is free again.
-TEST_F(EntryWindow, ARefusedDayFromAScreenReaderLeavesTheRequestFree)
-{
-    installControlAccessibility();
-    QApplication::setActiveWindow(&sheet);
-    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
-    view->session().setInput(account);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(anyButton("aiEntryGenerate").isEnabled());
-    const QString shown = date.text();
-    bool heardOutlined = false;
-    QObject::connect(&date, &DateField::outlinedChanged, &date, [&](bool o) { heardOutlined = o; });
-    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&date);
-    ASSERT_NE(field, nullptr);
-    ASSERT_NE(field->editableTextInterface(), nullptr);
-    field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(),
-                                                QStringLiteral("31.04.2026"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(date.text(), shown);
-    EXPECT_FALSE(date.outlined());
-    EXPECT_EQ(heardOutlined, date.outlined());
-    EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
-    EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
-}
-
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
 {
     EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));

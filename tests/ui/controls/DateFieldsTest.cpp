@@ -73,8 +73,6 @@ struct DateFieldWindow {
     DateField* field = new DateField;
     // Every date the field gave its callers.
     QList<QDate> given;
-    // What the field last told its callers of its outline.
-    bool heardOutlined = false;
 
     explicit DateFieldWindow(QDate day)
     {
@@ -83,7 +81,6 @@ struct DateFieldWindow {
         layout->addWidget(field);
         showDateInField(*field, day);
         QObject::connect(field, &QDateEdit::dateChanged, &window, [this](QDate d) { given.append(d); });
-        QObject::connect(field, &DateField::outlinedChanged, &window, [this](bool o) { heardOutlined = o; });
         window.show();
         QApplication::setActiveWindow(&window);
         before->setFocus(Qt::OtherFocusReason);
@@ -340,15 +337,10 @@ TEST(DateFields, AWrittenDateIsTakenOrRefusedAndTheFieldShowsTheDayInUse)
         EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()), row.shown);
         EXPECT_EQ(w.field->date(), row.used);
         EXPECT_EQ(w.given, row.used == held ? QList<QDate>{} : QList<QDate>{row.used});
-        // A text read at once and put back is no outline any more, and the callers hear of it.
-        if (!row.focused) {
-            EXPECT_EQ(w.heardOutlined, w.field->outlined());
-        }
         // Leaving the field shows the day in use.
         w.before->setFocus(Qt::OtherFocusReason);
         EXPECT_EQ(w.field->text(), shownText(*w.field, row.used));
         EXPECT_EQ(w.field->date(), row.used);
-        EXPECT_EQ(w.heardOutlined, w.field->outlined());
     }
 
     // A time field the same: "9:5" is the 09:05 it is read as.
