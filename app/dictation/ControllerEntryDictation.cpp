@@ -147,13 +147,9 @@ std::optional<QString> ControllerEntryDictation::keyWindowTarget() const
     return field->objectName();
 }
 
-QWidget* ControllerEntryDictation::makeMicrophonePicker(std::function<bool()> busy, const QString& identifier, QWidget* parent)
+QWidget* ControllerEntryDictation::makeMicrophonePicker(const QString& identifier, QWidget* parent)
 {
-    auto* picker = new MicrophoneInputPicker(m_controller.localSpeech().microphones(), true, identifier, parent);
-    const auto follow = [picker, busy = std::move(busy)] { picker->setBusy(busy && busy()); };
-    connect(this, &EntryDictation::changed, picker, follow);
-    follow();
-    return picker;
+    return new MicrophoneInputPicker(m_controller.localSpeech().microphones(), true, identifier, parent);
 }
 
 QWidget* ControllerEntryDictation::makeRecoveryCard(const QString& message, std::function<void()> retry,

@@ -30,7 +30,7 @@ public:
     void toggleDictation(const QString& editorIdentifier) override;
     std::optional<QString> keyWindowTarget() const override;
 
-    QWidget* makeMicrophonePicker(std::function<bool()> busy, const QString& identifier, QWidget* parent) override;
+    QWidget* makeMicrophonePicker(const QString& identifier, QWidget* parent) override;
     QWidget* makeRecoveryCard(const QString& message, std::function<void()> retry, std::function<void()> configure,
                               QWidget* parent) override;
     // The on-device dictation settings over the router's engine.

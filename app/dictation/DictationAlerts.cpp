@@ -3,6 +3,7 @@
 #include "dictation/DictationController.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/TokenLabel.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -59,6 +60,7 @@ void presentFailure(QWidget* window, const DictationFailure& failure)
 {
     auto* alert = new QDialog(window);
     alert->setObjectName(QStringLiteral("dictationFailureAlert"));
+    closeWithKeys(*alert);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setWindowTitle(l10n(u"Lokales Diktieren"));

@@ -8,6 +8,7 @@
 #include "dictation/engine/LocalDictation.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "foundation/l10n/PercentText.h"
 #include "speech/ModelStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -314,7 +315,8 @@ void LocalDictationSettings::refresh()
     m_progressBlock->setVisible(downloading);
     m_progress->setValue(int(std::lround(std::clamp(s.progress(), 0.0, 1.0) * 1000)));
     m_progressBytes->setText(l10n(u"%@ von %@", {byteCountText(s.downloadedBytes()), byteCountText(selectedBytes)}));
-    m_percent->setText(QString::number(std::int64_t(std::trunc(s.progress() * 100))) + QStringLiteral(" %"));
+    m_percent->setText(
+        percentText(std::trunc(s.progress() * 100), 0, AppLocalization::shared().language()));
     m_statusNote->setVisible(!downloading);
     if (s.modelReady())
         m_statusNote->setText(s.enabled() ? l10n(u"Einsatzbereit: Dieses Modell wird für das lokale Diktieren verwendet.")

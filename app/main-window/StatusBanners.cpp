@@ -123,7 +123,8 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
             property == WorklogStore::Property::storeCopyNotice || property == WorklogStore::Property::statusMessage)
             refresh();
     });
-    refresh();
+    // The passing status is rendered in the language of the moment.
+    followLanguage(this, [this] { refresh(); });
 }
 
 void StatusBanners::refresh()

@@ -21,9 +21,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kavel {
 
 namespace {
+
+constexpr int statusWidth = 160;
 
 QWidget* shortcutRow(const QString& title, const QString& keys, QWidget* parent)
 {
@@ -82,7 +86,7 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
         label->setTextFont(font);
 
     m_status = new QWidget(this);
-    m_status->setFixedWidth(160);
+    m_status->setFixedWidth(statusWidth);
     auto* statusLayout = new QHBoxLayout(m_status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->addStretch(1);
@@ -114,7 +118,7 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
     connect(&m_state, &ContentViewState::shortcutsPresentedChanged, this,
             [this] { showPanel(m_state.shortcutsPresented()); });
     followLanguage(this, [this] {
-        m_help->setText(l10n(u"Kurzbefehle"));
+        m_help->setAccessibleName(l10n(u"Kurzbefehle"));
         refresh();
         // The shortcut panel is built anew in the new language, in place when it shows.
         if (m_panel) {
@@ -167,6 +171,46 @@ void WindowFooter::refresh()
     m_parallel->setText(l10n(u"%@ Min. parallel", {QString::number(sum.parallel)}));
     m_parallel->setVisible(sum.parallel >= 1);
     m_storage->setText(storageText(m_store));
+    fitRow();
+}
+
+void WindowFooter::fitRow()
+{
+    // Where the row is too narrow for every item at its full size (a narrow window, a long
+    // language), the gaps close up first, then the help shows its symbol alone, then the storage
+    // text gives up room and elides, or at last its place. The totals and the badge show whole.
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const int badge = m_badge ? m_badge->sizeHint().width() : 0;
+    const int status = std::max(statusWidth, badge);
+    row->setSpacing(20);
+    m_help->setText(l10n(u"Kurzbefehle"));
+    m_help->setToolTip(QString());
+    m_status->setFixedWidth(status);
+    const auto over = [&] {
+        row->invalidate();
+        return row->sizeHint().width() - width();
+    };
+    if (over() <= 0)
+        return;
+    row->setSpacing(12);
+    if (over() <= 0)
+        return;
+    m_help->setText(QString());
+    m_help->setToolTip(l10n(u"Kurzbefehle"));
+    const int excess = over();
+    if (excess <= 0)
+        return;
+    constexpr int leastStatus = 80;
+    m_status->setFixedWidth(std::max({badge, leastStatus, status - excess}));
+    // A storage text cut to a few letters says nothing: it makes way for the totals, the badge stays.
+    if (over() > 0 && !m_badge)
+        m_status->setFixedWidth(0);
+}
+
+void WindowFooter::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitRow();
 }
 
 void WindowFooter::refreshBadge()
@@ -184,7 +228,9 @@ void WindowFooter::refreshBadge()
         m_status->layout()->addWidget(m_badge);
         m_badge->show();
     }
-    // The storage text keeps its place while the badge stands over it.
+    // The storage text keeps its place while the badge stands over it; a badge longer than the
+    // place, as in some languages, widens it for as long as it shows.
+    fitRow();
     m_storage->setTransparent(completion.has_value());
     m_storage->setVisible(!m_badge);
 }

@@ -39,9 +39,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refreshBadge();
+    void fitRow();
     void showPanel(bool shown);
     QWidget* buildPanel();
 

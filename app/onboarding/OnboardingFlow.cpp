@@ -308,7 +308,7 @@ void OnboardingFlow::finish(bool keep)
     if (station == OnboardingState::lastStation)
         m_introduction->record(false);
     leave(*m_introduction, station == OnboardingState::lastStation);
-    m_store.setStatusMessage(l10n(u"Practice data cleared. Your worklog is ready."));
+    m_store.setStatusMessage(l10nMessage(u"Practice data cleared. Your worklog is ready."));
 }
 
 void OnboardingFlow::continueOnboarding()

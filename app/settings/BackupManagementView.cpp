@@ -372,7 +372,8 @@ QString BackupManagementView::label(const QString& path) const
     if (found == m_backupTimes.end())
         return name;
     // Rendered here, so that a change of the language reaches every row.
-    return found->second ? *found->second + BackupFileLists::suffix(name) : l10n(u"Nicht lesbare Sicherung · ") + name;
+    return found->second ? BackupTexts::created(*found->second) + BackupFileLists::suffix(name)
+                         : l10n(u"Nicht lesbare Sicherung · ") + name;
 }
 
 void BackupManagementView::loadBackups()
@@ -399,7 +400,7 @@ void BackupManagementView::loadBackups()
     // backup read whole takes several times its size while it lasts, and the pool's other work
     // (days loaded later, statistics, the pruning's checks, even painting) keeps its threads
     // however many backups there are. The backup service knows the files it wrote or judged.
-    using Label = std::pair<QString, std::optional<QString>>;
+    using Label = std::pair<QString, std::optional<Date>>;
     auto* reading = new QFutureWatcher<Label>(this);
     m_labelReading = reading;
     connect(reading, &QFutureWatcherBase::resultReadyAt, this, [this, reading](int index) {
@@ -418,10 +419,9 @@ void BackupManagementView::loadBackups()
         for (const QString& path : paths) {
             if (promise.isCanceled())
                 return;
-            // The catalogue's suffix is added on the window's thread, so that it follows the language.
-            const std::optional<Date> created = backup->created(path);
-            promise.addResult(Label{path, created ? std::optional<QString>(BackupTexts::created(*created))
-                                                  : std::nullopt});
+            // The time is written, with the catalogue's suffix, on the window's thread, so that it
+            // follows the language.
+            promise.addResult(Label{path, backup->created(path)});
         }
     }));
 }

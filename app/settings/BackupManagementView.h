@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/core/Date.h"
 #include "settings/SettingsServices.h"
 
 #include <QPointer>
@@ -75,8 +76,8 @@ private:
     std::optional<QString> m_message;
     std::optional<QString> m_error;
     QStringList m_backups;
-    // Each read file's time as the system writes it; none for a file that is no readable backup.
-    std::map<QString, std::optional<QString>> m_backupTimes;
+    // Each read file's creation time; none for a file that is no readable backup.
+    std::map<QString, std::optional<Date>> m_backupTimes;
     // The reading of the listed files' labels while it runs.
     QFutureWatcherBase* m_labelReading = nullptr;
     bool m_summaryPending = false;

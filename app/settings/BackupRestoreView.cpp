@@ -17,6 +17,7 @@
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
+#include "ui/window/WindowCloseKeys.h"
 #include "workflows/reports/OverlayParts.h"
 
 #include <QHBoxLayout>
@@ -55,6 +56,7 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
       m_dataOperation(std::make_unique<DataOperation>(store))
 {
     setObjectName(QStringLiteral("backupRestoreView"));
+    closeWithKeys(*this);
     setModal(true);
     setFixedWidth(640);
     auto* frame = new QVBoxLayout(this);

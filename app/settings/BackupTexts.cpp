@@ -2,9 +2,9 @@
 
 #include "foundation/core/Json.h"
 #include "foundation/core/SkeletonDateFormat.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "persistence/BackupError.h"
 
-#include <QLocale>
 #include <QTimeZone>
 
 namespace kavel {
@@ -18,7 +18,8 @@ QString BackupTexts::failure(const std::exception& error)
 
 QString BackupTexts::created(Date instant)
 {
-    return SkeletonDateFormat::format(instant, u"yMMMdjmm", QLocale::system().name(), QTimeZone::systemTimeZone());
+    return SkeletonDateFormat::format(instant, u"yMMMdjmm", toText(AppLocalization::shared().language()),
+                                      QTimeZone::systemTimeZone());
 }
 
 } // namespace kavel

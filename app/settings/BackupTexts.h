@@ -18,8 +18,8 @@ public:
     // a parser's message; every other error its own description.
     static QString failure(const std::exception& error);
 
-    // The instant as the system writes it, date abbreviated and time short, in the system's
-    // locale and zone (not the interface language). Safe on any thread.
+    // The instant with its date abbreviated and its time short, in the interface language's form
+    // (as every date the program shows) and the system's zone.
     static QString created(Date instant);
 };
 

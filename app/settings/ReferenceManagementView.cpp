@@ -4,6 +4,7 @@
 #include "settings/ReferenceManagementRow.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/palette/Palette.h"
@@ -111,6 +112,8 @@ void ReferenceManagementView::applyTexts()
     m_people->setText(l10n(u"@ Personen"));
     m_projects->setProminent(tags);
     m_people->setProminent(!tags);
+    setTabSelected(m_projects, tags);
+    setTabSelected(m_people, !tags);
     m_heading->setText(tags ? l10n(u"Tags als ruhige Farbmarkierungen") : l10n(u"Personennamen verwalten"));
     m_explanation->setText(
         tags ? l10n(u"Ein Tag ist zugleich eine Markierung. Wähle eine Farbe aus der KavelWorklog-Palette oder lasse "

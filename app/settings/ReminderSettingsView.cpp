@@ -5,6 +5,7 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -149,8 +150,11 @@ void ReminderSettingsView::refresh()
     for (std::int64_t minutes : choices)
         m_interval->addItem(l10n(u"%@ Minuten", {QString::number(minutes)}), QVariant::fromValue(qlonglong(minutes)));
     m_interval->setCurrentIndex(m_interval->findData(QVariant::fromValue(qlonglong(settings.interval))));
-    for (std::size_t i = 0; i < m_weekdays.size(); ++i)
-        m_weekdays[i]->setProminent(settings.weekdays.contains(weekdaysMondayFirst[i]));
+    for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
+        const bool on = settings.weekdays.contains(weekdaysMondayFirst[i]);
+        m_weekdays[i]->setProminent(on);
+        setToggledOn(m_weekdays[i], on);
+    }
     const std::optional<QString> hint = m_reminders ? m_reminders->permissionHint() : std::nullopt;
     m_hint->setText(hint.value_or(QString()));
     m_hint->setVisible(hint.has_value());

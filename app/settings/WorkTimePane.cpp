@@ -10,6 +10,7 @@
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -293,6 +294,7 @@ void WorkTimePane::refresh()
         const bool working = plan.windowsByWeekday.contains(weekday);
         button->setText(l10n(weekdayShortKey(weekday)));
         button->setWorking(working);
+        setToggledOn(button, working);
         button->setAccessibleName(button->text());
         button->setAccessibleDescription(working ? l10n(u"Arbeitstag") : l10n(u"Arbeitsfrei"));
     }

@@ -29,7 +29,7 @@
 #include "shell/LaunchAtLoginController.h"
 #include "shell/LaunchAtLoginSwitch.h"
 #include "shell/MenuBarTray.h"
-#include "shell/PromptSafeTimers.h"
+#include "shell/NonReentrantTimers.h"
 #include "shell/QuitGuardDialogs.h"
 #include "shell/ReopenChannel.h"
 #include "shell/RoadmapWindowController.h"
@@ -111,8 +111,7 @@ void KavelWorklogApp::startUp()
     if (m_exitStatus)
         return;
 
-    m_windowTimers = std::make_unique<PromptSafeTimers>(m_options.runtimeEnvironment.timers,
-                                                        m_options.runtimeEnvironment.promptOpen);
+    m_windowTimers = std::make_unique<NonReentrantTimers>(m_options.runtimeEnvironment.timers);
 
     // Language, then appearance.
     AppLocalization::shared();
@@ -328,13 +327,13 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
         return;
     const QString files = paths.join(QStringLiteral(", "));
     store.setStatusMessage(
-        allListed ? l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
-                         u"abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
-                         {files})
-                  : l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
-                         u"abgelegt und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ "
-                         u"wiederherstellen: %@",
-                         {files}));
+        allListed ? l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
+                                u"abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                                {files})
+                  : l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
+                                u"abgelegt und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ "
+                                u"wiederherstellen: %@",
+                                {files}));
 }
 
 void KavelWorklogApp::stopEventLoopOnRequest(QCoreApplication& application)

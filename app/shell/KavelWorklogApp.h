@@ -49,7 +49,7 @@ class ReminderPresenting;
 class ReminderService;
 class SettingsWindow;
 class SystemReminderDelivery;
-class PromptSafeTimers;
+class NonReentrantTimers;
 class RoadmapWindowController;
 class SystemEvents;
 class AppUpdater;
@@ -247,7 +247,7 @@ private:
     // Read by every window's animations: declared early, so it goes last.
     std::unique_ptr<PortalMotionPreference> m_ownMotion;
     // The window clocks' timers; they outlive every window.
-    std::unique_ptr<PromptSafeTimers> m_windowTimers;
+    std::unique_ptr<NonReentrantTimers> m_windowTimers;
     std::unique_ptr<LaunchAtLoginController> m_launchAtLogin;
     std::unique_ptr<DistributionAccess> m_distribution;
     std::unique_ptr<QtTimerScheduler> m_updateTimers;

@@ -25,7 +25,7 @@
 #include "shell/DemoWindowController.h"
 #include "shell/LaunchAtLoginSwitch.h"
 #include "shell/MainWindow.h"
-#include "shell/PromptSafeTimers.h"
+#include "shell/NonReentrantTimers.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"

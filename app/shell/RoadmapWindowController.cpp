@@ -5,6 +5,7 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "shell/WindowRegistry.h"
 #include "ui/controls/BackgroundWindowDrag.h"
+#include "ui/window/ScreenFit.h"
 #include "ui/window/WindowCloseKeys.h"
 
 #include <QGuiApplication>
@@ -44,7 +45,8 @@ void RoadmapWindowController::show()
         layout->addWidget(m_view);
         window->setMinimumSize(680, 620);
         window->setMaximumSize(980, 900);
-        window->resize(780, 720);
+        // Opened whole where the screen has the room, else at what its free area holds.
+        openInsideScreen(*window, QSize(780, 720), window->screen() ? window->screen() : QGuiApplication::primaryScreen());
         new BackgroundWindowDrag(*window);
         closeWithKeys(*window);
         centreOnScreen(*window);

@@ -179,6 +179,15 @@ std::function<void()> WindowSession::keyAction(const QKeyEvent& event, QObject* 
             return escape;
     }
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    // The desktop's close keys, as a secondary window takes them, close the sheet in front, as
+    // Escape does; the window's own editing modes (placing a copy, the week popover) are no sheets
+    // and stay.
+    if (event.matches(QKeySequence::Close) && !s.duplicatePlacement() && !s.weekDraft()) {
+        const bool weekReview = s.weekReviewSession() && s.weekReviewSession()->route == WeekReviewSession::Route::review;
+        if (s.searchPresented() || s.bulkEntryDraft() || s.pendingChange() || s.expandedBlockID() || s.reviewIDs() ||
+            s.reportPresented() || weekReview)
+            return escapeAction();
+    }
     if ((mods & Qt::ControlModifier) && event.key() == Qt::Key_Z) {
         const bool redo = mods & Qt::ShiftModifier;
         if (!isTextEditor(focus))

@@ -7,6 +7,7 @@
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
 #include "foundation/core/DateInterval.h"
+#include "foundation/l10n/LocalizedMessage.h"
 #include "domain/features/PendingChange.h"
 #include "domain/features/ReminderDecision.h"
 #include "domain/features/ReminderSettings.h"
@@ -295,7 +296,8 @@ public:
     // --- Feedback
     const std::optional<WorklogActionFeedback>& actionFeedback() const { return m_actionFeedback; }
     const std::optional<EntryCompletion>& entryCompletion() const { return m_entryCompletion; }
-    const std::optional<QString>& statusMessage() const { return m_statusMessage; }
+    // The passing status, rendered in the interface language of the moment.
+    std::optional<QString> statusMessage() const;
     const std::optional<ReminderDecision>& reminderNotice() const { return m_reminderNotice; }
     // The session-only banner; also the answer to a refused retry.
     const std::optional<QString>& persistenceErrorMessage() const { return m_persistenceErrorMessage; }
@@ -315,8 +317,11 @@ public:
     // Counts successful scheduled backups; the backup list reloads when it changes.
     std::int64_t scheduledBackupRevision() const { return m_scheduledBackupRevision; }
 
-    // The banner's dismissal sets it to none.
-    void setStatusMessage(std::optional<QString> message);
+    // The banner's dismissal sets it to none. A message of the catalogue is kept as its key and
+    // values, so that a change of the language renders it anew; a text that is no key shows as it is.
+    void setStatusMessage(std::optional<LocalizedMessage> message);
+    // A status of several sentences, each rendered on its own, joined by a space.
+    void setStatusMessage(std::vector<LocalizedMessage> sentences);
     void setReminderNotice(std::optional<ReminderDecision> notice);
 
     // --- Persistence state
@@ -1010,7 +1015,8 @@ private:
     // Feedback
     std::optional<WorklogActionFeedback> m_actionFeedback;
     std::optional<EntryCompletion> m_entryCompletion;
-    std::optional<QString> m_statusMessage;
+    // Empty: no status.
+    std::vector<LocalizedMessage> m_statusMessage;
     std::optional<ReminderDecision> m_reminderNotice;
     std::optional<QString> m_persistenceErrorMessage;
     bool m_persistenceRetryOffered = true;

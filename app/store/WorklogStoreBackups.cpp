@@ -160,7 +160,7 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
 
     if (s.m_calendarService)
         s.m_calendarService->selectCalendar(document.calendarIdentifier, true);
-    s.setStatusMessage(l10n(u"Sicherung wiederhergestellt."));
+    s.setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
 }
 
 } // namespace kavel

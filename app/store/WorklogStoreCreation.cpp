@@ -88,7 +88,7 @@ std::optional<QUuid> WorklogStore::createFromTemplate(const QuickTemplate& quick
         TimelineLogic::planPlacement(day, duration, requestedStart, visibleRange, std::nullopt, anchorToGapStart);
     if (!plan || saturating::subtract(plan->endMinute, plan->startMinute) < minimumEntryMinutes) {
         setStatusMessage(
-            l10n(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
+            l10nMessage(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
         return std::nullopt;
     }
     const std::optional<QUuid> id = beginCreatedEntry(quickTemplate.title, plan->startMinute, plan->endMinute);

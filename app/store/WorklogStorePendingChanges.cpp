@@ -146,7 +146,7 @@ void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bo
         const std::vector<TimeBlock> day = blocks(dayKey);
         const bool hostUnchanged = std::find(day.begin(), day.end(), *change.splitOriginal) != day.end();
         if (!hostUnchanged || !splitIsValid(candidate, *change.splitOriginal, dayKey)) {
-            setStatusMessage(l10n(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
+            setStatusMessage(l10nMessage(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der "
                                   u"neue Eintrag darf keinen weiteren Termin überschneiden."));
             return;
         }

@@ -155,13 +155,14 @@ void WorklogStore::persistNow(bool storeFirst)
     else if (storeFirst && savedBefore && m_saving->backup)
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     if (const std::optional<ReplacedStoreFile> replaced = m_saving->persistence->takeReplacedStoreFile()) {
-        QString message = l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
-                               u"vollständig in einer neuen Datei an ihrer Stelle: %@.",
-                               {QDir::toNativeSeparators(replaced->path)});
+        std::vector<LocalizedMessage> message{
+            l10nMessage(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
+                        u"vollständig in einer neuen Datei an ihrer Stelle: %@.",
+                        {QDir::toNativeSeparators(replaced->path)})};
         if (!replaced->previousAt.isEmpty())
-            message += u' ' + l10n(u"Die bisherige Datei liegt jetzt in %@.",
-                                   {QDir::toNativeSeparators(replaced->previousAt)});
-        setStatusMessage(message);
+            message.push_back(l10nMessage(u"Die bisherige Datei liegt jetzt in %@.",
+                                          {QDir::toNativeSeparators(replaced->previousAt)}));
+        setStatusMessage(std::move(message));
     }
     noteSetAside();
 }

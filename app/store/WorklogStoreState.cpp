@@ -6,7 +6,9 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
 #include "persistence/WorklogPersistence.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
+#include "foundation/l10n/TranslationCatalog.h"
 #include "store/WorklogStoreSavingState.h"
 
 #include <QDateTime>
@@ -461,9 +463,24 @@ void WorklogStore::setCalendarRefreshRequested(bool value)
 
 // --- Feedback
 
-void WorklogStore::setStatusMessage(std::optional<QString> message)
+std::optional<QString> WorklogStore::statusMessage() const
 {
-    assign(m_statusMessage, std::move(message), Property::statusMessage);
+    if (m_statusMessage.empty())
+        return std::nullopt;
+    QStringList sentences;
+    for (const LocalizedMessage& sentence : m_statusMessage)
+        sentences << TranslationCatalog::render(sentence, AppLocalization::shared().language());
+    return sentences.join(u' ');
+}
+
+void WorklogStore::setStatusMessage(std::optional<LocalizedMessage> message)
+{
+    setStatusMessage(message ? std::vector<LocalizedMessage>{std::move(*message)} : std::vector<LocalizedMessage>{});
+}
+
+void WorklogStore::setStatusMessage(std::vector<LocalizedMessage> sentences)
+{
+    assign(m_statusMessage, std::move(sentences), Property::statusMessage);
 }
 
 void WorklogStore::setReminderNotice(std::optional<ReminderDecision> notice)

@@ -175,7 +175,7 @@ QString WorklogStore::fitEnteredTitle(const QString& title)
 
 void WorklogStore::announceCutText()
 {
-    setStatusMessage(l10n(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+    setStatusMessage(l10nMessage(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
                           {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
 }
 

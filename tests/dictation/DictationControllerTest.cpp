@@ -6,6 +6,7 @@
 #include "dictation/DictationAlerts.h"
 #include "dictation/DictationButton.h"
 #include "dictation/DictationRecoveryView.h"
+#include "dictation/MicrophoneInputPicker.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "speech/ModelStore.h"
@@ -851,11 +852,10 @@ TEST_F(DictationControllerTest, TheEntryAssistantDictatesIntoItsInputThroughTheR
     EXPECT_TRUE(failures.empty());
     QWidget* card = entry.makeRecoveryCard(*entry.error(), [] {}, [] {}, &form.window);
     ASSERT_NE(qobject_cast<DictationRecoveryView*>(card), nullptr);
-    QWidget* picker = entry.makeMicrophonePicker([] { return true; }, QStringLiteral("aiInputMicrophone"), &form.window);
-    ASSERT_NE(picker, nullptr);
-    auto* choice = picker->findChild<QWidget*>(QStringLiteral("aiInputMicrophone"));
-    ASSERT_NE(choice, nullptr);
-    EXPECT_FALSE(choice->isEnabled());
+    // The assistant's microphone choice is the dictation's own picker; the window locks it.
+    QWidget* picker = entry.makeMicrophonePicker(QStringLiteral("aiInputMicrophone"), &form.window);
+    ASSERT_NE(qobject_cast<MicrophoneInputPicker*>(picker), nullptr);
+    EXPECT_NE(picker->findChild<QWidget*>(QStringLiteral("aiInputMicrophone")), nullptr);
 }
 
 } // namespace KAVEL_TEST_SCOPE

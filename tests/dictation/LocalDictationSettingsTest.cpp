@@ -7,6 +7,7 @@
 #include "dictation/SpeechModelTestView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "foundation/l10n/PercentText.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
@@ -146,7 +147,7 @@ TEST_F(LocalDictationSettingsTest, ModelFilesAreFetchedResumedAndDeletedFromTheP
             return;
         QCoreApplication::processEvents();
         ++downloadingViews;
-        const QString percent = QString::number(int(speech().progress() * 100)) + QStringLiteral(" %");
+        const QString percent = percentText(int(speech().progress() * 100), 0, AppLocalization::shared().language());
         const auto* bar = view->findChild<QProgressBar*>(QStringLiteral("localDictationProgress"));
         const QList<QLabel*> labels = view->findChildren<QLabel*>();
         const bool percentShown = std::any_of(labels.begin(), labels.end(),

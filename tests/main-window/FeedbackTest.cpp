@@ -3,6 +3,7 @@
 
 #include "main-window/ActionFeedbackView.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "support/WidgetLookup.h"
 #include "foundation/l10n/CountText.h"
 #include "main-window/EntryCompletionBadge.h"
 #include "ui/controls/PlainButton.h"
@@ -87,6 +88,21 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     click(QStringLiteral("persistenceRetry"));
     EXPECT_FALSE(store->persistenceErrorMessage().has_value());
     EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
+}
+
+// A status written from the catalogue is shown in the language of the moment: a switch while it
+// stands renders it anew.
+TEST_F(FeedbackTest, TheStatusBannerFollowsALanguageSwitch)
+{
+    open();
+    const test::ScopedLanguage german(AppLanguage::de);
+    store->setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
+    settle();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("Sicherung wiederhergestellt."));
+    AppLocalization::shared().setLanguage(AppLanguage::pl);
+    settle();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), test::rendered(u"Sicherung wiederhergestellt."));
+    EXPECT_NE(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("Sicherung wiederhergestellt."));
 }
 
 // What the store file keeps set aside has a banner of its own, above the passing status: another
@@ -456,6 +472,26 @@ TEST_F(FeedbackTest, TheBadgeStandsOverTheStorageTextAndDismissesItselfAfterItsT
     countdowns.advance(600ms);
     settle();
     EXPECT_EQ(store->entryCompletion()->id, second);
+}
+
+// The badge's text is longer in some languages than the storage text it stands over ("Przeniesiono
+// do dziennika"): it shows whole in every language, at the window's smallest width too.
+TEST_F(FeedbackTest, TheBadgeShowsWholeInEveryLanguage)
+{
+    open(QSize(920, 680));
+    WindowFooter& footer = *view->sectionContent()->timelineLayer()->footer();
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage scoped(language);
+        for (const bool complete : {false, true}) {
+            SCOPED_TRACE(testing::Message() << toText(language).toStdString() << (complete ? " complete" : ""));
+            WorklogStoreProbe::acknowledgeEntry(*store, complete, fixture.clock);
+            settle();
+            ASSERT_NE(footer.badge(), nullptr);
+            EXPECT_GE(footer.badge()->width(), footer.badge()->sizeHint().width());
+            EXPECT_TRUE(footer.rect().contains(footer.badge()->geometry().translated(
+                footer.badge()->parentWidget()->mapTo(&footer, QPoint()))));
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

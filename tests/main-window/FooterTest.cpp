@@ -6,6 +6,10 @@
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowFooter.h"
 
+#include <QAbstractButton>
+
+#include <string_view>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -92,6 +96,47 @@ TEST_F(FooterTest, TheShortcutButtonTogglesThePanelWithKeysThatAreNeverTranslate
     // Closing the popover puts the state back.
     panel->hide();
     EXPECT_FALSE(view->state().shortcutsPresented());
+}
+
+// Beside the introduction's panel the footer has some 650 px: the totals, the storage text and
+// the help each keep their own room there in every language, the totals and the help whole.
+TEST_F(FooterTest, TheItemsKeepApartAndTheTotalsWholeInANarrowFooter)
+{
+    putBlocks(today, {block(1, 480, 600), block(2, 570, 660), block(3, 660, 690, BlockKind::pause)});
+    fixture.clock = at(today, 17, 10);
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage scoped(language);
+        for (const int width : {650, 1280}) {
+            open(QSize(width, 680));
+            auto* footer = view->findChild<WindowFooter*>();
+            ASSERT_NE(footer, nullptr);
+            SCOPED_TRACE(testing::Message() << toText(language).toStdString() << " " << footer->width());
+            QRect previous;
+            for (const char* name : {"footerWorked", "footerPaused", "footerMissing", "footerParallel", "footerStorage",
+                                     "keyboardHelp"}) {
+                SCOPED_TRACE(name);
+                QWidget* item = find(QString::fromLatin1(name));
+                ASSERT_NE(item, nullptr);
+                ASSERT_TRUE(item->isVisibleTo(footer));
+                // The storage text alone may give up its place where the row is short.
+                if (item->width() == 0 && std::string_view(name) == "footerStorage" && width < 1280)
+                    continue;
+                const QRect bounds(item->mapTo(footer, QPoint()), item->size());
+                EXPECT_TRUE(footer->rect().contains(bounds));
+                EXPECT_GE(bounds.left(), previous.right() + 1);
+                if (std::string_view(name) != "footerStorage") {
+                    EXPECT_GE(item->width(), item->sizeHint().width());
+                }
+                previous = bounds;
+            }
+            const auto* help = find<QAbstractButton>(QStringLiteral("keyboardHelp"));
+            EXPECT_EQ(help->accessibleName(), l10n(u"Kurzbefehle"));
+            // With room to spare, the help says what it is on its face.
+            if (width == 1280) {
+                EXPECT_EQ(help->text(), l10n(u"Kurzbefehle"));
+            }
+        }
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

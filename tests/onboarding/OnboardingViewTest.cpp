@@ -537,6 +537,12 @@ TEST_F(OnboardingViewTest, DiscardingLeavesTheStoreFileAndTheBackupsAsTheyWere)
     EXPECT_EQ(introduction().station(), 2);
     EXPECT_FALSE(introduction().completed().contains(2));
     EXPECT_EQ(store->statusMessage(), QStringLiteral("Practice data cleared. Your worklog is ready."));
+    // The message follows a later switch of the language, as the banner showing it does.
+    {
+        const ScopedLanguage polish(AppLanguage::pl);
+        EXPECT_EQ(store->statusMessage(), rendered(u"Practice data cleared. Your worklog is ready."));
+        EXPECT_EQ(store->statusMessage(), QStringLiteral("Dane ćwiczeniowe zostały usunięte. Twój dziennik pracy jest gotowy."));
+    }
     fixture.scheduler.advance(std::chrono::seconds(1));
     store->flushPersistence();
     EXPECT_EQ(filesBelow(folder.path()), filesBefore);

@@ -206,23 +206,35 @@ TEST_F(BackupManagementViewTest, ReadingManyLabelsLeavesTheSharedThreadPoolFree)
                   BackupTexts::created(created) + QStringLiteral(" \u00b7 ") + l10n(u"Morgens"));
 }
 
-TEST_F(BackupManagementViewTest, ARowShowsItsFileNameUntilItsLabelArrivesInTheSystemsLocale)
+// A backup's date is written in the interface language's form, as every date of the program, and
+// follows a change of the language at once, the suffix with it.
+TEST_F(BackupManagementViewTest, ARowShowsItsFileNameUntilItsLabelArrivesInTheInterfaceLanguage)
 {
     const test::ScopedLanguage german(AppLanguage::de);
-    write(QStringLiteral("Tag-2026-03-04.kavelworklog"), backupOf({block(1, 540, 600)}, at(today, 8, 30)));
+    write(QStringLiteral("Tag-2026-03-04.kavelworklog"), backupOf({block(1, 540, 600)}, at(today, 12, 30)));
     view = std::make_unique<SettingsView>(*store, services());
     view->selectPane(SettingsPane::data);
     auto* row = view->findChild<BackupRow*>();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->text(), QStringLiteral("Tag-2026-03-04.kavelworklog"));
     waitForLabels();
-    EXPECT_TRUE(row->text().endsWith(QStringLiteral(" \u00b7 Tagesstand"))) << row->text().toStdString();
-    // The time is the system's, not the interface language's.
-    EXPECT_TRUE(row->text().startsWith(BackupTexts::created(at(today, 8, 30))));
-    // The suffix follows a change of the language at once.
-    AppLocalization::shared().setLanguage(AppLanguage::fr);
-    EXPECT_EQ(row->text(), BackupTexts::created(at(today, 8, 30)) + QStringLiteral(" \u00b7 ") + l10n(u"Tagesstand"));
-    EXPECT_FALSE(row->text().endsWith(QStringLiteral("Tagesstand")));
+    // The day as each language writes it (the hour is the system zone's).
+    const struct {
+        AppLanguage language;
+        QString day;
+    } rows[] = {
+        {AppLanguage::de, QStringLiteral("4. März 2026, ")},
+        {AppLanguage::en, QStringLiteral("Mar 4, 2026, ")},
+        {AppLanguage::fr, QStringLiteral("4 mars 2026, ")},
+        {AppLanguage::pl, QStringLiteral("4 mar 2026, ")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(toText(r.language).toStdString());
+        AppLocalization::shared().setLanguage(r.language);
+        EXPECT_TRUE(row->text().startsWith(r.day)) << row->text().toStdString();
+        EXPECT_TRUE(row->text().endsWith(QStringLiteral(" \u00b7 ") + l10n(u"Tagesstand"))) << row->text().toStdString();
+        EXPECT_EQ(noteText(QStringLiteral("latestDailyBackup")), l10n(u"Zuletzt: ") + row->text());
+    }
 }
 
 TEST_F(BackupManagementViewTest, ThirtyTwoMebibytesPassTheSizeCheckAndOneByteMoreIsTooLarge)

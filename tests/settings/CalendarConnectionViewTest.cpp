@@ -12,9 +12,11 @@
 #include "support/DrawnTexts.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
+#include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/palette/Palette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -281,6 +283,10 @@ TEST_F(CalendarConnectionViewTest, ACalendarsNameEndsWithItself)
     EXPECT_TRUE(picker.contains(isolatedName + QString::fromUtf16(u" \u00B7 \u2068Büro\u2069")))
         << picker.toStdString();
     EXPECT_FALSE(picker.contains(QChar(0x0007))) << picker.toStdString();
+    // A screen reader is given the names without the isolation marks, which it would read out.
+    installControlAccessibility();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(work)->text(QAccessible::Name),
+              QString::fromUtf16(u"Arbeit \u202Eneztis \u00B7 Büro"));
     auto* confirmation = connection.findChild<QWidget*>(QStringLiteral("calendarSelectionConfirmation"));
     ASSERT_NE(confirmation, nullptr);
     const QString selected = test::drawnTextsWithin(*confirmation).join(QString());

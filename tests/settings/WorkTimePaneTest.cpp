@@ -8,10 +8,12 @@
 #include "settings/NumberPicker.h"
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
+#include "ui/controls/ControlAccessibility.h"
 
 #include <QAccessible>
 #include <QDateEdit>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 
 namespace kavel {
@@ -155,6 +157,45 @@ TEST_F(WorkTimePaneTest, AYearTypedIntoTheDayIsKeptWhileThePlanChangesBetweenThe
     // The day typed is the one the plan is edited from (a Wednesday, as today is).
     pick(picker(QStringLiteral("coreStartPicker")), 450);
     EXPECT_EQ(plan(QDate(2020, 3, 4)).windowsByWeekday.at(3), (WorkWindow{450, 1020}));
+}
+
+// A day written into the single day's field by assistive technology is the day its buttons act on,
+// and the field shows it: a day that does not exist leaves the one in use standing.
+TEST_F(WorkTimePaneTest, TheSingleDaysButtonsActOnTheDayItsFieldShowsAfterAWrite)
+{
+    installControlAccessibility();
+    auto* edit = find<QDateEdit>(QStringLiteral("scheduleExceptionDate"));
+    ASSERT_NE(edit, nullptr);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(edit);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    const auto write = [&](const QString& text) {
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), text);
+        settle();
+    };
+    // A day, month and year in the field's own order and separators.
+    const auto written = [&](const QString& day, const QString& month, const QString& year) {
+        QString text = edit->displayFormat();
+        text.replace(QRegularExpression(QStringLiteral("d+")), QStringLiteral("<d>"));
+        text.replace(QRegularExpression(QStringLiteral("M+")), QStringLiteral("<M>"));
+        text.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("<y>"));
+        return text.replace(QStringLiteral("<d>"), day).replace(QStringLiteral("<M>"), month).replace(QStringLiteral("<y>"), year);
+    };
+    const QDate march(2027, 3, 15);
+    write(written(QStringLiteral("15"), QStringLiteral("03"), QStringLiteral("2027")));
+    EXPECT_EQ(edit->date(), march);
+    const QString shown = edit->text();
+    for (const QString& refused : {written(QStringLiteral("31"), QStringLiteral("02"), QStringLiteral("2027")),
+                                   QStringLiteral("abc"), written(QStringLiteral("15"), QStringLiteral("03"), QString())}) {
+        SCOPED_TRACE(refused.toStdString());
+        write(refused);
+        EXPECT_EQ(edit->text(), shown);
+        EXPECT_EQ(edit->date(), march);
+    }
+    click(QStringLiteral("exceptionDayOff"));
+    EXPECT_EQ(store->dayWorkOverride(at(march, 12)), (DayWorkOverride{std::nullopt}));
+    EXPECT_EQ(store->dayWorkOverride(at(QDate(2027, 2, 28), 12)), std::nullopt);
+    EXPECT_EQ(edit->text(), shown);
 }
 
 TEST_F(WorkTimePaneTest, AWeekdayButtonTogglesItsDayAndTheLastOneOffLeavesAPlanWithoutWindows)

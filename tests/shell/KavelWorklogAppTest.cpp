@@ -1389,4 +1389,46 @@ TEST_F(AppFixture, TheCompanionIsMadeSwitchedOffAndShowsNothingEvenWithTheDeskto
     end(app);
 }
 
+// The main window's clock goes on while a sheet (the AI entry window) is in front: the "now" line
+// and the totals follow the time; only the move to a new day waits until the sheet is gone.
+TEST_F(AppFixture, TheMainWindowsClockGoesOnWhileASheetIsInFront)
+{
+    Date clock = Date::fromDateTime(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    now = [&clock] { return clock; };
+    auto app = start();
+    QCoreApplication::processEvents();
+    ASSERT_NE(app->mainWindow(), nullptr);
+    auto* content = app->mainWindow()->findChild<ContentView*>();
+    ASSERT_NE(content, nullptr);
+    app->store()->setAIEntriesPresented(true);
+    QCoreApplication::processEvents();
+    auto* sheet = app->mainWindow()->findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    const auto tick = [&] {
+        // Every clock of 15 s: the windows' and the runtime's.
+        for (const auto& planned : std::vector(timers.planned))
+            if (planned->alive && planned->interval == 15.0)
+                planned->action();
+        QCoreApplication::processEvents();
+    };
+    const Date selected = app->store()->selectedDate();
+    for (int minutes : {1, 20}) {
+        clock = clock.addingSeconds(60.0 * minutes);
+        tick();
+        EXPECT_EQ(content->state().now(), clock);
+    }
+    // Past midnight the time goes on, the day waits for the sheet to go.
+    clock = Date::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 5)));
+    tick();
+    EXPECT_EQ(content->state().now(), clock);
+    EXPECT_EQ(app->store()->selectedDate(), selected);
+    app->store()->setAIEntriesPresented(false);
+    QCoreApplication::processEvents();
+    tick();
+    EXPECT_TRUE(app->store()->calendar().isSameDay(app->store()->selectedDate(), clock));
+    end(app);
+}
+
 } // namespace KAVEL_TEST_SCOPE

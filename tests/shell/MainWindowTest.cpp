@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -37,6 +38,8 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
@@ -347,14 +350,18 @@ TEST_F(MainWindowFixture, TheRoadmapCommandOpensOneWindowThatKeepsItsPlaceAndRen
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->windowTitle(), u"Roadmap & History");
-    EXPECT_EQ(first->size(), QSize(780, 720));
     EXPECT_EQ(first->minimumSize(), QSize(680, 620));
+    // It opens at 780 x 720 where the screen has the room, and no larger than its free area (down
+    // to its minimum) where it has not: the test screen is smaller.
+    const QRect room = first->screen()->availableGeometry();
+    EXPECT_EQ(first->width(), std::clamp(room.width(), 680, 780));
+    EXPECT_EQ(first->height(), std::clamp(room.height(), 620, 720));
     EXPECT_EQ(first->maximumSize(), QSize(980, 900));
 
     // The page's close action hides the window; the next command brings it back, tab and place kept.
     RoadmapStandaloneView* view = app->roadmapWindowController().view();
     view->setSelectedTab(RoadmapTab::history);
-    first->move(first->pos() + QPoint(40, 30));
+    first->move(first->pos() + QPoint(-6, 20));
     const QPoint moved = first->pos();
     QTest::mouseClick(first->findChild<QWidget*>(QStringLiteral("closeRoadmapHistory")), Qt::LeftButton);
     EXPECT_FALSE(first->isVisible());

@@ -6,6 +6,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -110,6 +111,32 @@ TEST_F(SessionFixture, EscapeClosesTheInnermostThingOnePerPressAndIsPassedOnWhen
     field->installEventFilter(&counter);
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(seen, 1);
+}
+
+// The desktop's close keys (Ctrl+W, Ctrl+F4), as a secondary window takes them, close the sheet in
+// front as Escape does, one per press, and the window's own editing modes (a week popover, a block
+// being placed) stay for Escape alone.
+TEST_F(SessionFixture, TheCloseKeysCloseTheSheetInFrontAndLeaveTheWindowsEditingModes)
+{
+    for (Qt::Key key : {Qt::Key_W, Qt::Key_F4}) {
+        SCOPED_TRACE(QKeySequence(Qt::ControlModifier | key).toString().toStdString());
+        store->setSearchPresented(true);
+        store->setReportPresented(true);
+        QTest::keyClick(button, key, Qt::ControlModifier);
+        EXPECT_FALSE(store->searchPresented());
+        EXPECT_TRUE(store->reportPresented());
+        QTest::keyClick(field, key, Qt::ControlModifier);
+        EXPECT_FALSE(store->reportPresented());
+
+        ASSERT_TRUE(store->beginEntry(QStringLiteral("Entry"), 600, 660));
+        store->setDuplicatePlacement(block(9, 700, 730));
+        QTest::keyClick(button, key, Qt::ControlModifier);
+        EXPECT_TRUE(store->duplicatePlacement().has_value());
+        EXPECT_TRUE(store->pendingChange().has_value());
+        store->setDuplicatePlacement(std::nullopt);
+        QTest::keyClick(button, key, Qt::ControlModifier);
+        EXPECT_FALSE(store->pendingChange().has_value());
+    }
 }
 
 // The window's Escape goes to the entry sheet, which asks before typed text is lost.

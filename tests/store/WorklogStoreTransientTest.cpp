@@ -56,7 +56,7 @@ TEST(WorklogStoreTransient, EachOpenEditorSheetOrOverlayMakesTheStoreBusy)
     auto store = f.make();
     WorklogStoreProbe::setWeekConfirmationDraft(*store, draft());
     WorklogStoreProbe::setActionFeedback(*store, {QUuid::createUuid(), WorklogActionFeedback::Kind::added});
-    store->setStatusMessage(QStringLiteral("Hinweis"));
+    store->setStatusMessage(QStringLiteral("Ein Hinweis"));
     store->setRequestDataSettings(true);
     EXPECT_FALSE(store->busy());
 }
@@ -80,7 +80,7 @@ TEST(WorklogStoreTransient, TheResetEndsEditingButKeepsFeedbackStatusAndView)
     store->setSearchPresented(true);
     store->setQuickCapturePresented(true);
     store->setWeekReviewSession(WeekReviewSession{});
-    store->setStatusMessage(QStringLiteral("Hinweis"));
+    store->setStatusMessage(QStringLiteral("Ein Hinweis"));
     WorklogStoreProbe::setActionFeedback(*store, {numberedId(5), WorklogActionFeedback::Kind::added});
     WorklogStoreProbe::acknowledgeEntry(*store, false, f.clock);
 
@@ -96,7 +96,7 @@ TEST(WorklogStoreTransient, TheResetEndsEditingButKeepsFeedbackStatusAndView)
     // Left as they were:
     EXPECT_TRUE(store->quickCapturePresented());
     EXPECT_TRUE(store->weekReviewSession().has_value());
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Hinweis"));
+    EXPECT_EQ(store->statusMessage(), QStringLiteral("Ein Hinweis"));
     EXPECT_EQ(store->actionFeedback()->id, numberedId(5));
     EXPECT_EQ(store->days().at(dayKey(today)).size(), 1u);
 }

@@ -41,7 +41,7 @@ public Q_SLOTS:
 class AccessibilityBus {
 public:
     // The states of an element, by the bus's numbers.
-    enum class State : uint { focusable = 11, focused = 12, selectable = 22, selected = 23 };
+    enum class State : uint { checked = 4, focusable = 11, focused = 12, selectable = 22, selected = 23 };
 
     // One reader for the binary: the application joins the bus once.
     static AccessibilityBus& shared()

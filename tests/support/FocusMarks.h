@@ -24,6 +24,10 @@ struct FocusMark {
     // Changed pixels that showed something other than the background unfocused (the colour of
     // the picture's top-left corner): a mark that runs through the content.
     int overContent = 0;
+    // Where the picture is of a widget around it: changed pixels outside the widget's own bounds,
+    // and those inside them that showed the widget's own drawing unfocused.
+    int outside = 0;
+    int overWidget = 0;
 };
 
 inline double luminance(const QColor& c)
@@ -38,16 +42,18 @@ inline double contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Takes the widget's picture with the focus given by Tab and once more without it; the focus is
-// left on the widget.
-inline FocusMark focusMarkOf(QWidget& widget)
+// Takes the picture of the widget, or of `around` (a widget it lies in), with the focus given by
+// Tab and once more without it; the focus is left on the widget.
+inline FocusMark focusMarkOf(QWidget& widget, QWidget* around = nullptr)
 {
+    QWidget& picture = around ? *around : widget;
+    const QRect bounds(widget.mapTo(&picture, QPoint()), widget.size());
     widget.setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    const QImage focused = widget.grab().toImage();
+    const QImage focused = picture.grab().toImage();
     widget.clearFocus();
     QCoreApplication::processEvents();
-    const QImage plain = widget.grab().toImage();
+    const QImage plain = picture.grab().toImage();
     widget.setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
 
@@ -63,6 +69,8 @@ inline FocusMark focusMarkOf(QWidget& widget)
                 continue;
             mark.contrast = std::max(mark.contrast, contrastRatio(before, after));
             mark.overContent += before != background;
+            mark.outside += !bounds.contains(x, y);
+            mark.overWidget += bounds.contains(x, y) && before != background;
         }
     }
     return mark;

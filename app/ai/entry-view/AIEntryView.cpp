@@ -12,6 +12,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -56,7 +57,8 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
                 [this] { return m_controller.ready() && !m_controller.busy(); },
                 [this] { return AIUnresolvedReference::find(m_session.input(), known()).empty(); },
                 [this] {
-                    m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
+                    if (!m_date->outlined())
+                        m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
                 }});
         connect(m_dictation, &EntryDictation::changed, this, &AIEntryView::refresh);
     }
@@ -108,7 +110,10 @@ void AIEntryView::build()
     auto* panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
-    panes->addWidget(buildInputPane(), 1);
+    // The panes share the width in halves whatever their contents would ask for.
+    QWidget* input = buildInputPane();
+    input->setSizePolicy(QSizePolicy::Ignored, input->sizePolicy().verticalPolicy());
+    panes->addWidget(input, 1);
     // The hairline between the panes, standing upright.
     auto* between = new Divider(this);
     between->setFixedWidth(1);
@@ -116,7 +121,9 @@ void AIEntryView::build()
     between->setMaximumHeight(QWIDGETSIZE_MAX);
     between->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     panes->addWidget(between);
-    panes->addWidget(buildReviewPane(), 1);
+    QWidget* review = buildReviewPane();
+    review->setSizePolicy(QSizePolicy::Ignored, review->sizePolicy().verticalPolicy());
+    panes->addWidget(review, 1);
     column->addLayout(panes, 1);
     column->addWidget(new Divider(this));
     column->addWidget(buildFooter());
@@ -129,7 +136,12 @@ QWidget* AIEntryView::buildHeader()
     row->setContentsMargins(20, 16, 20, 16);
     row->setSpacing(14);
     auto* title = new PlainButton(QString(), QStringLiteral("sparkles"), header);
-    translated([title] { title->setText(l10n(u"KI-Eingabe")); });
+    translated([this, title] {
+        title->setText(l10n(u"KI-Eingabe"));
+        // The sheet the window stands in is called as the window is, on screen and to a reader.
+        if (window() != this)
+            window()->setWindowTitle(title->text());
+    });
     title->setObjectName(QStringLiteral("aiEntryTitle"));
     title->setTextFont(systemFont(20, QFont::Bold));
     title->setFocusPolicy(Qt::NoFocus);

@@ -81,6 +81,8 @@ public:
 
     // --- what the window shows, computed from its state
     bool canGenerate() const;
+    // The last day the day field takes.
+    QDate latestInputDay() const;
     bool canApply() const;
     bool inputChanged() const;
     std::vector<QString> issues() const;

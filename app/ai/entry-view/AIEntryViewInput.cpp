@@ -94,6 +94,8 @@ QWidget* AIEntryView::buildInputPane()
         m_inputDate = start;
         refresh();
     });
+    // A day typed that the field does not take holds the generation back until it is mended.
+    connect(m_date, &DateField::outlinedChanged, this, &AIEntryView::refresh);
     dayRow->addWidget(m_date);
     column->addLayout(dayRow);
 
@@ -169,9 +171,7 @@ QWidget* AIEntryView::buildInputPane()
 
 void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
 {
-    m_microphone = m_dictation->makeMicrophonePicker(
-        [this] { return (m_dictation && m_dictation->phase() != Phase::idle) || m_session.busy(); },
-        QStringLiteral("aiInputMicrophone"), pane);
+    m_microphone = m_dictation->makeMicrophonePicker(QStringLiteral("aiInputMicrophone"), pane);
     if (m_microphone)
         column->addWidget(m_microphone);
 
@@ -242,7 +242,17 @@ bool AIEntryView::canGenerate() const
 {
     const bool dictationIdle = !m_dictation || m_dictation->phase() == Phase::idle;
     return m_controller.ready() && !m_controller.busy() && !m_session.busy() && dictationIdle &&
-           !unicode::isBlank(m_session.input()) && AIUnresolvedReference::find(m_session.input(), known()).empty();
+           !unicode::isBlank(m_session.input()) && AIUnresolvedReference::find(m_session.input(), known()).empty() &&
+           !m_date->outlined();
+}
+
+QDate AIEntryView::latestInputDay() const
+{
+    // What was done is told for days up to a year ahead; a later year is a slip of the keys
+    // ("3104" typed into the year for the 31 April), never a day to send. A day the window was
+    // opened on stays choosable.
+    const Calendar& calendar = m_store.calendar();
+    return std::max(calendar.localDate(m_services.now()).addYears(1), calendar.localDate(m_inputDate));
 }
 
 void AIEntryView::startGeneration()
@@ -268,6 +278,8 @@ void AIEntryView::toggleInputDictation()
 void AIEntryView::refreshInput()
 {
     const bool dictating = m_dictation && m_dictation->isDictating();
+    if (const QDate latest = latestInputDay(); m_date->maximumDate() != latest)
+        m_date->setMaximumDate(latest);
     showDateInField(*m_date, m_store.calendar().localDate(m_inputDate));
     m_date->setEnabled(!m_session.busy() && !dictating);
     const auto openEntries = [this](const WorklogReference& r) { openReferenceEntries(r, m_input); };
@@ -295,8 +307,11 @@ void AIEntryView::refreshInput()
     }
 
     m_generate->setEnabled(canGenerate());
-    // A token still to assign holds the button back: the button and the line under the input say so.
-    const QString waits = unresolved.empty()
+    // A day the field does not take or a token still to assign holds the button back: the
+    // button and the line under the input say so.
+    const QString waits = m_date->outlined()
+        ? l10n(u"Buchungen vorschlagen wartet auf einen gültigen Tag, höchstens ein Jahr voraus.")
+        : unresolved.empty()
         ? QString()
         : l10n(u"Buchungen vorschlagen wartet auf „%@“.",
                {l10n(u"Verweis zuordnen:") + u' ' + unresolved.front().literal});
@@ -314,8 +329,12 @@ void AIEntryView::refreshDictation()
         return;
     const Phase phase = m_dictation->phase();
     const bool dictating = m_dictation->isDictating();
-    if (m_microphone)
+    if (m_microphone) {
         m_microphone->setVisible(m_dictation->enabled());
+        // Locked while a recording or a request runs, and free again however either ended: the
+        // window follows both, where the picker alone heard only the dictation.
+        m_microphone->setEnabled(phase == Phase::idle && !m_session.busy());
+    }
     const bool running = m_dictation->activeTarget().has_value();
     m_dictate->setText(running ? l10n(u"Aufnahme beenden") : l10n(u"Diktieren"));
     m_dictate->setToolTip(m_dictation->focusedShortcutText());

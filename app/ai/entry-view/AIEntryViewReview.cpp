@@ -15,6 +15,7 @@
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreAIProposals.h"
 #include "ui/controls/KavelButton.h"
+#include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/PopoverFrame.h"
 #include "ui/controls/TokenLabel.h"
@@ -466,13 +467,14 @@ void AIEntryView::buildCard()
     m_start = clockField(l10n(u"Beginn"), QStringLiteral("aiEntryStart-"), true);
     times->addWidget(entryTextLabel(QStringLiteral("–"), entryCaptionFont(), card));
     m_end = clockField(l10n(u"Ende"), QStringLiteral("aiEntryEnd-"), false);
-    // The length the user stated, from which an open side follows.
-    m_duration = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, card);
+    // The length the user stated, from which an open side follows. It takes the row's rest and
+    // never widens the card: a long phrase wraps, and its end is elided past two lines.
+    auto* duration = new LineLimitedLabel(2, Palette::muted, card);
+    duration->setFont(entryCaptionFont());
+    m_duration = duration;
     m_duration->setObjectName(QStringLiteral("aiEntryDuration-") + id);
-    m_duration->setWordWrap(false);
     times->addSpacing(8);
-    times->addWidget(m_duration);
-    times->addStretch(1);
+    times->addWidget(m_duration, 1, Qt::AlignVCenter);
     column->addLayout(times);
 
     for (bool start : {true, false}) {

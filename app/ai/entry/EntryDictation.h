@@ -57,8 +57,9 @@ public:
     virtual std::optional<QString> keyWindowTarget() const = 0;
 
     // --- views of the dictation subsystem
-    // The compact choice of audio input; `busy` says when the choice is locked.
-    virtual QWidget* makeMicrophonePicker(std::function<bool()> busy, const QString& identifier, QWidget* parent) = 0;
+    // The compact choice of audio input, whose choice box is called `identifier`. The window that
+    // shows it locks it (disables it) while the choice must not change.
+    virtual QWidget* makeMicrophonePicker(const QString& identifier, QWidget* parent) = 0;
     // The message of a failed dictation with a retry and a way into the settings.
     virtual QWidget* makeRecoveryCard(const QString& message, std::function<void()> retry,
                                       std::function<void()> configure, QWidget* parent) = 0;

@@ -22,6 +22,7 @@
 #include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
 #include "ui/window/ScreenFit.h"
+#include "ui/window/WindowCloseKeys.h"
 #include "workflows/reports/ReportExporter.h"
 #include "workflows/reports/SavedReportFileView.h"
 
@@ -99,6 +100,7 @@ AIReportHooks::SheetFactory AIReportView::sheetFactory(LocalAIController& contro
             return nullptr;
         auto* sheet = new QDialog(parent);
         sheet->setObjectName(QStringLiteral("aiReportSheet"));
+        closeWithKeys(*sheet);
         auto* column = new QVBoxLayout(sheet);
         column->setContentsMargins(0, 0, 0, 0);
         auto* view = new AIReportView(store, report, now, *ai, {}, sheet);
@@ -136,8 +138,9 @@ void AIReportView::build()
     QScrollArea* sources = scrolled(buildSourcesColumn(), QStringLiteral("aiReportSourcesColumn"));
     sources->setMinimumWidth(270);
     sources->setMaximumWidth(380);
-    QScrollArea* draft = scrolled(buildDraftColumn(), QStringLiteral("aiReportDraftColumn"));
+    QScrollArea* draft = m_draftColumn = scrolled(buildDraftColumn(), QStringLiteral("aiReportDraftColumn"));
     draft->setMinimumWidth(410);
+    draft->viewport()->installEventFilter(this);
     split->addWidget(sources);
     split->addWidget(draft);
     split->setStretchFactor(0, 0);
@@ -165,6 +168,7 @@ void AIReportView::rebuild()
     ReferenceEditor::dismantleView(*m_requestView);
     // The conversation goes with the rest; its resizes are no longer followed.
     m_conversation = nullptr;
+    m_draftColumn = nullptr;
     delete layout();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow())
@@ -187,6 +191,9 @@ QWidget* AIReportView::buildHeader()
     title->setTextFont(systemFont(20, QFont::Bold));
     title->setFocusPolicy(Qt::NoFocus);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The sheet the window stands in is called as the window is, on screen and to a reader.
+    if (window() != this)
+        window()->setWindowTitle(title->text());
     row->addWidget(title);
     row->addStretch(1);
     m_close = new KavelButton(l10n(u"Schließen"), false, header);
@@ -404,6 +411,7 @@ void AIReportView::showSaved(SavedReportFile file)
     // A child of the window: its focus does not count as leaving it.
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("aiReportSavedSheet"));
+    closeWithKeys(*sheet);
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);

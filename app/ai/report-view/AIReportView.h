@@ -229,6 +229,8 @@ private:
     QWidget* m_exportRow = nullptr;
     QProgressBar* m_exportProgress = nullptr;
     QScrollArea* m_conversation = nullptr;
+    // The draft column the conversation lies in, whose height bounds the conversation's.
+    QScrollArea* m_draftColumn = nullptr;
     QWidget* m_cards = nullptr;
     QLabel* m_conversationError = nullptr;
     QVBoxLayout* m_cardRows = nullptr;

@@ -278,25 +278,42 @@ void AIReportView::followNewestTurn()
     const int content = fitConversation();
     m_cards->resize(m_conversation->viewport()->width(), std::max(content, m_conversation->viewport()->height()));
     m_conversation->verticalScrollBar()->setValue(m_conversation->verticalScrollBar()->maximum());
+    // A column too short for all its rows keeps the question being asked in view, with its button.
+    if (m_draftColumn && m_draftColumn->widget()) {
+        m_draftColumn->widget()->layout()->activate();
+        m_draftColumn->ensureWidgetVisible(m_send, 0, 18);
+    }
 }
 
 int AIReportView::fitConversation()
 {
     // As tall as the cards, from 80 up to 160, so that a short exchange shows whole; beyond that
-    // it scrolls, and it shows the newest turn (or the error under it).
+    // it scrolls, and it shows the newest turn (or the error under it). It grows only into the
+    // room the draft column leaves over its other rows' least heights: the draft gives up its
+    // extra height first, and the rows under the conversation stay in the window.
     const int width = m_conversation->viewport()->width();
     const int content = m_cardRows->hasHeightForWidth() ? m_cardRows->totalHeightForWidth(width)
                                                         : m_cardRows->totalSizeHint().height();
-    m_conversation->setFixedHeight(std::clamp(content, 80, 160));
+    int room = 160;
+    if (m_draftColumn && m_draftColumn->widget() && m_draftColumn->widget()->layout()) {
+        const int others = m_draftColumn->widget()->layout()->minimumSize().height() - m_conversation->minimumHeight();
+        room = m_draftColumn->viewport()->height() - others;
+    }
+    m_conversation->setFixedHeight(std::clamp(std::min(content, room), 80, 160));
     return content;
 }
 
 bool AIReportView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A narrower or wider column wraps the cards anew: the box takes their new height.
-    if (event->type() == QEvent::Resize && m_conversation && watched == m_conversation->viewport() &&
-        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
-        fitConversation();
+    if (event->type() == QEvent::Resize && m_conversation) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        // A narrower or wider column wraps the cards anew: the box takes their new height. A
+        // taller or shorter window gives the box more or less room.
+        if ((watched == m_conversation->viewport() && resize->oldSize().width() != resize->size().width()) ||
+            (m_draftColumn && watched == m_draftColumn->viewport() &&
+             resize->oldSize().height() != resize->size().height()))
+            fitConversation();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #include "capture/quick/AIEntrySheet.h"
 
 #include "store/WorklogStore.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ void follow(QPointer<QDialog>& sheet, bool shown, QWidget* parent, WorklogStore&
         return;
     auto* made = new QDialog(parent);
     made->setObjectName(QStringLiteral("aiEntrySheet"));
+    closeWithKeys(*made);
     made->setWindowModality(Qt::WindowModal);
     auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/PercentText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,8 @@ QStringList dailyFacts(const std::vector<TimeBlock>& blocks, Date now, bool work
         const auto length = static_cast<double>(core.upper - core.lower);
         const auto percent =
             static_cast<std::int64_t>(std::round(std::min(static_cast<double>(elapsed), length) / length * 100));
-        facts << l10n(u"%@ % des Arbeitstags geschafft", {QString::number(percent)});
+        facts << l10n(u"%@ des Arbeitstags geschafft",
+                      {percentText(double(percent), 0, AppLocalization::shared().language())});
     }
     return facts;
 }

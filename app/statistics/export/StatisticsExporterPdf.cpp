@@ -10,6 +10,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
+#include "foundation/l10n/PercentText.h"
 #include "ui/export/ReportPdfLayout.h"
 #include "ui/export/ReportRenderingError.h"
 
@@ -57,7 +58,8 @@ QString coverage(std::int64_t covered, std::int64_t expected)
 {
     if (expected == 0)
         return QStringLiteral("\u2014");
-    return QString::number(std::llround(double(covered) / double(expected) * 100)) + u'%';
+    return percentText(double(std::llround(double(covered) / double(expected) * 100)), 0,
+                       AppLocalization::shared().language());
 }
 
 class Flow {

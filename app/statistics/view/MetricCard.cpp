@@ -68,7 +68,9 @@ qreal devicePixelRatioOf(const QPainter& painter)
 MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figure(std::move(figure))
 {
     setFixedHeight(82);
-    setToolTip(m_figure.title + u": " + m_figure.value + u". " + m_figure.footnote);
+    // A value that ends with an abbreviation ("1 h 30 Min.") has ended its sentence already.
+    const QString value = m_figure.value.endsWith(u'.') ? m_figure.value : m_figure.value + u'.';
+    setToolTip(m_figure.title + u": " + value + u' ' + m_figure.footnote);
     // The value is a child of its own, so that it can be found and read by its id.
     m_value = new ToneLabel(m_figure.value, this);
     m_value->setObjectName(m_figure.id);
@@ -84,6 +86,32 @@ MetricCard::MetricCard(Figure figure, QWidget* parent) : QWidget(parent), m_figu
 double MetricCard::ringFraction() const
 {
     return std::clamp(m_figure.coverage.value_or(0), 0.0, 1.0);
+}
+
+int MetricCard::wholeWidth() const
+{
+    if (m_wholeWidth > 0)
+        return m_wholeWidth;
+    // As the layout below measures: the title at its smallest size, the footnote on two lines.
+    const QFontMetrics title(systemFont(smallestSize(11, 0.85)));
+    const int titleWidth = title.horizontalAdvance(m_figure.title) + 1;
+    const QFont noteFont = systemFont(9);
+    const auto noteWhole = [&](int width) {
+        return wrapped(m_figure.footnote, noteFont, width, 2).join(u' ') == m_figure.footnote;
+    };
+    int low = 1;
+    int high = QFontMetrics(noteFont).horizontalAdvance(m_figure.footnote) + 2;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (noteWhole(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    const int noteWidth = m_figure.footnote.isEmpty() ? 0 : low + (m_figure.trend.empty() ? 0 : int(sparkWidth + spacing));
+    const double x = padding + (isCoverage() ? 37 : 19) + 10;
+    m_wholeWidth = int(std::ceil(x + std::max(titleWidth, noteWidth) + padding)) + 1;
+    return m_wholeWidth;
 }
 
 void MetricCard::resizeEvent(QResizeEvent* event)

@@ -45,6 +45,8 @@ public:
     const QString& shownTitle() const { return m_shownTitle; }
     const QStringList& footnoteLines() const { return m_noteLines; }
     ToneLabel* valueLabel() const { return m_value; }
+    // The narrowest width at which the card shows its title and its footnote whole.
+    int wholeWidth() const;
 
     QSize sizeHint() const override { return {150, 82}; }
     QSize minimumSizeHint() const override { return {10, 82}; }
@@ -68,6 +70,7 @@ private:
     // The sparkline as drawn at the pixel ratio it was last drawn at.
     QPainterPath m_sparkPath;
     qreal m_sparkRatio = 0;
+    mutable int m_wholeWidth = 0;
 };
 
 } // namespace kavel

@@ -4,6 +4,7 @@
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@ ReferenceRenameDialog::ReferenceRenameDialog(const WorklogReference& reference, 
     setObjectName(QStringLiteral("statisticsRenameDialog"));
     const QString message = l10n(u"Rename ") + toText(reference.kind) + reference.name;
     setWindowTitle(message);
+    closeWithKeys(*this);
     setWindowModality(Qt::ApplicationModal);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 16);

@@ -13,6 +13,7 @@
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
+#include "ui/window/WindowCloseKeys.h"
 #include "workflows/reports/OverlayParts.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,7 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
 {
     setObjectName(QStringLiteral("statisticsExportSheet"));
     setWindowTitle(l10n(u"Export statistics"));
+    closeWithKeys(*this);
     setWindowModality(Qt::WindowModal);
     setAutoFillBackground(true);
     QPalette colours = palette();

@@ -3,8 +3,10 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
+#include "foundation/l10n/PercentText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/MetricCard.h"
+#include "statistics/view/MetricRow.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
@@ -86,7 +88,8 @@ std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bo
     const bool expected = result.expectedMinutes != 0;
     const double share = expected ? double(result.coveredMinutes) / double(result.expectedMinutes) : 0;
     figures.push_back({l10n(u"Recording coverage"),
-                       expected ? QString::number(std::lround(share * 100)) + u'%' : QStringLiteral("\u2014"),
+                       expected ? percentText(double(std::lround(share * 100)), 0, AppLocalization::shared().language())
+                                : QStringLiteral("\u2014"),
                        l10n(u"Whole period · ") +
                            duration(std::max<std::int64_t>(result.expectedMinutes - result.coveredMinutes, 0)) +
                            l10n(u" open"),
@@ -97,17 +100,14 @@ std::vector<MetricCard::Figure> metricFigures(const StatisticsResult& result, bo
 
 QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
 {
-    auto* row = new QWidget(parent);
+    auto* row = new MetricRow(parent);
     row->setObjectName(QStringLiteral("statisticsMetrics"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     const bool meetingTagsChosen = !context.store.statisticsConfiguration().meetingTagIDs.empty();
     for (MetricCard::Figure& figure : metricFigures(context.result, meetingTagsChosen)) {
         const bool asksForTags = !meetingTagsChosen && figure.id == QStringLiteral("statisticsMeetings");
         auto* card = new MetricCard(std::move(figure), row);
         if (!asksForTags) {
-            layout->addWidget(card, 1);
+            row->addCell(card, *card);
             continue;
         }
         auto* button = new CardButton(card, row);
@@ -115,7 +115,7 @@ QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
         StatisticsScreen& view = context.view;
         QObject::connect(button, &QAbstractButton::clicked, button,
                          [&view] { view.presentTagSetup(StatisticsTagSetup::meetings); });
-        layout->addWidget(button, 1);
+        row->addCell(button, *card);
     }
     return row;
 }

@@ -9,6 +9,7 @@
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "ui/controls/ButtonText.h"
+#include "ui/window/WindowCloseKeys.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ StatisticsTagSetupView::StatisticsTagSetupView(WorklogStore& store, StatisticsTa
 {
     setObjectName(QStringLiteral("statisticsTagSetup"));
     setWindowTitle(title(role));
+    closeWithKeys(*this);
     setWindowModality(Qt::WindowModal);
     setFixedWidth(430);
 

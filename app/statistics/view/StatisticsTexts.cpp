@@ -3,6 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/PercentText.h"
 #include "statistics/engine/StatisticsResult.h"
 
 #include <QLocale>
@@ -84,9 +85,8 @@ QString StatisticsTexts::change(const StatisticsResult& result)
         const double percent = double(current - previous) / double(previous) * 100;
         const QLocale locale(language());
         // The locale writes no plus sign of its own; "no change" is "+0.0 %" too.
-        const QString number = locale.toString(percent, 'f', 1);
-        first = (percent >= 0 && !number.startsWith(locale.negativeSign()) ? locale.positiveSign() : QString()) +
-                number + u'%';
+        const QString number = percentText(percent, 1, AppLocalization::shared().language());
+        first = (percent >= 0 && !number.startsWith(locale.negativeSign()) ? locale.positiveSign() : QString()) + number;
     }
     return first + l10n(u" vs previous period");
 }

@@ -110,10 +110,10 @@ void InlineNoteEditor::commit()
         return;
     // Refused and nothing else took over: say why instead of failing silently.
     if (draft && !draft->valid())
-        m_store.setStatusMessage(l10n(u"Die Notiz wurde nicht gespeichert: Der Eintrag braucht zuerst einen Titel."));
+        m_store.setStatusMessage(l10nMessage(u"Die Notiz wurde nicht gespeichert: Der Eintrag braucht zuerst einen Titel."));
     else
         m_store.setStatusMessage(
-            l10n(u"Die Notiz wurde nicht gespeichert: Der Eintrag wurde inzwischen geändert. Escape verwirft die Notiz."));
+            l10nMessage(u"Die Notiz wurde nicht gespeichert: Der Eintrag wurde inzwischen geändert. Escape verwirft die Notiz."));
 }
 
 void InlineNoteEditor::discard()

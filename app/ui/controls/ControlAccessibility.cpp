@@ -1,14 +1,17 @@
 #include "ui/controls/ControlAccessibility.h"
 
+#include "foundation/core/Unicode.h"
 #include "ui/controls/ComboBoxAccessible.h"
 #include "ui/controls/LineEditAccessible.h"
 #include "ui/controls/WorklogOverlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +22,40 @@ namespace {
 
 // Set on a button that is a tab: whether it is the selected one.
 constexpr char tabSelectedProperty[] = "kavelTabSelected";
+// Set on a button that switches something on and off: whether it is on.
+constexpr char toggledOnProperty[] = "kavelToggledOn";
+// Set on a spin box once a text written into it is read as below.
+constexpr char readsWrittenTextProperty[] = "kavelReadsWrittenText";
+
+// Qt's interface of a spin box sets a text written through it as a program does: the box takes
+// it where it reads as a value, and otherwise shows it while keeping its value, until the field is
+// left, which a field the keyboard is not in never is. Such a text is read at once: the box takes
+// it or shows its value again. The field the keyboard is in keeps it as typed, unless it is no
+// text typing could make. The box's own updates of its text come with the line's signals blocked.
+void readWrittenText(QAbstractSpinBox* box)
+{
+    if (box->property(readsWrittenTextProperty).isValid())
+        return;
+    auto* line = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!line)
+        return;
+    box->setProperty(readsWrittenTextProperty, true);
+    QObject::connect(line, &QLineEdit::textChanged, box, [box, line](const QString& text) {
+        QString written = text;
+        int position = line->cursorPosition();
+        const QValidator::State state = box->validate(written, position);
+        if (box->hasFocus() && state != QValidator::Invalid)
+            return;
+        // A short form reads as leaving the field reads it ("9:5" as 09:05); the rest is refused.
+        if (state == QValidator::Intermediate)
+            box->fixup(written);
+        if (written != text) {
+            const QSignalBlocker quiet(line);
+            line->setText(written);
+        }
+        box->interpretText();
+    });
+}
 
 // A button's text without its mnemonic marks: "&&" is an ampersand, any other "&" nothing.
 QString withoutMnemonics(const QString& text)
@@ -45,29 +82,39 @@ public:
 
     QAccessible::Role role() const override
     {
+        if (picture())
+            return button()->text().isEmpty() ? QAccessible::Graphic : QAccessible::StaticText;
         if (button()->property(tabSelectedProperty).isValid())
             return QAccessible::PageTab;
         if (button()->isCheckable())
             return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        if (toggle())
+            return QAccessible::CheckBox;
         return QAccessible::Button;
     }
 
     QString text(QAccessible::Text t) const override
     {
+        QString read;
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            const QString text = withoutMnemonics(button()->text());
+            read = withoutMnemonics(button()->text());
             // A button that shows only a symbol is called what its tooltip says.
-            return text.isEmpty() ? button()->toolTip() : text;
+            if (read.isEmpty())
+                read = button()->toolTip();
+        } else {
+            read = QAccessibleWidget::text(t);
         }
-        return QAccessibleWidget::text(t);
+        // A name from the user or an account is set off with isolation marks for drawing; a
+        // reader would say them.
+        return t == QAccessible::Name || t == QAccessible::Description ? unicode::withoutIsolates(read) : read;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         const QAbstractButton* b = button();
-        s.checkable = b->isCheckable();
-        s.checked = b->isChecked();
+        s.checkable = b->isCheckable() || toggle();
+        s.checked = toggle() ? b->property(toggledOnProperty).toBool() : b->isChecked();
         s.pressed = b->isDown();
         if (const QVariant tab = b->property(tabSelectedProperty); tab.isValid()) {
             s.selectable = true;
@@ -81,8 +128,10 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
+        if (picture())
+            return names;
         if (widget()->isEnabled())
-            names << (button()->isCheckable() ? toggleAction() : pressAction());
+            names << (button()->isCheckable() || toggle() ? toggleAction() : pressAction());
         return names + QAccessibleWidget::actionNames();
     }
 
@@ -99,6 +148,13 @@ public:
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    bool toggle() const { return button()->property(toggledOnProperty).isValid(); }
+    // A button drawn as a picture (a title with its symbol, a symbol alone) that neither the
+    // pointer nor the keyboard can press: a reader meets it as the text or the image it shows.
+    bool picture() const
+    {
+        return button()->testAttribute(Qt::WA_TransparentForMouseEvents) && button()->focusPolicy() == Qt::NoFocus;
+    }
 };
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
@@ -114,6 +170,12 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object)
         if (push && push->menu())
             return nullptr;
         return new ButtonAccessible(button);
+    }
+    // Qt's own interfaces answer at QSpinBox and QDoubleSpinBox, before the chain reaches
+    // QAbstractSpinBox; the date and time fields have none of their own.
+    if (className == u"QAbstractSpinBox" || className == u"QSpinBox" || className == u"QDoubleSpinBox") {
+        readWrittenText(static_cast<QAbstractSpinBox*>(object));
+        return nullptr;
     }
     if (className == u"QComboBox")
         return new ComboBoxAccessible(static_cast<QComboBox*>(object));
@@ -140,6 +202,20 @@ void setTabSelected(QAbstractButton* button, bool selected)
     if (before.isValid() && QAccessible::isActive()) {
         QAccessible::State changed;
         changed.selected = true;
+        QAccessibleStateChangeEvent event(button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void setToggledOn(QAbstractButton* button, bool on)
+{
+    const QVariant before = button->property(toggledOnProperty);
+    if (before.isValid() && before.toBool() == on)
+        return;
+    button->setProperty(toggledOnProperty, on);
+    if (before.isValid() && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);
     }

@@ -10,6 +10,11 @@ namespace kavel {
 // assistive technology meets it as a page tab, selected while it stands for what is shown.
 void setTabSelected(QAbstractButton* button, bool selected);
 
+// Marks a button that switches something on and off by its look alone (a weekday of a plan):
+// assistive technology meets it as a check box, checked while it is on. Pressing it stays the
+// owner's to handle.
+void setToggledOn(QAbstractButton* button, bool on);
+
 // Installs a factory of accessible interfaces the first time it is asked for; safe to call often.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
@@ -17,7 +22,9 @@ void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 // - a button's press and toggle actions click it, so that they run what a click runs (Qt's own
 //   toggle action flips the checked state and nothing else);
 // - a combo box is named by its label and read by its current choice, and its actions open its list;
-// - a text written into a single-line field (also a spin box's) is taken as typed;
+// - a text written into a single-line field is taken as typed; written into a spin box, it is read
+//   at once (taken, or the value shown again), unless the keyboard is in the box and typing could
+//   still make it a value;
 // - an in-window modal panel is a dialog, and a plain top-level widget a window or a dialog by its
 //   window type.
 // Safe to call often.

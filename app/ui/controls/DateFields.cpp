@@ -87,6 +87,8 @@ struct DateField::Typed {
 DateField::DateField(QWidget* parent) : QDateEdit(parent)
 {
     lineEdit()->installEventFilter(this);
+    // The field's own writes come with the line's signals blocked and note the outline themselves.
+    connect(lineEdit(), &QLineEdit::textChanged, this, &DateField::noteOutline);
 }
 
 DateField::Typed DateField::typed() const
@@ -148,6 +150,7 @@ void DateField::writeTyped(const Typed& parts, int selected, int caret)
     else
         lineEdit()->setCursorPosition(caret < 0 ? int(parts.text().size()) : caret);
     update();
+    noteOutline();
 }
 
 // The part the caret or the selection begins in; a caret in a separator belongs to the part after it.
@@ -195,7 +198,20 @@ QValidator::State DateField::validate(QString& input, int& position) const
     // month and year it still shows.
     if (const Typed parts = typed(input); parts.ok)
         return typedDay(parts) ? QValidator::Acceptable : QValidator::Intermediate;
+    // A numeric date holds digits and its separators only, however the text came in.
+    if (typed(textFromDateTime(dateTime())).ok &&
+        std::any_of(input.begin(), input.end(), [](QChar c) { return c.isLetter(); }))
+        return QValidator::Invalid;
     return QDateEdit::validate(input, position);
+}
+
+void DateField::fixup(QString& input) const
+{
+    // The spin box would mend a day the month has not into its last day and take that: the text
+    // stays as written, so that the field refuses it and keeps the date it holds.
+    if (typed(input).ok)
+        return;
+    QDateEdit::fixup(input);
 }
 
 bool DateField::readable() const
@@ -205,6 +221,22 @@ bool DateField::readable() const
     QString written = text();
     int position = 0;
     return validate(written, position) == QValidator::Acceptable;
+}
+
+bool DateField::outlined() const
+{
+    const Typed parts = typed();
+    const bool typedThrough = parts.ok && std::none_of(parts.digits.begin(), parts.digits.end(), [](const QString& d) {
+        return d.isEmpty();
+    }) && parts.of(PartKind::year).size() == 4;
+    return typedThrough && !readable();
+}
+
+void DateField::noteOutline()
+{
+    const bool now = outlined();
+    if (std::exchange(m_outlined, now) != now)
+        Q_EMIT outlinedChanged(now);
 }
 
 bool DateField::settle()
@@ -221,6 +253,7 @@ bool DateField::settle()
         lineEdit()->setText(held);
     }
     update();
+    noteOutline();
     return taken;
 }
 
@@ -437,12 +470,7 @@ void DateField::focusOutEvent(QFocusEvent* event)
 void DateField::paintEvent(QPaintEvent* event)
 {
     QDateEdit::paintEvent(event);
-    // Outlined once a whole date is typed that does not exist.
-    const Typed parts = typed();
-    const bool typedThrough = parts.ok && std::none_of(parts.digits.begin(), parts.digits.end(), [](const QString& d) {
-        return d.isEmpty();
-    }) && parts.of(PartKind::year).size() == 4;
-    if (!typedThrough || readable())
+    if (!outlined())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -14,7 +14,8 @@ namespace kavel {
 // that stays in the part it moved on to. The typed date is read as a whole, once its last part
 // is typed, on Return or when the field is left; until then the field keeps the date it holds
 // and gives its callers no other. A typed date that does not exist ("31.02.2025") is outlined
-// while the field has the focus; leaving the field then shows the date it holds again.
+// while the field has the focus; leaving the field then shows the date it holds again. Such a
+// date is never mended into another day (31.04 into 30.04), nor a text with letters taken.
 class DateField : public QDateEdit {
     Q_OBJECT
 public:
@@ -22,8 +23,15 @@ public:
 
     // Whether the text reads as a date.
     bool readable() const;
+    // Whether a whole date is typed that the field does not take (no such day, or outside the
+    // field's range): the field is outlined and still gives its callers the date it holds.
+    bool outlined() const;
 
     QValidator::State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
+
+Q_SIGNALS:
+    void outlinedChanged(bool outlined);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,9 +55,11 @@ private:
     // Takes the typed date when it reads as one, or shows the held date again; true when the
     // text now shows the held date.
     bool settle();
+    void noteOutline();
 
     bool m_movedOnByItself = false;
     bool m_passingMouse = false;
+    bool m_outlined = false;
     // Typing left unfinished when the window lost the focus, put back when it comes back.
     QString m_kept;
 };

@@ -3,6 +3,7 @@
 #include "ui/controls/ButtonKeys.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/controls/ControlAccessibility.h"
+#include "ui/controls/FocusHalo.h"
 #include "ui/palette/Palette.h"
 
 #include <QEnterEvent>
@@ -32,10 +33,46 @@ KavelButton::KavelButton(const QString& text, bool prominent, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+KavelButton::~KavelButton()
+{
+    delete m_halo.data();
+}
+
 void KavelButton::setProminent(bool prominent)
 {
-    if (std::exchange(m_prominent, prominent) != prominent)
-        update();
+    if (std::exchange(m_prominent, prominent) == prominent)
+        return;
+    showHalo(prominent && hasFocus());
+    update();
+}
+
+void KavelButton::showHalo(bool shown)
+{
+    if (!shown || !parentWidget()) {
+        delete m_halo.data();
+        return;
+    }
+    if (m_halo)
+        return;
+    const double radius = buttonStyle().makeBody(false, lookOf(*this)).cornerRadius;
+    // The deep accent stands out on the dark window; on the light one it hardly differs from the
+    // white, and the ring takes the text's colour.
+    m_halo = new FocusHalo(*this, radius, [this] {
+        const AppearanceLook look = lookOf(*this);
+        return look == AppearanceLook::dark ? Palette::kavelDeep.resolve(look) : Palette::ink.resolve(look);
+    });
+}
+
+void KavelButton::focusInEvent(QFocusEvent* event)
+{
+    QPushButton::focusInEvent(event);
+    showHalo(m_prominent);
+}
+
+void KavelButton::focusOutEvent(QFocusEvent* event)
+{
+    showHalo(false);
+    QPushButton::focusOutEvent(event);
 }
 
 QSize KavelButton::sizeHint() const
@@ -127,10 +164,10 @@ void KavelButton::paintEvent(QPaintEvent*)
 
 void KavelButton::paintFocusRing(QPainter& p, const QRectF& bounds, const ButtonBody& body, AppearanceLook look) const
 {
-    if (!hasFocus())
+    // Keyboard focus: a ring just inside the edge, in the deep accent. The accent fill has its
+    // ring around it, clear of the fill, where the button has a parent to draw it in.
+    if (!hasFocus() || m_halo)
         return;
-    // Keyboard focus: a ring just inside the edge, in the deep accent; on the accent fill, whose
-    // deep shade hardly stands out from it, in the label's colour.
     QPen ring(m_prominent ? body.foreground : Palette::kavelDeep.resolve(look), 2);
     p.setPen(ring);
     p.setBrush(Qt::NoBrush);

@@ -2,17 +2,20 @@
 
 #include "ui/controls/KavelButtonStyle.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 class QPainter;
 
 namespace kavel {
 
-// A text button drawn with KavelButtonStyle; `prominent` gives the accent variant.
+// A text button drawn with KavelButtonStyle; `prominent` gives the accent variant. Its keyboard
+// focus shows as a ring inside its edge, or around the accent fill.
 class KavelButton final : public QPushButton {
     Q_OBJECT
 public:
     explicit KavelButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
+    ~KavelButton() override;
 
     bool isProminent() const { return m_prominent; }
     void setProminent(bool prominent);
@@ -38,14 +41,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void showHalo(bool shown);
     void paintFocusRing(QPainter& p, const QRectF& bounds, const ButtonBody& body, AppearanceLook look) const;
 
     bool m_prominent = false;
     bool m_hovered = false;
     bool m_wrapsText = false;
     bool m_clicksOnReturn = true;
+    QPointer<QWidget> m_halo;
 };
 
 } // namespace kavel

@@ -275,7 +275,9 @@ void WorklogOverlay::wheelEvent(QWheelEvent* event)
 
 void WorklogOverlay::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // A sheet closes with Escape and with the desktop's close keys, as every secondary window does.
+    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+        event->matches(QKeySequence::Close)) {
         event->accept();
         if (m_close)
             m_close();

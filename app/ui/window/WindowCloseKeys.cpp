@@ -3,20 +3,31 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QTimer>
 #include <QWidget>
 
 namespace kavel {
 
 namespace {
 
-// Sees the Escape that reaches the window itself: the controls inside it had their turn and let
-// the key go on to their parents.
+// Sees the Escape that reaches the window itself (the controls inside it had their turn and let
+// the key go on to their parents), and the window's showing.
 class EscapeCloses final : public QObject {
 public:
     explicit EscapeCloses(QWidget& window) : QObject(&window), m_window(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == &m_window && event->type() == QEvent::Show) {
+            // Shown from a click in another window, or right after a file panel closed, the window
+            // would leave the keyboard where it was: its keys would reach it only once clicked.
+            QTimer::singleShot(0, &m_window, [window = &m_window] {
+                if (window->isVisible() && !window->isActiveWindow()) {
+                    window->raise();
+                    window->activateWindow();
+                }
+            });
+        }
         if (watched == &m_window && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {

@@ -25,6 +25,7 @@
 #include "ui/export/ReportFileExport.h"
 #include "ui/export/ReportRenderingError.h"
 #include "ui/palette/Palette.h"
+#include "ui/window/WindowCloseKeys.h"
 #include "workflows/model/AIAvailability.h"
 
 #include <QCheckBox>
@@ -239,6 +240,7 @@ void ReportView::showExportedFile()
     }
     m_sheet = new QDialog(window());
     m_sheet->setObjectName(QStringLiteral("savedReportSheet"));
+    closeWithKeys(*m_sheet);
     m_sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(m_sheet);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -176,6 +176,8 @@ QWidget* WeekReviewView::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
     if (firstOfDay) {
         PlainButton* bulk =
             plainButton(l10n(u"Tag schnell ausfüllen"), 11, QFont::Normal, QStringLiteral("weekReviewBulk-") + day);
+        // Each day's fill-in says which day it fills.
+        bulk->setAccessibleName(l10n(u"%@ · %@", {bulk->text(), dayLabel(gap.date)}));
         const Date date = gap.date;
         connect(bulk, &QAbstractButton::clicked, this, [this, date] { m_store.fillWeekReviewDay(date, m_now); });
         column->addWidget(bulk, 0, Qt::AlignLeft);

@@ -1,4 +1,5 @@
 #include "ai/entry-view/EntryWindowFixture.h"
+#include "capture/quick/AIEntrySheet.h"
 #include "domain/features/WorklogReport.h"
 #include "domain/references/ReferenceCodec.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -156,6 +157,66 @@ TEST_F(EntryWindow, TheDayIsWrittenInTheLanguagesFormAndAnImpossibleDayIsMarked)
     QTest::keyClicks(&date, QStringLiteral("28/02/2026"));
     QCoreApplication::processEvents();
     EXPECT_EQ(view->inputDate(), dayKey(QDate(2026, 2, 28)));
+}
+
+// A day the field does not take (no such day, or a year typed for the day and month) holds the
+// request back: the button and the line under the input say why, and nothing is sent for another
+// day until the day is mended.
+TEST_F(EntryWindow, AnOutlinedDayStopsTheRequestAndTheButtonSaysWhy)
+{
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    const struct {
+        AppLanguage language;
+        QString typed;
+    } rows[] = {
+        {AppLanguage::de, QStringLiteral("31.04.2026")},
+        {AppLanguage::pl, QStringLiteral("31.04.2026")},
+        {AppLanguage::de, QStringLiteral("15.03.3104")},
+        {AppLanguage::pl, QStringLiteral("15.03.3104")},
+    };
+    view->session().setInput(account);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString() + " " + row.typed.toStdString());
+        AppLocalization::shared().setLanguage(row.language);
+        QCoreApplication::processEvents();
+        date.setFocus(Qt::OtherFocusReason);
+        date.setSelectedSection(date.sectionAt(0));
+        QTest::keyClicks(&date, row.typed);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(date.outlined());
+        const QString waits = rendered(u"Buchungen vorschlagen wartet auf einen gültigen Tag, höchstens ein Jahr voraus.");
+        EXPECT_FALSE(anyButton("aiEntryGenerate").isEnabled());
+        EXPECT_EQ(anyButton("aiEntryGenerate").toolTip(), waits);
+        ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+        EXPECT_EQ(labelText("aiEntryNotReady"), waits);
+        if (row.typed.endsWith(u"2026"))
+            savePicture(sheet, QStringLiteral("ai-entry-day-outlined-") + toText(row.language));
+        // The press that finds the button held back sends nothing.
+        anyButton("aiEntryGenerate").click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->session().busy());
+        EXPECT_TRUE(ai.cloud->calls.filter(QStringLiteral("generate")).isEmpty());
+        EXPECT_EQ(view->inputDate(), dayKey(today));
+        // Left, the field shows the day it holds, and the button is free again.
+        QTest::keyClick(&date, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(date.outlined());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
+    }
+    // A day within a year ahead is taken, and the request goes for it.
+    const QDate ahead = today.addMonths(11);
+    date.setFocus(Qt::OtherFocusReason);
+    date.setSelectedSection(date.sectionAt(0));
+    QTest::keyClicks(&date, date.locale().toString(ahead, date.displayFormat()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(date.outlined());
+    EXPECT_EQ(view->inputDate(), dayKey(ahead));
+    generate(account, answer);
+    EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
 }
 
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
@@ -370,6 +431,99 @@ TEST(EntryWindowFocus, OnlyLeavingTheWindowAbandonsTheGeneration)
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !view->session().busy(); }));
     EXPECT_TRUE(view->session().proposals().empty());
     EXPECT_EQ(view->session().error(), std::nullopt);
+}
+
+// The microphone cannot be changed while a request runs, and comes back, in the Tab order too,
+// when it ends: cancelled, failed or answered.
+TEST_F(EntryWindow, TheMicrophoneIsLockedWhileARequestRunsAndFreeAfterEveryEnd)
+{
+    QApplication::setActiveWindow(&sheet);
+    auto& microphone = namedChild<QComboBox>(*view, QStringLiteral("aiInputMicrophone"));
+    const auto reachedByTab = [&] {
+        input().setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&input(), Qt::Key_Tab);
+        return microphone.hasFocus();
+    };
+    ASSERT_TRUE(microphone.isEnabled());
+    ASSERT_TRUE(reachedByTab());
+    enum class End { cancelled, failed, answered };
+    for (End end : {End::cancelled, End::failed, End::answered, End::answered}) {
+        SCOPED_TRACE(int(end));
+        view->session().setProposals({});
+        ai.cloud->hold = true;
+        view->session().setInput(account);
+        QCoreApplication::processEvents();
+        anyButton("aiEntryGenerate").click();
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return ai.cloud->held != nullptr; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(microphone.isEnabled());
+        EXPECT_FALSE(reachedByTab());
+        if (end == End::cancelled) {
+            anyButton("aiEntryCancel").click();
+        } else {
+            ai.cloud->held->addResult(end == End::failed ? QStringLiteral("{}") : answer);
+            ai.cloud->held->finish();
+        }
+        ai.cloud->held.reset();
+        ai.cloud->hold = false;
+        ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !view->session().busy(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(microphone.isEnabled());
+        EXPECT_TRUE(reachedByTab());
+    }
+}
+
+namespace {
+
+// The elements under `element` a reader can press, toggle or focus, each as "role 'name'".
+void controlsOf(QAccessibleInterface* element, QStringList& out)
+{
+    if (!element || element->state().invisible)
+        return;
+    const QStringList actions = element->actionInterface() ? element->actionInterface()->actionNames() : QStringList();
+    if (actions.contains(QAccessibleActionInterface::pressAction()) ||
+        actions.contains(QAccessibleActionInterface::toggleAction()) || element->state().focusable)
+        out << QString::number(element->role()) + u" '" + element->text(QAccessible::Name) + u'\'';
+    for (int i = 0; i < element->childCount(); ++i)
+        controlsOf(element->child(i), out);
+}
+
+} // namespace
+
+// A screen reader meets the window by its name, and every control in it by a name of its own;
+// the window's pictures (its title's sparkle, the empty list's symbol) are no controls.
+TEST_F(EntryWindow, TheWindowAndEachOfItsControlsAreNamed)
+{
+    installControlAccessibility();
+    delete view;
+    view = nullptr;
+    sheet.hide();
+    QPointer<QDialog> shown;
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        store->setAIEntriesPresented(false);
+        QWidget window;
+        window.resize(1100, 750);
+        window.show();
+        QPointer<QDialog> entrySheet;
+        AIEntrySheet::follow(entrySheet, true, &window, *store, [&](WorklogStore& s, QWidget* parent) -> QWidget* {
+            return new AIEntryView(s, *controller, &dictation, services, parent);
+        });
+        ASSERT_TRUE(entrySheet);
+        QCoreApplication::processEvents();
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(entrySheet.data());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+        EXPECT_EQ(dialog->text(QAccessible::Name), rendered(u"KI-Eingabe"));
+        QStringList controls;
+        controlsOf(dialog, controls);
+        EXPECT_FALSE(controls.isEmpty());
+        for (const QString& control : controls)
+            EXPECT_FALSE(control.endsWith(u"''")) << control.toStdString();
+        EXPECT_FALSE(controls.filter(rendered(u"KI-Eingabe")).size()) << "the title is no button";
+        AIEntrySheet::follow(entrySheet, false, &window, *store, {});
+    }
 }
 
 // The discard alert's frame carries the window's short name, which a title bar does not cut off;
@@ -816,6 +970,34 @@ TEST_F(EntryWindow, AClockWrittenByAssistiveTechnologyIsTakenAsTyped)
     start.clearFocus();
     EXPECT_EQ(start.text(), QStringLiteral("09:30"));
     EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("09:30"));
+}
+
+// The two panes keep their halves whatever a card shows: a card with a stated length, in every
+// language, moves neither the input nor the line between the panes.
+TEST_F(EntryWindow, ThePanesStayInPlaceWhenACardShowsADuration)
+{
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        QCoreApplication::processEvents();
+        view->session().setProposals({});
+        generate(account, answer);
+        const QWidget& inputPane = *namedChild(*view, QStringLiteral("aiInputDate")).parentWidget();
+        const QRect before = inputPane.geometry();
+        std::vector<AIEntryProposal> proposals = view->session().proposals();
+        AIEntryProposal mail;
+        mail.id = QUuid::createUuid();
+        mail.date = proposals[0].date;
+        mail.title = QStringLiteral("E-Mails an das Projektteam und die Kundschaft");
+        mail.durationText = QStringLiteral("anderthalb Stunden und fünfundvierzig Minuten");
+        proposals.insert(proposals.begin(), mail);
+        view->session().setProposals(proposals);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shownIn(*view, QStringLiteral("aiEntryDuration-") + mail.id.toString(QUuid::WithoutBraces).toUpper()));
+        EXPECT_EQ(inputPane.geometry(), before);
+        // Halves, but for the pixel of an odd width.
+        EXPECT_LE(std::abs(inputPane.width() - (view->width() - 1 - inputPane.width())), 1);
+    }
 }
 
 // "... danach 45 Minuten E-Mails": the proposal holds only its length. The card shows it, marks the

@@ -2,6 +2,8 @@
 
 #include "ai/entry/EntryDictation.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace kavel::test {
@@ -30,10 +32,17 @@ public:
     QString focusedShortcutText() const override { return QStringLiteral("⌃⇧D"); }
     void toggleDictation(const QString& editorIdentifier) override { toggles << editorIdentifier; }
     std::optional<QString> keyWindowTarget() const override { return keyTarget; }
-    QWidget* makeMicrophonePicker(std::function<bool()>, const QString& identifier, QWidget* parent) override
+    // A choice box inside a row, as the real picker is.
+    QWidget* makeMicrophonePicker(const QString& identifier, QWidget* parent) override
     {
-        auto* picker = new QLabel(QStringLiteral("Mikrofon"), parent);
-        picker->setObjectName(identifier);
+        auto* picker = new QWidget(parent);
+        auto* row = new QHBoxLayout(picker);
+        row->addWidget(new QLabel(QStringLiteral("Mikrofon"), picker));
+        auto* choice = new QComboBox(picker);
+        choice->setObjectName(identifier);
+        choice->setAccessibleName(QStringLiteral("Mikrofon"));
+        choice->addItem(QStringLiteral("Automatisch"));
+        row->addWidget(choice);
         return picker;
     }
     QWidget* makeRecoveryCard(const QString& message, std::function<void()> retryAction,

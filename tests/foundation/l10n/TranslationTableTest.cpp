@@ -158,6 +158,23 @@ TEST(TranslationTable, TheFrenchTextsSayVous)
     }
 }
 
+// The Polish texts call a reference an "odniesienie" everywhere, as the sidebar does (neither
+// "odwołanie", which also reads as a cancellation, nor "odnośnik"), and address the user without
+// a gender: no "-łeś"/"-łaś" past and no "bądź gotowy" for "you".
+TEST(TranslationTable, ThePolishTextsSayOneWordForAReferenceAndAddressEveryone)
+{
+    static const QRegularExpression slips(QStringLiteral(R"re(odwoła\w*|odnośnik\w*|\w+ł(?:e|a)ś\b|(?:będziesz|bądź)\s+gotow\w*)re"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::UseUnicodePropertiesOption);
+    const auto rows = tableRows();
+    ASSERT_FALSE(rows.empty());
+    for (const TableRow& r : rows) {
+        const QRegularExpressionMatch m = slips.match(r.cells[3]);
+        EXPECT_FALSE(m.hasMatch()) << "Translations.tsv:" << r.line << ": \"" << m.captured(0).toStdString() << "\" in \""
+                                   << r.cells[3].toStdString() << '"';
+    }
+}
+
 // A word written twice in a row is a slip ("Rückgängig rückgängig"), except where the language
 // means it.
 TEST(TranslationTable, NoTextRepeatsAWordBackToBack)

@@ -4,6 +4,7 @@
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/PercentText.h"
 #include "support/TestBlocks.h"
 #include "support/TestEvents.h"
 #include "support/TestSupport.h"
@@ -114,7 +115,9 @@ TEST_F(StatusTexts, DailyFactsReportWorkedMissingAndTheShareOfTheWorkingDay)
     const MinuteRange core{480, 1020};
     const auto worked = [](std::int64_t m) { return l10n(u"Heute bereits %@ protokolliert", {TimelineLogic::durationLabel(m)}); };
     const auto missing = [](std::int64_t m) { return l10n(u"Noch %@ vom Tag nicht getrackt", {TimelineLogic::durationLabel(m)}); };
-    const auto share = [](int p) { return l10n(u"%@ % des Arbeitstags geschafft", {QString::number(p)}); };
+    const auto share = [](int p) {
+        return l10n(u"%@ des Arbeitstags geschafft", {percentText(p, 0, AppLocalization::shared().language())});
+    };
     const QString nothing = l10n(u"Heute noch nichts protokolliert");
     struct Case {
         const char* name;

@@ -179,6 +179,52 @@ TEST_F(SettingsScreenReaderTest, TheShownPaneAndTabAreSelected)
     EXPECT_TRUE(QTest::qWaitFor([&] { return reader().has(general, test::AccessibilityBus::State::selected); }, 5000));
 }
 
+// The two tabs over the references are page tabs, the one shown selected; each weekday of the plan
+// and of the reminders is a check box, checked while its day is on, and a reader's press turns it.
+TEST_F(SettingsScreenReaderTest, TheReferenceTabsAndTheWeekdaysSayWhatIsChosen)
+{
+    open(SettingsPane::references);
+    const auto has = [](QWidget* widget, test::AccessibilityBus::State state) {
+        return reader().has(test::AccessibilityBus::path(widget), state);
+    };
+    QWidget* tags = find(QStringLiteral("referenceProjectsTab"));
+    QWidget* people = find(QStringLiteral("referencePeopleTab"));
+    ASSERT_TRUE(tags && people);
+    for (QWidget* tab : {tags, people})
+        EXPECT_EQ(reader().roleName(test::AccessibilityBus::path(tab)), QStringLiteral("page tab"));
+    EXPECT_TRUE(has(tags, test::AccessibilityBus::State::selected));
+    EXPECT_FALSE(has(people, test::AccessibilityBus::State::selected));
+    EXPECT_TRUE(reader().doAction(test::AccessibilityBus::path(people), 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return has(people, test::AccessibilityBus::State::selected); }, 5000));
+    EXPECT_FALSE(has(tags, test::AccessibilityBus::State::selected));
+
+    open(SettingsPane::workTime);
+    // Monday to Friday work by default, Saturday not.
+    for (const auto& [name, on] : {std::pair{"workingDay-2", true}, std::pair{"workingDay-7", false}}) {
+        SCOPED_TRACE(name);
+        QWidget* day = find(QString::fromLatin1(name));
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(reader().roleName(test::AccessibilityBus::path(day)), QStringLiteral("check box"));
+        EXPECT_EQ(has(day, test::AccessibilityBus::State::checked), on);
+    }
+    click(QStringLiteral("settingsRemindersSection"));
+    const std::set<std::int64_t> reminded = store->reminderSettings().weekdays;
+    for (const int weekday : {2, 7}) {
+        SCOPED_TRACE(weekday);
+        QWidget* day = find(QStringLiteral("reminderWeekday%1").arg(weekday));
+        ASSERT_NE(day, nullptr);
+        const QString path = test::AccessibilityBus::path(day);
+        EXPECT_EQ(reader().roleName(path), QStringLiteral("check box"));
+        const bool on = reminded.contains(weekday);
+        EXPECT_EQ(has(day, test::AccessibilityBus::State::checked), on);
+        EXPECT_TRUE(reader().doAction(path, 0));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return has(find(QStringLiteral("reminderWeekday%1").arg(weekday)), test::AccessibilityBus::State::checked) != on; },
+            5000));
+        EXPECT_EQ(store->reminderSettings().weekdays.contains(weekday), !on);
+    }
+}
+
 // A reader picks from the list without the keys: an item's own action, or selecting its row in
 // the list, makes the choice as a click does; the keys and the pointer still only highlight.
 TEST_F(SettingsScreenReaderTest, AListItemSelectedByAReaderMakesTheChoice)
@@ -292,7 +338,7 @@ TEST_F(SettingsScreenReaderTest, FieldsWithoutACaptionAreNamedForWhatTheyHold)
 }
 
 // A date or a time written into its field, as an on-screen keyboard or a voice control writes it,
-// is the one the pane keeps once the focus moves on.
+// is the one the pane keeps once the focus moves on; one that cannot be is refused.
 TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
 {
     makeAppearance();
@@ -316,6 +362,11 @@ TEST_F(SettingsScreenReaderTest, ADateOrATimeWrittenIntoItsFieldIsKept)
     EXPECT_TRUE(QTest::qWaitFor([this] { return picker("coreStartPicker")->hasFocus(); }, 5000));
     EXPECT_EQ(day->date(), next);
     EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
+
+    // A day that does not exist is refused at once: the field reads the day still in use.
+    EXPECT_TRUE(reader().setTextContents(test::AccessibilityBus::path(day), QStringLiteral("31.02.2027")));
+    EXPECT_EQ(reader().text(test::AccessibilityBus::path(day)), next.toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(day->date(), next);
 }
 
 } // namespace KAVEL_TEST_SCOPE

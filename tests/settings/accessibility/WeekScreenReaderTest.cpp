@@ -4,6 +4,7 @@
 #include "store/EditingTestSupport.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "support/AccessibilityBus.h"
@@ -192,6 +193,21 @@ TEST_F(WeekScreenReaderTest, TheWeekCloseReadsTitlesWithoutIsolatesAndEachComple
     ASSERT_GE(names.size(), 2);
     // No two say the same: each names the day and the time it completes.
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(u'\n').toStdString();
+    // Each day's quick fill-in says which day it fills.
+    QStringList fills;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->objectName().startsWith(u"weekReviewBulk-"))
+            continue;
+        const QDate filled = QDate::fromString(button->objectName().mid(15), Qt::ISODate);
+        ASSERT_TRUE(filled.isValid()) << button->objectName().toStdString();
+        const QString name = reader().name(AccessibilityBus::path(button));
+        EXPECT_EQ(name, l10n(u"%@ · %@", {l10n(u"Tag schnell ausfüllen"),
+                                          SkeletonDateFormat::format(dayKey(filled), u"EEEEdMMM", u"de",
+                                                                     store().calendar().timeZone())}));
+        fills << name;
+    }
+    ASSERT_GE(fills.size(), 2);
+    EXPECT_EQ(QSet<QString>(fills.begin(), fills.end()).size(), fills.size()) << fills.join(u'\n').toStdString();
     picture("week-close-over-the-bus.png");
 }
 

@@ -338,7 +338,8 @@ TEST_F(StatisticsPdfTest, AnotherLanguageChangesTheTextsNotTheFigures)
     const test::ScopedLanguage german(AppLanguage::de);
     const QString all = peer.text(write(r, true, true));
     EXPECT_TRUE(all.contains(u"Statistik\n"_s));
-    EXPECT_TRUE(all.contains(u"Erfassungsabdeckung: 67%"_s)) << all.toStdString();
+    // The no-break space before the sign reads back as a space.
+    EXPECT_TRUE(all.contains(u"Erfassungsabdeckung: 67 %"_s)) << all.toStdString();
     EXPECT_TRUE(all.contains(u"Vergleich bis 14:30"_s));
     EXPECT_TRUE(all.contains(u"Geteilt / mehrdeutig · 1 h 30 Min."_s));
     EXPECT_TRUE(all.contains(u"09:00–10:00 · 1 h · logged"_s)) << "the kinds are never translated";

@@ -10,6 +10,9 @@
 #include "statistics/view/StatisticsBlocks.h"
 #include "ui/controls/ToneLabel.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
 
@@ -34,8 +37,8 @@ TEST(MetricCards, TheChangeTextSignsItselfAndFollowsTheLanguage)
     };
     const Row rows[] = {
         {"a fall, English", AppLanguage::en, figures(150, 200), QStringLiteral("-25.0%")},
-        {"a fall, German", AppLanguage::de, figures(150, 200), QStringLiteral("-25,0%")},
-        {"a rise, French", AppLanguage::fr, figures(300, 200), QStringLiteral("+50,0%")},
+        {"a fall, German", AppLanguage::de, figures(150, 200), QStringLiteral("-25,0\u00A0%")},
+        {"a rise, French", AppLanguage::fr, figures(300, 200), QStringLiteral("+50,0\u00A0%")},
         {"no change, Polish", AppLanguage::pl, figures(200, 200), QStringLiteral("+0,0%")},
         {"nothing before", AppLanguage::de, figures(90, 0), QString()},
         // Only the compared part of the current period counts.
@@ -77,6 +80,36 @@ TEST(MetricCards, CoverageRoundsHalvesAwayAndStaysEmptyWithoutAWindow)
         EXPECT_EQ(coverage.footnote, l10n(u"Whole period · ") + TimelineLogic::durationLabel(row.open) + l10n(u" open"));
         // The ring never runs past full.
         EXPECT_LE(MetricCard(coverage).ringFraction(), 1.0);
+    }
+}
+
+// A card's whole text, as a tooltip shows it and a reader says it, has one full stop after its
+// value, also where the value ends with its unit's abbreviation.
+TEST(MetricCards, ACardsTextEndsItsValueWithOneFullStop)
+{
+    StatisticsResult r;
+    r.minutes = 90;
+    r.coveredMinutes = 29;
+    r.expectedMinutes = 100;
+    const struct {
+        AppLanguage language;
+        std::size_t card;
+        QString value;
+    } rows[] = {
+        {AppLanguage::de, 0, QStringLiteral("1 h 30 Min.")},
+        {AppLanguage::en, 0, QStringLiteral("1 h 30 min")},
+        {AppLanguage::fr, 4, QStringLiteral("29\u00A0%")},
+        {AppLanguage::pl, 4, QStringLiteral("29%")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(toText(row.language).toStdString());
+        ScopedLanguage language(row.language);
+        const MetricCard::Figure figure = metricFigures(r, false)[row.card];
+        EXPECT_EQ(figure.value, row.value);
+        const MetricCard card(figure);
+        EXPECT_EQ(card.toolTip(), figure.title + u": " + row.value + (row.value.endsWith(u'.') ? u" " : u". ") +
+                                      figure.footnote);
+        EXPECT_FALSE(card.toolTip().contains(QStringLiteral(".."))) << card.toolTip().toStdString();
     }
 }
 
@@ -155,6 +188,42 @@ TEST_F(MetricRowTest, TheRowShowsTheResultsFiguresInEveryAnalysisSection)
         const auto cards = row->findChildren<MetricCard*>();
         ASSERT_EQ(cards.size(), 5);
         EXPECT_NEAR(cards[0]->width(), cards[4]->width(), 1);
+    }
+}
+
+// The cards keep one row where it leaves each room for its title and footnote whole, and go into
+// balanced rows where it does not: in every language, in the narrowest window and in the smallest
+// window without the sidebar, no card cuts a text.
+TEST_F(MetricRowTest, EachCardShowsItsTitleAndFootnoteWholeInEveryLanguage)
+{
+    useDemoLog();
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        ScopedLanguage shown(language);
+        for (const int width : {700, 880, 1280}) {
+            SCOPED_TRACE(testing::Message() << toText(language).toStdString() << " " << width);
+            open(AppSection::statistics, QSize(width, 900));
+            ASSERT_TRUE(publish());
+            const QWidget* row = find(QStringLiteral("statisticsMetrics"));
+            ASSERT_NE(row, nullptr);
+            const auto cards = row->findChildren<MetricCard*>();
+            ASSERT_EQ(cards.size(), 5);
+            std::vector<QRect> placed;
+            for (const MetricCard* card : cards) {
+                SCOPED_TRACE(card->figure().id.toStdString());
+                EXPECT_EQ(card->shownTitle(), card->figure().title);
+                EXPECT_EQ(card->footnoteLines().join(u' '), card->figure().footnote);
+                const QRect bounds(card->mapTo(row, QPoint()), card->size());
+                EXPECT_TRUE(row->rect().contains(bounds));
+                for (const QRect& other : placed)
+                    EXPECT_FALSE(bounds.intersects(other));
+                placed.push_back(bounds);
+            }
+            if (width == 1280) {
+                EXPECT_TRUE(std::all_of(placed.begin(), placed.end(),
+                                        [&](const QRect& r) { return r.top() == placed.front().top(); }))
+                    << "the wide row wraps";
+            }
+        }
     }
 }
 

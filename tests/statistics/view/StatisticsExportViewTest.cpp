@@ -15,6 +15,7 @@
 #include "persistence/BackupError.h"
 #include "ui/export/ReportRenderingError.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +107,22 @@ TEST_F(StatisticsExportViewTest, EverySheetStartsWithPdfAndBothOptionsOff)
     EXPECT_FALSE(second->includeEntries());
     EXPECT_FALSE(second->includeNotes());
     EXPECT_TRUE(chooser.saves.empty()) << "cancelling the sheet asks for no file";
+}
+
+// The sheet closes with Escape and with Ctrl+W, from whichever control has the keyboard, and
+// asks for no file.
+TEST_F(StatisticsExportViewTest, EscapeOrCtrlWClosesTheSheet)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QPointer<StatisticsExportView> sheet = open();
+        QApplication::setActiveWindow(sheet);
+        auto* entries = part<QCheckBox>(sheet, "statisticsExportIncludeEntries");
+        entries->setFocus();
+        QTest::keyClick(entries, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull() || !sheet->isVisible(); }, 5000));
+    }
+    EXPECT_TRUE(chooser.saves.empty());
 }
 
 TEST_F(StatisticsExportViewTest, ThePanelProposesTheFormatsNameAndCancellingItChangesNothing)
@@ -264,6 +281,7 @@ TEST_F(StatisticsExportViewTest, ALongExportIsWrittenOffTheWindowsThreadWithTheS
     EXPECT_FALSE(part<QPushButton>(sheet, "statisticsExportSave")->isEnabled());
     EXPECT_FALSE(part<QCheckBox>(sheet, "statisticsExportIncludeEntries")->isEnabled());
     QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(sheet, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(sheet->isVisible());
     const QString out = QCoreApplication::applicationDirPath() + u"/pictures"_s;
     QDir().mkpath(out);

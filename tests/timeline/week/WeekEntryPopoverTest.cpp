@@ -145,6 +145,29 @@ TEST_F(WeekEntryPopoverTest, TypedTimesEditTheDraftAndTheDurationKeepsTheEndInSt
     EXPECT_EQ(saved->endMinute, 615);
 }
 
+// Return in the single-line title saves the entry, as in the other single-line entry fields, and
+// Ctrl+Return does too; Return in the note starts a new line.
+TEST_F(WeekEntryPopoverTest, ReturnInTheTitleSavesAndInTheNoteBreaksTheLine)
+{
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        SCOPED_TRACE(int(modifiers));
+        setToday({});
+        WeekEntryPopover& popover = open(std::nullopt, OpenSlot{600, 660, QString(), OpenSlotKind::missing()});
+        auto* note = child<QWidget>(popover, "weekEntryNote");
+        note->setFocus();
+        QTest::keyClicks(note, QStringLiteral("a"));
+        QTest::keyClick(note, Qt::Key_Return);
+        ASSERT_TRUE(store->weekDraft()) << "Return in the note saves nothing";
+        EXPECT_EQ(store->weekDraft()->note(), QStringLiteral("a\n"));
+        popover.titleField()->setFocus();
+        QTest::keyClicks(popover.titleField(), QStringLiteral("Review"));
+        QTest::keyClick(popover.titleField(), Qt::Key_Return, modifiers);
+        EXPECT_FALSE(store->weekDraft());
+        ASSERT_EQ(store->blocks(dayKey(today)).size(), 1u);
+        EXPECT_EQ(store->blocks(dayKey(today))[0].title, QStringLiteral("Review"));
+    }
+}
+
 TEST_F(WeekEntryPopoverTest, UntilNextEndsAtTheFollowingEntryButNeverAtTheEditedOne)
 {
     setToday({block(1, 600, 660), block(2, 760, 800)});

@@ -196,23 +196,32 @@ TEST(KavelButtonTest, DrawsItsLabelWithoutItsShortcutMarks)
     EXPECT_GT(ampersand.sizeHint().width(), none.sizeHint().width());
 }
 
-// The prominent button's focus ring stands out from the accent fill, whose own deep shade hardly
-// differs from it, in both looks: at least the 3:1 asked of a focus indicator.
-TEST(KavelButtonTest, TheFocusRingStandsOutOnTheAccentFill)
+// The prominent button's focus ring goes around the accent fill, clear of it, so that the fill
+// keeps its size; it stands out from the window in both looks, at least the 3:1 asked of a focus
+// indicator, and leaves with the focus. The plain button's ring stays inside its edge.
+TEST(KavelButtonTest, TheFocusRingGoesAroundTheAccentFill)
 {
     for (AppearanceLook look : {light, dark}) {
         SCOPED_TRACE(toText(look).toStdString());
         QWidget window;
         window.setPalette(Palette::qtPalette(look));
         auto* row = new QHBoxLayout(&window);
+        row->setSpacing(12);
         auto* button = new KavelButton(QStringLiteral("Save"), true, &window);
+        auto* plain = new KavelButton(QStringLiteral("Cancel"), false, &window);
         row->addWidget(button);
+        row->addWidget(plain);
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        const test::FocusMark mark = test::focusMarkOf(*button);
+        const test::FocusMark mark = test::focusMarkOf(*button, &window);
         ASSERT_TRUE(button->hasFocus());
         EXPECT_GE(mark.contrast, 3.0);
+        EXPECT_EQ(mark.overWidget, 0) << "the ring runs over the fill";
+        EXPECT_GT(mark.outside, 0);
+        const test::FocusMark plainMark = test::focusMarkOf(*plain, &window);
+        EXPECT_GT(plainMark.contrast, 1.0);
+        EXPECT_EQ(plainMark.outside, 0) << "the plain ring leaves the button's bounds";
     }
 }
 

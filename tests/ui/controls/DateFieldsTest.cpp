@@ -2,9 +2,12 @@
 #include "ui/controls/DateFields.h"
 
 #include "support/Pictures.h"
+#include "ui/controls/ControlAccessibility.h"
+#include <QAccessible>
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QTimeEdit>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
@@ -294,6 +297,74 @@ TEST(DateFields, TypingIsMendedKeyByKeyAndAnUnreadableDateIsOutlined)
     w.clickOnPart('M');
     QTest::keyClick(w.field, Qt::Key_Up);
     EXPECT_EQ(w.field->date(), QDate(2025, 4, 30));
+}
+
+// What assistive technology writes into a field (a voice control, a screen reader's editing) is
+// taken whole or refused at once: the field shows the day its owner uses, whether the keyboard is
+// in it or not, and is never mended into another day.
+TEST(DateFields, AWrittenDateIsTakenOrRefusedAndTheFieldShowsTheDayInUse)
+{
+    installControlAccessibility();
+    test::ScopedLanguage language(AppLanguage::de);
+    struct Row {
+        const char* name;
+        bool focused;
+        QString written;
+        // What the field shows right after the write, and the day its owner was given last.
+        QString shown;
+        QDate used;
+    };
+    const QDate held(2026, 12, 25);
+    const Row rows[] = {
+        {"a day", false, QStringLiteral("15.03.2027"), QStringLiteral("15.03.2027"), QDate(2027, 3, 15)},
+        {"a short form", false, QStringLiteral("1.3.2027"), QStringLiteral("01.03.2027"), QDate(2027, 3, 1)},
+        {"no such day", false, QStringLiteral("31.02.2027"), QStringLiteral("25.12.2026"), held},
+        {"no date at all", false, QStringLiteral("abc"), QStringLiteral("25.12.2026"), held},
+        {"half a date", false, QStringLiteral("15.03."), QStringLiteral("25.12.2026"), held},
+        {"no such day, being typed", true, QStringLiteral("31.02.2027"), QStringLiteral("25.12.2026"), held},
+        {"letters, being typed", true, QStringLiteral("abc"), QStringLiteral("25.12.2026"), held},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DateFieldWindow w(held);
+        if (row.focused)
+            w.field->setFocus(Qt::OtherFocusReason);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(w.field);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->editableTextInterface(), nullptr);
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), row.written);
+        EXPECT_EQ(w.field->text(), row.shown);
+        EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()), row.shown);
+        EXPECT_EQ(w.field->date(), row.used);
+        EXPECT_EQ(w.given, row.used == held ? QList<QDate>{} : QList<QDate>{row.used});
+        // Leaving the field shows the day in use.
+        w.before->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(w.field->text(), shownText(*w.field, row.used));
+        EXPECT_EQ(w.field->date(), row.used);
+    }
+
+    // A time field the same: "9:5" is the 09:05 it is read as.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit;
+    auto* time = new QTimeEdit;
+    time->setDisplayFormat(QStringLiteral("HH:mm"));
+    time->setTime(QTime(8, 0));
+    layout->addWidget(other);
+    layout->addWidget(time);
+    window.show();
+    other->setFocus(Qt::OtherFocusReason);
+    QAccessibleEditableTextInterface* editable = QAccessible::queryAccessibleInterface(time)->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    editable->replaceText(0, 5, QStringLiteral("9:5"));
+    EXPECT_EQ(time->time(), QTime(9, 5));
+    EXPECT_EQ(time->text(), QStringLiteral("09:05"));
+    editable->replaceText(0, 5, QStringLiteral("10:"));
+    EXPECT_EQ(time->time(), QTime(10, 0));
+    EXPECT_EQ(time->text(), QStringLiteral("10:00"));
+    editable->replaceText(0, 5, QStringLiteral("x"));
+    EXPECT_EQ(time->time(), QTime(10, 0));
+    EXPECT_EQ(time->text(), QStringLiteral("10:00"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

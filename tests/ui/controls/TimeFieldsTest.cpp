@@ -6,8 +6,10 @@
 #include "support/TestBlocks.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
+#include "ui/controls/ControlAccessibility.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +178,7 @@ protected:
 
 TEST_F(UntilNextEntryTest, FindsTheNextEntryOrSaysWhyNot)
 {
+    installControlAccessibility();
     TimeBlock first = block(3, 600, 660);
     first.title = QStringLiteral("#[Alpha] review");
     blocks = {block(1, 480, 540), first, block(2, 600, 630), block(4, 1440, 1440), block(5, 560, 570)};
@@ -209,6 +212,10 @@ TEST_F(UntilNextEntryTest, FindsTheNextEntryOrSaysWhyNot)
         EXPECT_EQ(b.button()->isEnabled(), c.canApply);
         EXPECT_EQ(test::withoutIsolation(b.explanation()), c.explanation);
         EXPECT_EQ(test::withoutIsolation(b.button()->toolTip()), c.explanation);
+        // A screen reader is given it without the isolation marks, which it would read out.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(b.button());
+        EXPECT_EQ(read->text(QAccessible::Name), render(u"Bis zum nächsten Eintrag"));
+        EXPECT_EQ(read->text(QAccessible::Description), c.explanation);
         EXPECT_EQ(hint(), c.hint);
         delete next;
     }

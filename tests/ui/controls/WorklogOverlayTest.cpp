@@ -105,7 +105,9 @@ TEST_F(WorklogOverlayWidgetTest, BackdropClickAndEscapeCloseClicksInsideDoNot)
     EXPECT_EQ(closes, 3);
 }
 
-TEST_F(WorklogOverlayWidgetTest, EscapeInAFieldInsideReachesTheOverlay)
+// Escape and the close keys (Ctrl+W), pressed in a field inside, close the sheet; other keys with
+// Ctrl do not.
+TEST_F(WorklogOverlayWidgetTest, EscapeOrCtrlWInAFieldInsideReachesTheOverlay)
 {
     QString query;
     WorklogTextField spec;
@@ -116,8 +118,12 @@ TEST_F(WorklogOverlayWidgetTest, EscapeInAFieldInsideReachesTheOverlay)
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());
     QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(closes, 0);
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(closes, 1);
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(closes, 2);
     EXPECT_EQ(query, QStringLiteral("ab"));
     EXPECT_TRUE(overlay->isAncestorOf(field));
     delete overlay; // before the model it writes to

@@ -8,6 +8,7 @@
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/EntryDetailView.h"
+#include "workflows/support/OverlayTestSupport.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -199,10 +200,10 @@ TEST_F(EntryDetailViewTest, TabWalksEveryStopWithAFocusMarkAndLeavesTheNote)
         stops << (focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
                                                   : focused->objectName());
         const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
-        const QImage marked = focused->grab().toImage();
+        const QImage marked = test::TabWalk::pictureAround(*focused);
         QTest::keyClick(focused, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        if (!text && focused->grab().toImage() == marked)
+        if (!text && test::TabWalk::pictureAround(*focused) == marked)
             unmarked << stops.back();
         if (QApplication::focusWidget() == &title)
             break;

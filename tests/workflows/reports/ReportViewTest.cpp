@@ -22,8 +22,10 @@
 #include "ui/support/OtherLookColours.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QPointer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -564,6 +566,31 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     QTest::mouseClick(f.sheetChild<QAbstractButton>(QStringLiteral("savedReportOpen")), Qt::LeftButton);
     EXPECT_EQ(f.sheetText(QStringLiteral("savedReportOpenError")), message);
     EXPECT_TRUE(f.sheetChild(QStringLiteral("savedReportOpenError"))->isVisibleTo(f.view->savedFileView()));
+}
+
+// The saved file's sheet closes with Escape and with Ctrl+W, as its Done does; the file stays.
+TEST(ReportViewTest, TheSavedFilesSheetClosesWithEscapeOrCtrlW)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ReportFixture f(sampleDay());
+        f.store->setReportPreferences({ReportRange::day, QString(), true});
+        ReportView& view = f.open();
+        f.chooser->answer = f.dir.filePath(QStringLiteral("day.pdf"));
+        f.exportWith(QStringLiteral("reportExportPDF"));
+        ASSERT_TRUE(view.exportedFile());
+        QPointer<QDialog> sheet = f.ui.window.findChild<QDialog*>(QStringLiteral("savedReportSheet"));
+        ASSERT_TRUE(sheet);
+        QApplication::setActiveWindow(sheet);
+        QWidget* target = QApplication::focusWidget() && sheet->isAncestorOf(QApplication::focusWidget())
+            ? QApplication::focusWidget()
+            : static_cast<QWidget*>(sheet.data());
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sheet.isNull() || !sheet->isVisible());
+        EXPECT_FALSE(view.exportedFile());
+        EXPECT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("day.pdf"))));
+    }
 }
 
 TEST(ReportViewTest, ACellsDirectionOverrideEndsWithTheCellInThePreviewNotInTheFile)

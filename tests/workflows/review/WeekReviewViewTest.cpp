@@ -301,9 +301,10 @@ TEST(WeekReviewViewTest, ButtonsMoveTheReviewThroughTheStore)
         EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::report);
         EXPECT_TRUE(f.store->reportPresented());
     }
-    {
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         WeekReviewFixture f(busyWeek());
-        QTest::keyClick(f.ui.find(QStringLiteral("weekReviewOverlay")), Qt::Key_Escape);
+        QTest::keyClick(f.ui.find(QStringLiteral("weekReviewOverlay")), key.key(), key.keyboardModifiers());
         QCoreApplication::processEvents();
         EXPECT_FALSE(f.store->weekReviewSession());
         EXPECT_FALSE(f.ui.find(QStringLiteral("weekReviewOverlay"))) << "no review, nothing shown";

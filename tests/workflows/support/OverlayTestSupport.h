@@ -77,7 +77,7 @@ struct OverlayWindow {
 
 // Where Tab goes from `start`, one stop after the other, until it comes back to `start` or has
 // taken `limit` steps; with the stops that are no text field and look the same with and without
-// the focus (the focus parked on `start` meanwhile).
+// the focus, they and their edges (the focus parked on `start` meanwhile).
 struct TabWalk {
     QList<QWidget*> stops;
     QStringList unmarked;
@@ -95,6 +95,16 @@ struct TabWalk {
         return names.join(QStringLiteral(" → "));
     }
 
+    // The widget with a few pixels around it, as its parent shows it: a focus ring may go around
+    // a filled control rather than over its edge.
+    static QImage pictureAround(QWidget& widget)
+    {
+        QWidget* parent = widget.parentWidget();
+        if (!parent)
+            return widget.grab().toImage();
+        return parent->grab(widget.geometry().adjusted(-4, -4, 4, 4)).toImage();
+    }
+
     static TabWalk from(QWidget& start, Qt::Key key = Qt::Key_Tab, int limit = 60)
     {
         TabWalk walk;
@@ -107,10 +117,10 @@ struct TabWalk {
             walk.stops << focused;
             const bool text = qobject_cast<QTextEdit*>(focused) || qobject_cast<QLineEdit*>(focused);
             if (!text && focused != &start) {
-                const QImage marked = focused->grab().toImage();
+                const QImage marked = pictureAround(*focused);
                 start.setFocus(Qt::OtherFocusReason);
                 QCoreApplication::processEvents();
-                if (focused->grab().toImage() == marked)
+                if (pictureAround(*focused) == marked)
                     walk.unmarked << name(focused);
                 focused->setFocus(Qt::TabFocusReason);
                 QCoreApplication::processEvents();

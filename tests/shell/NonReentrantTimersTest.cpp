@@ -1,4 +1,4 @@
-#include "shell/PromptSafeTimers.h"
+#include "shell/NonReentrantTimers.h"
 #include "support/TestSupport.h"
 #include "ui/support/AppearanceFakes.h"
 
@@ -7,11 +7,10 @@
 namespace KAVEL_TEST_SCOPE {
 using namespace kavel;
 
-TEST(PromptSafeTimers, ATickIsLeftOutInsideAPromptAndInsideItsOwnPreviousTick)
+TEST(NonReentrantTimers, ATickIsLeftOutInsideItsOwnPreviousTickOnly)
 {
     test::FakeTimers inner;
-    bool prompt = false;
-    PromptSafeTimers timers(&inner, [&] { return prompt; });
+    NonReentrantTimers timers(&inner);
     int ticks = 0;
     std::unique_ptr<RepeatingTimer> timer = timers.schedule(Date{100}, 15, [&] {
         ++ticks;
@@ -19,13 +18,10 @@ TEST(PromptSafeTimers, ATickIsLeftOutInsideAPromptAndInsideItsOwnPreviousTick)
         inner.last()->action();
     });
     ASSERT_EQ(inner.planned.size(), 1u);
+    EXPECT_EQ(inner.last()->firstFire, Date{100});
     EXPECT_EQ(inner.last()->interval, 15.0);
     inner.last()->action();
     EXPECT_EQ(ticks, 1);
-    prompt = true;
-    inner.last()->action();
-    EXPECT_EQ(ticks, 1);
-    prompt = false;
     inner.last()->action();
     EXPECT_EQ(ticks, 2);
     timer.reset();
