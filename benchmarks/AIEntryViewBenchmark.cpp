@@ -27,7 +27,7 @@ namespace {
 
 const WorklogDays& fiveYears()
 {
-    static const WorklogDays days = datagen::generateWorklog().days;
+    static const WorklogDays days = datagen::generateWorklog(datagen::benchmarkShape()).days;
     return days;
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 class NoCall final : public DelayedCall {};
 
-const datagen::WorklogShape shape;
+const datagen::WorklogShape shape = datagen::benchmarkShape();
 
 WorklogStoreEnvironment benchEnvironment()
 {
@@ -140,7 +140,8 @@ void CheckpointOnFiveYearLog(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.store"));
-    DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path).save(datagen::generateWorklog());
+    DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path)
+        .save(datagen::generateWorklog(datagen::benchmarkShape()));
     const Calendar calendar(shape.zone);
     MemoryDefaults defaults;
     WorklogStore store(calendar.dateAt(shape.lastDay, 10, 0), calendar,
@@ -156,7 +157,7 @@ void CheckpointOnFiveYearLog(benchmark::State& state)
         companion.beat(15);
     if (!companion.controller->active() || store.persistenceErrorMessage())
         state.SkipWithError("the session was recovered or the save failed");
-    state.counters["blocks"] = double(datagen::blockCount(datagen::generateWorklog()));
+    state.counters["blocks"] = double(datagen::blockCount(datagen::generateWorklog(datagen::benchmarkShape())));
 }
 BENCHMARK(CheckpointOnFiveYearLog)->Unit(benchmark::kMillisecond)->Iterations(200);
 

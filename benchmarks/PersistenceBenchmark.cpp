@@ -20,7 +20,7 @@ namespace {
 
 const WorklogSnapshot& fiveYears()
 {
-    static const WorklogSnapshot s = datagen::generateWorklog();
+    static const WorklogSnapshot s = datagen::generateWorklog(datagen::benchmarkShape());
     return s;
 }
 

@@ -46,7 +46,7 @@ WorklogDays logWithReferences()
 
 const WorklogDays& fiveYears()
 {
-    static const WorklogDays days = datagen::generateWorklog().days;
+    static const WorklogDays days = datagen::generateWorklog(datagen::benchmarkShape()).days;
     return days;
 }
 

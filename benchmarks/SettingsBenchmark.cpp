@@ -45,7 +45,7 @@ struct DataPane {
                                                nullptr, WorklogInitialContent::empty, false, false,
                                                std::make_shared<BackupService>(backups), &defaults,
                                                std::move(environment));
-        const WorklogSnapshot log = datagen::generateWorklog();
+        const WorklogSnapshot log = datagen::generateWorklog(datagen::benchmarkShape());
         store->setDays(log.days);
         // 40 backups of the whole log: 28 scheduled, 7 daily and 5 safety copies.
         const QByteArray file = BackupService::encode(BackupDocument::make(log, std::nullopt, now));

@@ -18,7 +18,7 @@ namespace {
 
 const WorklogSnapshot& worklog()
 {
-    static const WorklogSnapshot log = datagen::generateWorklog();
+    static const WorklogSnapshot log = datagen::generateWorklog(datagen::benchmarkShape());
     return log;
 }
 

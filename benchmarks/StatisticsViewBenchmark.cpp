@@ -27,7 +27,7 @@
 namespace kavel {
 namespace {
 
-const datagen::WorklogShape shape;
+const datagen::WorklogShape shape = datagen::benchmarkShape();
 
 const WorklogSnapshot& worklog()
 {

@@ -2,6 +2,10 @@
 
 #include "foundation/core/Calendar.h"
 
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace kavel::datagen {
@@ -124,6 +128,22 @@ WorklogSnapshot generateWorklog(const WorklogShape& shape)
     statistics.meetingTagIDs = {QStringLiteral("#ops")};
     s.statisticsConfiguration = statistics;
     return s;
+}
+
+WorklogShape benchmarkShape()
+{
+    WorklogShape shape;
+    const QByteArray text = qgetenv("KAVEL_BENCH_YEARS");
+    if (text.isEmpty())
+        return shape;
+    bool ok = false;
+    const int years = text.toInt(&ok);
+    if (!ok || years < 1 || years > 200) {
+        std::fprintf(stderr, "KAVEL_BENCH_YEARS must be a whole number from 1 to 200, not \"%s\"\n", text.constData());
+        std::exit(2);
+    }
+    shape.years = years;
+    return shape;
 }
 
 std::size_t blockCount(const WorklogSnapshot& snapshot)

@@ -20,6 +20,11 @@ struct WorklogShape {
 // templates, schedules, overrides, reference styles and statistics tags.
 WorklogSnapshot generateWorklog(const WorklogShape& shape = {});
 
+// The shape the benchmarks measure: the default one over KAVEL_BENCH_YEARS years (a whole number
+// from 1 to 200), five when the variable is unset. A value outside that range ends the program,
+// so that a mistyped size never passes for the default.
+WorklogShape benchmarkShape();
+
 // Total number of blocks over all days.
 std::size_t blockCount(const WorklogSnapshot& snapshot);
 
