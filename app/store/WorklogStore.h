@@ -71,7 +71,7 @@ class BlockReferencesCache;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
-class WorklogSearchTexts;
+class WorklogSearchIndex;
 
 // The observable model object of one work log: every day's blocks and the log's settings, the
 // state its windows share (selection, editors, drafts, feedback), and the persistence state.
@@ -595,11 +595,11 @@ public:
     // query, ignoring case and diacritics, narrowed to `kind` and to the reference filter; later
     // days first, each day in block order. A blank query matches every block that passes the
     // filters. The same question again is answered from the cache until the log changes.
-    std::vector<WorklogSearchResult> search(const QString& query, WorklogSearchScope scope,
+    WorklogSearchResults search(const QString& query, WorklogSearchScope scope,
                                             std::optional<BlockKind> kind, Date now);
 
 private:
-    std::shared_ptr<WorklogSearchTexts> m_searchTexts;
+    std::shared_ptr<WorklogSearchIndex> m_searchIndex;
 
 public:
     // --- Reports: WorklogStoreReports.h

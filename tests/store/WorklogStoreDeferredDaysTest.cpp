@@ -166,9 +166,9 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
 
     // The search index is built over every day.
     auto store = open(std::make_shared<CountingPersistence>(path()));
-    const std::vector<WorklogSearchResult> found =
+    const WorklogSearchResults found =
         store->search(QStringLiteral("Jahresabschluss"), WorklogSearchScope::allTime, std::nullopt, now);
-    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front().id(), m_stored.days.at(farDay).front().id);
 }
 

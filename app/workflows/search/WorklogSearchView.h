@@ -55,8 +55,8 @@ public:
     qsizetype builtRows() const { return m_builtRows; }
 
 private:
-    std::vector<WorklogSearchResult> hits() const;
-    std::optional<QUuid> selectionAmong(const std::vector<WorklogSearchResult>& current) const;
+    WorklogSearchResults hits() const;
+    std::optional<QUuid> selectionAmong(const WorklogSearchResults& current) const;
     bool hasFilters() const;
     void openSelected();
     void moveSelection(int step);
@@ -91,7 +91,7 @@ private:
     QUuid m_fieldGeneration = QUuid::createUuid();
 
     // The hits the list shows (as of the last refresh).
-    std::vector<WorklogSearchResult> m_shown;
+    WorklogSearchResults m_shown;
     QWidget* m_chip = nullptr;
     QWidget* m_chipHolder = nullptr;
     WorklogTextField::FocusTextField* m_field = nullptr;
