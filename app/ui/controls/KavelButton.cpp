@@ -38,6 +38,17 @@ void KavelButton::setProminent(bool prominent)
         update();
 }
 
+QFont KavelButton::labelFont() const
+{
+    return buttonStyle().makeBody(false, lookOf(*this)).font;
+}
+
+double KavelButton::labelRoom(int width) const
+{
+    const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
+    return width - body.padding.left() - body.padding.right() - (icon().isNull() ? 0 : iconSide + iconSpacing);
+}
+
 QSize KavelButton::sizeHint() const
 {
     const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
