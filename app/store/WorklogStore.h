@@ -859,7 +859,10 @@ private:
     // While the rest is still out: whether the day was among the days loaded first.
     bool loadedFirst(Date dayKey) const;
     void takeDeferredDays();
-    void startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys, Date firstKey, Date endKey);
+    // `localKeys` moves the later days the load was asked about; `keyedFrom`, the stored settings,
+    // the others (when the load left their keys unknown).
+    void startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys,
+                           std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey);
     void failDeferredDays(const std::exception_ptr& error, WorklogSnapshot loaded);
     // Weeks before and after the selected day's that a staged load reads at once.
     static constexpr int firstLoadedWeeksAround = 2;

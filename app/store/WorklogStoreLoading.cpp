@@ -72,7 +72,7 @@ void WorklogStore::loadFromPersistence(Date day)
 
     std::optional<StagedSnapshot> stored;
     try {
-        stored = m_saving->persistence->loadStaged(later);
+        stored = m_saving->persistence->loadStaged(later, WorklogPersistence::FirstDays{firstKey, endKey});
     } catch (const std::exception& error) {
         failLoad(error, day);
         return;
@@ -97,6 +97,11 @@ void WorklogStore::loadFromPersistence(Date day)
     }
 
     assign(m_saving->loadedExistingData, true, Property::loadedExistingData);
+    std::optional<WorklogSnapshot> keyedFrom;
+    if (stored->laterKeysUnknown) {
+        keyedFrom = stored->snapshot;
+        keyedFrom->days.clear();
+    }
     // The stored form, not the re-keyed one: a log saved in another zone (or without the newer
     // optional parts) differs from the store's snapshot and is therefore written again soon.
     rememberSaved(std::move(stored->snapshot));
@@ -116,7 +121,7 @@ void WorklogStore::loadFromPersistence(Date day)
     assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
     noteSetAside();
     if (stored->readLater)
-        startDeferredDays(std::move(*stored), std::move(localKeys), firstKey, endKey);
+        startDeferredDays(std::move(*stored), std::move(localKeys), std::move(keyedFrom), firstKey, endKey);
 }
 
 namespace {

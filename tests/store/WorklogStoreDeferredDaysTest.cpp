@@ -35,9 +35,9 @@ public:
         ++saves;
         m_file.save(snapshot);
     }
-    std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override
+    std::optional<StagedSnapshot> loadStaged(const LaterDays& later, std::optional<FirstDays> first) override
     {
-        std::optional<StagedSnapshot> staged = m_file.loadStaged(later);
+        std::optional<StagedSnapshot> staged = m_file.loadStaged(later, first);
         if (staged && staged->readLater)
             staged->readLater = [read = staged->readLater, reads = laterReads] {
                 ++*reads;
@@ -135,6 +135,34 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
     held.front()();
     EXPECT_EQ(*persistence->laterReads, 1);
     EXPECT_EQ(store->days(), whole->days());
+}
+
+// A log kept in another zone: the days found first and the rest, read and moved on another
+// thread, land on the days a whole load puts them on.
+TEST_F(DeferredDays, TheRestOfALogKeptInAnotherZoneMovesOntoTheDaysAWholeLoadGives)
+{
+    for (const char* zone : {"Pacific/Auckland", "America/Santiago", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        const QTimeZone elsewhere(zone);
+        WorklogSnapshot stored = m_stored;
+        stored.days.clear();
+        for (const auto& [key, blocks] : m_stored.days)
+            stored.days[dayKey(Calendar(berlin).localDate(key), elsewhere)] = blocks;
+        stored.dayTimeZoneIdentifier = QString::fromUtf8(zone);
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(stored);
+
+        held.clear();
+        auto store = open(std::make_shared<CountingPersistence>(path()));
+        const auto whole = open(std::make_shared<MemoryWorklogPersistence>(stored));
+        ASSERT_EQ(held.size(), 1u);
+        const Date now = at(today, 10);
+        EXPECT_EQ(store->blocks(now), whole->blocks(now));
+        held.front()();
+        EXPECT_EQ(store->days(), whole->days());
+        EXPECT_EQ(store->snapshot(), whole->snapshot());
+        EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
+        EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
+    }
 }
 
 TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWholeAnswer)
