@@ -1,12 +1,15 @@
 // The entry assistant's text work on the GUI thread. Building a request scans the user's account
 // for clock, duration and event phrases and picks the day's blocks it names; measured for an
-// account of 2,000 characters and for the longest one that is scanned (30,000 UTF-16 units), both
-// on a day of 40 blocks, as a whole and per scan. Validating an answer reads 100 rows, turns them
-// into proposals, checks their references and their clocks against the account.
+// account of 2,000 characters and for one of 30,000 UTF-16 units, the longest the duration and
+// event scans read, both on a day of 40 blocks, as a whole and per scan; the clock reading reads
+// any length, measured at 300,000 units as well, where it should take ten times as long.
+// Validating an answer reads 100 rows, turns them into proposals, checks their references and
+// their clocks against the account's clocks as the request read them.
 #include "BenchmarkRun.h"
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryReferences.h"
 #include "ai/model/AIEntryTimeAnchor.h"
@@ -144,7 +147,7 @@ void BM_ClockPhrases(benchmark::State& state)
     if (found == 0)
         state.SkipWithError("no clock phrase found");
 }
-BENCHMARK(BM_ClockPhrases)->Arg(2'000)->Arg(30'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClockPhrases)->Arg(2'000)->Arg(30'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 void BM_DurationPhrases(benchmark::State& state)
 {
@@ -223,13 +226,15 @@ void BM_ValidateHundredRows(benchmark::State& state)
     const std::vector<WorklogReference> known{{ReferenceKind::project, u"Website"_s},
                                               {ReferenceKind::person, u"Mira"_s}};
     const std::set<QString> projects{known[0].id()};
+    // The run's request reads the account's clocks once, for what it offers and for every check.
+    const AIEntryClockReading clocks(source);
     std::size_t proposals = 0;
     for (auto _ : state) {
         try {
             const AIEntryAnswer decoded = AIContract::decode<AIEntryAnswer>(answer);
             const std::vector<AIEntryProposal> checked = AIEntryReferences::checked(
-                decoded.proposals(source), decoded.projectReferences, source, known, projects);
-            const std::optional<QString> feedback = AIEntryClockEvidence::feedback(checked, source);
+                decoded.proposalsAgainst(clocks), decoded.projectReferences, source, known, projects);
+            const std::optional<QString> feedback = AIEntryClockEvidence::feedback(checked, clocks);
             proposals = checked.size();
             benchmark::DoNotOptimize(feedback);
         } catch (const AIValidationError& error) {

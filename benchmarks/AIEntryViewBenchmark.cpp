@@ -27,7 +27,7 @@ namespace {
 
 const WorklogDays& fiveYears()
 {
-    static const WorklogDays days = datagen::generateWorklog(datagen::benchmarkShape()).days;
+    static const WorklogDays days = datagen::generateWorklog({.years = benchmarkYears()}).days;
     return days;
 }
 

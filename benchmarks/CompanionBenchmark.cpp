@@ -23,7 +23,7 @@ namespace {
 
 class NoCall final : public DelayedCall {};
 
-const datagen::WorklogShape shape = datagen::benchmarkShape();
+const datagen::WorklogShape shape;
 
 WorklogStoreEnvironment benchEnvironment()
 {
@@ -140,8 +140,7 @@ void CheckpointOnFiveYearLog(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.store"));
-    DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path)
-        .save(datagen::generateWorklog(datagen::benchmarkShape()));
+    DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path).save(datagen::generateWorklog({.years = benchmarkYears()}));
     const Calendar calendar(shape.zone);
     MemoryDefaults defaults;
     WorklogStore store(calendar.dateAt(shape.lastDay, 10, 0), calendar,
@@ -157,7 +156,7 @@ void CheckpointOnFiveYearLog(benchmark::State& state)
         companion.beat(15);
     if (!companion.controller->active() || store.persistenceErrorMessage())
         state.SkipWithError("the session was recovered or the save failed");
-    state.counters["blocks"] = double(datagen::blockCount(datagen::generateWorklog(datagen::benchmarkShape())));
+    state.counters["blocks"] = double(datagen::blockCount(datagen::generateWorklog({.years = benchmarkYears()})));
 }
 BENCHMARK(CheckpointOnFiveYearLog)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -46,8 +46,7 @@ struct Introduction {
         };
         // The log written once, as a user's store file holds it.
         const QString path = folder.filePath(QStringLiteral("KavelWorklog-06.store"));
-        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path)
-            .save(datagen::generateWorklog(datagen::benchmarkShape()));
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(datagen::generateWorklog({.years = benchmarkYears()}));
         store = std::make_unique<WorklogStore>(
             now, calendar, std::make_shared<CalendarService>(nullptr, nullptr, false),
             std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),

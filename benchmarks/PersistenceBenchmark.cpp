@@ -1,4 +1,5 @@
 // The 5-year work log through the SQLite persistence and the backup file form.
+#include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 
 #include "persistence/BackupService.h"
@@ -20,7 +21,7 @@ namespace {
 
 const WorklogSnapshot& fiveYears()
 {
-    static const WorklogSnapshot s = datagen::generateWorklog(datagen::benchmarkShape());
+    static const WorklogSnapshot s = datagen::generateWorklog({.years = benchmarkYears()});
     return s;
 }
 
@@ -87,6 +88,47 @@ void BackupEncode(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BackupEncode)->Unit(benchmark::kMillisecond);
+
+// A log whose backup file would pass the limit: refused once its size is known, before anything
+// is encoded.
+void BackupEncodePastTheLimit(benchmark::State& state)
+{
+    const BackupDocument doc = BackupDocument::make(datagen::withNotesPastTheBackupLimit(fiveYears()), std::nullopt,
+                                                    Date{788918400});
+    for (auto _ : state) {
+        try {
+            (void)BackupService::encode(doc);
+            state.SkipWithError("the log fits in a backup file");
+            break;
+        } catch (const std::exception&) {
+        }
+    }
+}
+BENCHMARK(BackupEncodePastTheLimit)->Unit(benchmark::kMillisecond);
+
+// The day's backup of a log past the limit: its size found, then the store file copied.
+void DailyBackupPastTheLimit(benchmark::State& state)
+{
+    const WorklogSnapshot log = datagen::withNotesPastTheBackupLimit(fiveYears());
+    QTemporaryDir dir;
+    DatabaseWorklogPersistence persistence(QStringLiteral("Bench"), false, dir.filePath(QStringLiteral("bench.store")));
+    persistence.save(log);
+    const BackupDocument doc = BackupDocument::make(log, std::nullopt, Date{788918400});
+    const std::optional<StoreCopy> copy = persistence.storeCopy();
+    int day = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(dir.filePath(QStringLiteral("backups"))).removeRecursively();
+        state.ResumeTiming();
+        BackupService backups(dir.filePath(QStringLiteral("backups")));
+        if (backups.saveDaily(doc, Date{788918400.0 + 86400.0 * ++day}, 0, &*copy) != WorklogBackup::Kept::storeCopy) {
+            state.SkipWithError("the backup was not a copy of the store");
+            break;
+        }
+    }
+    state.counters["storeBytes"] = double(copy->size);
+}
+BENCHMARK(DailyBackupPastTheLimit)->Unit(benchmark::kMillisecond);
 
 void BackupDecode(benchmark::State& state)
 {

@@ -50,7 +50,7 @@ WorklogDays logWithReferences()
 
 const WorklogDays& fiveYears()
 {
-    static const WorklogDays days = datagen::generateWorklog(datagen::benchmarkShape()).days;
+    static const WorklogDays days = datagen::generateWorklog({.years = benchmarkYears()}).days;
     return days;
 }
 

@@ -39,7 +39,7 @@ struct ReportWindow {
         store = std::make_unique<WorklogStore>(now, calendar, std::make_shared<CalendarService>(nullptr, nullptr, false),
                                                nullptr, WorklogInitialContent::empty, false, false, nullptr, &defaults,
                                                std::move(environment));
-        WorklogSnapshot log = datagen::generateWorklog(datagen::benchmarkShape());
+        WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
         firstDay = calendar.localDate(log.days.begin()->first);
         store->setDays(std::move(log.days));
         store->setSelectedDate(calendar.startOfDay(lastDay));

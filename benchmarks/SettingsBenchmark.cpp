@@ -1,6 +1,7 @@
 // The data pane over the 5-year log with 40 of its backups in the folder: its first paint, the
-// time until every label has arrived from the workers, and the current-data summary that the pane
-// makes once per change of the log.
+// time until every label has arrived from the workers (from files the backup service knows, and
+// from files it reads for the first time), and the current-data summary that the pane makes once
+// per change of the log.
 #include "BenchmarkRun.h"
 #include "WorklogGenerator.h"
 
@@ -17,6 +18,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +49,7 @@ struct DataPane {
                                                nullptr, WorklogInitialContent::empty, false, false,
                                                std::make_shared<BackupService>(backups), &defaults,
                                                std::move(environment));
-        const WorklogSnapshot log = datagen::generateWorklog(datagen::benchmarkShape());
+        const WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
         store->setDays(log.days);
         // 40 backups of the whole log: 28 scheduled, 7 daily and 5 safety copies.
         const QByteArray file = BackupService::encode(BackupDocument::make(log, std::nullopt, now));
@@ -85,6 +89,16 @@ struct DataPane {
         readers.waitForDone();
         QCoreApplication::processEvents();
     }
+    // Every backup file gets a new modification time, as after a start of the program: none is
+    // known to the backup service until it is read again.
+    void touchBackups()
+    {
+        static long nanoseconds = 0;
+        for (const QString& path : store->backup()->available()) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, ++nanoseconds}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        }
+    }
 };
 
 // Kept from one benchmark to the next, and let go before the application ends.
@@ -121,6 +135,20 @@ void AllLabels(benchmark::State& state)
     }
 }
 BENCHMARK(AllLabels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same, with every file read as for the first time.
+void AllLabelsReadAgain(benchmark::State& state)
+{
+    DataPane& p = shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.touchBackups();
+        state.ResumeTiming();
+        p.open();
+        p.waitForLabels();
+    }
+}
+BENCHMARK(AllLabelsReadAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One change of the log: the pane's summary of the current data is made again.
 void SummaryAfterAChange(benchmark::State& state)

@@ -18,7 +18,7 @@ namespace {
 
 const WorklogSnapshot& worklog()
 {
-    static const WorklogSnapshot log = datagen::generateWorklog(datagen::benchmarkShape());
+    static const WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
     return log;
 }
 

@@ -27,11 +27,11 @@
 namespace kavel {
 namespace {
 
-const datagen::WorklogShape shape = datagen::benchmarkShape();
+const datagen::WorklogShape shape;
 
 const WorklogSnapshot& worklog()
 {
-    static const WorklogSnapshot log = datagen::generateWorklog(shape);
+    static const WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
     return log;
 }
 

@@ -21,7 +21,14 @@ namespace {
 
 const WorklogSnapshot& fiveYears()
 {
-    static const WorklogSnapshot s = datagen::generateWorklog(datagen::benchmarkShape());
+    static const WorklogSnapshot s = datagen::generateWorklog({.years = benchmarkYears()});
+    return s;
+}
+
+// The same days and blocks with a long note on each: its backups are copies of the store.
+const WorklogSnapshot& pastTheBackupLimit()
+{
+    static const WorklogSnapshot s = datagen::withNotesPastTheBackupLimit(fiveYears());
     return s;
 }
 
@@ -37,9 +44,9 @@ struct StoredLog {
     MemoryDefaults defaults;
     Calendar calendar{datagen::WorklogShape{}.zone};
 
-    StoredLog()
+    explicit StoredLog(const WorklogSnapshot& log = fiveYears())
     {
-        DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path).save(fiveYears());
+        DatabaseWorklogPersistence(QStringLiteral("Bench"), false, path).save(log);
     }
 
     std::unique_ptr<WorklogStore> open()
@@ -90,10 +97,16 @@ void LoadToReady(benchmark::State& state)
 BENCHMARK(LoadToReady)->Unit(benchmark::kMillisecond);
 
 // One block's note changes, then the store saves at once: snapshot, comparison with the last
-// saved one, the day's backup check (its file already exists) and the database write.
+// saved one, the day's backup check (its file already exists) and the database write; on the
+// generated log, and on one whose backups are copies of the store; with the backup folder, and
+// without any backup (what the save itself costs).
 void SaveAfterOneEdit(benchmark::State& state)
 {
-    StoredLog log;
+    const bool pastTheLimit = state.range(0) != 0;
+    const bool backups = state.range(1) != 0;
+    StoredLog log(pastTheLimit ? pastTheBackupLimit() : fiveYears());
+    if (!backups)
+        log.backup.reset();
     auto store = log.open();
     const Date lastDay = store->days().rbegin()->first;
     int round = 0;
@@ -102,6 +115,11 @@ void SaveAfterOneEdit(benchmark::State& state)
     first[lastDay].front().note = QStringLiteral("Notiz %1").arg(round);
     store->setDays(std::move(first));
     store->flushPersistence();
+    const QStringList kept = backups ? log.backup->available() : QStringList{};
+    if (backups && (kept.size() != 1 || BackupService::isStoreCopy(kept.front()) != pastTheLimit)) {
+        state.SkipWithError("the first save did not keep the day's backup in the expected form");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         WorklogDays days = store->days();
@@ -113,7 +131,12 @@ void SaveAfterOneEdit(benchmark::State& state)
     if (store->persistenceErrorMessage())
         state.SkipWithError("the save failed");
 }
-BENCHMARK(SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveAfterOneEdit)
+    ->ArgNames({"pastTheBackupLimit", "backups"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // A block of the selected day is dragged to a free place: the move, its confirmation as one undo
 // step and the immediate save, as the timeline's drop runs them.
@@ -166,13 +189,20 @@ class UnwrittenReferenceBackup final : public WorklogBackup {
 public:
     explicit UnwrittenReferenceBackup(std::shared_ptr<WorklogBackup> inner) : m_inner(std::move(inner)) {}
     QString directory() const override { return m_inner->directory(); }
-    void saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0) override
+    Kept saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0,
+                   const StoreCopy* copy = nullptr) override
     {
-        m_inner->saveDaily(document, now, spaceToLeave);
+        return m_inner->saveDaily(document, now, spaceToLeave, copy);
     }
     bool hasDaily(Date now) const override { return m_inner->hasDaily(now); }
-    void saveBeforeRestore(const BackupDocument& document) override { m_inner->saveBeforeRestore(document); }
-    void saveBeforeReferenceChange(const BackupDocument&) override {}
+    Kept saveBeforeRestore(const BackupDocument& document, const StoreCopy* copy = nullptr) override
+    {
+        return m_inner->saveBeforeRestore(document, copy);
+    }
+    Kept saveBeforeReferenceChange(const BackupDocument&, const StoreCopy* = nullptr) override
+    {
+        return Kept::nothing;
+    }
     QStringList available() const override { return m_inner->available(); }
 
 private:

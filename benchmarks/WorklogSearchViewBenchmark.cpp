@@ -37,7 +37,7 @@ struct SearchWindow {
         store = std::make_unique<WorklogStore>(now, calendar, std::make_shared<CalendarService>(nullptr, nullptr, false),
                                                nullptr, WorklogInitialContent::empty, false, false, nullptr, &defaults,
                                                std::move(environment));
-        store->setDays(datagen::generateWorklog(datagen::benchmarkShape()).days);
+        store->setDays(datagen::generateWorklog({.years = benchmarkYears()}).days);
         window.resize(900, 760);
         window.show();
         QApplication::setActiveWindow(&window);

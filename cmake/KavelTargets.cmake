@@ -4,9 +4,11 @@ set(KAVEL_APP_DIR ${PROJECT_SOURCE_DIR}/app)
 set(KAVEL_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/packages)
 set(KAVEL_VIEW_DIR ${PROJECT_BINARY_DIR}/include-view)
 
-# Warnings are errors in our own builds only: scripts/test, scripts/fuzz and CI configure with
-# CMAKE_COMPILE_WARNING_AS_ERROR=ON. A user's or a packager's build (plain cmake, scripts/run)
-# takes them as warnings, so that a newer or older compiler than ours still builds the program.
+# Warnings are errors in our own builds only: scripts/test and scripts/fuzz configure with
+# CMAKE_COMPILE_WARNING_AS_ERROR=ON, and the release folder's check (KAVEL_WARNINGS_AS_ERRORS=ON,
+# as in CI) fails on the warnings its compiles kept (scripts/build-release). A user's or a
+# packager's build (plain cmake, scripts/run) takes them as warnings, so that a newer or older
+# compiler than ours still builds the program.
 function(kavel_strict target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wshadow -Wold-style-cast -Wnon-virtual-dtor)

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a user's account and as a model answer: every clock and duration phrase
-// found is a substring of the text that reads back as its own time (a range's sides as the sides
-// of their range), similarities stay in 0 to 1, every unresolved token stands where it says, and a
-// broken answer fails only with the format error.
+// found is a substring of the text, every clock phrase one that the answer check takes with its
+// time, similarities stay in 0 to 1, every unresolved token stands where it says, and a broken
+// answer fails only with the format error.
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryClockEvidence.h"
@@ -27,22 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (const std::optional<int> minute = AIEntryClockEvidence::parse(text))
         check(*minute >= 0 && *minute <= 1440);
-    const std::vector<AIEntryClockEvidence::Phrase> clocks = AIEntryClockEvidence::phrases(text);
-    for (size_t i = 0; i < clocks.size(); ++i) {
-        const AIEntryClockEvidence::Phrase& phrase = clocks[i];
+    for (const AIEntryClockEvidence::Phrase& phrase : AIEntryClockEvidence::phrases(text)) {
         check(text.contains(phrase.text));
-        const std::optional<int> minute = AIEntryClockEvidence::parse(phrase.text);
-        check(minute.has_value());
-        // A range's side may take the day half that only the other side, right beside it, names.
-        const AIEntryClockEvidence::Phrase* end = i + 1 < clocks.size() ? &clocks[i + 1] : nullptr;
-        const AIEntryClockEvidence::Phrase* start = i > 0 ? &clocks[i - 1] : nullptr;
-        const bool opensRange = phrase.boundary == u"start" && end && end->boundary == u"end";
-        const bool closesRange = phrase.boundary == u"end" && start && start->boundary == u"start";
-        const int expected = opensRange ? AIEntryClockEvidence::rangeStart(phrase.text, end->text).value_or(-1)
-            : closesRange               ? AIEntryClockEvidence::rangeEnd(start->text, phrase.text).value_or(-1)
-                                        : *minute;
-        check(TimelineLogic::format(expected) == phrase.time);
+        check(AIEntryClockEvidence::parse(phrase.text).has_value());
         check(!phrase.boundary || *phrase.boundary == u"start" || *phrase.boundary == u"end");
+        // The answer check takes every phrase of the reading, quoted for its side with its time.
+        AIEntryProposal quoted;
+        quoted.date = QStringLiteral("2026-03-04");
+        quoted.title = QStringLiteral("x");
+        const bool end = phrase.boundary == u"end";
+        (end ? quoted.end : quoted.start) = phrase.time;
+        (end ? quoted.endText : quoted.startText) = phrase.text;
+        check(!AIEntryClockEvidence::feedback({quoted}, text).has_value());
     }
     for (const AIEntryDurationEvidence::Phrase& phrase : AIEntryDurationEvidence::phrases(text)) {
         check(text.contains(phrase.text));

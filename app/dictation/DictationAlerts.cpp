@@ -65,6 +65,9 @@ void presentFailure(QWidget* window, const DictationFailure& failure)
     auto* column = new QVBoxLayout(alert);
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(12);
+    // As large as its content, like a message box: a window manager then offers no resizing
+    // (nor draws the grip of a resizable window along the bottom edge).
+    column->setSizeConstraint(QLayout::SetFixedSize);
     auto* title = new QLabel(l10n(u"Lokales Diktieren"), alert);
     QFont bold = title->font();
     bold.setBold(true);

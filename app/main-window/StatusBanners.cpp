@@ -98,6 +98,16 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     connect(setAside.close, &PlainButton::clicked, this, [this] { m_store.dismissSetAsideNotice(); });
     column->addWidget(m_setAside);
 
+    const TextBand storeCopies = textBand(Palette::logged, 10, this);
+    m_storeCopies = storeCopies.band;
+    m_storeCopies->setObjectName(QStringLiteral("storeCopyBanner"));
+    m_storeCopiesText = storeCopies.text;
+    m_storeCopiesText->setObjectName(QStringLiteral("storeCopyText"));
+    storeCopies.close->setObjectName(QStringLiteral("storeCopyDismiss"));
+    followLanguage(storeCopies.close, [close = storeCopies.close] { close->setAccessibleName(l10n(u"Schließen")); });
+    connect(storeCopies.close, &PlainButton::clicked, this, [this] { m_store.dismissStoreCopyNotice(); });
+    column->addWidget(m_storeCopies);
+
     const TextBand status = textBand(Palette::logged, 10, this);
     m_status = status.band;
     m_status->setObjectName(QStringLiteral("statusBanner"));
@@ -109,7 +119,8 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
 
     connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
         if (property == WorklogStore::Property::persistenceErrorMessage ||
-            property == WorklogStore::Property::setAsideNotice || property == WorklogStore::Property::statusMessage)
+            property == WorklogStore::Property::setAsideNotice ||
+            property == WorklogStore::Property::storeCopyNotice || property == WorklogStore::Property::statusMessage)
             refresh();
     });
     refresh();
@@ -124,10 +135,13 @@ void StatusBanners::refresh()
     const std::optional<QString>& aside = m_store.setAsideNotice();
     m_setAsideText->setText(aside.value_or(QString()));
     m_setAside->setVisible(aside.has_value());
+    const std::optional<QString>& copies = m_store.storeCopyNotice();
+    m_storeCopiesText->setText(copies.value_or(QString()));
+    m_storeCopies->setVisible(copies.has_value());
     const std::optional<QString>& status = m_store.statusMessage();
     m_statusText->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
-    setVisible(error || aside || status);
+    setVisible(error || aside || copies || status);
 }
 
 } // namespace kavel

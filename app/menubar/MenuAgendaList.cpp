@@ -73,6 +73,9 @@ void MenuAgendaList::setRows(std::vector<MenuAgendaRow> rows, Date now, MenuAgen
     {
         // Building the first rows must not move the bar, which would build again.
         const QSignalBlocker quiet(verticalScrollBar());
+        // The rows go once the event loop is back: this may run inside a click on one of them.
+        if (QWidget* old = takeWidget())
+            old->deleteLater();
         setWidget(inner);
         setFixedHeight(heightFor(m_rows.size()));
     }

@@ -355,7 +355,7 @@ void MenuBarContent::setHoveredAgendaRowID(const std::optional<QString>& id)
     m_list->setHoveredRowID(id);
 }
 
-void MenuBarContent::join(const MenuAgendaRow& row)
+void MenuBarContent::join(MenuAgendaRow row)
 {
     if (m_services.guidedPreview) {
         m_previewMessage =

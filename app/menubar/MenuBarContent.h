@@ -66,7 +66,8 @@ public:
     void setHoveredAgendaRowID(const std::optional<QString>& id);
     const std::optional<QString>& guidedPreviewMessage() const { return m_previewMessage; }
 
-    void join(const MenuAgendaRow& row);
+    // Takes its own copy: joining reads the calendar again, which redraws the row that asked.
+    void join(MenuAgendaRow row);
     // The action of a block row's body.
     void openBlock(const QUuid& blockID);
 

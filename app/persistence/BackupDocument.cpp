@@ -181,7 +181,8 @@ void BackupDocument::validate(const std::optional<QString>& installedBuild) cons
         validateSchedules(*s.workSchedules);
     if (s.dayWorkOverrides) {
         for (const auto& [day, o] : *s.dayWorkOverrides) {
-            if (!WorklogBounds::holdsDay(day) || (o.window && !validWindow(o.window->startMinute, o.window->endMinute)))
+            // A day no calendar places is set aside by a restore, as a schedule starting on one is.
+            if (!day.isFinite() || (o.window && !validWindow(o.window->startMinute, o.window->endMinute)))
                 invalid();
         }
     }
@@ -238,31 +239,52 @@ BackupPreview BackupPreview::make(const BackupDocument& document, const std::opt
     BackupPreview p;
     p.id = QUuid::createUuid();
     p.document = document.validated(installedBuild);
-    const WorklogSnapshot normalized = p.document.snapshot.normalized();
-    p.dayCount = std::int64_t(normalized.days.size());
-    for (const auto& [day, blocks] : p.document.snapshot.days)
-        p.entryCount += std::int64_t(blocks.size());
+    const DaysSummary summary = DaysSummary::of(p.document.snapshot.days, p.document.snapshot.dayTimeZoneIdentifier);
+    p.dayCount = summary.dayCount;
+    p.entryCount = summary.entryCount;
+    p.period = summary.period;
     p.templateCount = std::int64_t(p.document.snapshot.quickTemplates.size()) +
                       (p.document.snapshot.aiPromptTemplates
                            ? std::int64_t(p.document.snapshot.aiPromptTemplates->size())
                            : 0);
-    if (normalized.days.empty()) {
-        p.period = l10n(u"Noch keine Einträge");
-    } else {
-        const std::optional<QString>& zoneId = p.document.snapshot.dayTimeZoneIdentifier;
-        const QTimeZone zone = zoneId ? timeZoneNamed(*zoneId).value_or(QTimeZone::utc()) : QTimeZone::systemTimeZone();
-        const QString locale = toText(AppLocalization::shared().language());
-        const auto format = [&](Date d) { return SkeletonDateFormat::mediumDate(d, locale, zone); };
-        const Date first = normalized.days.begin()->first;
-        const Date last = normalized.days.rbegin()->first;
-        p.period = format(first);
-        if (last != first)
-            p.period += QStringLiteral(" \u2013 ") + format(last);
-    }
     return p;
 }
 
 QString BackupPreview::countLabel() const
+{
+    return DaysSummary{dayCount, entryCount, period}.countLabel();
+}
+
+DaysSummary DaysSummary::of(const WorklogDays& days, const std::optional<QString>& dayTimeZoneIdentifier)
+{
+    DaysSummary summary;
+    // Days without entries count neither as days nor for the period.
+    std::optional<Date> first;
+    std::optional<Date> last;
+    for (const auto& [day, blocks] : days) {
+        if (blocks.empty())
+            continue;
+        ++summary.dayCount;
+        summary.entryCount += std::int64_t(blocks.size());
+        if (!first)
+            first = day;
+        last = day;
+    }
+    if (!first) {
+        summary.period = l10n(u"Noch keine Einträge");
+        return summary;
+    }
+    const QTimeZone zone = dayTimeZoneIdentifier ? timeZoneNamed(*dayTimeZoneIdentifier).value_or(QTimeZone::utc())
+                                                 : QTimeZone::systemTimeZone();
+    const QString locale = toText(AppLocalization::shared().language());
+    const auto format = [&](Date d) { return SkeletonDateFormat::mediumDate(d, locale, zone); };
+    summary.period = format(*first);
+    if (*last != *first)
+        summary.period += QStringLiteral(" \u2013 ") + format(*last);
+    return summary;
+}
+
+QString DaysSummary::countLabel() const
 {
     const QString days = dayCount == 1 ? l10n(u"1 Tag") : l10n(u"%@ Tage", {QString::number(dayCount)});
     const QString entries =

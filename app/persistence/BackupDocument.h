@@ -34,6 +34,12 @@ struct BackupDocument {
     // Exactly the bytes of json::pretty(toJson()), streamed without building the snapshot's
     // QJsonObject: the file form of a backup.
     QByteArray prettyJson() const;
+    // The number of bytes prettyJson() gives, found without making them; any number above
+    // `limit` is limit + 1, and a document past the limit is only walked up to it.
+    qsizetype prettyJsonSize(qsizetype limit) const;
+    // Whether prettyJson() gives at most `limit` bytes: told by bounds of the texts' lengths alone
+    // where those decide (for most logs), else by prettyJsonSize().
+    bool prettyJsonFits(qsizetype limit) const;
     static BackupDocument fromJson(const QJsonValue& value); // throws json::JsonFormatError
 
     friend bool operator==(const BackupDocument&, const BackupDocument&) = default;
@@ -41,6 +47,20 @@ struct BackupDocument {
 
 // Compares build texts with runs of digits taken by their value ("10" after "9"); -1, 0 or 1.
 int compareBuildNumbers(QStringView a, QStringView b);
+
+// What a summary of a log shows of its days: those that hold entries, the entries, and the first
+// and last such day as dates for display in the interface language, in the zone the days are keyed
+// in (the system's when none is named).
+struct DaysSummary {
+    std::int64_t dayCount = 0;
+    std::int64_t entryCount = 0;
+    QString period;
+
+    // Reads the days only: nothing is copied or checked.
+    static DaysSummary of(const WorklogDays& days, const std::optional<QString>& dayTimeZoneIdentifier);
+    // "%@ Tage · %@ Einträge" and the singular forms, in the interface language.
+    QString countLabel() const;
+};
 
 // A summary of a validated document for the restore view.
 struct BackupPreview {

@@ -1,13 +1,16 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
+#include "persistence/LeftoverFiles.h"
 #include "persistence/PrivateFiles.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QHash>
 #include <QThreadPool>
 
@@ -23,8 +27,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cstdio>
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kavel {
 
@@ -39,13 +44,39 @@ void makeDirectory(const QString& directory)
         throw FileSystemError(QStringLiteral("The folder ") + directory + QStringLiteral(" could not be created."));
 }
 
-// Only names this service generates are ever pruned, never a user's own file that shares a prefix.
+// Only names this service generates are ever pruned, never a user's own file that shares a prefix;
+// a backup file and a copy of the store count alike.
 bool isGeneratedName(const QString& name, bool scheduled)
 {
-    static const QRegularExpression daily(QStringLiteral("^Tag-\\d{4}-\\d{2}-\\d{2}\\.kavelworklog$"));
+    static const QRegularExpression daily(QStringLiteral("^Tag-\\d{4}-\\d{2}-\\d{2}\\.(kavelworklog|store)$"));
     static const QRegularExpression slot(
-        QStringLiteral("^Zeitplan-\\d{4}-\\d{2}-\\d{2}-(Morgen|Abend)\\.kavelworklog$"));
+        QStringLiteral("^Zeitplan-\\d{4}-\\d{2}-\\d{2}-(Morgen|Abend)\\.(kavelworklog|store)$"));
     return (scheduled ? slot : daily).match(name).hasMatch();
+}
+
+// The names of the copies of the store this program keeps in the folder, which alone of the files
+// with that extension are backups: the daily, scheduled, safety and exit ones.
+bool isStoreCopyName(const QString& name)
+{
+    static const QRegularExpression copy(QStringLiteral(
+        "^(Tag-\\d{4}-\\d{2}-\\d{2}|Zeitplan-\\d{4}-\\d{2}-\\d{2}-(Morgen|Abend)|"
+        "Vor-(Wiederherstellung|Verweis\u00e4nderung)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}|"
+        "KavelWorklog-Session-Backup-\\d{4}-\\d{2}-\\d{2}-\\d{6}(-\\d+)?)\\.store$"));
+    return copy.match(name).hasMatch();
+}
+
+// When the file was last written; a copy of the store counts as made then.
+std::optional<Date> modificationOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Date::fromUnixSeconds(double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9);
+}
+
+QString dailyStem(Date now)
+{
+    return QStringLiteral("Tag-") + BackupService::dayText(now);
 }
 
 // The "yyyy-MM-dd" in a generated name, which follows the prefix.
@@ -71,32 +102,6 @@ QString dayKeyOfScheduled(const QString& fileName)
     return pieces.join(u'-');
 }
 
-// When this process started, in nanoseconds since the epoch; none when the system does not say.
-std::optional<std::int64_t> processStart()
-{
-    static const std::optional<std::int64_t> start = []() -> std::optional<std::int64_t> {
-        // The start in clock ticks after boot is the 22nd field; the name before it may hold spaces.
-        QFile self(QStringLiteral("/proc/self/stat"));
-        QFile system(QStringLiteral("/proc/stat"));
-        if (!self.open(QIODevice::ReadOnly) || !system.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray line = self.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        std::optional<qint64> bootSeconds;
-        for (const QByteArray& row : system.readAll().split('\n')) {
-            if (row.startsWith("btime "))
-                bootSeconds = row.mid(6).trimmed().toLongLong();
-        }
-        const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-        bool read = false;
-        const qint64 ticks = fields.size() > 19 ? fields[19].toLongLong(&read) : 0;
-        if (!read || !bootSeconds || ticksPerSecond <= 0)
-            return std::nullopt;
-        return (*bootSeconds * ticksPerSecond + ticks) * (1'000'000'000 / ticksPerSecond);
-    }();
-    return start;
-}
-
 // What a write into the folder leaves behind when the process is killed in its middle: the hidden
 // part of a new file (FileSync::writeNewFile) and the temporary of a backup's QSaveFile, which is
 // the backup's own name and six letters or digits.
@@ -107,18 +112,6 @@ bool isLeftoverName(const QString& name)
         "Vor-(Wiederherstellung|Verweis\u00e4nderung)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})"
         "\\.kavelworklog\\.[A-Za-z0-9]{6}$"));
     return FileSync::isPartName(name) || saveFile.match(name).hasMatch();
-}
-
-// Removes a leftover made before this process started: a write of this process never is one.
-void sweepIfStale(const std::filesystem::path& path)
-{
-    struct stat info {};
-    const std::optional<std::int64_t> start = processStart();
-    if (!start || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return;
-    const std::int64_t modified = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    if (modified < *start)
-        (void)::unlink(path.c_str());
 }
 
 QStringList backupFiles(const QString& directory)
@@ -142,10 +135,10 @@ QStringList backupFiles(const QString& directory)
         if (!it->is_regular_file(typeError))
             continue;
         const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
-        if (QFileInfo(name).suffix() == BackupService::fileExtension)
+        if (QFileInfo(name).suffix() == BackupService::fileExtension || isStoreCopyName(name))
             names.append(name);
         else if (isLeftoverName(name))
-            sweepIfStale(it->path());
+            LeftoverFiles::removeIfStale(QFile::decodeName(QByteArray::fromStdString(it->path().native())));
     }
     if (ec)
         throw failed(ec);
@@ -172,6 +165,8 @@ struct BackupService::Verdicts {
     struct Verdict {
         Stamp stamp;
         bool intact = false;
+        // When an intact backup was made.
+        std::optional<Date> created;
     };
 
     std::mutex pruning;
@@ -187,35 +182,55 @@ struct BackupService::Verdicts {
     }
 
     // The verdict of the file as it is now, if it was judged as it is.
-    std::optional<bool> known(const QString& path)
+    std::optional<Verdict> verdict(const QString& path)
     {
         const std::optional<Stamp> stamp = stampOf(path);
         if (!stamp)
-            return false;
+            return Verdict{};
         const std::lock_guard lock(guard);
         const auto found = byName.constFind(QFileInfo(path).fileName());
         if (found == byName.cend() || !(found->stamp == *stamp))
             return std::nullopt;
-        return found->intact;
+        return *found;
     }
 
-    void remember(const QString& path, std::optional<Stamp> stamp, bool intact)
+    std::optional<bool> known(const QString& path)
+    {
+        const std::optional<Verdict> v = verdict(path);
+        return v ? std::optional<bool>(v->intact) : std::nullopt;
+    }
+
+    void remember(const QString& path, std::optional<Stamp> stamp, std::optional<Date> created)
     {
         if (!stamp)
             return;
         const std::lock_guard lock(guard);
-        byName.insert(QFileInfo(path).fileName(), {*stamp, intact});
+        byName.insert(QFileInfo(path).fileName(), {*stamp, created.has_value(), created});
     }
 
     // Reads the file whole; a file that changes while it is read is judged again next time.
-    void check(const QString& path)
+    std::optional<Date> check(const QString& path)
     {
         const std::optional<Stamp> before = stampOf(path);
-        const bool intact = isIntact(path);
+        std::optional<Date> created;
+        try {
+            created = read(path).created;
+        } catch (const std::exception&) {
+        }
         if (stampOf(path) == before)
-            remember(path, before, intact);
+            remember(path, before, created);
+        return created;
     }
 };
+
+std::optional<Date> WorklogBackup::created(const QString& path) const
+{
+    try {
+        return BackupService::read(path).created;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 BackupService::BackupService(QString directory, FreeSpaceProbe freeSpace, CheckRunner checks)
     : m_directory(std::move(directory)), m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpaceProbe(systemFreeSpace)),
@@ -262,7 +277,10 @@ bool BackupService::scheduledOrderLess(const QString& a, const QString& b)
 QByteArray BackupService::encode(const BackupDocument& document)
 {
     document.validate();
-    const QByteArray data = document.prettyJson();
+    // The size first: a log past the limit is never encoded only to be refused.
+    if (!document.prettyJsonFits(maximumFileSize))
+        throw BackupError::tooLarge();
+    QByteArray data = document.prettyJson();
     if (data.size() > maximumFileSize)
         throw BackupError::tooLarge();
     return data;
@@ -272,7 +290,14 @@ BackupDocument BackupService::decode(const QByteArray& data)
 {
     if (data.size() > maximumFileSize)
         throw BackupError::tooLarge();
-    return BackupDocument::fromJson(json::parse(data)).validated();
+    BackupDocument document = BackupDocument::fromJson(json::parse(data));
+    document.validate();
+    return document;
+}
+
+bool BackupService::isStoreCopy(const QString& path)
+{
+    return QFileInfo(path).suffix() == storeCopyExtension;
 }
 
 BackupDocument BackupService::read(const QString& path)
@@ -280,14 +305,34 @@ BackupDocument BackupService::read(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile())
         throw FileSystemError(QStringLiteral("Not a regular file: ") + path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileSystemError(file.errorString());
-    // Never more than one byte beyond the limit is read, whatever the file claims its size is.
-    const QByteArray data = file.read(maximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw FileSystemError(file.errorString());
-    return decode(data);
+    if (isStoreCopy(path)) {
+        // The copy holds the log alone: it was made when it was written, and it names no calendar.
+        BackupDocument document = BackupDocument::make(DatabaseWorklogPersistence::readStoreCopy(path), std::nullopt,
+                                                       modificationOf(path).value_or(Date{}));
+        document.validate();
+        return document;
+    }
+    // A file that says it is larger than the limit is not read at all.
+    if (info.size() > maximumFileSize)
+        throw BackupError::tooLarge();
+    QJsonValue parsed;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FileSystemError(file.errorString());
+        // Never more than one byte beyond the limit is read, whatever the file claims its size is.
+        const QByteArray data = file.read(maximumFileSize + 1);
+        if (file.error() != QFileDevice::NoError)
+            throw FileSystemError(file.errorString());
+        if (data.size() > maximumFileSize)
+            throw BackupError::tooLarge();
+        parsed = json::parse(data);
+    }
+    // The bytes went above, and the parsed form goes before the check: the two largest forms of a
+    // backup are never held at once with the document.
+    BackupDocument document = BackupDocument::fromJson(std::exchange(parsed, QJsonValue()));
+    document.validate();
+    return document;
 }
 
 bool BackupService::isIntact(const QString& path)
@@ -300,12 +345,48 @@ bool BackupService::isIntact(const QString& path)
     }
 }
 
-void BackupService::write(const BackupDocument& document, const QString& fileName)
+BackupService::Kept BackupService::keptAs(const QString& fileName)
 {
-    write(encode(document), fileName);
+    return isStoreCopy(fileName) ? Kept::storeCopy : Kept::file;
 }
 
-void BackupService::write(const QByteArray& data, const QString& fileName)
+QString BackupService::keep(const BackupDocument& document, const QString& stem, const StoreCopy* copy,
+                            std::optional<qint64> spaceToLeave)
+{
+    document.validate();
+    const bool asCopy = !document.prettyJsonFits(maximumFileSize);
+    if (asCopy && !copy)
+        throw BackupError::tooLarge();
+    const QByteArray data = asCopy ? QByteArray() : document.prettyJson();
+    if (data.size() > maximumFileSize)
+        throw BackupError::tooLarge();
+    const qint64 bytes = asCopy ? copy->size : data.size();
+    // A copy is as large as the store it copies, whatever kind of backup it is: it always leaves
+    // the room a save of that store needs.
+    if (asCopy)
+        spaceToLeave = std::max(spaceToLeave.value_or(0), spaceForStoreSave(copy->size));
+    // The store's own write comes first: a backup that would leave it no room is not written.
+    if (const std::optional<qint64> free = spaceToLeave ? m_freeSpace(m_directory) : std::nullopt;
+        free && *free < bytes + *spaceToLeave) {
+        const QStringList figures{byteCountText(bytes), byteCountText(*free)};
+        throw FileSystemError(
+            stem.startsWith(dailyPrefix)
+                ? l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das nächste "
+                       u"Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       figures)
+                : l10n(u"Auf dem Datenträger ist nicht genug Platz für die Sicherung (%@) und das nächste Speichern "
+                       u"der Daten; frei sind %@. Das Speichern der Daten geht vor.",
+                       figures));
+    }
+    const QString name = stem + u'.' + (asCopy ? storeCopyExtension : fileExtension);
+    if (asCopy)
+        writeStoreCopy(*copy, name);
+    else
+        write(data, name, document.created);
+    return name;
+}
+
+void BackupService::write(const QByteArray& data, const QString& fileName, Date created)
 {
     QSaveFile file(QDir(m_directory).filePath(fileName));
     if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file))
@@ -315,63 +396,87 @@ void BackupService::write(const QByteArray& data, const QString& fileName)
         throw FileSystemError(file.errorString());
     // Encoded from a validated document: it reads back without being read.
     const QString path = QDir(m_directory).filePath(fileName);
-    m_verdicts->remember(path, Verdicts::stampOf(path), true);
+    m_verdicts->remember(path, Verdicts::stampOf(path), created);
+}
+
+void BackupService::writeStoreCopy(const StoreCopy& copy, const QString& fileName)
+{
+    const QDir dir(m_directory);
+    // Made whole and flushed under a hidden name first, then renamed: no reader finds half a copy,
+    // and what a kill leaves behind is a leftover that listing the folder sweeps.
+    QTemporaryFile part(dir.filePath(u'.' + QFileInfo(fileName).completeBaseName() + QStringLiteral("-XXXXXX.part")));
+    if (!part.open())
+        throw FileSystemError(part.errorString());
+    part.close();
+    copy.write(part.fileName());
+    FileSync::syncFile(part.fileName());
+    const QString path = dir.filePath(fileName);
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        throw FileSystemError(path + QStringLiteral(": ") + systemErrorText(errno));
+    // Copied from the store that holds the log: like a file encoded from it, it reads back, and it
+    // was made when it was last written.
+    m_verdicts->remember(path, Verdicts::stampOf(path), modificationOf(path));
 }
 
 bool BackupService::hasDaily(Date now) const
 {
-    return QFileInfo::exists(QDir(m_directory).filePath(dailyPrefix + dayText(now) + QStringLiteral(".kavelworklog")));
+    const QString stem = QDir(m_directory).filePath(dailyStem(now)) + u'.';
+    return QFileInfo::exists(stem + fileExtension) || QFileInfo::exists(stem + storeCopyExtension);
 }
 
-void BackupService::saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave)
+BackupService::Kept BackupService::saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave,
+                                             const StoreCopy* copy)
 {
     makeDirectory(m_directory);
     if (hasDaily(now))
-        return;
-    const QString today = dayText(now);
-    const QString name = dailyPrefix + today + QStringLiteral(".kavelworklog");
-    const QByteArray data = encode(document);
-    // The store's own write comes first: a backup that would leave it no room is not written.
-    if (const std::optional<qint64> free = m_freeSpace(m_directory); free && *free < data.size() + spaceToLeave)
-        throw FileSystemError(l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das "
-                                   u"nächste Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
-                                   {byteCountText(data.size()), byteCountText(*free)}));
-    write(data, name);
-    prune(dailyPrefix, 7, false, today, name);
+        return Kept::nothing;
+    const QString name = keep(document, dailyStem(now), copy, spaceToLeave);
+    prune(dailyPrefix, 7, false, dayText(now), name);
+    return keptAs(name);
 }
 
-void BackupService::saveScheduled(const BackupDocument& document, Date now, const QString& slot)
+BackupService::Kept BackupService::saveScheduled(const BackupDocument& document, Date now, const QString& slot,
+                                                 const StoreCopy* copy)
 {
     if (slot != QStringLiteral("Morgen") && slot != QStringLiteral("Abend"))
         throw BackupError::invalid();
     makeDirectory(m_directory);
     const QString today = dayText(now);
-    const QString name = scheduledPrefix + today + u'-' + slot + QStringLiteral(".kavelworklog");
+    const QString stem = scheduledPrefix + today + u'-' + slot;
+    const QString path = QDir(m_directory).filePath(stem) + u'.';
     QString written;
-    if (!QFileInfo::exists(QDir(m_directory).filePath(name))) {
-        write(document, name);
-        written = name;
-    }
+    if (!QFileInfo::exists(path + fileExtension) && !QFileInfo::exists(path + storeCopyExtension))
+        written = keep(document, stem, copy);
     prune(scheduledPrefix, 28, true, today, written);
+    return written.isEmpty() ? Kept::nothing : keptAs(written);
 }
 
-void BackupService::saveBeforeRestore(const BackupDocument& document)
+BackupService::Kept BackupService::saveBeforeRestore(const BackupDocument& document, const StoreCopy* copy)
 {
     makeDirectory(m_directory);
-    write(document, QStringLiteral("Vor-Wiederherstellung-") + uuidText(QUuid::createUuid()) +
-                        QStringLiteral(".kavelworklog"));
+    return keptAs(keep(document, QStringLiteral("Vor-Wiederherstellung-") + uuidText(QUuid::createUuid()), copy));
 }
 
-void BackupService::saveBeforeReferenceChange(const BackupDocument& document)
+BackupService::Kept BackupService::saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* copy)
 {
     makeDirectory(m_directory);
-    write(document, QString::fromUtf8("Vor-Verweisänderung-") + uuidText(QUuid::createUuid()) +
-                        QStringLiteral(".kavelworklog"));
+    return keptAs(keep(document, QString::fromUtf8("Vor-Verweisänderung-") + uuidText(QUuid::createUuid()), copy));
 }
 
 QStringList BackupService::available() const
 {
     return backupFiles(m_directory);
+}
+
+std::optional<Date> BackupService::created(const QString& path) const
+{
+    if (const std::optional<Verdicts::Verdict> known = m_verdicts->verdict(path))
+        return known->created;
+    // A copy of the store is as large as the log and was made when it was written: a look at its
+    // header tells it from another file. Whether it restores, a restore and a prune find out.
+    if (isStoreCopy(path))
+        return DatabaseWorklogPersistence::holdsStoreSchema(path) ? modificationOf(path) : std::nullopt;
+    return m_verdicts->check(path);
 }
 
 void BackupService::prune(const QString& prefix, std::size_t keep, bool scheduled, const QString& today,
@@ -383,7 +488,7 @@ void BackupService::prune(const QString& prefix, std::size_t keep, bool schedule
         return;
     m_checks([verdicts = m_verdicts, directory = m_directory, prefix, keep, scheduled, today, written, unchecked] {
         for (const QString& path : unchecked)
-            verdicts->check(path);
+            (void)verdicts->check(path);
         pruneWith(*verdicts, directory, prefix, keep, scheduled, today, written, nullptr);
     });
 }

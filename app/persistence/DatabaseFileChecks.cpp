@@ -128,6 +128,17 @@ std::optional<SchemaLook> lookWithLog(const QString& path)
 
 } // namespace
 
+std::string DatabaseStore::immutableUri(const QString& path)
+{
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/").toStdString() +
+           "?mode=ro&immutable=1";
+}
+
+bool DatabaseStore::holdsOwnSchema(SQLite::Database& db)
+{
+    return ownSchema(db.execAndGet("PRAGMA user_version").getInt());
+}
+
 // A file that already holds data is first read through a connection that writes nothing, not a
 // lock, not the shared index of a write-ahead log, and folds no such log into the file on
 // closing: another program's database is refused exactly as it was found, side files included.
@@ -147,11 +158,8 @@ void DatabaseStore::checkExistingFile(const QString& path)
         return;
     SchemaLook look;
     if (info.st_size > 0) {
-        const std::string uri = "file:" +
-                                QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/").toStdString() +
-                                "?mode=ro&immutable=1";
         look = reading(path, [&] {
-            SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+            SQLite::Database db(DatabaseStore::immutableUri(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
             return lookAt(db);
         });
     }
@@ -230,6 +238,16 @@ bool DatabaseWorklogPersistence::Context::isFileAt(const QString& at) const
         return true;
     const std::optional<std::int64_t> atBirth = birthOf(at);
     return born && atBirth == born;
+}
+
+bool DatabaseWorklogPersistence::Context::opened(const Context& other) const
+{
+    // SQLite tells whether the path still names the file it opened; that the path names the other
+    // connection's file too makes them one, as the other keeps its inode from going to another file.
+    int moved = 1;
+    if (sqlite3_file_control(db.getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved)
+        return false;
+    return other.isFileAt(path);
 }
 
 } // namespace kavel

@@ -2,9 +2,10 @@
 
 #include "foundation/l10n/SystemErrorText.h"
 #include "persistence/FileSync.h"
+#include "persistence/LeftoverFiles.h"
 #include "persistence/PrivateFiles.h"
+#include "persistence/ProcessFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,25 +25,6 @@ namespace kavel {
 using DatabaseStore::reading;
 
 namespace {
-
-// Where the file of that device and inode, open in this process, lies now: the link of one of the
-// process's descriptors on it. None when it has no name left or none of them is on it.
-QString currentPathOf(dev_t device, ino_t inode)
-{
-    const QDir descriptors(QStringLiteral("/proc/self/fd"));
-    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString link = descriptors.filePath(name);
-        struct stat info {};
-        if (::stat(QFile::encodeName(link).constData(), &info) != 0 || info.st_dev != device || info.st_ino != inode)
-            continue;
-        if (info.st_nlink == 0)
-            return {};
-        const QString target = QFile::symLinkTarget(link);
-        if (!target.isEmpty())
-            return target;
-    }
-    return {};
-}
 
 // Something that is not a free path stands where the new file would go: the folder's path taken by
 // a file, the store's path by a file put there meanwhile, or a log with content.
@@ -105,7 +88,7 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
     }
     if (m_left) {
         // Asked at every try: the file may have moved on since the last one.
-        m_keptAt = currentPathOf(m_left->device, m_left->inode);
+        m_keptAt = ProcessFiles::pathOf(ProcessFiles::descriptorOn(m_left->device, m_left->inode));
         if (takeBackLeftFile()) {
             synchronize(snapshot, nullptr);
             return;
@@ -115,19 +98,26 @@ void DatabaseWorklogPersistence::replaceStoreFile(const WorklogSnapshot& snapsho
     // overwrite, nor is a log with content that would be read into it.
     if (const QString taken = takenPathFor(m_path); !taken.isEmpty())
         throw StoreFileError(StoreFileError::Case::otherFileAtPath, taken, {}, m_keptAt);
-    // The new file holds the log alone: what the file that went keeps set aside stays there.
-    // A file with no name left took its rows along.
+    // The new file holds the log alone: what the file that went keeps set aside stays there, and
+    // that file is held open, so that the banner names it wherever it goes next. A file with no
+    // name left took its rows along.
     std::optional<SetAsideEntries> aside = m_setAsideInPrevious;
-    if (std::optional<SetAsideEntries> left = m_left ? m_left->setAsideEntries(m_keptAt, true) : std::nullopt)
+    bool holdLeft = false;
+    if (std::optional<SetAsideEntries> left = m_left ? m_left->setAsideEntries(m_keptAt, true) : std::nullopt) {
         aside = m_keptAt.isEmpty() ? std::nullopt : std::move(left);
+        holdLeft = aside.has_value();
+    }
+    std::unique_ptr<ProcessFiles::HeldFile> held;
     try {
-        writeReplacement(snapshot);
+        held = writeReplacement(snapshot, holdLeft);
     } catch (const StoreFileError&) {
         throw;
     } catch (const std::exception& error) {
         // The failure's own words: the refusal marks them as its details.
         throw StoreFileError(StoreFileError::Case::movedAway, m_path, QString::fromUtf8(error.what()), m_keptAt);
     }
+    if (held || !aside)
+        m_previousFile = std::move(held);
     m_setAsideInPrevious = std::move(aside);
     m_replaced = ReplacedStoreFile{m_path, std::exchange(m_keptAt, {})};
 }
@@ -137,25 +127,32 @@ bool DatabaseWorklogPersistence::takeBackLeftFile()
     if (!m_left->isFileAt(m_path))
         return false;
     // A new connection by the path, so that its journal lies beside the file wherever the old
-    // one's went; the old one has folded its log into the file, and goes first so that no two
-    // journals serve one file. The file stands at the path meanwhile, so its inode is not free.
-    const dev_t device = m_left->device;
-    const ino_t inode = m_left->inode;
-    const std::optional<std::int64_t> born = m_left->born;
-    m_left.reset();
-    auto back = reading(m_path, [&] {
-        auto opened = std::make_unique<Context>(m_path);
-        opened->open();
-        return opened;
-    });
-    if (back->inode != inode || (back->device != device && (!born || back->born != born)))
+    // one's went. It reads and writes nothing until the file it opened is known to be the one that
+    // went: the path may name another file by now. The old connection keeps that file's inode its
+    // own meanwhile, and goes before the new one reads, so that no two journals serve one file.
+    std::unique_ptr<Context> back;
+    try {
+        back = std::make_unique<Context>(m_path, false);
+    } catch (const SQLite::Exception&) {
+        // Gone again from the path.
         return false;
+    }
+    if (!back->opened(*m_left))
+        return false;
+    m_left.reset();
+    reading(m_path, [&] { back->open(); });
     d = std::move(back);
     m_keptAt.clear();
     return true;
 }
 
-void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapshot)
+// Closing a descriptor drops every lock this process holds on its file, SQLite's included: SQLite
+// keeps its own descriptors open while one of its connections holds a lock, but knows nothing of
+// ours. A file with no lock on it looks unused to other programs, whose SQLite then folds its log
+// in and removes the log and its index while this connection still writes into them. So no
+// descriptor of ours on a store file closes while a connection of ours has it open.
+std::unique_ptr<ProcessFiles::HeldFile> DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapshot,
+                                                                                     bool holdLeft)
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     if (const std::error_code error = PrivateFiles::makeFolder(folder))
@@ -163,18 +160,18 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     // The whole log goes into a file of its own name first, which then takes the path in one
     // step: a kill or a failure on the way leaves the path as it was, never a store without the
     // log that the next start would show empty.
-    QString building;
     // What the new file holds set aside, as its building found it: the banner names it from the start.
     std::int64_t asideRows = 0;
     std::int64_t asideSuppressions = 0;
     std::optional<SetAsideSettings> asideSettings;
-    {
-        QTemporaryFile part(QDir(folder).filePath(u'.' + QFileInfo(m_path).fileName() + QStringLiteral("-XXXXXX.part")));
-        part.setAutoRemove(false);
-        if (!part.open())
-            throw FileSystemError(part.errorString());
-        building = part.fileName();
-    }
+    // Open until the file has its name: a later start's sweep of such files takes one no process
+    // holds open for one left by a kill (LeftoverFiles). Closed after the building connection and
+    // before the store's own connection opens the file.
+    std::optional<QTemporaryFile> part(std::in_place, LeftoverFiles::storeBuildTemplate(m_path));
+    part->setAutoRemove(false);
+    if (!part->open())
+        throw FileSystemError(part->errorString());
+    const QString building = part->fileName();
     try {
         d = std::make_unique<Context>(building);
         d->open();
@@ -189,18 +186,26 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
         asideSuppressions = d->setAsideSuppressions;
         asideSettings = std::move(d->setAsideSettings);
         d.reset();
-        FileSync::syncFile(building);
+        FileSync::syncFile(*part);
         if (!renameToFreeName(building, m_path)) {
             // Taken between the look above and now.
             removeUnfinished(building);
             throw StoreFileError(StoreFileError::Case::otherFileAtPath, m_path, {}, m_keptAt);
         }
+        // Its end, not close(), closes the descriptor: a closed QTemporaryFile keeps it to reopen.
+        part.reset();
         FileSync::syncFolder(folder);
     } catch (...) {
         d.reset();
         removeUnfinished(building);
         throw;
     }
+    // Held from here on, when asked: the descriptor opens while the file that went is still open,
+    // so that it is found wherever that lies now, and closes only after it (a later replacement,
+    // or the end): never under a live connection.
+    std::unique_ptr<ProcessFiles::HeldFile> held;
+    if (holdLeft && m_left)
+        held = std::make_unique<ProcessFiles::HeldFile>(ProcessFiles::descriptorOn(m_left->device, m_left->inode));
     // The file that went closes before the new one opens: it would remove the journal files of
     // the path it was opened by, which may now be the new file's.
     m_left.reset();
@@ -209,6 +214,7 @@ void DatabaseWorklogPersistence::writeReplacement(const WorklogSnapshot& snapsho
     d->setAsideRows = asideRows;
     d->setAsideSuppressions = asideSuppressions;
     d->setAsideSettings = std::move(asideSettings);
+    return held;
 }
 
 void DatabaseWorklogPersistence::write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays)

@@ -148,26 +148,35 @@ void copyDatabase(const QString& from, const QString& to)
             sqlite3_close(source);
         throw BackupError::database(l10n(u"Die ursprüngliche Datenbank ist nicht lesbar."));
     }
+    try {
+        copyDatabase(source, to);
+    } catch (...) {
+        sqlite3_close(source);
+        throw;
+    }
+    sqlite3_close(source);
+}
+
+void copyDatabase(sqlite3* source, const QString& to)
+{
     sqlite3* destination = nullptr;
     PrivateFiles::createFile(to);
     if (sqlite3_open(QFile::encodeName(to).constData(), &destination) != SQLITE_OK) {
         if (destination)
             sqlite3_close(destination);
-        sqlite3_close(source);
         throw BackupError::database(l10n(u"Die Sicherung konnte nicht angelegt werden."));
     }
-    const auto closeBoth = [&] {
-        sqlite3_close(destination);
-        sqlite3_close(source);
-    };
+    // The copy is a new file that nothing reads before it is complete: a journal beside it would
+    // only be one more file for a kill to leave behind.
+    sqlite3_exec(destination, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup) {
-        closeBoth();
+        sqlite3_close(destination);
         throw BackupError::database(l10n(u"Die Datenbank ist zurzeit nicht verfügbar."));
     }
     const int step = sqlite3_backup_step(backup, -1);
     const int finish = sqlite3_backup_finish(backup);
-    closeBoth();
+    sqlite3_close(destination);
     if (step != SQLITE_DONE || finish != SQLITE_OK)
         throw BackupError::database(l10n(u"Die Datenbank wird gerade verwendet. Bitte erneut versuchen."));
 }
@@ -187,9 +196,10 @@ std::unique_ptr<WorklogPersistence> recover(const WorklogSnapshot& snapshot, con
         throw BackupError::invalid();
 
     // Once the pointer names the new store, no start opens the previous one again: the store
-    // file itself (not only its write-ahead log) and its name must be on the disk first.
+    // file itself (not only its write-ahead log) and its name must be on the disk first. The
+    // checkpoint syncs the file it copied the log into; a descriptor of ours opened to sync it
+    // would drop the open connection's locks when it closed.
     persistence->checkpoint();
-    FileSync::syncFile(persistence->databasePath());
     FileSync::syncFolder(directory);
 
     QSaveFile pointer(dir.filePath(pointerFileName));

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct sqlite3;
+
 namespace kavel {
 
 class WorklogPersistence;
@@ -27,6 +29,8 @@ QString prepare(const QString& directory);
 
 // Copies a database with SQLite's online backup: one step over all pages.
 void copyDatabase(const QString& from, const QString& to);
+// The same from a connection already open, into a new file at `to` (made its owner's alone).
+void copyDatabase(sqlite3* source, const QString& to);
 
 // Writes the snapshot into a new restored store, reads it back and compares; only then points
 // the pointer file at it. Returns the persistence of the new store.

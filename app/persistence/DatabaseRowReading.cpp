@@ -18,6 +18,7 @@
 namespace kavel {
 
 using DatabaseStore::daysOf;
+using DatabaseStore::placeableDay;
 using DatabaseStore::reading;
 using DatabaseStore::rowsById;
 
@@ -160,13 +161,6 @@ bool step(SQLite::Database& db, sqlite3_stmt* q)
     return rc == SQLITE_ROW;
 }
 
-// A block whose day the calendars cannot place is set aside: its row stays in the file as it is,
-// outside the log, so that one such row neither hides the others nor is lost by the next save.
-bool placeable(double day)
-{
-    return WorklogBounds::holdsDay(Date{day});
-}
-
 const std::string blockColumns = "SELECT rowid, id, day, title, note, startMinute, endMinute, kindRawValue, "
                                  "sourceCalendarIdentifier, sourceEventIdentifier, calendarLinkStateRawValue "
                                  "FROM StoredTimeBlock";
@@ -183,7 +177,7 @@ std::vector<StoredTimeBlock> fetchBlockRowsExcept(SQLite::Database& db, const st
     RepeatedTexts repeated;
     std::int64_t aside = 0;
     while (step(db, q)) {
-        if (!placeable(sqlite3_column_double(q, 2)))
+        if (!placeableDay(q, 2))
             ++aside;
         else if (!std::binary_search(skipped.begin(), skipped.end(), sqlite3_column_int64(q, 0)))
             rows.push_back(blockRow(q, repeated));
@@ -232,9 +226,8 @@ std::vector<DayRow> fetchDayRows(SQLite::Database& db, std::int64_t& setAside)
     std::vector<DayRow> rows;
     setAside = 0;
     while (step(db, q)) {
-        const double day = sqlite3_column_double(q, 0);
-        if (placeable(day))
-            rows.push_back({Date{day}, sqlite3_column_int64(q, 1)});
+        if (placeableDay(q, 0))
+            rows.push_back({Date{sqlite3_column_double(q, 0)}, sqlite3_column_int64(q, 1)});
         else
             ++setAside;
     }
@@ -275,6 +268,26 @@ std::vector<DayRow> fetchDayRowsBetween(SQLite::Database& db, double from, doubl
 constexpr double zonePadding = 3 * 86400.0;
 
 } // namespace
+
+bool DatabaseStore::placeableDay(int storageClass, double seconds)
+{
+    // A block or suppression of such a day stays in the file as it is, outside the log, so that one
+    // such row neither hides the others nor is lost by the next save.
+    return (storageClass == SQLITE_INTEGER || storageClass == SQLITE_FLOAT) && WorklogBounds::holdsDay(Date{seconds});
+}
+
+std::optional<StoredTimeBlock> DatabaseStore::setAsideBlockRow(SQLite::Database& db, const QUuid& id)
+{
+    const RawStatement statement = prepare(db, blockColumns + " WHERE id = ?1");
+    sqlite3_stmt* q = statement.get();
+    const std::string idText = DatabaseStore::utf8(uuidText(id));
+    if (const int rc = sqlite3_bind_text(q, 1, idText.data(), int(idText.size()), SQLITE_TRANSIENT); rc != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), rc);
+    if (!step(db, q) || placeableDay(q, 2))
+        return std::nullopt;
+    RepeatedTexts repeated;
+    return blockRow(q, repeated);
+}
 
 WorklogDays DatabaseStore::daysOf(const std::vector<StoredTimeBlock>& rows)
 {
@@ -360,7 +373,7 @@ std::vector<StoredCalendarSuppression> DatabaseWorklogPersistence::Context::fetc
                             "StoredCalendarSuppression ORDER BY rowid");
     setAside = 0;
     while (q.executeStep()) {
-        if (!placeable(q.getColumn(2).getDouble())) {
+        if (!placeableDay(q.getColumn(2))) {
             ++setAside;
             continue;
         }

@@ -1,7 +1,6 @@
 #include "persistence/DatabaseWorklogContext.h"
 
 #include "persistence/StoredSnapshotMetadata.h"
-#include "domain/models/WorklogBounds.h"
 #include "foundation/core/Json.h"
 #include "foundation/core/UuidText.h"
 
@@ -74,42 +73,55 @@ struct BlockWrites {
         *it = CommittedBlock(row);
     }
 
-    // A block whose id is already stored makes the insert fail, and with it the whole save; but
-    // where a row set aside for its day holds the id, the same entry is placed again (a restored
-    // backup holds it on its real day) and takes that row.
+    // A block whose id is already stored makes the insert fail, and with it the whole save; but a
+    // row set aside for its day may hold the id: a restored backup brings the entry back on its
+    // real day. Where that row holds the same entry, the block takes it; else the row keeps all it
+    // holds, under a new id of its own, and the block gets a row of its own: what the file kept is
+    // never lost.
     void insert(Date day, const TimeBlock& b)
     {
         StoredTimeBlock row(day, b);
-        insertStatement.reset();
-        insertStatement.bind(1, utf8(uuidText(b.id)));
-        bindAttributes(insertStatement, row);
-        try {
+        const auto write = [&] {
+            // Not reset(), which throws a failed step's error once more.
+            insertStatement.tryReset();
+            insertStatement.bind(1, utf8(uuidText(b.id)));
+            bindAttributes(insertStatement, row);
             insertStatement.exec();
             row.rowID = db.getLastInsertRowid();
+        };
+        try {
+            write();
         } catch (const SQLite::Exception& e) {
-            const std::optional<std::int64_t> aside =
-                e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE && !rows.contains(b.id) ? setAsideRow(b.id)
-                                                                                            : std::nullopt;
+            const std::optional<StoredTimeBlock> aside = e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE &&
+                                                                 !rows.contains(b.id)
+                                                             ? DatabaseStore::setAsideBlockRow(db, b.id)
+                                                             : std::nullopt;
             if (!aside)
                 throw;
-            row.rowID = *aside;
-            updateStatement.reset();
-            updateStatement.bind(1, int64_t(row.rowID));
-            bindAttributes(updateStatement, row);
-            updateStatement.exec();
-            ++takenAside;
+            if (sameEntry(*aside, row)) {
+                row.rowID = aside->rowID;
+                updateStatement.reset();
+                updateStatement.bind(1, int64_t(row.rowID));
+                bindAttributes(updateStatement, row);
+                updateStatement.exec();
+                ++takenAside;
+            } else {
+                SQLite::Statement renew(db, "UPDATE StoredTimeBlock SET id = ?2 WHERE rowid = ?1");
+                renew.bind(1, int64_t(aside->rowID));
+                renew.bind(2, utf8(uuidText(QUuid::createUuid())));
+                renew.exec();
+                write();
+            }
         }
         rows.insert(b.id, CommittedBlock(row));
     }
 
-    // The rowid of the row that holds `id` on a day no calendar places, if one does.
-    std::optional<std::int64_t> setAsideRow(const QUuid& id)
+    // The same entry: the whole stored block as `placed` writes it, but for its row and its day.
+    static bool sameEntry(StoredTimeBlock aside, const StoredTimeBlock& placed)
     {
-        SQLite::Statement q(db, "SELECT rowid, day FROM StoredTimeBlock WHERE id = ?1");
-        q.bind(1, utf8(uuidText(id)));
-        if (q.executeStep() && !WorklogBounds::holdsDay(Date{q.getColumn(1).getDouble()}))
-            return q.getColumn(0).getInt64();
-        return std::nullopt;
+        aside.rowID = placed.rowID;
+        aside.day = placed.day;
+        return aside == placed;
     }
 
     QHash<QUuid, CommittedBlock>::iterator remove(QHash<QUuid, CommittedBlock>::iterator it)
@@ -303,11 +315,23 @@ void DatabaseWorklogPersistence::Context::synchronizePreferences(const WorklogSn
 std::int64_t DatabaseWorklogPersistence::Context::synchronizeSuppressions(const CalendarSuppressions& suppressions)
 {
     // The rows of days no calendar places were never read into the log: they stay as they are.
-    SQLite::Statement clear(db, "DELETE FROM StoredCalendarSuppression WHERE day BETWEEN ?1 AND ?2");
-    clear.bind(1, WorklogBounds::earliestDaySeconds);
-    clear.bind(2, WorklogBounds::latestDaySeconds);
-    clear.exec();
-    const std::int64_t aside = db.execAndGet("SELECT count(*) FROM StoredCalendarSuppression").getInt64();
+    std::int64_t aside = 0;
+    {
+        SQLite::Statement rows(db, "SELECT rowid, day FROM StoredCalendarSuppression");
+        SQLite::Statement remove(db, "DELETE FROM StoredCalendarSuppression WHERE rowid = ?1");
+        std::vector<std::int64_t> placed;
+        while (rows.executeStep()) {
+            if (DatabaseStore::placeableDay(rows.getColumn(1)))
+                placed.push_back(rows.getColumn(0).getInt64());
+            else
+                ++aside;
+        }
+        for (const std::int64_t rowID : placed) {
+            remove.reset();
+            remove.bind(1, int64_t(rowID));
+            remove.exec();
+        }
+    }
     SQLite::Statement insert(db, "INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, "
                                  "eventIdentifier) VALUES (?1, ?2, ?3, ?4)");
     for (const auto& [day, refs] : suppressions) {

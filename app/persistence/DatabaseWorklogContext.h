@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
@@ -54,9 +55,31 @@ auto reading(const QString& path, Read read) -> decltype(read())
     }
 }
 
+// Whether a stored day column places its row on the calendar: a number (not a text or a blob a
+// hand edit put there) within the days the calendars place. A row of any other day is set aside:
+// left out of the log and kept in the file as it is. The one rule of every read and write by day.
+bool placeableDay(int storageClass, double seconds);
+inline bool placeableDay(sqlite3_stmt* q, int column)
+{
+    return placeableDay(sqlite3_column_type(q, column), sqlite3_column_double(q, column));
+}
+inline bool placeableDay(const SQLite::Column& column)
+{
+    return placeableDay(column.getType(), column.getDouble());
+}
+
+// The block row that holds `id` on a day no calendar places, read as every read of block rows reads
+// one; none when no row holds the id or its day places it.
+std::optional<StoredTimeBlock> setAsideBlockRow(SQLite::Database& db, const QUuid& id);
+
 // Refuses a file that holds data and is neither this program's store nor an empty database,
 // without writing to it or to its side files.
 void checkExistingFile(const QString& path);
+// The URI that opens the file at `path` read only and as unchanging: no lock is taken, and no
+// journal or write-ahead index is read or made.
+std::string immutableUri(const QString& path);
+// Whether the database records this program's schema version.
+bool holdsOwnSchema(SQLite::Database& db);
 
 // The rows' days as load() gives them: each day's blocks by start and end, rowid order within.
 WorklogDays daysOf(const std::vector<StoredTimeBlock>& rows);
@@ -102,9 +125,16 @@ struct DatabaseWorklogPersistence::Context {
 
     // Without SQLite's lock on every call: only the thread that owns the persistence uses this
     // connection, and a staged load's later rows come through a connection of their own.
-    explicit Context(const QString& p)
+    // `create` false: only a file that exists at the path is opened. Opening reads and writes
+    // nothing; open() does.
+    explicit Context(const QString& p, bool create = true)
         : path(p), db(p.isEmpty() ? std::string(":memory:") : QFile::encodeName(p).toStdString(),
-                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX)
+                      SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0) | SQLite::OPEN_NOMUTEX)
+    {
+    }
+    // A store file read through `uri` (such as immutableUri's) and never written.
+    Context(const QString& p, const std::string& uri)
+        : path(p), db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX)
     {
     }
 
@@ -117,6 +147,8 @@ struct DatabaseWorklogPersistence::Context {
     // disk that went and came back under another device number, the same inode born at the same
     // moment.
     bool isFileAt(const QString& path) const;
+    // The file this connection opened is the one `other` has open: the path names both.
+    bool opened(const Context& other) const;
     std::vector<StoredTimeBlock> fetchBlocks();
     std::vector<StoredQuickTemplate> fetchTemplates(bool ordered);
     std::vector<StoredWorklogPreferences> fetchPreferences();

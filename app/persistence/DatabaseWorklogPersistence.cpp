@@ -3,7 +3,9 @@
 #include "persistence/ApplicationPaths.h"
 #include "persistence/DatabaseMigration.h"
 #include "persistence/DatabaseWorklogContext.h"
+#include "persistence/LeftoverFiles.h"
 #include "persistence/PrivateFiles.h"
+#include "persistence/ProcessFiles.h"
 #include "foundation/l10n/AppLocalization.h"
 
 #include <QDir>
@@ -33,6 +35,8 @@ DatabaseWorklogPersistence::DatabaseWorklogPersistence(const QString& configurat
             (void)PrivateFiles::makeFolder(support);
             path = QDir(support).filePath(configurationName + QStringLiteral("-06.store"));
         }
+        // A replacement of the store file that a kill stopped left a partial copy of the log.
+        LeftoverFiles::sweepStoreBuilds(path);
         // Its write-ahead log and index take the store file's rights.
         PrivateFiles::createFile(path);
     }
@@ -68,7 +72,15 @@ std::optional<SetAsideEntries> DatabaseWorklogPersistence::setAsideEntries() con
 {
     if (std::optional<SetAsideEntries> aside = d ? d->setAsideEntries(m_path, false) : std::nullopt)
         return aside;
-    return m_setAsideInPrevious;
+    std::optional<SetAsideEntries> previous = m_setAsideInPrevious;
+    if (previous && m_previousFile && m_previousFile->holds()) {
+        // Where it lies now: it may have moved on since it was replaced. A file with no name left
+        // took its rows along.
+        previous->file = m_previousFile->path();
+        if (previous->file.isEmpty())
+            return std::nullopt;
+    }
+    return previous;
 }
 
 std::optional<SetAsideEntries> DatabaseWorklogPersistence::Context::setAsideEntries(const QString& file,

@@ -9,6 +9,10 @@
 
 namespace kavel {
 
+namespace ProcessFiles {
+class HeldFile;
+}
+
 // The work log in an SQLite store file: blocks, templates, core hours and suppressions in tables
 // of their own, every further setting as one JSON record. A save synchronises the tables with
 // the snapshot in one transaction and commits, or rolls back and rethrows.
@@ -51,6 +55,18 @@ public:
     // file took the path, those the previous one holds, where it lies now.
     std::optional<SetAsideEntries> setAsideEntries() const override;
 
+    // Every page of the store file with what its write-ahead log holds, through SQLite's online
+    // backup; the copy is an ordinary database file (no write-ahead log of its own). None while no
+    // database is open.
+    std::optional<StoreCopy> storeCopy() override;
+    // Reads a copy that storeCopy() wrote, as it lies: read only, without a lock, a journal or a
+    // write, so a copy in the backup folder stays as it is. Throws StoreFileError for a file that
+    // is no database and BackupError::invalid for a database of another schema.
+    static WorklogSnapshot readStoreCopy(const QString& path);
+    // Whether the file at `path` is a database of this program's schema, read as readStoreCopy
+    // reads; only its header is looked at, none of its rows.
+    static bool holdsStoreSchema(const QString& path);
+
     // Copies every committed save out of the write-ahead log into the store file itself and
     // flushes it, so that the file alone holds the work log. Throws BackupError::database when
     // the log could not be copied completely, and what SQLite throws.
@@ -66,8 +82,9 @@ private:
     void replaceStoreFile(const WorklogSnapshot& snapshot);
     // Opens the file at the path when it is the one that went; false when it is not.
     bool takeBackLeftFile();
-    // Writes the whole snapshot into a new store file that takes the free path in one step.
-    void writeReplacement(const WorklogSnapshot& snapshot);
+    // Writes the whole snapshot into a new store file that takes the free path in one step; with
+    // `holdLeft`, answers the file that went, held open once its connection closed.
+    std::unique_ptr<ProcessFiles::HeldFile> writeReplacement(const WorklogSnapshot& snapshot, bool holdLeft);
     // The open database; throws StoreFileError while there is none.
     Context& context();
 
@@ -77,8 +94,10 @@ private:
     std::optional<ReplacedStoreFile> m_replaced;
     // Where the file last open lies now, once it went from the path; said while no new file is made.
     QString m_keptAt;
-    // What the file that a new one replaced holds set aside, and where it lies.
+    // What the file that a new one replaced holds set aside, and where it lies; that file, held
+    // open to tell where it lies later.
     std::optional<SetAsideEntries> m_setAsideInPrevious;
+    std::unique_ptr<ProcessFiles::HeldFile> m_previousFile;
     // None while a file to replace a removed one could not be made.
     std::unique_ptr<Context> d;
     // The file that went from the path, open until it comes back or a new file takes its place.

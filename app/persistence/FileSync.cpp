@@ -77,12 +77,18 @@ void syncFolder(const QString& path)
 
 QString writeNewFile(const QString& folder, const QString& stem, const QString& suffix, const QByteArray& data)
 {
+    return makeNewFile(folder, stem, suffix, [&data](QFileDevice& part) { writeAll(part, data); });
+}
+
+QString makeNewFile(const QString& folder, const QString& stem, const QString& suffix,
+                    const std::function<void(QFileDevice& part)>& write)
+{
     const QDir dir(folder);
     // Made 0600 by QTemporaryFile, whatever the umask; removed on every way out.
     QTemporaryFile part(dir.filePath(u'.' + stem + QStringLiteral("-XXXXXX") + partSuffix));
     if (!part.open())
         throw FileSystemError(part.errorString());
-    writeAll(part, data);
+    write(part);
     syncFile(part);
     const QByteArray from = QFile::encodeName(part.fileName());
     for (int n = 1;; ++n) {

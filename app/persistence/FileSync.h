@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 
 // Flushing to the disk what a later start depends on: a file's content, and a folder's entries
@@ -22,6 +24,9 @@ void writeAll(QFileDevice& file, const QByteArray& data);
 // name is taken, so that two writers at the same instant never share a name and no reader finds
 // it half written. The file is its owner's alone (0600).
 QString writeNewFile(const QString& folder, const QString& stem, const QString& suffix, const QByteArray& data);
+// The same for content that `write` puts into the temporary file, open and empty, that it is given.
+QString makeNewFile(const QString& folder, const QString& stem, const QString& suffix,
+                    const std::function<void(QFileDevice& part)>& write);
 // Whether `name` is that of writeNewFile's temporary file, which a process killed in the middle of
 // the write leaves behind.
 bool isPartName(const QString& name);

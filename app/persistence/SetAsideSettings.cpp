@@ -43,9 +43,10 @@ void putBack(const std::vector<std::pair<std::size_t, T>>& taken, std::vector<T>
         list.insert(list.begin() + std::ptrdiff_t(std::min(place, list.size())), value);
 }
 
+// One start day starts one schedule.
 bool standsFor(const EffectiveWorkSchedule& restored, const EffectiveWorkSchedule& stored)
 {
-    return restored == stored;
+    return restored.effectiveFrom == stored.effectiveFrom;
 }
 
 // One id names one view.
@@ -54,8 +55,7 @@ bool standsFor(const SavedStatisticsView& restored, const SavedStatisticsView& s
     return restored.id == stored.id;
 }
 
-// The restored values replace the stored ones they stand for; each restored value comes in, even
-// one equal to another of them.
+// The restored values replace the stored ones they stand for, and each of them comes in.
 template <typename T>
 void addRestored(std::vector<std::pair<std::size_t, T>>& to, const std::vector<std::pair<std::size_t, T>>& from)
 {

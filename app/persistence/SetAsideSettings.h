@@ -27,8 +27,8 @@ struct SetAsideSettings {
     // Puts them back into `settings`, each at its stored place as far as the list reaches.
     template <typename Settings>
     void putInto(Settings& settings) const;
-    // Adds a restored backup's values, each in place of the one this holds for the same day, the
-    // same view id or the same schedule.
+    // Adds a restored backup's values, each in place of the one this holds for the same day: an
+    // override's day, a schedule's start, or the same view id.
     void add(const SetAsideSettings& restored);
 
     bool empty() const { return dayWorkOverrides.empty() && workSchedules.empty() && savedViews.empty(); }

@@ -31,6 +31,8 @@ struct StoredTimeBlock {
     void update(Date dayKey, const TimeBlock& block);
     // An unknown kind text reads as logged, an unknown link-state text as none.
     TimeBlock block() const;
+
+    friend bool operator==(const StoredTimeBlock&, const StoredTimeBlock&) = default;
 };
 
 // What a save needs to know of a committed block row: where it is, its day, and a digest of

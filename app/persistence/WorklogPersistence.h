@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/StoreCopy.h"
 #include "persistence/WorklogSnapshot.h"
 
 #include <functional>
@@ -89,6 +90,9 @@ public:
     virtual std::optional<ReplacedStoreFile> takeReplacedStoreFile() { return std::nullopt; }
     // What the last load set aside; none when it left nothing out.
     virtual std::optional<SetAsideEntries> setAsideEntries() const { return std::nullopt; }
+    // A copy of the stored log as the last save or load left it, for a backup of a log too large
+    // for a backup file; it is made when its writer runs. None where the log lives in no file.
+    virtual std::optional<StoreCopy> storeCopy() { return std::nullopt; }
 };
 
 // Keeps the snapshot in memory: demo and practice stores.

@@ -1,6 +1,7 @@
 #include "settings/BackupFileLists.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "persistence/BackupService.h"
 
 #include <QFileInfo>
 
@@ -45,6 +46,11 @@ QStringList BackupFileLists::safety(const QStringList& backups)
     return beginningWith(backups, safetyPrefix);
 }
 
+QStringList BackupFileLists::exit(const QStringList& backups)
+{
+    return beginningWith(backups, BackupService::exitBackupPrefix);
+}
+
 QString BackupFileLists::suffix(const QString& fileName)
 {
     const QString separator = QStringLiteral(" \u00b7 ");
@@ -52,6 +58,8 @@ QString BackupFileLists::suffix(const QString& fileName)
         return separator + l10n(u"Tagesstand");
     if (fileName.startsWith(scheduledPrefix))
         return separator + (fileName.contains(QStringLiteral("Morgen")) ? l10n(u"Morgens") : l10n(u"Abends"));
+    if (fileName.startsWith(BackupService::exitBackupPrefix))
+        return separator + l10n(u"Sicherung beim Beenden");
     return separator + l10n(u"Vorsicherung");
 }
 

@@ -35,6 +35,7 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <system_error>
@@ -47,15 +48,12 @@ namespace {
 // data and keeps the suggested suffix.
 const QString backupContentType = QStringLiteral("application/octet-stream");
 
-// Reads one backup file as the lists and the open-for-restore step do: only a regular file, and
-// one whose stated size already exceeds the limit is refused before anything is read.
+// Reads one backup file as the open-for-restore step does: only a regular file, and one whose
+// stated size already exceeds the limit is refused before anything is read (BackupService::read).
 BackupDocument readBackupFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!QFileInfo(path).isFile())
         throw BackupError::invalid();
-    if (info.size() > BackupService::maximumFileSize)
-        throw BackupError::tooLarge();
     return BackupService::read(path);
 }
 
@@ -129,7 +127,10 @@ BackupManagementView::BackupManagementView(WorklogStore& store, const SettingsSe
     loadBackups();
 }
 
-BackupManagementView::~BackupManagementView() = default;
+BackupManagementView::~BackupManagementView()
+{
+    stopReadingLabels();
+}
 
 Defaults& BackupManagementView::defaults() const
 {
@@ -265,6 +266,15 @@ QWidget* BackupManagementView::buildContent()
     m_safetyList = list(QStringLiteral("safetyBackups"), m_safety, safety);
     column->addWidget(m_safety);
 
+    // What quitting kept of changes that could not be saved; its banner sends the user here.
+    m_exit = new QWidget(content);
+    auto* exit = new QVBoxLayout(m_exit);
+    exit->setContentsMargins(0, 0, 0, 0);
+    exit->setSpacing(10);
+    exit->addWidget(heading([] { return l10n(u"Beim Beenden"); }, m_exit));
+    m_exitList = list(QStringLiteral("exitBackups"), m_exit, exit);
+    column->addWidget(m_exit);
+
     m_folder = new KavelButton(QString(), false, content);
     m_folder->setObjectName(QStringLiteral("showBackupFolder"));
     followLanguage(m_folder, [this] { m_folder->setText(l10n(u"Sicherungsordner zeigen")); });
@@ -302,18 +312,12 @@ void BackupManagementView::scheduleSummary()
 
 void BackupManagementView::refreshSummary()
 {
-    try {
-        const BackupPreview current = BackupPreview::make(
-            BackupDocument::make(m_store.snapshot(), m_store.calendarService()->selectedCalendarIdentifier(), now()));
-        m_counts->setText(current.countLabel());
-        m_period->setText(current.period);
-        m_counts->show();
-        m_period->show();
-    } catch (const std::exception&) {
-        // Data that would not pass as a backup have no summary; nothing is reported.
-        m_counts->hide();
-        m_period->hide();
-    }
+    // Only counts and two dates are shown: they are read from the store's days, with no copy of
+    // the log and no check of it as a backup, which an export makes when it is asked for.
+    const DaysSummary current =
+        DaysSummary::of(m_store.days(), QString::fromUtf8(m_store.calendar().timeZone().id()));
+    m_counts->setText(current.countLabel());
+    m_period->setText(current.period);
 }
 
 void BackupManagementView::refreshWarnings()
@@ -386,31 +390,49 @@ void BackupManagementView::loadBackups()
     }
     m_backups = listed;
     m_backupTimes.clear();
-    const int generation = ++m_generation;
+    stopReadingLabels();
     rebuildLists();
+    if (!backup || m_backups.isEmpty())
+        return;
     QThreadPool* pool = m_services.labelReaders ? m_services.labelReaders : QThreadPool::globalInstance();
-    for (const QString& path : std::as_const(m_backups)) {
-        // The worker reads and formats the time; the catalogue's suffix is added here. A watcher
-        // of the view's own, so that a label arriving after the view went is dropped.
-        auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, path] {
-            watcher->deleteLater();
-            if (generation != m_generation)
+    // One task reads the labels one after another, newest first, each arriving as it is read: a
+    // backup read whole takes several times its size while it lasts, and the pool's other work
+    // (days loaded later, statistics, the pruning's checks, even painting) keeps its threads
+    // however many backups there are. The backup service knows the files it wrote or judged.
+    using Label = std::pair<QString, std::optional<QString>>;
+    auto* reading = new QFutureWatcher<Label>(this);
+    m_labelReading = reading;
+    connect(reading, &QFutureWatcherBase::resultReadyAt, this, [this, reading](int index) {
+        Label label = reading->resultAt(index);
+        m_backupTimes[label.first] = std::move(label.second);
+        refreshLabels();
+    });
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        if (m_labelReading == reading)
+            m_labelReading = nullptr;
+        reading->deleteLater();
+        // The labels may have read whole backups; what they built and dropped goes back to the system.
+        returnFreedMemory();
+    });
+    reading->setFuture(QtConcurrent::run(pool, [backup, paths = m_backups](QPromise<Label>& promise) {
+        for (const QString& path : paths) {
+            if (promise.isCanceled())
                 return;
-            m_backupTimes[path] = watcher->result();
-            refreshLabels();
-            // Each label read a whole backup on a worker; once the last is in, what they built
-            // and dropped goes back to the system.
-            if (qsizetype(m_backupTimes.size()) == m_backups.size())
-                returnFreedMemory();
-        });
-        watcher->setFuture(QtConcurrent::run(pool, [path]() -> std::optional<QString> {
-            try {
-                return BackupTexts::created(readBackupFile(path).created);
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        }));
+            // The catalogue's suffix is added on the window's thread, so that it follows the language.
+            const std::optional<Date> created = backup->created(path);
+            promise.addResult(Label{path, created ? std::optional<QString>(BackupTexts::created(*created))
+                                                  : std::nullopt});
+        }
+    }));
+}
+
+void BackupManagementView::stopReadingLabels()
+{
+    // Labels of an earlier listing are dropped; its task ends after the file it is reading.
+    if (QFutureWatcherBase* reading = std::exchange(m_labelReading, nullptr)) {
+        reading->disconnect(this);
+        reading->cancel();
+        reading->deleteLater();
     }
 }
 
@@ -435,6 +457,9 @@ void BackupManagementView::rebuildLists()
     const QStringList safety = BackupFileLists::safety(m_backups);
     fill(m_safetyList, safety);
     m_safety->setVisible(!safety.isEmpty());
+    const QStringList exit = BackupFileLists::exit(m_backups);
+    fill(m_exitList, exit);
+    m_exit->setVisible(!exit.isEmpty());
     refreshLabels();
 }
 
@@ -485,16 +510,16 @@ void BackupManagementView::importBackup()
     startAction();
     FileDialogChooser platform(window());
     RegularFileChooser chooser(m_services.files ? *m_services.files : platform);
-    std::optional<BackupDocument> document;
+    std::optional<FileDialogs::ChosenBackup> chosen;
     try {
-        document = FileDialogs::openBackup(chooser);
+        chosen = FileDialogs::openBackup(chooser);
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         returnFreedMemory();
         return;
     }
-    if (document)
-        present(std::move(*document));
+    if (chosen)
+        present(std::move(chosen->document), chosen->path);
 }
 
 void BackupManagementView::openBackup(const QString& path)
@@ -508,11 +533,14 @@ void BackupManagementView::openBackup(const QString& path)
         returnFreedMemory();
         return;
     }
-    present(std::move(document));
+    present(std::move(document), path);
 }
 
-void BackupManagementView::present(BackupDocument document)
+void BackupManagementView::present(BackupDocument document, const QString& path)
 {
+    // A copy of the store names no calendar: restoring it keeps the one chosen now.
+    if (BackupService::isStoreCopy(path))
+        document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
     std::optional<BackupPreview> preview;
     try {
         // A backup of a newer build is refused here, before any dialog shows.

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QCheckBox;
+class QFutureWatcherBase;
 class QLabel;
 class QVBoxLayout;
 
@@ -24,7 +25,7 @@ class PlainButton;
 class WorklogStore;
 
 // The data pane: the current data at a glance, export and import of a backup file, the
-// automatic morning and evening backups, the backup service's files in three lists (each opens
+// automatic morning and evening backups, the backup service's files in four lists (each opens
 // for restoring), the backup folder, and the store's backup and save warnings. It holds only
 // view state; every file is written, read and checked by the backup service, and a restore goes
 // through the restore dialog and the store.
@@ -48,7 +49,7 @@ public:
     // Opens a listed file for restoring.
     void openBackup(const QString& path);
     void showFolder();
-    // Lists the folder again; the labels follow from a worker.
+    // Lists the folder again; the labels follow from one worker.
     void loadBackups();
 
 private:
@@ -61,9 +62,11 @@ private:
     void refreshNotes();
     void rebuildLists();
     void refreshLabels();
+    void stopReadingLabels();
     void startAction();
     void fail(const QString& text);
-    void present(BackupDocument document);
+    // Opens the review of a backup read from `path`.
+    void present(BackupDocument document, const QString& path);
     Defaults& defaults() const;
     Date now() const;
 
@@ -74,8 +77,8 @@ private:
     QStringList m_backups;
     // Each read file's time as the system writes it; none for a file that is no readable backup.
     std::map<QString, std::optional<QString>> m_backupTimes;
-    // Raised by every reload: labels of an earlier one are dropped.
-    int m_generation = 0;
+    // The reading of the listed files' labels while it runs.
+    QFutureWatcherBase* m_labelReading = nullptr;
     bool m_summaryPending = false;
     QPointer<BackupRestoreView> m_restoreView;
 
@@ -94,6 +97,8 @@ private:
     QVBoxLayout* m_dailyList = nullptr;
     QWidget* m_safety = nullptr;
     QVBoxLayout* m_safetyList = nullptr;
+    QWidget* m_exit = nullptr;
+    QVBoxLayout* m_exitList = nullptr;
     KavelButton* m_folder = nullptr;
     QLabel* m_backupWarning = nullptr;
     KavelButton* m_retry = nullptr;

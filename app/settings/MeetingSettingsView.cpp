@@ -118,6 +118,13 @@ MeetingSettingsView::MeetingSettingsView(MeetingAgendaService& meetings, QWidget
     followLanguage(this, [this] { refresh(); });
 }
 
+void MeetingSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_meetings)
+        m_meetings->reviewNotificationHint();
+}
+
 void MeetingSettingsView::refresh()
 {
     if (!m_meetings)
@@ -132,7 +139,7 @@ void MeetingSettingsView::refresh()
         const QSignalBlocker blocker(m_leadMinutes);
         m_leadMinutes->setValue(int(m_meetings->automaticLeadMinutes()));
     }
-    const std::optional<QString>& hint = m_meetings->notificationHint();
+    const std::optional<QString> hint = m_meetings->notificationHint();
     m_hint->setText(hint.value_or(QString()));
     m_hint->setVisible(hint.has_value());
 }

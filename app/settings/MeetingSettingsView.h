@@ -21,6 +21,10 @@ public:
 
     explicit MeetingSettingsView(MeetingAgendaService& meetings, QWidget* parent = nullptr);
 
+protected:
+    // A hint that notifications are not allowed is looked at again each time the tab shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
 

@@ -127,6 +127,13 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     followLanguage(this, [this] { refresh(); });
 }
 
+void ReminderSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_reminders)
+        m_reminders->reviewPermissionHint();
+}
+
 void ReminderSettingsView::refresh()
 {
     m_refreshing = true;
@@ -144,9 +151,9 @@ void ReminderSettingsView::refresh()
     m_interval->setCurrentIndex(m_interval->findData(QVariant::fromValue(qlonglong(settings.interval))));
     for (std::size_t i = 0; i < m_weekdays.size(); ++i)
         m_weekdays[i]->setProminent(settings.weekdays.contains(weekdaysMondayFirst[i]));
-    const bool hinted = m_reminders && m_reminders->permissionHint();
-    m_hint->setText(hinted ? *m_reminders->permissionHint() : QString());
-    m_hint->setVisible(hinted);
+    const std::optional<QString> hint = m_reminders ? m_reminders->permissionHint() : std::nullopt;
+    m_hint->setText(hint.value_or(QString()));
+    m_hint->setVisible(hint.has_value());
     m_refreshing = false;
 }
 

@@ -26,6 +26,10 @@ class ReminderSettingsView final : public QWidget {
 public:
     ReminderSettingsView(WorklogStore& store, ReminderService* reminders, QWidget* parent = nullptr);
 
+protected:
+    // A hint about notifications is looked at again each time the page shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void chooseInterval(int index);

@@ -21,6 +21,7 @@
 #include "menubar/LaunchAwareMenuLabel.h"
 #include "menubar/MenuBarPanel.h"
 #include "persistence/ApplicationPaths.h"
+#include "persistence/BackupService.h"
 #include "persistence/PrivateFiles.h"
 #include "settings/SettingsWindow.h"
 #include "shell/AboutWindowController.h"
@@ -47,6 +48,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -312,13 +314,27 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
     if (!written)
         return;
     defaults().remove(exitBackupsKey);
+    // The data pane lists what lies in the backup folder; a file kept elsewhere is restored by
+    // importing it.
+    const std::shared_ptr<WorklogBackup>& backup = store.backup();
+    const std::optional<QDir> backups = backup ? std::optional<QDir>(backup->directory()) : std::nullopt;
     QStringList paths;
-    for (const QVariant& path : *written)
+    bool allListed = backups.has_value();
+    for (const QVariant& path : *written) {
         paths.append(QDir::toNativeSeparators(path.toString()));
-    if (!paths.isEmpty())
-        store.setStatusMessage(l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als "
-                                    u"Sicherung abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
-                                    {paths.join(QStringLiteral(", "))}));
+        allListed = allListed && QFileInfo(path.toString()).absoluteDir() == *backups;
+    }
+    if (paths.isEmpty())
+        return;
+    const QString files = paths.join(QStringLiteral(", "));
+    store.setStatusMessage(
+        allListed ? l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
+                         u"abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                         {files})
+                  : l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
+                         u"abgelegt und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ "
+                         u"wiederherstellen: %@",
+                         {files}));
 }
 
 void KavelWorklogApp::stopEventLoopOnRequest(QCoreApplication& application)

@@ -45,6 +45,9 @@ void KavelWorklogApp::startReminders()
         presenter = m_ownPresenter.get();
     }
     m_reminders = std::make_unique<ReminderService>(m_store.get(), *m_reminderDelivery, *presenter, clock, events);
+    // A server started after the program may show what was refused before.
+    connect(notifications, &NotificationCenter::serverAppeared, m_reminders.get(),
+            &ReminderService::reviewPermissionHint);
 }
 
 void KavelWorklogApp::startAI()

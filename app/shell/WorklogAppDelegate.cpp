@@ -5,6 +5,7 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
@@ -168,13 +169,25 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
         if (!hasUnsavedSessionChanges(*store))
             continue;
         QByteArray data;
+        // A log too large for a backup file is kept as a store file of its own, made in memory
+        // and copied whole into the file.
+        std::unique_ptr<DatabaseWorklogPersistence> tooLarge;
         try {
             data = sessionBackup(*store);
+        } catch (const BackupError& error) {
+            if (error.kase() != BackupError::Case::tooLarge)
+                continue;
+            try {
+                tooLarge = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), true);
+                tooLarge->save(store->snapshot());
+            } catch (const std::exception&) {
+                continue;
+            }
         } catch (const std::exception&) {
             continue;
         }
         // Named for the moment, so that a later one never replaces it.
-        const QString stem = QFileInfo(sessionBackupName).completeBaseName() + u'-' +
+        const QString stem = BackupService::exitBackupPrefix +
                              m_now().toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
         for (const QString& folder : folders) {
             try {
@@ -182,7 +195,10 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
                     continue;
                 // Another backup of the same second (a second store, a second process quitting)
                 // keeps its own file: the name takes a number after the moment.
-                written.append(FileSync::writeNewFile(folder, stem, QStringLiteral(".kavelworklog"), data));
+                written.append(
+                    tooLarge ? FileSync::makeNewFile(folder, stem, u'.' + BackupService::storeCopyExtension,
+                                                     [&](QFileDevice& part) { tooLarge->storeCopy()->write(part.fileName()); })
+                             : FileSync::writeNewFile(folder, stem, QStringLiteral(".kavelworklog"), data));
                 break;
             } catch (const std::exception&) {
             }

@@ -60,6 +60,7 @@ namespace kavel {
 
 struct BackupDocument;
 struct StagedSnapshot;
+struct StoreCopy;
 struct CalendarEventSnapshot;
 class CalendarService;
 class CompanionLink;
@@ -108,7 +109,7 @@ public:
         requestDataSettings, calendarRefreshRequested, calendarIntegrationPrepared,
         // Feedback
         actionFeedback, entryCompletion, statusMessage, reminderNotice, persistenceErrorMessage, backupWarning,
-        scheduledBackupWarning, scheduledBackupRevision, setAsideNotice,
+        scheduledBackupWarning, scheduledBackupRevision, setAsideNotice, storeCopyNotice,
         // Persistence state
         persistence, persistenceWritable, initialLoadFailed, failedLoadBaseline, lastSavedSnapshot,
         loadedExistingData, saveTask, recovery, isRestoring, dataOperationActive, liveCalendarDates,
@@ -304,6 +305,9 @@ public:
     // The banner on what the store file keeps set aside; until dismissed or no longer so.
     const std::optional<QString>& setAsideNotice() const;
     void dismissSetAsideNotice();
+    // The banner saying that the backups have become copies of the store; until dismissed.
+    const std::optional<QString>& storeCopyNotice() const;
+    void dismissStoreCopyNotice();
     // The day's backup before a save failed.
     const std::optional<QString>& backupWarning() const { return m_backupWarning; }
     // The last scheduled backup failed.
@@ -880,9 +884,17 @@ private:
     // The last saved state as the day's backup, before a write replaces it; a failure only warns.
     // Without room on the disk for it and the store's next save, it is not written.
     void saveDailyBackup();
-    void saveDailyBackup(const WorklogSnapshot& saved);
+    // `storeHoldsSaved`: the store file still holds `saved`, so that a copy of it may stand in for
+    // a backup file too large to write.
+    void saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved = true);
     // Whether a save now would write the day's backup first.
     bool dailyBackupDue() const;
+    // The store file as the last save left it, for a backup too large for a backup file; none
+    // where it cannot be copied.
+    std::optional<StoreCopy> storeCopy() const;
+    // A backup was kept as a copy of the store: where it is the first in the backup folder, a
+    // banner says so and why.
+    void noteStoreCopyKept();
     // The last saved snapshot in full, its days made up from the store's and the saved ones apart.
     std::optional<WorklogSnapshot> savedSnapshot() const;
     void cancelSaveTask();

@@ -49,7 +49,11 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
         return;
 
     try {
-        service->saveScheduled(s.backupDocument(*s.savedSnapshot()), now, *slot);
+        // The store file holds the saved state: its copy stands in for a backup file too large.
+        const std::optional<StoreCopy> copy = s.storeCopy();
+        if (service->saveScheduled(s.backupDocument(*s.savedSnapshot()), now, *slot, copy ? &*copy : nullptr) ==
+            WorklogBackup::Kept::storeCopy)
+            s.noteStoreCopyKept();
     } catch (const std::exception& error) {
         // The same slot is tried again after a minute.
         s.assign(s.m_scheduledBackupWarning, describe(error), WorklogStore::Property::scheduledBackupWarning);
@@ -97,7 +101,26 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     if (s.m_commitActiveEditor)
         s.m_commitActiveEditor();
 
-    s.m_saving->backup->saveBeforeRestore(s.backupDocument(s.snapshot()));
+    // Where the log is too large for a backup file, the safety backup is a copy of the store, which
+    // holds what the user sees only once that is saved.
+    const auto keepSafetyCopy = [&s] {
+        WorklogSnapshot current = s.snapshot();
+        std::optional<StoreCopy> copy;
+        if (s.m_saving->lastSavedSnapshot && s.matchesLastSaved(current))
+            copy = s.storeCopy();
+        return s.m_saving->backup->saveBeforeRestore(s.backupDocument(std::move(current)), copy ? &*copy : nullptr);
+    };
+    WorklogBackup::Kept kept = WorklogBackup::Kept::nothing;
+    try {
+        kept = keepSafetyCopy();
+    } catch (const BackupError& error) {
+        if (error.kase() != BackupError::Case::tooLarge || !s.m_saving->persistenceWritable)
+            throw;
+        s.flushPersistence();
+        kept = keepSafetyCopy();
+    }
+    if (kept == WorklogBackup::Kept::storeCopy)
+        s.noteStoreCopyKept();
 
     // The pending save would otherwise write the old state over the restored one.
     s.cancelSaveTask();

@@ -285,7 +285,12 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
         if (m_persistenceErrorMessage || !m_saving->backup)
             return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist."));
         try {
-            m_saving->backup->saveBeforeReferenceChange(backupDocument(snapshot()));
+            // Saved just above: the store file holds the log, and its copy stands in for a backup
+            // file too large.
+            const std::optional<StoreCopy> copy = storeCopy();
+            if (m_saving->backup->saveBeforeReferenceChange(backupDocument(snapshot()), copy ? &*copy : nullptr) ==
+                WorklogBackup::Kept::storeCopy)
+                noteStoreCopyKept();
         } catch (const std::exception& error) {
             return refuse(l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist: ") +
                           describe(error));

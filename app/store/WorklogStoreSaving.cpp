@@ -6,12 +6,14 @@
 #include "persistence/BackupDocument.h"
 #include "persistence/BackupError.h"
 #include "persistence/BackupService.h"
+#include "persistence/StoreCopy.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogSearchIndex.h"
 #include "store/WorklogStoreSavingState.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace kavel {
@@ -153,12 +155,12 @@ void WorklogStore::persistNow(bool storeFirst)
     notify(Property::lastSavedSnapshot);
     assign(m_persistenceErrorMessage, std::nullopt, Property::persistenceErrorMessage);
     if (storeFirst && before)
-        saveDailyBackup(*before);
+        saveDailyBackup(*before, false);
     else if (storeFirst && savedBefore && m_saving->backup)
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     if (const std::optional<ReplacedStoreFile> replaced = m_saving->persistence->takeReplacedStoreFile()) {
         QString message = l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
-                               u"vollständig in einer neuen Datei an ihrer Stelle: %@",
+                               u"vollständig in einer neuen Datei an ihrer Stelle: %@.",
                                {QDir::toNativeSeparators(replaced->path)});
         if (!replaced->previousAt.isEmpty())
             message += u' ' + l10n(u"Die bisherige Datei liegt jetzt in %@.",
@@ -182,7 +184,7 @@ void WorklogStore::saveDailyBackup()
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
 }
 
-void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
+void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved)
 {
     // The state before this save becomes the day's backup; the service writes it only once a day.
     if (!m_saving->backup)
@@ -190,17 +192,59 @@ void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved)
     const Date now = currentDate();
     try {
         if (!m_saving->backup->hasDaily(now)) {
-            // Room left for the store's own save: the store file written again into its journal,
-            // with a quarter more and a mebibyte for growth and the file system's own blocks.
+            // Room left for the store's own save.
             const qint64 storeSize = m_saving->persistence ? m_saving->persistence->sizeOnDisk().value_or(0) : 0;
-            const qint64 spaceToLeave = storeSize + storeSize / 4 + (qint64(1) << 20);
-            m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave);
+            const qint64 spaceToLeave = spaceForStoreSave(storeSize);
+            // Only a store that still holds `saved` can stand in for its backup.
+            const std::optional<StoreCopy> copy = storeHoldsSaved ? storeCopy() : std::nullopt;
+            if (m_saving->backup->saveDaily(backupDocument(saved), now, spaceToLeave, copy ? &*copy : nullptr) ==
+                WorklogBackup::Kept::storeCopy)
+                noteStoreCopyKept();
         }
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
     } catch (const std::exception& error) {
         assign(m_backupWarning, l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + describe(error),
                Property::backupWarning);
     }
+}
+
+std::optional<StoreCopy> WorklogStore::storeCopy() const
+{
+    return m_saving->persistence ? m_saving->persistence->storeCopy() : std::nullopt;
+}
+
+const std::optional<QString>& WorklogStore::storeCopyNotice() const
+{
+    return m_saving->storeCopyNotice;
+}
+
+void WorklogStore::dismissStoreCopyNotice()
+{
+    assign(m_saving->storeCopyNotice, std::nullopt, Property::storeCopyNotice);
+}
+
+void WorklogStore::noteStoreCopyKept()
+{
+    // Said when the backups first become copies: the folder, which outlives the session, holds
+    // no copy but the one just written. What quitting keeps there is no backup of this kind.
+    int copies = 0;
+    try {
+        for (const QString& path : m_saving->backup->available()) {
+            if (BackupService::isStoreCopy(path) &&
+                !QFileInfo(path).fileName().startsWith(BackupService::exitBackupPrefix))
+                ++copies;
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    if (copies != 1)
+        return;
+    // A banner of its own, so that no status message said after it hides it.
+    assign(m_saving->storeCopyNotice,
+           l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
+                u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; sie "
+                u"lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen."),
+           Property::storeCopyNotice);
 }
 
 QString WorklogStore::persistenceFailureMessage(const std::exception& error) const

@@ -34,6 +34,8 @@ struct WorklogStore::SavingState {
     Recovery recovery;
     std::shared_ptr<WorklogBackup> backup;
     std::optional<QString> lastScheduledBackupKey;
+    // The banner saying that the backups have become copies of the store.
+    std::optional<QString> storeCopyNotice;
     Date scheduledBackupRetryAfter = Date::distantPast();
     // The set-aside banner, and what it says; what the user dismissed stays dismissed while it
     // is what the store file keeps set aside.

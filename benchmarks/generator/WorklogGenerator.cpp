@@ -2,10 +2,6 @@
 
 #include "foundation/core/Calendar.h"
 
-#include <QByteArray>
-
-#include <cstdio>
-#include <cstdlib>
 #include <random>
 
 namespace kavel::datagen {
@@ -130,20 +126,17 @@ WorklogSnapshot generateWorklog(const WorklogShape& shape)
     return s;
 }
 
-WorklogShape benchmarkShape()
+WorklogSnapshot withNotesPastTheBackupLimit(WorklogSnapshot log)
 {
-    WorklogShape shape;
-    const QByteArray text = qgetenv("KAVEL_BENCH_YEARS");
-    if (text.isEmpty())
-        return shape;
-    bool ok = false;
-    const int years = text.toInt(&ok);
-    if (!ok || years < 1 || years > 200) {
-        std::fprintf(stderr, "KAVEL_BENCH_YEARS must be a whole number from 1 to 200, not \"%s\"\n", text.constData());
-        std::exit(2);
+    const qsizetype blocks = std::max<qsizetype>(1, qsizetype(blockCount(log)));
+    const qsizetype length = std::max<qsizetype>(2600, qsizetype(36) * 1024 * 1024 / blocks);
+    const QString sentence = QStringLiteral("Mit dem Team abgestimmt, offene Punkte im Wiki notiert. ");
+    const QString note = sentence.repeated(length / sentence.size() + 1).left(length);
+    for (auto& [day, list] : log.days) {
+        for (TimeBlock& b : list)
+            b.note = note;
     }
-    shape.years = years;
-    return shape;
+    return log;
 }
 
 std::size_t blockCount(const WorklogSnapshot& snapshot)

@@ -20,10 +20,9 @@ struct WorklogShape {
 // templates, schedules, overrides, reference styles and statistics tags.
 WorklogSnapshot generateWorklog(const WorklogShape& shape = {});
 
-// The shape the benchmarks measure: the default one over KAVEL_BENCH_YEARS years (a whole number
-// from 1 to 200), five when the variable is unset. A value outside that range ends the program,
-// so that a mistyped size never passes for the default.
-WorklogShape benchmarkShape();
+// The same log with a note of at least 2,600 characters on every block, long enough together
+// that a backup file of the log would pass its limit of 32 MiB.
+WorklogSnapshot withNotesPastTheBackupLimit(WorklogSnapshot log);
 
 // Total number of blocks over all days.
 std::size_t blockCount(const WorklogSnapshot& snapshot);

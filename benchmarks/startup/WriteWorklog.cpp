@@ -1,31 +1,38 @@
-// Writes the generated work log into a fresh store file in the given data folder, the way the
-// program finds it at start-up: five years, or KAVEL_BENCH_YEARS, or the years given.
+// Writes the generated work log (five years unless --years says otherwise) into a fresh store
+// file in the given data folder, the way the program finds it at start-up.
 #include "WorklogGenerator.h"
 
 #include "persistence/DatabaseWorklogPersistence.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    kavel::datagen::WorklogShape shape = kavel::datagen::benchmarkShape();
-    bool usable = argc == 2;
-    if (argc == 4 && std::strcmp(argv[2], "--years") == 0) {
-        bool ok = false;
-        shape.years = QByteArray(argv[3]).toInt(&ok);
-        usable = ok && shape.years >= 1 && shape.years <= 200;
+    kavel::datagen::WorklogShape shape;
+    QString folder;
+    bool usable = true;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size() && usable; ++i) {
+        if (arguments.at(i) == QLatin1String("--years") && i + 1 < arguments.size()) {
+            shape.years = arguments.at(++i).toInt(&usable);
+            usable = usable && shape.years >= 1 && shape.years <= 200;
+        } else if (folder.isEmpty()) {
+            folder = arguments.at(i);
+        } else {
+            usable = false;
+        }
     }
-    if (!usable) {
-        std::fprintf(stderr, "usage: %s <data folder> [--years 1-200]\n", argv[0]);
+    if (!usable || folder.isEmpty()) {
+        std::fprintf(stderr, "usage: %s <data folder> [--years N]   (N from 1 to 200, default 5)\n", argv[0]);
         return 2;
     }
     const kavel::WorklogSnapshot snapshot = kavel::datagen::generateWorklog(shape);
     kavel::DatabaseWorklogPersistence persistence(QStringLiteral("KavelWorklog"), false, std::nullopt,
-                                                  QString::fromLocal8Bit(argv[1]));
+                                                  folder);
     persistence.save(snapshot);
     persistence.checkpoint();
     std::printf("%zu blocks\n", kavel::datagen::blockCount(snapshot));

@@ -33,7 +33,7 @@ read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 -
 export DBUS_SESSION_BUS_ADDRESS=$bus_address
 logs=(empty five-years fifty-years)
 for log in "${logs[@]}"; do mkdir -p "$work/$log" "$work/config-$log"; done
-"$build/benchmarks/kavel_write_worklog" "$work/five-years" --years 5 >/dev/null
+"$build/benchmarks/kavel_write_worklog" "$work/five-years" --years "${KAVEL_BENCH_YEARS:-5}" >/dev/null
 "$build/benchmarks/kavel_write_worklog" "$work/fifty-years" --years 50 >/dev/null
 ls -l "$work/five-years"/*.store | awk '{print "five-year store file: " $5 " bytes"}'
 ls -l "$work/fifty-years"/*.store | awk '{print "fifty-year store file: " $5 " bytes"}'

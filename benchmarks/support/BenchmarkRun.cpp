@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace kavel {
@@ -24,6 +26,23 @@ int runBenchmarks(int argc, char** argv, const std::function<void()>& afterRun)
     benchmark::Shutdown();
     AppLocalization::installShared(nullptr);
     return 0;
+}
+
+int benchmarkYears()
+{
+    static const int years = [] {
+        const QByteArray text = qgetenv("KAVEL_BENCH_YEARS");
+        if (text.isEmpty())
+            return 5;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok || value < 1 || value > 200) {
+            std::fprintf(stderr, "KAVEL_BENCH_YEARS must be a whole number from 1 to 200\n");
+            std::exit(2);
+        }
+        return value;
+    }();
+    return years;
 }
 
 } // namespace kavel

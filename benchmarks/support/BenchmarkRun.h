@@ -11,4 +11,8 @@ namespace kavel {
 // exit code.
 int runBenchmarks(int argc, char** argv, const std::function<void()>& afterRun = {});
 
+// The number of years of work log the benchmarks measure: KAVEL_BENCH_YEARS, five when unset.
+// A value that is not a whole number from 1 to 200 ends the program.
+int benchmarkYears();
+
 } // namespace kavel

@@ -1,6 +1,7 @@
 #include "speech/ModelStore.h"
 
 #include "AppInfo.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "speech/SpeechError.h"
 #include "text-ai/FutureJob.h"
 #include "text-ai/ModelHTTPDownloader.h"
@@ -64,8 +65,10 @@ StagedModelFolder ModelStore::place(const ModelDescriptor& model) const
     // begun there goes on.
     const QString former =
         QDir(m_root).filePath(u'.' + model.folderName() + u'-' + model.revision + QStringLiteral(".partial"));
+    // The button of the model's stored files in the dictation settings.
     return {directory(model), stagingDirectory(model), model.revision, model.name, model.files,
-            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); }, former};
+            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); },
+            QString::fromUtf16(l10nKey(u"Löschen")), former};
 }
 
 QUrl ModelStore::fileAddress(const ModelDescriptor& model, const ModelFile& file) const

@@ -2,9 +2,12 @@
 
 #include "speech/SpeechError.h"
 #include "speech/SpeechWorkerProcess.h"
+#include "speech/SpeechWorkerProtocol.h"
 #include "speech/WaveFile.h"
 #include "text-ai/FutureJob.h"
 #include "foundation/core/ProgramModule.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +36,26 @@ const QString runtimeName = QStringLiteral("libsherpa-onnx-c-api.so");
 QJsonObject parsed(const QByteArray& answer)
 {
     return QJsonDocument::fromJson(answer).object();
+}
+
+// What the recognizer's refusal means for the user; `otherwise` for a reason of another version
+// of the recognizer. The runtime is installed with the program: one it refuses is a part of the
+// program to install again.
+QString refusal(const QJsonObject& reply, const QString& otherwise)
+{
+    namespace protocol = SpeechWorkerProtocol;
+    const QString reason = reply.value(QStringLiteral("error")).toString();
+    if (reason == QLatin1StringView(protocol::runtimeRefused))
+        return moduleFailureText(reply.value(QStringLiteral("detail")).toString());
+    if (reason == QLatin1StringView(protocol::modelRefused))
+        return l10n(u"The speech model cannot be loaded.");
+    if (reason == QLatin1StringView(protocol::audioRefused))
+        return l10n(u"The speech recognizer cannot take audio.");
+    if (reason == QLatin1StringView(protocol::noResult))
+        return l10n(u"The speech recognizer gave no result.");
+    if (reason == QLatin1StringView(protocol::notLoaded))
+        return l10n(u"The speech model is not loaded.");
+    return otherwise;
 }
 
 // The one file of a folder for a role, or empty.
@@ -113,10 +136,10 @@ struct SpeechEngine::State {
         started->send(QJsonDocument(request).toJson(QJsonDocument::Compact));
         QByteArray answer;
         if (started->receive(answer, CancellationToken()) != SpeechWorkerProcess::Wait::answered)
-            throw SpeechError::message(QStringLiteral("The speech recognizer stopped while loading the model."));
+            throw SpeechError::message(l10n(u"The speech recognizer stopped while loading the model."));
         const QJsonObject reply = parsed(answer);
         if (!reply.value(QStringLiteral("ok")).toBool())
-            throw SpeechError::message(reply.value(QStringLiteral("error")).toString(QStringLiteral("The speech model cannot be loaded.")));
+            throw SpeechError::message(refusal(reply, l10n(u"The speech model cannot be loaded.")));
         QMutexLocker locker(&lock);
         process = std::move(started);
         staleAnswers = 0;
@@ -130,11 +153,11 @@ struct SpeechEngine::State {
             worker = process.get();
         }
         if (!worker)
-            throw SpeechError::message(QStringLiteral("The speech model is not loaded."));
+            throw SpeechError::message(l10n(u"The speech model is not loaded."));
         const WaveFile wave = WaveFile::open(audioFile);
         const double duration = wave.duration();
         if (!std::isfinite(duration) || duration <= shortestSeconds || duration > longestSeconds)
-            throw SpeechError::message(QStringLiteral("Record between 0.15 and 120 seconds."));
+            throw SpeechError::message(l10n(u"Record between 0.15 and 120 seconds."));
         if (cancellation.isCancelled())
             throw SpeechCancelled();
         const std::vector<float> samples = wave.monoSamples();
@@ -143,13 +166,13 @@ struct SpeechEngine::State {
         QByteArray answer;
         for (; staleAnswers > 0; --staleAnswers) {
             if (worker->receive(answer, CancellationToken()) != SpeechWorkerProcess::Wait::answered)
-                died(QStringLiteral("The speech recognizer stopped unexpectedly."));
+                died(l10n(u"The speech recognizer stopped unexpectedly."));
         }
         const QJsonObject request{{QStringLiteral("op"), QStringLiteral("transcribe")},
                                   {QStringLiteral("sampleRate"), wave.sampleRate()}};
         const QByteArray bytes(reinterpret_cast<const char*>(samples.data()), qsizetype(samples.size() * sizeof(float)));
         if (!worker->send(QJsonDocument(request).toJson(QJsonDocument::Compact)) || !worker->send(bytes))
-            died(QStringLiteral("The speech recognizer stopped unexpectedly."));
+            died(l10n(u"The speech recognizer stopped unexpectedly."));
         switch (worker->receive(answer, cancellation)) {
         case SpeechWorkerProcess::Wait::answered:
             break;
@@ -158,13 +181,13 @@ struct SpeechEngine::State {
             ++staleAnswers;
             throw SpeechCancelled();
         case SpeechWorkerProcess::Wait::ended:
-            died(QStringLiteral("The speech recognizer stopped unexpectedly."));
+            died(l10n(u"The speech recognizer stopped unexpectedly."));
         }
         if (cancellation.isCancelled())
             throw SpeechCancelled();
         const QJsonObject reply = parsed(answer);
         if (!reply.contains(QStringLiteral("text")))
-            throw SpeechError::message(reply.value(QStringLiteral("error")).toString(QStringLiteral("The speech recognizer gave no result.")));
+            throw SpeechError::message(refusal(reply, l10n(u"The speech recognizer gave no result.")));
         return reply.value(QStringLiteral("text")).toString().trimmed();
     }
 };
@@ -217,7 +240,7 @@ SpeechEngine::ModelFiles SpeechEngine::modelFiles(const QString& folder)
         files.model = roleFile(dir, QStringLiteral("model"));
     }
     if (files.tokens.isEmpty() || (files.model.isEmpty() && !files.isTransducer()))
-        throw SpeechError::message(QStringLiteral("The speech model folder holds no model the recognizer knows."));
+        throw SpeechError::message(l10n(u"The speech model folder holds no model the recognizer knows."));
     return files;
 }
 

@@ -8,7 +8,7 @@
 namespace kavel {
 
 // The one error of the speech package, the microphone and the dictation engine: a text that is
-// shown as it stands. Whoever raises it chooses the text; the speech package's own are English.
+// shown as it stands. Whoever raises it chooses the text and words it in the interface language.
 class SpeechError : public std::exception {
 public:
     static SpeechError message(QString text) { return SpeechError(std::move(text)); }

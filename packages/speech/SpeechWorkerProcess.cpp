@@ -3,7 +3,12 @@
 #include "speech/SpeechError.h"
 #include "speech/SpeechWorkerProtocol.h"
 
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
+#include "foundation/l10n/SystemErrorText.h"
+
 #include <QDeadlineTimer>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -41,7 +46,7 @@ SpeechWorkerProcess::SpeechWorkerProcess(const QString& program, const QStringLi
     // instead of raising SIGPIPE in this one.
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        throw SpeechError::message(QStringLiteral("The speech recognizer cannot be started."));
+        throw SpeechError::message(l10n(u"The speech recognizer cannot be started."));
     const QByteArray errorPath = diagnostics.isEmpty() ? QByteArrayLiteral("/dev/null") : diagnostics.toLocal8Bit();
 
     posix_spawn_file_actions_t actions;
@@ -66,7 +71,10 @@ SpeechWorkerProcess::SpeechWorkerProcess(const QString& program, const QStringLi
     if (spawned != 0) {
         m_pid = -1;
         closeFd(m_socket);
-        throw SpeechError::message(QStringLiteral("The speech recognizer cannot be started."));
+        // The recognizer is installed with the program: one that does not start is a part of it
+        // to install again.
+        throw SpeechError::message(moduleFailureText(QFileInfo(program).fileName() + QStringLiteral(": ")
+                                                     + systemErrorText(spawned)));
     }
 }
 

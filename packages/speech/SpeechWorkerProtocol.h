@@ -6,17 +6,31 @@
 // of 32-bit floats.
 //
 //   {"op":"load","tokens":…,"model"|"encoder","decoder","joiner":…,"threads":n,"debug":0|1}
-//       -> {"ok":true} or {"error":text}
-//   {"op":"transcribe","sampleRate":r} + samples -> {"text":…} or {"error":text}
+//       -> {"ok":true} or {"error":reason}
+//   {"op":"transcribe","sampleRate":r} + samples -> {"text":…} or {"error":reason}
 //
-// The process refuses a library of another version before anything else, ends when its input
-// closes, and writes nothing but frames to its output.
+// A refusal names its reason, one of those below, and the engine words it for the user; a refused
+// runtime adds a "detail" in the process's own words. The process refuses a library of another
+// version before anything else, ends when its input closes, and writes nothing but frames to its
+// output.
 #include <QByteArray>
 
 #include <cstdint>
 #include <optional>
 
 namespace kavel::SpeechWorkerProtocol {
+
+// The runtime library is missing, of another version or lacks a function.
+inline constexpr char runtimeRefused[] = "runtime";
+// No recognizer could be built from the model's files.
+inline constexpr char modelRefused[] = "model";
+// The recognizer took no stream for the samples.
+inline constexpr char audioRefused[] = "audio";
+// The recognizer's result could not be read.
+inline constexpr char noResult[] = "result";
+// A transcription came before any load.
+inline constexpr char notLoaded[] = "unloaded";
+inline constexpr char unknownRequest[] = "request";
 
 // Frames larger than this are refused: 121 s of float samples at up to 384 kHz and then some.
 inline constexpr std::uint32_t frameLimit = 256u << 20;

@@ -2,6 +2,8 @@
 
 #include "speech/SpeechError.h"
 
+#include "foundation/l10n/AppLocalization.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -18,7 +20,7 @@ constexpr std::uint16_t formatExtensible = 0xFFFE;
 
 [[noreturn]] void unreadable()
 {
-    throw SpeechError::message(QStringLiteral("The recording cannot be read as audio."));
+    throw SpeechError::message(l10n(u"The recording cannot be read as audio."));
 }
 
 std::uint32_t le32(const char* p)
@@ -66,7 +68,7 @@ WaveFile WaveFile::open(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw SpeechError::message(QStringLiteral("The recording cannot be opened: ") + file.errorString());
+        throw SpeechError::message(l10n(u"The recording cannot be opened: %@", {file.errorString()}));
     char riff[12];
     if (file.read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         unreadable();

@@ -2,6 +2,9 @@
 
 #include "text-ai/TextAIError.h"
 
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -48,8 +51,9 @@ void ensureRuntime()
         if (usable)
             llama_backend_init();
     });
+    // The runtime's back ends are installed with the program: without one, a part of it is missing.
     if (!usable)
-        throw TextAIError::message(QStringLiteral("The local AI runtime could not be loaded."));
+        throw TextAIError::message(moduleFailureText(l10n(u"The local AI runtime could not be loaded.")));
 }
 
 int threadCount()

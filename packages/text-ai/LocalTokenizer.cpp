@@ -2,6 +2,8 @@
 
 #include "text-ai/TextAIError.h"
 
+#include "foundation/l10n/AppLocalization.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -20,7 +22,7 @@ LocalTokenizer LocalTokenizer::loadVocabulary(const QString& path)
 {
     llama::ModelPointer model = llama::loadModel(path, true);
     if (!model)
-        throw TextAIError::message(QStringLiteral("The local model file cannot be read: ") + QFileInfo(path).fileName());
+        throw TextAIError::message(l10n(u"The local model file cannot be read: %@", {QFileInfo(path).fileName()}));
     return LocalTokenizer(std::move(model));
 }
 
@@ -158,7 +160,7 @@ ChatPrompt LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bo
 {
     const char* chatTemplate = llama_model_chat_template(m_model.get(), nullptr);
     if (chatTemplate == nullptr)
-        throw TextAIError::message(QStringLiteral("The local model has no chat template."));
+        throw TextAIError::message(l10n(u"The local model has no chat template."));
     // The template is rendered around a placeholder for each content, so that the contents never
     // go through the tokenizer's parsing of control tokens.
     std::vector<QByteArray> texts;
@@ -183,7 +185,7 @@ ChatPrompt LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bo
         length = llama_chat_apply_template(chatTemplate, chat.data(), chat.size(), true, rendered.data(), int(rendered.size()));
     }
     if (length < 0)
-        throw TextAIError::message(QStringLiteral("The local model's chat template is not supported."));
+        throw TextAIError::message(l10n(u"The local model's chat template is not supported."));
     rendered.resize(length);
 
     ChatPrompt prompt;
@@ -202,7 +204,7 @@ ChatPrompt LocalTokenizer::chatText(const std::vector<ChatMessage>& messages, bo
         bool isNumber = false;
         const qulonglong index = rendered.sliced(open + 1, close - open - 1).toULongLong(&isNumber);
         if (!isNumber || index >= contents.size())
-            throw TextAIError::message(QStringLiteral("The local model's chat template is not supported."));
+            throw TextAIError::message(l10n(u"The local model's chat template is not supported."));
         const qsizetype start = prompt.text.size();
         prompt.text += contents[size_t(index)];
         prompt.contents.emplace_back(start, prompt.text.size());
@@ -258,7 +260,7 @@ std::vector<qsizetype> LocalTokenizer::lineCuts(const QByteArray& utf8)
 
 QString LocalTokenizerLoader::modelFile(const QUrl& folder, const QString& fileName)
 {
-    const QString missing = QStringLiteral("The local tokenizer files are missing. Download the model first.");
+    const QString missing = l10n(u"The local tokenizer files are missing. Download the model first.");
     if (!folder.isLocalFile() || fileName.isEmpty())
         throw TextAIError::message(missing);
     const QString path = QDir(folder.toLocalFile()).filePath(fileName);

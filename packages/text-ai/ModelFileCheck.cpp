@@ -4,6 +4,7 @@
 
 #include "foundation/core/ProgramModule.h"
 #include "foundation/crypto/CryptoModule.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ModuleFailureText.h"
 
 #include <QByteArray>
@@ -44,10 +45,11 @@ bool hasExpectedSize(const QString& path, const ModelFile& file)
     return info.isFile() && !info.isSymLink() && info.size() == file.bytes;
 }
 
-void verify(const QString& path, const ModelFile& file, const CancellationToken& cancellation)
+void verify(const QString& path, const ModelFile& file, const CancellationToken& cancellation, Checked checked,
+            QStringView removeLabelKey)
 {
     if (!hasExpectedSize(path, file))
-        throw TextAIError::message(QStringLiteral("Incomplete file: ") + file.path + u'.');
+        throw TextAIError::message(l10n(u"Incomplete file: %@.", {file.path}));
     const std::optional<QString>& expected = file.sha256 ? file.sha256 : file.gitBlob;
     if (!expected)
         return;
@@ -73,11 +75,18 @@ void verify(const QString& path, const ModelFile& file, const CancellationToken&
     if (reading.failed)
         throw TextAIError::message(in.errorString());
     if (length < 0)
-        throw TextAIError::message(QStringLiteral("The checksum cannot be computed."));
+        throw TextAIError::message(l10n(u"The checksum cannot be computed."));
     const QByteArray hex = QByteArray(reinterpret_cast<const char*>(digest), length).toHex();
-    if (QString::fromLatin1(hex) != *expected)
-        throw TextAIError::message(QStringLiteral("Checksum mismatch: ") + file.path
-                                   + QStringLiteral(". Delete and download the model again."));
+    if (QString::fromLatin1(hex) == *expected)
+        return;
+    // A fetched file that fails is not kept: only a download is left to do.
+    if (checked == Checked::fetched)
+        throw TextAIError::message(l10n(
+            u"The downloaded file %@ did not match its checksum and was not kept. Download the model again.",
+            {file.path}));
+    throw TextAIError::message(
+        l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+             {file.path, l10n(removeLabelKey)}));
 }
 
 } // namespace kavel::ModelFileCheck

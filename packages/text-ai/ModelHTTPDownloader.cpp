@@ -35,7 +35,7 @@ ModelDownload ModelHTTPDownloader::fetch(const QUrl& url, std::int64_t expectedB
                                          const Progress& progress, const CancellationToken& cancellation)
 {
     if (!isAllowed(url))
-        throw TextAIError::message(QStringLiteral("The model address is not allowed: ") + url.toDisplayString());
+        throw TextAIError::message(l10n(u"The model address is not allowed: %@", {url.toDisplayString()}));
     if (cancellation.isCancelled())
         throw TextAICancelled();
 

@@ -1,6 +1,7 @@
 #include "text-ai/ModelStore.h"
 
 #include "AppInfo.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "text-ai/FutureJob.h"
 #include "text-ai/ModelHTTPDownloader.h"
 #include "text-ai/StagedModelFolder.h"
@@ -62,8 +63,10 @@ QFuture<void> ModelStore::download(const ModelDescriptor& model, Progress progre
 
 StagedModelFolder ModelStore::place(const ModelDescriptor& model) const
 {
+    // The model card's button.
     return {directory(model), stagingDirectory(model), model.revision, model.name, model.files,
-            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); }};
+            [store = *this, model](const ModelFile& file) { return store.fileAddress(model, file); },
+            QString::fromUtf16(l10nKey(u"Modell entfernen"))};
 }
 
 QUrl ModelStore::fileAddress(const ModelDescriptor& model, const ModelFile& file) const

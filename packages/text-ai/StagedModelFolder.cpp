@@ -3,6 +3,8 @@
 #include "text-ai/ModelFileCheck.h"
 #include "text-ai/TextAIError.h"
 #include "foundation/core/OwnFolders.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/SystemErrorText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -33,15 +35,16 @@ void throwIfCancelled(const CancellationToken& cancellation)
 
 void makeFolder(const QString& path)
 {
-    if (makeOwnFolders(path))
-        fail(QStringLiteral("The folder cannot be created: ") + path);
+    // The cause tells the user what to mend: a full disk, a missing permission.
+    if (const std::error_code error = makeOwnFolders(path))
+        fail(l10n(u"The folder cannot be created: %@", {path + QStringLiteral(": ") + systemErrorText(error.value())}));
 }
 
 void removeFolder(const QString& path)
 {
     QDir dir(path);
     if (dir.exists() && !dir.removeRecursively())
-        fail(QStringLiteral("The folder cannot be removed: ") + path);
+        fail(l10n(u"The folder cannot be removed: %@", {path}));
 }
 
 bool holdsAFile(const QString& path)
@@ -112,7 +115,7 @@ void StagedModelFolder::download(const QString& root, ModelDownloading& download
     // The whole model counts, also when part of it is staged already.
     const std::optional<std::int64_t> free = capacity ? capacity(root) : availableCapacity(root);
     if (free && *free < total + spareBytes)
-        fail(QStringLiteral("Not enough free disk space for ") + name + u'.');
+        fail(l10n(u"Not enough free disk space for %@.", {name}));
     if (!formerStaging.isEmpty() && QFileInfo(formerStaging).isDir()) {
         if (QFileInfo::exists(staging) || !QDir().rename(formerStaging, staging))
             removeFolder(formerStaging);
@@ -134,7 +137,7 @@ void StagedModelFolder::download(const QString& root, ModelDownloading& download
         fail(marker.errorString());
     removeFolder(folder);
     if (!QDir().rename(staging, folder))
-        fail(QStringLiteral("The model folder cannot be moved into place: ") + folder);
+        fail(l10n(u"The model folder cannot be moved into place: %@", {folder}));
 }
 
 void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress& progress,
@@ -148,7 +151,7 @@ void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress&
     for (const ModelFile& file : files) {
         throwIfCancelled(cancellation);
         if (!isSafe(file.path))
-            fail(QStringLiteral("Unsafe model file path."));
+            fail(l10n(u"Unsafe model file path."));
         const QString destination = QDir(staging).filePath(file.path);
 
         // A file staged by an earlier attempt that still checks out is kept; one that does not is
@@ -156,7 +159,7 @@ void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress&
         if (ModelFileCheck::hasExpectedSize(destination, file)) {
             bool staged = false;
             try {
-                ModelFileCheck::verify(destination, file, cancellation);
+                ModelFileCheck::verify(destination, file, cancellation, ModelFileCheck::Checked::kept, removeLabelKey);
                 staged = true;
             } catch (const TextAIError&) {
             }
@@ -182,16 +185,15 @@ void StagedModelFolder::stageFiles(ModelDownloading& downloader, const Progress&
         } temporary{fetched.file};
 
         if (fetched.status != 200)
-            fail(QStringLiteral("Download failed for ") + file.path + QStringLiteral(": HTTP ")
-                 + QString::number(fetched.status) + u'.');
+            fail(l10n(u"Download failed for %@: HTTP %@.", {file.path, QString::number(fetched.status)}));
         throwIfCancelled(cancellation);
         report(done + file.bytes, file.path, true);
-        ModelFileCheck::verify(fetched.file, file, cancellation);
+        ModelFileCheck::verify(fetched.file, file, cancellation, ModelFileCheck::Checked::fetched, removeLabelKey);
 
         makeFolder(QFileInfo(destination).absolutePath());
         if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
             if (!QFile::remove(destination) && !QDir(destination).removeRecursively())
-                fail(QStringLiteral("The file cannot be replaced: ") + destination);
+                fail(l10n(u"The file cannot be replaced: %@", {destination}));
         }
         QFile moved(fetched.file);
         if (!moved.rename(destination))
@@ -213,10 +215,10 @@ void StagedModelFolder::remove() const
 void StagedModelFolder::verifyAll(const CancellationToken& cancellation) const
 {
     if (!isReady())
-        fail(QStringLiteral("Download ") + name + QStringLiteral(" before loading it."));
+        fail(l10n(u"Download %@ before loading it.", {name}));
     const QDir dir(folder);
     for (const ModelFile& file : files)
-        ModelFileCheck::verify(dir.filePath(file.path), file, cancellation);
+        ModelFileCheck::verify(dir.filePath(file.path), file, cancellation, ModelFileCheck::Checked::kept, removeLabelKey);
 }
 
 } // namespace kavel

@@ -30,6 +30,9 @@ struct StagedModelFolder {
     QString name;
     std::vector<ModelFile> files;
     std::function<QUrl(const ModelFile&)> address;
+    // The catalogue key of the button that removes the model where the user finds it: a damaged
+    // file's message names it.
+    QString removeLabelKey;
     // Where an older version of the program staged this model, if its name was another: a download
     // goes on from there, and what lies there counts and is removed with the model.
     QString formerStaging{};

@@ -1,5 +1,7 @@
 #include "text-ai/TextAIError.h"
 
+#include "foundation/l10n/AppLocalization.h"
+
 namespace kavel {
 
 TextAIError::TextAIError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text))
@@ -14,9 +16,9 @@ QString TextAIError::description() const
     case Kind::network:
         return m_text;
     case Kind::contextTooLong:
-        return QStringLiteral("The selected text and prompt exceed the local context limit. Select a smaller section.");
+        return l10n(u"The selected text and prompt exceed the local context limit. Select a smaller section.");
     case Kind::outputLimit:
-        return QStringLiteral("The answer reached the output limit. Use a shorter request; no changes were applied.");
+        return l10n(u"The answer reached the output limit. Use a shorter request; no changes were applied.");
     }
     return m_text;
 }

@@ -7,9 +7,8 @@
 
 namespace kavel {
 
-// The error both text engines raise and the AI features show, its text shown as it stands: the
-// engines' and the store's checks' texts are English, a download's own failures are worded in the
-// interface language.
+// The error both text engines raise and the AI features show. A message is worded in the interface
+// language when it is raised and shown as it stands; the two limits are worded when they are shown.
 class TextAIError : public std::exception {
 public:
     enum class Kind { message, contextTooLong, outputLimit, network };

@@ -3,6 +3,7 @@
 #include "text-ai/LlamaRuntime.h"
 #include "text-ai/ModelDescriptor.h"
 #include "text-ai/TextAIError.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "text-ai/TextEngineWorker.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ QFuture<QString> TextEngine::startGeneration(bool entries, const QString& prompt
     bool idle = false;
     if (!m_generating->compare_exchange_strong(idle, true)) {
         return QtFuture::makeExceptionalFuture<QString>(
-            std::make_exception_ptr(TextAIError::message(QStringLiteral("The AI model is not ready."))));
+            std::make_exception_ptr(TextAIError::message(l10n(u"The AI model is not ready."))));
     }
     Worker::Request request{prompt, input, std::min(maximumTokens, answerCeiling), cancellation, std::move(onProgress)};
     const Worker::Sampling sampling{m_temperature, m_topP, m_topK, m_presencePenalty};

@@ -1,6 +1,7 @@
 #include "text-ai/TextEngineWorker.h"
 
 #include "foundation/core/Unicode.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "text-ai/EntryOutputGrammar.h"
 #include "text-ai/TextAIError.h"
 
@@ -41,7 +42,7 @@ QByteArrayView pieceOf(const llama_vocab* vocabulary, llama_token id, std::vecto
 
 TextAIError notReady()
 {
-    return TextAIError::message(QStringLiteral("The AI model is not ready."));
+    return TextAIError::message(l10n(u"The AI model is not ready."));
 }
 
 } // namespace
@@ -92,8 +93,11 @@ void TextEngine::Worker::load(const QUrl& folder, const CancellationToken& cance
     llama::ModelPointer model = llama::loadModel(
         path, false, [](float, void* worker) { return !static_cast<const Worker*>(worker)->cancelled(); }, this);
     throwIfCancelled();
+    // A file the runtime cannot read is of no use: the user removes the model with the AI model
+    // card's button and downloads it again.
     if (!model)
-        throw TextAIError::message(QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
+        throw TextAIError::message(l10n(u"The local AI model could not be loaded. Click “%@”, then download the model again.",
+                                        {l10n(u"Modell entfernen")}));
 
     llama_context_params params = llama_context_default_params();
     params.n_ctx = contextTokens;
@@ -106,8 +110,10 @@ void TextEngine::Worker::load(const QUrl& folder, const CancellationToken& cance
     params.abort_callback_data = this;
     params.no_perf = true;
     llama::ContextPointer context(llama_init_from_model(model.get(), params));
+    // The model has loaded, so its file is sound: what a context lacks is memory.
     if (!context)
-        throw TextAIError::message(QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
+        throw TextAIError::message(
+            l10n(u"The local AI model could not be started. Close other programs to free memory, then try again."));
     m_tokenizer.emplace(model);
     m_linesApart = m_tokenizer->tokenizesLinesApart();
     m_addedTokens = int(m_tokenizer->encode(QByteArray(), true).size());
@@ -129,14 +135,14 @@ std::vector<int> TextEngine::Worker::chatInput(const QString& prompt, const QStr
 int TextEngine::Worker::tokenCount(const QString& prompt, const QString& input)
 {
     if (!m_model)
-        throw TextAIError::message(QStringLiteral("Download the AI model first."));
+        throw TextAIError::message(l10n(u"Download the AI model first."));
     return int(chatInput(prompt, input).size());
 }
 
 bool TextEngine::Worker::fitsWithin(const QString& prompt, const QString& input, int budget)
 {
     if (!m_model)
-        throw TextAIError::message(QStringLiteral("Download the AI model first."));
+        throw TextAIError::message(l10n(u"Download the AI model first."));
     // Rendering the template is cheap, tokenizing is not: a text with fewer bytes than the budget
     // leaves room for the few tokens the tokenizer adds of its own, since every other token
     // covers at least one byte.
@@ -183,7 +189,7 @@ void TextEngine::Worker::decode(std::vector<int> tokens)
         const int result = llama_decode(m_llama.get(), llama_batch_get_one(tokens.data() + start, count));
         throwIfCancelled();
         if (result != 0)
-            throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+            throw TextAIError::message(l10n(u"The local generation stopped before completion."));
     }
 }
 
@@ -256,7 +262,7 @@ QString TextEngine::Worker::generate(const Request& request, const Sampling& sam
             llama_token_data_array array{pool.data(), pool.size(), -1, false};
             llama_sampler_apply(chain.get(), &array);
             if (array.selected < 0 || size_t(array.selected) >= array.size)
-                throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+                throw TextAIError::message(l10n(u"The local generation stopped before completion."));
             token = array.data[array.selected].id;
             llama_sampler_accept(chain.get(), token);
         } else {
@@ -276,7 +282,7 @@ QString TextEngine::Worker::generate(const Request& request, const Sampling& sam
         throw TextAIError::outputLimit();
     const QString answer = m_tokenizer->decode(produced, false);
     if (unicode::isBlank(answer))
-        throw TextAIError::message(QStringLiteral("The model returned no answer. Try a more specific request."));
+        throw TextAIError::message(l10n(u"The model returned no answer. Try a more specific request."));
     return answer;
 }
 
@@ -290,10 +296,10 @@ QString TextEngine::Worker::generateEntries(const Request& request)
     const llama_vocab* vocabulary = m_tokenizer->vocabulary();
     const int vocabularySize = llama_vocab_n_tokens(vocabulary);
     if (vocabularySize <= 0 || !m_tokenizer->eosTokenId())
-        throw TextAIError::message(QStringLiteral("The local tokenizer cannot constrain entry output."));
+        throw TextAIError::message(l10n(u"The local tokenizer cannot constrain entry output."));
     llama::SamplerPointer grammar(llama_sampler_init_grammar(vocabulary, grammarText.toUtf8().constData(), "root"));
     if (!grammar)
-        throw TextAIError::message(QStringLiteral("The local entry grammar is not ready."));
+        throw TextAIError::message(l10n(u"The local entry grammar is not ready."));
     const std::vector<int> input = chatInput(request.prompt, request.input);
     if (int(input.size()) > inputLimit)
         throw TextAIError::contextTooLong();
@@ -375,7 +381,7 @@ QString TextEngine::Worker::generateEntries(const Request& request)
                 }
             }
             if (best == LLAMA_TOKEN_NULL)
-                throw TextAIError::message(QStringLiteral("The local generation stopped before completion."));
+                throw TextAIError::message(l10n(u"The local generation stopped before completion."));
         }
         if (llama_vocab_is_eog(vocabulary, best)) {
             complete = true;

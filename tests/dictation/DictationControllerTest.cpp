@@ -767,6 +767,8 @@ TEST(DictationAlertsTest, TheKeptTranscriptAndTheMessageAreShownAsPlainText)
     DictationAlerts::presentFailure(&window, failure);
     auto* alert = window.findChild<QDialog*>(QStringLiteral("dictationFailureAlert"));
     ASSERT_NE(alert, nullptr);
+    // As large as its content, which no window frame offers to resize.
+    EXPECT_EQ(alert->minimumSize(), alert->maximumSize());
     for (const auto& [name, text] : {std::pair{"dictationFailureMessage", failure.message},
                                      std::pair{"dictationRecoveredText", *failure.recoveredText}}) {
         auto* label = alert->findChild<QLabel*>(QString::fromLatin1(name));

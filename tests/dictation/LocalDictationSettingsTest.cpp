@@ -278,7 +278,7 @@ TEST_F(LocalDictationSettingsTest, AFailedDownloadSaysSoInTheInterfaceLanguage)
             std::optional<test::HttpReply> reply; // none: nothing answers
             QString detail;                       // empty: the network's words, whatever they are
         } rows[] = {
-            {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, QStringLiteral("Incomplete file: model.onnx.")},
+            {"wrong size", test::HttpReply{200, QByteArray(10, 'm')}, rendered(u"Incomplete file: %@.", {QStringLiteral("model.onnx")})},
             {"too large", test::HttpReply{200, QByteArray(modelBytes + 4096, 'm')},
              rendered(u"The download is larger than the file's %@ bytes.", {QString::number(modelBytes)})},
             {"no connection", std::nullopt, QString()},

@@ -2,6 +2,8 @@
 
 #include "speech/SpeechError.h"
 #include "speech/WaveFile.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "support/ImmutableFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -15,8 +17,11 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <numbers>
+
+#include <unistd.h>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -179,6 +184,30 @@ TEST_F(MicrophoneFileSinkTest, AnEmptyRecordingIsAnEmptyFile)
         EXPECT_EQ(error.description(), overload);
     }
     EXPECT_FALSE(QFileInfo::exists(path("none.wav")));
+}
+
+// A recording that cannot be written says why in the interface language, not in the system's.
+TEST_F(MicrophoneFileSinkTest, AFileThatCannotBeCreatedSaysWhyInTheInterfaceLanguage)
+{
+    const QString folder = path("closed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The owner's missing write permission does not stop the superuser; a locked folder does.
+    std::optional<test::ImmutableFile> locked;
+    if (::geteuid() != 0)
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    else if (!locked.emplace(folder).active())
+        GTEST_FAIL() << "cannot make an unwritable folder here";
+    for (AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        const test::ScopedLanguage shown(language);
+        try {
+            MicrophoneFileSink sink(QDir(folder).filePath(QStringLiteral("take.wav")), {16000, 1}, 120, overload);
+            ADD_FAILURE() << "a folder nobody may write into took the recording";
+        } catch (const SpeechError& error) {
+            EXPECT_EQ(error.description(), l10n(u"Keine Berechtigung."));
+        }
+    }
+    locked.reset();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(MicrophoneFileSink, TheLevelIsLinearInDecibels)

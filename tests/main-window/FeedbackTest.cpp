@@ -11,11 +11,15 @@
 #include "main-window/TimelineContent.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowFooter.h"
+#include "persistence/BackupService.h"
+#include "persistence/DatabaseWorklogPersistence.h"
+#include "store/WorklogStoreBackups.h"
 
 #include <QEnterEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QTemporaryDir>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -23,6 +27,9 @@ namespace KAVEL_TEST_SCOPE {
 using namespace std::chrono_literals;
 using test::at;
 using test::block;
+using test::berlin;
+using test::dayKey;
+using test::StoreFixture;
 using test::today;
 
 class FeedbackTest : public test::WindowFixture {
@@ -130,6 +137,66 @@ TEST_F(FeedbackTest, TheSetAsideBannerStaysBesideTheStatusUntilItIsDismissed)
     store->flushPersistence();
     settle();
     EXPECT_FALSE(showing(QStringLiteral("setAsideBanner")));
+}
+
+// A log too large for a backup file says once, when its backups first become copies of the store,
+// why they did: in a banner of its own that the status said after it leaves standing, and not again
+// in a later session whose backup folder holds copies already.
+TEST_F(FeedbackTest, TheStoreCopyBannerIsSaidOnceAndStaysBesideTheStatus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TimeBlock longNote = block(1, 480, 540);
+    longNote.note = QString(qsizetype(BackupService::maximumFileSize), u'n');
+    const WorklogSnapshot stored = StoreFixture::storedForm({{dayKey(today), {longNote}}});
+    const QString path = dir.filePath(QStringLiteral("log.store"));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(stored);
+    auto service = std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups")));
+    const auto session = [&] {
+        view.reset();
+        store = std::make_unique<WorklogStore>(
+            fixture.clock, Calendar(berlin), fixture.calendarService,
+            std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+            WorklogInitialContent::empty, false, true, service, &fixture.defaults, fixture.environment());
+        open();
+    };
+    // What the banners above the day say, whichever band says it.
+    const auto said = [this] {
+        QStringList texts;
+        for (const QLabel* label : view->findChildren<QLabel*>())
+            if (label->isVisibleTo(view.get()) && !label->text().isEmpty())
+                texts.append(label->text());
+        return texts;
+    };
+    const QString banner = l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
+                                u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; "
+                                u"sie lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen.");
+
+    // The restore's safety backup is the folder's first copy; the restore's own status follows it.
+    session();
+    EXPECT_FALSE(said().contains(banner));
+    WorklogStoreBackups(*store).restore(BackupDocument::make(stored, std::nullopt, at(today, 7)));
+    settle();
+    ASSERT_EQ(service->available().size(), 1);
+    EXPECT_TRUE(said().contains(banner)) << said().join(u'|').toStdString();
+    EXPECT_TRUE(said().contains(l10n(u"Sicherung wiederhergestellt."))) << said().join(u'|').toStdString();
+    QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    ASSERT_TRUE(view->grab(QRect(0, 0, 1280, 200)).save(pictures.filePath(QStringLiteral("store-copies.png"))));
+    click(QStringLiteral("statusMessageDismiss"));
+    EXPECT_TRUE(said().contains(banner));
+    click(QStringLiteral("storeCopyDismiss"));
+    EXPECT_FALSE(said().contains(banner));
+
+    // The next day's session keeps its daily backup as a copy beside the first: nothing is said.
+    fixture.clock = at(today.addDays(1), 9);
+    session();
+    putBlocks(today.addDays(1), {block(2, 540, 600)});
+    store->flushPersistence();
+    settle();
+    ASSERT_EQ(service->available().size(), 2);
+    EXPECT_TRUE(BackupService::isStoreCopy(service->available().front()));
+    EXPECT_FALSE(said().contains(banner)) << said().join(u'|').toStdString();
 }
 
 // A store that trying again cannot open (another program's database, a newer version's store)

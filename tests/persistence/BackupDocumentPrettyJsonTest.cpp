@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -83,6 +86,59 @@ TEST(BackupDocumentPrettyJson, StreamsTheBytesOfTheDemoLog)
     const QByteArray streamed = BackupService::encode(d);
     EXPECT_EQ(streamed, builtForm(d));
     EXPECT_EQ(BackupService::decode(streamed), d);
+}
+
+// A long log of short entries: what its file holds is mostly the frame around the texts.
+BackupDocument manyShortEntries()
+{
+    BackupDocument d = bareDocument();
+    for (int n = 0; n < 3000; ++n) {
+        TimeBlock b = n % 3 ? makeBlock(n + 1, 0, 1) : calendarCopy(n + 1, 1439, 1440);
+        b.title = QStringLiteral("T");
+        b.note.clear();
+        d.snapshot.days[Date{double(n / 10) * 86400.5}].push_back(b);
+        if (n % 7 == 0)
+            d.snapshot.calendarSuppressions[Date{double(n) * 3.25}].insert(
+                {QStringLiteral("c"), QStringLiteral("e%1").arg(n)});
+    }
+    return d;
+}
+
+// The size is counted by the same writing without keeping the bytes, so every escape, character
+// form and closing line break counts as written; past the limit it answers limit + 1. Whether the
+// file fits is told by bounds far from the limit and by the count near it: always rightly.
+TEST(BackupDocumentPrettyJson, KnowsItsSizeWithoutMakingIt)
+{
+    BackupDocument longNotes = richDocument();
+    for (auto& [day, blocks] : longNotes.snapshot.days) {
+        for (TimeBlock& b : blocks)
+            b.note = QString::fromUtf8("Grüße \"😀\"\n").repeated(5000);
+    }
+    // Long texts are written in pieces, some of which end in the middle of a surrogate pair; a
+    // lone high surrogate just before a piece's end, followed by a pair, stays lone.
+    BackupDocument pieceEnds = bareDocument();
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    TimeBlock atPieceEnd = makeBlock(1, 0, 1);
+    atPieceEnd.title = QString(4095, u'a') + high + high + low + QStringLiteral("b");
+    atPieceEnd.note = QString(4095, u'a') + high + low + QStringLiteral("b");
+    pieceEnds.snapshot.days[Date{0.0}] = {atPieceEnd};
+    // Compared whole; a failure would print megabytes.
+    for (const BackupDocument& d : {longNotes, pieceEnds})
+        EXPECT_TRUE(d.prettyJson() == builtForm(d));
+    for (const BackupDocument& d : {richDocument(), bareDocument(), longNotes, manyShortEntries(), pieceEnds}) {
+        const qsizetype size = d.prettyJson().size();
+        SCOPED_TRACE(size);
+        EXPECT_EQ(d.prettyJsonSize(std::numeric_limits<qsizetype>::max() / 2), size);
+        EXPECT_EQ(d.prettyJsonSize(size), size);
+        EXPECT_EQ(d.prettyJsonSize(size - 1), size);
+        EXPECT_EQ(d.prettyJsonSize(100), 101);
+        std::vector<qsizetype> limits{size - 1, size, size + 1, 0};
+        for (double f = 1.0 / 8; f < 8; f *= 1.07)
+            limits.push_back(qsizetype(double(size) * f));
+        for (const qsizetype limit : limits)
+            EXPECT_EQ(d.prettyJsonFits(limit), size <= limit) << limit;
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

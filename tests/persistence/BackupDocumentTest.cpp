@@ -242,7 +242,9 @@ const Case cases[] = {
          d.snapshot.days[Date{Date::distantPastSeconds}] = {};
          d.snapshot.days[Date{252423907200.0}] = {};
      }, Outcome::passes},
-    {"override 10^17 s after 2001", [](BackupDocument& d) { d.snapshot.dayWorkOverrides->insert({Date{1e17}, {}}); }, Outcome::invalid},
+    // Settings on such days are set aside by a restore, all three alike.
+    {"override 10^17 s after 2001", [](BackupDocument& d) { d.snapshot.dayWorkOverrides->insert({Date{1e17}, {}}); }, Outcome::passes},
+    {"schedule from 10^17 s before 2001", [](BackupDocument& d) { d.snapshot.workSchedules->back().effectiveFrom = Date{-1e17}; }, Outcome::passes},
     // 14
     {"template of 4 minutes", [](BackupDocument& d) { d.snapshot.quickTemplates.front().duration = 4; }, Outcome::invalid},
     {"template of 241 minutes", [](BackupDocument& d) { d.snapshot.quickTemplates.front().duration = 241; }, Outcome::invalid},

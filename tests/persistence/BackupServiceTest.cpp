@@ -1,6 +1,7 @@
 #include "persistence/BackupService.h"
 
 #include "persistence/BackupError.h"
+#include "persistence/DatabaseWorklogPersistence.h"
 #include "foundation/core/Json.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -596,6 +598,218 @@ TEST_F(BackupServiceTest, AFolderThatExistsButCannotBeListedIsAnError)
         EXPECT_THROW(BackupService(path).available(), FileSystemError) << path.toStdString();
 }
 
+// A log whose backup file would pass the limit by a few bytes: its note alone fills it.
+BackupDocument pastTheLimit()
+{
+    BackupDocument d = document();
+    d.snapshot.days.begin()->second.front().note = QString(limit, u'n');
+    return d;
+}
+
+// A store file beside the backup folder holding `log`, and the copy of it a backup may keep.
+struct StoredLog {
+    StoredLog(const BackupFolder& backups, const WorklogSnapshot& log)
+        : persistence(QStringLiteral("KavelWorklog"), false, backups.beside(QStringLiteral("KavelWorklog-06.store")))
+    {
+        persistence.save(log);
+        copy = *persistence.storeCopy();
+    }
+    DatabaseWorklogPersistence persistence;
+    StoreCopy copy;
+};
+
+mode_t rightsOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// Bytes 18 and 19 of an SQLite file: 1 for an ordinary database, 2 for one in write-ahead-log mode.
+QByteArray journalMarks(const QString& path)
+{
+    return readAll(path).mid(18, 2);
+}
+
+TEST_F(BackupServiceTest, ABackupPastTheLimitIsACopyOfTheStoreKeptLikeABackupFile)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    BackupService service(folder());
+    const Date now = justAfterMidnight(2025, 3, 8);
+
+    // Without a copy to keep, the backup is refused and nothing is written.
+    EXPECT_THROW(service.saveDaily(pastTheLimit(), now), BackupError);
+    EXPECT_TRUE(names(dir()).isEmpty());
+    EXPECT_FALSE(service.hasDaily(now));
+
+    // The daily, scheduled and safety backups each keep the store's copy under their own names,
+    // whole, private and with nothing beside them; the first of a day or slot stays.
+    EXPECT_EQ(service.saveDaily(pastTheLimit(), now, 0, &store.copy), WorklogBackup::Kept::storeCopy);
+    EXPECT_TRUE(service.hasDaily(now));
+    EXPECT_EQ(service.saveDaily(pastTheLimit(), now, 0, &store.copy), WorklogBackup::Kept::nothing);
+    EXPECT_EQ(service.saveScheduled(pastTheLimit(), now, QStringLiteral("Abend"), &store.copy),
+              WorklogBackup::Kept::storeCopy);
+    EXPECT_EQ(service.saveScheduled(pastTheLimit(), now, QStringLiteral("Abend"), &store.copy),
+              WorklogBackup::Kept::nothing);
+    EXPECT_EQ(service.saveBeforeRestore(pastTheLimit(), &store.copy), WorklogBackup::Kept::storeCopy);
+    EXPECT_EQ(service.saveBeforeReferenceChange(pastTheLimit(), &store.copy), WorklogBackup::Kept::storeCopy);
+    // A document that fits is still a backup file, with a copy at hand or not.
+    EXPECT_EQ(service.saveBeforeRestore(document(), &store.copy), WorklogBackup::Kept::file);
+
+    const QStringList all = names(dir());
+    ASSERT_EQ(all.size(), 5) << all.join(u' ').toStdString();
+    EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("\\.store$"))).size(), 4);
+    EXPECT_TRUE(all.contains(QStringLiteral("Tag-2025-03-08.store")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Zeitplan-2025-03-08-Abend.store")));
+    EXPECT_EQ(service.available().size(), 5);
+    const std::optional<WorklogSnapshot> stored = store.persistence.load();
+    for (const QString& path : service.available()) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(rightsOf(path), mode_t(0600));
+        if (!BackupService::isStoreCopy(path))
+            continue;
+        EXPECT_EQ(journalMarks(path), QByteArray("\x01\x01", 2));
+        const BackupDocument read = BackupService::read(path);
+        EXPECT_EQ(read.snapshot, *stored);
+        EXPECT_EQ(read.calendarIdentifier, std::nullopt);
+        EXPECT_EQ(service.created(path), read.created);
+        EXPECT_NEAR(read.created.unixSeconds(), double(QFileInfo(path).lastModified().toSecsSinceEpoch()), 1.0);
+    }
+    // Reading a copy leaves it alone: no journal or index appears beside it.
+    EXPECT_EQ(names(dir()), all);
+}
+
+TEST_F(BackupServiceTest, CopiesOfTheStoreArePrunedAndListedWithTheBackupFiles)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    ASSERT_TRUE(m_backups.make());
+    for (int day = 1; day <= 3; ++day)
+        touch(dir(), QStringLiteral("Tag-2025-03-0%1.kavelworklog").arg(day));
+    BackupService service(folder());
+    for (int day = 4; day <= 7; ++day)
+        service.saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, day), 0, &store.copy);
+    // A damaged copy does not count among the seven kept, and one that is not a backup's is no backup.
+    touch(dir(), QStringLiteral("Tag-2025-02-28.store"), QByteArray("kein SQLite"));
+    touch(dir(), QStringLiteral("KavelWorklog-06.store"));
+    touch(dir(), QStringLiteral("eigene Kopie.store"));
+
+    service.saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+    QStringList daily = names(dir()).filter(QRegularExpression(QStringLiteral("^Tag-")));
+    EXPECT_EQ(daily, (QStringList{QStringLiteral("Tag-2025-03-02.kavelworklog"),
+                                  QStringLiteral("Tag-2025-03-03.kavelworklog"), QStringLiteral("Tag-2025-03-04.store"),
+                                  QStringLiteral("Tag-2025-03-05.store"), QStringLiteral("Tag-2025-03-06.store"),
+                                  QStringLiteral("Tag-2025-03-07.store"), QStringLiteral("Tag-2025-03-08.store")}));
+    EXPECT_FALSE(service.available().contains(dir().filePath(QStringLiteral("KavelWorklog-06.store"))));
+    EXPECT_FALSE(service.available().contains(dir().filePath(QStringLiteral("eigene Kopie.store"))));
+    EXPECT_FALSE(BackupService::isIntact(dir().filePath(QStringLiteral("KavelWorklog-06.store"))));
+}
+
+// A copy of the store is as large as the store: every kind of backup kept as one leaves the room
+// the store's next save needs, or is refused with the cause before anything is written.
+TEST_F(BackupServiceTest, EveryCopyOfTheStoreLeavesTheRoomTheStoresSaveNeeds)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    const qint64 needed = store.copy.size + spaceForStoreSave(store.copy.size);
+    using Save = std::function<WorklogBackup::Kept(BackupService&)>;
+    const Date now = justAfterMidnight(2025, 3, 8);
+    struct Kind {
+        const char* name;
+        Save save;
+        bool daily;
+    };
+    const std::vector<Kind> kinds{
+        {"daily", [&](BackupService& s) { return s.saveDaily(pastTheLimit(), now, 0, &store.copy); }, true},
+        {"scheduled",
+         [&](BackupService& s) { return s.saveScheduled(pastTheLimit(), now, QStringLiteral("Morgen"), &store.copy); },
+         false},
+        {"before a restore", [&](BackupService& s) { return s.saveBeforeRestore(pastTheLimit(), &store.copy); }, false},
+        {"before a reference change",
+         [&](BackupService& s) { return s.saveBeforeReferenceChange(pastTheLimit(), &store.copy); }, false},
+    };
+    for (const Kind& kind : kinds) {
+        for (const qint64 free : {needed - 1, needed}) {
+            SCOPED_TRACE(std::string(kind.name) + (free < needed ? ", one byte short" : ", just enough"));
+            const BackupFolder backups;
+            ASSERT_TRUE(backups.make());
+            BackupService service(backups.path(), [free](const QString&) { return std::optional<qint64>(free); });
+            std::optional<QString> refusal;
+            try {
+                EXPECT_EQ(kind.save(service), WorklogBackup::Kept::storeCopy);
+            } catch (const FileSystemError& e) {
+                refusal = e.description();
+            }
+            if (free >= needed) {
+                EXPECT_FALSE(refusal.has_value()) << refusal->toStdString();
+                EXPECT_EQ(names(QDir(backups.path())).size(), 1);
+                continue;
+            }
+            const QStringList figures{byteCountText(store.copy.size), byteCountText(free)};
+            EXPECT_EQ(refusal, kind.daily ? l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung "
+                                                 u"(%@) und das nächste Speichern der Daten; frei sind %@. Das "
+                                                 u"Speichern der Daten geht vor.",
+                                                 figures)
+                                          : l10n(u"Auf dem Datenträger ist nicht genug Platz für die Sicherung (%@) "
+                                                 u"und das nächste Speichern der Daten; frei sind %@. Das Speichern "
+                                                 u"der Daten geht vor.",
+                                                 figures));
+            EXPECT_TRUE(names(QDir(backups.path())).isEmpty()) << names(QDir(backups.path())).join(u' ').toStdString();
+        }
+    }
+}
+
+// What the data pane labels a file with: known without reading it again for a file the service
+// wrote or judged as it is now, read whole otherwise.
+TEST_F(BackupServiceTest, AFileIsReadForItsTimeOnceAsItIs)
+{
+    BackupService service(folder());
+    const Date now = justAfterMidnight(2025, 3, 8);
+    service.saveDaily(document(), now);
+    const QString path = dir().filePath(QStringLiteral("Tag-2025-03-08.kavelworklog"));
+    ASSERT_EQ(service.created(path), document().created);
+
+    // The same size and modification time with other bytes: the service goes by what it knows,
+    // where another service reads the file and finds no backup.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QByteArray garbage(qsizetype(before.st_size), 'x');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    EXPECT_EQ(service.created(path), document().created);
+    EXPECT_EQ(BackupService(folder()).created(path), std::nullopt);
+
+    // A change of the file is seen: read again, once.
+    touch(dir(), QStringLiteral("Tag-2025-03-08.kavelworklog"), tinyBackup());
+    EXPECT_EQ(service.created(path), Date{0});
+}
+
+// A copy of the store, as large as the log, is labelled with when it was written: a look at its
+// header tells a store from another file, and its rows are read only by a restore or a prune.
+TEST_F(BackupServiceTest, ACopyOfTheStoreIsLabelledWithItsTimeWithoutReadingItsRows)
+{
+    StoredLog store(m_backups, fullSnapshot());
+    BackupService(folder()).saveDaily(pastTheLimit(), justAfterMidnight(2025, 3, 8), 0, &store.copy);
+    const QString copy = dir().filePath(QStringLiteral("Tag-2025-03-08.store"));
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    RawDatabase(copy).exec("UPDATE StoredReminderPreferences SET settings = x'7b'");
+    ASSERT_ANY_THROW(BackupService::read(copy));
+    {
+        RawDatabase other(dir().filePath(QStringLiteral("Tag-2025-03-06.store")));
+        other.exec("CREATE TABLE t (x); PRAGMA user_version = 7;");
+    }
+    touch(dir(), QStringLiteral("Tag-2025-03-05.store"), QByteArray("kein SQLite"));
+
+    BackupService service(folder());
+    const std::optional<Date> created = service.created(copy);
+    ASSERT_TRUE(created.has_value());
+    EXPECT_NEAR(created->unixSeconds(), double(QFileInfo(copy).lastModified().toMSecsSinceEpoch()) / 1000, 0.01);
+    EXPECT_EQ(service.created(dir().filePath(QStringLiteral("Tag-2025-03-06.store"))), std::nullopt);
+    EXPECT_EQ(service.created(dir().filePath(QStringLiteral("Tag-2025-03-05.store"))), std::nullopt);
+}
+
 TEST(BackupServiceFile, EncodesPrettyPrintedWithSortedKeys)
 {
     const BackupDocument d = document();
@@ -781,7 +995,8 @@ TEST(BackupServiceFile, ReadTakesOnlyRegularFilesAndReadsWithABound)
 
 // What a write killed in its middle leaves in the folder, the hidden part of a new file and a
 // backup's save-file temporary, goes when the folder is next listed, once it is older than this
-// process; a write of this process and every other name stay.
+// process; a write of this process, even one dated before its start as a clock set back dates it,
+// and every other name stay.
 TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
 {
     QTemporaryDir dir;
@@ -814,7 +1029,11 @@ TEST(BackupService, LeftoversOfAKilledWriteGoWhenTheFolderIsListed)
         EXPECT_TRUE(name.endsWith(QStringLiteral(".part")) || name.contains(QStringLiteral(".kavelworklog.")))
             << name.toStdString();
     }
+    // Being written by this process.
+    QTemporaryFile writing(folder.filePath(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-100000-XXXXXX.part")));
+    ASSERT_TRUE(writing.open());
     QStringList kept = {
+        age(QFileInfo(writing.fileName()).fileName()),
         leftover(QStringLiteral(".KavelWorklog-Session-Backup-2026-12-25-090000-XXXXXX.part")),
         leftover(QStringLiteral("Tag-2026-12-25.kavelworklog")),
         age(made(QStringLiteral("notes-abcdef.part"))),

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -284,6 +285,22 @@ TEST_F(DatabaseMigrationTest, TheRestoredStoreFileAloneHoldsTheSnapshotOnceThePo
     ASSERT_TRUE(QFile::copy(file(name), alone));
     ASSERT_FALSE(QFileInfo::exists(alone + QStringLiteral("-wal")));
     EXPECT_EQ(loadStore(alone), fullSnapshot());
+}
+
+// The restored store goes on as the running log's: another program that opens and closes it finds
+// it in use and leaves its log alone, and a save after its visit is read by a third process.
+TEST_F(DatabaseMigrationTest, TheRestoredStoreStaysInUseForOtherPrograms)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        KAVEL_SKIP("sqlite3 is not installed");
+    const auto persistence = DatabaseMigration::recover(fullSnapshot(), folder());
+    const QString store = file(QString::fromUtf8(readAll(pointer())));
+    EXPECT_TRUE(holdsLockOn(store));
+    EXPECT_EQ(anotherProgramReads(store, QStringLiteral("SELECT count(*) FROM StoredTimeBlock")), QStringLiteral("4"));
+    WorklogSnapshot later = fullSnapshot();
+    later.days[midnight("Europe/Berlin", 2025, 3, 20)] = {makeBlock(9, 600, 660)};
+    persistence->save(later);
+    EXPECT_EQ(anotherProgramReads(store, QStringLiteral("SELECT count(*) FROM StoredTimeBlock")), QStringLiteral("5"));
 }
 
 TEST_F(DatabaseMigrationTest, AReadBackThatFailsOrDiffersLeavesThePointerAlone)

@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 
 #include <SQLiteCpp/Database.h>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace kavel {
@@ -736,7 +740,7 @@ TEST_F(DatabasePersistence, SuppressionsAndDayOverridesOfDaysNoCalendarPlacesAre
 }
 
 // A restore brings the backup's set-aside settings into the file, each in place of the one stored
-// for the same day or view id, and keeps them all even where two are equal. An ordinary save writes
+// for the same day (an override's, a schedule's start) or view id. An ordinary save writes
 // the log's own settings as the log holds them: a view changed to a range no calendar places and
 // then renamed or removed is renamed or removed in the file too.
 TEST_F(DatabasePersistence, ARestoreKeepsTheBackupsSetAsideSettingsAndASaveWritesTheLogsOwn)
@@ -747,17 +751,18 @@ TEST_F(DatabasePersistence, ARestoreKeepsTheBackupsSetAsideSettingsAndASaveWrite
         return v;
     };
     const EffectiveWorkSchedule storedSchedule{Date{-1e17}, {{2, WorkWindow{480, 960}}}};
+    const EffectiveWorkSchedule storedOnTheBackupsDay{Date{1e17}, {{4, WorkWindow{600, 700}}}};
     const EffectiveWorkSchedule backupSchedule{Date{1e17}, {{3, WorkWindow{540, 600}}}};
     WorklogSnapshot stored = threeDays();
     stored.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{1e17}, DayWorkOverride{}}};
-    stored.workSchedules = {storedSchedule};
+    stored.workSchedules = {storedSchedule, storedOnTheBackupsDay};
     stored.statisticsConfiguration =
         StatisticsConfiguration{{}, {}, {farView(70, "Gespeichert"), farView(71, "Bleibt"), farView(73, "Ersetzt")}};
     open()->save(stored);
 
     WorklogSnapshot backup = threeDays();
     backup.dayWorkOverrides = std::map<Date, DayWorkOverride>{{Date{1e17}, DayWorkOverride{WorkWindow{60, 600}}}};
-    backup.workSchedules = {backupSchedule, backupSchedule};
+    backup.workSchedules = {backupSchedule};
     // The backup uses a view of an id the file keeps set aside: it takes that id's place.
     SavedStatisticsView inUse = farView(73, "In Gebrauch");
     inUse.query.period = StatisticsPeriod::month;
@@ -769,10 +774,11 @@ TEST_F(DatabasePersistence, ARestoreKeepsTheBackupsSetAsideSettingsAndASaveWrite
     auto p = open();
     ASSERT_TRUE(p->load());
     p->restore(backup);
-    const SetAsideEntries restored{0, 1, path(), false, 5};
+    const SetAsideEntries restored{0, 1, path(), false, 4};
     EXPECT_EQ(p->setAsideEntries(), restored);
     EXPECT_EQ(file().dayWorkOverrides, backup.dayWorkOverrides);
-    EXPECT_EQ(file().workSchedules, (std::vector{backupSchedule, backupSchedule, storedSchedule}));
+    // One schedule from each start day, as the backup's and the stored log's own validation take it.
+    EXPECT_EQ(file().workSchedules, (std::vector{backupSchedule, storedSchedule}));
     const std::vector<SavedStatisticsView> farViews{farView(70, "Gesichert"), farView(71, "Bleibt")};
     EXPECT_EQ(file().statisticsConfiguration->savedViews, (std::vector{farViews[0], farViews[1], inUse}));
     auto reopened = open();
@@ -826,21 +832,28 @@ TEST_F(DatabasePersistence, ARestoreIntoANewStoreFileNamesItsSetAsideSettingsAtO
               (SetAsideEntries{0, 0, static_cast<DatabaseWorklogPersistence&>(*recovered).databasePath(), false, 1}));
 }
 
-// A block placed again on a day (a restored backup) whose id a set-aside row holds takes that row;
-// the other set-aside rows stay as they are. The same id twice in one snapshot still fails.
-TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsId)
+// A block placed again on a day (a restored backup) whose id a set-aside row holds takes that row
+// where the row holds the same entry. A row that holds more or other than the block, the title and
+// note edited since the backup, keeps all it holds under an id of its own, still set aside, and
+// the block gets a row of its own. The other set-aside rows stay as they are, and a new block
+// written after it in the same save is written as any. The same id twice in one snapshot still fails.
+TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsIdOnlyWhereItHoldsTheSameEntry)
 {
     const std::string asideRows = "SELECT rowid || id || quote(day) || title || note FROM StoredTimeBlock "
                                   "WHERE abs(day) > 1e16 ORDER BY rowid";
+    const std::string asideContent = "SELECT rowid || quote(day) || title || note || startMinute || endMinute || "
+                                     "kindRawValue FROM StoredTimeBlock WHERE abs(day) > 1e16 ORDER BY rowid";
     const std::string blockFive = "'" + uuidText(numberedId(5)).toStdString() + "'";
     // The log as saved and loaded, and the file with block 5 and another row set aside.
     WorklogSnapshot whole;
-    const auto prepare = [&] {
+    const auto prepare = [&](const std::string& edit) {
         QFile::remove(path());
         open()->save(threeDays());
         whole = *loadFresh();
+        // A new block after it in the same save.
+        whole.days[day3.addingSeconds(86400)] = {makeBlock(9, 600, 660)};
         RawDatabase raw(path());
-        raw.exec("UPDATE StoredTimeBlock SET day = 1e17 WHERE id = " + blockFive);
+        raw.exec("UPDATE StoredTimeBlock SET day = 1e17" + edit + " WHERE id = " + blockFive);
         raw.exec("INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
                  "('00000000-0000-4000-8000-0000000000F1', -1e17, 'Fern', 'n', 60, 90, 'logged')");
         return raw.column(asideRows);
@@ -848,14 +861,24 @@ TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsId)
     const struct {
         const char* name;
         std::function<void(DatabaseWorklogPersistence&)> save;
+        std::string edit;
+        bool taken;
     } saves[] = {
-        {"a whole save", [&](DatabaseWorklogPersistence& p) { p.save(whole); }},
-        {"a save of the changed day", [&](DatabaseWorklogPersistence& p) { p.saveChanges(whole, {day3}); }},
+        {"a whole save", [&](DatabaseWorklogPersistence& p) { p.save(whole); }, "", true},
+        {"a save of the changed days", [&](DatabaseWorklogPersistence& p) {
+             p.saveChanges(whole, {day3, day3.addingSeconds(86400)});
+         }, "", true},
+        {"a whole save, the row edited", [&](DatabaseWorklogPersistence& p) { p.save(whole); },
+         ", title = 'Später', note = 'Nachgetragen'", false},
+        {"a save of the changed days, the row's times edited",
+         [&](DatabaseWorklogPersistence& p) { p.saveChanges(whole, {day3, day3.addingSeconds(86400)}); },
+         ", endMinute = endMinute + 5", false},
     };
     for (const auto& s : saves) {
         SCOPED_TRACE(s.name);
-        const QStringList aside = prepare();
+        const QStringList aside = prepare(s.edit);
         ASSERT_EQ(aside.size(), 2);
+        const QStringList content = RawDatabase(path()).column(asideContent);
         auto p = open();
         ASSERT_EQ(p->load()->days.at(day3).size(), 1u);
         ASSERT_TRUE(p->setAsideEntries());
@@ -863,19 +886,25 @@ TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsId)
 
         s.save(*p);
         RawDatabase raw(path());
-        EXPECT_EQ(raw.column(asideRows), aside.mid(1));
+        const std::int64_t left = s.taken ? 1 : 2;
+        if (s.taken)
+            EXPECT_EQ(raw.column(asideRows), aside.mid(1));
+        else
+            EXPECT_EQ(raw.column(asideContent), content);
         EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE id = " + blockFive),
                   QStringList{QStringLiteral("1")});
+        EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16 AND id = " + blockFive),
+                  QStringList{QStringLiteral("0")});
         ASSERT_TRUE(p->setAsideEntries());
-        EXPECT_EQ(p->setAsideEntries()->count, 1);
+        EXPECT_EQ(p->setAsideEntries()->count, left);
         auto fresh = open();
         EXPECT_EQ(fresh->load(), whole);
         ASSERT_TRUE(fresh->setAsideEntries());
-        EXPECT_EQ(fresh->setAsideEntries()->count, 1);
+        EXPECT_EQ(fresh->setAsideEntries()->count, left);
     }
 
     // The id twice in one snapshot: the save fails and the row stays set aside.
-    const QStringList aside = prepare();
+    const QStringList aside = prepare("");
     auto p = open();
     ASSERT_TRUE(p->load());
     WorklogSnapshot twice = whole;
@@ -886,6 +915,88 @@ TEST_F(DatabasePersistence, ABlockPlacedAgainTakesTheSetAsideRowOfItsId)
     EXPECT_ANY_THROW(p->save(twice));
     EXPECT_EQ(RawDatabase(path()).column(asideRows), aside);
     EXPECT_EQ(p->setAsideEntries()->count, 2);
+}
+
+// A placed block takes the set-aside row of its id only where every stored column but the row's id
+// and day holds what the block writes: an edit in any one column keeps the row whole, under an id
+// of its own. The columns come from the table itself, so that one added later counts as well.
+TEST_F(DatabasePersistence, ASetAsideRowEditedInAnyColumnIsKeptWhole)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    const std::string blockFive = "'" + uuidText(numberedId(5)).toStdString() + "'";
+    std::vector<std::pair<std::string, std::string>> columns; // name, declared type
+    std::string everyColumnButTheId = "SELECT rowid";
+    {
+        RawDatabase raw(path());
+        const QStringList names = raw.column("SELECT name FROM pragma_table_info('StoredTimeBlock') ORDER BY cid");
+        const QStringList types = raw.column("SELECT type FROM pragma_table_info('StoredTimeBlock') ORDER BY cid");
+        ASSERT_EQ(names.size(), types.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] == u"id")
+                continue;
+            everyColumnButTheId += " || '|' || quote(" + names[i].toStdString() + ")";
+            if (names[i] != u"day")
+                columns.emplace_back(names[i].toStdString(), types[i].toStdString());
+        }
+    }
+    everyColumnButTheId += " FROM StoredTimeBlock WHERE abs(day) > 1e16";
+    // At least the columns of today's table: a later one joins the loop by itself.
+    ASSERT_GE(columns.size(), 8u);
+    for (const auto& [name, type] : columns) {
+        SCOPED_TRACE(name);
+        QFile::remove(path());
+        open()->save(threeDays());
+        const std::string edit = type == "INTEGER" || type == "REAL" ? name + " + 1" : "coalesce(" + name + ", '') || 'x'";
+        RawDatabase raw(path());
+        raw.exec("UPDATE StoredTimeBlock SET day = 1e17, " + name + " = " + edit + " WHERE id = " + blockFive);
+        const QStringList aside = raw.column(everyColumnButTheId);
+        ASSERT_EQ(aside.size(), 1);
+
+        auto p = open();
+        ASSERT_TRUE(p->load());
+        p->save(whole);
+        EXPECT_EQ(raw.column(everyColumnButTheId), aside);
+        EXPECT_EQ(raw.column("SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16 AND id = " + blockFive),
+                  QStringList{QStringLiteral("0")});
+        EXPECT_EQ(open()->load(), whole);
+    }
+}
+
+// A day that is no number at all, a text or a blob put in by hand, places no row: blocks and
+// suppressions of such a day are set aside by every read and kept as they are by every write.
+TEST_F(DatabasePersistence, ADayThatIsNoNumberSetsItsRowAsideForReadsAndWritesAlike)
+{
+    open()->save(threeDays());
+    const WorklogSnapshot whole = *loadFresh();
+    RawDatabase raw(path());
+    raw.exec("INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
+             "('00000000-0000-4000-8000-0000000000F1', 'gestern', 'Text', 'n', 60, 90, 'logged'), "
+             "('00000000-0000-4000-8000-0000000000F2', x'00', 'Blob', 'n', 60, 90, 'logged')");
+    raw.exec("INSERT INTO StoredCalendarSuppression (id, day, calendarIdentifier, eventIdentifier) VALUES "
+             "('00000000-0000-4000-8000-0000000000F3', 'gestern', 'cal', 'text'), "
+             "('00000000-0000-4000-8000-0000000000F4', x'00', 'cal', 'blob')");
+    const std::string rows = "SELECT 'b' || rowid || id || quote(day) || title FROM StoredTimeBlock UNION ALL "
+                             "SELECT 's' || rowid || id || quote(day) || eventIdentifier FROM StoredCalendarSuppression";
+    const QStringList before = raw.column(rows);
+
+    auto p = open();
+    EXPECT_EQ(p->load(), whole);
+    EXPECT_EQ(p->setAsideEntries(), (SetAsideEntries{2, 2, path(), false, 0}));
+    WorklogSnapshot edited = whole;
+    edited.days[day3].front().title = QStringLiteral("geändert");
+    for (int save = 0; save < 3; ++save) {
+        SCOPED_TRACE(save);
+        edited.days[day3].front().note = QString::number(save);
+        p->save(edited);
+        auto fresh = open();
+        EXPECT_EQ(fresh->load(), edited);
+        EXPECT_EQ(fresh->setAsideEntries(), (SetAsideEntries{2, 2, path(), false, 0}));
+    }
+    EXPECT_EQ(raw.count("StoredCalendarSuppression"), 3);
+    const QRegularExpression aside(QStringLiteral("(gestern|X'00')"));
+    EXPECT_EQ(raw.column(rows).filter(aside), before.filter(aside));
+    EXPECT_EQ(before.filter(aside).size(), 4);
 }
 
 TEST_F(DatabasePersistence, AStagedLoadOfASmallOrInMemoryLogReadsEverythingAtOnce)
@@ -1432,6 +1543,273 @@ TEST_F(DatabasePersistence, AReplacementThatCannotBeWrittenWholeLeavesThePathFre
     p.save(log);
     EXPECT_EQ(p.takeReplacedStoreFile()->path, store);
     EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), log);
+}
+
+// Dates a file a day back, as a file of an earlier run is dated, or one written after the clock
+// was set back.
+void dateBack(const QString& path)
+{
+    const timespec yesterday[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), yesterday, 0), 0) << path.toStdString();
+}
+
+// A replacement of the store file killed while it was built leaves the hidden partial copy of the
+// log beside the store, with its journal files. The next open removes them; the store's own files,
+// other names and a build this process has open stay.
+TEST_F(DatabasePersistence, WhatAKilledReplacementLeftBesideTheStoreGoesAtTheNextOpen)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).save(tableOnly());
+    const auto inFolder = [&](const char* name) { return QDir(folder).filePath(QString::fromUtf8(name)); };
+    // The build's database and its write-ahead log, left as a kill leaves them.
+    const QString part = inFolder(".KavelWorklog-06.store-a1B2c3.part");
+    {
+        RawDatabase build(part);
+        build.exec("PRAGMA journal_mode = WAL; CREATE TABLE StoredTimeBlock (day REAL); "
+                   "INSERT INTO StoredTimeBlock VALUES (1)");
+        build.keepLogOnClose();
+    }
+    const QStringList leftovers = {part, part + QStringLiteral("-wal"), part + QStringLiteral("-shm")};
+    QStringList kept = {inFolder(".KavelWorklog-Andere.store-a1B2c3.part"), inFolder("KavelWorklog-06.store-a1B2c3.part"),
+                        inFolder(".KavelWorklog-06.store-a1B2.part"), inFolder(".KavelWorklog-06.store-a1B2c3.part-alt")};
+    for (const QString& name : kept)
+        ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly));
+    // A build under way in this process.
+    QTemporaryFile building(QDir(folder).filePath(QStringLiteral(".KavelWorklog-06.store-XXXXXX.part")));
+    ASSERT_TRUE(building.open());
+    kept.append(building.fileName());
+    for (const QString& name : leftovers + kept) {
+        ASSERT_TRUE(QFileInfo::exists(name)) << name.toStdString();
+        dateBack(name);
+    }
+
+    DatabaseWorklogPersistence opened(QStringLiteral("KavelWorklog"), false, store);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
+    EXPECT_EQ(opened.load(), tableOnly());
+}
+
+// An SQLite file system that, once armed, runs `swap` just before a connection next opens `path`:
+// another program putting a file of its own at the path at that moment.
+class SwappingFileSystem {
+public:
+    SwappingFileSystem()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_base;
+        m_vfs.zName = "kavelSwapping";
+        m_vfs.xOpen = &open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~SwappingFileSystem()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_base, 1);
+        s_swap = nullptr;
+    }
+    void arm(const QString& path, std::function<void()> swap)
+    {
+        s_path = QFile::encodeName(path).toStdString();
+        s_swap = std::move(swap);
+    }
+
+private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        if (s_swap && name && s_path == name && (flags & SQLITE_OPEN_MAIN_DB))
+            std::exchange(s_swap, nullptr)();
+        return s_base->xOpen(s_base, name, file, flags, outFlags);
+    }
+
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline std::string s_path;
+    static inline std::function<void()> s_swap;
+    sqlite3_vfs m_vfs{};
+};
+
+// The file that went comes back to the path, and just then another file takes the path: that file
+// is neither written into nor changed in any way, and the file that went is still known, so that
+// the save goes into it once it is back at the path.
+TEST_F(DatabasePersistence, AFileThatTakesThePathAsTheOneThatWentComesBackIsNeverWrittenInto)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    const QString ours = QDir(folder).filePath(QStringLiteral("Unsere.store"));
+    const QString moved = m_dir.filePath(QStringLiteral("Verschoben"));
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } others[] = {
+        {"an empty file", [&] { ASSERT_TRUE(QFile(store).open(QIODevice::WriteOnly)); }},
+        {"another program's database",
+         [&] { RawDatabase(store).exec("CREATE TABLE Fremd (x); INSERT INTO Fremd VALUES (1)"); }},
+    };
+    // Before any connection, which keeps it until it closes.
+    SwappingFileSystem files;
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+        p.save(tableOnly());
+        struct stat original {};
+        ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &original), 0);
+        // The folder goes and a file takes its place: the save fails, and the file that went is kept open.
+        ASSERT_TRUE(QDir().rename(folder, moved));
+        ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+        WorklogSnapshot later = tableOnly();
+        later.days[day3] = {makeBlock(7, 600, 660)};
+        EXPECT_THROW(p.save(later), StoreFileError);
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(moved, folder));
+
+        QByteArray otherBytes;
+        files.arm(QFileInfo(store).canonicalFilePath(), [&] {
+            for (const char* side : {"", "-wal", "-shm"})
+                QFile::rename(store + QLatin1StringView(side), ours + QLatin1StringView(side));
+            other.make();
+            QFile made(store);
+            EXPECT_TRUE(made.open(QIODevice::ReadOnly));
+            otherBytes = made.readAll();
+        });
+        try {
+            p.save(later);
+            ADD_FAILURE() << "saved";
+        } catch (const StoreFileError& e) {
+            EXPECT_EQ(e.kase(), StoreFileError::Case::otherFileAtPath);
+        }
+        QFile found(store);
+        ASSERT_TRUE(found.open(QIODevice::ReadOnly));
+        EXPECT_EQ(found.readAll(), otherBytes);
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(store + QLatin1StringView(side))) << side;
+
+        ASSERT_TRUE(QFile::remove(store));
+        for (const char* side : {"", "-wal", "-shm"})
+            QFile::rename(ours + QLatin1StringView(side), store + QLatin1StringView(side));
+        p.save(later);
+        EXPECT_FALSE(p.takeReplacedStoreFile());
+        struct stat now {};
+        ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, original.st_ino);
+        EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).load(), later);
+    }
+}
+
+// The rows a replaced file keeps set aside are named where that file lies now: after its folder
+// moved on, after a second replacement, and not at all once the file is gone with them.
+TEST_F(DatabasePersistence, TheSetAsideRowsOfAReplacedFileAreNamedWhereverThatFileGoesNext)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).save(tableOnly());
+    RawDatabase(store).exec("INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) "
+                            "VALUES ('00000000-0000-4000-8000-0000000000F1', 1e17, 'Fern', 'n', 60, 90, 'logged')");
+    DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+    WorklogSnapshot log = *p.load();
+    const auto namedAt = [&](const char* away) {
+        const QString file =
+            QFileInfo(QDir(m_dir.filePath(QString::fromUtf8(away))).filePath(QStringLiteral("KavelWorklog-06.store")))
+                .canonicalFilePath();
+        return SetAsideEntries{1, 0, file, true, 0};
+    };
+
+    ASSERT_TRUE(QDir().rename(folder, m_dir.filePath(QStringLiteral("Verschoben"))));
+    p.save(log);
+    ASSERT_TRUE(p.takeReplacedStoreFile());
+    EXPECT_EQ(p.setAsideEntries(), namedAt("Verschoben"));
+    ASSERT_TRUE(QDir().rename(m_dir.filePath(QStringLiteral("Verschoben")), m_dir.filePath(QStringLiteral("Zweiter"))));
+    EXPECT_EQ(p.setAsideEntries(), namedAt("Zweiter"));
+
+    ASSERT_TRUE(QDir().rename(folder, m_dir.filePath(QStringLiteral("Dritter"))));
+    log.days[day3] = {makeBlock(7, 600, 660)};
+    p.save(log);
+    ASSERT_TRUE(p.takeReplacedStoreFile());
+    EXPECT_EQ(p.setAsideEntries(), namedAt("Zweiter"));
+
+    ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("Zweiter"))).removeRecursively());
+    EXPECT_FALSE(p.setAsideEntries());
+}
+
+// Every file that takes the path stays this process's against other programs: a new one after the
+// file went (the file that went held open for the rows it keeps set aside), the one that went
+// coming back, and that one again after a new file could not be made. Another program that opens
+// and closes the store meanwhile must find it in use and leave its log alone; a lock lost to a
+// descriptor closed on the same file lets it remove the log, and later saves go into one no path
+// names any more. A save after its visit is read by a third process.
+TEST_F(DatabasePersistence, EveryFileThatTakesThePathStaysInUseForOtherPrograms)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        KAVEL_SKIP("sqlite3 is not installed");
+    const QString folder = m_dir.filePath(QStringLiteral("Daten"));
+    const QString store = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    const auto away = [&](const char* name) { return m_dir.filePath(QString::fromUtf8(name)); };
+    const auto storeIn = [](const QString& other) { return QDir(other).filePath(QStringLiteral("KavelWorklog-06.store")); };
+    const std::string setAside = "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, "
+                                 "kindRawValue) VALUES ('%1', 1e17, 'Fern', 'n', 60, 90, 'logged')";
+    const auto setAsideRow = [&](const QString& file, int n) {
+        RawDatabase(file).exec(QString::fromStdString(setAside).arg(uuidText(numberedId(800 + n))).toStdString());
+    };
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, store).save(tableOnly());
+    setAsideRow(store, 1);
+    DatabaseWorklogPersistence p(QStringLiteral("KavelWorklog"), false, store);
+    WorklogSnapshot log = *p.load();
+    const std::optional<QString> yes = QStringLiteral("1");
+    const QString anyRows = QStringLiteral("SELECT count(*) > 0 FROM StoredTimeBlock");
+    int saves = 0;
+    const auto expectInUse = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(holdsLockOn(store));
+        EXPECT_EQ(anotherProgramReads(store, anyRows), yes);
+        const QString title = QStringLiteral("Nach Besuch %1").arg(++saves);
+        log.days[day3].push_back(makeBlock(300 + saves, 600 + saves, 660));
+        log.days[day3].back().title = title;
+        p.saveChanges(log, {day3});
+        EXPECT_EQ(anotherProgramReads(store, QStringLiteral("SELECT count(*) = 1 FROM StoredTimeBlock WHERE title = '") +
+                                                 title + u'\''),
+                  yes);
+    };
+    expectInUse("as opened");
+
+    ASSERT_TRUE(QDir().rename(folder, away("Erster")));
+    p.save(log);
+    ASSERT_TRUE(p.takeReplacedStoreFile());
+    ASSERT_TRUE(p.setAsideEntries());
+    EXPECT_TRUE(p.setAsideEntries()->previousFile);
+    expectInUse("a new file at the path, the file that went held open");
+
+    ASSERT_TRUE(QDir().rename(folder, away("Zweiter")));
+    ASSERT_TRUE(QFile(folder).open(QIODevice::WriteOnly));
+    EXPECT_THROW(p.save(log), StoreFileError);
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(away("Zweiter"), folder));
+    p.save(log);
+    EXPECT_FALSE(p.takeReplacedStoreFile());
+    expectInUse("the file that went back at the path");
+
+    // The file keeps a row set aside, so that a new file would hold it open; none can be written.
+    setAsideRow(store, 2);
+    log = *p.load();
+    p.checkpoint();
+    ASSERT_TRUE(QDir().rename(folder, away("Dritter")));
+    {
+        const FileSizeLimit full(4096);
+        ASSERT_TRUE(full.active());
+        EXPECT_THROW(p.save(log), StoreFileError);
+    }
+    EXPECT_TRUE(holdsLockOn(storeIn(away("Dritter")))) << "the file that went, after the failed replacement";
+    EXPECT_EQ(anotherProgramReads(storeIn(away("Dritter")), anyRows), yes);
+    ASSERT_TRUE(QDir().rmdir(folder) || !QFileInfo::exists(folder));
+    ASSERT_TRUE(QDir().rename(away("Dritter"), folder));
+    p.save(log);
+    EXPECT_FALSE(p.takeReplacedStoreFile());
+    expectInUse("the file that went back at the path after a failed replacement");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small builders shared by the persistence tests: blocks, day keys, snapshots, JSON documents,
-// a second SQLite connection on a store file, and the immutable flag of a file.
+// a second SQLite connection on a store file, another process on it, and the immutable flag of a
+// file.
 #include "persistence/BackupDocument.h"
 #include "persistence/WorklogSnapshot.h"
 
@@ -12,8 +13,10 @@
 #include "support/TestSupport.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTimeZone>
 
 #include <sqlite3.h>
@@ -21,9 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -249,6 +255,44 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+// Whether this process holds a POSIX lock on the file at `path`, as /proc/locks lists them. An
+// SQLite connection in write-ahead mode keeps one on its database file for as long as it is open:
+// with it, no other program takes the file for unused and removes its log and index.
+inline bool holdsLockOn(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    const QByteArray file = QString::asprintf("%02x:%02x:%llu", ::major(info.st_dev), ::minor(info.st_dev),
+                                              static_cast<unsigned long long>(info.st_ino))
+                                .toLatin1();
+    const QByteArray pid = QByteArray::number(::getpid());
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: POSIX  ADVISORY  READ 4711 fe:00:10954688 1073741826 1073742335"; a waiter's line has "->".
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5] == file)
+            return true;
+    }
+    return false;
+}
+
+// Another program on the store file: the sqlite3 shell opens it, runs `sql`, prints the result
+// and closes it again, as a user's look into the file does. None when it failed or did not end.
+inline std::optional<QString> anotherProgramReads(const QString& path, const QString& sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 2000"), path, sql});
+    if (!shell.waitForFinished(20000) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0) {
+        shell.kill();
+        shell.waitForFinished(5000);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+}
 
 } // namespace kavel::test
 

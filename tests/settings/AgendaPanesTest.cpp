@@ -183,6 +183,48 @@ TEST_F(AgendaPanesTest, ARefusedPermissionShowsTheHintUntilAnActionWithoutNotifi
     }
 }
 
+TEST_F(AgendaPanesTest, TheHintIsLookedAtAgainWhenTheTabShows)
+{
+    notifications.answersAtOnce = false;
+    openMeetings();
+    choose(QStringLiteral("meetingStartActionPicker"), QStringLiteral("notification"));
+    notifications.pendingPermissions.back()(false);
+    settle();
+    ASSERT_TRUE(showing(QStringLiteral("meetingNotificationHint")));
+    // The notification server has started meanwhile.
+    notifications.answersAtOnce = true;
+    notifications.allowed = true;
+    click(QStringLiteral("settingsCalendarSourceTab"));
+    click(QStringLiteral("settingsMeetingsSection"));
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("meetingNotificationHint")));
+    EXPECT_FALSE(agenda().notificationHint());
+}
+
+TEST_F(AgendaPanesTest, TheHintFollowsTheLanguageAndGoesOnceNotificationsAreAllowed)
+{
+    notifications.answersAtOnce = false;
+    openMeetings();
+    choose(QStringLiteral("meetingStartActionPicker"), QStringLiteral("notification"));
+    notifications.pendingPermissions.back()(false);
+    settle();
+    auto* hint = find<QLabel>(QStringLiteral("meetingNotificationHint"));
+    ASSERT_TRUE(showing(QStringLiteral("meetingNotificationHint")));
+    const QString inGerman = hint->text();
+    // The fixture's language scope sets English again at its end.
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    settle();
+    ASSERT_TRUE(showing(QStringLiteral("meetingNotificationHint")));
+    EXPECT_EQ(hint->text(), l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren."));
+    EXPECT_NE(hint->text(), inGerman);
+    notifications.answersAtOnce = true;
+    notifications.allowed = true;
+    click(QStringLiteral("settingsCalendarSourceTab"));
+    click(QStringLiteral("settingsMeetingsSection"));
+    settle();
+    EXPECT_FALSE(showing(QStringLiteral("meetingNotificationHint")));
+}
+
 TEST_F(AgendaPanesTest, BothViewsFollowTheLanguageButTheProviderNamesStay)
 {
     agenda().setMenuBarDisplayMode(MenuBarDisplayMode::smart);

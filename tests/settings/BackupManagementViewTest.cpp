@@ -19,6 +19,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -107,6 +112,98 @@ TEST_F(BackupManagementViewTest, TheListsShowTheirFilesInOrderWithTheirLabelsAnd
     EXPECT_EQ(noteText(QStringLiteral("latestDailyBackup")), l10n(u"Zuletzt: ") + label(daily[0]));
     for (BackupRow* row : view->findChildren<BackupRow*>())
         EXPECT_EQ(row->text(), p.label(row->path()));
+}
+
+// The folder's backup service, whose reading of a label waits until the test lets it go: it
+// stands for files that take long to read. It counts the readings under way at once.
+class HeldLabels final : public WorklogBackup {
+public:
+    explicit HeldLabels(std::shared_ptr<BackupService> inner) : m_inner(std::move(inner)) {}
+    QString directory() const override { return m_inner->directory(); }
+    Kept saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave, const StoreCopy* copy) override
+    {
+        return m_inner->saveDaily(document, now, spaceToLeave, copy);
+    }
+    bool hasDaily(Date now) const override { return m_inner->hasDaily(now); }
+    Kept saveBeforeRestore(const BackupDocument& document, const StoreCopy* copy) override
+    {
+        return m_inner->saveBeforeRestore(document, copy);
+    }
+    Kept saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* copy) override
+    {
+        return m_inner->saveBeforeReferenceChange(document, copy);
+    }
+    QStringList available() const override { return m_inner->available(); }
+    std::optional<Date> created(const QString& path) const override
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_mostAtOnce = std::max(m_mostAtOnce, ++m_reading);
+            if (!m_released.wait_for(lock, std::chrono::seconds(20), [this] { return m_open; }))
+                ++m_unreleased;
+        }
+        std::optional<Date> created = m_inner->created(path);
+        const std::lock_guard lock(m_mutex);
+        --m_reading;
+        return created;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_released.notify_all();
+    }
+    // The most readings that were under way at once, and how many went on without a release.
+    std::pair<int, int> counts() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return {m_mostAtOnce, m_unreleased};
+    }
+
+private:
+    std::shared_ptr<BackupService> m_inner;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_released;
+    bool m_open = false;
+    mutable int m_reading = 0;
+    mutable int m_mostAtOnce = 0;
+    mutable int m_unreleased = 0;
+};
+
+// The labels of many backups are read on Qt's shared pool, which also loads days, computes
+// statistics, checks backups for pruning and helps paint the windows: however long the labels
+// take, they hold one of its threads, and a task posted after them starts at once.
+TEST_F(BackupManagementViewTest, ReadingManyLabelsLeavesTheSharedThreadPoolFree)
+{
+    QThreadPool* shared = QThreadPool::globalInstance();
+    const int threads = shared->maxThreadCount();
+    const auto restoreThreads = qScopeGuard([shared, threads] { shared->setMaxThreadCount(threads); });
+    shared->setMaxThreadCount(3);
+    const Date created = at(today, 8, 30);
+    QStringList names;
+    for (int day = 1; day <= 9; ++day) {
+        names.append(QStringLiteral("Zeitplan-2026-02-0%1-Morgen.kavelworklog").arg(day));
+        write(names.back(), backupOf({block(1, 540, 600)}, created));
+    }
+    auto held = std::make_shared<HeldLabels>(backup);
+    store = std::make_unique<WorklogStore>(at(today, 10), Calendar(test::berlin), fixture.calendarService,
+                                           fixture.persistence, WorklogInitialContent::empty, false, true, held,
+                                           &fixture.defaults, fixture.environment());
+    SettingsServices onSharedPool = services();
+    onSharedPool.labelReaders = nullptr;
+    open(SettingsPane::data, onSharedPool, true);
+    ASSERT_EQ(pane().backups().size(), names.size());
+
+    // The labels wait until this task has started.
+    shared->start([held] { held->release(); });
+    shared->waitForDone();
+    settle();
+    EXPECT_EQ(held->counts(), std::make_pair(1, 0));
+    for (const QString& name : names)
+        EXPECT_EQ(pane().label(QDir(backupFolder()).filePath(name)),
+                  BackupTexts::created(created) + QStringLiteral(" \u00b7 ") + l10n(u"Morgens"));
 }
 
 TEST_F(BackupManagementViewTest, ARowShowsItsFileNameUntilItsLabelArrivesInTheSystemsLocale)
@@ -275,7 +372,9 @@ TEST_F(BackupManagementViewTest, AnExportReadsBackAsTheCurrentDataUnderTheDefaul
     click(QStringLiteral("backupExport"));
     EXPECT_EQ(files.savePanels.size(), 2u);
     EXPECT_EQ(noteText(QStringLiteral("backupError")), BackupError::invalid().description());
-    EXPECT_FALSE(showing(QStringLiteral("backupCurrentCounts")));
+    // The summary counts the days and entries without checking the data as a backup: it stays.
+    EXPECT_EQ(noteText(QStringLiteral("backupCurrentCounts")),
+              l10n(u"1 Tag") + QStringLiteral(" \u00b7 ") + l10n(u"%@ Einträge", {QStringLiteral("2")}));
 }
 
 TEST_F(BackupManagementViewTest, ARestoreFromTheListReplacesTheDataOnlyAfterASafetyCopyOfThem)
@@ -319,6 +418,48 @@ TEST_F(BackupManagementViewTest, ARestoreFromTheListReplacesTheDataOnlyAfterASaf
     ASSERT_TRUE(reread.load().has_value());
     EXPECT_EQ(reread.load()->days.size(), 1u);
     EXPECT_EQ(reread.load()->days.begin()->first, dayKey(today.addDays(-1)));
+}
+
+// A backup kept as a copy of the store stands in the list of its kind, and what quitting kept
+// in a list of its own; the copy restores like a backup file, and as it names no calendar, the
+// one chosen stays.
+TEST_F(BackupManagementViewTest, CopiesOfTheStoreAndWhatQuittingKeptAreListedAndRestore)
+{
+    store = makeStore(true);
+    store->setDays(backupOf({block(1, 540, 600)}, fixture.clock).snapshot.days);
+    store->flushPersistence();
+    fixture.calendarService->selectCalendar(QStringLiteral("arbeit"), true);
+    const BackupDocument copied =
+        backupOf({block(7, 420, 480), block(8, 480, 510)}, at(today.addDays(-1), 18), today.addDays(-1));
+    {
+        DatabaseWorklogPersistence other(QStringLiteral("KavelWorklog"), false, folder.filePath(QStringLiteral("o.store")));
+        other.save(copied.snapshot);
+        ASSERT_TRUE(QDir().mkpath(backupFolder()));
+        other.storeCopy()->write(QDir(backupFolder()).filePath(QStringLiteral("Tag-2026-03-03.store")));
+    }
+    const QString copyPath = QDir(backupFolder()).filePath(QStringLiteral("Tag-2026-03-03.store"));
+    const QString exitName = QStringLiteral("KavelWorklog-Session-Backup-2026-03-03-181500.kavelworklog");
+    write(exitName, backupOf({block(9, 600, 660)}, at(today.addDays(-1), 18, 15)));
+    open(SettingsPane::data);
+    EXPECT_EQ(rowsOf(QStringLiteral("daily")), QStringList{QStringLiteral("Tag-2026-03-03.store")});
+    EXPECT_EQ(rowsOf(QStringLiteral("exit")), QStringList{exitName});
+    EXPECT_TRUE(showing(QStringLiteral("exitBackups")));
+    waitForLabels();
+    const QString dot = QStringLiteral(" \u00b7 ");
+    EXPECT_EQ(pane().label(copyPath), BackupTexts::created(BackupService::read(copyPath).created) + dot + l10n(u"Tagesstand"));
+    EXPECT_EQ(pane().label(QDir(backupFolder()).filePath(exitName)),
+              BackupTexts::created(at(today.addDays(-1), 18, 15)) + dot + l10n(u"Sicherung beim Beenden"));
+
+    QTest::mouseClick(find<BackupRow>(QStringLiteral("backupRow-Tag-2026-03-03.store")), Qt::LeftButton);
+    settle();
+    BackupRestoreView* dialog = pane().restoreView();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->preview().entryCount, 2);
+    QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("restoreConfirm")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(noteText(QStringLiteral("backupSuccess")), l10n(u"Die Sicherung wurde wiederhergestellt."));
+    EXPECT_TRUE(store->days() == copied.snapshot.days);
+    EXPECT_EQ(fixture.calendarService->selectedCalendarIdentifier(), QStringLiteral("arbeit"));
 }
 
 TEST_F(BackupManagementViewTest, AFailingSafetyCopyLeavesTheStoreFileAsItWasAndTheErrorInTheOpenDialog)

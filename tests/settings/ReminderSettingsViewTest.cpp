@@ -123,6 +123,23 @@ TEST_F(ReminderSettingsViewTest, ChoosingTheNotificationAsksForPermissionAndARef
     EXPECT_TRUE(hint->isHidden());
 }
 
+TEST_F(ReminderSettingsViewTest, AHintIsLookedAtAgainWhenThePageShows)
+{
+    service.setEnabled(true);
+    service.setDesktopCard(false);
+    ASSERT_EQ(delivery.permissions.size(), 1u);
+    delivery.permissions[0](false);
+    ReminderSettingsView view(*store, &service);
+    view.resize(560, 760);
+    view.show();
+    auto* hint = child<QLabel>(view, "reminderPermissionHint");
+    ASSERT_FALSE(hint->isHidden());
+    EXPECT_EQ(hint->text(), l10n(u"macOS-Mitteilungen sind ausgeschaltet. Hinweise innerhalb der App bleiben verfügbar."));
+    ASSERT_EQ(delivery.permissions.size(), 2u);
+    delivery.permissions[1](true);
+    EXPECT_TRUE(hint->isHidden());
+}
+
 // A click is a save request, not a write: the store writes once when the clicks pause.
 TEST_F(ReminderSettingsViewTest, IntervalAndWeekdaysSaveThroughTheDelayedSave)
 {

@@ -36,7 +36,8 @@ TEST_F(SettingsPicturesTest, EveryPaneAndTabInBothLooks)
     store->setDayWorkOverride(DayWorkOverride{WorkWindow{540, 780}}, fixture.clock);
     // Backups for the data pane's lists.
     for (const char* name : {"Zeitplan-2026-03-04-Morgen", "Zeitplan-2026-03-03-Abend", "Tag-2026-03-04",
-                             "Tag-2026-03-03", "Vor-Wiederherstellung-8F0A2D1C-0000-4000-8000-000000000001"}) {
+                             "Tag-2026-03-03", "Vor-Wiederherstellung-8F0A2D1C-0000-4000-8000-000000000001",
+                             "KavelWorklog-Session-Backup-2026-03-03-181500"}) {
         ASSERT_TRUE(QDir().mkpath(backupFolder()));
         QFile file(QDir(backupFolder()).filePath(QString::fromLatin1(name) + QStringLiteral(".kavelworklog")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

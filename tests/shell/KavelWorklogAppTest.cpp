@@ -958,6 +958,21 @@ TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextSt
     EXPECT_EQ(app->store()->statusMessage(), std::nullopt);
 }
 
+// A session backup that had to go elsewhere (the documents folder, when the data folder's disk
+// failed) is not in the data pane's lists: the banner tells to import it.
+TEST_F(AppFixture, AnExitBackupKeptOutsideTheBackupFolderIsToBeImported)
+{
+    test::ScopedLanguage language(AppLanguage::de);
+    const QString elsewhere = dir.filePath(QStringLiteral("Dokumente/KavelWorklog-Session-Backup-2026-03-03-181500.kavelworklog"));
+    defaults.setStringArray(KavelWorklogApp::exitBackupsKey, {elsewhere});
+    auto app = start();
+    EXPECT_EQ(app->store()->statusMessage(),
+              l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung abgelegt "
+                   u"und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ wiederherstellen: %@",
+                   {QDir::toNativeSeparators(elsewhere)}));
+    end(app);
+}
+
 // A termination signal asks nothing, whatever window is open: the windows go without their
 // questions and the event loop ends, through the same wiring as the program's.
 TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)

@@ -2,13 +2,19 @@
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/BackupService.h"
+#include "settings/BackupManagementView.h"
+#include "settings/BackupRestoreView.h"
+#include "settings/SettingsServices.h"
 #include "store/StoreTestSupport.h"
 #include "support/ScopedUmask.h"
 #include "support/TestSupport.h"
+#include "ui/export/FakeFileChooser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -237,6 +243,69 @@ TEST_F(QuitFixture, AQuitWithoutDialogsKeepsWhatCannotBeSavedAsASessionBackup)
     EXPECT_TRUE(delegate->keepUnsavedForExit({later}).isEmpty());
     EXPECT_EQ(storedBlocks(), 2u);
     EXPECT_FALSE(QFileInfo::exists(later));
+}
+
+// A log too large for a backup file still keeps what could not be saved: as a store file of its
+// own, which the data pane lists and restores like a backup.
+TEST_F(QuitFixture, ALogTooLargeForABackupFileIsKeptAtExitAsAStoreFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Sicherungen"));
+    editDay(*store, store->selectedDate(), [](std::vector<TimeBlock>& b) {
+        b.push_back(block(1, 600, 660));
+        b.back().note = QString(qsizetype(BackupService::maximumFileSize), u'n');
+    });
+    breakSaving();
+    delegate->flushForExit();
+    const QStringList written = delegate->keepUnsavedForExit({folder});
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(QFileInfo(written.front()).fileName().startsWith(QStringLiteral("KavelWorklog-Session-Backup-")));
+    EXPECT_TRUE(BackupService::isStoreCopy(written.front())) << written.front().toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written.front()).fileName()});
+    EXPECT_TRUE(BackupService::read(written.front()).snapshot.days == store->snapshot().days);
+    EXPECT_EQ(BackupService(folder).available(), written);
+}
+
+// Where the backup folder cannot take it, that store file goes to the next folder, and the data
+// pane's import, which the next start's banner names, opens it for review like a backup file.
+TEST_F(QuitFixture, AStoreFileKeptAtExitOutsideTheBackupFolderIsImportedForReview)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("eine Datei")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unusable = blocker.fileName() + QStringLiteral("/KavelWorklog-Sicherungen");
+    const QString documents = dir.filePath(QStringLiteral("Dokumente"));
+    editDay(*store, store->selectedDate(), [](std::vector<TimeBlock>& b) {
+        b.push_back(block(1, 600, 660));
+        b.back().note = QString(qsizetype(BackupService::maximumFileSize), u'n');
+    });
+    breakSaving();
+    delegate->flushForExit();
+    const QStringList written = delegate->keepUnsavedForExit({unusable, documents});
+    ASSERT_EQ(written.size(), 1);
+    ASSERT_EQ(QFileInfo(written.front()).absolutePath(), QFileInfo(documents).absoluteFilePath());
+    ASSERT_TRUE(BackupService::isStoreCopy(written.front())) << written.front().toStdString();
+
+    FakeFileChooser chooser;
+    chooser.answer = written.front();
+    MemoryDefaults settings;
+    SettingsServices services;
+    services.files = &chooser;
+    services.defaults = &settings;
+    services.now = [this] { return fixture.clock; };
+    QThreadPool labels;
+    services.labelReaders = &labels;
+    BackupManagementView pane(*store, services);
+    pane.importBackup();
+    ASSERT_EQ(chooser.opens.size(), 1u);
+    EXPECT_TRUE(chooser.opens[0].types.contains(BackupService::storeCopyExtension));
+    EXPECT_EQ(pane.error(), std::nullopt) << pane.error().value_or(QString()).toStdString();
+    ASSERT_NE(pane.restoreView(), nullptr);
+    EXPECT_EQ(pane.restoreView()->preview().entryCount, 2);
+    EXPECT_TRUE(pane.restoreView()->preview().document.snapshot.days == store->snapshot().days);
+    pane.restoreView()->reject();
+    labels.waitForDone();
 }
 
 // Two quits in the same second (or two stores in one quit) each keep their own backup file.

@@ -10,7 +10,9 @@
 # clock phrases ("9am - 2pm", "from 2 to 4pm", "3:30 to 5 pm", "from 2 pm to 4:15", "at eight fifteen
 # p.m.", French and Polish hours and ranges, a date that is no clock):
 # the request offers the clocks they mean, and the blocks booked from the quoted phrases have
-# those times. Every wait polls for its condition up to a deadline.
+# those times; and an account of clocks that only the words around them tell apart, whose answer
+# quoting them is taken and booked with the times the text says. Every wait polls for its
+# condition up to a deadline.
 # Usage: ai-end-to-end.sh <kavelworklog> <picture folder>
 set -uo pipefail
 
@@ -41,9 +43,9 @@ past_introduction
 # (what it asks for and the key it carries) and answers in the Responses format: the key check
 # with its object, an entry request with one row on the request's day for the account typed
 # below, everything else with an error.
-python3 - "$work/requests" "$work/port" "$work/evidence.json" <<'PY' &
+python3 - "$work/requests" "$work/port" "$work/evidence.json" "$work/reading.json" <<'PY' &
 import datetime, http.server, json, sys
-log, port_file, evidence_file = sys.argv[1], sys.argv[2], sys.argv[3]
+log, port_file, evidence_file, reading_file = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 class Responses(http.server.BaseHTTPRequestHandler):
     def answer(self, status, body=b""):
         self.send_response(status)
@@ -94,6 +96,21 @@ class Responses(http.server.BaseHTTPRequestHandler):
                                     [day2, "Codereview", "", "3:30", "5 pm", None],
                                     [day3, "Demo", "", "from 2 pm", "4:15", None],
                                     [day4, "Atelier", "", "14", "16 heures", None]],
+                        "projectReferences": []}
+            if "Anruf um 12 am Montag" in entry["text"]:
+                # Clocks that only the words around them tell apart: the answer quotes them as
+                # the request offers them, one row a day before the request's day.
+                with open(reading_file, "w") as f:
+                    json.dump({"clockPhrases": entry["clockPhrases"]}, f)
+                before = lambda n: (datetime.date.fromisoformat(entry["selectedDate"]) - datetime.timedelta(days=n)).isoformat()
+                rows = [("Anruf", "um 12", None, "30 Minuten"), ("Spotkanie", "od 14:15", "do 15:45", None),
+                        ("Helpdesk", "10", "12 o'clock", None), ("Workshop", "10", "bis 12 Uhr", None),
+                        ("Lunch", "12", "1", None), ("Retro", "9.30", "10.30am", None),
+                        ("Planning", "3 pm", None, "45 minutes"), ("Kickoff", "10 am", None, "30 minutes"),
+                        ("Reunion", "11 h 30", None, "30 minutes"), ("Termin", "ab 14,15 Uhr", None, "15 Minuten"),
+                        ("Crash", "at 14:02:33.517", None, "10 minutes")]
+                text = {"entries": [[before(5 + i), title, "", start, end, duration]
+                                    for i, (title, start, end, duration) in enumerate(rows)],
                         "projectReferences": []}
         output = [{"type": "message", "content": [{"type": "output_text", "text": json.dumps(text)}]}]
         self.answer(200, json.dumps({"status": "completed", "model": request["model"], "output": output}).encode())
@@ -331,6 +348,52 @@ a 15=15:00/end
     wait_exit "$app" 30 || fail "the program did not quit after the clock phrases"
 else
     fail "no main window for the clock phrases"
+fi
+# --- Clocks that only the words around them tell apart: German "am" ("on") after a clock, the
+# other side's clock in a range, ranges without a day half, a day after its month, French hours
+# with spaced minutes, a comma clock, fractional seconds, quantities that are no clock. The request
+# offers the clocks the text says, and the answer quoting them is taken and booked with them.
+reading="Anruf um 12 am Montag fuer 30 Minuten. Spotkanie od 14:15 do 15:45. Helpdesk 10 to 12 o'clock."
+reading+=" Workshop 10 bis 12 Uhr. Lunch 12 to 1. Retro 9.30-10.30am. Planning on March 7 3 pm for 45 minutes."
+reading+=" Kickoff Oct 2 10 am for 30 minutes. Reunion 11 h 30 pendant 30 minutes. Termin ab 14,15 Uhr fuer 15 Minuten."
+reading+=" Crash at 14:02:33.517 for 10 minutes. Budget bis 2 Mio. Euro, Test bis 50 kHz."
+reading_titles="'Anruf','Spotkanie','Helpdesk','Workshop','Lunch','Retro','Planning','Kickoff','Reunion','Termin','Crash'"
+booked_reading() {
+    [ "$(sqlite3 "file:$(store_file)?mode=ro" \
+        "SELECT title || ' ' || startMinute || '-' || endMinute FROM StoredTimeBlock WHERE title IN ($reading_titles) ORDER BY title" \
+        2>/dev/null | tr '\n' ',')" = "Anruf 720-750,Crash 842-852,Helpdesk 600-720,Kickoff 600-630,Lunch 720-780,Planning 900-945,Retro 570-630,Reunion 690-720,Spotkanie 855-945,Termin 855-870,Workshop 600-720," ]
+}
+start
+app=$last
+if window=$(wait_for_window '^KavelWorklog$' 60); then
+    open_ai_entry "$window" || fail "no AI entry window for the reading's clocks"
+    click_from "$sheet" 232 229
+    xdotool type --delay 10 "$reading"
+    screen_picture "$work/typed-reading.png"
+    click_from "$sheet" 87 480
+    check "\"Buchungen vorschlagen\" sends the reading's clocks" poll 30 test -s "$work/reading.json"
+    poll 20 differs_from_now "$work/typed-reading.png"
+    screen_picture "$pictures/ai-entry-reading.png"
+    offered_reading=$(python3 -c 'import json, sys
+for p in json.load(open(sys.argv[1]))["clockPhrases"]:
+    print("%s=%s/%s" % (p["text"], p["time"], p.get("boundary", "-")))' "$work/reading.json" | tr '\n' ';')
+    expected_reading="um 12=12:00/start;od 14:15=14:15/start;do 15:45=15:45/end;10=10:00/start;12 o'clock=12:00/end;"
+    expected_reading+="10=10:00/start;bis 12 Uhr=12:00/end;12=12:00/start;1=13:00/end;9.30=09:30/start;10.30am=10:30/end;"
+    expected_reading+="3 pm=15:00/-;10 am=10:00/-;11 h 30=11:30/-;ab 14,15 Uhr=14:15/start;at 14:02:33.517=14:02/start;"
+    check "the request offers the clocks the text says and no other (got: $offered_reading)" \
+        test "$offered_reading" = "$expected_reading"
+    # The fifth card, "Lunch 12 to 1", behind the review's next arrow (the pointer stays on it: a
+    # move to where it already is would wait for a motion that never comes).
+    click_from "$sheet" 906 76
+    for _ in 1 2 3; do xdotool click 1; done
+    screen_picture "$pictures/ai-entry-reading-lunch.png"
+    click_from "$sheet" 822 549
+    check "the answer quoting them is taken and its blocks have the times the text says" poll 30 booked_reading
+    screen_picture "$pictures/ai-entry-reading-applied.png"
+    press "$window" ctrl+q
+    wait_exit "$app" 30 || fail "the program did not quit after the reading's clocks"
+else
+    fail "no main window for the reading's clocks"
 fi
 # A termination signal (a logout, a kill) asks nothing: with the AI entry window open, with an
 # account typed or empty, the program ends on the first SIGTERM within a few seconds.

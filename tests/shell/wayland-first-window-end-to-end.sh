@@ -5,14 +5,19 @@
 # on fresh folders (the introduction's invitation) and once the introduction is done (the work
 # log). The frame is read from the compositor's own scene graph.
 # Usage: wayland-first-window-end-to-end.sh <WIDTHxHEIGHT[@SCALE]> <kavelworklog> <picture folder>
-# Skips (status 77) where weston is not installed.
+# Skips (status 77) where weston is not installed; fails there where every test must run
+# (KAVEL_SKIPS_FAIL=1, as in CI).
 set -uo pipefail
 
 output=$1
 program=$2
 pictures=${3:-$PWD/pictures}
 for tool in weston weston-debug weston-screenshooter; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (Debian: weston)"; exit 77; }
+    command -v "$tool" >/dev/null || {
+        echo "SKIP: $tool is not installed (Debian: weston)"
+        [ "${KAVEL_SKIPS_FAIL:-}" = 1 ] && exit 1
+        exit 77
+    }
 done
 mkdir -p "$pictures"
 . "$(dirname "$0")/x-session.sh"

@@ -1,6 +1,9 @@
 #include "speech/SpeechEngine.h"
 
 #include "SpeechTestSupport.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/ModuleFailureText.h"
+#include "foundation/l10n/SystemErrorText.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -9,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -181,22 +186,110 @@ TEST_F(SpeechEngineTest, ABrokenModelFailsTheLoadAndNotTheProgram)
     }
 }
 
+// The runtime is installed with the program: one that is missing or of another version is a part
+// of the program to install again, with the recognizer's words as the detail.
 TEST_F(SpeechEngineTest, ARuntimeOfAnotherVersionIsRefused)
 {
     const struct {
         QString library;
-        QString outcome;
+        QString detail; // how the detail begins
     } rows[] = {
         {QStringLiteral(KAVEL_FAKE_SPEECH_RUNTIME), QStringLiteral("The speech runtime is version 1.13.7, not 1.13.8.")},
         {dir.filePath(QStringLiteral("absent.so")), QStringLiteral("The speech runtime cannot be opened: ")},
     };
-    for (const auto& row : rows) {
-        SpeechEngine::Options options;
-        options.runtimeLibrary = row.library;
-        SpeechEngine engine(options);
-        EXPECT_TRUE(test::speechOutcome(engine.load(tinyModel, SpeechModelVariant::standard)).startsWith(row.outcome))
-            << row.library.toStdString();
-        EXPECT_FALSE(engine.isLoaded());
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de}) {
+        const test::ScopedLanguage shown(language);
+        for (const auto& row : rows) {
+            SpeechEngine::Options options;
+            options.runtimeLibrary = row.library;
+            SpeechEngine engine(options);
+            const QString outcome = test::speechOutcome(engine.load(tinyModel, SpeechModelVariant::standard));
+            EXPECT_TRUE(outcome.startsWith(moduleFailureText(row.detail))) << outcome.toStdString();
+            EXPECT_FALSE(engine.isLoaded());
+        }
+    }
+}
+
+// What the engine refuses and what the recognizer answers reads in the interface language. The
+// stand-in recognizer gives the answers its argument lists, by request.
+TEST_F(SpeechEngineTest, RefusalsAreInTheInterfaceLanguage)
+{
+    const QString answering = file(QStringLiteral("answering-worker"), QByteArray(R"(#!/usr/bin/python3
+import json, struct, sys
+inp, out = sys.stdin.buffer, sys.stdout.buffer
+answers = json.loads(sys.argv[1])
+def read():
+    head = inp.read(4)
+    return inp.read(struct.unpack('<I', head)[0]) if len(head) == 4 else None
+while True:
+    request = read()
+    if request is None:
+        break
+    op = json.loads(request)['op']
+    if op == 'transcribe':
+        read()
+    if op not in answers:
+        sys.exit(1)
+    body = json.dumps(answers[op]).encode()
+    out.write(struct.pack('<I', len(body)) + body)
+    out.flush()
+)"));
+    QFile::setPermissions(answering, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString tooShort = file(QStringLiteral("short.wav"), silence(2400));
+    const QString noAudio = file(QStringLiteral("no-audio.wav"), QByteArray("RIFF\x04\0\0\0WAVE", 12));
+    const QString emptyFolder = dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(emptyFolder);
+    const QString loaded = QStringLiteral(R"("load":{"ok":true})");
+    const struct {
+        const char* name;
+        QString worker;
+        QString answers;
+        QString folder;
+        QString recording; // empty: the load's outcome
+        std::function<QString()> expected;
+    } rows[] = {
+        {"no model in the folder", answering, u'{' + loaded + u'}', emptyFolder, {},
+         [] { return l10n(u"The speech model folder holds no model the recognizer knows."); }},
+        {"no recognizer", dir.filePath(QStringLiteral("absent-worker")), {}, tinyModel, {},
+         [] { return moduleFailureText(QStringLiteral("absent-worker: ") + systemErrorText(ENOENT)); }},
+        {"recognizer ends at once", QStringLiteral("/bin/true"), {}, tinyModel, {},
+         [] { return l10n(u"The speech recognizer stopped while loading the model."); }},
+        {"model refused", answering, QStringLiteral(R"({"load":{"error":"model"}})"), tinyModel, {},
+         [] { return l10n(u"The speech model cannot be loaded."); }},
+        {"runtime refused", answering,
+         QStringLiteral(R"({"load":{"error":"runtime","detail":"The speech runtime has no version."}})"), tinyModel, {},
+         [] { return moduleFailureText(QStringLiteral("The speech runtime has no version.")); }},
+        {"a refusal of another kind", answering, QStringLiteral(R"({"load":{"error":"later"}})"), tinyModel, {},
+         [] { return l10n(u"The speech model cannot be loaded."); }},
+        {"too short", answering, u'{' + loaded + u'}', tinyModel, tooShort,
+         [] { return l10n(u"Record between 0.15 and 120 seconds."); }},
+        {"not audio", answering, u'{' + loaded + u'}', tinyModel, noAudio,
+         [] { return l10n(u"The recording cannot be read as audio."); }},
+        {"audio refused", answering, u'{' + loaded + QStringLiteral(R"(,"transcribe":{"error":"audio"}})"), tinyModel, spoken,
+         [] { return l10n(u"The speech recognizer cannot take audio."); }},
+        {"no result", answering, u'{' + loaded + QStringLiteral(R"(,"transcribe":{"error":"result"}})"), tinyModel, spoken,
+         [] { return l10n(u"The speech recognizer gave no result."); }},
+        {"recognizer ends", answering, u'{' + loaded + u'}', tinyModel, spoken,
+         [] { return l10n(u"The speech recognizer stopped unexpectedly."); }},
+    };
+    for (AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        const test::ScopedLanguage shown(language);
+        SpeechEngine idle;
+        EXPECT_EQ(test::speechOutcome(idle.transcribe(spoken, {})), l10n(u"The speech model is not loaded."));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            SpeechEngine::Options options;
+            options.worker = row.worker;
+            options.runtimeLibrary = row.answers;
+            SpeechEngine engine(options);
+            const QString load = test::speechOutcome(engine.load(row.folder, SpeechModelVariant::standard));
+            if (row.recording.isEmpty()) {
+                EXPECT_EQ(load, row.expected());
+                continue;
+            }
+            ASSERT_EQ(load, QStringLiteral("ok"));
+            EXPECT_EQ(test::speechOutcome(engine.transcribe(row.recording, {})), row.expected());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "SpeechTestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 #include "text-ai/ModelHTTPDownloader.h"
 
@@ -54,7 +55,17 @@ const QByteArray encoder(200'000, 'e');
 const QByteArray decoder(50'000, 'd');
 const QByteArray tokens = "<blk> 0\n";
 
-const QString mismatch = QStringLiteral("Checksum mismatch: tokens.txt. Delete and download the model again.");
+// What a failed checksum says: for a file just fetched, which is not kept, and for one of a model folder.
+QString fetchedMismatch(const QString& path)
+{
+    return l10n(u"The downloaded file %@ did not match its checksum and was not kept. Download the model again.", {path});
+}
+
+QString keptMismatch(const QString& path)
+{
+    return l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+                {path, l10n(u"Löschen")});
+}
 
 ModelDescriptor threeFiles()
 {
@@ -167,7 +178,7 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
     } rows[] = {
         {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for tokens.txt: HTTP 404.")},
         {"short body", HttpReply{200, tokens.left(3)}, QStringLiteral("Incomplete file: tokens.txt.")},
-        {"bad hash", HttpReply{200, QByteArray(tokens.size(), 'x')}, mismatch},
+        {"bad hash", HttpReply{200, QByteArray(tokens.size(), 'x')}, fetchedMismatch(QStringLiteral("tokens.txt"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,6 +197,8 @@ TEST_F(SpeechModelStoreTest, ABadAnswerFailsWithItsTextAndKeepsWhatVerified)
 
 TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHiddenFolder)
 {
+    // The store's failures are the interface's own texts.
+    const test::ScopedLanguage german(AppLanguage::de);
     const ModelDescriptor model = threeFiles();
     const auto everything = [this] {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -195,9 +208,9 @@ TEST_F(SpeechModelStoreTest, ADownloadRefusedBeforeAnyFileVerifiedLeavesNoHidden
         HttpReply reply;
         QString error;
     } rows[] = {
-        {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')},
-         QStringLiteral("Checksum mismatch: encoder.int8.onnx. Delete and download the model again.")},
-        {"not found", HttpReply{404, "gone"}, QStringLiteral("Download failed for encoder.int8.onnx: HTTP 404.")},
+        {"bad hash", HttpReply{200, QByteArray(encoder.size(), 'x')}, fetchedMismatch(QStringLiteral("encoder.int8.onnx"))},
+        {"not found", HttpReply{404, "gone"},
+         l10n(u"Download failed for %@: HTTP %@.", {QStringLiteral("encoder.int8.onnx"), QStringLiteral("404")})},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -322,12 +335,12 @@ TEST_F(SpeechModelStoreTest, ReadinessAndVerificationFollowTheDisk)
     // Same size, other bytes: ready by size, refused when verified.
     put(folder.filePath(QStringLiteral("tokens.txt")), QByteArray(tokens.size(), 'y'));
     EXPECT_TRUE(models.isReady(model));
-    EXPECT_EQ(test::speechOutcome(models.verifyAll(model, {})), mismatch);
+    EXPECT_EQ(test::speechOutcome(models.verifyAll(model, {})), keptMismatch(QStringLiteral("tokens.txt")));
     // A hash written in upper case never matches.
     put(folder.filePath(QStringLiteral("tokens.txt")), tokens);
     ModelDescriptor upper = model;
     upper.files[2].sha256 = upper.files[2].sha256->toUpper();
-    EXPECT_EQ(test::speechOutcome(models.verifyAll(upper, {})), mismatch);
+    EXPECT_EQ(test::speechOutcome(models.verifyAll(upper, {})), keptMismatch(QStringLiteral("tokens.txt")));
     EXPECT_EQ(test::speechOutcome(models.verifyAll(model, {})), QStringLiteral("ok"));
 
     // Removing leaves other revisions alone.
@@ -338,6 +351,22 @@ TEST_F(SpeechModelStoreTest, ReadinessAndVerificationFollowTheDisk)
     EXPECT_FALSE(QFileInfo::exists(models.stagingDirectory(model)));
     EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("parakeet-v3-compact-rev8/encoder.int8.onnx"))));
     EXPECT_NO_THROW(models.remove(model));
+}
+
+// What the user is told to do about a damaged model file is the model's button that deletes it.
+TEST_F(SpeechModelStoreTest, ADamagedFileNamesTheButtonThatDeletesTheModel)
+{
+    const ModelStore models = store();
+    const ModelDescriptor model = threeFiles();
+    ASSERT_EQ(download(models, model), QStringLiteral("ok"));
+    put(QDir(models.directory(model)).filePath(QStringLiteral("tokens.txt")), QByteArray(tokens.size(), 'y'));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        const QString message = test::speechOutcome(models.verifyAll(model, {}));
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_TRUE(message.contains(QStringLiteral("tokens.txt")));
+        EXPECT_TRUE(message.contains(l10n(u"Löschen")));
+    }
 }
 
 TEST_F(SpeechModelStoreTest, TheShippedModelComesFromItsRevisionAndOtherBytesAreRefused)
@@ -369,8 +398,7 @@ TEST_F(SpeechModelStoreTest, TheShippedModelComesFromItsRevisionAndOtherBytesAre
             return std::nullopt;
         };
         const ModelStore models = store(capacity(needed));
-        EXPECT_EQ(download(models, one),
-                  QStringLiteral("Checksum mismatch: ") + file.path + QStringLiteral(". Delete and download the model again."));
+        EXPECT_EQ(download(models, one), fetchedMismatch(file.path));
         ASSERT_FALSE(server.requests().empty());
         EXPECT_EQ(server.requests().back().target, target);
         EXPECT_FALSE(QFileInfo::exists(models.directory(one)));

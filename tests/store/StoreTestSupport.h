@@ -148,25 +148,29 @@ public:
 class FakeBackup final : public WorklogBackup {
 public:
     QString directory() const override { return QStringLiteral("/nowhere"); }
-    void saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0) override
+    Kept saveDaily(const BackupDocument& document, Date now, qint64 spaceToLeave = 0,
+                   const StoreCopy* copy = nullptr) override
     {
         if (whenDaily)
             whenDaily();
         if (dailyFailure)
             throw PersistenceFailure::unavailable(*dailyFailure);
-        daily.push_back({document, now, spaceToLeave});
+        daily.push_back({document, now, spaceToLeave, copy != nullptr});
+        return Kept::file;
     }
-    void saveBeforeRestore(const BackupDocument& document) override
+    Kept saveBeforeRestore(const BackupDocument& document, const StoreCopy* = nullptr) override
     {
         if (restoreFailure)
             throw PersistenceFailure::unavailable(*restoreFailure);
         beforeRestore.push_back(document);
+        return Kept::file;
     }
-    void saveBeforeReferenceChange(const BackupDocument& document) override
+    Kept saveBeforeReferenceChange(const BackupDocument& document, const StoreCopy* = nullptr) override
     {
         if (referenceChangeFailure)
             throw PersistenceFailure::unavailable(*referenceChangeFailure);
         beforeReferenceChange.push_back(document);
+        return Kept::file;
     }
     QStringList available() const override { return {}; }
 
@@ -174,6 +178,8 @@ public:
         BackupDocument document;
         Date now;
         qint64 spaceToLeave = 0;
+        // A copy of the store was offered in its place.
+        bool storeCopyOffered = false;
     };
     std::vector<Daily> daily;
     std::vector<BackupDocument> beforeRestore;

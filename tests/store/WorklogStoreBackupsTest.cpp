@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -136,6 +137,75 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 }
 
+// A log whose backup file would pass 32 MiB keeps its backups as copies of the store file: the
+// day's before the first save, the scheduled ones and the safety copy of a restore, each restorable,
+// and a banner says so once.
+TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTheStore)
+{
+    ScopedSystemZone systemZone{"Europe/Berlin"};
+    StoreFixture fakes;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Date longDay = dayKey(today.addDays(-1));
+    TimeBlock longNote = block(1, 480, 540);
+    longNote.note = QString(qsizetype(BackupService::maximumFileSize), u'n');
+    const WorklogSnapshot stored =
+        StoreFixture::storedForm({{longDay, {longNote}}, {dayKey(today), {block(2, 480, 540)}}});
+    const QString path = dir.filePath(QStringLiteral("log.store"));
+    DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).save(stored);
+    auto service = std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups")));
+    auto store = std::make_unique<WorklogStore>(
+        at(today, 7), Calendar(berlin), fakes.calendarService,
+        std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+        WorklogInitialContent::empty, false, true, service, &fakes.defaults, fakes.environment());
+    const auto files = [&] {
+        QStringList names;
+        for (const QString& file : service->available())
+            names.append(QFileInfo(file).fileName());
+        return names;
+    };
+    const QString banner = l10n(u"Das Arbeitsjournal ist für eine Sicherungsdatei zu groß geworden (höchstens 32 MiB). "
+                                u"Sicherungen werden deshalb als Kopien der Datenbank im Sicherungsordner abgelegt; "
+                                u"sie lassen sich unter Daten & Sicherung wie gewohnt wiederherstellen.");
+
+    // The first save of the day keeps the state before it; the next save keeps nothing more.
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("eins"); });
+    store->flushPersistence();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("Tag-2026-03-04.store")});
+    EXPECT_FALSE(store->backupWarning()) << store->backupWarning()->toStdString();
+    EXPECT_EQ(store->storeCopyNotice(), banner);
+    EXPECT_TRUE(BackupService::read(service->available().front()).snapshot.days == stored.days);
+    store->dismissStoreCopyNotice();
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("zwei"); });
+    store->flushPersistence();
+    EXPECT_EQ(files().size(), 1);
+
+    // The scheduled backup holds the saved state; the banner is not said again.
+    MemoryDefaults settings;
+    settings.setBool(WorklogStore::automaticBackupEnabledKey, true);
+    WorklogStoreBackups(*store).runScheduledBackup(at(today, 8), settings);
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.store"),
+                                    QStringLiteral("Tag-2026-03-04.store")}));
+    EXPECT_FALSE(store->scheduledBackupWarning());
+    EXPECT_EQ(store->scheduledBackupRevision(), 1);
+    const WorklogDays saved = store->days();
+    EXPECT_FALSE(store->storeCopyNotice());
+
+    // An unsaved edit, then the day's backup restored: the safety copy holds the edit, and the
+    // restore brings back the log as it was before the first save.
+    editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("ungespeichert"); });
+    const WorklogDays edited = store->days();
+    WorklogStoreBackups(*store).restore(BackupService::read(service->available().back()));
+    EXPECT_TRUE(store->days() == stored.days);
+    EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == stored.days);
+    const QStringList safety = files().filter(QStringLiteral("Vor-Wiederherstellung-"));
+    ASSERT_EQ(safety.size(), 1);
+    EXPECT_TRUE(safety.front().endsWith(QStringLiteral(".store")));
+    EXPECT_TRUE(BackupService::read(QDir(service->directory()).filePath(safety.front())).snapshot.days == edited);
+    EXPECT_FALSE(saved == edited);
+    EXPECT_FALSE(store->storeCopyNotice());
+}
+
 // A backup that holds an entry the store file keeps set aside for an unplaceable day restores:
 // the entry is placed again on its real day.
 TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARestore)
@@ -171,9 +241,9 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
     EXPECT_FALSE(reopened->setAsideEntries());
 }
 
-// A backup whose work schedules or saved statistics views name a day no calendar places restores
-// as a store file holding them loads: the log takes the others, the file keeps these as the
-// backup holds them, and the banner counts them.
+// A backup whose work schedules, saved statistics views or day overrides name a day no calendar
+// places restores as a store file holding them loads: the log takes the others, the file keeps
+// these as the backup holds them, and the banner counts them.
 TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKeptByARestore)
 {
     ScopedSystemZone systemZone{"Europe/Berlin"};
@@ -190,6 +260,8 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         std::vector<SavedStatisticsView> views;
         std::vector<EffectiveWorkSchedule> schedulesInUse;
         std::int64_t aside;
+        std::map<Date, DayWorkOverride> overrides = {};
+        std::map<Date, DayWorkOverride> overridesInUse = {};
     } cases[] = {
         {"a schedule from 1e17", {{Date{1e17}, {{2, WorkWindow{540, 900}}}}}, {}, {}, 1},
         {"a schedule from -1e17 beside a placed one, and a range from 1e17",
@@ -198,6 +270,13 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
          {placed},
          2},
         {"a range from -1e17", {placed}, {farView(-1e17)}, {placed}, 1},
+        {"a day off on 1e17 beside a placed override",
+         {placed},
+         {},
+         {placed},
+         0,
+         {{Date{1e17}, DayWorkOverride{}}, {placedDay, DayWorkOverride{WorkWindow{600, 660}}}},
+         {{placedDay, DayWorkOverride{WorkWindow{600, 660}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +286,8 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         const QString path = dir.filePath(QStringLiteral("log.store"));
         WorklogSnapshot saved = StoreFixture::storedForm({{dayKey(today), {block(1, 480, 540)}}});
         saved.workSchedules = c.schedules;
+        if (!c.overrides.empty())
+            saved.dayWorkOverrides = c.overrides;
         if (!c.views.empty())
             saved.statisticsConfiguration = StatisticsConfiguration{{}, {}, c.views};
         const BackupDocument backup = BackupDocument::make(saved, std::nullopt, at(today, 7));
@@ -221,6 +302,7 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         WorklogStoreBackups(*store).restore(backup);
         EXPECT_EQ(store->days(), saved.days);
         EXPECT_EQ(store->workSchedules(), c.schedulesInUse);
+        EXPECT_EQ(store->dayWorkOverrides(), c.overridesInUse);
         EXPECT_EQ(store->statisticsConfiguration().savedViews, std::vector<SavedStatisticsView>{});
         EXPECT_TRUE(store->setAsideNotice());
         // An edit afterwards saves the log without them; the file still holds them as the backup did.
@@ -229,7 +311,8 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         ASSERT_FALSE(store->persistenceErrorMessage());
         DatabaseWorklogPersistence reopened(QStringLiteral("KavelWorklog"), false, path);
         ASSERT_TRUE(reopened.load());
-        EXPECT_EQ(reopened.setAsideEntries(), (SetAsideEntries{0, 0, path, false, c.aside}));
+        const std::int64_t farOverrides = std::int64_t(c.overrides.size() - c.overridesInUse.size());
+        EXPECT_EQ(reopened.setAsideEntries(), (SetAsideEntries{0, farOverrides, path, false, c.aside}));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* q = nullptr;
@@ -241,6 +324,7 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
         sqlite3_close(db);
         const StoredSnapshotMetadata stored = StoredSnapshotMetadata::fromJson(settings);
         EXPECT_EQ(stored.workSchedules, saved.workSchedules);
+        EXPECT_EQ(stored.dayWorkOverrides, saved.dayWorkOverrides);
         EXPECT_EQ(stored.statisticsConfiguration.value_or(StatisticsConfiguration{}).savedViews, c.views);
     }
 }

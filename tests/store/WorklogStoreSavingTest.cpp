@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 
@@ -298,6 +299,36 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
     }
 }
 
+// The banner of a store file written anew ends each of its two sentences with a full stop, the
+// one that names the new file too, in every language.
+TEST(WorklogStoreSaving, TheReplacedFileBannerEndsEachSentenceWithAFullStop)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("KavelWorklog"));
+    const QString path = QDir(folder).filePath(QStringLiteral("KavelWorklog-06.store"));
+    for (const AppLanguage language : allAppLanguages) {
+        SCOPED_TRACE(toText(language).toStdString());
+        ScopedLanguage scoped(language);
+        const QString elsewhere = dir.filePath(QStringLiteral("anderswo-") + toText(language));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        StoreFixture f;
+        WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService,
+                           std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
+                           WorklogInitialContent::empty, false, true, f.backup, &f.defaults, f.environment());
+        addBlock(store, 1);
+        store.flushPersistence();
+        ASSERT_TRUE(QDir().rename(folder, elsewhere));
+        addBlock(store, 2);
+        store.flushPersistence();
+        ASSERT_TRUE(store.statusMessage());
+        const QString previous = QFileInfo(QDir(elsewhere).filePath(QStringLiteral("KavelWorklog-06.store"))).canonicalFilePath();
+        const QString& message = *store.statusMessage();
+        EXPECT_TRUE(message.contains(path + QStringLiteral(". "))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(previous + u'.')) << message.toStdString();
+        QDir(folder).removeRecursively();
+    }
+}
+
 // The store file removed, renamed or moved away with its folder while the store runs: the next
 // save writes the whole log into a new file at the path and the banner says why; the next start
 // shows every entry. Where no file can be made there, the store goes on for the session only.
@@ -324,7 +355,7 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
             WorklogInitialContent::empty, false, true, f.backup, &f.defaults, f.environment());
     };
     const QString replaced = l10n(u"Die Datei des Arbeitsjournals wurde entfernt oder verschoben. Es steht jetzt "
-                                  u"vollständig in einer neuen Datei an ihrer Stelle: %@",
+                                  u"vollständig in einer neuen Datei an ihrer Stelle: %@.",
                                   {path});
     // Where the old file went, said with it.
     const std::map<std::string, QString> previousAt = {

@@ -28,6 +28,11 @@ void ApplicationHolder::setFactory(Factory f)
     factory() = f;
 }
 
+bool skipsFail()
+{
+    return qEnvironmentVariable("KAVEL_SKIPS_FAIL") == u"1";
+}
+
 ScopedLanguage::ScopedLanguage(AppLanguage language)
 {
     AppLocalization::shared().setLanguage(language);

@@ -57,7 +57,24 @@ private:
     QByteArray m_old;
 };
 
+// Whether a test that cannot run here fails instead of skipping: where every suite must run, as
+// in CI (KAVEL_SKIPS_FAIL=1, which .ci/run sets).
+bool skipsFail();
+
 } // namespace kavel::test
+
+// Ends a test that cannot run here because a service it starts did not come up or a peer program
+// is missing (no X server, no accessibility bus, no poppler): a skip, or a failure where every
+// suite must run (test::skipsFail). `message` says what is missing. What the machine itself does
+// not allow (a privilege, a file system's feature, a system zone that ignores TZ) is a plain
+// GTEST_SKIP everywhere: no setup of the machine's programs makes such a test run.
+#define KAVEL_SKIP(message)                                                                                            \
+    do {                                                                                                               \
+        if (::kavel::test::skipsFail())                                                                                \
+            GTEST_FAIL() << "cannot run here, and every test must: " << message;                                      \
+        else                                                                                                           \
+            GTEST_SKIP() << message;                                                                                   \
+    } while (false)
 
 #include <QDate>
 #include <QJsonValue>

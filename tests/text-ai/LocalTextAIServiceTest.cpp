@@ -1,6 +1,7 @@
 #include "text-ai/LocalTextAIService.h"
 
 #include "text-ai/TextAIError.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 
 #include <QFuture>
@@ -43,13 +44,22 @@ TEST(LocalTextAIService, EntriesFallBackToTheFreeFormAnswer)
     }
 }
 
-TEST(TextAIError, DescriptionsAreTheFixedEnglishTexts)
+// A message is shown as it was made; the two limits are worded in the language shown at the time.
+TEST(TextAIError, DescriptionsAreTheCarriedTextOrTheLimitsInTheInterfaceLanguage)
 {
     EXPECT_EQ(TextAIError::message(QStringLiteral("Exactly this.")).description(), QStringLiteral("Exactly this."));
     EXPECT_EQ(TextAIError::contextTooLong().description(),
               QStringLiteral("The selected text and prompt exceed the local context limit. Select a smaller section."));
     EXPECT_EQ(TextAIError::outputLimit().description(),
               QStringLiteral("The answer reached the output limit. Use a shorter request; no changes were applied."));
+    const TextAIError tooLong = TextAIError::contextTooLong();
+    for (AppLanguage language : {AppLanguage::de, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        EXPECT_EQ(tooLong.description(),
+                  l10n(u"The selected text and prompt exceed the local context limit. Select a smaller section."));
+        EXPECT_EQ(TextAIError::outputLimit().description(),
+                  l10n(u"The answer reached the output limit. Use a shorter request; no changes were applied."));
+    }
     EXPECT_STREQ(TextAIError::message(QStringLiteral("Ä")).what(), "Ä");
     EXPECT_NE(TextAIError::message(QString()), TextAIError::outputLimit());
 }

@@ -2,6 +2,7 @@
 
 #include "TextAITestSupport.h"
 #include "TextModelFixture.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -77,6 +78,13 @@ TEST(LocalTokenizer, RendersTheChatTemplateOrFailsWithoutOne)
     const LocalTokenizer bare = LocalTokenizer::loadVocabulary(test::writeTextModel(QStringLiteral("no-template"), shape));
     EXPECT_EQ(test::outcome(QtFuture::makeReadyFuture().then([&] { bare.applyChatTemplate({}, false); })),
               QStringLiteral("The local model has no chat template."));
+    for (AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
+        const test::ScopedLanguage shown(language);
+        EXPECT_EQ(test::outcome(QtFuture::makeReadyFuture().then([&] { bare.applyChatTemplate({}, false); })),
+                  l10n(u"The local model has no chat template."));
+        EXPECT_EQ(test::outcome(QtFuture::makeReadyFuture().then([] { LocalTokenizer::loadVocabulary(QStringLiteral("/nonexistent/m.gguf")); })),
+                  l10n(u"The local model file cannot be read: %@", {QStringLiteral("m.gguf")}));
+    }
 }
 
 // The empty reasoning block goes where the template switches reasoning off by that switch, not

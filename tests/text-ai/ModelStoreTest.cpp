@@ -2,6 +2,8 @@
 
 #include "TextAITestSupport.h"
 #include "support/LoopbackHttpServer.h"
+#include "foundation/l10n/AppLocalization.h"
+#include "foundation/l10n/SystemErrorText.h"
 #include "support/TestSupport.h"
 #include "text-ai/FutureJob.h"
 #include "text-ai/ModelFileCheck.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -182,7 +185,7 @@ TEST_F(ModelStoreTest, AFailedFileLeavesTheModelFolderAndNoPartialFile)
         QString error; // empty: any error text
         std::chrono::milliseconds stall = std::chrono::seconds(20);
     };
-    const QString mismatch = QStringLiteral("Checksum mismatch: sub/notes.txt. Delete and download the model again.");
+    const QString mismatch = l10n(u"The downloaded file %@ did not match its checksum and was not kept. Download the model again.", {QStringLiteral("sub/notes.txt")});
     const Row rows[] = {
         {"not found", [](const HttpRequest&) { return HttpReply{404, "gone"}; },
          QStringLiteral("Download failed for sub/notes.txt: HTTP 404.")},
@@ -354,6 +357,53 @@ TEST(ModelStore, ChecksTheFreeSpaceForTheWholeModel)
     EXPECT_EQ(test::outcome(models.download(model, nullptr, {})), QStringLiteral("Download failed for a: HTTP 0."));
 }
 
+// What the store's own checks refuse reads in the interface language.
+TEST(ModelStore, RefusalsAreInTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).filePath(QStringLiteral("models"));
+    const ModelDescriptor model{QStringLiteral("o/m"), QStringLiteral("r"), QStringLiteral("Tiny"),
+                                {ModelFile{QStringLiteral("a"), 5}}};
+    ModelDescriptor unsafe = model;
+    unsafe.files.front().path = QStringLiteral("../a");
+    const auto room = [](std::int64_t bytes) {
+        return [bytes](const QString&) { return std::optional<std::int64_t>(bytes); };
+    };
+    const auto fetching = [&](QByteArray bytes, int status, ModelStore::Capacity capacity = nullptr,
+                              const QString& in = {}) {
+        return ModelStore(in.isEmpty() ? root : in, std::make_shared<CannedDownloads>(std::move(bytes), status),
+                          QUrl(QStringLiteral("https://hub.invalid/")), std::move(capacity));
+    };
+    const QString notAFolder = QDir(dir.path()).filePath(QStringLiteral("file"));
+    ASSERT_NO_FATAL_FAILURE(write(notAFolder, "x"));
+    const struct {
+        const char* name;
+        std::function<QString()> run;
+        std::function<QString()> expected;
+    } rows[] = {
+        {"too little room", [&] { return test::outcome(fetching("12345", 200, room(256'000'000)).download(model, nullptr, {})); },
+         [] { return l10n(u"Not enough free disk space for %@.", {QStringLiteral("Tiny")}); }},
+        {"not HTTP", [&] { return test::outcome(fetching("12345", 0).download(model, nullptr, {})); },
+         [] { return l10n(u"Download failed for %@: HTTP %@.", {QStringLiteral("a"), QStringLiteral("0")}); }},
+        {"short", [&] { return test::outcome(fetching("123", 200).download(model, nullptr, {})); },
+         [] { return l10n(u"Incomplete file: %@.", {QStringLiteral("a")}); }},
+        {"unsafe", [&] { return test::outcome(fetching("12345", 200).download(unsafe, nullptr, {})); },
+         [] { return l10n(u"Unsafe model file path."); }},
+        {"not ready", [&] { return test::outcome(fetching({}, 200).verifyAll(model, {})); },
+         [] { return l10n(u"Download %@ before loading it.", {QStringLiteral("Tiny")}); }},
+        {"root is a file",
+         [&] { return test::outcome(fetching("12345", 200, nullptr, notAFolder).download(model, nullptr, {})); },
+         [&] { return l10n(u"The folder cannot be created: %@", {notAFolder + QStringLiteral(": ") + systemErrorText(ENOTDIR)}); }},
+    };
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(row.run(), row.expected());
+        }
+    }
+}
+
 TEST(ModelStore, ReadinessNeedsTheExactMarkerAndEveryFileAtItsSize)
 {
     QTemporaryDir dir;
@@ -377,7 +427,8 @@ TEST(ModelStore, ReadinessNeedsTheExactMarkerAndEveryFileAtItsSize)
     write(folder.filePath(QStringLiteral("weights.gguf")), contentOf('z', first.size()));
     EXPECT_TRUE(models.isReady(model));
     EXPECT_EQ(test::outcome(models.verifyAll(model, {})),
-              QStringLiteral("Checksum mismatch: weights.gguf. Delete and download the model again."));
+              l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+                   {QStringLiteral("weights.gguf"), l10n(u"Modell entfernen")}));
     QFile::remove(folder.filePath(QStringLiteral(".complete")));
     EXPECT_EQ(test::outcome(models.verifyAll(model, {})), QStringLiteral("Download Tiny before loading it."));
 
@@ -385,6 +436,25 @@ TEST(ModelStore, ReadinessNeedsTheExactMarkerAndEveryFileAtItsSize)
     empty.files.clear();
     write(folder.filePath(QStringLiteral(".complete")), "rev1");
     EXPECT_TRUE(models.isReady(empty));
+}
+
+// What the user is told to do about a damaged model file is the card's button that removes the model.
+TEST(ModelStore, ADamagedFileNamesTheButtonThatRemovesTheModel)
+{
+    QTemporaryDir dir;
+    const ModelStore models(dir.path(), std::make_shared<CannedDownloads>("", 200));
+    const ModelDescriptor model = twoFiles();
+    const QDir folder(models.directory(model));
+    write(folder.filePath(QStringLiteral("weights.gguf")), contentOf('z', first.size()));
+    write(folder.filePath(QStringLiteral("sub/notes.txt")), second);
+    write(folder.filePath(QStringLiteral(".complete")), "rev1");
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        const QString message = test::outcome(models.verifyAll(model, {}));
+        SCOPED_TRACE(message.toStdString());
+        EXPECT_TRUE(message.contains(QStringLiteral("weights.gguf")));
+        EXPECT_TRUE(message.contains(l10n(u"Modell entfernen")));
+    }
 }
 
 TEST(ModelStore, ChecksumsFollowTheDescriptor)
@@ -396,17 +466,22 @@ TEST(ModelStore, ChecksumsFollowTheDescriptor)
     EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
                   ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 0, std::nullopt,
                                                          QStringLiteral("e69de29bb2d1d6434b8b29ae775ad8c2e48c5391")},
-                                         {});
+                                         {}, ModelFileCheck::Checked::kept, u"Modell entfernen");
               })),
               QStringLiteral("ok"));
     write(path, "anything");
-    EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] { ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8}, {}); })),
+    EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
+                  ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8}, {}, ModelFileCheck::Checked::kept,
+                                         u"Modell entfernen");
+              })),
               QStringLiteral("ok"));
     // Hexadecimal is compared as written: upper case does not match.
     EXPECT_EQ(test::outcome(FutureJob::inPool<void>([&] {
-                  ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8, sha256("anything").toUpper()}, {});
+                  ModelFileCheck::verify(path, ModelFile{QStringLiteral("f"), 8, sha256("anything").toUpper()}, {},
+                                         ModelFileCheck::Checked::kept, u"Modell entfernen");
               })),
-              QStringLiteral("Checksum mismatch: f. Delete and download the model again."));
+              l10n(u"The model file %@ is damaged: its checksum does not match. Click “%@”, then download the model again.",
+                   {QStringLiteral("f"), l10n(u"Modell entfernen")}));
 }
 
 TEST(ModelStore, RemovesBothFoldersAndLeavesAnotherRevisionsStaging)

@@ -3,6 +3,7 @@
 #include "TextAITestSupport.h"
 #include "TextModelFixture.h"
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 #include "text-ai/LocalTokenizer.h"
 #include "text-ai/ModuleTextEngine.h"
@@ -64,27 +65,35 @@ TEST(TextEngine, ClampsItsSamplingSettings)
     EXPECT_EQ(engine.defaultModelFile(), QStringLiteral("Qwen3-4B-Instruct-2507-Q4_K_M.gguf"));
 }
 
+// The refusals read in the interface language; a model file that does not load is to be removed
+// with the AI model card's button and downloaded again.
 TEST(TextEngine, RequestsWithoutAModelFailAndAFolderWithoutItsFileDoesNotLoad)
 {
-    TextEngine engine(0, 1, 0, std::nullopt, QStringLiteral("model.gguf"));
-    EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
-              QStringLiteral("Download the AI model first."));
-    EXPECT_EQ(outcome(engine.fitsWithin(QStringLiteral("p"), QStringLiteral("i"), 10)),
-              QStringLiteral("Download the AI model first."));
-    EXPECT_EQ(outcome(engine.generate(QStringLiteral("p"), QStringLiteral("i"), 10, CancellationToken())), notReady);
-    EXPECT_EQ(outcome(engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())), notReady);
-    EXPECT_FALSE(engine.isGenerating());
     QTemporaryDir empty;
-    EXPECT_EQ(outcome(engine.load(QUrl::fromLocalFile(empty.path()), CancellationToken())),
-              QStringLiteral("The local tokenizer files are missing. Download the model first."));
-    QFile broken(QDir(empty.path()).filePath(QStringLiteral("model.gguf")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a model");
-    broken.close();
-    EXPECT_EQ(outcome(engine.load(QUrl::fromLocalFile(empty.path()), CancellationToken())),
-              QStringLiteral("The local AI model could not be loaded. Delete and download the model again."));
-    EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))),
-              QStringLiteral("Download the AI model first."));
+    const QUrl folder = QUrl::fromLocalFile(empty.path());
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::pl}) {
+        const test::ScopedLanguage shown(language);
+        SCOPED_TRACE(int(language));
+        const QString noModel = l10n(u"Download the AI model first.");
+        const QString busy = l10n(u"The AI model is not ready.");
+        TextEngine engine(0, 1, 0, std::nullopt, QStringLiteral("model.gguf"));
+        EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))), noModel);
+        EXPECT_EQ(outcome(engine.fitsWithin(QStringLiteral("p"), QStringLiteral("i"), 10)), noModel);
+        EXPECT_EQ(outcome(engine.generate(QStringLiteral("p"), QStringLiteral("i"), 10, CancellationToken())), busy);
+        EXPECT_EQ(outcome(engine.generateEntries(QStringLiteral("p"), entryInput(), 10, CancellationToken())), busy);
+        EXPECT_FALSE(engine.isGenerating());
+        QFile::remove(QDir(empty.path()).filePath(QStringLiteral("model.gguf")));
+        EXPECT_EQ(outcome(engine.load(folder, CancellationToken())),
+                  l10n(u"The local tokenizer files are missing. Download the model first."));
+        QFile broken(QDir(empty.path()).filePath(QStringLiteral("model.gguf")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a model");
+        broken.close();
+        EXPECT_EQ(outcome(engine.load(folder, CancellationToken())),
+                  l10n(u"The local AI model could not be loaded. Click “%@”, then download the model again.",
+                       {l10n(u"Modell entfernen")}));
+        EXPECT_EQ(outcome(engine.tokenCount(QStringLiteral("p"), QStringLiteral("i"))), noModel);
+    }
 }
 
 // The program's engine is the module's, opened at the first request: an unload before it opens
@@ -115,8 +124,11 @@ TEST(TextEngine, FreeFormAnswersStopAtTheModelsEndAndKeepLeadingBlanks)
               QStringLiteral(" Hello world"));
 
     LoadedEngine blank(QStringLiteral("blank"), {{{"Ġ", 2.0f}, {"Ċ", 1.9f}, {"<|im_end|>", 1.0f}}}, 0, 1.5f);
-    EXPECT_EQ(outcome(blank.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken())),
-              QStringLiteral("The model returned no answer. Try a more specific request."));
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        const test::ScopedLanguage shown(language);
+        EXPECT_EQ(outcome(blank.engine.generate(QStringLiteral("p"), QStringLiteral("i"), 2048, CancellationToken())),
+                  l10n(u"The model returned no answer. Try a more specific request."));
+    }
 }
 
 TEST(TextEngine, AnAnswerAtTheTokenLimitIsRefusedAfterProgressEvery32Tokens)

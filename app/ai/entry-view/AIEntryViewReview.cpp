@@ -103,12 +103,14 @@ void showClock(QLineEdit& field, const QString& time, bool start)
     setTextQuietly(&field, time);
 }
 
-// A clock field holding text that is not a time says so in the danger colour and its tooltip; so
-// does an empty one the proposal needs (`needed`), in its placeholder.
-void markClock(QLineEdit& field, bool needed, bool start)
+// A clock field holding text that is not a time says so in the danger colour and its tooltip, as
+// does an end that is not after the start (`beforeStart`); so does an empty one the proposal needs
+// (`needed`), in its placeholder.
+void markClock(QLineEdit& field, bool needed, bool start, bool beforeStart = false)
 {
     const bool blank = field.text().trimmed().isEmpty();
-    const bool wrong = !blank && !clockMinute(field.text(), start);
+    const bool unreadable = !blank && !clockMinute(field.text(), start);
+    const bool wrong = unreadable || (!blank && beforeStart);
     const bool missing = blank && needed;
     if (wrong || missing) {
         QPalette palette = field.palette();
@@ -118,9 +120,10 @@ void markClock(QLineEdit& field, bool needed, bool start)
         // Back to the window's colours, which follow the look.
         field.setPalette(QPalette());
     }
-    const QString hint = wrong     ? l10n(u"Bitte gültige Zeiten als HH:MM eingeben.")
-                         : missing ? (start ? l10n(u"Beginn eintragen") : l10n(u"Ende eintragen"))
-                                   : QString();
+    const QString hint = unreadable ? l10n(u"Bitte gültige Zeiten als HH:MM eingeben.")
+                         : wrong    ? l10n(u"Das Ende muss nach dem Beginn liegen.")
+                         : missing  ? (start ? l10n(u"Beginn eintragen") : l10n(u"Ende eintragen"))
+                                    : QString();
     field.setToolTip(hint);
     field.setAccessibleDescription(hint);
 }
@@ -555,7 +558,10 @@ void AIEntryView::refreshCard()
     showClock(*m_start, p.start, true);
     showClock(*m_end, p.end, false);
     markClock(*m_start, p.selected && !p.startReference, true);
-    markClock(*m_end, p.selected && !p.endReference, false);
+    // An end at or before its start ("von 9 bis 5" read as 09:00 to 05:00) is no block.
+    const std::optional<std::int64_t> startMinute = TimeInput::parse(p.start);
+    const std::optional<std::int64_t> endMinute = TimeInput::parse(p.end);
+    markClock(*m_end, p.selected && !p.endReference, false, startMinute && endMinute && *endMinute <= *startMinute);
     m_duration->setVisible(p.durationText.has_value());
     m_duration->setText(l10n(u"Dauer: %@", {p.durationText.value_or(QString())}));
     refreshTimeReference(true);

@@ -4,6 +4,7 @@
 #include "ai/model/AIContract.h"
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryReferences.h"
 #include "ai/model/AIEntryTimeResolver.h"
@@ -63,6 +64,7 @@ AIEntryRequest AIEntryRequest::make(const WorklogStore& store, const QString& pr
     }
     request.anchors =
         AIEntryTimeResolver::contextAnchors(text, AIEntryTimeAnchor::make(blocks, request.selectedDate));
+    request.clocks = std::make_shared<const AIEntryClockReading>(text);
     return request;
 }
 
@@ -91,7 +93,8 @@ QJsonObject AIEntryRequest::input(const std::optional<QString>& feedback,
         {QStringLiteral("timeZone"), timeZone},
         {QStringLiteral("knownReferences"), knownTokens},
         {QStringLiteral("availableTimeAnchors"), objects(anchors)},
-        {QStringLiteral("clockPhrases"), objects(AIEntryClockEvidence::phrases(text))},
+        {QStringLiteral("clockPhrases"),
+         objects(clocks ? AIEntryClockEvidence::phrases(*clocks) : AIEntryClockEvidence::phrases(text))},
         {QStringLiteral("relativeDates"), QJsonObject{{QStringLiteral("yesterday"), yesterday},
                                                       {QStringLiteral("today"), today},
                                                       {QStringLiteral("tomorrow"), tomorrow}}},
@@ -109,11 +112,14 @@ QJsonObject AIEntryRequest::input(const std::optional<QString>& feedback,
 
 AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
 {
+    // The answer's clocks and their check follow the reading of the text the request offered.
+    const std::shared_ptr<const AIEntryClockReading> reading =
+        clocks ? clocks : std::make_shared<const AIEntryClockReading>(text);
     std::vector<AIEntryProposal> proposals;
     try {
         const auto decoded = AIContract::decode<AIEntryAnswer>(answer);
-        proposals = AIEntryReferences::checked(decoded.proposals(text), decoded.projectReferences, text, known,
-                                               projectIDs);
+        proposals = AIEntryReferences::checked(decoded.proposalsAgainst(*reading), decoded.projectReferences, text,
+                                               known, projectIDs);
     } catch (const AIValidationError& error) {
         return {{}, error.text() + QStringLiteral(" Return only the six-column JSON rows specified in the system "
                                                   "prompt. Keep every stated activity, including ones with missing "
@@ -121,7 +127,7 @@ AIEntryRequest::Verdict AIEntryRequest::check(QStringView answer) const
     }
 
     QStringList findings;
-    if (const std::optional<QString> clock = AIEntryClockEvidence::feedback(proposals, text))
+    if (const std::optional<QString> clock = AIEntryClockEvidence::feedback(proposals, *reading))
         findings << *clock;
     std::set<QString> kept;
     for (const AIEntryProposal& proposal : proposals) {

@@ -8,12 +8,14 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 namespace kavel {
 
+class AIEntryClockReading;
 class WorklogStore;
 
 // What one entry run sends and how it checks an answer, fixed when the run starts: the user's
@@ -34,6 +36,8 @@ struct AIEntryRequest {
     std::vector<AIEntryTimeAnchor> anchors;
     // Identity keys of the references the user made projects.
     std::set<QString> projectIDs;
+    // The text read for its clocks once: the phrases offered and the check of every answer.
+    std::shared_ptr<const AIEntryClockReading> clocks;
 
     static AIEntryRequest make(const WorklogStore& store, const QString& prompt, const QString& text, Date now,
                                Date day);

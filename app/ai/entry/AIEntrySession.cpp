@@ -90,14 +90,34 @@ void AIEntrySession::resolveTimes()
             return int(*parsed);
         return std::nullopt;
     };
+    // A side taken from an event is open until the event is found again, and so is the side that
+    // followed from it by the quoted duration.
     for (std::size_t i = 0; i < m_proposals.size(); ++i) {
         AIEntryProposal reset = m_proposals[i];
-        if (reset.startReference)
+        if (reset.startReference) {
             reset.start.clear();
-        if (reset.endReference)
+            if (reset.durationBoundary == u"end") {
+                reset.end.clear();
+                reset.durationBoundary.reset();
+            }
+        }
+        if (reset.endReference) {
             reset.end.clear();
+            if (reset.durationBoundary == u"start") {
+                reset.start.clear();
+                reset.durationBoundary.reset();
+            }
+        }
         setProposal(i, std::move(reset));
     }
+    // The other side of an event's follows from the quoted duration where it is open or was set
+    // by it, as it does for a quoted clock.
+    const auto follow = [](AIEntryProposal& p, bool fromStart) {
+        const bool otherTied = fromStart ? p.endReference.has_value() : p.startReference.has_value();
+        const QString& other = fromStart ? p.end : p.start;
+        if (!otherTied && (other.isEmpty() || p.durationBoundary == (fromStart ? u"end" : u"start")))
+            p.followDuration(fromStart);
+    };
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < m_proposals.size(); ++i) {
             AIEntryProposal p = m_proposals[i];
@@ -121,6 +141,7 @@ void AIEntrySession::resolveTimes()
                 if (const auto hit = AIEntryTimeResolver::resolve(*p.startReference, dayAnchors, after, before)) {
                     p.start = edgeTime(*p.startReference, *hit);
                     p.startReference->chosenID = hit->id;
+                    follow(p, true);
                 }
                 setProposal(i, p);
             }
@@ -129,6 +150,7 @@ void AIEntrySession::resolveTimes()
                 if (const auto hit = AIEntryTimeResolver::resolve(*p.endReference, dayAnchors, minute(p.start), before)) {
                     p.end = edgeTime(*p.endReference, *hit);
                     p.endReference->chosenID = hit->id;
+                    follow(p, false);
                 }
                 setProposal(i, p);
             }

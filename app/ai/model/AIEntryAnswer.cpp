@@ -2,6 +2,7 @@
 
 #include "ai/model/AIEntryBoundary.h"
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryDurationEvidence.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "ai/model/AIValidationError.h"
@@ -97,7 +98,8 @@ namespace {
 constexpr size_t mostRows = 100;
 
 // The user's text as the duration checks read it for every row: its word form and the words of
-// each duration it states.
+// each duration it states, in a text of any length, so that a long pasted account keeps its
+// durations.
 struct StatedDurations {
     AIEntryTimeResolver::WordForm text;
     std::vector<QStringList> durations;
@@ -105,8 +107,8 @@ struct StatedDurations {
     explicit StatedDurations(const QString& source)
         : text(source)
     {
-        for (const AIEntryDurationEvidence::Phrase& p : AIEntryDurationEvidence::phrases(source))
-            durations.push_back(AIEntryTimeResolver::words(p.text));
+        for (const auto& [start, end] : AIEntryDurationEvidence::phraseRanges(source))
+            durations.push_back(AIEntryTimeResolver::words(QStringView(source).sliced(start, end - start)));
     }
 };
 
@@ -147,7 +149,8 @@ void applyDuration(AIEntryProposal& proposal, const QString& phrase, const std::
     }
 }
 
-AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source)
+AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<StatedDurations>& source,
+                         const AIEntryClockReading* clocks)
 {
     AIEntryProposal p;
     p.id = QUuid::createUuid();
@@ -161,13 +164,13 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
     p.startText = row.startText;
     p.endText = row.endText;
     if (row.startPhrase) {
-        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent);
+        AIEntryBoundary b = AIEntryBoundary::make(*row.startPhrase, u"start", row.startMatchedEvent, clocks);
         p.start = b.time;
         p.startText = std::move(b.clockQuote);
         p.startReference = std::move(b.reference);
     }
     if (row.endPhrase) {
-        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent);
+        AIEntryBoundary b = AIEntryBoundary::make(*row.endPhrase, u"end", row.endMatchedEvent, clocks);
         p.end = b.time;
         p.endText = std::move(b.clockQuote);
         p.endReference = std::move(b.reference);
@@ -182,14 +185,26 @@ AIEntryProposal proposal(const AIEntryAnswer::Row& row, const std::optional<Stat
         if (end)
             p.end = TimelineLogic::format(*end);
     }
+    // A quoted clock means what the user's text says where the quote stands ("um 12" of "um 12 am
+    // Montag" is 12:00, "1" of "Lunch 12 to 1" 13:00): the answer check reads it the same way.
+    if (clocks) {
+        const auto said = [&](const std::optional<QString>& phrase, const std::optional<QString>& quote,
+                              QStringView side, QString& time) {
+            if (!phrase || !quote)
+                return;
+            if (const std::optional<int> minute = clocks->saidMinute(*quote, side))
+                time = TimelineLogic::format(*minute);
+        };
+        said(row.startPhrase, p.startText, u"start", p.start);
+        said(row.endPhrase, p.endText, u"end", p.end);
+    }
     if (row.durationPhrase)
         applyDuration(p, *row.durationPhrase, source);
     return p;
 }
 
-} // namespace
-
-std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+std::vector<AIEntryProposal> proposalsOf(const std::vector<AIEntryAnswer::Row>& entries,
+                                         const std::optional<QString>& source, const AIEntryClockReading* clocks)
 {
     if (entries.empty() || entries.size() > mostRows)
         throw AIValidationError::message(l10n(u"Keine gültigen Buchungsvorschläge gefunden."));
@@ -197,9 +212,24 @@ std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QStrin
                                                          : std::nullopt;
     std::vector<AIEntryProposal> out;
     out.reserve(entries.size());
-    for (const Row& row : entries)
-        out.push_back(proposal(row, stated));
+    for (const AIEntryAnswer::Row& row : entries)
+        out.push_back(proposal(row, stated, clocks));
     return out;
+}
+
+} // namespace
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposals(const std::optional<QString>& source) const
+{
+    if (!source)
+        return proposalsOf(entries, std::nullopt, nullptr);
+    const AIEntryClockReading clocks(*source);
+    return proposalsOf(entries, source, &clocks);
+}
+
+std::vector<AIEntryProposal> AIEntryAnswer::proposalsAgainst(const AIEntryClockReading& source) const
+{
+    return proposalsOf(entries, source.text().toString(), &source);
 }
 
 } // namespace kavel

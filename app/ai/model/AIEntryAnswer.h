@@ -11,6 +11,8 @@
 
 namespace kavel {
 
+class AIEntryClockReading;
+
 // The language model's answer to an entry request, as read: the activities it found and the
 // project tokens it used. Never written or stored; every text stays exactly as the model wrote it.
 struct AIEntryAnswer {
@@ -52,6 +54,8 @@ struct AIEntryAnswer {
     // AIValidationError for the first row that cannot be used, or for fewer than 1 or more than
     // 100 rows.
     std::vector<AIEntryProposal> proposals(const std::optional<QString>& source) const;
+    // The same against the reading of the text sent, which the answer check reads as well.
+    std::vector<AIEntryProposal> proposalsAgainst(const AIEntryClockReading& source) const;
 
     friend bool operator==(const AIEntryAnswer&, const AIEntryAnswer&) = default;
 };

@@ -1,6 +1,7 @@
 #include "ai/model/AIEntryBoundary.h"
 
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIEntryPattern.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "ai/model/AIValidationError.h"
@@ -22,12 +23,25 @@ const AIEntryPattern& relationPattern()
     return pattern;
 }
 
+// The clock a phrase gives `field`: the one the reading has where the phrase stands in the text,
+// which reads a range quoted whole ("9 to 5 pm", "10 to 12 o'clock") and a clock's words as they
+// stand there; else the phrase's own clock.
+std::optional<int> clockOf(QStringView phrase, QStringView field, const AIEntryClockReading* reading)
+{
+    if (reading) {
+        if (const std::optional<int> said = reading->saidMinute(phrase, field))
+            return said;
+    }
+    return AIEntryClockEvidence::parse(phrase);
+}
+
 } // namespace
 
-AIEntryBoundary AIEntryBoundary::make(const QString& phrase, QStringView field, const std::optional<QString>& matchedEvent)
+AIEntryBoundary AIEntryBoundary::make(const QString& phrase, QStringView field,
+                                      const std::optional<QString>& matchedEvent, const AIEntryClockReading* reading)
 {
     AIEntryBoundary boundary;
-    if (const std::optional<int> minute = AIEntryClockEvidence::parse(phrase)) {
+    if (const std::optional<int> minute = clockOf(phrase, field, reading)) {
         const QString first = AIEntryTimeResolver::words(phrase).value(0);
         const bool opposite = field == u"start" ? (first == u"bis" || first == u"until")
                                                 : (first == u"von" || first == u"ab" || first == u"from");
@@ -55,7 +69,7 @@ AIEntryBoundary AIEntryBoundary::make(const QString& phrase, QStringView field, 
             "An after-event boundary belongs in startPhrase; an until/before-event boundary belongs in endPhrase."));
     }
     const QString event = phrase.sliced(eventStart, eventEnd - eventStart);
-    if (const std::optional<int> minute = AIEntryClockEvidence::parse(event)) {
+    if (const std::optional<int> minute = clockOf(event, field, reading)) {
         boundary.time = TimelineLogic::format(*minute);
         boundary.clockQuote = event;
         return boundary;

@@ -11,6 +11,8 @@
 
 namespace kavel {
 
+class AIEntryClockReading;
+
 // The one place that reads written and spoken clock times (German, English, French, Polish; digits
 // or number words; half and quarter forms; morning and evening words; a.m. and p.m.; leading range
 // words). The model only quotes the user's clock phrases: the minute always comes from here.
@@ -47,25 +49,34 @@ std::optional<int> rangeStart(QStringView start, QStringView end);
 // pm" to "4:15" ends at 16:15; "von 9" to "bis 5" at 05:00). None when `end` is no clock.
 std::optional<int> rangeEnd(QStringView start, QStringView end);
 
-// Every clock phrase of the user's text in text order; the longest reading wins over the phrases
-// it covers, and a clock is listed once. A bare hour counts only as the start of a range ("9" of
-// "9 to 5 pm"); dates, decimals, versions, prices, percentages, measures and ids are no clock.
-// Texts of more than 30,000 UTF-16 units give none.
+// Every clock phrase of the user's text in text order, as AIEntryClockReading reads it: the longest
+// reading wins over the phrases it covers, and a clock is listed once. A number is a clock only
+// where something says so; a bare hour counts only as the start of a range ("9" of "9 to 5 pm",
+// "10" of "10 bis 12 Uhr"); dates and quantities (decimals, fractions, versions, prices, shares,
+// measures, multipliers, ids) are no clock. Texts of any length are read, in time linear in it.
 std::vector<Phrase> phrases(QStringView text);
+// The same from the reading of the text.
+std::vector<Phrase> phrases(const AIEntryClockReading& text);
 
 // The clock quote that a phrase of the model's answer gives the boundary "start" or "end", checked
 // against the user's text: the phrase without its range words, or one side of a range it quotes.
+// Whether the text says that clock there is the reading's to tell (AIEntryClockReading::places).
 std::optional<QString> clockPhrase(QStringView phrase, QStringView boundary, QStringView text);
 
 // A longer clock phrase of the text that a quote leaves incomplete ("9" where the text says
-// "halb 9"); none when the quote stands complete somewhere in the text.
+// "halb 9"): the shortest phrase of the clock around the quote that says that clock's minute;
+// none when the quote stands complete in some clock of the text, or in none.
 std::optional<QString> expandedClockPhrase(QStringView quote, QStringView text);
 
 // Checks every start and end of the proposals against the user's text: a clock quoted completely
 // and verbatim with the minute it means, an explicit clock before an event, an event the text
 // names with its relation quoted verbatim. One instruction line for the model per finding, joined
-// with line feeds; none when every boundary is in order.
+// with line feeds; none when every boundary is in order. A quote means the clock the reading of
+// the text found where it stands, and a quote that leaves out part of a clock is pointed to a
+// phrase of that clock; no other phrase is ever advised.
 std::optional<QString> feedback(const std::vector<AIEntryProposal>& proposals, QStringView source);
+// The same against the reading of the user's text, which the answer's proposals were read with.
+std::optional<QString> feedback(const std::vector<AIEntryProposal>& proposals, const AIEntryClockReading& source);
 
 } // namespace AIEntryClockEvidence
 

@@ -1,235 +1,200 @@
 #include "ai/model/AIEntryClockReading.h"
 
 #include "ai/model/AIEntryClockWords.h"
-#include "ai/model/AIEntryTimeResolver.h"
-#include "domain/features/TimeInput.h"
+#include "ai/model/AIEntryPattern.h"
 #include "foundation/core/Unicode.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace kavel {
 
-namespace AIEntryClockReading {
-
 namespace {
 
-using AIEntryClockWords::articleMark;
-using AIEntryClockWords::minuteMark;
-using AIEntryClockWords::numberWords;
-using AIEntryClockWords::ordinalMark;
+constexpr qsizetype longestQuote = 200;
 
-constexpr qsizetype longestPhrase = 100;
-
-bool isOneOf(const QString& word, std::initializer_list<const char16_t*> set)
+// The words that may stand between and before the sides of a range a quote spans ("von 9 bis 17
+// Uhr", "zwischen 9 und 10 Uhr", "9 to 5 pm").
+bool isRangeWord(const QString& word)
 {
-    return std::any_of(set.begin(), set.end(), [&](const char16_t* w) { return word == QStringView(w); });
-}
-
-int withDayHalf(int minute, bool evening, bool morning)
-{
-    if (evening && minute <= 719)
-        return minute + 720;
-    if (morning && minute >= 720 && minute <= 779)
-        return minute - 720;
-    return minute;
-}
-
-// An integer token of ASCII digits. An article's or ordinal's number counts only where
-// `hourAllowed`: as an hour, never as minutes; a feminine minute's only where it is not.
-std::optional<int> integerToken(QStringView token, bool hourAllowed)
-{
-    if (token.endsWith(articleMark) || token.endsWith(ordinalMark)) {
-        if (!hourAllowed)
-            return std::nullopt;
-        token.chop(1);
-    } else if (token.endsWith(minuteMark)) {
-        if (hourAllowed)
-            return std::nullopt;
-        token.chop(1);
-    }
-    if (token.isEmpty() || token.size() > 4)
-        return std::nullopt;
-    int value = 0;
-    for (const QChar c : token) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value;
+    const AIEntryClockWords::BoundWords& bounds = AIEntryClockWords::boundWords();
+    return bounds.start.contains(word) || bounds.end.contains(word) || bounds.conjunction.contains(word) ||
+           bounds.between.contains(word);
 }
 
 } // namespace
 
-const AIEntryPattern& clockPrefix()
+AIEntryClockReading::AIEntryClockReading(QStringView text) : m_text(text.toString()), m_scan(m_text), m_words(m_text)
 {
-    static const AIEntryPattern pattern(QStringLiteral(
-        u"(?i)^\\s*(?:(?:à\\s+partir\\s+de|a\\s+partir\\s+de|jusqu[’']à|finished\\s+at|started\\s+at|starting\\s+at|"
-        u"start(?:ed)?|finish(?:ed)?|ende|beginn|début|debut|fin|początek|poczatek|koniec|zwischen|between|entre|"
-        u"między|miedzy|von|ab|bis|um|from|until|at|de|à|a|od|do|o)\\s+)+"));
-    return pattern;
+    for (const Clock& clock : m_scan.clocks)
+        m_longestClock = std::max(m_longestClock, clock.last - clock.first + 1);
 }
 
-// "from 2 to 4pm" starts at 14:00, "from 9 to 5pm" at 09:00.
-int rangeStartMinute(const Reading& start, const Reading& end)
+bool AIEntryClockReading::contains(QStringView phrase) const
 {
-    if (start.evening || start.morning || !(end.evening || end.morning))
-        return start.minute;
-    const int shifted = withDayHalf(start.minute, end.evening, end.morning);
-    return shifted < end.minute && end.minute - shifted < 720 ? shifted : start.minute;
-}
-
-// "from 2 pm to 4:15" ends at 16:15, "von 14 Uhr bis 4" at 16:00.
-int rangeEndMinute(const Reading& start, const Reading& end)
-{
-    if (end.evening || end.morning || end.minute >= start.minute ||
-        !(start.evening || start.morning || start.minute >= 780))
-        return end.minute;
-    const int shifted = withDayHalf(end.minute, true, false);
-    return shifted > start.minute && shifted - start.minute < 720 ? shifted : end.minute;
-}
-
-std::optional<Reading> readClock(QStringView phrase, Context context)
-{
-    if (phrase.size() > longestPhrase && unicode::graphemeCount(phrase) > longestPhrase)
-        return std::nullopt;
-    static const AIEntryPattern numericRange(QStringLiteral(u"\\d\\s*[-–—]\\s*\\d"));
-    if (numericRange.matches(phrase))
-        return std::nullopt;
-
-    QStringView rest = phrase;
-    if (const auto prefix = clockPrefix().findFirst(phrase)) {
-        const QStringList words = AIEntryTimeResolver::words(phrase.first(prefix->end));
-        context.toClosesRange = context.toClosesRange || words.contains(QStringLiteral("from"));
-        // "à", "jusqu'à", "de", "à partir de", "entre".
-        context.afterFrenchBound = context.afterFrenchBound || isOneOf(words.last(), {u"a", u"de", u"entre"});
-        rest = phrase.sliced(prefix->end);
+    if (m_words.contains(phrase))
+        return true;
+    const QStringList words = AIEntryTimeResolver::words(phrase);
+    const qsizetype v = words.size();
+    for (qsizetype a = 0; v > 0 && a + v <= m_scan.count(); ++a) {
+        qsizetype k = 0;
+        while (k < v && m_scan.word(a + k) == words[k])
+            ++k;
+        if (k == v)
+            return true;
     }
+    return false;
+}
 
-    QString text = unicode::stripDiacriticsAndFold(rest);
-    text.replace(u'ß', QStringLiteral("ss"));
-    // A hyphen after a unit or day half separates two clocks ("9am-2pm", "9 Uhr-12 Uhr"): it is
-    // kept as a dash, where any other joins words ("twenty-one", "dix-sept").
-    static const AIEntryPattern markedDash(
-        QStringLiteral(u"((?:\\d\\s*[ap]\\.?\\s*m\\b\\.?|\\b[ap]\\.\\s*m\\b\\.?|\\d\\s*h\\b|\\b(?:") + AIEntryClockWords::clockEndPattern() +
-        QStringLiteral(u")\\b)\\s*)-"));
-    text = markedDash.replaceAll(text, QStringLiteral("$1–"));
-    text.replace(u'-', u' ');
-    // French "9h30" reads as "9:30" and "9h" as "9 heures".
-    static const AIEntryPattern frenchClock(QStringLiteral(u"\\b(\\d{1,2})h(\\d{2})\\b"));
-    static const AIEntryPattern frenchHour(QStringLiteral(u"\\b(\\d{1,2})h\\b"));
-    text = frenchClock.replaceAll(text, QStringLiteral("$1:$2"));
-    text = frenchHour.replaceAll(text, QStringLiteral("$1 heures"));
-
-    // German "am" after "Uhr" is "on" ("um 12 Uhr am Montag"): it belongs to what follows, and the
-    // clock ends before it.
-    static const AIEntryPattern uhrAm(QStringLiteral(u"\\buhr\\s+am\\b"));
-    if (uhrAm.matches(text))
-        return std::nullopt;
-
-    const bool numberWordsOnly =
-        std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    static const AIEntryPattern leadingDigits(QStringLiteral(u"^\\s*(?:(?:von|ab|bis|um|from|until|at|de|a|od|do)\\s+)*\\d"));
-    const bool startsWithDigits = leadingDigits.matches(text);
-    text = numberWords().replace(text);
-    // "4pm", "5:30pm", "4 p.m." and "eight p.m." read as "4 pm" and "8 pm".
-    static const AIEntryPattern dottedDayHalf(QStringLiteral(u"(\\d)\\s*([ap])\\.\\s*m\\b\\.?"));
-    static const AIEntryPattern attachedDayHalf(QStringLiteral(u"(\\d)([ap]m)\\b"));
-    text = dottedDayHalf.replaceAll(text, QStringLiteral("$1 $2m"));
-    text = attachedDayHalf.replaceAll(text, QStringLiteral("$1 $2"));
-    // No minutes follow a day half: "at 12 am 5" is no 00:05, nor German "um 9 am 3." ("at 9 on the
-    // 3rd") 09:03.
-    static const AIEntryPattern numberAfterDayHalf(QStringLiteral(u"\\b[ap]m\\s+\\d"));
-    if (numberAfterDayHalf.matches(text))
-        return std::nullopt;
-
-    // Both sides of a dash carry their own unit or day half: two clocks, not one.
-    static const AIEntryPattern twoClocks(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\s*[–—]\\s*\\d"));
-    if (twoClocks.matches(text))
-        return std::nullopt;
-
-    static const AIEntryPattern evening(QStringLiteral(u"\\b(?:") + AIEntryClockWords::eveningPattern() + QStringLiteral(u")\\b"));
-    static const AIEntryPattern morning(QStringLiteral(u"\\b(?:") + AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b"));
-    const bool isEvening = evening.matches(text);
-    const bool isMorning = morning.matches(text);
-
-    static const AIEntryPattern leadingWords(QStringLiteral(u"^(?:(?:von|ab|bis|um|from|until|at|de|a|od|do)\\s+)+"));
-    text = leadingWords.replaceAll(text, QString());
-    // A number of hours is a duration, not a clock.
-    static const AIEntryPattern hours(QStringLiteral(u"\\bhours?\\b"));
-    if (hours.matches(text))
-        return std::nullopt;
-    // A unit or day half ends a clock: in "9 am to 5 pm" or "9 Uhr vor 10" no minutes count
-    // before the hour that follows.
-    static const AIEntryPattern unitBeforeMinuteWord(QStringLiteral(u"\\b(?:") + AIEntryClockWords::clockEndPattern() +
-                                                      QStringLiteral(u")\\b.*\\b(?:nach|vor|past|to)\\b"));
-    const bool endedBeforeMinuteWord = unitBeforeMinuteWord.matches(text);
-    static const AIEntryPattern units(QStringLiteral(u"\\b(?:") + AIEntryClockWords::unitPattern() + u'|' +
-                                      AIEntryClockWords::eveningPattern() + u'|' + AIEntryClockWords::morningPattern() +
-                                      QStringLiteral(u")\\b"));
-    const bool marked = units.matches(text);
-    text = units.replaceAll(text, QString());
-    // Any white space, a no-break space left by the folding too, is one space between tokens.
-    static const AIEntryPattern space(QStringLiteral(u"\\p{White_Space}+"));
-    text = unicode::trimmed(space.replaceAll(text, QStringLiteral(" ")));
-    static const AIEntryPattern dotted(QStringLiteral(u"^(\\d{1,2})\\s*[.:]\\s*(\\d{2})$"));
-    text = dotted.replaceAll(text, QStringLiteral("$1:$2"));
-    // Seconds written with a colon are dropped: "08:05:30" is 08:05.
-    static const AIEntryPattern seconds(QStringLiteral(u"^(\\d{1,2}:\\d{2}):[0-5]\\d$"));
-    text = seconds.replaceAll(text, QStringLiteral("$1"));
-
-    const QStringList tokens = text.split(u' ', Qt::SkipEmptyParts);
-    std::optional<int> minute;
-    const auto hourToken = [](const QString& token) -> std::optional<int> {
-        const auto hour = integerToken(token, true);
-        return hour && *hour <= 24 ? hour : std::nullopt;
-    };
-    if (tokens.size() == 1 && hourToken(tokens[0])) {
-        // An article alone names no hour ("Léa a un ticket"), nor does a French number word
-        // alone after a bound word ("à trois tickets"): the hour word or the minutes must follow.
-        if (!marked && (tokens[0].endsWith(articleMark) || (numberWordsOnly && context.afterFrenchBound)))
-            return std::nullopt;
-        minute = *hourToken(tokens[0]) * 60;
-    } else if (tokens.size() == 3 && hourToken(tokens[2]) &&
-               (tokens[1] == u"nach" || tokens[1] == u"vor" || tokens[1] == u"past" || tokens[1] == u"to")) {
-        if (endedBeforeMinuteWord || context.startsAtMinuteFormHour)
-            return std::nullopt;
-        const bool before = tokens[1] == u"vor" || tokens[1] == u"to";
-        int minutes = 0;
-        if (tokens[0] == u"viertel" || tokens[0] == u"quarter") {
-            minutes = 15;
-        } else if (tokens[0] == u"half") {
-            minutes = 30;
-        } else if (const auto number = integerToken(tokens[0], false); number && !(tokens[1] == u"to" && context.toClosesRange)) {
-            minutes = *number;
-        } else {
-            return std::nullopt;
+std::vector<AIEntryClockReading::Place> AIEntryClockReading::places(QStringView quote, QStringView boundary) const
+{
+    std::vector<Place> out;
+    if (quote.size() > longestQuote && unicode::graphemeCount(quote) > longestQuote)
+        return out;
+    const QStringList words = AIEntryTimeResolver::words(quote);
+    const qsizetype v = words.size();
+    const qsizetype count = m_scan.count();
+    if (v == 0)
+        return out;
+    const auto occursAt = [&](qsizetype a) {
+        for (qsizetype k = 0; k < v; ++k) {
+            if (m_scan.word(a + k) != words[k])
+                return false;
         }
-        if (minutes > 59)
-            return std::nullopt;
-        // Digits that could be an hour of the day half before "to" start a range: "9 to 5 pm" is
-        // 09:00 to 17:00, where "ten to five pm" and "20 to 3 pm" count minutes.
-        if (tokens[1] == u"to" && startsWithDigits && (isEvening || isMorning || context.dayHalfFollows) && minutes >= 1 &&
-            minutes <= 12)
-            return std::nullopt;
-        minute = *hourToken(tokens[2]) * 60 + (before ? -minutes : minutes);
-    } else if (tokens.size() == 2 && tokens[0] == u"halb" && hourToken(tokens[1]) && *hourToken(tokens[1]) >= 1) {
-        minute = *hourToken(tokens[1]) * 60 - 30;
-    } else if (tokens.size() == 2 && hourToken(tokens[0]) && *hourToken(tokens[0]) <= 23 &&
-               integerToken(tokens[1], false) && *integerToken(tokens[1], false) <= 59) {
-        minute = *hourToken(tokens[0]) * 60 + *integerToken(tokens[1], false);
-    } else if (!text.contains(articleMark) && !text.contains(minuteMark)) {
-        if (const auto parsed = TimeInput::parse(text))
-            minute = int(*parsed);
+        return true;
+    };
+    // The part of `clock` from token `from` to `to`, which the quote's words are.
+    const auto placeIn = [&](const Clock& clock, qsizetype from, qsizetype to) {
+        Place place;
+        place.clock = &clock;
+        // Where the words read as they stand; the minutes without their seconds read alone.
+        std::optional<AIEntryClockPhrase::Reading> own = m_scan.read(from, to);
+        if (!own)
+            own = AIEntryClockPhrase::readClock(m_scan.span(from, to), m_scan.contexts[size_t(from)]);
+        place.complete = own && own->minute == clock.reading.minute;
+        if (place.complete)
+            return place;
+        // The shortest phrase of the clock around the quote that says its minute; the whole
+        // clock says it where nothing shorter does.
+        QStringView best = textOf(clock);
+        for (qsizetype i = clock.first; i <= from; ++i) {
+            for (qsizetype j = to; j <= clock.last; ++j) {
+                if (i == from && j == to)
+                    continue;
+                const QStringView span = m_scan.span(i, j);
+                if (span.size() >= best.size())
+                    continue;
+                const std::optional<AIEntryClockPhrase::Reading> reading = m_scan.read(i, j);
+                if (reading && reading->minute == clock.reading.minute)
+                    best = span;
+            }
+        }
+        place.completion = best.toString();
+        return place;
+    };
+    for (qsizetype a = 0; a + v <= count; ++a) {
+        if (!occursAt(a))
+            continue;
+        const qsizetype e = a + v - 1;
+        std::vector<const Clock*> overlapped;
+        bool inside = false;
+        // The clocks are in the order of their first token, and none is longer than the longest.
+        const auto from = std::lower_bound(clocks().begin(), clocks().end(), a - m_longestClock,
+                                           [](const Clock& c, qsizetype first) { return c.first < first; });
+        for (auto it = from; it != clocks().end() && it->first <= e; ++it) {
+            const Clock& clock = *it;
+            if (clock.last < a)
+                continue;
+            // Inside one clock, of those that overlap ("zehn Uhr" in "halb zehn Uhr" and in "zehn
+            // Uhr vierzig"), each is a place.
+            if (clock.first <= a && e <= clock.last) {
+                out.push_back(placeIn(clock, a, e));
+                inside = true;
+            }
+            overlapped.push_back(&clock);
+        }
+        if (inside || overlapped.empty())
+            continue;
+        // Over one clock and the range words before it, or over the two sides of a range.
+        bool clean = true;
+        for (qsizetype t = a; t <= e && clean; ++t) {
+            const bool covered = std::any_of(overlapped.begin(), overlapped.end(),
+                                             [t](const Clock* c) { return c->first <= t && t <= c->last; });
+            clean = covered || isRangeWord(m_scan.word(t));
+        }
+        if (!clean || overlapped.size() > 2)
+            continue;
+        const Clock* side = overlapped.size() == 1 || boundary == u"start" ? overlapped.front() : overlapped.back();
+        out.push_back(placeIn(*side, std::max(a, side->first), std::min(e, side->last)));
     }
-    if (!minute)
-        return std::nullopt;
-    *minute = withDayHalf(*minute, isEvening, isMorning);
-    if (*minute < 0 || *minute > 1440)
-        return std::nullopt;
-    return Reading{*minute, isEvening, isMorning, marked};
+    return out;
 }
 
-} // namespace AIEntryClockReading
+std::optional<QString> AIEntryClockReading::clockQuote(QStringView phrase, QStringView boundary) const
+{
+    if (phrase.size() > longestQuote && unicode::graphemeCount(phrase) > longestQuote)
+        return std::nullopt;
+    const auto withoutPrefix = [](QStringView p) {
+        const auto prefix = AIEntryClockPhrase::clockPrefix().findFirst(p);
+        return prefix ? p.sliced(prefix->end).toString() : p.toString();
+    };
+    const auto parses = [](QStringView p) { return AIEntryClockPhrase::readClock(p, {}).has_value(); };
+    if (contains(phrase)) {
+        if (parses(phrase))
+            return withoutPrefix(phrase);
+        static const AIEntryPattern between(QStringLiteral(u"(?i)^\\s*(zwischen|between|entre|między|miedzy)\\s+"));
+        static const AIEntryPattern betweenRange(QStringLiteral(
+            u"(?i)^\\s*(?:zwischen|between|entre|między|miedzy)\\s+(.+?)\\s+(?:und|and|et|a)\\s+(.+?)\\s*$"));
+        static const AIEntryPattern fromRange(
+            QStringLiteral(u"(?i)^\\s*(?:(?:von|from|de|od)\\s+)?(.+?)\\s+(?:bis|until|to|à|do)\\s+(.+?)\\s*$"));
+        const auto match = (between.matches(phrase) ? betweenRange : fromRange).findFirst(phrase);
+        if (!match)
+            return std::nullopt;
+        const auto [from, to] = match->groups[boundary == u"start" ? 0 : 1];
+        const QStringView side = phrase.sliced(from, to - from);
+        if (parses(side))
+            return side.toString();
+        return std::nullopt;
+    }
+    const QString shortened = withoutPrefix(phrase);
+    if (shortened != phrase && parses(shortened) && contains(shortened))
+        return shortened;
+    return std::nullopt;
+}
+
+std::optional<int> AIEntryClockReading::saidMinute(QStringView phrase, QStringView boundary) const
+{
+    const std::optional<QString> quote = clockQuote(phrase, boundary);
+    if (!quote)
+        return std::nullopt;
+    const std::vector<Place> all = places(*quote, boundary);
+    std::vector<const Place*> complete;
+    for (const Place& place : all) {
+        if (place.complete)
+            complete.push_back(&place);
+    }
+    const Place* first = preferred(complete, boundary, true);
+    if (!first)
+        return std::nullopt;
+    // Every place of the same kind must agree.
+    for (const Place* place : complete) {
+        if (place->clock->boundary == first->clock->boundary && place->clock->minute != first->clock->minute)
+            return std::nullopt;
+    }
+    return first->clock->minute;
+}
+
+const AIEntryClockReading::Place* AIEntryClockReading::preferred(const std::vector<const Place*>& places,
+                                                                 QStringView boundary, bool otherSides)
+{
+    for (const Place* place : places) {
+        if (place->clock->boundary == boundary)
+            return place;
+    }
+    for (const Place* place : places) {
+        if (!place->clock->boundary)
+            return place;
+    }
+    return otherSides && !places.empty() ? places.front() : nullptr;
+}
 
 } // namespace kavel

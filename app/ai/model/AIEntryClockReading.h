@@ -1,55 +1,75 @@
 #pragma once
 
-#include "ai/model/AIEntryPattern.h"
+#include "ai/model/AIEntryClockScan.h"
+#include "ai/model/AIEntryTimeResolver.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace kavel {
 
-// One clock phrase read to its minute of the day and the day halves its own words name: what the
-// phrase scan of a text, the answer checks and the two sides of a range share.
-namespace AIEntryClockReading {
+// The user's text read once for its clocks. The phrases sent to the model, the check of the clock
+// quotes in its answer and the advice of that check all come from this one reading: a quote is
+// taken for the clock the reading found where the quote stands, and the only phrases advised are
+// the reading's own.
+class AIEntryClockReading {
+public:
+    using Clock = AIEntryClockScan::Clock;
 
-// Where a phrase stands, as far as it decides how its words may be read.
-struct Context {
-    // The phrase follows or begins with English "from", whose range the "to" closes ("from 9 to
-    // 5"). Other range words introduce one clock ("um zehn vor zwölf", "at ten to twelve").
-    bool toClosesRange = false;
-    // The phrase begins with the hour of a minute form before it ("2" in "quarter past 2 to 4pm"):
-    // that hour cannot also count the minutes of another one.
-    bool startsAtMinuteFormHour = false;
-    // The phrase follows a French bound word ("à", "vers", "dès", "avant", "après", "de").
-    bool afterFrenchBound = false;
-    // A day half follows the phrase ("5 to 9" of "5 to 9 pm"): the phrase's hours are its own.
-    bool dayHalfFollows = false;
+    // A place where a quote stands in one clock of the text; it points into the reading.
+    struct Place {
+        const Clock* clock = nullptr;
+        // The quote says the clock's minute: all of it, or the part without its range words or
+        // unit ("halb 9" of "um halb 9", "17" of "bis 17 Uhr").
+        bool complete = false;
+        // For a quote that leaves out part of the clock ("9" of "halb 9", "5" of "5 pm"), the
+        // shortest phrase of the clock around it that says the clock's minute; else empty.
+        QString completion;
+    };
+
+    // Any length of text, read in time linear in it: a long pasted account has its clocks too.
+    explicit AIEntryClockReading(QStringView text);
+    AIEntryClockReading(const AIEntryClockReading&) = delete;
+    AIEntryClockReading& operator=(const AIEntryClockReading&) = delete;
+
+    QStringView text() const { return m_text; }
+    // `AIEntryTimeResolver::contains` against the text, or the phrase's words in a row of its
+    // tokens, which cut a clock off the date written before it ("9:45" of "2025-03-14T9:45").
+    bool contains(QStringView phrase) const;
+    // In text order; none covers another.
+    const std::vector<Clock>& clocks() const { return m_scan.clocks; }
+    // The clock as written.
+    QStringView textOf(const Clock& clock) const { return m_scan.span(clock.first, clock.last); }
+
+    // Every place where the words of `quote` stand in the text inside a clock, or over the two
+    // sides of a range with nothing but range words beside them, of which `boundary` ("start" or
+    // "end") takes its own. Where the words stand outside every clock (in a date, a quantity, a
+    // length, running text) the text says no clock, and there is no place.
+    std::vector<Place> places(QStringView quote, QStringView boundary) const;
+
+    // The clock quote that a phrase of the model's answer gives `boundary`: the phrase without
+    // its leading range words, or one side of a range it quotes, as written in the text; a quote
+    // to which the model added a range word the text does not have is taken without it.
+    std::optional<QString> clockQuote(QStringView phrase, QStringView boundary) const;
+
+    // The minute the text says for a clock phrase of the answer: that of the clock its quote stands
+    // complete in, where every such clock says the same; else none.
+    std::optional<int> saidMinute(QStringView phrase, QStringView boundary) const;
+
+    // Of several places, the one for `boundary`: a clock that gives that side, else one that gives
+    // none, else the first. Places in clocks of the other side only count with `otherSides`.
+    static const Place* preferred(const std::vector<const Place*>& places, QStringView boundary, bool otherSides);
+
+private:
+    // The scan looks into this copy of the text.
+    QString m_text;
+    AIEntryClockScan m_scan;
+    AIEntryTimeResolver::WordForm m_words;
+    // In tokens.
+    qsizetype m_longestClock = 0;
 };
-
-// A clock read from a phrase, with what its own words say beyond the minute.
-struct Reading {
-    int minute = 0;
-    // The day halves it names ("4pm", "abends", "du soir"; "am", "morgens", "du matin").
-    bool evening = false;
-    bool morning = false;
-    // It carries a unit or a day half of its own ("9 Uhr", "2pm", "10h").
-    bool marked = false;
-};
-
-// The leading range words of a clock phrase ("bis um", "à partir de", "from").
-const AIEntryPattern& clockPrefix();
-
-// The clock of one phrase, none for anything else.
-std::optional<Reading> readClock(QStringView phrase, Context context);
-
-// A range's start without a day half of its own takes the end's where that puts it before the
-// end and less than twelve hours before it.
-int rangeStartMinute(const Reading& start, const Reading& end);
-// A range's end without a day half of its own, which would lie before a start that names one (or
-// is past 12 on a 24-hour clock), takes the afternoon where that puts it after the start and less
-// than twelve hours after it.
-int rangeEndMinute(const Reading& start, const Reading& end);
-
-} // namespace AIEntryClockReading
 
 } // namespace kavel

@@ -2,6 +2,7 @@
 
 #include "ai/model/AIEntryClockWords.h"
 #include "ai/model/AIEntryPattern.h"
+#include "ai/model/AIEntryQuantities.h"
 #include "ai/model/AIEntryTimeResolver.h"
 #include "foundation/core/Unicode.h"
 
@@ -60,6 +61,58 @@ void markDates(QStringView text, std::vector<Token>& tokens)
     }
 }
 
+// Whether the number token `t` carries a clock's own mark: a colon or dot and minutes, a unit or a
+// day half right after it ("Mai 12 Uhr", "Sep 10:36", "June 5 pm").
+bool carriesClock(QStringView text, const std::vector<Token>& tokens, qsizetype t)
+{
+    static const AIEntryPattern clockAfter(QStringLiteral(u"^(?:\\s*[:.]\\s*\\d|\\s*(?:") +
+                                           AIEntryClockWords::clockEndPattern() +
+                                           QStringLiteral(u"|[ap]\\.\\s*m)\\b)"));
+    const qsizetype end = tokens[size_t(t)].end;
+    return clockAfter.matches(
+        unicode::stripDiacriticsAndFold(text.sliced(end, std::min<qsizetype>(24, text.size() - end))));
+}
+
+// A day of the month after its month ("March 7 3 pm", "Oct 2 10 am", "Lip 18, 2014 19:00") and, in
+// French, after a weekday or "le" and "du" ("vendredi 15 à 16h", "le 16 à 18h", "du 13 au 18"),
+// with the other side of its range ("Aug 8 - 12", "du 13 au 18"). A number that carries a clock's
+// own mark stays a clock ("Mai 12 Uhr").
+void markDaysAfterAName(QStringView text, std::vector<Token>& tokens)
+{
+    static const QSet<QString> frenchDayWords{
+        QStringLiteral("lundi"),    QStringLiteral("mardi"),    QStringLiteral("mercredi"),
+        QStringLiteral("jeudi"),    QStringLiteral("vendredi"), QStringLiteral("samedi"),
+        QStringLiteral("dimanche"), QStringLiteral("le"),       QStringLiteral("du")};
+    static const AIEntryPattern spaced(QStringLiteral(u"^\\.?\\s*$"));
+    static const AIEntryPattern dash(QStringLiteral(u"^\\s*[-–—]\\s*$"));
+    static const QSet<QString> rangeWords{QStringLiteral("to"), QStringLiteral("bis"), QStringLiteral("au"),
+                                          QStringLiteral("do"), QStringLiteral("until")};
+    const qsizetype count = qsizetype(tokens.size());
+    for (qsizetype d = 1; d < count; ++d) {
+        Token& day = tokens[size_t(d)];
+        const QString& name = tokens[size_t(d - 1)].word;
+        const QStringView gap = text.sliced(tokens[size_t(d - 1)].end, day.start - tokens[size_t(d - 1)].end);
+        if (day.date || day.word.size() > 4 || !day.word.front().isDigit())
+            continue;
+        const bool french = frenchDayWords.contains(name) && !gap.isEmpty() && unicode::trimmed(gap).isEmpty();
+        if (!(french || (AIEntryClockWords::isMonth(name) && spaced.matches(gap))) || !isDayOfMonth(day.word) ||
+            carriesClock(text, tokens, d))
+            continue;
+        day.date = true;
+        // The other side: "Aug 8 - 12", "July 13 to 15", "du 13 au 18".
+        const auto gapAfter = [&](qsizetype t) {
+            return text.sliced(tokens[size_t(t)].end, tokens[size_t(t + 1)].start - tokens[size_t(t)].end);
+        };
+        if (d + 1 < count && isDayOfMonth(tokens[size_t(d + 1)].word) && dash.matches(gapAfter(d)) &&
+            !carriesClock(text, tokens, d + 1))
+            tokens[size_t(d + 1)].date = true;
+        else if (d + 2 < count && rangeWords.contains(tokens[size_t(d + 1)].word) &&
+                 isDayOfMonth(tokens[size_t(d + 2)].word) && unicode::trimmed(gapAfter(d)).isEmpty() &&
+                 unicode::trimmed(gapAfter(d + 1)).isEmpty() && !carriesClock(text, tokens, d + 2))
+            tokens[size_t(d + 2)].date = true;
+    }
+}
+
 // A day and a month without a year, "3.6." or "03.06.": a date where its month has one digit or
 // the text goes on after it in the sentence, or where the other side of its range is such a date
 // ("vom 03.06. bis 07.06."); at a sentence's end "um 9.05." stays a clock.
@@ -97,97 +150,20 @@ void markDaysWithoutYear(QStringView text, std::vector<Token>& tokens)
     }
 }
 
-bool isRangeWord(const QString& word)
+// The offset of a time stamp's zone, which is no clock: "+01:00" of "09:45+01:00", "-05:00" of
+// "09:45:00-05:00" or "T09:45-05:00", and "+02:00" of "UTC+02:00". A dash after a clock without
+// seconds or its date's "T" starts the other side of a range ("9:30-10:30").
+void markZoneOffsets(QStringView text, std::vector<Token>& tokens)
 {
-    return boundWords().end.contains(word) || word == u"au";
-}
-
-// Digit tokens joined by "." or "," without space: "19,99", "3.8.1", "9.30", "15", "1.5x".
-struct NumberRun {
-    qsizetype first = 0;
-    qsizetype last = 0;
-    // Written as a decimal or a version, never as a clock: with a comma, with more than one dot,
-    // with a dot before other than two digits ("2.4", "1.000"), or with letters after the digits
-    // other than a day half ("1.5x", "2.5h", "9.30Uhr"; "10.15am" stays a clock).
-    bool decimal = false;
-};
-
-qsizetype leadingDigits(QStringView word)
-{
-    return std::find_if(word.begin(), word.end(), [](QChar c) { return c < u'0' || c > u'9'; }) - word.begin();
-}
-
-std::vector<NumberRun> numberRuns(QStringView text, const std::vector<Token>& tokens)
-{
-    static const AIEntryPattern dayHalf(QStringLiteral(u"(?i)^(?:[ap]m|[ap]\\.\\s*m)(?![\\p{L}\\p{N}])"));
-    std::vector<NumberRun> runs;
-    for (qsizetype t = 0; t < qsizetype(tokens.size()); ++t) {
-        if (!isDigits(tokens[size_t(t)].word))
-            continue;
-        NumberRun run{t, t, false};
-        while (run.last + 1 < qsizetype(tokens.size())) {
-            const Token& next = tokens[size_t(run.last + 1)];
-            const qsizetype digits = leadingDigits(next.word);
-            const QStringView gap = text.sliced(tokens[size_t(run.last)].end, next.start - tokens[size_t(run.last)].end);
-            if (digits == 0 || (gap != u"." && gap != u","))
-                break;
-            ++run.last;
-            const bool lettered = digits < next.word.size();
-            run.decimal = run.decimal || gap == u"," || run.last > run.first + 1 || digits != 2 ||
-                (lettered && !dayHalf.matches(text.sliced(next.start + digits)));
-            // Letters end the number.
-            if (lettered)
-                break;
-        }
-        runs.push_back(run);
-        t = run.last;
-    }
-    return runs;
-}
-
-void markNumbers(QStringView text, std::vector<Token>& tokens)
-{
-    static const AIEntryPattern measure(QStringLiteral(
-        u"(?i)^\\s*(?:[%‰€$£¥]|(?:prozent|percent|pour\\s*cent|procent|euros?|eur|usd|dollars?|chf|franken|francs?|"
-        u"pln|gbp|z[lł](?:otych|ote)?|kg|mg|km|cm|mm|ml|kb|mb|gb|tb)(?![\\p{L}\\p{N}]))"));
-    static const AIEntryPattern clockEnd(QStringLiteral(u"^\\s*(?:") + AIEntryClockWords::clockEndPattern() + QStringLiteral(u")\\b"));
-    static const AIEntryPattern dash(QStringLiteral(u"^\\s*[-–—]\\s*$"));
-    static const QString signs = QStringLiteral("@#$€£¥");
-    static const QSet<QString> versionWords{QStringLiteral("version"), QStringLiteral("versions"), QStringLiteral("wersja"),
-                                            QStringLiteral("wersji"), QStringLiteral("wersje")};
-    constexpr qsizetype lookAhead = 32;
-    const auto after = [&](qsizetype t) { return text.sliced(tokens[size_t(t)].end).first(std::min(lookAhead, text.size() - tokens[size_t(t)].end)); };
-
-    const std::vector<NumberRun> runs = numberRuns(text, tokens);
-    std::vector<bool> marked(runs.size(), false);
-    for (size_t r = 0; r < runs.size(); ++r) {
-        const qsizetype start = tokens[size_t(runs[r].first)].start;
-        marked[r] = !tokens[size_t(runs[r].first)].date &&
-            (runs[r].decimal || (start > 0 && signs.contains(text[start - 1])) || measure.matches(after(runs[r].last)) ||
-             (runs[r].first > 0 && versionWords.contains(tokens[size_t(runs[r].first - 1)].word)));
-    }
-    // A range word or a dash between two runs joins them; a side with a clock's unit or day half
-    // stays a clock.
-    const auto joined = [&](size_t a, size_t b) {
-        const qsizetype from = runs[a].last;
-        const qsizetype to = runs[b].first;
-        const auto gap = [&](qsizetype t) { return text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end); };
-        const bool word = to == from + 2 && isRangeWord(tokens[size_t(from + 1)].word) &&
-            unicode::trimmed(gap(from + 1)).isEmpty() && unicode::trimmed(gap(to)).isEmpty();
-        return word || (to == from + 1 && dash.matches(gap(to)));
-    };
-    const auto isClock = [&](size_t r) {
-        return tokens[size_t(runs[r].first)].date || clockEnd.matches(unicode::stripDiacriticsAndFold(after(runs[r].last)));
-    };
-    for (size_t r = 0; r < runs.size(); ++r) {
-        if (!marked[r] &&
-            ((r > 0 && marked[r - 1] && joined(r - 1, r)) || (r + 1 < runs.size() && marked[r + 1] && joined(r, r + 1))) &&
-            !isClock(r))
-            marked[r] = true;
-    }
-    for (size_t r = 0; r < runs.size(); ++r) {
-        for (qsizetype t = runs[r].first; marked[r] && t <= runs[r].last; ++t)
-            tokens[size_t(t)].number = true;
+    static const AIEntryPattern offset(QStringLiteral(
+        u"(?:(?<=\\d:\\d\\d)[+]|(?<=\\d:\\d\\d:\\d\\d(?:[.,]\\d{1,9})?)[-−]|(?<=[Tt]\\d{1,2}:\\d\\d)[-−]|"
+        u"(?<=(?i:utc|gmt))\\s?[+\\-−])\\d{1,2}(?::?\\d\\d)?(?!\\p{N})"));
+    auto token = tokens.begin();
+    for (const AIEntryPattern::Match& m : offset.findAll(text)) {
+        token =
+            std::lower_bound(token, tokens.end(), m.start, [](const Token& t, qsizetype at) { return t.end <= at; });
+        for (auto t = token; t != tokens.end() && t->start < m.end; ++t)
+            t->number = true;
     }
 }
 
@@ -206,7 +182,8 @@ bool isNumberToken(const QString& word)
 
 std::vector<Token> tokensOf(QStringView text)
 {
-    static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}]+"));
+    // A combining mark belongs to the letter before it ("a\u0300" is "à"), as in the word form.
+    static const AIEntryPattern run(QStringLiteral(u"[\\p{L}\\p{N}][\\p{L}\\p{M}\\p{N}]*"));
     // The clock after a written date with "T" ("2025-03-14T09:45") starts a token of its own.
     static const AIEntryPattern dateThenClock(QStringLiteral(u"^(\\d{1,2})[Tt]\\d{1,2}$"));
     std::vector<Token> tokens;
@@ -221,30 +198,58 @@ std::vector<Token> tokensOf(QStringView text)
             }
         }
         const QStringList words = AIEntryTimeResolver::words(raw);
-        const bool grave = raw == u"à" || raw == u"À" ||
-            ((raw == u"a" || raw == u"A") && m.end < text.size() && text[m.end] == u'\u0300');
+        const bool grave = raw == u"à" || raw == u"À" || raw == u"a\u0300" || raw == u"A\u0300";
         tokens.push_back({m.start, m.end, words.join(QString()), grave});
     }
     markDates(text, tokens);
+    markDaysAfterAName(text, tokens);
     markDaysWithoutYear(text, tokens);
-    markNumbers(text, tokens);
+    AIEntryQuantities::mark(text, tokens);
+    markZoneOffsets(text, tokens);
     return tokens;
 }
 
 bool joinedToPrevious(QStringView text, const std::vector<Token>& tokens, qsizetype t)
 {
-    // A date before the clock is no part of it: "2025-03-14.09:45", "03/14/2025:09:45".
-    if (t == 0 || !isDigits(tokens[size_t(t)].word) || !isDigits(tokens[size_t(t - 1)].word) || tokens[size_t(t - 1)].date)
+    if (t == 0)
         return false;
-    const QStringView gap = text.sliced(tokens[size_t(t - 1)].end, tokens[size_t(t)].start - tokens[size_t(t - 1)].end);
-    return gap == u"." || unicode::trimmed(gap) == u":";
+    const Token& previous = tokens[size_t(t - 1)];
+    const QString& word = tokens[size_t(t)].word;
+    const qsizetype digits =
+        std::find_if(word.begin(), word.end(), [](QChar c) { return c < u'0' || c > u'9'; }) - word.begin();
+    const auto gapBefore = [&](qsizetype u) {
+        return text.sliced(tokens[size_t(u - 1)].end, tokens[size_t(u)].start - tokens[size_t(u - 1)].end);
+    };
+    const QStringView gap = gapBefore(t);
+    // Minutes after the hour's "h" and a space: "9 h 05", "14h 15".
+    static const AIEntryPattern gluedHour(QStringLiteral(u"^\\d{1,2}h$"));
+    const bool afterHour =
+        gluedHour.matches(previous.word) || (previous.word == u"h" && t >= 2 && isDigits(tokens[size_t(t - 2)].word) &&
+                                             unicode::trimmed(gapBefore(t - 1)).isEmpty());
+    if (afterHour && digits == 2 && word.size() == 2 && !gap.isEmpty() && unicode::trimmed(gap).isEmpty())
+        return true;
+    // A date before the clock is no part of it: "2025-03-14.09:45", "03/14/2025:09:45".
+    if (!isDigits(previous.word) || previous.date || digits == 0)
+        return false;
+    // The minutes may carry their day half ("11:75am", "10.15pm").
+    if (gap == u"." || unicode::trimmed(gap) == u":")
+        return true;
+    // A comma before two digits that the quantities leave a clock: "14,15 Uhr", "9,30" of "von 9,30
+    // bis 10,15 Uhr".
+    return gap == u"," && digits == 2 && word.size() == 2 && previous.word.size() <= 2 && !tokens[size_t(t)].number;
 }
 
 bool breaksPhrase(QStringView candidate)
 {
-    return std::any_of(candidate.begin(), candidate.end(), [](QChar c) {
-        return c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'\n';
-    });
+    for (qsizetype i = 0; i < candidate.size(); ++i) {
+        const QChar c = candidate[i];
+        // A comma between digits belongs to the number ("14,15 Uhr", "10:49:41,502").
+        if (c == u',' && i > 0 && i + 1 < candidate.size() && candidate[i - 1].isDigit() && candidate[i + 1].isDigit())
+            continue;
+        if (c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'\n')
+            return true;
+    }
+    return false;
 }
 
 } // namespace AIEntryClockTokens

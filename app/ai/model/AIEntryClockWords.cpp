@@ -32,8 +32,8 @@ QString alternation(std::initializer_list<std::initializer_list<const char16_t*>
 }
 
 // The units after a clock's number and before it, and the day halves, as pattern pieces.
-constexpr std::initializer_list<const char16_t*> unitsAfter{u"uhr", u"o[’']?clock", u"heures?"};
-constexpr std::initializer_list<const char16_t*> unitsBefore{u"godzina", u"godzinie"};
+constexpr std::initializer_list<const char16_t*> unitsAfter{u"uhr", u"o[’']?clock", u"heures?", u"h"};
+constexpr std::initializer_list<const char16_t*> unitsBefore{u"godzina", u"godzinie", u"godz"};
 constexpr std::initializer_list<const char16_t*> evenings{
     u"pm", u"nachmittags", u"abends", u"du soir", u"de l[’']\\s*apres midi", u"po po[lł]udniu", u"wieczorem",
     u"in the afternoon", u"in the evening"};
@@ -229,6 +229,11 @@ const QString& clockEndPattern()
 {
     static const QString pattern = alternation({unitsAfter, evenings, mornings});
     return pattern;
+}
+
+bool isUnitBefore(const QString& word)
+{
+    return std::any_of(unitsBefore.begin(), unitsBefore.end(), [&](const char16_t* unit) { return word == unit; });
 }
 
 bool isMonth(const QString& word)

@@ -80,8 +80,8 @@ struct BoundWords {
 const BoundWords& boundWords();
 
 // Pattern pieces, each an alternation without its group.
-// The units a clock may carry after its number ("uhr", "o'clock", "heures") and before it
-// ("godzina").
+// The units a clock may carry after its number ("uhr", "o'clock", "heures", "h") and before it
+// ("godzina", "godz.").
 const QString& unitPattern();
 // The day halves: afternoon and evening ("pm", "abends", "du soir", "in the evening"), morning ("am",
 // "morgens", "du matin", "in the morning").
@@ -89,6 +89,9 @@ const QString& eveningPattern();
 const QString& morningPattern();
 // What ends a written clock: a unit after its number or the last word of a day half.
 const QString& clockEndPattern();
+
+// Whether a word is a clock word that stands before its number ("godz", "godzina", "godzinie").
+bool isUnitBefore(const QString& word);
 
 // The month names, in full and abbreviated ("mai", "czerwca", "sept", "feb").
 bool isMonth(const QString& word);

@@ -5,6 +5,8 @@
 #include "ai/model/AIEntryTimeResolver.h"
 #include "foundation/core/Unicode.h"
 
+#include <QSet>
+
 namespace kavel {
 
 namespace {
@@ -39,7 +41,11 @@ bool followsDecimalSeparator(QStringView text, qsizetype start)
 
 bool isFiller(const QString& word)
 {
-    return word == u"environ" || word == u"peu" || word == u"pres";
+    static const QSet<QString> fillers{QStringLiteral("environ"), QStringLiteral("peu"),   QStringLiteral("pres"),
+                                       QStringLiteral("ca"),      QStringLiteral("circa"), QStringLiteral("zirka"),
+                                       QStringLiteral("etwa"),    QStringLiteral("about"), QStringLiteral("around"),
+                                       QStringLiteral("okolo")};
+    return fillers.contains(word);
 }
 
 struct Found {
@@ -50,8 +56,6 @@ struct Found {
 
 std::vector<Found> durationsOf(QStringView text)
 {
-    if (text.size() > longestText)
-        return {};
     std::vector<Found> out;
     for (const AIEntryPattern::Match& match : expression().findAll(text)) {
         if (followsDecimalSeparator(text, match.start))
@@ -84,6 +88,8 @@ std::optional<int> AIEntryDurationEvidence::parse(QStringView quote)
 
 std::vector<AIEntryDurationEvidence::Phrase> AIEntryDurationEvidence::phrases(QStringView text)
 {
+    if (text.size() > longestText)
+        return {};
     std::vector<Phrase> out;
     for (const Found& f : durationsOf(text))
         out.push_back({text.sliced(f.start, f.end - f.start).toString(), f.minutes});
@@ -121,9 +127,14 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const qsizetype lead = before.size() - (secondOfRange ? 2 : 1);
     if (lead >= 0 && AIEntryClockWords::boundWords().frenchLength.contains(before[lead]))
         return false;
-    static const QStringList clockWords{QStringLiteral("vers"),  QStringLiteral("jusqu"), QStringLiteral("des"),
-                                        QStringLiteral("avant"), QStringLiteral("apres"), QStringLiteral("entre"),
-                                        QStringLiteral("et")};
+    // The bound words of every language before hours with "h" ("bis 14h", "at 9 h", "do 17 h").
+    static const QStringList clockWords{QStringLiteral("vers"),   QStringLiteral("jusqu"), QStringLiteral("des"),
+                                        QStringLiteral("avant"),  QStringLiteral("apres"), QStringLiteral("entre"),
+                                        QStringLiteral("et"),     QStringLiteral("um"),    QStringLiteral("bis"),
+                                        QStringLiteral("ab"),     QStringLiteral("gegen"), QStringLiteral("nach"),
+                                        QStringLiteral("at"),     QStringLiteral("until"), QStringLiteral("to"),
+                                        QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("do"),
+                                        QStringLiteral("o"),      QStringLiteral("przed"), QStringLiteral("po")};
     if (!before.isEmpty() && clockWords.contains(before.last()))
         return true;
     // "à" as written, or after "jusqu'": without its accent "a" is the verb ("Léa a 2 heures de
@@ -131,12 +142,12 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     if (!before.isEmpty() && before.last() == u"a" &&
         (unicode::nfc(written.back()).toLower() == u"à" || (before.size() >= 2 && before[before.size() - 2] == u"jusqu")))
         return true;
-    // The second side of a range: "9h-11h", "9 heures - 11 heures", "14-16 heures"; but "2-3
-    // heures de travail" are hours of something.
+    // The second side of a range: "9h-11h", "9 h - 17 h", "9 heures - 11 heures", "14-16 heures";
+    // but "2-3 heures de travail" are hours of something.
     const QStringList after = AIEntryTimeResolver::words(text.sliced(end).left(40));
     if (secondOfRange && after.value(0) != u"de")
         return true;
-    static const AIEntryPattern afterDash(QStringLiteral(u"(?i)(?:\\dh|\\bheures?)\\s*[-–—]\\s*$"));
+    static const AIEntryPattern afterDash(QStringLiteral(u"(?i)(?:\\d\\s*h|\\bheures?)\\s*[-–—]\\s*$"));
     if (afterDash.matches(window))
         return true;
     // "de" gives a length ("une réunion de 2 heures") unless it is "à partir de".
@@ -146,17 +157,21 @@ bool AIEntryDurationEvidence::frenchHoursAreClock(QStringView text, qsizetype st
     const QString next = unicode::trimmed(rest.left(8));
     if (!next.isEmpty() && next.front().isDigit())
         return true;
-    // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir".
-    if (after.size() >= 2 &&
-        ((after[0] == u"du" && (after[1] == u"matin" || after[1] == u"soir")) ||
-         (after.size() >= 4 && after[0] == u"de" && after[1] == u"l" && after[2] == u"apres" && after[3] == u"midi")))
+    // A day half follows: "5 heures du matin", "3 heures de l'après-midi", "7 heures du soir",
+    // "10h am", "8 h wieczorem".
+    static const AIEntryPattern dayHalf(QStringLiteral(u"^\\s*(?:[ap]\\.\\s*m\\b|(?:") +
+                                        AIEntryClockWords::eveningPattern() + u'|' +
+                                        AIEntryClockWords::morningPattern() + QStringLiteral(u")\\b)"));
+    if (dayHalf.matches(unicode::stripDiacriticsAndFold(text.sliced(end).left(40)).replace(u'-', u' ')))
         return true;
     // A second bound follows: "de 9 heures à 11 heures", "9h jusqu'à 11h", "9h-11h".
     static const AIEntryPattern dashThenClock(QStringLiteral(u"^\\s*[-–—]\\s*\\d"));
     if (dashThenClock.matches(rest))
         return true;
     const qsizetype a = after.value(0) == u"jusqu" ? 1 : 0;
-    return after.value(a) == u"a" && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
+    const QString bound = after.value(a);
+    const bool closes = bound == u"a" || bound == u"bis" || bound == u"to" || bound == u"until" || bound == u"do";
+    return closes && !after.value(a + 1).isEmpty() && after.value(a + 1).front().isDigit();
 }
 
 } // namespace kavel

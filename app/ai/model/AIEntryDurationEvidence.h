@@ -34,14 +34,17 @@ std::optional<int> parse(QStringView quote);
 // heures", "à 15 heures 30") give none.
 std::vector<Phrase> phrases(QStringView text);
 
-// Where the phrases of `phrases(text)` stand, as UTF-16 offsets [start, end), in the same order.
+// Where the phrases of `phrases(text)` stand, as UTF-16 offsets [start, end), in the same order; in
+// a text of any length, for the clock reading, which reads every text.
 std::vector<std::pair<qsizetype, qsizetype>> phraseRanges(QStringView text);
 
-// Whether French hours of the text, a number at `start` and its unit ("heures", "h") ending at
-// `end`, name a clock rather than a length: after à, vers, jusqu'à, dès, avant, après, entre, et or
-// "à partir de" (also with "environ" or "peu près" between), or followed by minutes ("15 heures
-// 30"), a day half ("5 heures du matin") or a second bound ("de 9 heures à 11 heures"). Otherwise
-// ("une réunion de 2 heures", "pendant 2 heures", "Léa a 2 heures de retard") they are a duration.
+// Whether hours of the text, a number at `start` and its unit ("heures", "h", "2h", "2 h") ending at
+// `end`, name a clock rather than a length: after à, vers, jusqu'à, dès, avant, après, entre, et,
+// "à partir de" or a bound word of the other languages ("bis", "um", "at", "do"; also with
+// "environ", "ca." or "about" between), or followed by minutes ("15 heures 30", "9 h 05"), a day
+// half ("5 heures du matin") or a second bound ("de 9 heures à 11 heures"). Otherwise ("une
+// réunion de 2 heures", "pendant 2 heures", "Léa a 2 heures de retard", "Call 2 h") they are a
+// duration.
 bool frenchHoursAreClock(QStringView text, qsizetype start, qsizetype end);
 
 } // namespace AIEntryDurationEvidence

@@ -5,6 +5,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
+#include "ui/controls/ButtonRow.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/Spinner.h"
 #include "ui/controls/SymbolView.h"
@@ -76,23 +77,23 @@ void AIModelView::build()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
-    auto* picker = new QWidget(this);
+    // The label beside the two segments, and the segments side by side, as far as the panel's
+    // width allows; in a narrow panel (the report window's sources column) the label goes above
+    // the segments, and the segments one above the other, rather than being cut.
+    auto* picker = new ButtonRow(10, this);
     picker->setObjectName(QStringLiteral("aiProvider"));
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(4);
     m_providerLabel = overlayLabel(QString(), body, QFont::Normal, Palette::ink, picker);
-    segments->addWidget(m_providerLabel);
-    segments->addSpacing(6);
-    m_openAISegment = new KavelButton(QStringLiteral("OpenAI"), false, picker);
+    picker->addButton(m_providerLabel);
+    auto* segments = new ButtonRow(4, picker);
+    m_openAISegment = new KavelButton(QStringLiteral("OpenAI"), false, segments);
     m_openAISegment->setObjectName(QStringLiteral("aiProvider-openai"));
-    m_localSegment = new KavelButton(QString(), false, picker);
+    m_localSegment = new KavelButton(QString(), false, segments);
     m_localSegment->setObjectName(QStringLiteral("aiProvider-local"));
     for (KavelButton* segment : {m_openAISegment, m_localSegment}) {
         segment->setCheckable(true);
-        segments->addWidget(segment);
+        segments->addButton(segment);
     }
-    segments->addStretch(1);
+    picker->addButton(segments);
     connect(m_openAISegment, &QAbstractButton::clicked, this, [this] {
         m_controller.setProvider(TextAIProvider::openai);
         refresh();

@@ -3,6 +3,7 @@
 #include "calendar/meetings/MeetingSound.h"
 #include "calendar/meetings/XdgLinkOpener.h"
 #include "calendar/model/CalendarService.h"
+#include "calendar/notifications/NotificationCenter.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/Defaults.h"
 #include "ui/appearance/TimerScheduler.h"
@@ -36,6 +37,10 @@ MeetingAgendaService::MeetingAgendaService(std::shared_ptr<CalendarService> conn
     }
     if (!m_environment.playSound)
         m_environment.playSound = playMeetingSound;
+    if (m_environment.notifications) {
+        connect(m_environment.notifications, &NotificationCenter::serverAppeared, this,
+                &MeetingAgendaService::reviewNotificationHint);
+    }
     m_now = clock();
     m_startEngine.previous = m_now;
     loadSettings();
@@ -137,9 +142,9 @@ void MeetingAgendaService::setActionMessage(std::optional<QString> message)
     assign(m_actionMessage, std::move(message), Property::actionMessage);
 }
 
-void MeetingAgendaService::setNotificationHint(std::optional<QString> hint)
+void MeetingAgendaService::setNotificationHint(std::optional<NotificationHint> hint)
 {
-    assign(m_notificationHint, std::move(hint), Property::notificationHint);
+    assign(m_notificationHint, hint, Property::notificationHint);
 }
 
 void MeetingAgendaService::invalidate()

@@ -80,7 +80,8 @@ public:
     Date now() const { return m_now; }
     bool isStale() const { return m_isStale; }
     const std::optional<QString>& actionMessage() const { return m_actionMessage; }
-    const std::optional<QString>& notificationHint() const { return m_notificationHint; }
+    // Why meeting starts do not reach the user as notifications, in the current interface language.
+    std::optional<QString> notificationHint() const;
 
     MeetingStartAction startAction() const { return m_startAction; }
     void setStartAction(MeetingStartAction action);
@@ -104,6 +105,10 @@ public:
     void resetStartClock();
     // Sets the action; the notification and automatic actions ask for permission to notify.
     void changeStartAction(MeetingStartAction action);
+    // While the hint says notifications are not allowed, asks again and takes the hint back
+    // when they are: the notification server may have started since. Runs when the meeting
+    // settings show and when a server appears on the bus.
+    void reviewNotificationHint();
     // Opens the meeting of a freshly read copy of `event`; `done` (optional) tells whether its link
     // was handed over, once the opener has answered.
     void join(const CalendarEventSnapshot& event, std::function<void(bool handedOver)> done = {});
@@ -125,7 +130,10 @@ private:
     template <typename T>
     void assign(T& member, T value, Property property);
     void setActionMessage(std::optional<QString> message);
-    void setNotificationHint(std::optional<QString> hint);
+    // What the notification hint is about. Kept as such, not as text: a refusal stays one, and
+    // reads in the new language, after the interface language changed.
+    enum class NotificationHint { notAllowed, notShown };
+    void setNotificationHint(std::optional<NotificationHint> hint);
     // Opens a link and reports the outcome as the action message.
     void openLink(const QUrl& url, const QString& service, std::function<void(bool)> done);
     void notifyMeeting(bool opened);
@@ -144,7 +152,7 @@ private:
     std::optional<QString> m_actionMessage;
     MeetingStartEngine m_startEngine;
     MeetingStartAction m_startAction = MeetingStartAction::none;
-    std::optional<QString> m_notificationHint;
+    std::optional<NotificationHint> m_notificationHint;
     std::int64_t m_automaticLeadMinutes = 0;
     bool m_showsTitles = true;
     bool m_uses24HourTime = true;

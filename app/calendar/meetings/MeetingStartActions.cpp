@@ -19,12 +19,20 @@ QString notCurrentMessage()
     return l10n(u"Der Termin ist nicht mehr aktuell oder hat keinen lesbaren Meeting-Link.");
 }
 
-QString notAllowedHint()
-{
-    return l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren.");
-}
-
 } // namespace
+
+std::optional<QString> MeetingAgendaService::notificationHint() const
+{
+    if (!m_notificationHint)
+        return std::nullopt;
+    switch (*m_notificationHint) {
+    case NotificationHint::notAllowed:
+        return l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren.");
+    case NotificationHint::notShown:
+        return l10n(u"Die Meeting-Benachrichtigung konnte nicht angezeigt werden.");
+    }
+    return std::nullopt;
+}
 
 void MeetingAgendaService::resetStartClock()
 {
@@ -72,7 +80,7 @@ void MeetingAgendaService::changeStartAction(MeetingStartAction action)
     if (action != MeetingStartAction::notification && action != MeetingStartAction::automatic)
         return;
     if (!m_environment.notifications) {
-        setNotificationHint(notAllowedHint());
+        setNotificationHint(NotificationHint::notAllowed);
         return;
     }
     QPointer<MeetingAgendaService> self = this;
@@ -81,7 +89,20 @@ void MeetingAgendaService::changeStartAction(MeetingStartAction action)
             return;
         const MeetingStartAction current = self->m_startAction;
         if (current == MeetingStartAction::notification || current == MeetingStartAction::automatic)
-            self->setNotificationHint(notAllowedHint());
+            self->setNotificationHint(NotificationHint::notAllowed);
+    });
+}
+
+void MeetingAgendaService::reviewNotificationHint()
+{
+    if (m_notificationHint != NotificationHint::notAllowed || !m_environment.notifications)
+        return;
+    if (m_startAction != MeetingStartAction::notification && m_startAction != MeetingStartAction::automatic)
+        return;
+    QPointer<MeetingAgendaService> self = this;
+    m_environment.notifications->requestPermission([self](bool allowed) {
+        if (self && allowed && self->m_notificationHint == NotificationHint::notAllowed)
+            self->setNotificationHint(std::nullopt);
     });
 }
 
@@ -92,11 +113,13 @@ void MeetingAgendaService::join(const CalendarEventSnapshot& event, std::functio
         if (done)
             done(false);
     };
+    // The key is taken first: the fresh read below redraws whatever showed the event, and the
+    // given event may be part of it.
+    const QString key = event.agendaIdentifier();
     const std::optional<QString> source = m_cachedSource;
     refresh(false, true);
     if (!canRead() || m_isStale || m_cachedSource != source)
         return fail();
-    const QString key = event.agendaIdentifier();
     for (const CalendarEventSnapshot& copy : todayEvents()) {
         if (copy.agendaIdentifier() != key)
             continue;
@@ -147,7 +170,7 @@ void MeetingAgendaService::notifyMeeting(bool opened)
 {
     NotificationCenter* center = m_environment.notifications;
     if (!center) {
-        setNotificationHint(notAllowedHint());
+        setNotificationHint(NotificationHint::notAllowed);
         return;
     }
     QPointer<MeetingAgendaService> self = this;
@@ -156,9 +179,12 @@ void MeetingAgendaService::notifyMeeting(bool opened)
         if (!self || !guardedCenter)
             return;
         if (!allowed) {
-            self->setNotificationHint(notAllowedHint());
+            self->setNotificationHint(NotificationHint::notAllowed);
             return;
         }
+        // Allowed now: a refusal seen earlier is over.
+        if (self->m_notificationHint == NotificationHint::notAllowed)
+            self->setNotificationHint(std::nullopt);
         NotificationRequest request;
         request.category = NotificationCategory::meetingStart;
         request.title = opened ? l10n(u"Meeting geöffnet") : l10n(u"Ein Meeting steht an");
@@ -167,7 +193,7 @@ void MeetingAgendaService::notifyMeeting(bool opened)
         request.actions = {{QStringLiteral("default"), l10n(u"Öffnen")}};
         guardedCenter->post(request, [self](std::optional<quint32> id) {
             if (self && !id)
-                self->setNotificationHint(l10n(u"Die Meeting-Benachrichtigung konnte nicht angezeigt werden."));
+                self->setNotificationHint(NotificationHint::notShown);
         });
     });
 }

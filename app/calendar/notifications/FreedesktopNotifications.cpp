@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
@@ -19,6 +20,9 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject*
                   SLOT(onActivationToken(QDBusMessage)));
     m_bus.connect(QString(), path, interface, QStringLiteral("NotificationClosed"), this,
                   SLOT(onClosed(QDBusMessage)));
+    // A server started after the program (or in place of one that ended).
+    auto* watcher = new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &NotificationCenter::serverAppeared);
 }
 
 void FreedesktopNotifications::call(const QString& method, const QVariantList& arguments,

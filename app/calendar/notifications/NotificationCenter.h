@@ -48,6 +48,9 @@ Q_SIGNALS:
     // The server's activation token for the window that such an answer brings forward; comes
     // before `answered`.
     void activationTokenArrived(quint32 id, const QString& token);
+    // A notification server took its place on the bus: notifications refused before may be
+    // allowed now.
+    void serverAppeared();
 };
 
 } // namespace kavel

@@ -263,8 +263,7 @@ void ReminderService::deliveryFinished(std::uint64_t g, bool delivered)
     if (!delivered) {
         if (g == m_generation) {
             m_latestUsesSystemNotification = false;
-            setPermissionHint(
-                l10n(u"Die Erinnerung konnte nicht angezeigt werden. Hinweise sind weiterhin in der App verfügbar."));
+            setPermissionHint(PermissionHint::notShown);
             refreshCurrent(now());
         }
         return;
@@ -358,10 +357,14 @@ void ReminderService::requestNotificationPermissionIfNeeded()
         const ReminderSettings& now = store->reminderSettings();
         if (!now.enabled || now.showsDesktopCard)
             return;
-        self->setPermissionHint(allowed ? std::nullopt
-                                        : std::optional(l10n(u"macOS-Mitteilungen sind ausgeschaltet. Hinweise "
-                                                             u"innerhalb der App bleiben verfügbar.")));
+        self->setPermissionHint(allowed ? std::nullopt : std::optional(PermissionHint::notificationsOff));
     });
+}
+
+void ReminderService::reviewPermissionHint()
+{
+    if (m_permissionHint)
+        requestNotificationPermissionIfNeeded();
 }
 
 void ReminderService::setSuppressed(const QString& reason, bool blocked, std::optional<Date> when)
@@ -383,11 +386,24 @@ void ReminderService::setSuppressed(const QString& reason, bool blocked, std::op
     m_engine.deferAfterResume(at);
 }
 
-void ReminderService::setPermissionHint(std::optional<QString> hint)
+std::optional<QString> ReminderService::permissionHint() const
+{
+    if (!m_permissionHint)
+        return std::nullopt;
+    switch (*m_permissionHint) {
+    case PermissionHint::notificationsOff:
+        return l10n(u"macOS-Mitteilungen sind ausgeschaltet. Hinweise innerhalb der App bleiben verfügbar.");
+    case PermissionHint::notShown:
+        return l10n(u"Die Erinnerung konnte nicht angezeigt werden. Hinweise sind weiterhin in der App verfügbar.");
+    }
+    return std::nullopt;
+}
+
+void ReminderService::setPermissionHint(std::optional<PermissionHint> hint)
 {
     if (m_permissionHint == hint)
         return;
-    m_permissionHint = std::move(hint);
+    m_permissionHint = hint;
     Q_EMIT permissionHintChanged();
 }
 

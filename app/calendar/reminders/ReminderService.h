@@ -52,8 +52,12 @@ public:
     void setDesktopCard(bool showsDesktopCard);
     void setSuppressed(const QString& reason, bool blocked, std::optional<Date> now = std::nullopt);
 
-    // For the settings: why notifications do not reach the user, rendered when it arose.
-    const std::optional<QString>& permissionHint() const { return m_permissionHint; }
+    // For the settings: why notifications do not reach the user, in the current interface language.
+    std::optional<QString> permissionHint() const;
+    // While a hint shows and reminders come as notifications, asks again whether they can be
+    // shown; the answer replaces the hint. Runs when the reminder settings show and when a
+    // notification server appears on the bus.
+    void reviewPermissionHint();
 
     std::function<void()> onOpenWindow;
     std::function<void(const ReminderDecision&)> onCapture;
@@ -81,7 +85,9 @@ private:
     void requestNotificationPermissionIfNeeded();
     void observeStore();
     void observe(SystemEvents& events);
-    void setPermissionHint(std::optional<QString> hint);
+    // What the permission hint is about; rendered when read, so that it follows the language.
+    enum class PermissionHint { notificationsOff, notShown };
+    void setPermissionHint(std::optional<PermissionHint> hint);
     void changeSettings(const std::function<void(ReminderSettings&)>& change);
     bool heldBack(Date now) const;
     Calendar calendar() const;
@@ -94,7 +100,7 @@ private:
     QSet<QString> m_suppressed;
     Date m_resumeAfter = Date::distantPast();
     std::uint64_t m_generation = 0;
-    std::optional<QString> m_permissionHint;
+    std::optional<PermissionHint> m_permissionHint;
     std::optional<ReminderDecision> m_latest;
     bool m_recurringLatest = false;
     bool m_latestUsesSystemNotification = false;

@@ -1,5 +1,6 @@
 #include "dictation/microphone/MicrophoneFileSink.h"
 
+#include "foundation/l10n/SystemErrorText.h"
 #include "speech/SpeechError.h"
 
 #include <soxr.h>
@@ -28,11 +29,6 @@ constexpr int drainPasses = 16;
 constexpr std::size_t drainFrames = 1024;
 // Samples are written to the file a second of audio at a time, and at the close.
 constexpr std::int64_t flushFrames = MicrophoneFileSink::outputRate;
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
 
 void putLe(unsigned char* at, std::uint32_t value, int bytes)
 {
@@ -262,7 +258,7 @@ struct MicrophoneFileSink::Writer {
         if (writeAll(fd, pcm.data(), pcm.size() * sizeof(std::int16_t))) {
             fileFrames += std::int64_t(pcm.size());
         } else {
-            fail(systemError());
+            fail(systemErrorText(errno));
             state.frames = fileFrames;
             state.seconds = double(state.frames) / outputRate;
         }
@@ -296,7 +292,7 @@ struct MicrophoneFileSink::Writer {
         flush();
         const std::vector<unsigned char> h = header(std::uint32_t(fileFrames * 2));
         if (::pwrite(fd, h.data(), h.size(), 0) != ssize_t(h.size()))
-            fail(systemError());
+            fail(systemErrorText(errno));
         ::close(fd);
         fd = -1;
     }
@@ -322,10 +318,10 @@ MicrophoneFileSink::MicrophoneFileSink(const QString& path, InputFormat format, 
 
     w.fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (w.fd < 0)
-        throw SpeechError::message(systemError());
+        throw SpeechError::message(systemErrorText(errno));
     const std::vector<unsigned char> h = header(0);
     if (!writeAll(w.fd, h.data(), h.size())) {
-        const QString text = systemError();
+        const QString text = systemErrorText(errno);
         ::close(w.fd);
         w.fd = -1;
         throw SpeechError::message(text);

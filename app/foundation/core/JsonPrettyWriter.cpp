@@ -4,9 +4,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kavel::json {
 
@@ -22,8 +24,30 @@ PrettyWriter::PrettyWriter(qsizetype expectedSize)
     m_out.resize(std::max<qsizetype>(expectedSize, 256));
 }
 
+PrettyWriter PrettyWriter::counting(qsizetype limit)
+{
+    PrettyWriter writer;
+    writer.m_counting = true;
+    writer.m_limit = limit;
+    return writer;
+}
+
+PrettyWriter PrettyWriter::bounding()
+{
+    PrettyWriter writer = counting(std::numeric_limits<qsizetype>::max());
+    writer.m_bounding = true;
+    return writer;
+}
+
 char* PrettyWriter::grow(qsizetype extra)
 {
+    if (m_counting) {
+        if (m_size > m_limit)
+            throw LimitPassed{};
+        if (extra > m_out.size())
+            m_out.resize(extra);
+        return m_out.data();
+    }
     if (m_size + extra > m_out.size())
         m_out.resize(std::max(m_out.size() * 2, m_size + extra));
     return m_out.data() + m_size;
@@ -46,6 +70,7 @@ void PrettyWriter::newlineAndIndent(std::size_t depth)
 
 void PrettyWriter::beforeValue()
 {
+    m_closedLast = false;
     if (m_afterKey) {
         m_afterKey = false;
         return;
@@ -78,6 +103,7 @@ void PrettyWriter::close(char bracket)
     m_levels.pop_back();
     newlineAndIndent(m_levels.size());
     append(&bracket, 1);
+    m_closedLast = true;
 }
 
 void PrettyWriter::endObject()
@@ -246,10 +272,31 @@ void PrettyWriter::appendLatin1String(QLatin1StringView text)
 
 void PrettyWriter::appendString(QStringView text)
 {
-    // At most six bytes per UTF-16 unit (\uXXXX) and the quotes.
-    char* const start = grow(text.size() * 6 + 2);
+    if (m_bounding) {
+        // A unit is at least one byte and at most six (\uXXXX); a pair of surrogates four.
+        m_size += text.size() + 2;
+        m_slack += 5 * text.size();
+        return;
+    }
+    append("\"", 1);
+    // In pieces, so that a text of any length needs a few kilobytes more (a counting writer's
+    // scratch stays small); a pair of surrogates is never split between two pieces.
+    constexpr qsizetype piece = 4096;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(text.size(), from + piece);
+        if (to < text.size() && text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
+            ++to;
+        appendStringPiece(text.sliced(from, to - from));
+        from = to;
+    }
+    append("\"", 1);
+}
+
+void PrettyWriter::appendStringPiece(QStringView text)
+{
+    // At most six bytes per UTF-16 unit (\uXXXX).
+    char* const start = grow(text.size() * 6);
     char* p = start;
-    *p++ = '"';
     const char16_t* s = text.utf16();
     const char16_t* const end = s + text.size();
     while (s != end) {
@@ -298,8 +345,12 @@ void PrettyWriter::appendString(QStringView text)
             *p++ = hexDigits[u & 0xf];
         }
     }
-    *p++ = '"';
     m_size += p - start;
+}
+
+qsizetype PrettyWriter::size() const
+{
+    return m_size + (m_closedLast ? 1 : 0);
 }
 
 QByteArray PrettyWriter::take()

@@ -20,6 +20,17 @@ class PrettyWriter {
 public:
     explicit PrettyWriter(qsizetype expectedSize = 0);
 
+    // What a counting writer throws once the bytes it counted pass its limit.
+    struct LimitPassed {};
+    // A writer that keeps none of the bytes the same calls would write, only their number
+    // (size()), in a few kilobytes whatever the document's size; it throws LimitPassed soon
+    // after that number passes `limit`, so that a document too large is never walked whole.
+    static PrettyWriter counting(qsizetype limit);
+    // A counting writer that takes every text at its fewest bytes, one per UTF-16 unit, without
+    // reading it: size() is then at most, and size() + slack() at least, what writing gives.
+    static PrettyWriter bounding();
+    qsizetype slack() const { return m_slack; }
+
     void beginObject();
     void endObject();
     void beginArray();
@@ -39,6 +50,8 @@ public:
 
     // The finished document, with the final line break.
     QByteArray take();
+    // The bytes take() would give now.
+    qsizetype size() const;
 
 private:
     struct Level {
@@ -52,6 +65,7 @@ private:
     void appendInteger(std::int64_t i);
     void appendDouble(double d);
     void appendString(QStringView text);
+    void appendStringPiece(QStringView text);
     void appendLatin1String(QLatin1StringView text);
     char* grow(qsizetype extra);
 
@@ -59,6 +73,14 @@ private:
     qsizetype m_size = 0;
     std::vector<Level> m_levels;
     bool m_afterKey = false;
+    // The last bytes were a closing bracket: take() ends them with a line break.
+    bool m_closedLast = false;
+    // Counting: every write goes to the start of m_out, which is overwritten by the next.
+    bool m_counting = false;
+    qsizetype m_limit = 0;
+    // Bounding: what the texts counted at one byte a unit may take beyond that.
+    bool m_bounding = false;
+    qsizetype m_slack = 0;
 };
 
 } // namespace kavel::json

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
 
@@ -49,8 +50,13 @@ void* entry(const QString& name, const char* symbol, QString* error)
         library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
     }
     if (!library->isLoaded() && !library->load()) {
-        if (error)
-            *error = library->errorString();
+        // For a missing file the library reports its last guess at another name ("liblib…",
+        // a CPU-specific folder), not the file the program looked for.
+        if (error) {
+            *error = QFileInfo::exists(library->fileName())
+                         ? library->errorString()
+                         : QStringLiteral("Cannot load library %1: no such file").arg(library->fileName());
+        }
         return nullptr;
     }
     void* function = reinterpret_cast<void*>(library->resolve(symbol));

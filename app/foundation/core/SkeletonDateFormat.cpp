@@ -16,6 +16,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <unicode/uversion.h>
 
 #include <memory>
 #include <optional>
@@ -186,6 +187,18 @@ std::span<const SkeletonPattern> tabledSkeletonPatterns()
     return skeletonPatterns;
 }
 
+bool tableServes(int icuMajorVersion)
+{
+    return icuMajorVersion == tabledIcuMajorVersion;
+}
+
+int icuMajorVersion()
+{
+    UVersionInfo version{};
+    u_getVersion(version);
+    return version[0];
+}
+
 std::optional<QString> tabledSkeletonFormat(Date instant, QStringView skeleton, QStringView localeIdentifier,
                                             const QTimeZone& zone)
 {
@@ -210,7 +223,9 @@ QString SkeletonDateFormat::format(Date instant, QStringView skeleton, QStringVi
 {
     if (!instant.isFinite())
         return QString();
-    if (std::optional<QString> text = detail::tabledSkeletonFormat(instant, skeleton, localeIdentifier, zone))
+    static const bool tabled = detail::tableServes(detail::icuMajorVersion());
+    if (std::optional<QString> text =
+            tabled ? detail::tabledSkeletonFormat(instant, skeleton, localeIdentifier, zone) : std::nullopt)
         return *std::move(text);
     return detail::icuSkeletonFormat(instant, skeleton, localeIdentifier, zone);
 }

@@ -12,8 +12,8 @@ namespace kavel {
 
 // Writes an instant through a CLDR date-format skeleton ("dMMMy", "EEEEdMMMM"...): ICU picks the
 // locale's own field order and punctuation for the skeleton. Gregorian calendar, no
-// capitalisation context. Safe to call from any thread. The everyday pairs of language and
-// skeleton are written from a table of ICU's patterns with Qt's own names, the same text without
+// capitalisation context. Safe to call from any thread. With ICU 72, the everyday pairs of language
+// and skeleton are written from a table of its patterns with Qt's own names, the same text without
 // ICU's formatter, whose data costs megabytes of memory from the first window on.
 class SkeletonDateFormat {
 public:
@@ -40,6 +40,13 @@ struct SkeletonPattern {
 };
 
 std::span<const SkeletonPattern> tabledSkeletonPatterns();
+// The table holds the patterns of ICU 72's pattern generator: with another ICU, whose CLDR data
+// may give a pair another pattern, every pair goes through ICU, so that the table's dates and
+// ICU's ranges and medium dates never show two forms of one date.
+inline constexpr int tabledIcuMajorVersion = 72;
+bool tableServes(int icuMajorVersion);
+// The major version of the ICU the program runs with.
+int icuMajorVersion();
 // The two ways `format` can go, each alone, so that they can be held against each other: the
 // table's (none for a pair outside it) and ICU's.
 std::optional<QString> tabledSkeletonFormat(Date instant, QStringView skeleton, QStringView localeIdentifier,

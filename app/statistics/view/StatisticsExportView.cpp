@@ -59,9 +59,14 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(25, 25, 25, 25);
     column->setSpacing(18);
+    // As large as the content, growing by the error when it shows: a window manager then offers
+    // no resizing (nor draws the grip of a resizable window along the bottom edge).
+    column->setSizeConstraint(QLayout::SetFixedSize);
 
     QLabel* heading = overlayLabel(l10n(u"Export statistics"), 17, QFont::Bold);
     heading->setObjectName(QStringLiteral("statisticsExportTitle"));
+    // The content is the sheet's 420 points less its margins.
+    heading->setMinimumWidth(420 - 50);
     column->addWidget(heading);
     // The figures of the moment the sheet opened, which the file will hold.
     QLabel* summary = overlayLabel(title(m_result->query.mode) + QStringLiteral(" \u00B7 ") +
@@ -138,7 +143,6 @@ StatisticsExportView::StatisticsExportView(std::shared_ptr<const StatisticsResul
     buttons->addStretch();
     buttons->addWidget(save);
     column->addLayout(buttons);
-    setFixedWidth(420);
 }
 
 bool StatisticsExportView::includeNotes() const { return m_notes->isChecked(); }

@@ -71,6 +71,14 @@ QSizeF StatisticsMarks::chipSize(const QString& text)
     return {fm.horizontalAdvance(text) + 10, fm.height() + 4};
 }
 
+QString StatisticsMarks::chipText(const QString& text, double width)
+{
+    // Measured as chipSize measures, so that a chip at its own size never elides its text.
+    if (chipSize(text).width() <= width)
+        return text;
+    return QFontMetricsF(systemFont(10)).elidedText(text, Qt::ElideRight, std::max(0.0, width - 10));
+}
+
 void StatisticsMarks::paintChip(QPainter& p, const QWidget& widget, const QPointF& topLeft, const QString& text,
                                 StatisticsTheme::ChartColor color)
 {
@@ -143,9 +151,7 @@ void StatisticsChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // A chip wider than its frame is cut at the frame's edge.
-    const QString text =
-        QFontMetrics(systemFont(10)).elidedText(m_text, Qt::ElideRight, std::max(0, width() - 11));
-    StatisticsMarks::paintChip(p, *this, {0, 0}, text, m_color);
+    StatisticsMarks::paintChip(p, *this, {0, 0}, StatisticsMarks::chipText(m_text, width()), m_color);
 }
 
 StatisticsAvatar::StatisticsAvatar(const QString& name, StatisticsTheme::ChartColor color, QWidget* parent)

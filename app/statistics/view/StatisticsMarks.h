@@ -20,8 +20,8 @@ namespace StatisticsMarks {
 // A label in the given font and tone, which it re-picks when the look changes.
 ToneLabel* label(const QString& text, const QFont& font, PaletteColor tone, QWidget* parent);
 
-// The width of a column of figures: the given width, or more where a figure needs it. A figure
-// is what the user came for and is never cut; the bar beside it gives way instead.
+// The width of a column of figures (or names): the given width, or more where one needs it. A
+// figure is what the user came for and is never cut; the bar beside it gives way instead.
 int figureColumnWidth(const QStringList& figures, const QFont& font, int width);
 
 // A reference as the user wrote it: its marker and name.
@@ -35,6 +35,9 @@ void paintBar(QPainter& painter, const QWidget& widget, const QRectF& rect, doub
               StatisticsTheme::ChartColor color);
 // A reference chip: the text in its colour on a faint rounded fill with a thin outline.
 QSizeF chipSize(const QString& text);
+// What a chip `width` wide shows of its text: all of it where its chipSize fits, else the text
+// elided to the room inside the chip.
+QString chipText(const QString& text, double width);
 void paintChip(QPainter& painter, const QWidget& widget, const QPointF& topLeft, const QString& text,
                StatisticsTheme::ChartColor color);
 

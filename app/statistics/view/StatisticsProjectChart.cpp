@@ -34,7 +34,7 @@ ToneLabel* text(const QString& value, double size, PaletteColor tone, QWidget* p
 }
 
 QWidget* legendRow(StatisticsScreen& view, const StatisticsAllocation& allocation, std::int64_t maximum,
-                   int durationWidth, QWidget* parent)
+                   int nameWidth, int durationWidth, QWidget* parent)
 {
     const QString id = allocation.id;
     auto* row = new StatisticsRowButton(parent);
@@ -46,7 +46,7 @@ QWidget* legendRow(StatisticsScreen& view, const StatisticsAllocation& allocatio
     line->addWidget(new StatisticsDot(view.color(id), 8, row));
     ToneLabel* name = text(view.allocationName(id), 10, Palette::ink, row);
     name->setElides(true);
-    name->setFixedWidth(108);
+    name->setFixedWidth(nameWidth);
     line->addWidget(name);
     auto* bar = new ReferenceBar(allocation.minutes, maximum, view.color(id), row);
     bar->setObjectName(QStringLiteral("statisticsAllocationBar"));
@@ -77,12 +77,19 @@ QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
     legend->setSpacing(5);
     const std::int64_t maximum = result.allocations.empty() ? 1 : result.allocations.front().minutes;
     const std::size_t rows = std::min<std::size_t>(result.allocations.size(), 6);
+    QStringList names;
     QStringList durations;
-    for (std::size_t i = 0; i < rows; ++i)
+    for (std::size_t i = 0; i < rows; ++i) {
+        names << view.allocationName(result.allocations[i].id);
         durations << TimelineLogic::durationLabel(result.allocations[i].minutes);
+    }
+    // The names take what the widest of them needs from 108 points up to 160, the bar giving
+    // way, so that the fixed names ("Shared / ambiguous") show whole in every language; a
+    // longer name of a project's own is elided there.
+    const int nameWidth = std::min(StatisticsMarks::figureColumnWidth(names, systemFont(10), 108), 160);
     const int durationWidth = StatisticsMarks::figureColumnWidth(durations, systemFont(10), 65);
     for (std::size_t i = 0; i < rows; ++i)
-        legend->addWidget(legendRow(view, result.allocations[i], maximum, durationWidth, card));
+        legend->addWidget(legendRow(view, result.allocations[i], maximum, nameWidth, durationWidth, card));
     content->addLayout(legend);
 
     if (store.statisticsConfiguration().projectTagIDs.empty()) {

@@ -59,14 +59,14 @@ std::optional<std::int64_t> DayCanvas::currentMinute() const
 }
 
 void DayCanvas::layoutDay(const std::vector<TimeBlock>& blocks, MinuteRange range, double width,
-                          const QHash<QUuid, TimelineColumn>& columns, Date now, double minuteHeight)
+                          const QHash<QUuid, TimelineColumn>& columns, Date now, double minuteHeight, int below)
 {
     m_range = range;
     m_width = width;
     m_now = now;
     m_minuteHeight = minuteHeight;
     const int h = int(std::ceil(minuteHeight * double(range.upper - range.lower)));
-    setFixedSize(int(std::ceil(width)), std::max(h, 1));
+    setFixedSize(int(std::ceil(width)), std::max(h + std::max(below, 0), 1));
     syncCards(blocks, columns);
     placeGuidance();
     syncOverlay();

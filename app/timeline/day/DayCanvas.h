@@ -35,9 +35,10 @@ public:
     ~DayCanvas() override;
 
     // Lays the canvas out for the blocks, range, width and columns the view computed; cards are
-    // kept by block id, so a card in the middle of a drag lives on.
+    // kept by block id, so a card in the middle of a drag lives on. `below` is room under the
+    // day's last minute for what hangs below a card there (an open note editor).
     void layoutDay(const std::vector<TimeBlock>& blocks, MinuteRange range, double width,
-                   const QHash<QUuid, TimelineColumn>& columns, Date now, double minuteHeight);
+                   const QHash<QUuid, TimelineColumn>& columns, Date now, double minuteHeight, int below = 0);
     // The store's selection or editing changed: cards follow without a new layout.
     void refreshCards();
 

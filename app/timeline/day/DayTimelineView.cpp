@@ -281,10 +281,18 @@ void DayTimelineView::layOutOnce()
     const int barHeight = sideways ? m_horizontal->horizontalScrollBar()->sizeHint().height() : 0;
     // The last hour's label hangs below the lane; the content keeps room for it.
     constexpr int labelRoom = 8;
-    m_content->setFixedSize(viewportWidth, std::max(laneHeight + barHeight, laneHeight + labelRoom));
+    // An open note editor of a block near the day's end hangs below the lane: the day grows by
+    // what it needs while it is open, so that it can be scrolled to.
+    int below = 0;
+    if (const std::optional<QUuid>& editing = m_store.editingBlockID()) {
+        if (const std::optional<TimeBlock> block = findBlock(blocks, *editing))
+            below = int(std::ceil(G::noteEditorOverhang(*block, m_range.lower, m_minuteHeight, laneHeight)));
+    }
+    const int dayHeight = laneHeight + below;
+    m_content->setFixedSize(viewportWidth, std::max(dayHeight + barHeight, laneHeight + labelRoom));
     m_rail->setGeometry(0, 0, int(G::railWidth), laneHeight + labelRoom);
-    m_horizontal->setGeometry(int(G::railWidth), 0, available, laneHeight + barHeight);
-    m_canvas->layoutDay(blocks, m_range, canvasW, columns, m_now, m_minuteHeight);
+    m_horizontal->setGeometry(int(G::railWidth), 0, available, dayHeight + barHeight);
+    m_canvas->layoutDay(blocks, m_range, canvasW, columns, m_now, m_minuteHeight, below);
     m_hiddenBlocks = shown.hidden;
     m_hiddenLabel->setText(hiddenBlocksText(m_hiddenBlocks));
     m_hiddenLabel->setVisible(m_hiddenBlocks > 0);
@@ -322,9 +330,13 @@ void DayTimelineView::storeChanged(WorklogStore::Property property)
         }
         break;
     case P::selectedBlockID:
-    case P::editingBlockID:
     case P::inlineDraft:
         m_canvas->refreshCards();
+        break;
+    case P::editingBlockID:
+        relayout();
+        m_canvas->refreshCards();
+        bringNoteEditorIntoView();
         break;
     case P::dayTimelineNowRequest:
         jumpToNow();
@@ -380,12 +392,26 @@ void DayTimelineView::keepGuidanceInView()
         return;
     // An empty day's card is the first thing to read: whole, and its top first when it is taller
     // than the view.
+    showWhole(*guidance);
+}
+
+void DayTimelineView::showWhole(const QWidget& part)
+{
     constexpr int margin = 8;
-    const int top = guidance->mapTo(m_content, QPoint(0, 0)).y() - margin;
-    const int bottom = top + guidance->height() + 2 * margin;
+    const int top = part.mapTo(m_content, QPoint(0, 0)).y() - margin;
+    const int bottom = top + part.height() + 2 * margin;
     QScrollBar* bar = m_vertical->verticalScrollBar();
     const int viewport = m_vertical->viewport()->height();
     bar->setValue(std::min(std::max(bar->value(), bottom - viewport), top));
+}
+
+void DayTimelineView::bringNoteEditorIntoView()
+{
+    const std::optional<QUuid>& editing = m_store.editingBlockID();
+    TimeBlockView* card = editing ? m_canvas->card(*editing) : nullptr;
+    // The card has grown by the panel below it.
+    if (card)
+        showWhole(*card);
 }
 
 void DayTimelineView::jumpToNow()

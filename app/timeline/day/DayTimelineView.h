@@ -83,9 +83,14 @@ private:
     void scheduleInitialPosition();
     void jumpToNow();
     void bringNewEntryIntoView();
+    // The open note editor and its card, scrolled into view when the text mode opens.
+    void bringNoteEditorIntoView();
     void centerOn(std::int64_t minute);
     void scrollToTop();
     void keepGuidanceInView();
+    // Scrolls the least that shows the part (a child of the content) whole, with a margin; its
+    // top first when it is taller than the view.
+    void showWhole(const QWidget& part);
     bool showsTimelineSection() const;
 
     WorklogStore& m_store;

@@ -55,6 +55,14 @@ double cardHeight(std::int64_t startMinute, std::int64_t endMinute, double minut
     return std::max(minuteHeight * double(endMinute - startMinute), minimumCardHeight);
 }
 
+double noteEditorOverhang(const TimeBlock& block, std::int64_t lower, double minuteHeight, double laneHeight)
+{
+    constexpr double shadowRoom = 12;
+    const double bottom = yOf(block.startMinute, lower, minuteHeight) +
+                          cardHeight(block.startMinute, block.endMinute, minuteHeight) + noteEditorExtra + shadowRoom;
+    return std::max(0.0, bottom - laneHeight);
+}
+
 CardRows cardRows(double h, double w, BlockKind kind)
 {
     CardRows r;

@@ -46,6 +46,9 @@ struct CardSpan {
 };
 CardSpan cardSpan(double canvasWidth, std::optional<TimelineColumn> column);
 double cardHeight(std::int64_t startMinute, std::int64_t endMinute, double minuteHeight);
+// How far an open note editor below the block's card, with a margin for its shadow, reaches past
+// the bottom of the day (a lane `laneHeight` tall); 0 when it ends inside it.
+double noteEditorOverhang(const TimeBlock& block, std::int64_t lower, double minuteHeight, double laneHeight);
 
 // What a card of height h and width w has room for.
 struct CardRows {

@@ -24,7 +24,7 @@ namespace protocol = SpeechWorkerProtocol;
 
 struct Runtime {
     sherpa::Api api{};
-    QString problem; // why the library cannot serve; empty when it can
+    QString problem; // why the library cannot serve, as the detail of the refusal; empty when it can
 };
 
 template <typename F>
@@ -71,9 +71,9 @@ QByteArray answer(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray failure(const QString& text)
+QByteArray failure(const char* reason)
 {
-    return answer(QJsonObject{{QStringLiteral("error"), text}});
+    return answer(QJsonObject{{QStringLiteral("error"), QLatin1StringView(reason)}});
 }
 
 class Recognizer {
@@ -122,7 +122,7 @@ public:
 
         m_recognizer = m_api.createOfflineRecognizer(&config);
         if (!m_recognizer)
-            return failure(QStringLiteral("The speech model cannot be loaded."));
+            return failure(protocol::modelRefused);
         return answer(QJsonObject{{QStringLiteral("ok"), true}});
     }
 
@@ -130,7 +130,7 @@ public:
     {
         const SherpaOnnxOfflineStream* stream = m_api.createOfflineStream(m_recognizer);
         if (!stream)
-            return failure(QStringLiteral("The speech recognizer cannot take audio."));
+            return failure(protocol::audioRefused);
         m_api.acceptWaveformOffline(stream, sampleRate, reinterpret_cast<const float*>(samples.constData()),
                                     int32_t(samples.size() / qsizetype(sizeof(float))));
         m_api.decodeOfflineStream(m_recognizer, stream);
@@ -145,7 +145,7 @@ public:
         }
         m_api.destroyOfflineStream(stream);
         if (!read)
-            return failure(QStringLiteral("The speech recognizer gave no result."));
+            return failure(protocol::noResult);
         return answer(QJsonObject{{QStringLiteral("text"), text}});
     }
 
@@ -172,7 +172,8 @@ int run(const char* libraryPath)
         QByteArray reply;
         if (op == QStringLiteral("load")) {
             if (!runtime.problem.isEmpty()) {
-                reply = failure(runtime.problem);
+                reply = answer(QJsonObject{{QStringLiteral("error"), QLatin1StringView(protocol::runtimeRefused)},
+                                           {QStringLiteral("detail"), runtime.problem}});
             } else {
                 recognizer.emplace(runtime.api);
                 reply = recognizer->load(request);
@@ -182,11 +183,11 @@ int run(const char* libraryPath)
             if (!samples)
                 return 1;
             if (!recognizer || !recognizer->isLoaded())
-                reply = failure(QStringLiteral("The speech model is not loaded."));
+                reply = failure(protocol::notLoaded);
             else
                 reply = recognizer->transcribe(request.value(QStringLiteral("sampleRate")).toInt(), *samples);
         } else {
-            reply = failure(QStringLiteral("Unknown request."));
+            reply = failure(protocol::unknownRequest);
         }
         if (!protocol::writeFrame(out, reply))
             return 1;

@@ -959,5 +959,55 @@ TEST_F(EntryWindow, ThePromptsAndSourcesStayOnTheScreen)
     }
 }
 
+// An account whose clocks only the words around them tell apart: each card shows the time the text
+// says where the model's quote stands, and an end that is not after its start is marked.
+TEST_F(EntryWindow, EachCardShowsTheTimeTheTextSaysWhereItsQuoteStands)
+{
+    const QString text = u"Anruf um 12 am Montag fuer 30 Minuten. Spotkanie od 14:15 do 15:45. Helpdesk 10 to 12 o'clock. "
+                         u"Lunch 12 to 1. Review 9.30-10.30am. Planning on March 7 3 pm. Réunion à 9 h 05. "
+                         u"Termin ab 14,15 Uhr. Crash at 14:02:33.517. Pairing von 9 bis 5. Budget bis 2 Mio. Euro."_s;
+    const struct {
+        const char16_t* title;
+        const char16_t* start;
+        const char16_t* end;
+        const char16_t* duration;
+        const char* shown[2];
+        bool endMarked;
+    } rows[] = {
+        {u"Anruf", u"um 12", nullptr, u"30 Minuten", {"12:00", "12:30"}, false},
+        {u"Spotkanie", u"od 14:15", u"do 15:45", nullptr, {"14:15", "15:45"}, false},
+        {u"Helpdesk", u"10", u"12 o'clock", nullptr, {"10:00", "12:00"}, false},
+        {u"Lunch", u"12", u"1", nullptr, {"12:00", "13:00"}, false},
+        {u"Review", u"9.30", u"10.30am", nullptr, {"09:30", "10:30"}, false},
+        {u"Planning", u"3 pm", nullptr, nullptr, {"15:00", ""}, false},
+        {u"Réunion", u"à 9 h 05", nullptr, nullptr, {"09:05", ""}, false},
+        {u"Termin", u"ab 14,15 Uhr", nullptr, nullptr, {"14:15", ""}, false},
+        {u"Crash", u"at 14:02:33.517", nullptr, nullptr, {"14:02", ""}, false},
+        {u"Pairing", u"von 9", u"bis 5", nullptr, {"09:00", "05:00"}, true},
+    };
+    std::vector<QStringList> columns;
+    const auto cell = [](const char16_t* phrase) { return phrase ? QString::fromUtf16(phrase) : QString(); };
+    for (const auto& row : rows)
+        columns.push_back({u"2026-03-04"_s, QString::fromUtf16(row.title), u""_s, cell(row.start), cell(row.end), cell(row.duration)});
+    generate(text, entryAnswer(columns));
+    ASSERT_EQ(view->session().error(), std::nullopt) << view->session().requests().back().validation.value_or(QString()).toStdString();
+    const std::vector<AIEntryProposal> proposals = view->session().proposals();
+    ASSERT_EQ(proposals.size(), std::size(rows));
+    for (size_t i = 0; i < proposals.size(); ++i) {
+        SCOPED_TRACE(QString::fromUtf16(rows[i].title).toStdString());
+        const QString id = proposals[i].id.toString(QUuid::WithoutBraces).toUpper();
+        auto& start = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryStart-") + id);
+        auto& end = namedChild<QLineEdit>(*view, QStringLiteral("aiEntryEnd-") + id);
+        EXPECT_EQ(start.text(), QString::fromLatin1(rows[i].shown[0]));
+        EXPECT_EQ(end.text(), QString::fromLatin1(rows[i].shown[1]));
+        EXPECT_EQ(end.palette().color(QPalette::Text) == Palette::danger.resolve(end), rows[i].endMarked);
+        EXPECT_EQ(end.toolTip() == rendered(u"Das Ende muss nach dem Beginn liegen."), rows[i].endMarked);
+        if (i == 0 || i == 3 || rows[i].endMarked)
+            savePicture(sheet, QStringLiteral("ai-entry-reading-%1").arg(i + 1));
+        anyButton("aiEntryNext").click();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

@@ -262,5 +262,44 @@ TEST(AIEntryGeneration, AnEventBoundaryIsFilledFromTheBlockItNames)
     EXPECT_EQ(rig.sent(0).value(u"availableTimeAnchors").toArray().size(), 1);
 }
 
+TEST(AIEntryGeneration, ASideTakenFromAnEventGivesTheOtherByTheQuotedDuration)
+{
+    const struct {
+        const char* text;
+        const char* startPhrase;
+        const char* endPhrase;
+        const char* duration;
+        std::pair<QString, QString> times;
+        const char* computed;
+    } cases[] = {
+        {"Nach dem Daily 30 Minuten Mails beantwortet", "nach dem Daily", nullptr, "30 Minuten",
+         {QStringLiteral("09:30"), QStringLiteral("10:00")}, "end"},
+        {"After the Daily, release plan for 45 min", "after the Daily", nullptr, "45 min",
+         {QStringLiteral("09:30"), QStringLiteral("10:15")}, "end"},
+        {"Mails 20 minutes avant le Daily", nullptr, "avant le Daily", "20 minutes",
+         {QStringLiteral("08:40"), QStringLiteral("09:00")}, "start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EntryRig rig;
+        const auto column = [](const char* phrase) { return phrase ? QString::fromUtf8(phrase) : QString(); };
+        rig.engine().script = {entryAnswer({{QStringLiteral("2026-03-04"), QStringLiteral("Mails"), QStringLiteral(""),
+                                             column(c.startPhrase), column(c.endPhrase), column(c.duration)}})};
+        rig.generate(QString::fromUtf8(c.text));
+        ASSERT_TRUE(rig.finished());
+        ASSERT_EQ(rig.session.error(), std::nullopt) << rig.session.requests().back().validation.value_or(QString()).toStdString();
+        ASSERT_EQ(rig.session.proposals().size(), 1u);
+        const AIEntryProposal& p = rig.session.proposals()[0];
+        EXPECT_EQ(std::pair(p.start, p.end), c.times);
+        EXPECT_EQ(p.durationBoundary, QString::fromUtf8(c.computed));
+
+        // Moved to a day without the Daily, both sides are open again.
+        rig.session.changeDate(p.id, QStringLiteral("2026-03-05"));
+        const AIEntryProposal& moved = rig.session.proposals()[0];
+        EXPECT_EQ(std::pair(moved.start, moved.end), std::pair(QString(), QString()));
+        EXPECT_EQ(moved.durationBoundary, std::nullopt);
+    }
+}
+
 } // namespace KAVEL_TEST_SCOPE
 } // namespace kavel

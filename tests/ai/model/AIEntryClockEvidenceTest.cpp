@@ -1,6 +1,8 @@
 #include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryDurationEvidence.h"
 
 #include "foundation/core/Json.h"
+#include "foundation/l10n/AppLocalization.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +168,7 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         {u"Schulung 9 Uhr – 12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"Schulung 9 Uhr-12 Uhr", {phrase(u"9 Uhr", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"Atelier 9h-11h", {phrase(u"9h", "09:00", "start"), phrase(u"11h", "11:00", "end")}},
-        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"9", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         // French hours after a bound word or before a day half are a clock.
         {u"Appel vers 14 heures", {phrase(u"14 heures", "14:00")}},
         {u"réveil à 5 heures du matin", {phrase(u"à 5 heures du matin", "05:00", "end")}},
@@ -274,7 +276,6 @@ TEST(AIEntryClockEvidence, FindsThePhrasesOfDictatedAccounts)
         EXPECT_EQ(AIEntryClockEvidence::phrases(QString::fromUtf16(c.text)), c.phrases);
     }
     EXPECT_TRUE(AIEntryClockEvidence::phrases(QString(QString(29996, u' ') + u"um 9")).size() == 1);
-    EXPECT_TRUE(AIEntryClockEvidence::phrases(QString(QString(29997, u' ') + u"um 9")).empty());
 }
 
 TEST(AIEntryClockEvidence, PhraseJsonLeavesAnOpenBoundaryOut)
@@ -388,7 +389,7 @@ TEST(AIEntryClockEvidence, ReadsABareHourAnEndWordAndAClockWithADayHalfAsARange)
         {u"Call at 5 to 9", {phrase(u"at 5 to 9", "08:55", "start")}},
         {u"Daily um viertel vor 10", {phrase(u"um viertel vor 10", "09:45", "start")}},
         {u"Anruf um 20 nach 3", {phrase(u"um 20 nach 3", "03:20", "start")}},
-        {u"Workshop 9-12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"Workshop 9-12 Uhr", {phrase(u"9", "09:00", "start"), phrase(u"12 Uhr", "12:00", "end")}},
         {u"2 Tickets bis 5 pm", {phrase(u"bis 5 pm", "17:00", "end")}},
     });
     expectMinutes({
@@ -549,6 +550,381 @@ TEST(AIEntryClockEvidence, ListsOneClockOnce)
         {u"Termin halb zehn Uhr vierzig", {phrase(u"halb zehn Uhr", "09:30"), phrase(u"zehn Uhr vierzig", "10:40")}},
     });
     expectMinutes({{u"at a quarter past 7 in the morning", 435}});
+}
+
+TEST(AIEntryClockEvidence, ReadsNoClockFromAQuantity)
+{
+    expectPhrases({
+        // A unit sign, a unit symbol of any prefix, a unit, currency or multiplier word.
+        {u"Heated to 20°C", {}},
+        {u"Heated to 20 °C", {}},
+        {u"Tested up to 5 kHz", {}},
+        {u"Painted up to 3 m²", {}},
+        {u"Capped at 12 GB", {}},
+        {u"Set to 10 mA", {}},
+        {u"Budget up to 2 million dollars", {}},
+        {u"Raised to 5 bn", {}},
+        {u"Rates at 12 percent", {}},
+        {u"Rates at 9 per cent", {}},
+        {u"from 10 to 20 dollars", {}},
+        {u"between 3 and 5 kilometers", {}},
+        {u"bis 20 °C erhitzt", {}},
+        {u"Test bis 5 kHz", {}},
+        {u"Streichen bis 3 m²", {}},
+        {u"Budget bis 2 Mio. Euro", {}},
+        {u"Budget bis 5 Milliarden", {}},
+        {u"bis drei Millionen", {}},
+        {u"bis 20 Grad", {}},
+        {u"um 2 Mrd. gekürzt", {}},
+        {u"zwischen 3 und 5 Kilometern", {}},
+        {u"von 3km bis 5km", {}},
+        {u"Chauffé jusqu'à 20 °C", {}},
+        {u"Testé à 5 kHz", {}},
+        {u"Peindre jusqu'à 3 m²", {}},
+        {u"Budget jusqu'à 5 millions", {}},
+        {u"jusqu'à cinq millions", {}},
+        {u"jusqu'à 2 milliards d'euros", {}},
+        {u"entre 10 et 20 euros", {}},
+        {u"à 12 degrés", {}},
+        {u"Ogrzać do 20°C", {}},
+        {u"Test do 5 kHz", {}},
+        {u"Malowanie do 3 m²", {}},
+        {u"Budżet do 2 mln zł", {}},
+        {u"do 5 milionów", {}},
+        {u"do 10 tys. zł", {}},
+        {u"do 20 stopni", {}},
+        {u"od 3 do 5 km", {}},
+        // A fraction or a mixed number.
+        {u"Add 3 1/2 cups at 9", {phrase(u"at 9", "09:00", "start")}},
+        {u"Cut to 2 1/2 inches", {}},
+        {u"Walk at 5 ½ miles", {}},
+        {u"Kabel bis 2 1/2 Meter", {}},
+        {u"à 2 1/2 litres", {}},
+        {u"do 2 1/2 metra", {}},
+        // What follows a clock and is no unit leaves it a clock.
+        {u"Budget bis 2 Mio. Euro, Call um 14 Uhr", {phrase(u"um 14 Uhr", "14:00", "start")}},
+        {u"Sync um 9 QA-Runde", {phrase(u"um 9", "09:00", "start")}},
+        {u"Deploy at 9 UTC", {phrase(u"at 9", "09:00", "start")}},
+        {u"Call at 3 PM", {phrase(u"at 3 PM", "15:00", "start")}},
+        {u"Réunion à 9 h avec Léa", {phrase(u"à 9 h", "09:00", "end")}},
+        {u"Spotkanie o godz. 9 w biurze", {phrase(u"o godz. 9", "09:00")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsTheStartOfARangeWithoutADayHalf)
+{
+    expectPhrases({
+        {u"Support 10 to 12 o'clock", {phrase(u"10", "10:00", "start"), phrase(u"12 o'clock", "12:00", "end")}},
+        {u"Call 3 to 4 o'clock", {phrase(u"3", "03:00", "start"), phrase(u"4 o'clock", "04:00", "end")}},
+        {u"Call 14 to 16", {phrase(u"14", "14:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Review 9.30-10.30am", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30am", "10:30", "end")}},
+        {u"Workshop 10 bis 12 Uhr", {phrase(u"10", "10:00", "start"), phrase(u"bis 12 Uhr", "12:00", "end")}},
+        {u"Workshop 14-16 Uhr", {phrase(u"14", "14:00", "start"), phrase(u"16 Uhr", "16:00", "end")}},
+        {u"Schulung 9.30-10.30 Uhr", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30 Uhr", "10:30", "end")}},
+        {u"Atelier 10 à 12 heures", {phrase(u"10", "10:00", "start"), phrase(u"à 12 heures", "12:00", "end")}},
+        {u"Atelier 14-16 h", {phrase(u"14", "14:00", "start"), phrase(u"16 h", "16:00", "end")}},
+        {u"Atelier 9h30-10h30", {phrase(u"9h30", "09:30", "start"), phrase(u"10h30", "10:30", "end")}},
+        {u"Dyżur 10 do 12", {phrase(u"10", "10:00", "start"), phrase(u"do 12", "12:00", "end")}},
+        {u"Spotkanie 9.30-10.30 rano", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30 rano", "10:30", "end")}},
+        // An end before a start at noon or later is read on the afternoon's clock, where that
+        // puts it less than twelve hours after the start.
+        {u"Lunch 12 to 1", {phrase(u"12", "12:00", "start"), phrase(u"1", "13:00", "end")}},
+        {u"Pairing 12 until 1", {phrase(u"12", "12:00", "start"), phrase(u"until 1", "13:00", "end")}},
+        {u"Mittag 12 bis 1", {phrase(u"12", "12:00", "start"), phrase(u"bis 1", "13:00", "end")}},
+        {u"Déjeuner 12 à 1 heure", {phrase(u"12", "12:00", "start"), phrase(u"à 1 heure", "13:00", "end")}},
+        {u"Obiad od 12 do 1", {phrase(u"od 12", "12:00", "start"), phrase(u"do 1", "13:00", "end")}},
+        // Minutes counted to an hour stay one clock, and a bare numeric range none.
+        {u"Call at 5 to 9", {phrase(u"at 5 to 9", "08:55", "start")}},
+        {u"Call at 20 to 3 o'clock", {phrase(u"at 20 to 3 o'clock", "02:40", "start")}},
+        {u"Tickets 9-10 erledigt", {}},
+    });
+    expectMinutes({{u"10 to 12 o'clock", std::nullopt}, {u"3 to 4 o'clock", std::nullopt}, {u"ten to twelve o'clock", 710}});
+}
+
+TEST(AIEntryClockEvidence, ReadsTheNumberAfterAMonthOrAFrenchWeekdayAsADay)
+{
+    expectPhrases({
+        {u"Review on March 7 3 pm", {phrase(u"3 pm", "15:00")}},
+        {u"Kickoff Oct 2 10 am", {phrase(u"10 am", "10:00")}},
+        {u"Deploy Sep 25 10:36:28", {phrase(u"10:36:28", "10:36")}},
+        {u"until March 15 at 3pm", {phrase(u"at 3pm", "15:00", "start")}},
+        {u"Offsite Aug 8 - 12", {}},
+        {u"Abnahme Februar 15 um 9 Uhr", {phrase(u"um 9 Uhr", "09:00", "start")}},
+        {u"Release Aug 8 14 Uhr", {phrase(u"14 Uhr", "14:00")}},
+        {u"Review Mai 12 Uhr", {phrase(u"12 Uhr", "12:00")}},
+        {u"vendredi 15 à 16h", {phrase(u"à 16h", "16:00", "end")}},
+        {u"jeudi 15 à 8h", {phrase(u"à 8h", "08:00", "end")}},
+        {u"le 16 à 18h", {phrase(u"à 18h", "18:00", "end")}},
+        {u"du 13 au 18 à 9h", {phrase(u"à 9h", "09:00", "end")}},
+        {u"le 15 à 8 heures du matin", {phrase(u"à 8 heures du matin", "08:00", "end")}},
+        {u"jeudi 15 à 7 heures du soir", {phrase(u"à 7 heures du soir", "19:00", "end")}},
+        {u"13h30 samedi 21 septembre", {phrase(u"13h30", "13:30")}},
+        {u"Pia, Lip 18, 2014 19:00", {phrase(u"19:00", "19:00")}},
+        {u"marzec 3 15:00", {phrase(u"15:00", "15:00")}},
+        {u"Luty 15 do 17:00", {phrase(u"do 17:00", "17:00", "end")}},
+        {u"Sierpień 8 o 10:30", {phrase(u"o 10:30", "10:30")}},
+        {u"Sierpień 8 9 rano", {phrase(u"9 rano", "09:00")}},
+        {u"Luty 15 8 wieczorem", {phrase(u"8 wieczorem", "20:00")}},
+    });
+}
+
+TEST(AIEntryClockEvidence, ReadsTheMinutesAfterASpacedOrGluedMark)
+{
+    expectPhrases({
+        {u"Réunion à 9 h 05", {phrase(u"à 9 h 05", "09:05", "end")}},
+        {u"Réunion 11 h 30", {phrase(u"11 h 30", "11:30")}},
+        {u"Réunion de 9 h 15 à 10 h 45", {phrase(u"de 9 h 15", "09:15", "start"), phrase(u"à 10 h 45", "10:45", "end")}},
+        {u"Appel vers 14 h 30", {phrase(u"14 h 30", "14:30")}},
+        {u"Standup 10 h 36", {phrase(u"10 h 36", "10:36")}},
+        {u"Meet at 10h pm", {phrase(u"at 10h pm", "22:00", "start")}},
+        {u"Sync 10h am", {phrase(u"10h am", "10:00")}},
+        {u"Termin ab 14Uhr", {phrase(u"ab 14Uhr", "14:00", "start")}},
+        {u"Spotkanie o godz. 9.30", {phrase(u"o godz. 9.30", "09:30")}},
+        {u"Spotkanie do godz. 17", {phrase(u"do godz. 17", "17:00", "end")}},
+        // Hours with "h" are a length unless something says they are a clock.
+        {u"Call 2 h", {}},
+        {u"Réunion de 2 h", {}},
+        // Minutes that do not read leave no clock, spaced or glued to the day half.
+        {u"Sync at 11:75am", {}},
+        {u"Sync at 10:90pm", {}},
+        {u"Call at 3:60PM", {}},
+        {u"Termin um 9:75Uhr", {}},
+        {u"Réunion à 9h75", {}},
+        {u"Spotkanie o 8:99 rano", {}},
+    });
+    expectMinutes({{u"9 h 05", 545}, {u"à 11 h 30", 690}, {u"11:75am", std::nullopt}, {u"godz. 9.30", 570}});
+}
+
+TEST(AIEntryClockEvidence, KeepsCommaClocksAndFractionalSeconds)
+{
+    expectPhrases({
+        {u"Termin ab 14,15 Uhr", {phrase(u"ab 14,15 Uhr", "14:15", "start")}},
+        {u"Abgabe bis 9,30 Uhr", {phrase(u"bis 9,30 Uhr", "09:30", "end")}},
+        {u"Crash um 14:02:33.517", {phrase(u"um 14:02:33.517", "14:02", "start")}},
+        {u"Crash at 14:02:33.517", {phrase(u"at 14:02:33.517", "14:02", "start")}},
+        {u"Logged 2003-09-25 10:49:41,502", {phrase(u"10:49:41,502", "10:49")}},
+        {u"Export Jan 1 1999 11:23:34.578", {phrase(u"11:23:34.578", "11:23")}},
+        {u"Panne à 14:02:33.517", {phrase(u"à 14:02:33.517", "14:02", "end")}},
+        {u"Awaria o 14:02:33.517", {phrase(u"o 14:02:33.517", "14:02")}},
+        // A comma before one digit or without a clock word stays a decimal.
+        {u"Termin um 9,5 Uhr", {}},
+        {u"Umsatz um 14,15 gestiegen", {}},
+        // Forms left out on purpose stay out.
+        {u"Spotkanie o 11", {}},
+        {u"Lunch at noon", {}},
+        {u"Déjeuner à midi", {}},
+        {u"Mittagessen am Mittag", {}},
+        {u"Spotkanie w południe", {}},
+        // The French example of the entry window reads.
+        {u"support avec @Mira jusqu'à douze heures", {phrase(u"jusqu'à douze heures", "12:00")}},
+    });
+}
+
+// Neighbouring forms from public time parser corpora (the test corpora of Duckling in German,
+// French, Polish and English, and of dateutil's parser), with the times these rules give them.
+TEST(AIEntryClockEvidence, ReadsTheFormsOfPublicTimeParserCorpora)
+{
+    expectPhrases({
+        {u"gegen 15 Uhr", {phrase(u"15 Uhr", "15:00")}},
+        {u"um ca 15h", {phrase(u"15h", "15:00")}},
+        {u"nach 14h", {phrase(u"14h", "14:00")}},
+        {u"bis 11h vormittags", {phrase(u"bis 11h vormittags", "11:00", "end")}},
+        {u"um 10.10", {phrase(u"um 10.10", "10:10", "start")}},
+        {u"17h10", {phrase(u"17h10", "17:10")}},
+        {u"18:30h - 19:00h", {phrase(u"18:30h", "18:30", "start"), phrase(u"19:00h", "19:00", "end")}},
+        {u"16 Uhr CET", {phrase(u"16 Uhr", "16:00")}},
+        {u"donnerstag 8:00 GMT", {phrase(u"8:00", "08:00")}},
+        {u"9:30 - 11:00", {phrase(u"9:30", "09:30", "start"), phrase(u"11:00", "11:00", "end")}},
+        {u"11:30-13:30", {phrase(u"11:30", "11:30", "start"), phrase(u"13:30", "13:30", "end")}},
+        {u"zwischen 9:30 und 11:00", {phrase(u"zwischen 9:30", "09:30", "start"), phrase(u"11:00", "11:00", "end")}},
+        {u"à environ 15 heures", {phrase(u"15 heures", "15:00")}},
+        {u"15H00", {phrase(u"15H00", "15:00")}},
+        {u"à quinze heures trente", {phrase(u"à quinze heures trente", "15:30", "end")}},
+        {u"demain à 11H", {phrase(u"à 11H", "11:00", "end")}},
+        {u"de 9 heures 30 à 11h", {phrase(u"de 9 heures 30", "09:30", "start"), phrase(u"à 11h", "11:00", "end")}},
+        {u"entre 9h30 et 11h", {phrase(u"entre 9h30", "09:30", "start"), phrase(u"11h", "11:00", "end")}},
+        {u"9h30 - 11h00", {phrase(u"9h30", "09:30", "start"), phrase(u"11h00", "11:00", "end")}},
+        {u"avant 16h", {phrase(u"16h", "16:00")}},
+        {u"le 20 à partir de 10h", {phrase(u"à partir de 10h", "10:00", "start")}},
+        {u"8h du soir", {phrase(u"8h du soir", "20:00")}},
+        {u"à seize heures CET", {phrase(u"à seize heures", "16:00", "end")}},
+        {u"o 3 rano", {phrase(u"o 3 rano", "03:00")}},
+        {u"3:18 rano", {phrase(u"3:18 rano", "03:18")}},
+        {u"o 3 po południu", {phrase(u"o 3 po południu", "15:00")}},
+        {u"9 wieczorem", {phrase(u"9 wieczorem", "21:00")}},
+        {u"15:23:24", {phrase(u"15:23:24", "15:23")}},
+        {u"21 lipca, 18:00", {phrase(u"18:00", "18:00")}},
+        {u"do godz. 17:30", {phrase(u"do godz. 17:30", "17:30", "end")}},
+        {u"10:00a.m", {phrase(u"10:00a.m", "10:00")}},
+        {u"10:00p.m.", {phrase(u"10:00p.m", "22:00")}},
+        {u"12:08 PM", {phrase(u"12:08 PM", "12:08")}},
+        {u"0:01:02 on July 4", {phrase(u"0:01:02", "00:01")}},
+        {u"July 4, 1976 12:01:02 am", {phrase(u"12:01:02 am", "00:01")}},
+        {u"Tue Apr 4 00:22:12 PDT 1995", {phrase(u"00:22:12", "00:22")}},
+        {u"November 5, 1994, 8:15:30 am EST", {phrase(u"8:15:30 am", "08:15")}},
+        {u"2014 January 19 09:00 UTC", {phrase(u"09:00", "09:00")}},
+        {u"1996.07.10 AD at 15:08:56 PDT", {phrase(u"at 15:08:56", "15:08", "start")}},
+    });
+}
+
+// A number of days, weeks, months, years, hours or minutes counts them, though a range word stands
+// before it; the durations the text states stay durations.
+TEST(AIEntryClockEvidence, ReadsNoClockFromASpanOfTime)
+{
+    expectPhrases({
+        {u"Support contract up to 3 days of work", {}},
+        {u"Estimate from 2 to 3 weeks for the port", {}},
+        {u"Retention from 1 to 2 years in the archive", {}},
+        {u"Break up to 3 hrs", {}},
+        {u"Kids from 3 to 5 years old", {}},
+        {u"Lieferung bis 5 Tage nach Bestellung", {}},
+        {u"Aufbewahrung bis 2 Jahre vereinbart", {}},
+        {u"Laufzeit von 6 bis 12 Monate verlängert", {}},
+        {u"Pause bis 5 Std.", {}},
+        {u"Livraison de 3 à 5 jours ouvrés", {}},
+        {u"Enfants de 3 à 5 ans", {}},
+        {u"Contrat de 6 à 12 mois signé", {}},
+        {u"Délai jusqu'à 3 sem.", {}},
+        {u"Dostawa do 5 dni roboczych", {}},
+        {u"Umowa od 6 do 12 miesięcy", {}},
+        {u"Gwarancja do 2 lat", {}},
+        // "godz." after a number counts hours; before it, it names the clock.
+        {u"Przerwa do 3 godz.", {}},
+        {u"Przerwa do godz. 13", {phrase(u"do godz. 13", "13:00", "end")}},
+        {u"Call for 30 minutes at 9 am", {phrase(u"at 9 am", "09:00", "start")}},
+        {u"Review 1,5h bis 17 Uhr", {phrase(u"bis 17 Uhr", "17:00", "end")}},
+    });
+    EXPECT_EQ(AIEntryDurationEvidence::phrases(u"Call for 30 minutes at 9 am"),
+              std::vector<AIEntryDurationEvidence::Phrase>({{QStringLiteral("30 minutes"), 30}}));
+}
+
+// The unit may be written onto the digits of one side; a day half, "h" and "Uhr" so written stay
+// a clock's.
+TEST(AIEntryClockEvidence, ReadsARangeWithAUnitGluedToASideAsAQuantity)
+{
+    expectPhrases({
+        {u"Weight from 2 to 3kg", {}},
+        {u"Disk from 2 to 3GB", {}},
+        {u"Speedup from 2 to 3x after caching", {}},
+        {u"Gewicht von 2 bis 3kg", {}},
+        {u"Upload von 5 bis 10MB", {}},
+        {u"Poids de 2 à 3kg", {}},
+        {u"Trajet de 5 à 10km", {}},
+        {u"Waga od 2 do 3kg", {}},
+        {u"Przerwa od 5 do 10min", {}},
+        {u"Demo from 2 to 3pm", {phrase(u"from 2", "14:00", "start"), phrase(u"3pm", "15:00", "end")}},
+        {u"Termin von 9 bis 14Uhr", {phrase(u"von 9", "09:00", "start"), phrase(u"bis 14Uhr", "14:00", "end")}},
+        {u"Réunion de 9h à 14h30", {phrase(u"de 9h", "09:00", "start"), phrase(u"à 14h30", "14:30", "end")}},
+    });
+}
+
+// Any currency's ISO code before the number makes it a price, and the range it opens prices too.
+TEST(AIEntryClockEvidence, ReadsNoClockAfterACurrencyCode)
+{
+    expectPhrases({
+        {u"Price USD 10 to 12 per seat", {}},
+        {u"Fee SEK 5 to 7", {}},
+        {u"Preis CHF 5 bis 10", {}},
+        {u"Budget EUR 10 bis 12", {}},
+        {u"Kosten CZK 5 bis 10", {}},
+        {u"Prix EUR 10 à 12", {}},
+        {u"Prix JPY 10 à 12", {}},
+        {u"Cena PLN 5 do 10", {}},
+        {u"Koszt NOK 5 do 10", {}},
+        // A word in capitals that is no currency leaves the clocks.
+        {u"Call SAP 5 to 7 pm", {phrase(u"5", "17:00", "start"), phrase(u"7 pm", "19:00", "end")}},
+    });
+}
+
+// A start written with a dotted day half, a dotted end after a dash, and a dotted or comma start
+// before an end word whose clock has minutes too.
+TEST(AIEntryClockEvidence, ReadsTheSidesOfRangesWrittenWithDotsOrCommas)
+{
+    expectPhrases({
+        {u"Set up meeting 1p.m. to 4 with sales", {phrase(u"1p.m", "13:00", "start"), phrase(u"4", "16:00", "end")}},
+        {u"Set up meeting 1:30p.m. to 4!", {phrase(u"1:30p.m", "13:30", "start"), phrase(u"4", "16:00", "end")}},
+        {u"Meeting 2 p.m. to 4:15 with legal", {phrase(u"2 p.m", "14:00", "start"), phrase(u"4:15", "16:15", "end")}},
+        {u"Shift 11 a.m. to 1 at the desk", {phrase(u"11 a.m", "11:00", "start"), phrase(u"1", "13:00", "end")}},
+        {u"Meeting 9 a.m. until 11", {phrase(u"9 a.m", "09:00", "start"), phrase(u"until 11", "11:00", "end")}},
+        {u"Work 9.00-17.00 in the office", {phrase(u"9.00", "09:00", "start"), phrase(u"17.00", "17:00", "end")}},
+        {u"Schicht 18:10 - 22.32 in der Halle", {phrase(u"18:10", "18:10", "start"), phrase(u"22.32", "22:32", "end")}},
+        {u"Garde 8:10 - 12.32 aux urgences", {phrase(u"8:10", "08:10", "start"), phrase(u"12.32", "12:32", "end")}},
+        {u"Dyżur 8.00-16.00 w szpitalu", {phrase(u"8.00", "08:00", "start"), phrase(u"16.00", "16:00", "end")}},
+        {u"Call 9.30 to 10.30am with ops", {phrase(u"9.30", "09:30", "start"), phrase(u"10.30am", "10:30", "end")}},
+        {u"Pause 12.30 bis 13.00 Uhr", {phrase(u"12.30", "12:30", "start"), phrase(u"bis 13.00 Uhr", "13:00", "end")}},
+        {u"Pause von 9,30 bis 10,15 Uhr",
+         {phrase(u"von 9,30", "09:30", "start"), phrase(u"bis 10,15 Uhr", "10:15", "end")}},
+        {u"Pause 12.30 à 13.00", {phrase(u"12.30", "12:30", "start"), phrase(u"à 13.00", "13:00", "end")}},
+        {u"Przerwa 12.30 do 13.00", {phrase(u"12.30", "12:30", "start"), phrase(u"do 13.00", "13:00", "end")}},
+        // A decimal before an end without minutes stays out, and a comma decimal stays one.
+        {u"Call 10.45 to 12 pm", {phrase(u"12 pm", "12:00", "end")}},
+        {u"Umsatz von 9,30 bis 10,15 gestiegen", {}},
+    });
+}
+
+// The minutes after a glued "h" and a space belong to its clock, which they must let read; "h"
+// after a spaced hour or the minutes of a dotted or comma clock ends a clock of a range or alone.
+TEST(AIEntryClockEvidence, ReadsMinutesAndRangesOfClocksWithH)
+{
+    expectPhrases({
+        {u"Réunion 9h 05 avec Paul", {phrase(u"9h 05", "09:05")}},
+        {u"Réunion 14h 15 avec Paul", {phrase(u"14h 15", "14:15")}},
+        {u"Termin 14h 15 im Büro", {phrase(u"14h 15", "14:15")}},
+        {u"Appel à 11 h 75", {}},
+        {u"Appel à 11h 75", {}},
+        {u"Appel 9 h - 17 h", {phrase(u"9 h", "09:00", "start"), phrase(u"17 h", "17:00", "end")}},
+        {u"Appel 9 h – 17 h", {phrase(u"9 h", "09:00", "start"), phrase(u"17 h", "17:00", "end")}},
+        {u"Schicht 9 h - 17 h", {phrase(u"9 h", "09:00", "start"), phrase(u"17 h", "17:00", "end")}},
+        {u"Pause um 8,45 h", {phrase(u"um 8,45 h", "08:45", "start")}},
+        {u"Pause ab 8.15 h", {phrase(u"ab 8.15 h", "08:15", "start")}},
+        {u"Pause à 8.15 h", {phrase(u"à 8.15 h", "08:15", "end")}},
+    });
+}
+
+// A time stamp's zone, "Z" or an offset, is no clock and no part of one.
+TEST(AIEntryClockEvidence, ReadsTheClockOfATimeStampWithoutItsZone)
+{
+    expectPhrases({
+        {u"Export done 2025-03-14T09:45:00Z", {phrase(u"09:45:00Z", "09:45")}},
+        {u"Export done at 09:45Z", {phrase(u"at 09:45Z", "09:45", "start")}},
+        {u"Server log 14:02:33.517Z", {phrase(u"14:02:33.517Z", "14:02")}},
+        {u"Export 2025-03-14T09:45:00-05:00", {phrase(u"09:45:00", "09:45")}},
+        {u"Call at 15:00 (UTC+02:00)", {phrase(u"at 15:00", "15:00", "start")}},
+        {u"Export um 09:45Z", {phrase(u"um 09:45Z", "09:45", "start")}},
+        {u"Export 2025-03-14 09:45:00+01:00", {phrase(u"09:45:00", "09:45")}},
+        {u"Export à 2025-03-14T09:45+01:00", {phrase(u"09:45", "09:45")}},
+        {u"Eksport o 09:45Z", {phrase(u"o 09:45Z", "09:45")}},
+        {u"Eksport 2025-03-14T09:45-05:00", {phrase(u"09:45", "09:45")}},
+        // A dash after a clock without seconds still opens a range.
+        {u"Review 9:30-10:30", {phrase(u"9:30", "09:30", "start"), phrase(u"10:30", "10:30", "end")}},
+    });
+}
+
+// Polish names the clock before its number: the hour range after "godz." is read as "14-16 Uhr".
+TEST(AIEntryClockEvidence, ReadsAnHourRangeAfterAClockWordBeforeIt)
+{
+    expectPhrases({
+        {u"Dyżur godz. 8-16", {phrase(u"godz. 8", "08:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Spotkanie w godz. 14-16", {phrase(u"godz. 14", "14:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Praca od godz. 8–16", {phrase(u"od godz. 8", "08:00", "start"), phrase(u"16", "16:00", "end")}},
+        {u"Dyżur godz. 8:00-16:00", {phrase(u"godz. 8:00", "08:00", "start"), phrase(u"16:00", "16:00", "end")}},
+        {u"Zadania 8-16 zrobione", {}},
+    });
+}
+
+// The entry window's example shows forms the reading reads: its clocks, in every language.
+TEST(AIEntryClockEvidence, TheEntryWindowsExampleReadsInEveryLanguage)
+{
+    for (const AppLanguage language : {AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl}) {
+        test::ScopedLanguage scoped(language);
+        const QString example = l10n(u"Zum Beispiel: Von acht bis zum Teamcheck an #Website gearbeitet. Nach dem Teamcheck "
+                                     u"bis zwölf Support mit @Mira erledigt.");
+        SCOPED_TRACE(example.toStdString());
+        QStringList times;
+        for (const Phrase& p : AIEntryClockEvidence::phrases(example))
+            times.append(p.time);
+        EXPECT_EQ(times, QStringList({QStringLiteral("08:00"), QStringLiteral("12:00")}));
+    }
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
 using namespace Qt::StringLiterals;
+using Phrase = AIEntryClockEvidence::Phrase;
 
 const QString account = u"Ich habe um halb 9 mit dem Daily angefangen und bis 17 Uhr gearbeitet, danach 30 Minuten "
                         u"Mails bis 24 Uhr"_s;
@@ -210,6 +212,176 @@ TEST(AIEntryClockFeedback, TakesNoMinutesAfterADayHalfAndNoClockFromADecimal)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, c.text), c.line);
     }
+}
+
+TEST(AIEntryClockFeedback, TakesAQuoteForTheClockTheReadingFoundWhereItStands)
+{
+    const struct {
+        const char* name;
+        QString text;
+        AIEntryProposal proposal;
+        std::optional<QString> line;
+    } cases[] = {
+        // German "am" is "on": "um 12" is the clock, "12 am" none the text says.
+        {"German am, the clock", u"Anruf um 12 am Montag"_s, proposal(u"12:00"_s, u"um 12"_s, QString(), std::nullopt), std::nullopt},
+        {"German am, a.m.", u"Anruf um 12 am Montag"_s, proposal(u"00:00"_s, u"12 am"_s, QString(), std::nullopt),
+         lineB(1, u"start"_s)},
+        {"German am with minutes", u"Anruf um 12:15 am Mittwoch"_s, proposal(u"12:15"_s, u"um 12:15"_s, QString(), std::nullopt),
+         std::nullopt},
+        {"German am with minutes, a.m.", u"Anruf um 12:15 am Mittwoch"_s,
+         proposal(u"00:15"_s, u"12:15 am"_s, QString(), std::nullopt), lineB(1, u"start"_s)},
+        {"German am before a noun", u"Anruf um 12 am Tisch"_s, proposal(u"12:00"_s, u"um 12"_s, QString(), std::nullopt),
+         std::nullopt},
+        // English "am" is the morning, and a quote without it leaves part of the clock out.
+        {"English am", u"Call at 12 am Friday"_s, proposal(u"00:00"_s, u"at 12 am"_s, QString(), std::nullopt), std::nullopt},
+        {"English am left out", u"Call at 12 am Friday"_s, proposal(u"12:00"_s, u"at 12"_s, QString(), std::nullopt),
+         lineC(1, u"start"_s, u"12"_s, u"12 am"_s)},
+        // The advice for a side points to that side's clock, never to the one the other side quotes.
+        {"Polish end hour", u"Spotkanie od 14:15 do 15:45"_s, proposal(u"14:15"_s, u"od 14:15"_s, u"15:00"_s, u"15"_s),
+         lineC(1, u"end"_s, u"15"_s, u"15:45"_s)},
+        {"Polish end", u"Spotkanie od 14:15 do 15:45"_s, proposal(u"14:15"_s, u"od 14:15"_s, u"15:45"_s, u"do 15:45"_s),
+         std::nullopt},
+        {"English end minutes of the start", u"Review from 10:15 to 11:45"_s,
+         proposal(u"10:15"_s, u"from 10:15"_s, u"15:00"_s, u"15"_s), lineB(1, u"end"_s)},
+        {"French end hour", u"Réunion de 9 h 15 à 10 h 45"_s, proposal(u"09:15"_s, u"de 9 h 15"_s, u"10:00"_s, u"10"_s),
+         lineC(1, u"end"_s, u"10"_s, u"10 h 45"_s)},
+        {"French start at à", u"Réunion à 9 h 05"_s, proposal(u"09:00"_s, u"à 9"_s, QString(), std::nullopt),
+         lineC(1, u"start"_s, u"9"_s, u"9 h 05"_s)},
+        {"German comma clock", u"Termin ab 14,15 Uhr"_s, proposal(u"14:00"_s, u"ab 14"_s, QString(), std::nullopt),
+         lineC(1, u"start"_s, u"14"_s, u"14,15"_s)},
+        {"German comma start", u"Pause von 9,30 bis 10,15 Uhr"_s,
+         proposal(u"09:30"_s, u"von 9,30"_s, u"10:15"_s, u"bis 10,15 Uhr"_s), std::nullopt},
+        {"French minutes after a glued h", u"Réunion 9h 05 avec Paul"_s,
+         proposal(u"09:05"_s, u"9h 05"_s, QString(), std::nullopt), std::nullopt},
+        {"French glued h without its minutes", u"Réunion 9h 05 avec Paul"_s,
+         proposal(u"09:00"_s, u"9h"_s, QString(), std::nullopt), lineC(1, u"start"_s, u"9h"_s, u"9h 05"_s)},
+        {"French minutes that do not read", u"Appel à 11 h 75"_s,
+         proposal(QString(), std::nullopt, u"11:00"_s, u"à 11 h"_s), lineB(1, u"end"_s)},
+        {"a dotted end after a dash", u"Schicht 18:10 - 22.32"_s,
+         proposal(u"18:10"_s, u"18:10"_s, u"22:32"_s, u"22.32"_s), std::nullopt},
+        {"a Polish hour range", u"Dyżur godz. 8-16"_s, proposal(u"08:00"_s, u"godz. 8"_s, u"16:00"_s, u"16"_s),
+         std::nullopt},
+        {"a zone's offset", u"Export 2025-03-14T09:45:00+01:00"_s,
+         proposal(QString(), std::nullopt, u"01:00"_s, u"01:00"_s), lineB(1, u"end"_s)},
+        {"a clock with its zone", u"Export done at 09:45Z"_s,
+         proposal(u"09:45"_s, u"at 09:45Z"_s, QString(), std::nullopt), std::nullopt},
+        {"a span of days", u"Lieferung bis 5 Tage"_s, proposal(QString(), std::nullopt, u"05:00"_s, u"bis 5"_s),
+         lineB(1, u"end"_s)},
+        {"a currency code", u"Preis CHF 5 bis 10"_s, proposal(u"05:00"_s, u"5"_s, u"10:00"_s, u"bis 10"_s),
+         QStringList({lineB(1, u"start"_s), lineB(1, u"end"_s)}).join(u'\n')},
+        {"seconds left out", u"Crash at 14:02:33.517"_s, proposal(u"14:02"_s, u"at 14:02"_s, QString(), std::nullopt),
+         std::nullopt},
+        // A range quoted whole gives each side its own clock.
+        {"a range read as minutes to", u"Support 10 to 12 o'clock"_s,
+         proposal(u"11:50"_s, u"10 to 12 o'clock"_s, u"12:00"_s, u"10 to 12 o'clock"_s), lineD(1, u"start"_s, u"10"_s, u"10:00"_s)},
+        {"an end on the afternoon's clock", u"Lunch 12 to 1"_s, proposal(u"12:00"_s, u"12"_s, u"01:00"_s, u"1"_s),
+         lineD(1, u"end"_s, u"1"_s, u"13:00"_s)},
+        // Quantities and days are no clock the text says.
+        {"a temperature", u"Heated to 20°C"_s, proposal(QString(), std::nullopt, u"20:00"_s, u"20"_s), lineB(1, u"end"_s)},
+        {"a multiplier", u"Budget bis 2 Mio. Euro"_s, proposal(QString(), std::nullopt, u"02:00"_s, u"bis 2"_s), lineB(1, u"end"_s)},
+        {"French millions", u"Budget jusqu'à 5 millions"_s, proposal(QString(), std::nullopt, u"05:00"_s, u"à 5"_s),
+         lineB(1, u"end"_s)},
+        {"an area", u"Malowanie do 3 m²"_s, proposal(QString(), std::nullopt, u"03:00"_s, u"do 3"_s), lineB(1, u"end"_s)},
+        {"a day after its month", u"Review on March 7 3 pm"_s, proposal(u"19:03"_s, u"7 3 pm"_s, QString(), std::nullopt),
+         lineB(1, u"start"_s)},
+        {"bad minutes before a glued day half", u"Sync at 11:75am"_s, proposal(u"11:00"_s, u"at 11"_s, QString(), std::nullopt),
+         lineB(1, u"start"_s)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AIEntryClockEvidence::feedback({c.proposal}, c.text), c.line);
+    }
+}
+
+// A long pasted account is read whole: its clocks are listed, and the quotes of them are taken or
+// completed wherever in the text they stand.
+TEST(AIEntryClockFeedback, ReadsAndChecksTheClocksOfALongText)
+{
+    QString text = u"Ich habe um halb 9 angefangen. "_s;
+    while (text.size() < 100'000)
+        text += u"Notizen zum Relaunch, 2 Tickets, Version 3.8.1 geprüft. "_s;
+    text += u"Schluss bis 17 Uhr."_s;
+    QStringList read;
+    for (const Phrase& p : AIEntryClockEvidence::phrases(text))
+        read.append(p.text + u'=' + p.time + u'/' + p.boundary.value_or(QString()));
+    EXPECT_EQ(read, QStringList({u"um halb 9=08:30/start"_s, u"bis 17 Uhr=17:00/end"_s}));
+    EXPECT_EQ(AIEntryClockEvidence::feedback({proposal(u"08:30"_s, u"um halb 9"_s, u"17:00"_s, u"bis 17 Uhr"_s)}, text),
+              std::nullopt);
+    EXPECT_EQ(AIEntryClockEvidence::feedback({proposal(u"09:00"_s, u"9"_s, u"17:00"_s, u"17 Uhr"_s)}, text),
+              lineC(1, u"start"_s, u"9"_s, u"halb 9"_s));
+}
+
+// The quotes the model may give: each phrase of the reading for its side with its time, and any
+// run of up to four words of the text. The check takes every phrase, and every phrase it advises
+// and every time it names come from the reading.
+TEST(AIEntryClockFeedback, AcceptsEveryPhraseTheReadingGivesAndAdvisesOnlyItsPhrases)
+{
+    const char16_t* const texts[] = {
+        u"Anruf um 12 am Montag, danach bis 12 am Projekt und um halb 3 Uhr Review",
+        u"Spotkanie od 14:15 do 15:45, potem od 8 do 10 rano i o godz. 9.30 kawa",
+        u"Support 10 to 12 o'clock, lunch 12 to 1, then from 2 to 4pm and 9.30-10.30am",
+        u"Réunion de 9 h 15 à 10 h 45, puis à 9 h 05 et entre 14h30 et 16h jusqu'à douze heures",
+        u"Workshop 10 bis 12 Uhr, Schulung 14-16 Uhr, ab 14,15 Uhr Mails und Viertel nach 9 Daily",
+        u"Heated to 20°C at 9 am, budget bis 2 Mio. Euro um 14 Uhr, do 3 m² o 15:00",
+        u"Review on March 7 3 pm, kickoff Oct 2 10 am, vendredi 15 à 16h, crash at 14:02:33.517",
+        u"Call at 5 to 9, at ten to five pm, um zehn vor zwölf, from quarter past 2 to 4pm",
+        u"Ich war von 9 bis 17 Uhr im Büro, zwischen 9 und 10 Uhr Kundencall",
+        u"Termin halb zehn Uhr vierzig - 11 Uhr und von 8 bis 10 Uhr abends",
+        u"Demo from 2 pm to 4:15, pairing von 14 Uhr bis 4, dyżur od 13 do 5",
+        u"Add 3 1/2 cups at 9, cut to 2 1/2 inches until 11:30, between 3 and 5 kilometers",
+        u"Export done 2025-03-14T9:45, backup 2025-03-15T21:30:05.120 and Sprint from 12 to 19 May",
+        u"Set up meeting 1p.m. to 4, Schicht 18:10 - 22.32, Pause von 9,30 bis 10,15 Uhr und 9.30 to 10.30am",
+        u"Réunion 9h 05 puis 14h 15, appel 9 h - 17 h, Pause um 8,45 h, Dyżur godz. 8-16 i w godz. 14-16",
+        u"Export 2025-03-14T09:45:00+01:00, log 14:02:33.517Z, at 09:45Z, Preis CHF 5 bis 10 und bis 5 Tage",
+        // Accents written as combining marks, as some keyboards and dictation send them.
+        u"Re\u0301union a\u0300 9 h 05, puis de 14 h a\u0300 16 h et 1a\u0300t 0",
+    };
+    const auto line = [](const QString& text, const QString& side, const QString& quote, const QString& clock) {
+        AIEntryProposal p = side == u"start" ? proposal(clock, quote, QString(), std::nullopt)
+                                             : proposal(QString(), std::nullopt, clock, quote);
+        return AIEntryClockEvidence::feedback({p}, text);
+    };
+    const auto between = [](const QString& found, const QString& before, const QString& after) {
+        const qsizetype from = found.indexOf(before);
+        if (from < 0)
+            return QString();
+        const qsizetype start = from + before.size();
+        return found.sliced(start, found.indexOf(after, start) - start);
+    };
+    int advised = 0;
+    for (const char16_t* t : texts) {
+        const QString text = QString::fromUtf16(t);
+        SCOPED_TRACE(text.toStdString());
+        const std::vector<Phrase> phrases = AIEntryClockEvidence::phrases(text);
+        ASSERT_FALSE(phrases.empty());
+        for (const Phrase& p : phrases) {
+            SCOPED_TRACE(p.text.toStdString());
+            EXPECT_EQ(line(text, p.boundary.value_or(u"start"_s), p.text, p.time), std::nullopt);
+        }
+        const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype n = 1; n <= 4 && i + n <= words.size(); ++n) {
+                const QString quote = words.mid(i, n).join(u' ');
+                for (const QString& side : {u"start"_s, u"end"_s}) {
+                    SCOPED_TRACE(QString(side + u": " + quote).toStdString());
+                    const QString found = line(text, side, quote, u"23:59"_s).value_or(QString());
+                    if (const QString x = between(found, u"Use the complete phrase ‘"_s, u"’"_s); !x.isEmpty()) {
+                        ++advised;
+                        const auto holds = std::find_if(phrases.begin(), phrases.end(), [&](const Phrase& p) {
+                            return p.text.contains(x) && !line(text, side, x, p.time);
+                        });
+                        EXPECT_NE(holds, phrases.end()) << found.toStdString();
+                    }
+                    if (const QString time = between(found, u"’ is "_s, u"."_s); !time.isEmpty()) {
+                        EXPECT_TRUE(std::any_of(phrases.begin(), phrases.end(), [&](const Phrase& p) { return p.time == time; }))
+                            << found.toStdString();
+                    }
+                }
+            }
+        }
+    }
+    // The windows do leave out parts of clocks, so the advice is tried.
+    EXPECT_GT(advised, 10);
 }
 
 } // namespace KAVEL_TEST_SCOPE

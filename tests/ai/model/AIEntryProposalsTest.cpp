@@ -1,6 +1,8 @@
 #include "ai/model/AIEntryAnswer.h"
 #include "ai/model/AIEntryBoundary.h"
 
+#include "ai/model/AIEntryClockEvidence.h"
+#include "ai/model/AIEntryClockReading.h"
 #include "ai/model/AIValidationError.h"
 #include "foundation/core/Json.h"
 #include "support/TestSupport.h"
@@ -203,6 +205,86 @@ TEST(AIEntryProposals, ARangesSideTakesTheDayHalfOnlyTheOtherNames)
         ASSERT_EQ(p.size(), 1u);
         EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
     }
+}
+
+TEST(AIEntryProposals, AQuotedClockMeansWhatTheTextSaysWhereTheQuoteStands)
+{
+    const struct {
+        const char16_t* text;
+        const char* start;
+        const char* end;
+        std::pair<QString, QString> times;
+    } cases[] = {
+        {u"Anruf um 12 am Montag", "um 12", nullptr, {u"12:00"_s, QString()}},
+        {u"Lunch 12 to 1", "12", "1", {u"12:00"_s, u"13:00"_s}},
+        {u"Mittag 12 bis 1", "12", "bis 1", {u"12:00"_s, u"13:00"_s}},
+        {u"Support 10 to 12 o'clock", "10", "12 o'clock", {u"10:00"_s, u"12:00"_s}},
+        {u"Obiad od 12 do 1", "od 12", "do 1", {u"12:00"_s, u"13:00"_s}},
+        {u"Déjeuner 12 à 1 heure", "12", "à 1 heure", {u"12:00"_s, u"13:00"_s}},
+        {u"Support from 2 to 4pm", "from 2", "4pm", {u"14:00"_s, u"16:00"_s}},
+        // A quote the text does not say as a clock keeps what it reads alone; the check tells
+        // the model.
+        {u"Anruf um 12 am Montag", "12 am", nullptr, {u"00:00"_s, QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const auto column = [](const char* phrase) { return phrase ? QByteArray("\"") + phrase + "\"" : QByteArray("null"); };
+        const QByteArray row = R"([["2026-03-05","Support","",)" + column(c.start) + "," + column(c.end) + ",null]]";
+        const std::vector<AIEntryProposal> p = answer(row).proposals(QString::fromUtf16(c.text));
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
+    }
+}
+
+// A long pasted account is checked whole: its clocks and durations are quoted from anywhere in it.
+TEST(AIEntryProposals, TheQuotesOfALongTextAreTaken)
+{
+    QString source = u"Review ab 9 Uhr. "_s;
+    while (source.size() < 100'000)
+        source += u"Notizen zum Relaunch, 2 Tickets, Version 3.8.1 geprüft. "_s;
+    source += u"Es dauerte 45 Minuten."_s;
+    const AIEntryAnswer a = answer(R"([["2026-03-05","Review","","ab 9 Uhr",null,"45 Minuten"]])");
+    EXPECT_EQ(failure(a, source), QString());
+    const AIEntryAnswer stray = answer(R"([["2026-03-05","Review","","ab 9 Uhr",null,"50 Minuten"]])");
+    EXPECT_EQ(failure(stray, source), badDuration);
+}
+
+// The answer reads a phrase as the reading of the text does: a range quoted whole for each side
+// gives that side's clock, where the phrase alone reads as no clock or as minutes to an hour.
+TEST(AIEntryProposals, ARangeQuotedWholeGivesEachSideItsClockFromTheText)
+{
+    const struct {
+        const char16_t* text;
+        const char* range;
+        std::pair<QString, QString> times;
+    } cases[] = {
+        {u"Support 9 to 5 pm", "9 to 5 pm", {u"09:00"_s, u"17:00"_s}},
+        {u"Support 10 to 12 o'clock", "10 to 12 o'clock", {u"10:00"_s, u"12:00"_s}},
+        {u"Lunch 12 to 1", "12 to 1", {u"12:00"_s, u"13:00"_s}},
+        {u"Workshop 2 bis 4 Uhr nachmittags", "2 bis 4 Uhr nachmittags", {u"14:00"_s, u"16:00"_s}},
+        {u"Atelier 10 à 12 heures", "10 à 12 heures", {u"10:00"_s, u"12:00"_s}},
+        {u"Dyżur 10 do 12", "10 do 12", {u"10:00"_s, u"12:00"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        const QString text = QString::fromUtf16(c.text);
+        const QByteArray row =
+            QByteArray(R"([["2026-03-05","Support","",")") + c.range + R"(",")" + c.range + R"(",null]])";
+        const AIEntryClockReading reading(text);
+        std::vector<AIEntryProposal> p;
+        try {
+            p = answer(row).proposalsAgainst(reading);
+        } catch (const AIValidationError& error) {
+            ADD_FAILURE() << error.text().toStdString();
+            continue;
+        }
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(std::pair(p[0].start, p[0].end), c.times);
+        EXPECT_EQ(AIEntryClockEvidence::feedback(p, reading), std::nullopt);
+    }
+    // Without the text the phrase reads alone.
+    EXPECT_EQ(failure(answer(R"([["2026-03-05","Support","","9 to 5 pm",null,null]])"), std::nullopt),
+              u"start"_s + wrongPhrase);
 }
 
 } // namespace KAVEL_TEST_SCOPE

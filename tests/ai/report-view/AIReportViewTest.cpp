@@ -214,6 +214,33 @@ TEST_F(ReportWindow, TheWindowFollowsALanguageSwitchWhileItShows)
     }
 }
 
+// Without a ready model the sources column shows the model card, whole within the column in
+// every language: the provider choice and the model's own rows.
+TEST_F(ReportWindow, TheModelCardFitsTheSourcesColumn)
+{
+    // The window of the fixture's set-up works with the controller it was opened with.
+    sheet.reset();
+    controller = ai.make(TextAIProvider::local);
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        AppLocalization::shared().setLanguage(language);
+        open(report(-1, false));
+        QCoreApplication::processEvents();
+        const auto& column = namedChild<QScrollArea>(*view, u"aiReportSourcesColumn"_s);
+        const QWidget& card = namedChild(*view, u"aiModelView"_s);
+        ASSERT_TRUE(card.isVisible());
+        const QRect shown = column.viewport()->rect();
+        for (const QWidget* part : card.findChildren<QWidget*>()) {
+            if (!part->isVisible() || part->size().isEmpty())
+                continue;
+            const QRect at(part->mapTo(column.viewport(), QPoint(0, 0)), part->size());
+            EXPECT_GE(at.left(), shown.left()) << part->objectName().toStdString();
+            EXPECT_LE(at.right(), shown.right()) << part->objectName().toStdString();
+        }
+        savePicture(*sheet, u"ai-report-model-card-"_s + toText(language));
+    }
+}
+
 TEST_F(ReportWindow, TheFiltersComeFromTheReportAndDecideTheSources)
 {
     EXPECT_EQ(view->templateID(), u"builtin.weekly"_s);

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         if (!test::PdfPeer::available())
-            GTEST_SKIP() << "poppler-utils are not installed";
+            KAVEL_SKIP("poppler-utils are not installed");
         ASSERT_TRUE(folder.isValid());
     }
     QTemporaryDir folder;

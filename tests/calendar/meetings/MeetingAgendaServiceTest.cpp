@@ -417,6 +417,97 @@ TEST_F(AgendaFixture, ChoosingAnActionThatNotifiesAsksForPermissionAndARefusalLe
     EXPECT_FALSE(a.notificationHint());
 }
 
+// Refused while no notification server ran: the hint goes once notifications are allowed, when
+// asked again, when a server appears or when a meeting's notification gets through.
+TEST_F(AgendaFixture, ARefusalHintIsLookedAtAgainAndGoesOnceNotificationsAreAllowed)
+{
+    const QString refused = l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren.");
+    notifications.allowed = false;
+    events = std::vector{meeting("Ten", at(10), at(10, 30))};
+    MeetingAgendaService& a = make();
+    a.changeStartAction(MeetingStartAction::notification);
+    ASSERT_EQ(a.notificationHint(), refused);
+    a.reviewNotificationHint();
+    EXPECT_EQ(notifications.permissionRequests, 2);
+    EXPECT_EQ(a.notificationHint(), refused);
+    notifications.allowed = true;
+    a.reviewNotificationHint();
+    EXPECT_FALSE(a.notificationHint());
+    // Without a hint nothing is asked.
+    a.reviewNotificationHint();
+    EXPECT_EQ(notifications.permissionRequests, 3);
+
+    notifications.allowed = false;
+    a.changeStartAction(MeetingStartAction::automatic);
+    ASSERT_EQ(a.notificationHint(), refused);
+    notifications.allowed = true;
+    notifications.appear();
+    EXPECT_FALSE(a.notificationHint());
+
+    notifications.allowed = false;
+    a.changeStartAction(MeetingStartAction::notification);
+    ASSERT_EQ(a.notificationHint(), refused);
+    notifications.allowed = true;
+    beat(at(9, 59, 50));
+    beat(at(10, 0, 5));
+    ASSERT_EQ(notifications.posted.size(), 1u);
+    EXPECT_FALSE(a.notificationHint());
+
+    // A hint about a notification that was not shown is not one of permission: it stays.
+    notifications.accepts = false;
+    events = std::vector{meeting("Eleven", at(11), at(11, 30))};
+    a.refresh(false, true);
+    beat(at(10, 59, 50));
+    beat(at(11, 0, 5));
+    const std::optional<QString> notShown = a.notificationHint();
+    ASSERT_TRUE(notShown);
+    const int asked = notifications.permissionRequests;
+    a.reviewNotificationHint();
+    EXPECT_EQ(notifications.permissionRequests, asked);
+    EXPECT_EQ(a.notificationHint(), notShown);
+}
+
+// A refusal seen in one interface language is still one in the next: it shows in the new
+// language, and a review or a meeting's notification that gets through takes it back.
+TEST_F(AgendaFixture, ARefusalOutlivesALanguageSwitch)
+{
+    events = std::vector{meeting("Ten", at(10), at(10, 30))};
+    MeetingAgendaService& a = make();
+    const auto refuseInGerman = [&] {
+        AppLocalization::shared().setLanguage(AppLanguage::de);
+        notifications.allowed = false;
+        a.changeStartAction(MeetingStartAction::notification);
+        ASSERT_EQ(a.notificationHint(),
+                  QStringLiteral("Mitteilungen sind nicht verfügbar. Bitte prüfe, ob der Mitteilungsdienst des "
+                                 "Desktops läuft."));
+        AppLocalization::shared().setLanguage(AppLanguage::en);
+        notifications.allowed = true;
+    };
+
+    refuseInGerman();
+    EXPECT_EQ(a.notificationHint(),
+              l10n(u"Mitteilungen sind nicht erlaubt. Bitte in den macOS-Systemeinstellungen aktivieren."));
+    a.reviewNotificationHint();
+    EXPECT_FALSE(a.notificationHint());
+
+    refuseInGerman();
+    beat(at(9, 59, 50));
+    beat(at(10, 0, 5));
+    ASSERT_EQ(notifications.posted.size(), 1u);
+    EXPECT_FALSE(a.notificationHint());
+
+    // The hint of a notification that was not shown follows the language too.
+    AppLocalization::shared().setLanguage(AppLanguage::de);
+    notifications.accepts = false;
+    events = std::vector{meeting("Eleven", at(11), at(11, 30))};
+    a.refresh(false, true);
+    beat(at(10, 59, 50));
+    beat(at(11, 0, 5));
+    ASSERT_EQ(a.notificationHint(), QStringLiteral("Die Meeting-Benachrichtigung konnte nicht angezeigt werden."));
+    AppLocalization::shared().setLanguage(AppLanguage::en);
+    EXPECT_EQ(a.notificationHint(), l10n(u"Die Meeting-Benachrichtigung konnte nicht angezeigt werden."));
+}
+
 TEST_F(AgendaFixture, ANotificationTheServerRefusesLeavesTheNotShownHint)
 {
     notifications.accepts = false;

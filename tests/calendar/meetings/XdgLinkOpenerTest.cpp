@@ -88,7 +88,7 @@ struct OpenerFixture : ::testing::Test {
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
-            GTEST_SKIP() << "xdg-open is not installed (xdg-utils)";
+            KAVEL_SKIP("xdg-open is not installed (xdg-utils)");
         ASSERT_TRUE(home.isValid());
         received = home.filePath(QStringLiteral("received"));
         environment.set("HOME", home.path().toUtf8());

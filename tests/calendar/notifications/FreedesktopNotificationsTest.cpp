@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ struct NotificationFixture : ::testing::Test {
     void SetUp() override
     {
         if (!bus.isUp())
-            GTEST_SKIP() << "no dbus-daemon to run a private bus";
+            KAVEL_SKIP("no dbus-daemon to run a private bus");
         client = bus.connect(QStringLiteral("kavel-notify-client"));
         serverBus = bus.connect(QStringLiteral("kavel-notify-server"));
         strangerBus = bus.connect(QStringLiteral("kavel-notify-stranger"));
@@ -104,6 +105,7 @@ struct NotificationFixture : ::testing::Test {
 TEST_F(NotificationFixture, PermissionIsAServerThatAnswersAndWithoutOneNothingIsShown)
 {
     FreedesktopNotifications center(client);
+    QSignalSpy appeared(&center, &NotificationCenter::serverAppeared);
     SystemReminderDelivery delivery(center);
     std::optional<bool> allowed;
     delivery.requestPermission([&](bool a) { allowed = a; });
@@ -114,7 +116,11 @@ TEST_F(NotificationFixture, PermissionIsAServerThatAnswersAndWithoutOneNothingIs
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 30000));
     EXPECT_FALSE(*delivered);
 
+    EXPECT_EQ(appeared.count(), 0);
+
+    // A server that comes later is announced, so that a refusal can be looked at again.
     startServer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appeared.count() == 1; }, 30000));
     allowed.reset();
     delivery.requestPermission([&](bool a) { allowed = a; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 30000));

@@ -303,6 +303,62 @@ TEST_F(ReminderFixture, WithRemindersOffOneCaptureOfferIsMadeInFrontForAtLeastFi
     EXPECT_FALSE(store->reminderNotice());
 }
 
+TEST_F(ReminderFixture, AHintIsLookedAtAgainAndTheAnswerReplacesIt)
+{
+    // Nothing to look at without a hint.
+    service->reviewPermissionHint();
+    EXPECT_TRUE(delivery.permissions.empty());
+    service->setDesktopCard(false);
+    ASSERT_EQ(delivery.permissions.size(), 1u);
+    delivery.permissions[0](false);
+    ASSERT_TRUE(service->permissionHint());
+    service->reviewPermissionHint();
+    ASSERT_EQ(delivery.permissions.size(), 2u);
+    delivery.permissions[1](false);
+    EXPECT_TRUE(service->permissionHint());
+    service->reviewPermissionHint();
+    ASSERT_EQ(delivery.permissions.size(), 3u);
+    delivery.permissions[2](true);
+    EXPECT_FALSE(service->permissionHint());
+}
+
+// A hint that arose in one interface language shows in the one chosen since.
+TEST_F(ReminderFixture, AHintShowsInTheCurrentLanguage)
+{
+    setSettings(true, false);
+    const struct {
+        const char* cause;
+        std::function<void()> arise;
+        const char16_t* key;
+        QString german;
+    } rows[] = {
+        {"notification not shown",
+         [&] {
+             tick(at(today, 10));
+             delivery.finishDelivery(false);
+         },
+         l10nKey(u"Die Erinnerung konnte nicht angezeigt werden. Hinweise sind weiterhin in der App verfügbar."),
+         QStringLiteral("Die Erinnerung konnte nicht angezeigt werden. Hinweise sind weiterhin in der App verfügbar.")},
+        {"permission refused",
+         [&] {
+             service->setDesktopCard(false);
+             delivery.permissions.back()(false);
+         },
+         l10nKey(u"macOS-Mitteilungen sind ausgeschaltet. Hinweise innerhalb der App bleiben verfügbar."),
+         QStringLiteral("Desktop-Mitteilungen sind nicht verfügbar. Hinweise innerhalb der App bleiben verfügbar.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cause);
+        ScopedLanguage german(AppLanguage::de);
+        row.arise();
+        ASSERT_EQ(service->permissionHint(), row.german);
+        AppLocalization::shared().setLanguage(AppLanguage::en);
+        ASSERT_TRUE(service->permissionHint());
+        EXPECT_NE(*service->permissionHint(), row.german);
+        EXPECT_EQ(*service->permissionHint(), l10n(row.key));
+    }
+}
+
 TEST_F(ReminderFixture, SwitchingToNotificationsAsksForPermissionAndARefusalLeavesAHint)
 {
     service->setDesktopCard(false);

@@ -29,6 +29,9 @@ public:
     }
     void close(quint32 id) override { closed.push_back(id); }
 
+    // A server takes its place on the bus.
+    void appear() { Q_EMIT serverAppeared(); }
+
     // The user answers notification `id`.
     void answer(quint32 id, const QString& category, const QString& action)
     {

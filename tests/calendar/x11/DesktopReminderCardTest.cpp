@@ -29,7 +29,7 @@ ReminderDecision decision()
 TEST(DesktopReminderCard, SitsBottomRightOnEveryDesktopAboveOthersAndAClickLeavesTheFocusAlone)
 {
     if (QGuiApplication::platformName() != u"xcb" || testDisplay().isEmpty())
-        GTEST_SKIP() << "no X server (Xvfb) for the card";
+        KAVEL_SKIP("no X server (Xvfb) for the card");
     ScopedLanguage german(AppLanguage::de);
 
     // The window the user is typing in.

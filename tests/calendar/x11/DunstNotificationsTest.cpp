@@ -32,7 +32,7 @@ struct DunstFixture : ::testing::Test {
     void SetUp() override
     {
         if (testDisplay().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dunst")).isEmpty())
-            GTEST_SKIP() << "no X server or no dunst";
+            KAVEL_SKIP("no X server or no dunst");
         ASSERT_TRUE(bus.isUp());
         ASSERT_TRUE(dir.isValid());
         // Picks the line of the snooze action from the context menu dunst offers.

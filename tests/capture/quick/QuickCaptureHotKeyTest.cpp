@@ -71,7 +71,7 @@ TEST(QuickCaptureHotKeyTest, TheKeyOpensThePanelAndAHeldKeyIsReported)
 {
     XServer server;
     if (!server.start())
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        KAVEL_SKIP("Xvfb or xdotool is not installed");
 
     CaptureFixture f;
     int mainOpened = 0;

@@ -3,6 +3,7 @@
 #include "companion/controller/ControllerTestSupport.h"
 
 #include "support/PrivateBus.h"
+#include "support/TestSupport.h"
 #include "ui/appearance/LinuxSystemEvents.h"
 
 #include <QDBusMessage>
@@ -41,7 +42,7 @@ struct Suspension : ControllerFixture {
     void SetUp() override
     {
         if (!bus.isUp())
-            GTEST_SKIP() << "no dbus-daemon to run a private bus";
+            KAVEL_SKIP("no dbus-daemon to run a private bus");
         client = bus.connect(QStringLiteral("kavel-companion-client"));
         service = bus.connect(QStringLiteral("kavel-companion-service"));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));

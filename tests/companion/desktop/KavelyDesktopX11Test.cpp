@@ -8,6 +8,7 @@
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
 #include "companion/window/CompanionWindowPresenter.h"
+#include "support/TestSupport.h"
 #include "support/XClient.h"
 
 #include <QApplication>
@@ -98,9 +99,9 @@ struct KavelyOnTheDesktop : ControllerFixture {
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb" || testDisplay().isEmpty())
-            GTEST_SKIP() << "no X server";
+            KAVEL_SKIP("no X server");
         if (!KavelySceneView::openGLAvailable())
-            GTEST_SKIP() << "no OpenGL 3.3 on this X server";
+            KAVEL_SKIP("no OpenGL 3.3 on this X server");
         keepMesaDriverLoaded();
         backdrop = std::make_unique<Backdrop>();
         backdrop->setGeometry(QGuiApplication::primaryScreen()->geometry());

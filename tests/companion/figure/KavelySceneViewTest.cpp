@@ -5,6 +5,7 @@
 #include "companion/model/KavelyMotionLibrary.h"
 #include "companion/opengl/KavelyRenderer.h"
 #include "support/Pictures.h"
+#include "support/TestSupport.h"
 #include "support/XServerApplication.h"
 
 #include <QGuiApplication>
@@ -47,9 +48,9 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != u"xcb" || testDisplay().isEmpty())
-            GTEST_SKIP() << "no X server";
+            KAVEL_SKIP("no X server");
         if (!KavelySceneView::openGLAvailable())
-            GTEST_SKIP() << "no OpenGL 3.3 on this X server";
+            KAVEL_SKIP("no OpenGL 3.3 on this X server");
         keepMesaDriverLoaded();
     }
 

@@ -40,6 +40,9 @@ TEST(ProgramModule, OpensModulesFromItsOwnFolderOnlyAndAMissingOneFails)
     EXPECT_EQ(ProgramModule::entry(QStringLiteral("kavelworklog-calendar-server"), "kavelEdsCalendarReader", &error),
               nullptr);
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    // Only the file looked for is named, not the loader's guesses at other names.
+    EXPECT_FALSE(error.contains(u"liblib")) << error.toStdString();
+    EXPECT_EQ(error.count(u".so"), 1) << error.toStdString();
 }
 
 // A module that opens but lacks the entry point asked for says which, in the loader's words.

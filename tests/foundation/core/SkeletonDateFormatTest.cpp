@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uvernum.h>
+
 #include <vector>
 
 namespace kavel {
@@ -30,8 +32,11 @@ std::vector<Date> daysEdges(const Calendar& calendar)
     return instants;
 }
 
+// With the ICU whose patterns the table holds, every row writes what ICU writes; with another ICU
+// the table is not used, and the format is ICU's own.
 TEST(SkeletonDateFormat, TabledPairsWriteWhatIcuWrites)
 {
+    const bool tabled = detail::tableServes(detail::icuMajorVersion());
     // Santiago moves its clocks at midnight (a day that starts at 1:00, one that starts twice).
     for (const QTimeZone& zone : {QTimeZone("America/Santiago"), QTimeZone("Europe/Berlin")}) {
         SCOPED_TRACE(zone.id().toStdString());
@@ -39,7 +44,8 @@ TEST(SkeletonDateFormat, TabledPairsWriteWhatIcuWrites)
         for (const detail::SkeletonPattern& row : detail::tabledSkeletonPatterns()) {
             for (const Date instant : instants) {
                 const std::optional<QString> own =
-                    detail::tabledSkeletonFormat(instant, row.skeleton, row.localeIdentifier, zone);
+                    tabled ? detail::tabledSkeletonFormat(instant, row.skeleton, row.localeIdentifier, zone)
+                           : SkeletonDateFormat::format(instant, row.skeleton, row.localeIdentifier, zone);
                 const QString icu = detail::icuSkeletonFormat(instant, row.skeleton, row.localeIdentifier, zone);
                 if (own != icu) {
                     // The first difference of a pair is enough to find the fault.
@@ -53,6 +59,16 @@ TEST(SkeletonDateFormat, TabledPairsWriteWhatIcuWrites)
             }
         }
     }
+}
+
+// The table's patterns are ICU 72's: an ICU of a later or earlier distribution writes every pair
+// itself, and the program runs on the one the table serves or on ICU alone.
+TEST(SkeletonDateFormat, TheTableServesOnlyTheIcuWhosePatternsItHolds)
+{
+    EXPECT_TRUE(detail::tableServes(72));
+    for (const int other : {71, 73, 74, 76})
+        EXPECT_FALSE(detail::tableServes(other)) << other;
+    EXPECT_EQ(detail::icuMajorVersion(), U_ICU_VERSION_MAJOR_NUM);
 }
 
 TEST(SkeletonDateFormat, EveryPathWritesTheDayOfTheZonesTheProgramKnows)

@@ -11,6 +11,7 @@
 #include "settings/NumberPicker.h"
 #include "settings/SettingsPaneRow.h"
 #include "support/AccessibilityBus.h"
+#include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
 #include "support/XServerApplication.h"
 #include "ui/controls/ControlAccessibility.h"
@@ -30,12 +31,12 @@ protected:
     void SetUp() override
     {
         if (test::testDisplay().isEmpty())
-            GTEST_SKIP() << "no X server";
+            KAVEL_SKIP("no X server");
         installControlAccessibility();
         SettingsAgendaFixture::SetUp();
         QString why;
         if (!reader().start(&why))
-            GTEST_SKIP() << why.toStdString();
+            KAVEL_SKIP(why.toStdString());
     }
     static test::AccessibilityBus& reader() { return test::AccessibilityBus::shared(); }
     NumberPicker* picker(const char* name) const { return find<NumberPicker>(QString::fromLatin1(name)); }

@@ -7,6 +7,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "support/AccessibilityBus.h"
+#include "support/TestSupport.h"
 #include "support/XServerApplication.h"
 #include "timeline/accessibility/PaintedPart.h"
 #include "timeline/day/DayTimelineView.h"
@@ -32,11 +33,11 @@ protected:
     void SetUp() override
     {
         if (testDisplay().isEmpty())
-            GTEST_SKIP() << "no X server";
+            KAVEL_SKIP("no X server");
         installControlAccessibility();
         QString why;
         if (!reader().start(&why))
-            GTEST_SKIP() << why.toStdString();
+            KAVEL_SKIP(why.toStdString());
         TimeBlock bare = block(1, 480, 540);
         bare.title = QStringLiteral("Angebot #[Acme]");
         TimeBlock noted = block(2, 660, 720);

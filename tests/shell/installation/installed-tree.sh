@@ -40,29 +40,11 @@ for file in "${binaries[@]}"; do
     check_runpath "$file"
 done
 
-# The installed program's folder holds the probe; the calendar module is gone.
-cp "$probe" "$prefix/bin/"
+# With the calendar module gone, the probe beside the installed program finds it missing there,
+# and every other module in the installation.
 rm "$lib/libkavelworklog-calendar-server.so"
-output=$(cd "$work" && env -u KAVELWORKLOG_MODULE_DIR LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/loader" \
-    "$prefix/bin/$(basename "$probe")" kavelworklog-calendar-server:kavelEdsCalendarReader \
-    kavelworklog-text-engine:kavelTextEngine kavelworklog-audio:kavelMicrophoneSystem \
-    kavelworklog-pdf-preview:kavelPdfPreview kavelworklog-crypto:kavelVerifyEd25519 \
-    kavelworklog-keychain:kavelKeychainJob kavelworklog-calendar-files:kavelCalendarFormat \
-    kavelworklog-companion-figure:kavelFigureDrawing kavelworklog-network:kavelNetworkSession)
-echo "$output"
-expect() { grep -qxF -- "$1" <<<"$output" || fail "expected the line: $1"; }
-grep -qE "^kavelworklog-calendar-server failed $lib/libkavelworklog-calendar-server.so: .+" <<<"$output" ||
-    fail "the removed calendar module was not reported missing from $lib"
-expect "kavelworklog-text-engine opened $lib/libkavelworklog-text-engine.so"
-expect "kavelworklog-audio opened $lib/libkavelworklog-audio.so"
-expect "kavelworklog-pdf-preview opened $lib/libkavelworklog-pdf-preview.so"
-expect "kavelworklog-crypto opened $lib/libkavelworklog-crypto.so"
-expect "kavelworklog-keychain opened $lib/libkavelworklog-keychain.so"
-expect "kavelworklog-calendar-files opened $lib/libkavelworklog-calendar-files.so"
-expect "kavelworklog-companion-figure opened $lib/libkavelworklog-companion-figure.so"
-expect "kavelworklog-network opened $lib/libkavelworklog-network.so"
-expect "speech-worker $lib/kavelworklog-speech"
-expect "speech-runtime $lib/libsherpa-onnx-c-api.so"
+KAVEL_PROBE_LOADER_LOG=$work/loader "$source/tests/shell/installation/probe-modules.sh" "$prefix" "$probe" \
+    kavelworklog-calendar-server || fail "the modules of the installation did not open as expected"
 
 # What the loader looked at and initialised: nothing below the build or the source tree.
 opened=$(cat "$work"/loader.* | sed -n -e 's/.*trying file=\([^ ]*\).*/\1/p' -e 's/.*calling init: \([^ ]*\).*/\1/p' |

@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         if (!test::PdfPeer::available())
-            GTEST_SKIP() << "poppler-utils are not installed";
+            KAVEL_SKIP("poppler-utils are not installed");
         ASSERT_TRUE(dir.isValid());
     }
     QString write(const StatisticsResult& r, bool notes = false, bool entries = false,

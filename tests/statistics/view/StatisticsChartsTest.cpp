@@ -403,6 +403,53 @@ TEST_F(StatisticsChartsTest, TheDonutAndItsLegendOpenAnAllocationAndTheHintFollo
     EXPECT_EQ(find(QStringLiteral("statisticsAllocation-#alpha")), nullptr);
 }
 
+// A chip at its own size shows its whole text; only a narrower one elides it.
+TEST(StatisticsMarks, AChipAtItsOwnSizeShowsItsWholeText)
+{
+    for (const char* name : {"#Alpha", "#Beta", "#Gamma", "#Website", "#Kunde Nord", "#Intern", "@Mira", "@Maren Holt",
+                             "#Relaunch 2026", "#ę", "#Zażółć"}) {
+        const QString text = QString::fromUtf8(name);
+        EXPECT_EQ(StatisticsMarks::chipText(text, QSizeF(StatisticsMarks::chipSize(text)).toSize().width() + 1), text)
+            << name;
+    }
+    const QString longName = QStringLiteral("#A project with a rather long name");
+    const QString cut = StatisticsMarks::chipText(longName, 60);
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+    EXPECT_LE(StatisticsMarks::chipSize(cut).width(), 60);
+}
+
+// The legend's names take the room they need, in every language, before the bars do.
+TEST_F(StatisticsChartsTest, LegendNamesShowWholeInEveryLanguage)
+{
+    // Two projects in one title share their time; a third entry is unassigned.
+    store->setDays({{dayKey(yesterday, berlin),
+                     {logged(1, 30, QStringLiteral("Review #[Alpha] #[Beta]")), [] {
+                          TimeBlock b = block(2, 600, 640);
+                          b.title = QStringLiteral("Mail");
+                          return b;
+                      }()}}});
+    markProjects({QStringLiteral("#alpha"), QStringLiteral("#beta")});
+    for (const AppLanguage language : {AppLanguage::pl, AppLanguage::fr, AppLanguage::de, AppLanguage::en}) {
+        SCOPED_TRACE(toText(language).toStdString());
+        const ScopedLanguage scoped(language);
+        open(AppSection::statistics, {1100, 900});
+        ASSERT_TRUE(publish());
+        for (const QString& id : {StatisticsAllocation::ambiguousID, StatisticsAllocation::unassignedID}) {
+            QWidget* row = find(QStringLiteral("statisticsAllocation-") + id);
+            ASSERT_NE(row, nullptr) << id.toStdString();
+            auto* name = row->findChild<ToneLabel*>();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), view->allocationName(id));
+            EXPECT_TRUE(name->showsWholeText()) << name->shownText().toStdString();
+            EXPECT_EQ(name->shownFont().pointSizeF(), name->textFont().pointSizeF());
+        }
+        QWidget* card = find(QStringLiteral("statisticsProjectChart"));
+        ASSERT_NE(card, nullptr);
+        const QString file = QStringLiteral("statistics-project-legend-") + toText(language) + QStringLiteral(".png");
+        EXPECT_TRUE(render(*card, 2).save(pictures().filePath(file)));
+    }
+}
+
 TEST_F(StatisticsChartsTest, AYearOfDaysScrollsSidewaysByWheelAndKeepsTheFocusedDayInView)
 {
     useSmallLog();

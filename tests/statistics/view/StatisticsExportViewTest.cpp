@@ -136,6 +136,9 @@ TEST_F(StatisticsExportViewTest, AFailedWriteShowsItsErrorAndTheNextAttemptSaves
         blocker.write("old");
     }
     StatisticsExportView* sheet = open();
+    // The sheet is as large as its content, which no window frame offers to resize.
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
+    const int closedHeight = sheet->height();
     part<QPushButton>(sheet, "statisticsExportFormat-CSV")->click();
     part<QCheckBox>(sheet, "statisticsExportIncludeEntries")->click();
     chooser.answer = path(u"not-a-folder/statistics.csv"_s);
@@ -147,6 +150,10 @@ TEST_F(StatisticsExportViewTest, AFailedWriteShowsItsErrorAndTheNextAttemptSaves
     EXPECT_EQ(error->text(), *sheet->error());
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(contents(path(u"not-a-folder"_s)), QByteArray("old"));
+    // It grows by the message and stays fixed.
+    QCoreApplication::processEvents();
+    EXPECT_GT(sheet->height(), closedHeight);
+    EXPECT_EQ(sheet->minimumSize(), sheet->maximumSize());
 
     // Kept for looking at: the sheet with its error.
     const QString out = QCoreApplication::applicationDirPath() + u"/pictures"_s;
@@ -196,7 +203,7 @@ TEST_F(StatisticsExportViewTest, SavingAPdfWritesTheReportAndClosesTheSheet)
     const QByteArray saved = contents(path(u"frozen.pdf"_s));
     EXPECT_TRUE(saved.startsWith("%PDF-")) << saved.left(20).toStdString();
     if (!test::PdfPeer::available())
-        GTEST_SKIP() << "poppler-utils are not installed: the saved report was not read back";
+        KAVEL_SKIP("poppler-utils are not installed: the saved report was not read back");
     const test::PdfPeer peer(dir.path());
     EXPECT_TRUE(peer.text(path(u"frozen.pdf"_s)).contains(u"Arbeitszeit: 1 h 30 Min."_s));
 }

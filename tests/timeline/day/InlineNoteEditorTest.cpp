@@ -3,6 +3,8 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "timeline/day/InlineNoteEditor.h"
 
+#include <QScrollBar>
+
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
 
@@ -65,6 +67,35 @@ TEST_F(InlineNoteEditorTest, ARefusedCommitStaysOpenAndSaysWhy)
     EXPECT_FALSE(store->statusMessage()->isEmpty());
     EXPECT_EQ(store->inlineDraft()->note(), QStringLiteral("typed"));
     EXPECT_EQ(stored(1)->note, QString());
+}
+
+// The panel hangs below its card: for a block that ends at the last hour shown, the timeline
+// makes room below the day and scrolls the whole panel, its checkmark included, into view.
+TEST_F(InlineNoteEditorTest, APanelBelowTheLastHourIsReachableWhole)
+{
+    store->setBlocks({block(1, 1020, 1080), block(2, 600, 660)});
+    show(1000, 500);
+    ASSERT_EQ(view->range().upper, 1080);
+    QScrollBar* bar = view->verticalArea()->verticalScrollBar();
+    bar->setValue(0);
+    const int dayHeight = view->canvas()->height();
+
+    const auto wholeInView = [&](QWidget* widget) {
+        const QRect inViewport(widget->mapTo(view->verticalArea()->viewport(), QPoint(0, 0)), widget->size());
+        const QRect inCanvas(widget->mapTo(view->canvas(), QPoint(0, 0)), widget->size());
+        return view->verticalArea()->viewport()->rect().contains(inViewport) && view->canvas()->rect().contains(inCanvas);
+    };
+    for (int n : {1, 2}) {
+        store->openTextMode(numberedId(n));
+        InlineNoteEditor* editor = cardOf(n).noteEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(wholeInView(editor)) << n;
+        EXPECT_TRUE(wholeInView(editor->checkmark())) << n;
+        store->cancelTextMode();
+    }
+    // Closed, the day ends at its last hour again.
+    EXPECT_EQ(view->canvas()->height(), dayHeight);
+    EXPECT_EQ(view->verticalArea()->widget()->height(), dayHeight + 8);
 }
 
 } // namespace KAVEL_TEST_SCOPE

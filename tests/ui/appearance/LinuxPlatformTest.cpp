@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         if (!bus.isUp())
-            GTEST_SKIP() << "no dbus-daemon to run a private bus";
+            KAVEL_SKIP("no dbus-daemon to run a private bus");
         client = bus.connect(QStringLiteral("kavel-test-client"));
         service = bus.connect(QStringLiteral("kavel-test-service"));
         ASSERT_TRUE(client.isConnected());

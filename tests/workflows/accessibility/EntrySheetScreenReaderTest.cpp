@@ -5,6 +5,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "support/AccessibilityBus.h"
+#include "support/TestSupport.h"
 #include "support/XServerApplication.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "workflows/entry/EntryDetailView.h"
@@ -23,12 +24,12 @@ protected:
     void SetUp() override
     {
         if (test::testDisplay().isEmpty())
-            GTEST_SKIP() << "no X server";
+            KAVEL_SKIP("no X server");
         installControlAccessibility();
         EntryFixture::SetUp();
         QString why;
         if (!reader().start(&why))
-            GTEST_SKIP() << why.toStdString();
+            KAVEL_SKIP(why.toStdString());
     }
     // One reader for the binary: the application joins the bus once.
     static test::AccessibilityBus& reader()

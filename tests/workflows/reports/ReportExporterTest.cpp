@@ -130,7 +130,7 @@ TEST_F(ReportExporterTest, CsvReadsBackWithARealReader)
                         " print(json.dumps(list(csv.reader(f, delimiter=';'))))"),
          file.fileName()});
     if (!out)
-        GTEST_SKIP() << "python3 is not installed";
+        KAVEL_SKIP("python3 is not installed");
     const QJsonArray rows = QJsonDocument::fromJson(*out).array();
     ASSERT_EQ(rows.size(), 1 + titles.size() + 8 + 3);
     for (const auto& row : rows)

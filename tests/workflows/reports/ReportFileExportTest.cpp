@@ -185,7 +185,7 @@ TEST_F(OpenBackupTest, AsksForOneBackupFile)
     EXPECT_FALSE(FileDialogs::openBackup(chooser));
     ASSERT_EQ(chooser.opens.size(), 1u);
     EXPECT_EQ(chooser.opens[0].text, l10n(u"KavelWorklog-Sicherung auswählen"));
-    EXPECT_EQ(chooser.opens[0].types, QStringList{QStringLiteral("kavelworklog")});
+    EXPECT_EQ(chooser.opens[0].types, (QStringList{QStringLiteral("kavelworklog"), QStringLiteral("store")}));
 }
 
 TEST_F(OpenBackupTest, ThirtyTwoMebibytesAreReadAndOneByteMoreIsTooLarge)
@@ -196,7 +196,8 @@ TEST_F(OpenBackupTest, ThirtyTwoMebibytesAreReadAndOneByteMoreIsTooLarge)
     writeFile(*chooser.answer, padded);
     const auto opened = FileDialogs::openBackup(chooser);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(*opened, document);
+    EXPECT_EQ(opened->document, document);
+    EXPECT_EQ(opened->path, *chooser.answer);
 
     padded.append(' ');
     chooser.answer = path(QStringLiteral("over.kavelworklog"));
