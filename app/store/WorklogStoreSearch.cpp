@@ -95,8 +95,11 @@ WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchSco
                 continue;
             }
         }
-        for (int step = 0; held != m_days.begin() && step < 4 && hit.day < held->first; ++step)
-            --held;
+        // Until a day is held there is nothing to step back from.
+        if (held != m_days.end()) {
+            for (int step = 0; held != m_days.begin() && step < 4 && hit.day < held->first; ++step)
+                --held;
+        }
         if (held == m_days.end() || !(held->first == hit.day))
             held = m_days.find(hit.day);
         const TimeBlock& block = held->second[hit.position];
