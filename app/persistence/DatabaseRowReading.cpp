@@ -481,11 +481,21 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
                                    "AND (day < ?1 OR day > ?2)",
                                    WorklogBounds::earliestDaySeconds, WorklogBounds::latestDaySeconds);
     }
-    const std::vector<DayRow> dayRows =
+    std::vector<DayRow> dayRows =
         indexed ? fetchDayRowsBetween(c.db, first->from.seconds - zonePadding, first->to.seconds + zonePadding)
                 : fetchDayRows(c.db, c.setAsideRows);
     // Placeable rows about which `later` is not asked.
-    const std::size_t unasked = indexed ? std::size_t(total - c.setAsideRows) - dayRows.size() : 0;
+    std::size_t unasked = indexed ? std::size_t(total - c.setAsideRows) - dayRows.size() : 0;
+    StagedSnapshot staged;
+    if (!c.readSettings(staged.snapshot, !dayRows.empty() || unasked > 0))
+        return std::nullopt;
+    // Keys written without their zone are taken only when every one of them is a midnight here,
+    // which only all of them can tell: `later` is asked about all of them now, as a whole load
+    // would ask, so that such a log loads whole or not at all.
+    if (unasked > 0 && !staged.snapshot.dayTimeZoneIdentifier) {
+        dayRows = fetchDayRows(c.db, c.setAsideRows);
+        unasked = 0;
+    }
     std::vector<Date> dayKeys;
     {
         std::set<Date> keys;
@@ -498,9 +508,6 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
         }
         dayKeys.assign(keys.begin(), keys.end());
     }
-    StagedSnapshot staged;
-    if (!c.readSettings(staged.snapshot, !dayKeys.empty() || unasked > 0))
-        return std::nullopt;
     if (!dayKeys.empty())
         staged.laterDayKeys = later(staged.snapshot, dayKeys);
     staged.laterKeysUnknown = unasked > 0;

@@ -60,7 +60,9 @@ void WorklogStore::loadFromPersistence(Date day)
     const Date endKey = m_calendar.startOfDay(monday.addDays(7 * (firstLoadedWeeksAround + 1)));
     std::map<Date, Date> localKeys;
     const auto later = [&](const WorklogSnapshot& settings, const std::vector<Date>& dayKeys) {
-        // Moving every key also checks every key, as loading the whole log at once would.
+        // Moving the keys asked about also checks them. A log without its zone has every key
+        // asked about here, so that one key off a midnight fails the load as a whole load would;
+        // the keys of a log with its zone that are not asked about move on the reading thread.
         localKeys = settings.localDayKeys(dayKeys, m_calendar);
         std::set<Date> keys;
         for (const auto& [stored, local] : localKeys) {

@@ -551,6 +551,7 @@ TEST_F(DatabasePersistence, GivenTheFirstDaysAStagedLoadAsksOnlyAboutTheDaysNear
         const QDate d = QDate(2025, 3, 4).addDays(offsets[i]);
         log.days[midnight("Europe/Berlin", d.year(), d.month(), d.day())] = {makeBlock(int(20 + i), 480, 540)};
     }
+    log.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
     log = log.normalized();
     open()->save(log);
     {
@@ -592,6 +593,20 @@ TEST_F(DatabasePersistence, GivenTheFirstDaysAStagedLoadAsksOnlyAboutTheDaysNear
     WorklogDays rest = staged->readLater();
     rest.merge(first);
     EXPECT_EQ(rest, whole.days);
+
+    // Keys written without their zone can be checked only all together: every one is asked about.
+    log.dayTimeZoneIdentifier.reset();
+    open()->save(log);
+    const std::optional<StagedSnapshot> zoneless = open()->loadStaged(
+        [&](const WorklogSnapshot&, const std::vector<Date>& keys) {
+            asked = keys;
+            return std::set<Date>{};
+        },
+        WorklogPersistence::FirstDays{day2, day3});
+    ASSERT_TRUE(zoneless);
+    EXPECT_EQ(asked.size(), log.days.size());
+    EXPECT_FALSE(zoneless->laterKeysUnknown);
+    EXPECT_EQ(zoneless->snapshot.days, log.days);
 }
 
 TEST_F(DatabasePersistence, ASaveAfterAStagedLoadKeepsEveryRowWhetherOrNotTheLaterDaysWereRead)

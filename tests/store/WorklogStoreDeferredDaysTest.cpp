@@ -165,6 +165,42 @@ TEST_F(DeferredDays, TheRestOfALogKeptInAnotherZoneMovesOntoTheDaysAWholeLoadGiv
     }
 }
 
+// A log written before the zone was kept: its keys are taken only when every one is a midnight
+// here, so a key off midnight far from the first weeks fails the load as a whole load fails it,
+// before anything shows, and nothing is left to come later.
+TEST_F(DeferredDays, ALogWithoutItsZoneLoadsWholeOrNotAtAllLikeAWholeLoad)
+{
+    for (const bool offMidnight : {false, true}) {
+        SCOPED_TRACE(offMidnight ? "a far key off midnight" : "every key a midnight");
+        WorklogSnapshot stored = m_stored;
+        stored.dayTimeZoneIdentifier.reset();
+        if (offMidnight)
+            stored.days[farDay.addingSeconds(3600)] = stored.days.extract(farDay).mapped();
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(stored);
+
+        held.clear();
+        auto persistence = std::make_shared<CountingPersistence>(path());
+        auto store = open(persistence);
+        const auto whole = open(std::make_shared<MemoryWorklogPersistence>(stored));
+        EXPECT_EQ(whole->persistenceErrorMessage().has_value(), offMidnight);
+        EXPECT_EQ(store->persistenceErrorMessage(), whole->persistenceErrorMessage());
+        EXPECT_EQ(WorklogStoreProbe::initialLoadFailed(*store), offMidnight);
+        EXPECT_EQ(WorklogStoreProbe::persistenceWritable(*store), !offMidnight);
+        EXPECT_EQ(store->blocks(at(today, 10)), whole->blocks(at(today, 10)));
+        for (std::function<void()>& job : held)
+            job();
+        EXPECT_EQ(store->persistenceErrorMessage(), whole->persistenceErrorMessage());
+        EXPECT_EQ(store->days(), whole->days());
+        EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
+
+        // A failed load writes nothing over the stored log, the days it never showed included.
+        store->setCoreStartMinute(500);
+        store->flushPersistence();
+        EXPECT_EQ(persistence->saves, offMidnight ? 0 : 1);
+        EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load()->days, stored.days);
+    }
+}
+
 TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWholeAnswer)
 {
     const Date now = at(today, 10);
