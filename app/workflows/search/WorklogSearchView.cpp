@@ -497,14 +497,14 @@ void WorklogSearchView::buildMoreRows(qsizetype atLeast)
     // No block has the null id, so without hits nothing is selected.
     const QUuid selection = wanted > m_builtRows ? selectionAmong(m_shown).value_or(QUuid()) : QUuid();
     while (m_builtRows < wanted) {
-        const WorklogSearchResult& hit = m_shown[m_builtRows];
+        const WorklogSearchResult& hit = m_shown.at(m_builtRows);
         if (m_builtRows == qsizetype(m_rowWidgets.size())) {
             auto* row = new SearchResultRow;
             const qsizetype index = m_builtRows;
             // The row shows whichever hit has its place in the list.
             connect(row, &QAbstractButton::clicked, this, [this, index] {
                 if (index < m_builtRows)
-                    open(m_shown[index]);
+                    open(m_shown.at(index));
             });
             m_rows->insertWidget(m_rows->count() - 1, row);
             m_rowWidgets.push_back(row);
@@ -556,7 +556,7 @@ void WorklogSearchView::refreshSelection()
         return;
     qsizetype index = -1;
     for (qsizetype i = 0; i < qsizetype(m_shown.size()); ++i)
-        if (m_shown[i].id() == *selection)
+        if (m_shown.at(i).id() == *selection)
             index = i;
     if (index >= builtRows())
         buildMoreRows(index + rowPage);

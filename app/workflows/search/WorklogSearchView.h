@@ -53,6 +53,8 @@ public:
     std::optional<QUuid> effectiveSelection() const;
     // The rows built so far (the hits they show are the list's first ones).
     qsizetype builtRows() const { return m_builtRows; }
+    // The hits the list shows: the store's own answer, shared rather than copied.
+    const WorklogSearchResults& shownHits() const { return m_shown; }
 
 private:
     WorklogSearchResults hits() const;
