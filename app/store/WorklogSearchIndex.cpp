@@ -75,17 +75,17 @@ void WorklogSearchIndex::update(const WorklogDays& days)
         rebuild(days);
         return;
     }
-    if (m_changed.empty())
-        return;
+    const bool changed = !m_changed.empty();
     for (const Date day : m_changed) {
         drop(day);
         if (const auto found = days.find(day); found != days.end())
             append(day, found->second);
     }
     m_changed.clear();
-    m_lastTerms.reset();
-    // Every change of the log names its days; a count that disagrees all the same reads it anew
-    // rather than answer from blocks that are gone.
+    if (changed)
+        m_lastTerms.reset();
+    // Every change of the log names its days; a count that disagrees all the same, after a
+    // change that named none too, reads it anew rather than answer from blocks that are gone.
     std::size_t blocks = 0;
     for (const auto& [day, list] : days)
         blocks += list.size();
@@ -93,6 +93,8 @@ void WorklogSearchIndex::update(const WorklogDays& days)
         rebuild(days);
         return;
     }
+    if (!changed)
+        return;
     const std::size_t appended = m_entries.size() - m_orderedEnd;
     if (m_deadText > m_text.size() / 4 || appended > 1024 + m_liveEntries / 8)
         compact();

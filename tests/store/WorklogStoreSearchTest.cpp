@@ -4,6 +4,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/core/Unicode.h"
+#include "store/WorklogSearchIndex.h"
 #include "store/WorklogSearchScope.h"
 
 #include <QRegularExpression>
@@ -247,7 +248,7 @@ TEST(WorklogStoreSearch, QueriesTypedOnAndBackAnswerAsTheirOwnFirstSearchWould)
 {
     StoreFixture f;
     auto store = f.make();
-    std::mt19937 rng(83);
+    std::mt19937 rng(20261);
     store->setDays(wordyLog(rng, 120));
 
     // Growing words, a word given up for another, words within each other, repeats, a mark
@@ -276,7 +277,7 @@ TEST(WorklogStoreSearch, EveryWayTheDaysChangeReachesTheNextSearch)
 {
     StoreFixture f;
     auto store = f.make();
-    std::mt19937 rng(84);
+    std::mt19937 rng(4177);
     store->setDays(wordyLog(rng, 60));
     const auto check = [&](const char* step) {
         SCOPED_TRACE(step);
@@ -332,6 +333,21 @@ TEST(WorklogStoreSearch, EveryWayTheDaysChangeReachesTheNextSearch)
     check("edited");
     store->setDays({});
     check("emptied");
+}
+
+// The block count guards against a change that named no day: the index then reads the log anew
+// rather than answer from the blocks it held.
+TEST(WorklogStoreSearch, AnIndexToldOfNoChangeStillFollowsALogWhoseBlocksDiffer)
+{
+    WorklogSearchIndex index;
+    WorklogDays days{{dayKey(today), {titled(1, QStringLiteral("Review"))}}};
+    index.update(days);
+    days[dayKey(today.addDays(-1))] = {titled(2, QStringLiteral("Review plan"))};
+    index.update(days);
+    const std::vector<WorklogSearchIndex::Hit> hits = index.find({{QStringLiteral("review")}, std::nullopt, std::nullopt});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].day, dayKey(today));
+    EXPECT_EQ(hits[1].day, dayKey(today.addDays(-1)));
 }
 
 TEST(WorklogStoreSearchScope, TextsAndTitles)
