@@ -4,6 +4,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/palette/Palette.h"
@@ -84,9 +85,7 @@ QLabel* durationLabel(std::int64_t minutes)
 bool isolatingChangesNoLine(QStringView plain)
 {
     for (const char32_t c : plain.toUcs4()) {
-        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-        const bool lineBreakOrTab = (c >= u'\t' && c <= u'\r') || c == 0x85;
-        if (control && !lineBreakOrTab)
+        if (unicode::isDroppedControl(c))
             return false;
         switch (QChar::direction(c)) {
         case QChar::DirR:
