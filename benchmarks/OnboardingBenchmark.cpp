@@ -82,10 +82,14 @@ struct Introduction {
     }
 };
 
+// Kept from one benchmark to the next, and let go before the application ends.
+std::unique_ptr<Introduction> kept;
+
 Introduction& shared()
 {
-    static Introduction introduction;
-    return introduction;
+    if (!kept)
+        kept = std::make_unique<Introduction>();
+    return *kept;
 }
 
 // "Start guided onboarding" until the overview station is painted.
@@ -155,5 +159,5 @@ BENCHMARK(FinishKeepingSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return kavel::runBenchmarks(argc, argv);
+    return kavel::runBenchmarks(argc, argv, [] { kavel::kept.reset(); });
 }

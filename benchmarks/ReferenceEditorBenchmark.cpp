@@ -10,8 +10,12 @@
 #include "reference-editor/ReferenceTextView.h"
 
 #include <QAccessible>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -156,6 +160,28 @@ void FollowTheCaretThroughALongNote(benchmark::State& state)
         state.SkipWithError("the note is shorter than meant");
 }
 BENCHMARK(FollowTheCaretThroughALongNote)->Unit(benchmark::kMillisecond);
+
+// Two pastes of 250,000 characters without a space into an empty note, each laid out to its
+// end, as the window does while it shows the note.
+void PasteTwoLongWords(benchmark::State& state)
+{
+    const QString word(250000, u'x');
+    const WorklogDays days = logWithReferences();
+    for (auto _ : state) {
+        QString model;
+        EditorWindow editor(model, days);
+        for (int i = 0; i < 2; ++i) {
+            QGuiApplication::clipboard()->setText(word);
+            QTest::keyClick(editor.view, Qt::Key_V, Qt::ControlModifier);
+            QTextDocument* document = editor.view->document();
+            benchmark::DoNotOptimize(document->documentLayout()->blockBoundingRect(document->lastBlock()));
+            QCoreApplication::processEvents();
+        }
+        if (model.size() != 2 * word.size())
+            state.SkipWithError("the note does not hold both pastes");
+    }
+}
+BENCHMARK(PasteTwoLongWords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace kavel

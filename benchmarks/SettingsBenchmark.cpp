@@ -101,10 +101,14 @@ struct DataPane {
     }
 };
 
+// Kept from one benchmark to the next, and let go before the application ends.
+std::unique_ptr<DataPane> kept;
+
 DataPane& shared()
 {
-    static DataPane pane;
-    return pane;
+    if (!kept)
+        kept = std::make_unique<DataPane>();
+    return *kept;
 }
 
 // From the pane's construction to its first picture: the folder listed, no label read yet.
@@ -169,5 +173,5 @@ BENCHMARK(SummaryAfterAChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return kavel::runBenchmarks(argc, argv);
+    return kavel::runBenchmarks(argc, argv, [] { kavel::kept.reset(); });
 }

@@ -9,12 +9,15 @@
 
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace kavel {
 
 SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, const ContentViewServices& services,
                                std::vector<OverlayRow> rows, TimelineHeader::Hooks headerHooks, QWidget* parent)
-    : QWidget(parent), m_store(store)
+    : QWidget(parent), m_store(store), m_state(state), m_makeStatistics(services.statisticsView)
 {
     setObjectName(QStringLiteral("sectionContent"));
     m_layers = new QWidget(this);
@@ -23,11 +26,11 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
     stack->setStackingMode(QStackedLayout::StackAll);
     m_timeline = new TimelineContent(store, state, services, std::move(headerHooks), m_layers);
     stack->addWidget(m_timeline);
-    QWidget* statistics = services.statisticsView ? services.statisticsView(store, state, m_layers) : nullptr;
-    if (!statistics)
-        statistics = new QWidget(m_layers);
-    m_statistics = statistics;
+    // The first window shows the timeline: the statistics screen is made when its layer first shows.
+    m_statistics = new QWidget(m_layers);
     m_statistics->setObjectName(QStringLiteral("statisticsLayer"));
+    auto* statistics = new QVBoxLayout(m_statistics);
+    statistics->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(m_statistics);
     // The header's own Ctrl+N is hidden with the timeline layer; this one is with the other.
     auto* newEntryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), m_statistics);
@@ -59,6 +62,8 @@ void SectionContent::refresh()
     const AppSection section = m_store.appSection();
     const bool timeline = section == AppSection::timeline || section == AppSection::weeklyReview;
     // The inactive layer is hidden, not destroyed, so both keep their state.
+    if (!timeline)
+        buildStatistics();
     m_timeline->setVisible(timeline);
     m_statistics->setVisible(!timeline);
     m_layers->setEnabled(!m_store.dataOperationActive());
@@ -66,6 +71,14 @@ void SectionContent::refresh()
     m_banner->refresh();
     m_banner->raise();
     m_overlays->refresh();
+}
+
+void SectionContent::buildStatistics()
+{
+    if (std::exchange(m_statisticsBuilt, true) || !m_makeStatistics)
+        return;
+    if (QWidget* view = m_makeStatistics(m_store, m_state, m_statistics))
+        m_statistics->layout()->addWidget(view);
 }
 
 void SectionContent::newEntry()

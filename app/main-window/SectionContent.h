@@ -15,8 +15,8 @@ class TimelineContent;
 class WorklogStore;
 
 // What the window shows for the selected section, and what covers it: the timeline and the
-// statistics layers (both kept built so each keeps its state), the overlays of the row table
-// and the reminder banner.
+// statistics layers (each kept built once shown, so that it keeps its state; the statistics are
+// built when first shown), the overlays of the row table and the reminder banner.
 class SectionContent final : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +38,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The statistics screen, made the first time the layer shows.
+    void buildStatistics();
+
     WorklogStore& m_store;
+    ContentViewState& m_state;
+    ContentViewServices::ClockedViewFactory m_makeStatistics;
+    bool m_statisticsBuilt = false;
     QMetaObject::Connection m_storeChanges;
     TimelineContent* m_timeline = nullptr;
     QWidget* m_statistics = nullptr;

@@ -94,16 +94,17 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     connect(&state, &ContentViewState::nowChanged, day, [day, &state] { day->setNow(state.now()); });
     m_dayTimeline = day;
     dayColumn->addWidget(m_dayTimeline, 1);
-    m_multiDayTimeline = weekTimeline(QStringLiteral("multiDayTimeline"));
-    dayColumn->addWidget(m_multiDayTimeline, 1);
+    // The week and the several days are made the first time they show.
+    m_multiDayArea = holder();
+    dayColumn->addWidget(m_multiDayArea, 1);
     dayRow->addLayout(dayColumn, 1);
     m_gapsPanel = viewOrPlaceholder(m_services.gapsPanel ? m_services.gapsPanel(store, state, this) : nullptr,
                                     QStringLiteral("gapsPanelArea"));
     dayRow->addWidget(m_gapsPanel);
     QWidget* dayCapped = capped(m_dayArea, false);
     column->addWidget(dayCapped, 1);
-    m_weekTimeline = weekTimeline(QStringLiteral("weekTimeline"));
-    column->addWidget(m_weekTimeline, 1);
+    m_weekArea = holder();
+    column->addWidget(m_weekArea, 1);
 
     m_footer = new WindowFooter(store, state, m_services.delayedCalls, m_services.reduceMotion, this);
     column->addWidget(m_footer);
@@ -128,6 +129,24 @@ QWidget* TimelineContent::weekTimeline(const QString& name)
     week->setDelayedCallScheduler(m_services.delayedCalls);
     connect(&m_state, &ContentViewState::nowChanged, week, [this, week] { week->setNow(m_state.now()); });
     return week;
+}
+
+QWidget* TimelineContent::holder()
+{
+    auto* area = new QWidget(this);
+    auto* fill = new QVBoxLayout(area);
+    fill->setContentsMargins(0, 0, 0, 0);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return area;
+}
+
+void TimelineContent::showIn(QWidget* area, QWidget*& view, const QString& name, bool shown)
+{
+    if (shown && !view) {
+        view = weekTimeline(name);
+        area->layout()->addWidget(view);
+    }
+    area->setVisible(shown);
 }
 
 QWidget* TimelineContent::placeholder(const QString& name)
@@ -166,9 +185,9 @@ void TimelineContent::refresh()
         QCoreApplication::sendEvent(content->parentWidget(), &relayout);
     }
     m_dayArea->parentWidget()->setVisible(!week);
-    m_weekTimeline->setVisible(week);
+    showIn(m_weekArea, m_weekTimeline, QStringLiteral("weekTimeline"), week);
     m_dayTimeline->setVisible(single);
-    m_multiDayTimeline->setVisible(!week && !single);
+    showIn(m_multiDayArea, m_multiDayTimeline, QStringLiteral("multiDayTimeline"), !week && !single);
     const bool draft = m_store.weekDraft() != nullptr;
     m_quickStrip->setEnabled(!draft);
     m_gapsPanel->setEnabled(!draft);

@@ -36,6 +36,10 @@ private:
     // `content` centred in a band that spans the width, capped while one day shows.
     QWidget* capped(QWidget* content, bool band);
     QWidget* weekTimeline(const QString& name);
+    // An empty area that a view made later fills.
+    QWidget* holder();
+    // Shows `area` or hides it; the first time it shows, `view` is made into it.
+    void showIn(QWidget* area, QWidget*& view, const QString& name, bool shown);
     QWidget* placeholder(const QString& name);
     QWidget* viewOrPlaceholder(QWidget* view, const QString& name);
 
@@ -48,8 +52,10 @@ private:
     QWidget* m_dayArea = nullptr;
     QWidget* m_quickStrip = nullptr;
     QWidget* m_dayTimeline = nullptr;
+    QWidget* m_multiDayArea = nullptr;
     QWidget* m_multiDayTimeline = nullptr;
     QWidget* m_gapsPanel = nullptr;
+    QWidget* m_weekArea = nullptr;
     QWidget* m_weekTimeline = nullptr;
     WindowFooter* m_footer = nullptr;
     std::vector<QWidget*> m_capped;

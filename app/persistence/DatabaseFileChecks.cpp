@@ -36,6 +36,7 @@ CREATE TABLE StoredTimeBlock (
     sourceCalendarIdentifier TEXT,
     sourceEventIdentifier TEXT,
     calendarLinkStateRawValue TEXT);
+CREATE INDEX StoredTimeBlockDay ON StoredTimeBlock (day);
 CREATE TABLE StoredQuickTemplate (
     id TEXT NOT NULL UNIQUE,
     title TEXT NOT NULL,
@@ -63,6 +64,18 @@ std::optional<std::int64_t> birthOf(const QString& path)
         !(info.stx_mask & STATX_BTIME))
         return std::nullopt;
     return std::int64_t(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
+}
+
+// The index by which a start finds the first days' rows without reading every row. A store made
+// before it came gets it on its first open here; every version of the program reads and writes a
+// store with it alike. It only speeds the start, so a file that cannot take it now (read-only,
+// busy) is used without it.
+void addDayIndex(SQLite::Database& db)
+{
+    try {
+        db.exec("CREATE INDEX IF NOT EXISTS StoredTimeBlockDay ON StoredTimeBlock (day)");
+    } catch (const SQLite::Exception&) {
+    }
 }
 
 bool ownSchema(int version)
@@ -191,8 +204,10 @@ void DatabaseWorklogPersistence::Context::open()
             born = birthOf(path);
         }
     }
-    if (own)
+    if (own) {
+        addDayIndex(db);
         return;
+    }
     SQLite::Transaction tx(db);
     db.exec(schemaSql);
     std::string setVersion = "PRAGMA user_version = ";

@@ -10,6 +10,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -233,6 +234,39 @@ std::vector<DayRow> fetchDayRows(SQLite::Database& db, std::int64_t& setAside)
     return rows;
 }
 
+bool hasDayIndex(SQLite::Database& db)
+{
+    const RawStatement statement =
+        prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = 'StoredTimeBlockDay'");
+    return step(db, statement.get());
+}
+
+std::int64_t countRows(SQLite::Database& db, const char* sql, double low = 0, double high = 0)
+{
+    const RawStatement statement = prepare(db, sql);
+    sqlite3_stmt* q = statement.get();
+    sqlite3_bind_double(q, 1, low);
+    sqlite3_bind_double(q, 2, high);
+    return step(db, q) ? sqlite3_column_int64(q, 0) : 0;
+}
+
+// The placeable rows whose day lies in [from, to), by the day index.
+std::vector<DayRow> fetchDayRowsBetween(SQLite::Database& db, double from, double to)
+{
+    const RawStatement statement =
+        prepare(db, "SELECT day, rowid FROM StoredTimeBlock WHERE day >= ?1 AND day < ?2 ORDER BY rowid");
+    sqlite3_stmt* q = statement.get();
+    sqlite3_bind_double(q, 1, std::max(from, WorklogBounds::earliestDaySeconds));
+    sqlite3_bind_double(q, 2, std::min(to, std::nextafter(WorklogBounds::latestDaySeconds, HUGE_VAL)));
+    std::vector<DayRow> rows;
+    while (step(db, q))
+        rows.push_back({Date{sqlite3_column_double(q, 0)}, sqlite3_column_int64(q, 1)});
+    return rows;
+}
+
+// A stored day lies within this of the local day it moves to, whatever the two zones.
+constexpr double zonePadding = 3 * 86400.0;
+
 } // namespace
 
 bool DatabaseStore::placeableDay(int storageClass, double seconds)
@@ -431,10 +465,37 @@ bool DatabaseWorklogPersistence::Context::readSettings(WorklogSnapshot& s, bool 
     return true;
 }
 
-std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c, const LaterDays& later)
+std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c, const LaterDays& later,
+                                                                    std::optional<FirstDays> first)
 {
-    // The day column of every row gives the keys.
-    const std::vector<DayRow> dayRows = fetchDayRows(c.db, c.setAsideRows);
+    // Given the first days and the day index, only the rows about them are read now: the others'
+    // days, keys and rows come with the rest, off the window's thread. Without either, the day
+    // column of every row gives the keys.
+    const bool indexed = first && hasDayIndex(c.db);
+    std::int64_t total = 0;
+    if (indexed) {
+        total = countRows(c.db, "SELECT count(*) FROM StoredTimeBlock");
+        // As placeable() counts them: a day that is no number reads as 0, a day in the bounds.
+        c.setAsideRows = countRows(c.db,
+                                   "SELECT count(*) FROM StoredTimeBlock WHERE typeof(day) IN ('integer', 'real') "
+                                   "AND (day < ?1 OR day > ?2)",
+                                   WorklogBounds::earliestDaySeconds, WorklogBounds::latestDaySeconds);
+    }
+    std::vector<DayRow> dayRows =
+        indexed ? fetchDayRowsBetween(c.db, first->from.seconds - zonePadding, first->to.seconds + zonePadding)
+                : fetchDayRows(c.db, c.setAsideRows);
+    // Placeable rows about which `later` is not asked.
+    std::size_t unasked = indexed ? std::size_t(total - c.setAsideRows) - dayRows.size() : 0;
+    StagedSnapshot staged;
+    if (!c.readSettings(staged.snapshot, !dayRows.empty() || unasked > 0))
+        return std::nullopt;
+    // Keys written without their zone are taken only when every one of them is a midnight here,
+    // which only all of them can tell: `later` is asked about all of them now, as a whole load
+    // would ask, so that such a log loads whole or not at all.
+    if (unasked > 0 && !staged.snapshot.dayTimeZoneIdentifier) {
+        dayRows = fetchDayRows(c.db, c.setAsideRows);
+        unasked = 0;
+    }
     std::vector<Date> dayKeys;
     {
         std::set<Date> keys;
@@ -447,18 +508,16 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
         }
         dayKeys.assign(keys.begin(), keys.end());
     }
-    StagedSnapshot staged;
-    if (!c.readSettings(staged.snapshot, !dayKeys.empty()))
-        return std::nullopt;
     if (!dayKeys.empty())
         staged.laterDayKeys = later(staged.snapshot, dayKeys);
+    staged.laterKeysUnknown = unasked > 0;
 
     std::set<Date> firstKeys;
     std::set_difference(dayKeys.begin(), dayKeys.end(), staged.laterDayKeys.begin(), staged.laterDayKeys.end(),
                         std::inserter(firstKeys, firstKeys.end()));
     std::vector<StoredTimeBlock> rows;
     std::vector<std::int64_t> firstRowIDs;
-    if (staged.laterDayKeys.empty()) {
+    if (staged.laterDayKeys.empty() && !staged.laterKeysUnknown) {
         rows = c.fetchBlocks();
     } else if (!firstKeys.empty()) {
         // By rowid the first days' rows are found without reading the others again.
@@ -475,14 +534,14 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
     // The pages read to find the days are not needed again before a save, which reads the few it
     // changes from the file.
     sqlite3_db_release_memory(c.db.getHandle());
-    if (staged.laterDayKeys.empty())
+    if (staged.laterDayKeys.empty() && !staged.laterKeysUnknown)
         return staged;
 
     // The rest, every row not read above, comes through a connection of its own, so that it can
     // be read on another thread; until a save, nothing writes to the file that it could miss.
     auto laterRows = std::make_shared<LaterRows>();
     c.laterRows = laterRows;
-    const std::size_t laterCount = dayRows.size() - firstRowIDs.size();
+    const std::size_t laterCount = dayRows.size() + unasked - firstRowIDs.size();
     staged.readLater = [path = c.path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
         WorklogDays days;
         reading(path, [&] {

@@ -130,13 +130,14 @@ std::optional<WorklogSnapshot> DatabaseWorklogPersistence::load()
     });
 }
 
-std::optional<StagedSnapshot> DatabaseWorklogPersistence::loadStaged(const LaterDays& later)
+std::optional<StagedSnapshot> DatabaseWorklogPersistence::loadStaged(const LaterDays& later,
+                                                                    std::optional<FirstDays> first)
 {
     // An in-memory database has no second connection to read the rest on.
     if (m_path.isEmpty())
-        return WorklogPersistence::loadStaged(later);
+        return WorklogPersistence::loadStaged(later, first);
     Context& c = context();
-    return reading(m_path, [&] { return readStaged(c, later); });
+    return reading(m_path, [&] { return readStaged(c, later, first); });
 }
 
 void DatabaseWorklogPersistence::save(const WorklogSnapshot& snapshot)

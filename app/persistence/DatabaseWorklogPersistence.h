@@ -41,8 +41,10 @@ public:
     void saveChanges(const WorklogSnapshot& snapshot, const std::set<Date>& changedDays) override;
     void restore(const WorklogSnapshot& snapshot) override;
     // The later days come through a read-only connection of their own; a database in memory
-    // reads everything at once.
-    std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override;
+    // reads everything at once. With the first days given, the rows about them are found by the
+    // day index, and only those are asked about and read before the rest.
+    std::optional<StagedSnapshot> loadStaged(const LaterDays& later,
+                                             std::optional<FirstDays> first = std::nullopt) override;
 
     const QString& databasePath() const;
     // The store file's size; its pages are what a save writes into the write-ahead log.
@@ -74,7 +76,7 @@ private:
     struct Context;
     void write(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
     void synchronize(const WorklogSnapshot& snapshot, const std::set<Date>* changedDays);
-    std::optional<StagedSnapshot> readStaged(Context& c, const LaterDays& later);
+    std::optional<StagedSnapshot> readStaged(Context& c, const LaterDays& later, std::optional<FirstDays> first);
     // The open file no longer lies at the path, or none is open: the file that went, back at the
     // path, or else a new store there takes the whole snapshot.
     void replaceStoreFile(const WorklogSnapshot& snapshot);

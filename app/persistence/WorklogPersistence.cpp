@@ -9,7 +9,7 @@ void WorklogPersistence::saveChanges(const WorklogSnapshot& snapshot, const std:
     save(snapshot);
 }
 
-std::optional<StagedSnapshot> WorklogPersistence::loadStaged(const LaterDays&)
+std::optional<StagedSnapshot> WorklogPersistence::loadStaged(const LaterDays&, std::optional<FirstDays>)
 {
     std::optional<WorklogSnapshot> stored = load();
     if (!stored)

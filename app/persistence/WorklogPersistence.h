@@ -13,9 +13,13 @@ namespace kavel {
 // A stored log read in two steps, so that the days a window shows first need not wait for years
 // of others (see WorklogPersistence::loadStaged).
 struct StagedSnapshot {
-    // What load() returns, without the blocks of the days in `laterDayKeys`.
+    // What load() returns, without the blocks of the days in `laterDayKeys` (and of the days the
+    // load was not asked about, where `laterKeysUnknown`).
     WorklogSnapshot snapshot;
     std::set<Date> laterDayKeys;
+    // Where the load was given the first days: readLater also brings days that `later` was not
+    // asked about, every stored day well outside the first ones.
+    bool laterKeysUnknown = false;
     // Reads the blocks of the later days, keyed as stored: at most once, on any thread, before
     // the next save or load. Empty when no day was left for later.
     std::function<WorklogDays()> readLater;
@@ -66,9 +70,17 @@ public:
     // blocks (ascending); answers the keys whose blocks may come later. It may throw, and so
     // fail the load.
     using LaterDays = std::function<std::set<Date>(const WorklogSnapshot& settings, const std::vector<Date>& dayKeys)>;
+    // The instants, [from, to), of the days a window shows first. A store that can find the
+    // days about them without reading the others asks `later` about those alone and leaves every
+    // other day for readLater (StagedSnapshot::laterKeysUnknown).
+    struct FirstDays {
+        Date from;
+        Date to;
+    };
     // The stored snapshot as load() gives it, but with the days that `later` picks left for
     // the snapshot's readLater. This one reads everything at once and leaves nothing for later.
-    virtual std::optional<StagedSnapshot> loadStaged(const LaterDays& later);
+    virtual std::optional<StagedSnapshot> loadStaged(const LaterDays& later,
+                                                     std::optional<FirstDays> first = std::nullopt);
 
     // The bytes the stored log takes on a disk: about what a save of the whole log may write
     // again. None where nothing is kept on a disk.

@@ -13,9 +13,44 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavel {
+
+namespace {
+
+// A run of characters without a space longer than this is wrapped anywhere; shorter ones cost
+// the word-boundary wrap little.
+constexpr qsizetype longestWrappedWord = 1000;
+
+bool holdsLongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > longestWrappedWord)
+            return true;
+    }
+    return false;
+}
+
+bool holdsLongWord(const std::vector<ReferenceCodec::Part>& parts)
+{
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const ReferenceCodec::Part& part) { return !part.reference && holdsLongWord(part.text); });
+}
+
+bool holdsLongWord(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (holdsLongWord(block.text()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ReferenceTextView::ReferenceTextView(QWidget* parent) : QTextEdit(parent), m_cell(new ReferenceCell(this))
 {
@@ -63,6 +98,13 @@ void ReferenceTextView::applyLineMode()
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, on ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     updateGeometry();
+}
+
+void ReferenceTextView::wrapForLongWords(bool longWord)
+{
+    const QTextOption::WrapMode mode = longWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }
 
 void ReferenceTextView::setDark(bool on)
@@ -150,7 +192,10 @@ void ReferenceTextView::load(const QString& markup, bool keepHistory)
     c.select(QTextCursor::Document);
     c.removeSelectedText();
     c.setBlockFormat(QTextBlockFormat());
-    ReferenceDocument::insert(c, ReferenceCodec::parts(markup), baseAttributes(), tokenStyle());
+    const std::vector<ReferenceCodec::Part> parts = ReferenceCodec::parts(markup);
+    // Decided before the text goes in, so that the first layout of a long word is the quick one.
+    wrapForLongWords(holdsLongWord(parts));
+    ReferenceDocument::insert(c, parts, baseAttributes(), tokenStyle());
     c.endEditBlock();
     if (!keepHistory)
         document()->setUndoRedoEnabled(true);
@@ -179,6 +224,8 @@ void ReferenceTextView::replace(int from, int to, const std::vector<ReferenceCod
     // One undo step of its own, never merged with the typing around it.
     c.beginEditBlock();
     c.removeSelectedText();
+    if (holdsLongWord(content))
+        wrapForLongWords(true);
     ReferenceDocument::insert(c, content, baseAttributes(), tokenStyle());
     c.endEditBlock();
     setTextCursor(c);
@@ -189,6 +236,7 @@ void ReferenceTextView::replace(int from, int to, const std::vector<ReferenceCod
 
 void ReferenceTextView::contentsDidChange()
 {
+    wrapForLongWords(holdsLongWord(*document()));
     // The text edit repaints what changed; the view's own edits report themselves.
     if (m_loading || m_replacing)
         return;

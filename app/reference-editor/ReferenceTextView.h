@@ -126,6 +126,9 @@ protected:
 private:
     ReferenceDocument::TokenStyle tokenStyle() const;
     void applyLineMode();
+    // Wraps anywhere while the text holds a word too long for the word-boundary wrap, which
+    // measures the rest of such a word again for every line it fills.
+    void wrapForLongWords(bool longWord);
     // The one way the view changes its own content: one undo step, the caret after the new
     // content, then the owner hears the markup and the suggestions follow the caret.
     void replace(int from, int to, const std::vector<ReferenceCodec::Part>& content);

@@ -73,7 +73,7 @@ class BlockReferencesCache;
 class WorklogBackup;
 class WorklogPersistence;
 struct WorklogSearchCache;
-class WorklogSearchTexts;
+class WorklogSearchIndex;
 
 // The observable model object of one work log: every day's blocks and the log's settings, the
 // state its windows share (selection, editors, drafts, feedback), and the persistence state.
@@ -604,11 +604,11 @@ public:
     // query, ignoring case and diacritics, narrowed to `kind` and to the reference filter; later
     // days first, each day in block order. A blank query matches every block that passes the
     // filters. The same question again is answered from the cache until the log changes.
-    std::vector<WorklogSearchResult> search(const QString& query, WorklogSearchScope scope,
+    WorklogSearchResults search(const QString& query, WorklogSearchScope scope,
                                             std::optional<BlockKind> kind, Date now);
 
 private:
-    std::shared_ptr<WorklogSearchTexts> m_searchTexts;
+    std::shared_ptr<WorklogSearchIndex> m_searchIndex;
 
 public:
     // --- Reports: WorklogStoreReports.h
@@ -868,7 +868,10 @@ private:
     // While the rest is still out: whether the day was among the days loaded first.
     bool loadedFirst(Date dayKey) const;
     void takeDeferredDays();
-    void startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys, Date firstKey, Date endKey);
+    // `localKeys` moves the later days the load was asked about; `keyedFrom`, the stored settings,
+    // the others (when the load left their keys unknown).
+    void startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys,
+                           std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey);
     void failDeferredDays(const std::exception_ptr& error, WorklogSnapshot loaded);
     // Weeks before and after the selected day's that a staged load reads at once.
     static constexpr int firstLoadedWeeksAround = 2;

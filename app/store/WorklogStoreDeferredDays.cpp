@@ -76,34 +76,47 @@ struct WorklogStore::DeferredDays {
     WorklogSnapshot loaded;
 };
 
-void WorklogStore::startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys, Date firstKey, Date endKey)
+void WorklogStore::startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys,
+                                     std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey)
 {
     std::map<Date, Date> laterKeys;
     for (const Date key : staged.laterDayKeys)
         laterKeys.emplace(key, localKeys.at(key));
-    auto read = std::make_shared<DeferredRead>([readLater = std::move(staged.readLater), laterKeys = std::move(laterKeys)] {
-        DeferredRead::Days days;
-        try {
-            days.stored = readLater();
-            // As localizedDays moves them: in key order onto their local day, then in block order.
-            for (const auto& [key, blocks] : days.stored) {
-                std::vector<TimeBlock>& list = days.local[laterKeys.at(key)];
-                list.insert(list.end(), blocks.begin(), blocks.end());
+    // The days the load was not asked about are moved here, on the reading thread, as the load
+    // moves the others; the stored settings say from which zone.
+    auto read =
+        std::make_shared<DeferredRead>([readLater = std::move(staged.readLater), laterKeys = std::move(laterKeys),
+                                        settings = std::move(keyedFrom), calendar = m_calendar]() mutable {
+            DeferredRead::Days days;
+            try {
+                days.stored = readLater();
+                if (settings) {
+                    std::vector<Date> unknown;
+                    for (const auto& [key, blocks] : days.stored) {
+                        if (!laterKeys.contains(key))
+                            unknown.push_back(key);
+                    }
+                    laterKeys.merge(settings->localDayKeys(unknown, calendar));
+                }
+                // As localizedDays moves them: in key order onto their local day, then in block order.
+                for (const auto& [key, blocks] : days.stored) {
+                    std::vector<TimeBlock>& list = days.local[laterKeys.at(key)];
+                    list.insert(list.end(), blocks.begin(), blocks.end());
+                }
+                for (auto& [key, list] : days.local) {
+                    sortInBlockOrder(list);
+                    if (std::any_of(list.begin(), list.end(), [](const TimeBlock& b) {
+                            return b.sourceCalendarIdentifier && b.sourceEventIdentifier;
+                        }))
+                        days.liveCalendarDates.insert(key);
+                }
+            } catch (const std::exception&) {
+                days.error = std::current_exception();
+            } catch (...) {
+                days.error = std::make_exception_ptr(std::runtime_error("The stored days could not be read."));
             }
-            for (auto& [key, list] : days.local) {
-                sortInBlockOrder(list);
-                if (std::any_of(list.begin(), list.end(), [](const TimeBlock& b) {
-                        return b.sourceCalendarIdentifier && b.sourceEventIdentifier;
-                    }))
-                    days.liveCalendarDates.insert(key);
-            }
-        } catch (const std::exception&) {
-            days.error = std::current_exception();
-        } catch (...) {
-            days.error = std::make_exception_ptr(std::runtime_error("The stored days could not be read."));
-        }
-        return days;
-    });
+            return days;
+        });
     // Taken before m_deferredDays is set, so it holds only the days loaded first.
     m_deferredDays = std::make_shared<DeferredDays>(DeferredDays{firstKey, endKey, read, snapshot()});
 

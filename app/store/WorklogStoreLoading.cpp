@@ -60,7 +60,9 @@ void WorklogStore::loadFromPersistence(Date day)
     const Date endKey = m_calendar.startOfDay(monday.addDays(7 * (firstLoadedWeeksAround + 1)));
     std::map<Date, Date> localKeys;
     const auto later = [&](const WorklogSnapshot& settings, const std::vector<Date>& dayKeys) {
-        // Moving every key also checks every key, as loading the whole log at once would.
+        // Moving the keys asked about also checks them. A log without its zone has every key
+        // asked about here, so that one key off a midnight fails the load as a whole load would;
+        // the keys of a log with its zone that are not asked about move on the reading thread.
         localKeys = settings.localDayKeys(dayKeys, m_calendar);
         std::set<Date> keys;
         for (const auto& [stored, local] : localKeys) {
@@ -72,7 +74,7 @@ void WorklogStore::loadFromPersistence(Date day)
 
     std::optional<StagedSnapshot> stored;
     try {
-        stored = m_saving->persistence->loadStaged(later);
+        stored = m_saving->persistence->loadStaged(later, WorklogPersistence::FirstDays{firstKey, endKey});
     } catch (const std::exception& error) {
         failLoad(error, day);
         return;
@@ -97,6 +99,11 @@ void WorklogStore::loadFromPersistence(Date day)
     }
 
     assign(m_saving->loadedExistingData, true, Property::loadedExistingData);
+    std::optional<WorklogSnapshot> keyedFrom;
+    if (stored->laterKeysUnknown) {
+        keyedFrom = stored->snapshot;
+        keyedFrom->days.clear();
+    }
     // The stored form, not the re-keyed one: a log saved in another zone (or without the newer
     // optional parts) differs from the store's snapshot and is therefore written again soon.
     rememberSaved(std::move(stored->snapshot));
@@ -116,7 +123,7 @@ void WorklogStore::loadFromPersistence(Date day)
     assign(m_liveCalendarDates, std::move(live), Property::liveCalendarDates);
     noteSetAside();
     if (stored->readLater)
-        startDeferredDays(std::move(*stored), std::move(localKeys), firstKey, endKey);
+        startDeferredDays(std::move(*stored), std::move(localKeys), std::move(keyedFrom), firstKey, endKey);
 }
 
 namespace {

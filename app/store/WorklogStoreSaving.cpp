@@ -9,6 +9,7 @@
 #include "persistence/StoreCopy.h"
 #include "persistence/WorklogPersistence.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogSearchIndex.h"
 #include "store/WorklogStoreSavingState.h"
 
 #include <QDir>
@@ -95,6 +96,9 @@ std::optional<WorklogSnapshot> WorklogStore::savedSnapshot() const
 
 void WorklogStore::markUnsaved(Date dayKey)
 {
+    // Every change of a day passes here, which is how the search index hears of it.
+    if (m_searchIndex)
+        m_searchIndex->dayChanged(dayKey);
     if (m_saving->lastSavedSnapshot)
         m_saving->savedDays.beforeChange(dayKey, m_days);
     if (m_saving->unsavedDays)

@@ -3,6 +3,7 @@
 
 #include "foundation/core/Unicode.h"
 #include "store/WorklogSearchCache.h"
+#include "store/WorklogSearchIndex.h"
 
 #include <QLocale>
 
@@ -22,7 +23,10 @@ QStringList searchTerms(QStringView query)
         if (!separator && start < 0)
             start = i;
         if (separator && start >= 0) {
-            terms.append(unicode::stripDiacriticsAndFold(query.sliced(start, i - start)));
+            // A word of marks alone folds to nothing, which every text contains.
+            QString term = unicode::stripDiacriticsAndFold(query.sliced(start, i - start));
+            if (!term.isEmpty())
+                terms.append(std::move(term));
             start = -1;
         }
     }
@@ -31,8 +35,8 @@ QStringList searchTerms(QStringView query)
 
 } // namespace
 
-std::vector<WorklogSearchResult> WorklogStore::search(const QString& query, WorklogSearchScope scope,
-                                                      std::optional<BlockKind> kind, Date now)
+WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind,
+                                          Date now)
 {
     WorklogSearchCache::Key key{unicode::trimmed(query), scope,           kind, m_calendar.startOfDay(now),
                                 m_referenceFilter,       QLocale().name()};
@@ -50,42 +54,66 @@ std::vector<WorklogSearchResult> WorklogStore::search(const QString& query, Work
         period = {m_calendar.startOfDay(monday), m_calendar.startOfDay(monday.addDays(7))};
     }
 
-    const QStringList terms = searchTerms(key.query);
-    if (!m_searchTexts)
-        m_searchTexts = std::make_shared<WorklogSearchTexts>();
-    qsizetype blockCount = 0;
-    for (const auto& [dayKey, blocks] : m_days)
-        blockCount += qsizetype(blocks.size());
-    m_searchTexts->trim(blockCount);
+    WorklogSearchIndex::Query question{searchTerms(key.query), kind, period};
+    if (!m_searchIndex)
+        m_searchIndex = std::make_shared<WorklogSearchIndex>();
+    m_searchIndex->update(m_days);
 
-    const auto inPeriod = [&](Date dayKey) { return !period || (period->first <= dayKey && dayKey < period->second); };
-    std::vector<WorklogSearchResult> results;
-    for (const auto& [dayKey, blocks] : m_days) {
-        if (!inPeriod(dayKey))
-            continue;
-        for (const TimeBlock& block : blocks) {
-            if (kind && block.kind != *kind)
-                continue;
-            if (m_referenceFilter) {
-                const std::vector<WorklogReference>& references = m_searchTexts->references(dayKey, block);
-                if (std::find(references.begin(), references.end(), *m_referenceFilter) == references.end())
-                    continue;
-            }
-            if (!terms.isEmpty()) {
-                const QString& text = m_searchTexts->folded(dayKey, block);
-                if (!std::all_of(terms.begin(), terms.end(), [&](const QString& t) { return text.contains(t); }))
-                    continue;
-            }
-            results.push_back({dayKey, block});
-        }
+    const std::vector<WorklogSearchIndex::Hit> hits = m_searchIndex->find(question);
+
+    // The answer before this one, over the same log and filters, already holds copies of the
+    // blocks both find: a word typed on rarely loses many of them, and often none.
+    const WorklogSearchCache* before = nullptr;
+    if (m_cachedSearch) {
+        WorklogSearchCache::Key other = m_cachedSearch->key;
+        other.query = key.query;
+        if (other == key)
+            before = m_cachedSearch.get();
     }
-    std::sort(results.begin(), results.end(), [](const WorklogSearchResult& a, const WorklogSearchResult& b) {
-        if (!(a.day == b.day))
-            return b.day < a.day;
-        return blockOrderLess(a.block, b.block);
-    });
+    if (before && before->hits == hits) {
+        m_cachedSearch =
+            std::make_shared<const WorklogSearchCache>(WorklogSearchCache{std::move(key), before->results, hits});
+        return m_cachedSearch->results;
+    }
 
-    m_cachedSearch = std::make_shared<const WorklogSearchCache>(WorklogSearchCache{std::move(key), results});
+    WorklogSearchResults results;
+    std::vector<WorklogSearchIndex::Hit> kept;
+    results.reserve(qsizetype(hits.size()));
+    kept.reserve(hits.size());
+    std::size_t earlier = 0;
+    // The hits come day by day, later days first: the day before the last one found is usually the
+    // next, or a few days before it; a day further back is looked up.
+    auto held = m_days.end();
+    for (const WorklogSearchIndex::Hit& hit : hits) {
+        if (before) {
+            const std::vector<WorklogSearchIndex::Hit>& known = before->hits;
+            while (earlier < known.size() && WorklogSearchIndex::precedes(known[earlier], hit))
+                ++earlier;
+            if (earlier < known.size() && known[earlier] == hit) {
+                results.append(before->results[qsizetype(earlier)]);
+                kept.push_back(hit);
+                continue;
+            }
+        }
+        // Until a day is held there is nothing to step back from.
+        if (held != m_days.end()) {
+            for (int step = 0; held != m_days.begin() && step < 4 && hit.day < held->first; ++step)
+                --held;
+        }
+        if (held == m_days.end() || !(held->first == hit.day))
+            held = m_days.find(hit.day);
+        const TimeBlock& block = held->second[hit.position];
+        if (m_referenceFilter) {
+            const std::vector<WorklogReference>& references = m_searchIndex->references(hit, block);
+            if (std::find(references.begin(), references.end(), *m_referenceFilter) == references.end())
+                continue;
+        }
+        results.append({hit.day, block});
+        kept.push_back(hit);
+    }
+
+    m_cachedSearch =
+        std::make_shared<const WorklogSearchCache>(WorklogSearchCache{std::move(key), results, std::move(kept)});
     return results;
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Start-up of the release build: the time from exec until the main window is mapped on an Xvfb of
 # its own, and two seconds later the resident memory, the anonymous part of it and the number of
-# shared libraries mapped, on an empty log and on the five-year log,
-# each with a settings folder of its own; the median of the runs (9 unless given). Further
-# programs (an older build, say) are measured in the same runs, interleaved with this one, so
-# that a busy machine slows all of them alike. A program that is not ours (a peer)
+# shared libraries mapped, on an empty log, the five-year log and a fifty-year one,
+# each with a settings folder of its own; the median of the runs (9 unless given). A bare Qt
+# Widgets program (one empty main window, -O2) and further programs (an older build, say) are
+# measured in the same runs, interleaved with this one, so that a busy machine slows all of them
+# alike. A program that is not ours (the bare window, a peer)
 # starts on an empty home of its own for each run, is taken as shown when a window
 # of its process is mapped, and is measured on the empty log only.
-# Usage: benchmarks/startup/startup.sh [runs] [program...]
+# Usage: benchmarks/startup/startup.sh [runs] [program...]   (KAVEL_STARTUP_DISPLAYS: the X displays to try)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-9}
@@ -16,34 +17,50 @@ build=build/bench
 . scripts/compiler-cache
 cmake -S . -B "$build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_BENCHMARKS=ON \
     -DKAVEL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavelworklog-audio \
-    kavelworklog-calendar-server kavelworklog-text-engine >/dev/null
-programs=("$PWD/$build/app/shell/kavelworklog")
+cmake --build "$build" --parallel "$(nproc)" --target kavelworklog kavel_write_worklog kavel_bare_window \
+    kavelworklog-audio kavelworklog-calendar-server kavelworklog-text-engine >/dev/null
+programs=("$PWD/$build/app/shell/kavelworklog" "$PWD/$build/benchmarks/kavel_bare_window")
 for p in "$@"; do programs+=("$(realpath "$(command -v "$p")")"); done
 ours() { [ "$(basename "$1")" = kavelworklog ]; }
 
 work=$(mktemp -d)
 trap 'kill "${bus_pid:-}" "${xvfb_pid:-}" 2>/dev/null; rm -rf "$work"' EXIT
-for n in $(seq 120 250); do [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ] && { display=$n; break; }; done
+for n in ${KAVEL_STARTUP_DISPLAYS:-$(seq 120 250)}; do [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ] && { display=$n; break; }; done
 Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & xvfb_pid=$!
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 read -r bus_address bus_pid < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
 export DBUS_SESSION_BUS_ADDRESS=$bus_address
-mkdir -p "$work/empty" "$work/five-years" "$work/config-empty" "$work/config-five-years"
+logs=(empty five-years fifty-years)
+for log in "${logs[@]}"; do mkdir -p "$work/$log" "$work/config-$log"; done
 "$build/benchmarks/kavel_write_worklog" "$work/five-years" --years "${KAVEL_BENCH_YEARS:-5}" >/dev/null
+"$build/benchmarks/kavel_write_worklog" "$work/fifty-years" --years 50 >/dev/null
 ls -l "$work/five-years"/*.store | awk '{print "five-year store file: " $5 " bytes"}'
+ls -l "$work/fifty-years"/*.store | awk '{print "fifty-year store file: " $5 " bytes"}'
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Waits for the window, no longer than the program runs and at most 30 s.
+await() {
+    local pid=$1; shift
+    local limit=$(( $(date +%s) + 30 ))
+    until xdotool search --onlyvisible "$@" >/dev/null 2>&1; do
+        if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s)" -gt "$limit" ]; then
+            echo "no window from ${programs[$i]} (run $run, $log)" >&2
+            exit 1
+        fi
+        sleep 0.002
+    done
+}
 
 declare -A times memory anonymous libraries
 for run in $(seq 1 "$runs"); do
-    for log in empty five-years; do
+    for log in "${logs[@]}"; do
         for i in "${!programs[@]}"; do
             if ours "${programs[$i]}"; then
                 begin=$(date +%s%N)
                 KAVELWORKLOG_DATA_DIR=$work/$log XDG_CONFIG_HOME=$work/config-$log "${programs[$i]}" >/dev/null 2>&1 &
                 pid=$!
-                until xdotool search --onlyvisible --name '^KavelWorklog$' >/dev/null 2>&1; do sleep 0.002; done
+                await "$pid" --name '^KavelWorklog$'
             else
                 [ "$log" = empty ] || continue
                 home=$work/home-$i-$run
@@ -51,7 +68,7 @@ for run in $(seq 1 "$runs"); do
                 begin=$(date +%s%N)
                 HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share "${programs[$i]}" >/dev/null 2>&1 &
                 pid=$!
-                until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do sleep 0.002; done
+                await "$pid" --pid "$pid"
             fi
             end=$(date +%s%N)
             sleep 2
@@ -68,9 +85,9 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 for i in "${!programs[@]}"; do
     echo "${programs[$i]}"
-    logs=(empty five-years)
-    ours "${programs[$i]}" || logs=(empty)
-    for log in "${logs[@]}"; do
+    measured=("${logs[@]}")
+    ours "${programs[$i]}" || measured=(empty)
+    for log in "${measured[@]}"; do
         # shellcheck disable=SC2086
         echo "  $log: exec to mapped main window (ms): ${times[$i,$log]}; median $(median ${times[$i,$log]})"
         # shellcheck disable=SC2086
@@ -82,12 +99,16 @@ for i in "${!programs[@]}"; do
     done
     ours "${programs[$i]}" || continue
     # shellcheck disable=SC2086
-    awk -v e="$(median ${times[$i,empty]})" -v f="$(median ${times[$i,five-years]})" \
-        'BEGIN {printf "  five years / empty: %.2f\n", f / e}'
+    for log in five-years fifty-years; do
+        awk -v e="$(median ${times[$i,empty]})" -v f="$(median ${times[$i,$log]})" -v l="$log" \
+            'BEGIN {printf "  %s / empty: %.2f\n", l, f / e}'
+    done
     # shellcheck disable=SC2086
     for p in "${!programs[@]}"; do
         ours "${programs[$p]}" && continue
-        awk -v e="$(median ${times[$i,empty]})" -v q="$(median ${times[$p,empty]})" -v n="$(basename "${programs[$p]}")" \
-            'BEGIN {printf "  empty log, to the window / %s: %.2f\n", n, e / q}'
+        for log in "${logs[@]}"; do
+            awk -v e="$(median ${times[$i,$log]})" -v q="$(median ${times[$p,empty]})" -v n="$(basename "${programs[$p]}")" \
+                -v l="$log" 'BEGIN {printf "  %s log, to the window / %s: %.2f\n", l, n, e / q}'
+        done
     done
 done

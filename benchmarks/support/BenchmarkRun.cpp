@@ -13,7 +13,7 @@
 
 namespace kavel {
 
-int runBenchmarks(int argc, char** argv)
+int runBenchmarks(int argc, char** argv, const std::function<void()>& afterRun)
 {
     if (qEnvironmentVariableIsEmpty("KAVELWORKLOG_MODULE_DIR"))
         qputenv("KAVELWORKLOG_MODULE_DIR", KAVEL_BENCH_MODULE_DIR);
@@ -21,6 +21,8 @@ int runBenchmarks(int argc, char** argv)
     AppLocalization::installShared(std::make_unique<AppLocalization>(nullptr, QStringList{}, true));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (afterRun)
+        afterRun();
     benchmark::Shutdown();
     AppLocalization::installShared(nullptr);
     return 0;

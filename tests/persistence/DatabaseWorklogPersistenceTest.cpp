@@ -19,6 +19,8 @@
 #include <QTemporaryFile>
 #include <QTemporaryDir>
 
+#include <SQLiteCpp/Database.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -536,6 +538,75 @@ TEST_F(DatabasePersistence, AStagedLoadGivesThePickedDaysLaterAndTogetherTheyAre
     std::thread reader([&] { later = three.staged->readLater(); });
     reader.join();
     EXPECT_EQ(later, (WorklogDays{{day1, whole.days.at(day1)}, {day3, whole.days.at(day3)}}));
+}
+
+// Given the days a window shows first, a staged load asks about the stored days near them alone,
+// found by the day index, and leaves every other day to the rest; a store made before the index
+// gets it when it opens.
+TEST_F(DatabasePersistence, GivenTheFirstDaysAStagedLoadAsksOnlyAboutTheDaysNearThem)
+{
+    WorklogSnapshot log = tableOnly();
+    const std::vector<int> offsets{-400, -30, -4, -1, 0, 2, 5, 9, 40};
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const QDate d = QDate(2025, 3, 4).addDays(offsets[i]);
+        log.days[midnight("Europe/Berlin", d.year(), d.month(), d.day())] = {makeBlock(int(20 + i), 480, 540)};
+    }
+    log.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
+    log = log.normalized();
+    open()->save(log);
+    {
+        SQLite::Database db(QFile::encodeName(path()).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP INDEX StoredTimeBlockDay");
+    }
+    const WorklogSnapshot whole = *loadFresh();
+    {
+        SQLite::Database db(QFile::encodeName(path()).toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_TRUE(db.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'StoredTimeBlockDay'").getInt())
+            << "an older store gets the index when it opens";
+    }
+
+    // The first days: day2 to day3 (one day). Stored days within three days of them are asked about.
+    std::vector<Date> asked;
+    auto p = open();
+    const std::optional<StagedSnapshot> staged = p->loadStaged(
+        [&](const WorklogSnapshot&, const std::vector<Date>& keys) {
+            asked = keys;
+            return std::set<Date>{keys.front()};
+        },
+        WorklogPersistence::FirstDays{day2, day3});
+    ASSERT_TRUE(staged);
+    std::vector<Date> near;
+    for (const auto& [key, blocks] : whole.days) {
+        if (key.seconds >= day2.seconds - 3 * 86400.0 && key.seconds < day3.seconds + 3 * 86400.0)
+            near.push_back(key);
+    }
+    EXPECT_EQ(asked, near);
+    EXPECT_TRUE(staged->laterKeysUnknown);
+    EXPECT_EQ(staged->laterDayKeys, std::set<Date>{near.front()});
+    WorklogDays first;
+    for (std::size_t i = 1; i < near.size(); ++i)
+        first[near[i]] = whole.days.at(near[i]);
+    EXPECT_EQ(staged->snapshot.days, first);
+
+    // The rest: every other day, the one asked about and left for later among them.
+    ASSERT_TRUE(staged->readLater);
+    WorklogDays rest = staged->readLater();
+    rest.merge(first);
+    EXPECT_EQ(rest, whole.days);
+
+    // Keys written without their zone can be checked only all together: every one is asked about.
+    log.dayTimeZoneIdentifier.reset();
+    open()->save(log);
+    const std::optional<StagedSnapshot> zoneless = open()->loadStaged(
+        [&](const WorklogSnapshot&, const std::vector<Date>& keys) {
+            asked = keys;
+            return std::set<Date>{};
+        },
+        WorklogPersistence::FirstDays{day2, day3});
+    ASSERT_TRUE(zoneless);
+    EXPECT_EQ(asked.size(), log.days.size());
+    EXPECT_FALSE(zoneless->laterKeysUnknown);
+    EXPECT_EQ(zoneless->snapshot.days, log.days);
 }
 
 TEST_F(DatabasePersistence, ASaveAfterAStagedLoadKeepsEveryRowWhetherOrNotTheLaterDaysWereRead)

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextLayout>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -100,6 +101,43 @@ TEST_F(ReferenceClipboardTest, AMultiLineEditorPastesLineBreaksAsTheyAre)
     setClipboard(QStringLiteral("-"), QStringLiteral("a\r\n#[x]\rb"));
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(model, QStringLiteral("a\r\n#[x]\rb"));
+}
+
+// Where the lines of the view's first paragraph begin inside a word (after no space).
+int linesBrokenInsideAWord(const QTextEdit& view)
+{
+    const QTextBlock block = view.document()->firstBlock();
+    const QString text = block.text();
+    int inside = 0;
+    for (int i = 1; i < block.layout()->lineCount(); ++i) {
+        const int start = block.layout()->lineAt(i).textStart();
+        inside += start > 0 && !text.at(start - 1).isSpace();
+    }
+    return inside;
+}
+
+// A paste of one word far longer than a line is kept whole and wrapped anywhere; once it is
+// gone again, the note's words are whole on their lines as before.
+TEST_F(ReferenceClipboardTest, AWordLongerThanALineIsWrappedAnywhereOnlyWhileTheNoteHoldsIt)
+{
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += QStringLiteral("review planning ");
+    placeWith(words, spec());
+    ASSERT_GT(view->document()->firstBlock().layout()->lineCount(), 3);
+    EXPECT_EQ(linesBrokenInsideAWord(*view), 0);
+
+    const QString word(5000, u'x');
+    setClipboard(word);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(model, words + word);
+    const QTextLayout* lines = view->document()->firstBlock().layout();
+    for (int i = 0; i < lines->lineCount(); ++i)
+        EXPECT_LE(lines->lineAt(i).naturalTextWidth(), view->viewport()->width() + 1) << i;
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model, words);
+    EXPECT_EQ(linesBrokenInsideAWord(*view), 0);
 }
 
 TEST_F(ReferenceClipboardTest, ACutIsOneUndoStepThatBringsTheTokenBack)

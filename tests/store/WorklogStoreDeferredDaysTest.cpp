@@ -35,9 +35,9 @@ public:
         ++saves;
         m_file.save(snapshot);
     }
-    std::optional<StagedSnapshot> loadStaged(const LaterDays& later) override
+    std::optional<StagedSnapshot> loadStaged(const LaterDays& later, std::optional<FirstDays> first) override
     {
-        std::optional<StagedSnapshot> staged = m_file.loadStaged(later);
+        std::optional<StagedSnapshot> staged = m_file.loadStaged(later, first);
         if (staged && staged->readLater)
             staged->readLater = [read = staged->readLater, reads = laterReads] {
                 ++*reads;
@@ -137,6 +137,70 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
     EXPECT_EQ(store->days(), whole->days());
 }
 
+// A log kept in another zone: the days found first and the rest, read and moved on another
+// thread, land on the days a whole load puts them on.
+TEST_F(DeferredDays, TheRestOfALogKeptInAnotherZoneMovesOntoTheDaysAWholeLoadGives)
+{
+    for (const char* zone : {"Pacific/Auckland", "America/Santiago", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        const QTimeZone elsewhere(zone);
+        WorklogSnapshot stored = m_stored;
+        stored.days.clear();
+        for (const auto& [key, blocks] : m_stored.days)
+            stored.days[dayKey(Calendar(berlin).localDate(key), elsewhere)] = blocks;
+        stored.dayTimeZoneIdentifier = QString::fromUtf8(zone);
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(stored);
+
+        held.clear();
+        auto store = open(std::make_shared<CountingPersistence>(path()));
+        const auto whole = open(std::make_shared<MemoryWorklogPersistence>(stored));
+        ASSERT_EQ(held.size(), 1u);
+        const Date now = at(today, 10);
+        EXPECT_EQ(store->blocks(now), whole->blocks(now));
+        held.front()();
+        EXPECT_EQ(store->days(), whole->days());
+        EXPECT_EQ(store->snapshot(), whole->snapshot());
+        EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
+        EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
+    }
+}
+
+// A log written before the zone was kept: its keys are taken only when every one is a midnight
+// here, so a key off midnight far from the first weeks fails the load as a whole load fails it,
+// before anything shows, and nothing is left to come later.
+TEST_F(DeferredDays, ALogWithoutItsZoneLoadsWholeOrNotAtAllLikeAWholeLoad)
+{
+    for (const bool offMidnight : {false, true}) {
+        SCOPED_TRACE(offMidnight ? "a far key off midnight" : "every key a midnight");
+        WorklogSnapshot stored = m_stored;
+        stored.dayTimeZoneIdentifier.reset();
+        if (offMidnight)
+            stored.days[farDay.addingSeconds(3600)] = stored.days.extract(farDay).mapped();
+        DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).save(stored);
+
+        held.clear();
+        auto persistence = std::make_shared<CountingPersistence>(path());
+        auto store = open(persistence);
+        const auto whole = open(std::make_shared<MemoryWorklogPersistence>(stored));
+        EXPECT_EQ(whole->persistenceErrorMessage().has_value(), offMidnight);
+        EXPECT_EQ(store->persistenceErrorMessage(), whole->persistenceErrorMessage());
+        EXPECT_EQ(WorklogStoreProbe::initialLoadFailed(*store), offMidnight);
+        EXPECT_EQ(WorklogStoreProbe::persistenceWritable(*store), !offMidnight);
+        EXPECT_EQ(store->blocks(at(today, 10)), whole->blocks(at(today, 10)));
+        for (std::function<void()>& job : held)
+            job();
+        EXPECT_EQ(store->persistenceErrorMessage(), whole->persistenceErrorMessage());
+        EXPECT_EQ(store->days(), whole->days());
+        EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
+
+        // A failed load writes nothing over the stored log, the days it never showed included.
+        store->setCoreStartMinute(500);
+        store->flushPersistence();
+        EXPECT_EQ(persistence->saves, offMidnight ? 0 : 1);
+        EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load()->days, stored.days);
+    }
+}
+
 TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWholeAnswer)
 {
     const Date now = at(today, 10);
@@ -166,9 +230,9 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
 
     // The search index is built over every day.
     auto store = open(std::make_shared<CountingPersistence>(path()));
-    const std::vector<WorklogSearchResult> found =
+    const WorklogSearchResults found =
         store->search(QStringLiteral("Jahresabschluss"), WorklogSearchScope::allTime, std::nullopt, now);
-    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front().id(), m_stored.days.at(farDay).front().id);
 }
 

@@ -2,7 +2,15 @@
 
 #include "StoreTestSupport.h"
 
+#include "domain/references/ReferenceCodec.h"
+#include "foundation/core/Unicode.h"
+#include "store/WorklogSearchIndex.h"
 #include "store/WorklogSearchScope.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <random>
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -17,7 +25,7 @@ TimeBlock titled(int n, const QString& title, const QString& note = {}, BlockKin
     return b;
 }
 
-std::vector<QUuid> ids(const std::vector<WorklogSearchResult>& results)
+std::vector<QUuid> ids(const WorklogSearchResults& results)
 {
     std::vector<QUuid> out;
     for (const WorklogSearchResult& r : results)
@@ -83,7 +91,7 @@ TEST(WorklogStoreSearch, ResultsRunFromTheLatestDayAndInBlockOrderWithinADay)
 
     const auto results = store->search(QStringLiteral("block"), WorklogSearchScope::allTime, std::nullopt, f.clock);
     EXPECT_EQ(ids(results), numbered({4, 2, 3, 1, 5, 6}));
-    ASSERT_EQ(results.size(), 6u);
+    ASSERT_EQ(results.size(), 6);
     EXPECT_EQ(results[0].day, dayKey(today));
     EXPECT_EQ(results[4].day, dayKey(today.addDays(-1)));
 }
@@ -166,7 +174,7 @@ TEST(WorklogStoreSearch, BlocksOfManyDaysWithTheSameIdsAreEachMatchedByTheirOwnT
     StoreFixture f;
     auto store = f.make();
     WorklogDays days;
-    std::size_t expected = 0;
+    qsizetype expected = 0;
     for (int d = 0; d < 400; ++d) {
         std::vector<TimeBlock>& blocks = days[dayKey(today.addDays(-d))];
         for (int n = 0; n < 4; ++n) {
@@ -184,7 +192,162 @@ TEST(WorklogStoreSearch, BlocksOfManyDaysWithTheSameIdsAreEachMatchedByTheirOwnT
             [](std::vector<TimeBlock>& blocks) { blocks[1].title = QStringLiteral("Café Nord"); });
     EXPECT_EQ(store->search(QStringLiteral("cafe #nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
               expected);
-    EXPECT_EQ(store->search(QStringLiteral("cafe nord"), WorklogSearchScope::today, std::nullopt, f.clock).size(), 3u);
+    EXPECT_EQ(store->search(QStringLiteral("cafe nord"), WorklogSearchScope::today, std::nullopt, f.clock).size(), 3);
+}
+
+// What the search must answer, read straight from the store's days: every word folded and
+// contained in the folded plain title and note, later days first, each day in block order.
+std::vector<QUuid> expectedHits(const WorklogStore& store, const QString& query, std::optional<BlockKind> kind)
+{
+    QStringList terms;
+    for (const QString& word : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        terms.append(unicode::stripDiacriticsAndFold(word));
+    std::vector<QUuid> out;
+    for (auto day = store.days().rbegin(); day != store.days().rend(); ++day) {
+        std::vector<TimeBlock> blocks = day->second;
+        std::sort(blocks.begin(), blocks.end(), blockOrderLess);
+        for (const TimeBlock& b : blocks) {
+            const QString plain = ReferenceCodec::plainText(b.title) + u'\n' + ReferenceCodec::plainText(b.note);
+            const QString text = unicode::stripDiacriticsAndFold(plain);
+            const std::vector<WorklogReference> references = ReferenceCodec::references(QString(b.title + u'\n' + b.note));
+            if ((!kind || b.kind == *kind) &&
+                std::all_of(terms.begin(), terms.end(), [&](const QString& t) { return text.contains(t); }) &&
+                (!store.referenceFilter() || std::find(references.begin(), references.end(),
+                                                       *store.referenceFilter()) != references.end()))
+                out.push_back(b.id);
+        }
+    }
+    return out;
+}
+
+// A log of `days` days with four to seven blocks each, their texts drawn from a few words with
+// and without diacritics, some with references; kinds and orders mixed.
+WorklogDays wordyLog(std::mt19937& rng, int days, int firstNumber = 0)
+{
+    static const char* const words[] = {"Abstimmung", "abgabe", "Café", "cafe", "Straße", "ab", "#[Kunde Nord]",
+                                        "@[Anna]", "Review", "ÄRGER", "arger", "b", "a", "Łódź", "lodz"};
+    static const BlockKind kinds[] = {BlockKind::logged, BlockKind::planned, BlockKind::pause, BlockKind::calendar};
+    WorklogDays log;
+    int n = firstNumber;
+    for (int d = 0; d < days; ++d) {
+        std::vector<TimeBlock>& blocks = log[dayKey(today.addDays(-d))];
+        const int count = 4 + int(rng() % 4);
+        for (int i = 0; i < count; ++i) {
+            TimeBlock b = block(++n, 480 + 30 * std::int64_t(rng() % 20), 0, kinds[rng() % 4]);
+            b.endMinute = b.startMinute + 10 + 5 * std::int64_t(rng() % 3);
+            b.title = QString::fromUtf8(words[rng() % std::size(words)]) + u' ' +
+                      QString::fromUtf8(words[rng() % std::size(words)]);
+            b.note = rng() % 2 ? QString::fromUtf8(words[rng() % std::size(words)]) : QString();
+            blocks.push_back(b);
+        }
+    }
+    return log;
+}
+
+TEST(WorklogStoreSearch, QueriesTypedOnAndBackAnswerAsTheirOwnFirstSearchWould)
+{
+    StoreFixture f;
+    auto store = f.make();
+    std::mt19937 rng(20261);
+    store->setDays(wordyLog(rng, 120));
+
+    // Growing words, a word given up for another, words within each other, repeats, a mark
+    // alone, a filter switched on and off between them.
+    const char* const typed[] = {"a", "ab", "abs", "abstimmung", "abstimmung ", "abstimmung c", "abstimmung ca",
+                                 "abstimmung caf", "abstimmung", "ab", "ab ab", "ab abgabe", "abgabe ab", "b",
+                                 "ab b", "", "cafe", "café", "cafe \u0301", "\u0301", "strasse", "str", "#kunde",
+                                 "#kunde nord", "arger", "ÄR", "lodz", "łódź", "nichts", "nichts da", "a"};
+    for (const bool planned : {false, true}) {
+        for (const bool reference : {false, true}) {
+            store->setReferenceFilter(reference ? std::optional(WorklogReference{ReferenceKind::project,
+                                                                                 QStringLiteral("kunde nord")})
+                                                : std::nullopt);
+            const std::optional<BlockKind> kind = planned ? std::optional(BlockKind::planned) : std::nullopt;
+            for (const char* query : typed) {
+                SCOPED_TRACE(std::string(query) + (planned ? " planned" : "") + (reference ? " #kunde nord" : ""));
+                const QString text = QString::fromUtf8(query);
+                EXPECT_EQ(ids(store->search(text, WorklogSearchScope::allTime, kind, f.clock)),
+                          expectedHits(*store, text, kind));
+            }
+        }
+    }
+}
+
+TEST(WorklogStoreSearch, EveryWayTheDaysChangeReachesTheNextSearch)
+{
+    StoreFixture f;
+    auto store = f.make();
+    std::mt19937 rng(4177);
+    store->setDays(wordyLog(rng, 60));
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const char* query : {"a", "ab", "cafe", "cafe ab", ""}) {
+            SCOPED_TRACE(query);
+            const QString text = QString::fromUtf8(query);
+            ASSERT_EQ(ids(store->search(text, WorklogSearchScope::allTime, std::nullopt, f.clock)),
+                      expectedHits(*store, text, std::nullopt));
+        }
+    };
+    check("built");
+
+    // One day's blocks renamed, added to and taken from, each an undo step.
+    editDay(*store, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks[0].title = QStringLiteral("Café ab"); });
+    check("renamed");
+    editDay(*store, dayKey(today.addDays(-3)),
+            [](std::vector<TimeBlock>& blocks) { blocks.push_back(titled(900, QStringLiteral("abgabe"))); });
+    check("added");
+    editDay(*store, dayKey(today.addDays(-5)), [](std::vector<TimeBlock>& blocks) { blocks.erase(blocks.begin()); });
+    check("removed");
+    store->undoLastTimeChange();
+    check("undone");
+
+    // A calendar's copies taken out of every day at once.
+    editDay(*store, dayKey(today.addDays(-7)), [](std::vector<TimeBlock>& blocks) {
+        TimeBlock copy = calendarCopy(901, 1200, 1230);
+        copy.title = QStringLiteral("Abstimmung cafe");
+        blocks.push_back(copy);
+    });
+    check("calendar copy");
+    WorklogStoreProbe::removeLinkedCalendarBlocks(*store, QStringLiteral("cal-1"));
+    check("calendar removed");
+
+    // The whole log given anew: some days the same, some changed, some gone, some new.
+    WorklogDays next = store->days();
+    next.erase(dayKey(today.addDays(-1)));
+    next[dayKey(today.addDays(-2))].front().note = QStringLiteral("cafe ab");
+    next.merge(wordyLog(rng, 10, 2000)); // keys already there stay as they are
+    next[dayKey(today.addDays(-400))] = {titled(3000, QStringLiteral("ab cafe"))};
+    store->setDays(next);
+    check("replaced");
+
+    // Many edits in a row, far more than the log holds days, each seen by the next search.
+    for (int round = 0; round < 150; ++round) {
+        const Date day = dayKey(today.addDays(-int(rng() % 60)));
+        editDay(*store, day, [&](std::vector<TimeBlock>& blocks) {
+            if (!blocks.empty())
+                blocks[rng() % blocks.size()].title = round % 2 ? QStringLiteral("ab") : QStringLiteral("cafe");
+        });
+        if (round % 10 == 0)
+            check("edited");
+    }
+    check("edited");
+    store->setDays({});
+    check("emptied");
+}
+
+// The block count guards against a change that named no day: the index then reads the log anew
+// rather than answer from the blocks it held.
+TEST(WorklogStoreSearch, AnIndexToldOfNoChangeStillFollowsALogWhoseBlocksDiffer)
+{
+    WorklogSearchIndex index;
+    WorklogDays days{{dayKey(today), {titled(1, QStringLiteral("Review"))}}};
+    index.update(days);
+    days[dayKey(today.addDays(-1))] = {titled(2, QStringLiteral("Review plan"))};
+    index.update(days);
+    const std::vector<WorklogSearchIndex::Hit> hits = index.find({{QStringLiteral("review")}, std::nullopt, std::nullopt});
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].day, dayKey(today));
+    EXPECT_EQ(hits[1].day, dayKey(today.addDays(-1)));
 }
 
 TEST(WorklogStoreSearchScope, TextsAndTitles)

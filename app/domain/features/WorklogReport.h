@@ -5,6 +5,7 @@
 #include "domain/features/TimeSummary.h"
 #include "domain/models/TimeBlock.h"
 
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -51,5 +52,9 @@ struct WorklogSearchResult {
     // The day as day, abbreviated month and year, in `calendar`'s time zone.
     QString dateLabel(const Calendar& calendar) const;
 };
+
+// The hits of one search, shared by whoever holds them: a long list is not copied for every
+// reader of one answer.
+using WorklogSearchResults = QList<WorklogSearchResult>;
 
 } // namespace kavel

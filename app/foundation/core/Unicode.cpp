@@ -265,16 +265,20 @@ int compareCodePoints(QStringView a, QStringView b)
     return 0;
 }
 
+bool isDroppedControl(char32_t c)
+{
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    const bool lineBreakOrTab = (c >= u'\t' && c <= u'\r') || c == 0x85;
+    return control && !lineBreakOrTab;
+}
+
 QString isolated(QStringView text)
 {
     QString out;
     out.reserve(text.size() + 2);
     out += QChar(0x2068); // FIRST STRONG ISOLATE
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
-        const bool lineBreakOrTab = (u >= u'\t' && u <= u'\r') || u == 0x85;
-        if (!control || lineBreakOrTab)
+        if (!isDroppedControl(c.unicode()))
             out += c;
     }
     out += QChar(0x2069); // POP DIRECTIONAL ISOLATE

@@ -34,6 +34,8 @@ QString stripDiacriticsAndFold(QStringView text);
 // Control characters, which would show as boxes, are left out; tabs and line breaks (LF, VT, FF,
 // CR, NEL) stay.
 QString isolated(QStringView text);
+// A control character that `isolated` leaves out: every one but tabs and line breaks.
+bool isDroppedControl(char32_t c);
 // The text without its directional isolates (U+2066 to U+2069): what a screen reader is given of
 // an isolated text, which it would otherwise read as unknown characters.
 QString withoutIsolates(QStringView text);

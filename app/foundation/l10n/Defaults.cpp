@@ -225,7 +225,13 @@ QString FileDefaults::standardPath()
 void FileDefaults::setValue(const QString& key, const QVariant& value)
 {
     const QVariant v = canonical(value);
-    if (!v.isValid() || encodeTyped(v).isUndefined())
+    const QJsonValue encoded = encodeTyped(v);
+    if (!v.isValid() || encoded.isUndefined())
+        return;
+    // A value set to what the file holds already (several are, at every start) costs no write:
+    // each write makes a file and syncs it to disk. Compared as written, so that the types stay apart.
+    const auto held = m_values.constFind(key);
+    if (held != m_values.cend() && encodeTyped(*held) == encoded)
         return;
     m_values.insert(key, v);
     write();

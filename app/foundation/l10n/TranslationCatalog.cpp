@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <future>
+#include <mutex>
+#include <thread>
+
 namespace kavel {
 
 namespace {
@@ -62,15 +66,55 @@ TranslationCatalog::Table TranslationCatalog::parse(const QByteArray& utf8)
     return table;
 }
 
+namespace {
+
+// The process table, read once, on the first user's thread or on the preloading one.
+struct ProcessTable {
+    std::once_flag started;
+    std::promise<TranslationCatalog::Table> promise;
+    std::shared_future<TranslationCatalog::Table> table = promise.get_future().share();
+    std::thread reader;
+
+    ~ProcessTable()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+
+    void start(bool onThreadOfItsOwn)
+    {
+        std::call_once(started, [this, onThreadOfItsOwn] {
+            const auto read = [this] {
+                QFile file(QStringLiteral(":/Translations.tsv"));
+                promise.set_value(file.open(QIODevice::ReadOnly) ? TranslationCatalog::parse(file.readAll())
+                                                                 : TranslationCatalog::Table{});
+            };
+            if (onThreadOfItsOwn)
+                reader = std::thread(read);
+            else
+                read();
+        });
+    }
+};
+
+ProcessTable& processTable()
+{
+    static ProcessTable table;
+    return table;
+}
+
+} // namespace
+
 const TranslationCatalog::Table& TranslationCatalog::entries()
 {
-    static const Table table = [] {
-        QFile file(QStringLiteral(":/Translations.tsv"));
-        if (!file.open(QIODevice::ReadOnly))
-            return Table{};
-        return parse(file.readAll());
-    }();
-    return table;
+    ProcessTable& process = processTable();
+    process.start(false);
+    return process.table.get();
+}
+
+void TranslationCatalog::preload()
+{
+    processTable().start(true);
 }
 
 QString TranslationCatalog::fill(const QString& text, const QStringList& values)

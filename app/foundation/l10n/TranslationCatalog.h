@@ -25,6 +25,10 @@ public:
     // Renders with the process table (loaded on first use, safe under concurrent first use).
     static QString render(const LocalizedMessage& message, AppLanguage language, QStringView context = {});
     static const Table& entries();
+    // Starts reading the process table on a thread of its own, so that the reading overlaps what
+    // the process does before its first text (the window system's start); the first use waits
+    // for it rather than reading again. Once per process; later calls do nothing.
+    static void preload();
 
     // The table a TSV file gives (keys in NFC). Invalid UTF-8 gives an empty table.
     static Table parse(const QByteArray& utf8);

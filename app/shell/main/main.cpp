@@ -1,11 +1,15 @@
 // The process entry: the application object, the application's own start-up, the event loop.
 #include "shell/KavelWorklogApp.h"
 
+#include "foundation/l10n/TranslationCatalog.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char** argv)
 {
+    // The texts are read beside the window system's start, which needs none of them.
+    kavel::TranslationCatalog::preload();
     // The X platform takes the startup id out of the environment; a later launch hands it on.
     const QString activationToken = kavel::launchActivationToken();
     QApplication application(argc, argv);

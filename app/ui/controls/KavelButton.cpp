@@ -75,6 +75,17 @@ void KavelButton::focusOutEvent(QFocusEvent* event)
     QPushButton::focusOutEvent(event);
 }
 
+QFont KavelButton::labelFont() const
+{
+    return buttonStyle().makeBody(false, lookOf(*this)).font;
+}
+
+double KavelButton::labelRoom(int width) const
+{
+    const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));
+    return width - body.padding.left() - body.padding.right() - (icon().isNull() ? 0 : iconSide + iconSpacing);
+}
+
 QSize KavelButton::sizeHint() const
 {
     const ButtonBody body = buttonStyle().makeBody(false, lookOf(*this));

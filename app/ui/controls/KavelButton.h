@@ -31,6 +31,11 @@ public:
     void setClicksOnReturn(bool on) { m_clicksOnReturn = on; }
     bool wrapsText() const { return m_wrapsText; }
 
+    // The font of its label, and the widest a label may be drawn in it for the button to be at most
+    // `width` wide: a text elided to that room in that font keeps it so, in one measure.
+    QFont labelFont() const;
+    double labelRoom(int width) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return m_wrapsText; }

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -108,17 +109,23 @@ private:
                 continue;
             const int gap = used > 0 ? m_row.spacing() : 0;
             const int left = std::min(recentButtonWidth, room - used - gap);
-            const int padding =
-                button->sizeHint().width() - button->fontMetrics().horizontalAdvance(shownButtonText(button->text()));
-            // Elided a little further where the button's own measure of its text comes out wider.
-            for (int textRoom = left - padding; !full; textRoom -= 2) {
-                full = textRoom < recentTextFloor;
-                const QString shown = buttonText(unicode::isolated(button->fontMetrics().elidedText(
-                    button->property(drawnTitleProperty).toString(), Qt::ElideRight, textRoom)));
-                if (!full && shown != button->text())
+            // Cut once, in the button's own font, to the room its label has: what is shown follows
+            // from the title and the room alone, so the layout that a new text asks for finds
+            // nothing more to change.
+            const double textRoom = button->labelRoom(left);
+            full = full || textRoom < recentTextFloor;
+            if (!full) {
+                const QFontMetricsF metrics(button->labelFont());
+                const QString title = button->property(drawnTitleProperty).toString();
+                const auto cut = [&](double width) {
+                    return buttonText(unicode::isolated(metrics.elidedText(title, Qt::ElideRight, width)));
+                };
+                QString shown = cut(textRoom);
+                // The isolating marks take no room in any font we know; should one, cut by as much.
+                if (const double over = metrics.horizontalAdvance(shownButtonText(shown)) - textRoom; over > 0)
+                    shown = cut(textRoom - over);
+                if (shown != button->text())
                     button->setText(shown);
-                if (button->sizeHint().width() <= left)
-                    break;
             }
             button->setVisible(!full);
             if (!full)

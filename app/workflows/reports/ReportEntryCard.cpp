@@ -4,6 +4,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/palette/Palette.h"
@@ -75,6 +76,36 @@ QLabel* plannedLabel() { return overlayLabel(l10n(u"Planned · not recorded yet"
 QLabel* durationLabel(std::int64_t minutes)
 {
     return overlayLabel(TimelineLogic::durationLabel(minutes), 14, QFont::DemiBold);
+}
+
+// Isolating the references of `plain` changes none of its lines: it holds no character of a
+// right-to-left script, no direction control and no control character that isolating leaves out
+// (tabs and line breaks aside). The isolates then only add marks of no width and no break, and the
+// plain text takes the quicker way of left-to-right text through the layout.
+bool isolatingChangesNoLine(QStringView plain)
+{
+    for (const char32_t c : plain.toUcs4()) {
+        if (unicode::isDroppedControl(c))
+            return false;
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 bool showsPlannedLine(const TimeBlock& block)
@@ -167,7 +198,11 @@ int ReportRowMeasure::wrappedHeight(Text which, const QString& markup, int width
     const auto found = known.constFind(markup);
     if (found != known.cend())
         return *found;
-    const QString text = ReferenceCodec::drawnText(markup);
+    // The card draws each reference isolated; where that changes no line, the plain text measures
+    // the same height sooner.
+    QString text = ReferenceCodec::plainText(markup);
+    if (!isolatingChangesNoLine(text))
+        text = ReferenceCodec::drawnText(markup);
     int height = 0; // an empty note leaves no line
     if (which == Text::title || !text.isEmpty()) {
         QLabel* label = which == Text::title ? m_title : m_note;

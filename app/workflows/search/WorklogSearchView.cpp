@@ -98,7 +98,7 @@ void WorklogSearchView::setNow(Date now)
     refreshResults();
 }
 
-std::vector<WorklogSearchResult> WorklogSearchView::hits() const
+WorklogSearchResults WorklogSearchView::hits() const
 {
     return m_store.search(m_query, m_scope, m_kind, m_now);
 }
@@ -108,7 +108,7 @@ std::optional<QUuid> WorklogSearchView::effectiveSelection() const
     return selectionAmong(hits());
 }
 
-std::optional<QUuid> WorklogSearchView::selectionAmong(const std::vector<WorklogSearchResult>& current) const
+std::optional<QUuid> WorklogSearchView::selectionAmong(const WorklogSearchResults& current) const
 {
     if (current.empty())
         return std::nullopt;
@@ -128,17 +128,17 @@ bool WorklogSearchView::hasFilters() const
 
 void WorklogSearchView::moveSelection(int step)
 {
-    const std::vector<WorklogSearchResult> current = hits();
+    const WorklogSearchResults current = hits();
     if (current.empty())
         return;
     qsizetype index = 0;
     if (m_selectedResultID) {
         for (qsizetype i = 0; i < qsizetype(current.size()); ++i)
-            if (current[std::size_t(i)].id() == *m_selectedResultID)
+            if (current[i].id() == *m_selectedResultID)
                 index = i;
     }
     index = std::clamp<qsizetype>(index + step, 0, qsizetype(current.size()) - 1);
-    m_selectedResultID = current[std::size_t(index)].id();
+    m_selectedResultID = current[index].id();
     // The list follows at once: the keys act on the query as typed.
     if (m_pendingRefresh)
         refreshResults();
@@ -148,7 +148,7 @@ void WorklogSearchView::moveSelection(int step)
 
 void WorklogSearchView::openSelected()
 {
-    const std::vector<WorklogSearchResult> current = hits();
+    const WorklogSearchResults current = hits();
     if (current.empty())
         return;
     const WorklogSearchResult* chosen = &current.front();
@@ -497,14 +497,14 @@ void WorklogSearchView::buildMoreRows(qsizetype atLeast)
     // No block has the null id, so without hits nothing is selected.
     const QUuid selection = wanted > m_builtRows ? selectionAmong(m_shown).value_or(QUuid()) : QUuid();
     while (m_builtRows < wanted) {
-        const WorklogSearchResult& hit = m_shown[std::size_t(m_builtRows)];
+        const WorklogSearchResult& hit = m_shown.at(m_builtRows);
         if (m_builtRows == qsizetype(m_rowWidgets.size())) {
             auto* row = new SearchResultRow;
             const qsizetype index = m_builtRows;
             // The row shows whichever hit has its place in the list.
             connect(row, &QAbstractButton::clicked, this, [this, index] {
                 if (index < m_builtRows)
-                    open(m_shown[std::size_t(index)]);
+                    open(m_shown.at(index));
             });
             m_rows->insertWidget(m_rows->count() - 1, row);
             m_rowWidgets.push_back(row);
@@ -556,7 +556,7 @@ void WorklogSearchView::refreshSelection()
         return;
     qsizetype index = -1;
     for (qsizetype i = 0; i < qsizetype(m_shown.size()); ++i)
-        if (m_shown[std::size_t(i)].id() == *selection)
+        if (m_shown.at(i).id() == *selection)
             index = i;
     if (index >= builtRows())
         buildMoreRows(index + rowPage);

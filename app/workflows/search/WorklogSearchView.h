@@ -53,10 +53,12 @@ public:
     std::optional<QUuid> effectiveSelection() const;
     // The rows built so far (the hits they show are the list's first ones).
     qsizetype builtRows() const { return m_builtRows; }
+    // The hits the list shows: the store's own answer, shared rather than copied.
+    const WorklogSearchResults& shownHits() const { return m_shown; }
 
 private:
-    std::vector<WorklogSearchResult> hits() const;
-    std::optional<QUuid> selectionAmong(const std::vector<WorklogSearchResult>& current) const;
+    WorklogSearchResults hits() const;
+    std::optional<QUuid> selectionAmong(const WorklogSearchResults& current) const;
     bool hasFilters() const;
     void openSelected();
     void moveSelection(int step);
@@ -91,7 +93,7 @@ private:
     QUuid m_fieldGeneration = QUuid::createUuid();
 
     // The hits the list shows (as of the last refresh).
-    std::vector<WorklogSearchResult> m_shown;
+    WorklogSearchResults m_shown;
     QWidget* m_chip = nullptr;
     QWidget* m_chipHolder = nullptr;
     WorklogTextField::FocusTextField* m_field = nullptr;

@@ -60,6 +60,31 @@ TEST(Defaults, FileStoreKeepsTypesAcrossReopening)
     EXPECT_EQ(reopened.keys().size(), 8);
 }
 
+// The program sets several values to what they already are at every start; each write is a file
+// made and synced to disk. The file is written only when what it holds would change.
+TEST(Defaults, FileStoreWritesOnlyWhatChanges)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    FileDefaults d(path);
+    d.setStringArray(QStringLiteral("languages"), {QStringLiteral("de")});
+    d.setBool(QStringLiteral("flag"), true);
+    ASSERT_TRUE(QFile::remove(path));
+    // The same values again: nothing is written.
+    d.setStringArray(QStringLiteral("languages"), {QStringLiteral("de")});
+    d.setBool(QStringLiteral("flag"), true);
+    d.remove(QStringLiteral("absent"));
+    EXPECT_FALSE(QFile::exists(path));
+    // An integer is not the Boolean it equals, and a new value is written with all the others.
+    d.setInteger(QStringLiteral("flag"), 1);
+    ASSERT_TRUE(QFile::exists(path));
+    const FileDefaults reopened(path);
+    EXPECT_EQ(reopened.integerValue(QStringLiteral("flag")), 1);
+    EXPECT_EQ(reopened.boolValue(QStringLiteral("flag")), std::nullopt);
+    EXPECT_EQ(reopened.arrayValue(QStringLiteral("languages")), QVariantList{QStringLiteral("de")});
+}
+
 TEST(Defaults, CorruptFileStartsEmptyAndIsReplacedByTheNextWrite)
 {
     QTemporaryDir dir;

@@ -258,6 +258,56 @@ TEST_F(EntryEditorTest, RecentActivitiesShowTheButtonsThatFitWholeOrElided)
 }
 
 // A title of the user's own is a button's text as written: its "&" is no shortcut mark.
+// Fitting the row sets the buttons' texts, which asks the row to lay out again: the second fit
+// must find nothing to change, or the window lays out and paints for ever and the editor stalls.
+// Titles of many lengths, in rooms a pixel apart, under a desktop font smaller than the buttons'
+// own.
+TEST_F(EntryEditorTest, TheRecentTitlesRowSettlesOnceFitted)
+{
+    const char* const activities[] = {"Review", "Planung", "Umsetzung", "Abstimmung", "Recherche"};
+    const char* const projects[] = {"Projekt Alpha", "Marketing Q3"};
+    QStringList unsettled;
+    for (const char* project : projects) {
+        WorklogDays days;
+        std::vector<TimeBlock> yesterday;
+        for (int n = 1; n <= 5; ++n) {
+            TimeBlock b = block(n, 400 + 40 * n, 430 + 40 * n);
+            b.title = q(activities[n - 1]) + q(" #[") + q(project) + u']';
+            yesterday.push_back(b);
+        }
+        days[test::dayKey(test::today.addDays(-1))] = yesterday;
+        store->setDays(days);
+        {
+            QFont font = window.font();
+            font.setPointSize(9);
+            window.setFont(font);
+            window.resize(900, 800);
+            open(540, 600);
+            const auto texts = [&] {
+                QStringList out;
+                for (int n = 1; n <= 5; ++n)
+                    out << get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(n))).text();
+                return out;
+            };
+            // The sheet narrows with the window below its own width.
+            for (int width = 560; width <= 660; ++width) {
+                window.resize(width, 800);
+                for (int turn = 0; turn < 3; ++turn)
+                    QCoreApplication::processEvents();
+                const QStringList fitted = texts();
+                for (int turn = 0; turn < 3; ++turn)
+                    QCoreApplication::processEvents();
+                if (texts() != fitted)
+                    unsettled << q(project) + QStringLiteral(" at %1 px").arg(width);
+            }
+            store->cancelPendingChange();
+            delete editor;
+            editor = nullptr;
+        }
+    }
+    EXPECT_TRUE(unsettled.isEmpty()) << "still changing: " << unsettled.join(u", ").toStdString();
+}
+
 TEST_F(EntryEditorTest, ARecentTitleWithAnAmpersandIsShownAsWrittenWithNoShortcut)
 {
     WorklogDays days;

@@ -368,6 +368,19 @@ TEST(WorklogSearchViewTest, ARowShowsAndOpensOnlyItsCurrentHit)
 }
 
 // A long log builds its rows as they come into view, not all at once.
+// A long log's hit list is large: building rows and moving the selection reads it without
+// making a copy of its own.
+TEST(WorklogSearchViewTest, TheListStaysTheStoresAnswerAsRowsAreBuiltAndSelected)
+{
+    SearchFixture f(sampleLog());
+    f.type(QStringLiteral("review"));
+    f.key(Qt::Key_Down);
+    ASSERT_EQ(f.rows(), (QStringList{rowName(4), rowName(2), rowName(1)}));
+    ASSERT_EQ(f.selectedRow(), rowName(2));
+    const WorklogSearchResults answer = f.store->search(f.overlay->query(), f.overlay->scope(), f.overlay->kind(), f.clock);
+    EXPECT_EQ(f.overlay->shownHits().constData(), answer.constData());
+}
+
 TEST(WorklogSearchViewTest, RowsAreBuiltAsTheyAreReached)
 {
     WorklogDays days;
