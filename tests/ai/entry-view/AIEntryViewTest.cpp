@@ -219,6 +219,38 @@ TEST_F(EntryWindow, AnOutlinedDayStopsTheRequestAndTheButtonSaysWhy)
     EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
 }
 
+// A day a screen reader or a voice control writes into the field the keyboard is in, and that the
+// field refuses (no such day, a year too far ahead), leaves it showing the day it holds: the button
+// is free for that day, and the request goes for it.
+TEST_F(EntryWindow, ARefusedWrittenDayLeavesTheButtonFreeForTheDayShown)
+{
+    installControlAccessibility();
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    view->session().setInput(account);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+    const QString held = date.text();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&date);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    for (const QString& written : {QStringLiteral("31.04.2026"), QStringLiteral("15.03.3104")}) {
+        SCOPED_TRACE(written.toStdString());
+        date.setFocus(Qt::OtherFocusReason);
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), written);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(date.text(), held);
+        EXPECT_FALSE(date.outlined());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
+        EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+        input().setFocus();
+    }
+    generate(account, answer);
+    ASSERT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
+    EXPECT_EQ(view->inputDate(), dayKey(today));
+}
+
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
 {
     EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
