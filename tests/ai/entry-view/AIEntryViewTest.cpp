@@ -646,6 +646,41 @@ TEST_F(EntryWindow, ARunningDictationShowsItsStatusAndHoldsApplying)
     EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
 }
 
+// A dictation into the input starts the request by itself when it ends, for the day the field
+// shows: begun while the field holds a day it does not take, the input takes the keyboard and the
+// field shows the day it holds again, and stays locked until the dictation is over.
+TEST_F(EntryWindow, ADictationBegunOverARefusedDaySendsForTheDayShown)
+{
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    const QString held = date.text();
+    date.setFocus(Qt::OtherFocusReason);
+    date.setSelectedSection(date.sectionAt(0));
+    QTest::keyClicks(&date, QStringLiteral("31.04.2026"));
+    // Back in the day, where Tab walks the parts rather than leaving the field.
+    QTest::keyClick(&date, Qt::Key_Home);
+    ASSERT_TRUE(date.outlined());
+
+    anyButton("aiInputDictate").click();
+    EXPECT_EQ(dictation.toggles, QStringList{QStringLiteral("aiEntryInput")});
+    EXPECT_TRUE(input().hasFocus());
+    EXPECT_EQ(date.text(), held);
+    EXPECT_FALSE(date.outlined());
+    dictation.target = EntryDictation::Target::focused;
+    dictation.setPhase(EntryDictation::Phase::recording);
+    EXPECT_FALSE(date.isEnabled());
+    view->session().setInput(account);
+    ++dictation.insertions;
+    ai.cloud->script = {answer};
+    dictation.target.reset();
+    dictation.setPhase(EntryDictation::Phase::idle);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !ai.cloud->calls.filter(QStringLiteral("generate")).isEmpty(); }));
+    ASSERT_TRUE(generated());
+    EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
+    EXPECT_EQ(view->inputDate(), dayKey(today));
+    EXPECT_EQ(view->session().proposals().size(), 1u);
+}
+
 TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)
 {
     const QString text = QStringLiteral("Von 9:45 bis 11:00 Support, von 13:00 bis 14:00 Mails");
