@@ -244,6 +244,8 @@ TEST_F(EntryWindow, ARefusedWrittenDayLeavesTheButtonFreeForTheDayShown)
         EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
         EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
         EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+        if (written.endsWith(u"2026"))
+            savePicture(sheet, QStringLiteral("ai-entry-day-refused-write"));
         input().setFocus();
     }
     generate(account, answer);
