@@ -150,8 +150,24 @@ void AWeekWithALongWord(benchmark::State& state)
         w.settle();
     }
     state.counters["rows"] = double(w.rows());
+    state.counters["rows built"] = double(w.builtRows());
 }
 BENCHMARK(AWeekWithALongWord)->Arg(0)->Arg(20'000)->Arg(250'000)->Unit(benchmark::kMillisecond);
+
+// The last day alone open, so that the entry with the long word is in view: one paint of the
+// window, as a scroll or an exposure asks for.
+void APaintOfADayWithALongWord(benchmark::State& state)
+{
+    ReportWindow w(qsizetype(state.range(0)));
+    w.picker("reportCustomEnd")->setDate(w.lastDay);
+    w.picker("reportCustomStart")->setDate(w.lastDay);
+    w.settle();
+    for (auto _ : state)
+        w.window.repaint();
+    state.counters["rows"] = double(w.rows());
+    state.counters["rows built"] = double(w.builtRows());
+}
+BENCHMARK(APaintOfADayWithALongWord)->Arg(0)->Arg(250'000)->Unit(benchmark::kMillisecond);
 
 // The range covers the whole log; its end steps a day back and forth, as a held arrow key does.
 void ADateStepOnTheWholeLog(benchmark::State& state)
