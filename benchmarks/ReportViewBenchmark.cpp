@@ -4,6 +4,7 @@
 #include "WorklogGenerator.h"
 
 #include "calendar/model/CalendarService.h"
+#include "domain/models/TimeBlock.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreReports.h"
@@ -14,6 +15,10 @@
 #include <QDateEdit>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 namespace kavel {
 namespace {
@@ -30,7 +35,9 @@ struct ReportWindow {
     QWidget window;
     ReportView* view = nullptr;
 
-    ReportWindow()
+    // `longWord` > 0: the last day's first logged entry has a note of that many characters
+    // without a space.
+    explicit ReportWindow(qsizetype longWord = 0)
     {
         WorklogStoreEnvironment environment;
         environment.scheduleDelayedCall = [](std::chrono::milliseconds, std::function<void()>) {
@@ -41,6 +48,15 @@ struct ReportWindow {
                                                std::move(environment));
         WorklogSnapshot log = datagen::generateWorklog({.years = benchmarkYears()});
         firstDay = calendar.localDate(log.days.begin()->first);
+        if (longWord > 0) {
+            std::vector<TimeBlock>& last = std::prev(log.days.end())->second;
+            const auto entry = std::find_if(last.begin(), last.end(),
+                                            [](const TimeBlock& b) { return b.kind == BlockKind::logged; });
+            const QString word = QStringLiteral("Abstimmungsprotokoll");
+            if (entry == last.end())
+                std::abort();
+            entry->note = word.repeated(longWord / word.size() + 1).left(longWord);
+        }
         store->setDays(std::move(log.days));
         store->setSelectedDate(calendar.startOfDay(lastDay));
         // Notes on: the longer cards and the more texts to measure.
@@ -114,6 +130,44 @@ void TheWholeLogInAFreshView(benchmark::State& state)
     state.counters["rows built"] = double(w.builtRows());
 }
 BENCHMARK(TheWholeLogInAFreshView)->Unit(benchmark::kMillisecond);
+
+// A view opened on the last week, where one entry's note is a single word of `length` characters
+// (0: the ordinary notes, the cost of the week itself).
+void AWeekWithALongWord(benchmark::State& state)
+{
+    ReportWindow w(qsizetype(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        delete w.view;
+        w.view = nullptr;
+        w.settle();
+        state.ResumeTiming();
+        w.view = new ReportView(*w.store, w.now, std::nullopt, {}, &w.window);
+        w.view->show();
+        w.settle();
+        w.picker("reportCustomEnd")->setDate(w.lastDay);
+        w.picker("reportCustomStart")->setDate(w.lastDay.addDays(-6));
+        w.settle();
+    }
+    state.counters["rows"] = double(w.rows());
+    state.counters["rows built"] = double(w.builtRows());
+}
+BENCHMARK(AWeekWithALongWord)->Arg(0)->Arg(20'000)->Arg(250'000)->Unit(benchmark::kMillisecond);
+
+// The last day alone open, so that the entry with the long word is in view: one paint of the
+// window, as a scroll or an exposure asks for.
+void APaintOfADayWithALongWord(benchmark::State& state)
+{
+    ReportWindow w(qsizetype(state.range(0)));
+    w.picker("reportCustomEnd")->setDate(w.lastDay);
+    w.picker("reportCustomStart")->setDate(w.lastDay);
+    w.settle();
+    for (auto _ : state)
+        w.window.repaint();
+    state.counters["rows"] = double(w.rows());
+    state.counters["rows built"] = double(w.builtRows());
+}
+BENCHMARK(APaintOfADayWithALongWord)->Arg(0)->Arg(250'000)->Unit(benchmark::kMillisecond);
 
 // The range covers the whole log; its end steps a day back and forth, as a held arrow key does.
 void ADateStepOnTheWholeLog(benchmark::State& state)

@@ -9,6 +9,7 @@
 #include "foundation/l10n/Defaults.h"
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/engine/StatisticsEngine.h"
+#include "statistics/view/EntryRows.h"
 #include "statistics/view/StatisticsView.h"
 #include "statistics/view/WorkChart.h"
 #include "store/WorklogStore.h"
@@ -218,6 +219,28 @@ void PaintNewWeeklyWorkChart(benchmark::State& state)
     }
 }
 BENCHMARK(PaintNewWeeklyWorkChart)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One row of the entries table whose note is a single word of `length` characters (0: an
+// ordinary sentence): the row made, which measures its cells, and painted once.
+void AnEntryRowWithALongWord(benchmark::State& state)
+{
+    const qsizetype length = state.range(0);
+    const QString word = QStringLiteral("Abstimmungsprotokoll");
+    EntryRowContent content;
+    content.date = QStringLiteral("Fri 11 Dec");
+    content.activity = QStringLiteral("Sprint review");
+    content.duration = QStringLiteral("1:30");
+    content.notes = length > 0 ? word.repeated(length / word.size() + 1).left(length)
+                               : QStringLiteral("Mit dem Team abgestimmt, offene Punkte im Wiki notiert.");
+    const std::vector<EntryColumnWidth> columns = entryColumns(false, 1200, false, true);
+    QImage image(1200, 60, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        EntryRow row(content, columns, 8, nullptr);
+        row.resize(1200, row.height());
+        paintFrame(row, image);
+    }
+}
+BENCHMARK(AnEntryRowWithALongWord)->Arg(0)->Arg(20'000)->Arg(250'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kavel
