@@ -32,6 +32,7 @@
 #include "store/WorklogInitialContent.h"
 #include "store/WorklogSearchScope.h"
 #include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreProperty.h"
 #include "store/WorklogUndoAction.h"
 #include "store/WorklogUndoSnapshot.h"
 #include "timeline/model/DayPresentation.h"
@@ -88,43 +89,7 @@ class WorklogSearchIndex;
 class WorklogStore final : public QObject {
     Q_OBJECT
 public:
-    enum class Property {
-        // The work log
-        days, quickTemplates, coreStartMinute, coreEndMinute, workingWeekdays, workSchedules, dayWorkOverrides,
-        calendarSuppressions, reminderSettings, referenceStyles, aiPromptTemplates, statisticsConfiguration,
-        companionJournal, calendar,
-        // Settings kept outside the log
-        reportPreferences,
-        // Navigation and selection
-        appSection, selectedDate, timelineMode, dayPresentation, overviewReturnMode, overviewReturnPresentation,
-        weekReturnDate, weekReviewSession, statisticsQuery, statisticsEntryOrigin, statisticsEntryOffsets,
-        dayScrollOffset, dayHorizontalOffset, weekScrollOffset, weekHorizontalOffset, dayTimelineInitializedDate,
-        dayTimelineNowRequest, timelineScrollRestoreToken, selectedBlockID, referenceFilter,
-        // Editors and drafts
-        pendingChange, editingBlockID, inlineDraft, expandedBlockID, expandedDraft, titleFocusRequestID,
-        weekDraft, weekConfirmationDraft, duplicatePlacement, bulkEntryDraft, bulkEntryError, reviewIDs,
-        referenceEditMessage, commitActiveEditor, resolveAIChanges, isInteracting,
-        // Presentation flags and requests
-        gapsCollapsed, gapsManuallyChosen, templateFormOpen, searchPresented, reportPresented, aiEntriesPresented,
-        quickCapturePresented, requestCalendarSettings, requestMeetingSettings, requestMenuBarSettings,
-        requestDataSettings, calendarRefreshRequested, calendarIntegrationPrepared,
-        // Feedback
-        actionFeedback, entryCompletion, statusMessage, reminderNotice, persistenceErrorMessage, backupWarning,
-        scheduledBackupWarning, scheduledBackupRevision, setAsideNotice, storeCopyNotice,
-        // Persistence state
-        persistence, persistenceWritable, initialLoadFailed, failedLoadBaseline, lastSavedSnapshot,
-        loadedExistingData, saveTask, recovery, isRestoring, dataOperationActive, liveCalendarDates,
-        // Undo
-        undoStack, redoStack,
-        // Practice, onboarding and demo
-        introduction, isPracticeMode, practiceDictationEnabled, practiceAppearance, practiceAppearanceChoice,
-        startupDemoOffered, demoPeriod, demoReferenceDate,
-        // The companion working on the store
-        companionController,
-        // Derived
-        busy,
-    };
-    Q_ENUM(Property)
+    using Property = WorklogStoreProperty;
 
     // Writes a snapshot into a new store file and returns its persistence; throws on failure.
     using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
@@ -816,7 +781,7 @@ public:
     bool commitCompanion(const QUuid& id);
 
 Q_SIGNALS:
-    void changed(kavel::WorklogStore::Property property);
+    void changed(kavel::WorklogStoreProperty property);
 
 private:
     // Lets the store's tests drive the private steps that the editing operations use.
