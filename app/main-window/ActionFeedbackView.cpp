@@ -62,7 +62,7 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     connect(close, &PlainButton::clicked, this, [this] { m_store.dismissActionFeedback(m_feedback.id); });
     row->addWidget(close);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refreshUndo(); });
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refreshUndo(); });
     refreshUndo();
     m_announcement = m_feedback.label() + QStringLiteral(". ") + l10n(u"Rückgängig");
     setAccessibleName(m_feedback.label());

@@ -187,8 +187,8 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     m_demoNotice = notice;
     column->addWidget(notice, 0, Qt::AlignLeft);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::statisticsConfiguration)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::statisticsConfiguration)
             rebuildSavedViews();
         refresh();
     });

@@ -138,7 +138,7 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
     connect(&m_state, &ContentViewState::sidebarChanged, this, &ContentView::refreshPlacement);
 
     m_storeChanges = connect(&m_store, &WorklogStore::changed, this,
-                             [this](WorklogStore::Property property) { storeChanged(int(property)); });
+                             [this](WorklogStoreProperty property) { storeChanged(int(property)); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &ContentView::refreshToast);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
@@ -305,7 +305,7 @@ void ContentView::widthChanged(double width)
 
 void ContentView::storeChanged(int value)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     const auto property = static_cast<P>(value);
     if (property == P::appSection) {
         // Choosing a section in the overlay closes it.

@@ -55,7 +55,7 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     connect(today, &PlainButton::clicked, this, [this] { m_store.selectDay(m_state.now()); });
     row->addWidget(today);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &DayPresentationBar::refresh);
     followLanguage(this, [this, today] {
         m_single->setText(l10n(u"Ein Tag"));

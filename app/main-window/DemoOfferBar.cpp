@@ -27,7 +27,7 @@ DemoOfferBar::DemoOfferBar(WorklogStore& store, QWidget* parent) : QWidget(paren
     m_offer = buildStartupOffer();
     column->addWidget(m_navigation);
     column->addWidget(m_offer);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &DemoOfferBar::refresh);
     refresh();

@@ -35,8 +35,8 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius + shadowOffset);
     row->setSpacing(0);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::reminderNotice || property == P::reminderSettings || property == P::busy)
             refresh();
     });

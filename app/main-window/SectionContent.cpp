@@ -43,7 +43,7 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
                                                  AIReportHooks{services.ai, services.aiReportView}},
                                   this);
 
-    m_storeChanges = connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    m_storeChanges = connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &SectionContent::refresh);
     refresh();

@@ -117,10 +117,10 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     connect(status.close, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
     column->addWidget(m_status);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::persistenceErrorMessage ||
-            property == WorklogStore::Property::setAsideNotice ||
-            property == WorklogStore::Property::storeCopyNotice || property == WorklogStore::Property::statusMessage)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::persistenceErrorMessage ||
+            property == WorklogStoreProperty::setAsideNotice ||
+            property == WorklogStoreProperty::storeCopyNotice || property == WorklogStoreProperty::statusMessage)
             refresh();
     });
     // The passing status is rendered in the language of the moment.

@@ -109,8 +109,8 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     m_footer = new WindowFooter(store, state, m_services.delayedCalls, m_services.reduceMotion, this);
     column->addWidget(m_footer);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::timelineMode || property == P::dayPresentation || property == P::weekDraft)
             refresh();
     });

@@ -144,7 +144,7 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &TimelineHeader::newEntry);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &TimelineHeader::refresh);
     connect(&m_state, &ContentViewState::datePickerChanged, this, [this] { showDatePicker(m_state.datePicker()); });
     if (m_hooks.ai)

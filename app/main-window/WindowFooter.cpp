@@ -109,8 +109,8 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
             [this] { m_state.setShortcutsPresented(!m_state.shortcutsPresented()); });
     row->addWidget(m_help);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::entryCompletion)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::entryCompletion)
             refreshBadge();
         refresh();
     });

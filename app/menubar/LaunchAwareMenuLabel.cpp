@@ -44,8 +44,8 @@ LaunchAwareMenuLabel::LaunchAwareMenuLabel(WorklogStore& store, MeetingAgendaSer
     , m_currentCalendar(std::move(currentCalendar))
 {
     setObjectName(QStringLiteral("meetingMenuStatus"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::companionController)
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::companionController)
             followCompanion();
         update();
     });

@@ -106,8 +106,8 @@ MenuBarContent::MenuBarContent(WorklogStore& store, MeetingAgendaService& meetin
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     build();
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::companionController)
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::companionController)
             followCompanion();
         refresh();
     });

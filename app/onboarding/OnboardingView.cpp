@@ -208,8 +208,8 @@ void OnboardingView::rebuildPractice()
     new StoreHolder(m_shown, page);
     m_pages->addWidget(page);
     m_practicePage = page;
-    connect(&practice, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::practiceAppearance)
+    connect(&practice, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::practiceAppearance)
             refreshLook();
     });
     rebuildWorkspace();

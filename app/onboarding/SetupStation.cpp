@@ -119,8 +119,8 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     column->addStretch(1);
 
     connect(&m_flow, &OnboardingFlow::changed, this, &SetupStation::refresh);
-    connect(&m_practice, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    connect(&m_practice, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         if (p == P::practiceAppearance || p == P::workingWeekdays || p == P::workSchedules)
             refresh();
     });

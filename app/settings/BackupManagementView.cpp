@@ -110,8 +110,8 @@ BackupManagementView::BackupManagementView(WorklogStore& store, const SettingsSe
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(settingsScrollArea(buildContent(), this));
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (isWorklogProperty(property))
             scheduleSummary();
         else if (property == P::scheduledBackupRevision)

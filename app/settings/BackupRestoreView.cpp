@@ -109,7 +109,7 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
         if (isWorklogProperty(property))
             refreshCurrent();
     });

@@ -124,8 +124,8 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
         item->refresh();
     }
     followLanguage(this, [this] { updateLoginItem(); });
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::busy)
+    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::busy)
             updateBusy();
     });
     updateBusy();

@@ -70,8 +70,8 @@ ReferenceManagementView::ReferenceManagementView(WorklogStore& store, QWidget* p
     column->addStretch(1);
     outer->addWidget(settingsScrollArea(content, this), 1);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::days)
             syncRows();
         else if (property == P::referenceStyles)

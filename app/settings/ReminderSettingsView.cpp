@@ -118,8 +118,8 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
          11, Palette::muted);
     column->addStretch();
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::reminderSettings)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::reminderSettings)
             refresh();
     });
     if (m_reminders)

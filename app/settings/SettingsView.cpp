@@ -88,8 +88,8 @@ SettingsView::SettingsView(WorklogStore& store, SettingsServices services, std::
     frame->addWidget(m_paneArea, 1);
 
     followLanguage(this, [this] { applyTexts(); });
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::quickCapturePresented)
             setEnabled(!m_store.quickCapturePresented());
         else
@@ -263,9 +263,9 @@ void SettingsView::showTab()
     body->show();
 }
 
-void SettingsView::takeRequest(WorklogStore::Property property)
+void SettingsView::takeRequest(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     // Only a flag raised while the window shows acts; lowering one does nothing.
     if (!m_shown)
         return;
@@ -319,7 +319,7 @@ void SettingsView::appear()
         });
     }
     // In this order: with several flags raised the last one decides the pane.
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     for (const P flag : {P::requestMenuBarSettings, P::requestDataSettings, P::requestCalendarSettings,
                          P::requestMeetingSettings})
         takeRequest(flag);

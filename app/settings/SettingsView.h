@@ -55,7 +55,7 @@ private:
     void showTab();
     void updateSidebar();
     void leavePane();
-    void takeRequest(WorklogStore::Property property);
+    void takeRequest(WorklogStoreProperty property);
     Date now() const;
 
     WorklogStore& m_store;

@@ -29,8 +29,8 @@ SettingsWindow::SettingsWindow(WorklogStore& store, SettingsServices services, Q
     followLanguage(this, [this] { setWindowTitle(l10n(u"Einstellungen")); });
     closeWithKeys(*this);
     watchIntroduction();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::introduction) {
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::introduction) {
             watchIntroduction();
             if (isVisible())
                 updateContent();

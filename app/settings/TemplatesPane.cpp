@@ -71,8 +71,8 @@ TemplatesPane::TemplatesPane(const SettingsContext& context, QWidget* parent) : 
         m_add->setAccessibleName(l10n(u"Vorlage hinzufügen"));
         m_add->setToolTip(l10n(u"Vorlage hinzufügen"));
     });
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::quickTemplates)
+    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::quickTemplates)
             syncRows();
     });
     syncRows();

@@ -80,8 +80,8 @@ WorkTimePane::WorkTimePane(const SettingsContext& context, QWidget* parent) : QW
     column->addWidget(settingsFooter(this));
     column->addStretch(1);
 
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::workSchedules || property == P::dayWorkOverrides || property == P::coreStartMinute ||
             property == P::coreEndMinute || property == P::workingWeekdays || property == P::calendar)
             refresh();

@@ -134,8 +134,8 @@ void KavelWorklogApp::startMeetings()
     m_meetings = std::make_unique<MeetingAgendaService>(store.calendarService(), &defaults(), meetingEnvironment);
     m_meetings->refresh(store.busy(), false);
     // While the log is busy nothing is read; the agenda catches up when it is free again.
-    connect(&store, &WorklogStore::changed, m_meetings.get(), [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::busy)
+    connect(&store, &WorklogStore::changed, m_meetings.get(), [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::busy)
             m_meetings->refresh(m_store->busy(), false);
     });
 }

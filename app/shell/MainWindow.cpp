@@ -81,8 +81,8 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     m_session->attach(this);
     qApp->installEventFilter(this);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindow::retranslate);
-    connect(m_store.get(), &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    connect(m_store.get(), &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         if (p == P::busy || p == P::dataOperationActive || p == P::isInteracting || p == P::introduction)
             updateEnabled();
         if (p == P::busy || p == P::introduction)

@@ -6,6 +6,6 @@ namespace kavel {
 
 // One of the work log's own properties (days through calendar), the ones its snapshot, and so
 // every backup, holds.
-bool isWorklogProperty(WorklogStore::Property property);
+bool isWorklogProperty(WorklogStoreProperty property);
 
 } // namespace kavel

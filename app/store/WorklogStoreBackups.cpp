@@ -56,19 +56,19 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
             s.noteStoreCopyKept();
     } catch (const std::exception& error) {
         // The same slot is tried again after a minute.
-        s.assign(s.m_scheduledBackupWarning, describe(error), WorklogStore::Property::scheduledBackupWarning);
+        s.assign(s.m_scheduledBackupWarning, describe(error), WorklogStoreProperty::scheduledBackupWarning);
         s.m_saving->scheduledBackupRetryAfter = now.addingSeconds(60);
         return;
     }
     s.m_saving->lastScheduledBackupKey = key;
-    s.assign(s.m_scheduledBackupWarning, std::nullopt, WorklogStore::Property::scheduledBackupWarning);
+    s.assign(s.m_scheduledBackupWarning, std::nullopt, WorklogStoreProperty::scheduledBackupWarning);
     ++s.m_scheduledBackupRevision;
-    s.notify(WorklogStore::Property::scheduledBackupRevision);
+    s.notify(WorklogStoreProperty::scheduledBackupRevision);
 }
 
 void WorklogStoreBackups::restore(const BackupDocument& document)
 {
-    using Property = WorklogStore::Property;
+    using Property = WorklogStoreProperty;
     WorklogStore& s = m_store;
     if (s.m_isDemoMode || !s.m_saving->backup)
         throw BackupError::invalid();

@@ -231,11 +231,11 @@ struct StoreFixture {
 };
 
 // How often a spy saw the property announced.
-inline int count(const QSignalSpy& spy, WorklogStore::Property property)
+inline int count(const QSignalSpy& spy, WorklogStoreProperty property)
 {
     int n = 0;
     for (const QList<QVariant>& args : spy)
-        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
+        n += args.at(0).value<WorklogStoreProperty>() == property ? 1 : 0;
     return n;
 }
 

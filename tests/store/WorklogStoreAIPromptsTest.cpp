@@ -82,7 +82,7 @@ TEST(WorklogStoreAIPrompts, SavingReplacesByIdAndTheLimitStopsOnlyNewTemplates)
     QSignalSpy spy(store.get(), &WorklogStore::changed);
     store->saveAIPrompt(prompt(QStringLiteral("one-too-many")));
     EXPECT_EQ(store->aiPromptTemplates(), full);
-    EXPECT_EQ(count(spy, WorklogStore::Property::aiPromptTemplates), 0);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::aiPromptTemplates), 0);
     EXPECT_EQ(f.persistence->saved.size(), writes);
 
     const AIPromptTemplate replacement =
@@ -97,7 +97,7 @@ TEST(WorklogStoreAIPrompts, SavingReplacesByIdAndTheLimitStopsOnlyNewTemplates)
     EXPECT_EQ(after.front().id, QStringLiteral("own-0"));
     EXPECT_EQ(after[1].id, QStringLiteral("own-2"));
     EXPECT_EQ(writtenPrompts(f), after);
-    EXPECT_EQ(count(spy, WorklogStore::Property::aiPromptTemplates), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::aiPromptTemplates), 1);
 }
 
 TEST(WorklogStoreAIPrompts, InvalidTemplatesAreNotStored)
@@ -139,7 +139,7 @@ TEST(WorklogStoreAIPrompts, ResettingAnUnknownIdChangesAndWritesNothing)
     store->resetAIPrompt(QStringLiteral("builtin.daily"));
 
     EXPECT_EQ(ids(store->aiPromptTemplates()), std::vector<QString>{QStringLiteral("own-1")});
-    EXPECT_EQ(count(spy, WorklogStore::Property::aiPromptTemplates), 0);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::aiPromptTemplates), 0);
     EXPECT_EQ(f.persistence->saved.size(), writes);
 }
 

@@ -180,13 +180,13 @@ TEST_F(CompanionFixture, TheCompanionLinkIsWeakAndAnnouncesItsComingAndGoing)
     store->setCompanionController(first.get());
     store->setCompanionController(first.get());
     EXPECT_EQ(store->companionController(), first.get());
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionController), 1);
 
     // A companion replaced by another no longer speaks for the store when it goes.
     store->setCompanionController(&second);
     first.reset();
     EXPECT_EQ(store->companionController(), &second);
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 2);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionController), 2);
 
     // One destroyed while linked empties the link and says so.
     {
@@ -194,7 +194,7 @@ TEST_F(CompanionFixture, TheCompanionLinkIsWeakAndAnnouncesItsComingAndGoing)
         store->setCompanionController(&third);
     }
     EXPECT_EQ(store->companionController(), nullptr);
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 4);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionController), 4);
     // The link is no part of the log: nothing is saved for it.
     f.scheduler.advance(std::chrono::seconds(1));
     EXPECT_EQ(f.persistence->saved.size(), saves);

@@ -285,9 +285,9 @@ TEST_F(DeferredDays, ARestThatCannotBeReadKeepsTheDaysShownAndWritesNothingOverT
     EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
     EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
     // Announced on the next turn, not in the middle of the read that found it.
-    EXPECT_EQ(count(changes, WorklogStore::Property::persistenceErrorMessage), 0);
+    EXPECT_EQ(count(changes, WorklogStoreProperty::persistenceErrorMessage), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(count(changes, WorklogStore::Property::persistenceErrorMessage), 1);
+    EXPECT_EQ(count(changes, WorklogStoreProperty::persistenceErrorMessage), 1);
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.pop_back(); });
     store->flushPersistence();

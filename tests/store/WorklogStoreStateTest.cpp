@@ -176,12 +176,12 @@ TEST(WorklogStoreState, AssignmentsNotifyOnlyOnChangeExceptValuesWithoutEquality
 
     store->setCoreStartMinute(540);
     store->setCoreStartMinute(540);
-    EXPECT_EQ(count(spy, WorklogStore::Property::coreStartMinute), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::coreStartMinute), 1);
 
     // Callbacks and the week review session have no useful equality: every assignment notifies.
     store->setCommitActiveEditor(nullptr);
     store->setCommitActiveEditor(nullptr);
-    EXPECT_EQ(count(spy, WorklogStore::Property::commitActiveEditor), 2);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::commitActiveEditor), 2);
 
     // Drafts compare by identity: an equal draft is still another draft.
     auto first = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(1, 600, 660));
@@ -189,7 +189,7 @@ TEST(WorklogStoreState, AssignmentsNotifyOnlyOnChangeExceptValuesWithoutEquality
     store->setInlineDraft(first);
     store->setInlineDraft(first);
     store->setInlineDraft(twin);
-    EXPECT_EQ(count(spy, WorklogStore::Property::inlineDraft), 2);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::inlineDraft), 2);
 }
 
 TEST(WorklogStoreState, AnEqualCompanionJournalNotifiesNobodyButStillSchedulesASave)
@@ -199,7 +199,7 @@ TEST(WorklogStoreState, AnEqualCompanionJournalNotifiesNobodyButStillSchedulesAS
     QSignalSpy spy(store.get(), &WorklogStore::changed);
 
     store->setCompanionJournal(store->companionJournal());
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionJournal), 0);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionJournal), 0);
     EXPECT_EQ(f.scheduler.pending(), 1u);
     f.scheduler.advance(WorklogStore::saveDebounce);
     EXPECT_EQ(f.persistence->saved.size(), 1u);
@@ -213,15 +213,15 @@ TEST(WorklogStoreState, BusyIsAnnouncedWhenItFlips)
 
     store->setSearchPresented(true);
     store->setReportPresented(true);
-    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::busy), 1);
     store->setSearchPresented(false);
     store->setReportPresented(false);
-    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 2);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::busy), 2);
 
     // The introduction's own flag counts, even though it changes outside the store.
     store->introduction()->show();
     EXPECT_TRUE(store->busy());
-    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 3);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::busy), 3);
 }
 
 TEST(WorklogStoreState, InitialContentAndFeedbackKindsReadBackFromTheirTexts)

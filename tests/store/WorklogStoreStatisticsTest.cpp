@@ -119,7 +119,7 @@ TEST(WorklogStoreStatistics, DeletingAndRenamingViews)
     QSignalSpy spy(f.store.get(), &WorklogStore::changed);
     f.store->deleteStatisticsView(views[1].id);
     EXPECT_EQ(viewNames(*f.store), (std::vector<QString>{u"A"_s, u"C"_s}));
-    EXPECT_EQ(count(spy, WorklogStore::Property::statisticsConfiguration), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::statisticsConfiguration), 1);
     EXPECT_EQ(f.scheduler.pending(), 1u);
 }
 

@@ -131,7 +131,7 @@ TEST(WorklogStoreTemplates, RemovingDropsEveryTemplateWithTheIdAndAlwaysNotifies
     QSignalSpy spy(store.get(), &WorklogStore::changed);
     store->removeTemplate(numberedId(99));
     EXPECT_EQ(store->quickTemplates(), defaults);
-    EXPECT_EQ(count(spy, WorklogStore::Property::quickTemplates), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::quickTemplates), 1);
     EXPECT_EQ(f.scheduler.pending(), 1u);
 }
 

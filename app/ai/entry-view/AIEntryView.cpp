@@ -66,10 +66,10 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
 
     connect(&m_session, &AIEntrySession::changed, this, &AIEntryView::sessionChanged);
     connect(&m_controller, &LocalAIController::changed, this, &AIEntryView::refresh);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days)
             storeDaysChanged();
-        else if (property == WorklogStore::Property::statisticsConfiguration)
+        else if (property == WorklogStoreProperty::statisticsConfiguration)
             refresh();
     });
     m_sheetWatch = new AISheetWatch(*this, {.shown = [this] { return m_shown; },

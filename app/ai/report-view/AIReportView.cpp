@@ -63,12 +63,12 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
 
     connect(&m_session, &AIReportSession::changed, this, &AIReportView::sessionChanged);
     connect(&m_controller, &LocalAIController::changed, this, &AIReportView::refresh);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days) {
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days) {
             // The known references change only with the log: kept here, not recomputed per keystroke.
             m_index = ReferenceIndex(m_store.days());
             refresh();
-        } else if (property == WorklogStore::Property::statisticsConfiguration) {
+        } else if (property == WorklogStoreProperty::statisticsConfiguration) {
             refresh();
         }
     });

@@ -38,8 +38,8 @@ AIPromptEditor::AIPromptEditor(WorklogStore& store, std::vector<Kind> kinds, Bin
 {
     setObjectName(QStringLiteral("aiPromptEditorView"));
     build();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::aiPromptTemplates)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::aiPromptTemplates)
             refresh();
     });
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIPromptEditor::refresh);

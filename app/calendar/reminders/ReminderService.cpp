@@ -411,8 +411,8 @@ void ReminderService::observeStore()
 {
     if (!m_store)
         return;
-    connect(m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         switch (property) {
         case P::days: case P::reminderSettings: case P::busy: case P::workSchedules: case P::dayWorkOverrides:
         case P::workingWeekdays: case P::coreStartMinute: case P::coreEndMinute: case P::persistenceErrorMessage:

@@ -99,8 +99,8 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
             m_store.applyBulkEntry();
     });
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         if (p == P::bulkEntryDraft || p == P::bulkEntryError || p == P::days || p == P::selectedDate)
             refresh();
         else if (p == P::dataOperationActive)

@@ -101,8 +101,8 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
     m_toggle->setFixedSize(26, 26);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_store.toggleGapsPanel(); });
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         switch (p) {
         case P::days:
         case P::selectedDate:

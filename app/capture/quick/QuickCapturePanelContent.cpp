@@ -53,12 +53,12 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
 
     if (m_store.pendingChange())
         m_candidate = m_store.pendingChange()->candidate.id;
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::pendingChange)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::pendingChange)
             pendingChangeChanged();
-        else if (p == WorklogStore::Property::days && m_range)
+        else if (p == WorklogStoreProperty::days && m_range)
             m_range->refresh();
-        else if (p == WorklogStore::Property::aiEntriesPresented)
+        else if (p == WorklogStoreProperty::aiEntriesPresented)
             refreshAISheet();
     });
     refreshAI();

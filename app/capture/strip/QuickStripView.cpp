@@ -179,8 +179,8 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     }
     row->addWidget(durations);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         switch (p) {
         case P::quickTemplates:
             rebuildChips();

@@ -29,8 +29,8 @@ QuickTemplateEditor::QuickTemplateEditor(WorklogStore& store, const QuickTemplat
     m_form->onCancel = [this] { m_dismiss(); };
     m_form->onSave = [this] { save(); };
     m_form->refresh();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::quickTemplates)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::quickTemplates)
             m_form->refresh();
     });
     m_form->focusTitle();

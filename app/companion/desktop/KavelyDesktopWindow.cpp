@@ -112,8 +112,8 @@ KavelyDesktopWindow::KavelyDesktopWindow(CompanionController& controller, Kavely
     // The dictation moves the cue and, while it records, the figure's antenna.
     if (CompanionDictation* dictation = controller.dictation())
         connect(dictation, &CompanionDictation::changed, this, &KavelyDesktopWindow::follow);
-    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::companionJournal)
+    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::companionJournal)
             follow();
     });
     // The hint is the cue's title, rendered in the language at the time.

@@ -115,8 +115,8 @@ StatisticsTagSetupView::StatisticsTagSetupView(WorklogStore& store, StatisticsTa
     if (m_rows)
         showTags();
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::statisticsConfiguration || p == WorklogStore::Property::persistenceErrorMessage)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::statisticsConfiguration || p == WorklogStoreProperty::persistenceErrorMessage)
             followStore();
     });
     followStore();

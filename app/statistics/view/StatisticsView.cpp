@@ -158,7 +158,7 @@ StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsControll
     m_filters = new StatisticsFilters(m_store, m_column);
     m_saveView = new SaveViewPopover(m_store, this);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(int(p)); });
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) { storeChanged(int(p)); });
     connect(m_controller, &StatisticsController::resultChanged, this, [this] { render(); });
     // Starting or ending a calculation changes only what says so; a new result comes on its own.
     connect(m_controller, &StatisticsController::calculatingChanged, this, [this] { render(Render::status); });
@@ -248,7 +248,7 @@ void StatisticsView::refresh()
 
 void StatisticsView::storeChanged(int property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     const auto p = P(property);
     if (p == P::appSection) {
         refresh();

@@ -103,7 +103,7 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
 
     if (const auto& feedback = store.actionFeedback())
         m_feedbackKey = feedback->id;
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(p); });
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) { storeChanged(p); });
     retranslate();
     relayout();
 }
@@ -307,9 +307,9 @@ void DayTimelineView::updateRail()
                     m_state.interactionEnd);
 }
 
-void DayTimelineView::storeChanged(WorklogStore::Property property)
+void DayTimelineView::storeChanged(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     switch (property) {
     case P::days:
     case P::calendar:

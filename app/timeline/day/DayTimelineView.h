@@ -73,7 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void storeChanged(WorklogStore::Property property);
+    void storeChanged(WorklogStoreProperty property);
     void relayout();
     void layOutOnce();
     void retranslate();

@@ -92,7 +92,7 @@ WeekTimelineView::WeekTimelineView(WorklogStore& store, QWidget* parent)
     m_backdrop = new Backdrop(store, this);
     m_backdrop->hide();
 
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(p); });
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) { storeChanged(p); });
     relayout();
     syncPopover();
 }
@@ -223,9 +223,9 @@ void WeekTimelineView::syncPopover()
     relayout();
 }
 
-void WeekTimelineView::storeChanged(WorklogStore::Property property)
+void WeekTimelineView::storeChanged(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     switch (property) {
     case P::days:
     case P::selectedDate:

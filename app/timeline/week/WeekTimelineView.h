@@ -51,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void storeChanged(WorklogStore::Property property);
+    void storeChanged(WorklogStoreProperty property);
     void relayout();
     void placeHeaders();
     void placePopover();

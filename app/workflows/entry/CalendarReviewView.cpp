@@ -82,9 +82,9 @@ CalendarReviewView::CalendarReviewView(WorklogStore& store, QWidget* parent) : C
 
     setOverlay(new WorklogOverlay(l10n(u"Kalendertermine prüfen"), 620, [this] { close(); }, nullptr, 640,
                                   QStringLiteral("worklogOverlayScroll"), {content}, this));
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days || property == WorklogStore::Property::reviewIDs ||
-            property == WorklogStore::Property::selectedDate)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days || property == WorklogStoreProperty::reviewIDs ||
+            property == WorklogStoreProperty::selectedDate)
             rebuild();
     });
     applyTexts();

@@ -14,8 +14,8 @@ CoveringOverlayHost::CoveringOverlayHost(WorklogStore& store, QWidget* parent) :
     layout->setContentsMargins(0, 0, 0, 0);
     m_cover = new ParentCover(this);
     setEnabled(!m_store.dataOperationActive());
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::dataOperationActive)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::dataOperationActive)
             setEnabled(!m_store.dataOperationActive());
     });
     m_cover->apply();

@@ -181,8 +181,8 @@ PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, 
 
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days)
             rebuildRecentActivities();
         refresh();
     });

@@ -56,8 +56,8 @@ QuickCaptureEntryEditor::QuickCaptureEntryEditor(WorklogStore& store, QWidget* p
     column->addWidget(bar);
 
     setEnabled(!m_store.dataOperationActive());
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::dataOperationActive)
+    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::dataOperationActive)
             setEnabled(!m_store.dataOperationActive());
     });
     applyTexts();

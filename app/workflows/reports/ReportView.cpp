@@ -89,8 +89,8 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
             m_preferences.projectID.clear();
         store.setReportPreferences(m_preferences);
     }
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::days) {
             projectsChanged();
             refresh();

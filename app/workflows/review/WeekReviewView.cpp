@@ -71,8 +71,8 @@ WeekReviewView::WeekReviewView(WorklogStore& store, Date now, QWidget* parent)
     : OverlayHost(parent), m_store(store), m_now(now)
 {
     setObjectName(QStringLiteral("weekReviewHost"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         switch (property) {
         case P::days:
         case P::weekReviewSession:

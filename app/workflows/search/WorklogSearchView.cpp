@@ -73,8 +73,8 @@ WorklogSearchView::WorklogSearchView(WorklogStore& store, Date now, DelayedCallS
     : OverlayHost(parent), m_store(store), m_now(now), m_scheduler(std::move(scheduler))
 {
     setObjectName(QStringLiteral("searchHost"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::referenceFilter) {
             m_selectedResultID.reset();
             refreshChip();

@@ -528,8 +528,8 @@ TEST_F(StatisticsChartsTest, AHeatmapDayOpensItsEntriesInOneQueryChange)
     EXPECT_EQ(grid->help(2), SkeletonDateFormat::format(dayKey(QDate(2026, 3, 3), berlin), u"yMMMMEEEEd", u"en", berlin) +
                                  u" · " + TimelineLogic::durationLabel(0));
     int changes = 0;
-    QObject::connect(store.get(), &WorklogStore::changed, view.get(), [&](WorklogStore::Property p) {
-        changes += p == WorklogStore::Property::statisticsQuery ? 1 : 0;
+    QObject::connect(store.get(), &WorklogStore::changed, view.get(), [&](WorklogStoreProperty p) {
+        changes += p == WorklogStoreProperty::statisticsQuery ? 1 : 0;
     });
     QTest::mouseClick(grid, Qt::LeftButton, {}, third);
     settle();
