@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -62,7 +63,7 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     connect(close, &PlainButton::clicked, this, [this] { m_store.dismissActionFeedback(m_feedback.id); });
     row->addWidget(close);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refreshUndo(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refreshUndo(); });
     refreshUndo();
     m_announcement = m_feedback.label() + QStringLiteral(". ") + l10n(u"Rückgängig");
     setAccessibleName(m_feedback.label());

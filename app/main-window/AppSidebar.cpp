@@ -3,6 +3,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -187,7 +188,7 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     m_demoNotice = notice;
     column->addWidget(notice, 0, Qt::AlignLeft);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::statisticsConfiguration)
             rebuildSavedViews();
         refresh();

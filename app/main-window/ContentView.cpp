@@ -11,6 +11,7 @@
 #include "main-window/SectionContent.h"
 #include "main-window/StandardContentViews.h"
 #include "main-window/StatusBanners.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
@@ -137,7 +138,7 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
 
     connect(&m_state, &ContentViewState::sidebarChanged, this, &ContentView::refreshPlacement);
 
-    m_storeChanges = connect(&m_store, &WorklogStore::changed, this,
+    m_storeChanges = observeStore(m_store, this,
                              [this](WorklogStoreProperty property) { storeChanged(int(property)); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &ContentView::refreshToast);

@@ -3,6 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
@@ -55,7 +56,7 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     connect(today, &PlainButton::clicked, this, [this] { m_store.selectDay(m_state.now()); });
     row->addWidget(today);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &DayPresentationBar::refresh);
     followLanguage(this, [this, today] {
         m_single->setText(l10n(u"Ein Tag"));

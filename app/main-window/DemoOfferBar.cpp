@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -27,7 +28,7 @@ DemoOfferBar::DemoOfferBar(WorklogStore& store, QWidget* parent) : QWidget(paren
     m_offer = buildStartupOffer();
     column->addWidget(m_navigation);
     column->addWidget(m_offer);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &DemoOfferBar::refresh);
     refresh();

@@ -3,6 +3,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
@@ -35,7 +36,7 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius + shadowOffset);
     row->setSpacing(0);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::reminderNotice || property == P::reminderSettings || property == P::busy)
             refresh();

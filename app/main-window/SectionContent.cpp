@@ -6,6 +6,7 @@
 #include "main-window/TimelineHeader.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 
 #include <QShortcut>
 #include <QStackedLayout>
@@ -43,7 +44,7 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
                                                  AIReportHooks{services.ai, services.aiReportView}},
                                   this);
 
-    m_storeChanges = connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
+    m_storeChanges = observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
     if (m_store.introduction())
         connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &SectionContent::refresh);
     refresh();

@@ -3,6 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/Band.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
@@ -117,7 +118,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     connect(status.close, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
     column->addWidget(m_status);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::persistenceErrorMessage ||
             property == WorklogStoreProperty::setAsideNotice ||
             property == WorklogStoreProperty::storeCopyNotice || property == WorklogStoreProperty::statusMessage)

@@ -6,6 +6,7 @@
 #include "main-window/DemoOfferBar.h"
 #include "main-window/WindowFooter.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "timeline/day/DayTimelineView.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
@@ -109,7 +110,7 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     m_footer = new WindowFooter(store, state, m_services.delayedCalls, m_services.reduceMotion, this);
     column->addWidget(m_footer);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::timelineMode || property == P::dayPresentation || property == P::weekDraft)
             refresh();

@@ -5,6 +5,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreObserver.h"
 #include "workflows/model/AIAvailability.h"
 #include "main-window/ContentViewState.h"
 #include "ui/controls/PlainButton.h"
@@ -144,7 +145,7 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &TimelineHeader::newEntry);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty) { refresh(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &TimelineHeader::refresh);
     connect(&m_state, &ContentViewState::datePickerChanged, this, [this] { showDatePicker(m_state.datePicker()); });
     if (m_hooks.ai)
@@ -339,7 +340,7 @@ QWidget* TimelineHeader::buildDatePicker()
         reset->setEnabled(m_hooks.canResetDay && m_store.timelineMode() != TimelineMode::week);
     };
     refreshButtons();
-    connect(&m_store, &WorklogStore::changed, popover, refreshButtons);
+    observeStore(m_store, popover, refreshButtons);
     return popover;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
 #include "main-window/EntryCompletionBadge.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/ToneLabel.h"
@@ -109,7 +110,7 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
             [this] { m_state.setShortcutsPresented(!m_state.shortcutsPresented()); });
     row->addWidget(m_help);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::entryCompletion)
             refreshBadge();
         refresh();

@@ -11,6 +11,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ LaunchAwareMenuLabel::LaunchAwareMenuLabel(WorklogStore& store, MeetingAgendaSer
     , m_currentCalendar(std::move(currentCalendar))
 {
     setObjectName(QStringLiteral("meetingMenuStatus"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::companionController)
             followCompanion();
         update();

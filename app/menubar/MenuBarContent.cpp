@@ -14,6 +14,7 @@
 #include "menubar/MenuPlainButton.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -106,7 +107,7 @@ MenuBarContent::MenuBarContent(WorklogStore& store, MeetingAgendaService& meetin
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     build();
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::companionController)
             followCompanion();
         refresh();

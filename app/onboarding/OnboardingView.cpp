@@ -12,6 +12,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/palette/Palette.h"
 
@@ -208,7 +209,7 @@ void OnboardingView::rebuildPractice()
     new StoreHolder(m_shown, page);
     m_pages->addWidget(page);
     m_practicePage = page;
-    connect(&practice, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(practice, this, [this](WorklogStoreProperty p) {
         if (p == WorklogStoreProperty::practiceAppearance)
             refreshLook();
     });

@@ -10,6 +10,7 @@
 #include "settings/CalendarConnectionView.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -119,7 +120,7 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     column->addStretch(1);
 
     connect(&m_flow, &OnboardingFlow::changed, this, &SetupStation::refresh);
-    connect(&m_practice, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_practice, this, [this](WorklogStoreProperty p) {
         using P = WorklogStoreProperty;
         if (p == P::practiceAppearance || p == P::workingWeekdays || p == P::workSchedules)
             refresh();

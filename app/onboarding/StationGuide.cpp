@@ -7,6 +7,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/palette/Palette.h"
@@ -111,7 +112,7 @@ StationGuide::StationGuide(OnboardingFlow& flow, WorklogStore& practice, QWidget
 
     connect(&flow, &OnboardingFlow::changed, this, &StationGuide::refresh);
     connect(&flow.introduction(), &OnboardingState::stationChanged, this, &StationGuide::rebuildStation);
-    connect(&practice, &WorklogStore::changed, this, &StationGuide::refresh);
+    observeStore(practice, this, [this] { refresh(); });
     CalendarService* calendars = practice.calendarService().get();
     for (auto signal : {&CalendarService::accessStateChanged, &CalendarService::availableCalendarsChanged,
                         &CalendarService::selectedCalendarIdentifierChanged, &CalendarService::isLoadingCalendarsChanged})

@@ -14,6 +14,7 @@
 #include "settings/SettingsRows.h"
 #include "store/WorklogPropertyGroups.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -110,7 +111,7 @@ BackupManagementView::BackupManagementView(WorklogStore& store, const SettingsSe
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(settingsScrollArea(buildContent(), this));
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (isWorklogProperty(property))
             scheduleSummary();

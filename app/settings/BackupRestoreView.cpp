@@ -12,6 +12,7 @@
 #include "store/WorklogPropertyGroups.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -109,7 +110,7 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (isWorklogProperty(property))
             refreshCurrent();
     });

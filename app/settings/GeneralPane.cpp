@@ -5,6 +5,7 @@
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolView.h"
@@ -124,7 +125,7 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
         item->refresh();
     }
     followLanguage(this, [this] { updateLoginItem(); });
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_context.store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::busy)
             updateBusy();
     });

@@ -4,6 +4,7 @@
 #include "settings/ReferenceManagementRow.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -70,7 +71,7 @@ ReferenceManagementView::ReferenceManagementView(WorklogStore& store, QWidget* p
     column->addStretch(1);
     outer->addWidget(settingsScrollArea(content, this), 1);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::days)
             syncRows();

@@ -5,6 +5,7 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
@@ -118,7 +119,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
          11, Palette::muted);
     column->addStretch();
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::reminderSettings)
             refresh();
     });

@@ -4,6 +4,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/SectionTabs.h"
 #include "settings/SettingsRows.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/PlainButton.h"
@@ -88,7 +89,7 @@ SettingsView::SettingsView(WorklogStore& store, SettingsServices services, std::
     frame->addWidget(m_paneArea, 1);
 
     followLanguage(this, [this] { applyTexts(); });
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::quickCapturePresented)
             setEnabled(!m_store.quickCapturePresented());

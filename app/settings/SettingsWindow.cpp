@@ -6,6 +6,7 @@
 #include "settings/PracticeModeNote.h"
 #include "settings/SettingsView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/ControlAccessibility.h"
@@ -29,7 +30,7 @@ SettingsWindow::SettingsWindow(WorklogStore& store, SettingsServices services, Q
     followLanguage(this, [this] { setWindowTitle(l10n(u"Einstellungen")); });
     closeWithKeys(*this);
     watchIntroduction();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::introduction) {
             watchIntroduction();
             if (isVisible())

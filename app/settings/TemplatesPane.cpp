@@ -1,6 +1,7 @@
 #include "settings/TemplatesPane.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"
@@ -71,7 +72,7 @@ TemplatesPane::TemplatesPane(const SettingsContext& context, QWidget* parent) : 
         m_add->setAccessibleName(l10n(u"Vorlage hinzufügen"));
         m_add->setToolTip(l10n(u"Vorlage hinzufügen"));
     });
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_context.store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::quickTemplates)
             syncRows();
     });

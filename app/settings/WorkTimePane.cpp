@@ -10,6 +10,7 @@
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
@@ -80,7 +81,7 @@ WorkTimePane::WorkTimePane(const SettingsContext& context, QWidget* parent) : QW
     column->addWidget(settingsFooter(this));
     column->addStretch(1);
 
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_context.store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::workSchedules || property == P::dayWorkOverrides || property == P::coreStartMinute ||
             property == P::coreEndMinute || property == P::workingWeekdays || property == P::calendar)

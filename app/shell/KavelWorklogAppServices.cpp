@@ -21,6 +21,7 @@
 #include "shell/WindowRegistry.h"
 #include "speech/ModelStore.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 
 #include <QDBusConnection>
 
@@ -134,7 +135,7 @@ void KavelWorklogApp::startMeetings()
     m_meetings = std::make_unique<MeetingAgendaService>(store.calendarService(), &defaults(), meetingEnvironment);
     m_meetings->refresh(store.busy(), false);
     // While the log is busy nothing is read; the agenda catches up when it is free again.
-    connect(&store, &WorklogStore::changed, m_meetings.get(), [this](WorklogStoreProperty property) {
+    observeStore(store, m_meetings.get(), [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::busy)
             m_meetings->refresh(m_store->busy(), false);
     });

@@ -10,6 +10,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/window/ScreenFit.h"
 
@@ -81,7 +82,7 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     m_session->attach(this);
     qApp->installEventFilter(this);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindow::retranslate);
-    connect(m_store.get(), &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(*m_store.get(), this, [this](WorklogStoreProperty p) {
         using P = WorklogStoreProperty;
         if (p == P::busy || p == P::dataOperationActive || p == P::isInteracting || p == P::introduction)
             updateEnabled();

@@ -12,6 +12,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -66,7 +67,7 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
 
     connect(&m_session, &AIEntrySession::changed, this, &AIEntryView::sessionChanged);
     connect(&m_controller, &LocalAIController::changed, this, &AIEntryView::refresh);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::days)
             storeDaysChanged();
         else if (property == WorklogStoreProperty::statisticsConfiguration)

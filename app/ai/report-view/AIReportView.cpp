@@ -12,6 +12,7 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -63,7 +64,7 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
 
     connect(&m_session, &AIReportSession::changed, this, &AIReportView::sessionChanged);
     connect(&m_controller, &LocalAIController::changed, this, &AIReportView::refresh);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::days) {
             // The known references change only with the log: kept here, not recomputed per keystroke.
             m_index = ReferenceIndex(m_store.days());

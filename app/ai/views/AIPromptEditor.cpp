@@ -6,6 +6,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -38,7 +39,7 @@ AIPromptEditor::AIPromptEditor(WorklogStore& store, std::vector<Kind> kinds, Bin
 {
     setObjectName(QStringLiteral("aiPromptEditorView"));
     build();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::aiPromptTemplates)
             refresh();
     });

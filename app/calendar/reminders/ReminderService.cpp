@@ -8,6 +8,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <algorithm>
@@ -411,7 +412,7 @@ void ReminderService::observeStore()
 {
     if (!m_store)
         return;
-    connect(m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    kavel::observeStore(*m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         switch (property) {
         case P::days: case P::reminderSettings: case P::busy: case P::workSchedules: case P::dayWorkOverrides:

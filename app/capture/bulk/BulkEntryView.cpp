@@ -5,6 +5,7 @@
 #include "foundation/l10n/AppLanguage.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -99,7 +100,7 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
             m_store.applyBulkEntry();
     });
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
         using P = WorklogStoreProperty;
         if (p == P::bulkEntryDraft || p == P::bulkEntryError || p == P::days || p == P::selectedDate)
             refresh();

@@ -3,6 +3,7 @@
 #include "capture/gaps/EmptyDayGuidanceView.h"
 #include "capture/gaps/LeavingSlotView.h"
 #include "capture/gaps/OpenSlotCard.h"
+#include "store/WorklogStoreObserver.h"
 #include "timeline/motion/SteppedAnimation.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -101,7 +102,7 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
     m_toggle->setFixedSize(26, 26);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_store.toggleGapsPanel(); });
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
         using P = WorklogStoreProperty;
         switch (p) {
         case P::days:

@@ -5,6 +5,7 @@
 #include "capture/range/QuickCaptureRangeView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TimeFields.h"
 #include "workflows/entry/PendingChangeView.h"
@@ -53,7 +54,7 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
 
     if (m_store.pendingChange())
         m_candidate = m_store.pendingChange()->candidate.id;
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
         if (p == WorklogStoreProperty::pendingChange)
             pendingChangeChanged();
         else if (p == WorklogStoreProperty::days && m_range)

@@ -11,6 +11,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/ButtonText.h"
@@ -179,7 +180,7 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
     }
     row->addWidget(durations);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
         using P = WorklogStoreProperty;
         switch (p) {
         case P::quickTemplates:

@@ -3,6 +3,7 @@
 #include "capture/strip/TemplateForm.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -29,7 +30,7 @@ QuickTemplateEditor::QuickTemplateEditor(WorklogStore& store, const QuickTemplat
     m_form->onCancel = [this] { m_dismiss(); };
     m_form->onSave = [this] { save(); };
     m_form->refresh();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
         if (p == WorklogStoreProperty::quickTemplates)
             m_form->refresh();
     });

@@ -6,6 +6,7 @@
 #include "companion/figure/KavelySceneView.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/window/X11Atoms.h"
@@ -112,7 +113,7 @@ KavelyDesktopWindow::KavelyDesktopWindow(CompanionController& controller, Kavely
     // The dictation moves the cue and, while it records, the figure's antenna.
     if (CompanionDictation* dictation = controller.dictation())
         connect(dictation, &CompanionDictation::changed, this, &KavelyDesktopWindow::follow);
-    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(controller.store(), this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::companionJournal)
             follow();
     });

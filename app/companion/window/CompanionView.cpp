@@ -19,6 +19,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppearanceLook.h"
 #include "ui/controls/Divider.h"
 #include "ui/palette/Palette.h"
@@ -127,7 +128,7 @@ CompanionView::CompanionView(CompanionController& controller, Services services,
     if (CompanionDictation* dictation = controller.dictation())
         connect(dictation, &CompanionDictation::changed, this, &CompanionView::scheduleRefresh);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &CompanionView::scheduleRefresh);
-    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(controller.store(), this, [this](WorklogStoreProperty property) {
         if (shownByWindow(property))
             scheduleRefresh();
     });

@@ -4,6 +4,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/model/AppSection.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -115,7 +116,7 @@ StatisticsTagSetupView::StatisticsTagSetupView(WorklogStore& store, StatisticsTa
     if (m_rows)
         showTags();
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) {
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
         if (p == WorklogStoreProperty::statisticsConfiguration || p == WorklogStoreProperty::persistenceErrorMessage)
             followStore();
     });

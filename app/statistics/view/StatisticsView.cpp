@@ -14,6 +14,7 @@
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/WorkChart.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -158,7 +159,7 @@ StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsControll
     m_filters = new StatisticsFilters(m_store, m_column);
     m_saveView = new SaveViewPopover(m_store, this);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) { storeChanged(int(p)); });
+    observeStore(m_store, this, [this](WorklogStoreProperty p) { storeChanged(int(p)); });
     connect(m_controller, &StatisticsController::resultChanged, this, [this] { render(); });
     // Starting or ending a calculation changes only what says so; a new result comes on its own.
     connect(m_controller, &StatisticsController::calculatingChanged, this, [this] { render(Render::status); });

@@ -4,6 +4,7 @@
 #include "domain/timeline/TimelineLayout.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreObserver.h"
 #include "timeline/day/DayCanvas.h"
 #include "timeline/day/DayGuidanceCard.h"
 #include "timeline/day/DayHourRail.h"
@@ -103,7 +104,7 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
 
     if (const auto& feedback = store.actionFeedback())
         m_feedbackKey = feedback->id;
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) { storeChanged(p); });
+    observeStore(store, this, [this](WorklogStoreProperty p) { storeChanged(p); });
     retranslate();
     relayout();
 }

@@ -1,5 +1,6 @@
 #include "timeline/week/WeekTimelineView.h"
 
+#include "store/WorklogStoreObserver.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
 #include "timeline/scroll/TimelineScrollMemory.h"
 #include "timeline/week/WeekDayHeaders.h"
@@ -92,7 +93,7 @@ WeekTimelineView::WeekTimelineView(WorklogStore& store, QWidget* parent)
     m_backdrop = new Backdrop(store, this);
     m_backdrop->hide();
 
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty p) { storeChanged(p); });
+    observeStore(store, this, [this](WorklogStoreProperty p) { storeChanged(p); });
     relayout();
     syncPopover();
 }

@@ -6,6 +6,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -82,7 +83,7 @@ CalendarReviewView::CalendarReviewView(WorklogStore& store, QWidget* parent) : C
 
     setOverlay(new WorklogOverlay(l10n(u"Kalendertermine prüfen"), 620, [this] { close(); }, nullptr, 640,
                                   QStringLiteral("worklogOverlayScroll"), {content}, this));
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::days || property == WorklogStoreProperty::reviewIDs ||
             property == WorklogStoreProperty::selectedDate)
             rebuild();

@@ -1,6 +1,7 @@
 #include "workflows/entry/CoveringOverlayHost.h"
 
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ParentCover.h"
 #include "ui/controls/WorklogOverlay.h"
 
@@ -14,7 +15,7 @@ CoveringOverlayHost::CoveringOverlayHost(WorklogStore& store, QWidget* parent) :
     layout->setContentsMargins(0, 0, 0, 0);
     m_cover = new ParentCover(this);
     setEnabled(!m_store.dataOperationActive());
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::dataOperationActive)
             setEnabled(!m_store.dataOperationActive());
     });

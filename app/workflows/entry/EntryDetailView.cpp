@@ -5,6 +5,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TimeFields.h"
@@ -78,7 +79,7 @@ EntryDetailView::EntryDetailView(WorklogStore& store, QWidget* parent)
     for (auto signal : {&WeekEntryDraft::titleChanged, &WeekEntryDraft::noteChanged, &WeekEntryDraft::startChanged,
                         &WeekEntryDraft::endChanged})
         connect(m_draft.get(), signal, this, [this] { refresh(); });
-    connect(&m_store, &WorklogStore::changed, this, [this] { refresh(); });
+    observeStore(m_store, this, [this] { refresh(); });
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
 }

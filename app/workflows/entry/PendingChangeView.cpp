@@ -11,6 +11,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/controls/KavelButton.h"
@@ -181,7 +182,7 @@ PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, 
 
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::days)
             rebuildRecentActivities();
         refresh();

@@ -3,6 +3,7 @@
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -56,7 +57,7 @@ QuickCaptureEntryEditor::QuickCaptureEntryEditor(WorklogStore& store, QWidget* p
     column->addWidget(bar);
 
     setEnabled(!m_store.dataOperationActive());
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::dataOperationActive)
             setEnabled(!m_store.dataOperationActive());
     });

@@ -10,6 +10,7 @@
 #include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreReports.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/DateFields.h"
@@ -89,7 +90,7 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
             m_preferences.projectID.clear();
         store.setReportPreferences(m_preferences);
     }
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::days) {
             projectsChanged();

@@ -7,6 +7,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -71,7 +72,7 @@ WeekReviewView::WeekReviewView(WorklogStore& store, Date now, QWidget* parent)
     : OverlayHost(parent), m_store(store), m_now(now)
 {
     setObjectName(QStringLiteral("weekReviewHost"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         switch (property) {
         case P::days:

@@ -6,6 +6,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
@@ -73,7 +74,7 @@ WorklogSearchView::WorklogSearchView(WorklogStore& store, Date now, DelayedCallS
     : OverlayHost(parent), m_store(store), m_now(now), m_scheduler(std::move(scheduler))
 {
     setObjectName(QStringLiteral("searchHost"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStoreProperty property) {
+    observeStore(store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::referenceFilter) {
             m_selectedResultID.reset();
