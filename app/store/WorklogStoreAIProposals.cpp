@@ -233,4 +233,16 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
     return true;
 }
 
+// --- The facet
+
+WorklogStoreAIProposals storeAIProposals(WorklogStore& store)
+{
+    return WorklogStoreAIProposals(store);
+}
+
+const WorklogStoreAIProposals storeAIProposals(const WorklogStore& store)
+{
+    return WorklogStoreAIProposals(const_cast<WorklogStore&>(store));
+}
+
 } // namespace kavel

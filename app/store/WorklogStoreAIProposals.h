@@ -11,9 +11,8 @@ namespace kavel {
 struct AIEntryProposal;
 class WorklogStore;
 
-// Checking and booking the AI entry assistant's proposals, apart from WorklogStore.h: only their
-// few callers include this, so a change here rebuilds them rather than every file that includes
-// the store. A view over one store, made where it is needed; the state stays in the store.
+// Checking and booking the AI entry assistant's proposals. A view over one store, made where it is
+// needed (see WorklogStore.h).
 class WorklogStoreAIProposals {
 public:
     explicit WorklogStoreAIProposals(WorklogStore& store) : m_store(store) {}
@@ -31,5 +30,9 @@ public:
 private:
     WorklogStore& m_store;
 };
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreAIProposals storeAIProposals(WorklogStore& store);
+const WorklogStoreAIProposals storeAIProposals(const WorklogStore& store);
 
 } // namespace kavel

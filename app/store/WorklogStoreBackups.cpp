@@ -163,4 +163,16 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     s.setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
 }
 
+// --- The facet
+
+WorklogStoreBackups storeBackups(WorklogStore& store)
+{
+    return WorklogStoreBackups(store);
+}
+
+const WorklogStoreBackups storeBackups(const WorklogStore& store)
+{
+    return WorklogStoreBackups(const_cast<WorklogStore&>(store));
+}
+
 } // namespace kavel

@@ -153,4 +153,31 @@ WorklogReport WorklogStoreReports::report(Date from, Date through, const std::op
     return result;
 }
 
+// --- The facet
+
+const ReportPreferences& WorklogStoreReports::reportPreferences() const
+{
+    return m_store.reportPreferences();
+}
+
+void WorklogStoreReports::setReportPreferences(ReportPreferences preferences)
+{
+    m_store.setReportPreferences(std::move(preferences));
+}
+
+Defaults* WorklogStoreReports::reportDefaults() const
+{
+    return m_store.reportDefaults();
+}
+
+WorklogStoreReports storeReports(WorklogStore& store)
+{
+    return WorklogStoreReports(store);
+}
+
+const WorklogStoreReports storeReports(const WorklogStore& store)
+{
+    return WorklogStoreReports(const_cast<WorklogStore&>(store));
+}
+
 } // namespace kavel
