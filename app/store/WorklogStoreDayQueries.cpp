@@ -1,4 +1,6 @@
 // The read-only questions about one day that the store's own rules need.
+#include "store/WorklogStoreDayQueries.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/models/RecentActivity.h"
@@ -77,6 +79,43 @@ std::vector<RecentActivity> WorklogStore::recentActivities(Date now, std::int64_
         awaitDeferredDays();
     }
     return RecentActivity::suggestions(m_days, now, m_calendar, limit);
+}
+
+// --- The facet
+
+std::vector<TimeBlock> WorklogStoreDayQueries::blocks(Date date) const
+{
+    return m_store.blocks(date);
+}
+
+std::vector<OpenSlot> WorklogStoreDayQueries::openSlots(Date date, Date now) const
+{
+    return m_store.openSlots(date, now);
+}
+
+TimeSummary WorklogStoreDayQueries::summary(Date date, Date now) const
+{
+    return m_store.summary(date, now);
+}
+
+bool WorklogStoreDayQueries::hasRecordedEntries() const
+{
+    return m_store.hasRecordedEntries();
+}
+
+std::vector<RecentActivity> WorklogStoreDayQueries::recentActivities(Date now, std::int64_t limit) const
+{
+    return m_store.recentActivities(now, limit);
+}
+
+WorklogStoreDayQueries storeDayQueries(WorklogStore& store)
+{
+    return WorklogStoreDayQueries(store);
+}
+
+const WorklogStoreDayQueries storeDayQueries(const WorklogStore& store)
+{
+    return WorklogStoreDayQueries(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "domain/features/TimeSummary.h"
+#include "domain/models/OpenSlot.h"
+#include "domain/models/RecentActivity.h"
+#include "domain/models/TimeBlock.h"
+#include "foundation/core/Date.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kavel {
+
+class WorklogStore;
+
+// What the days of a store hold: a day's blocks, its missing time and totals, and the activities
+// worth reusing. A view over one store, made where it is needed (see WorklogStore.h).
+class WorklogStoreDayQueries {
+public:
+    explicit WorklogStoreDayQueries(WorklogStore& store) : m_store(store) {}
+
+    // The day's blocks in their stored order; empty for a day without an entry.
+    std::vector<TimeBlock> blocks(Date date) const;
+    // The day's missing time inside its window up to now and its calendar copies to review;
+    // nothing for a future day.
+    std::vector<OpenSlot> openSlots(Date date, Date now) const;
+    // The day's minute totals up to now: nothing counts as past on a future day.
+    TimeSummary summary(Date date, Date now) const;
+    // Some day holds at least one block of any kind.
+    bool hasRecordedEntries() const;
+    // The latest activities worth reusing as of `now`, at most `limit` (RecentActivity::suggestions).
+    std::vector<RecentActivity> recentActivities(Date now, std::int64_t limit) const;
+
+private:
+    WorklogStore& m_store;
+};
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreDayQueries storeDayQueries(WorklogStore& store);
+const WorklogStoreDayQueries storeDayQueries(const WorklogStore& store);
+
+} // namespace kavel
