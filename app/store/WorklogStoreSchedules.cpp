@@ -1,5 +1,7 @@
 // Work schedules: which minutes of a day are working time. Schedules are effective-dated, so a
 // change applies from its day on and leaves every earlier day with the hours it had.
+#include "store/WorklogStoreSchedules.h"
+
 #include "store/WorklogStore.h"
 
 #include <algorithm>
@@ -124,6 +126,113 @@ void WorklogStore::setDayWorkOverride(const std::optional<DayWorkOverride>& dayO
     setDayWorkOverrides(std::move(overrides));
     setReminderNotice(std::nullopt);
     schedulePersistence();
+}
+
+// --- The facet
+
+std::int64_t WorklogStoreSchedules::coreStartMinute() const
+{
+    return m_store.coreStartMinute();
+}
+
+std::int64_t WorklogStoreSchedules::coreEndMinute() const
+{
+    return m_store.coreEndMinute();
+}
+
+const std::set<std::int64_t>& WorklogStoreSchedules::workingWeekdays() const
+{
+    return m_store.workingWeekdays();
+}
+
+const std::vector<EffectiveWorkSchedule>& WorklogStoreSchedules::workSchedules() const
+{
+    return m_store.workSchedules();
+}
+
+const std::map<Date, DayWorkOverride>& WorklogStoreSchedules::dayWorkOverrides() const
+{
+    return m_store.dayWorkOverrides();
+}
+
+void WorklogStoreSchedules::setCoreStartMinute(std::int64_t minute)
+{
+    m_store.setCoreStartMinute(minute);
+}
+
+void WorklogStoreSchedules::setCoreEndMinute(std::int64_t minute)
+{
+    m_store.setCoreEndMinute(minute);
+}
+
+void WorklogStoreSchedules::setWorkingWeekdays(std::set<std::int64_t> weekdays)
+{
+    m_store.setWorkingWeekdays(std::move(weekdays));
+}
+
+void WorklogStoreSchedules::setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules)
+{
+    m_store.setWorkSchedules(std::move(schedules));
+}
+
+void WorklogStoreSchedules::setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides)
+{
+    m_store.setDayWorkOverrides(std::move(overrides));
+}
+
+std::optional<WorkWindow> WorklogStoreSchedules::workWindow(Date date) const
+{
+    return m_store.workWindow(date);
+}
+
+EffectiveWorkSchedule WorklogStoreSchedules::schedule(Date date) const
+{
+    return m_store.schedule(date);
+}
+
+EffectiveWorkSchedule WorklogStoreSchedules::legacySchedule() const
+{
+    return m_store.legacySchedule();
+}
+
+std::optional<DayWorkOverride> WorklogStoreSchedules::dayWorkOverride(Date date) const
+{
+    return m_store.dayWorkOverride(date);
+}
+
+void WorklogStoreSchedules::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
+{
+    m_store.setCoreHours(start, end, effectiveFrom);
+}
+
+void WorklogStoreSchedules::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
+{
+    m_store.setWorkWindow(window, weekday, effectiveFrom);
+}
+
+void WorklogStoreSchedules::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
+{
+    m_store.setWorkingWeekdays(weekdays, effectiveFrom);
+}
+
+void WorklogStoreSchedules::restoreWorkTimeDefaults(Date effectiveFrom)
+{
+    m_store.restoreWorkTimeDefaults(effectiveFrom);
+}
+
+void WorklogStoreSchedules::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
+{
+    m_store.setDayWorkOverride(dayOverride, date);
+}
+
+WorklogStoreSchedules storeSchedules(WorklogStore& store)
+{
+    return WorklogStoreSchedules(store);
+}
+
+const WorklogStoreSchedules storeSchedules(const WorklogStore& store)
+{
+    return WorklogStoreSchedules(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
