@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/core/Date.h"
+
+#include <QUuid>
+
+#include <optional>
+
+namespace kavel {
+
+class WorklogStore;
+
+// The day and the block that a store's windows have selected. A view over one store, made where it
+// is needed (see WorklogStore.h).
+class WorklogStoreSelection {
+public:
+    explicit WorklogStoreSelection(WorklogStore& store) : m_store(store) {}
+
+    Date selectedDate() const;
+    const std::optional<QUuid>& selectedBlockID() const;
+    void setSelectedDate(Date date);
+    void setSelectedBlockID(std::optional<QUuid> id);
+
+private:
+    WorklogStore& m_store;
+};
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreSelection storeSelection(WorklogStore& store);
+const WorklogStoreSelection storeSelection(const WorklogStore& store);
+
+} // namespace kavel
