@@ -1,5 +1,7 @@
 // Choosing the shown day and view: selecting and stepping days, the day and week timelines and
 // the day presentations, entering a day from an overview and going back to it.
+#include "store/WorklogStoreNavigation.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
@@ -165,6 +167,173 @@ std::vector<TimeBlock> WorklogStore::blocks() const
 void WorklogStore::setBlocks(std::vector<TimeBlock> blocks)
 {
     storeDayBlocks(m_calendar.startOfDay(m_selectedDate), std::move(blocks));
+}
+
+// --- The facet
+
+TimelineMode WorklogStoreNavigation::timelineMode() const
+{
+    return m_store.timelineMode();
+}
+
+DayPresentation WorklogStoreNavigation::dayPresentation() const
+{
+    return m_store.dayPresentation();
+}
+
+const std::optional<Date>& WorklogStoreNavigation::weekReturnDate() const
+{
+    return m_store.weekReturnDate();
+}
+
+double WorklogStoreNavigation::dayScrollOffset() const
+{
+    return m_store.dayScrollOffset();
+}
+
+double WorklogStoreNavigation::dayHorizontalOffset() const
+{
+    return m_store.dayHorizontalOffset();
+}
+
+double WorklogStoreNavigation::weekScrollOffset() const
+{
+    return m_store.weekScrollOffset();
+}
+
+double WorklogStoreNavigation::weekHorizontalOffset() const
+{
+    return m_store.weekHorizontalOffset();
+}
+
+const std::optional<Date>& WorklogStoreNavigation::dayTimelineInitializedDate() const
+{
+    return m_store.dayTimelineInitializedDate();
+}
+
+const QUuid& WorklogStoreNavigation::dayTimelineNowRequest() const
+{
+    return m_store.dayTimelineNowRequest();
+}
+
+const QUuid& WorklogStoreNavigation::timelineScrollRestoreToken() const
+{
+    return m_store.timelineScrollRestoreToken();
+}
+
+void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
+{
+    m_store.setTimelineMode(mode);
+}
+
+void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
+{
+    m_store.setDayPresentation(presentation);
+}
+
+void WorklogStoreNavigation::setWeekReturnDate(std::optional<Date> date)
+{
+    m_store.setWeekReturnDate(std::move(date));
+}
+
+void WorklogStoreNavigation::setDayScrollOffset(double offset)
+{
+    m_store.setDayScrollOffset(offset);
+}
+
+void WorklogStoreNavigation::setDayHorizontalOffset(double offset)
+{
+    m_store.setDayHorizontalOffset(offset);
+}
+
+void WorklogStoreNavigation::setWeekScrollOffset(double offset)
+{
+    m_store.setWeekScrollOffset(offset);
+}
+
+void WorklogStoreNavigation::setWeekHorizontalOffset(double offset)
+{
+    m_store.setWeekHorizontalOffset(offset);
+}
+
+void WorklogStoreNavigation::setDayTimelineInitializedDate(std::optional<Date> date)
+{
+    m_store.setDayTimelineInitializedDate(std::move(date));
+}
+
+void WorklogStoreNavigation::setDayTimelineNowRequest(QUuid request)
+{
+    m_store.setDayTimelineNowRequest(std::move(request));
+}
+
+void WorklogStoreNavigation::setTimelineScrollRestoreToken(QUuid token)
+{
+    m_store.setTimelineScrollRestoreToken(std::move(token));
+}
+
+bool WorklogStoreNavigation::gapsCollapsed() const
+{
+    return m_store.gapsCollapsed();
+}
+
+std::vector<Date> WorklogStoreNavigation::visibleTimelineDates() const
+{
+    return m_store.visibleTimelineDates();
+}
+
+void WorklogStoreNavigation::selectDay(Date date)
+{
+    m_store.selectDay(date);
+}
+
+void WorklogStoreNavigation::navigateDay(int days)
+{
+    m_store.navigateDay(days);
+}
+
+void WorklogStoreNavigation::navigatePeriod(int steps)
+{
+    m_store.navigatePeriod(steps);
+}
+
+void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
+{
+    m_store.enterWeekDay(date, blockID, slot);
+}
+
+void WorklogStoreNavigation::returnToWeek()
+{
+    m_store.returnToWeek();
+}
+
+QString WorklogStoreNavigation::overviewReturnLabel() const
+{
+    return m_store.overviewReturnLabel();
+}
+
+MinuteRange WorklogStoreNavigation::visibleTimelineRange() const
+{
+    return m_store.visibleTimelineRange();
+}
+
+void WorklogStoreNavigation::adaptGapsPanel(double width)
+{
+    m_store.adaptGapsPanel(width);
+}
+
+void WorklogStoreNavigation::toggleGapsPanel()
+{
+    m_store.toggleGapsPanel();
+}
+
+WorklogStoreNavigation storeNavigation(WorklogStore& store)
+{
+    return WorklogStoreNavigation(store);
+}
+
+const WorklogStoreNavigation storeNavigation(const WorklogStore& store)
+{
+    return WorklogStoreNavigation(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
