@@ -1,5 +1,7 @@
 // The week-close review: its session, its data, the ways from the review into one day and the
 // way back once whatever the review opened has closed.
+#include "store/WorklogStoreWeekReview.h"
+
 #include "store/WorklogStore.h"
 
 #include "workflows/model/WeekReportContext.h"
@@ -133,6 +135,78 @@ std::optional<WeekReportContext> WorklogStore::weekReportContext() const
 bool WorklogStore::weekReviewChildPresented() const
 {
     return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_reportPresented;
+}
+
+// --- The facet
+
+const std::optional<WeekReviewSession>& WorklogStoreWeekReview::weekReviewSession() const
+{
+    return m_store.weekReviewSession();
+}
+
+void WorklogStoreWeekReview::setWeekReviewSession(std::optional<WeekReviewSession> session)
+{
+    m_store.setWeekReviewSession(std::move(session));
+}
+
+void WorklogStoreWeekReview::openWeekReview()
+{
+    m_store.openWeekReview();
+}
+
+void WorklogStoreWeekReview::closeWeekReview()
+{
+    m_store.closeWeekReview();
+}
+
+std::optional<WeekReview> WorklogStoreWeekReview::weekReview(Date now) const
+{
+    return m_store.weekReview(now);
+}
+
+void WorklogStoreWeekReview::openWeekReviewGap(const WeekReview::Gap& gap)
+{
+    m_store.openWeekReviewGap(gap);
+}
+
+void WorklogStoreWeekReview::openWeekReviewEntry(const WeekReview::Entry& entry)
+{
+    m_store.openWeekReviewEntry(entry);
+}
+
+void WorklogStoreWeekReview::fillWeekReviewDay(Date date, Date now)
+{
+    m_store.fillWeekReviewDay(date, now);
+}
+
+void WorklogStoreWeekReview::resumeWeekReviewIfReady()
+{
+    m_store.resumeWeekReviewIfReady();
+}
+
+void WorklogStoreWeekReview::openWeekReviewReport()
+{
+    m_store.openWeekReviewReport();
+}
+
+std::optional<WeekReportContext> WorklogStoreWeekReview::weekReportContext() const
+{
+    return m_store.weekReportContext();
+}
+
+bool WorklogStoreWeekReview::weekReviewChildPresented() const
+{
+    return m_store.weekReviewChildPresented();
+}
+
+WorklogStoreWeekReview storeWeekReview(WorklogStore& store)
+{
+    return WorklogStoreWeekReview(store);
+}
+
+const WorklogStoreWeekReview storeWeekReview(const WorklogStore& store)
+{
+    return WorklogStoreWeekReview(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
