@@ -1,6 +1,8 @@
 // Pending changes: every change of a block made by hand is proposed first and enters the day
 // only through its confirmation, which validates it, trims or splits what it overlaps, records
 // one undo step and saves at once.
+#include "store/WorklogStorePendingChanges.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/features/OverlapAdjustment.h"
@@ -227,6 +229,58 @@ void WorklogStore::cancelPendingChange()
     setPendingChange(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
     assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+}
+
+// --- The facet
+
+const std::optional<PendingChange>& WorklogStorePendingChanges::pendingChange() const
+{
+    return m_store.pendingChange();
+}
+
+void WorklogStorePendingChanges::setPendingChange(std::optional<PendingChange> change)
+{
+    m_store.setPendingChange(std::move(change));
+}
+
+std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
+{
+    return m_store.beginEntry(title, start, end);
+}
+
+void WorklogStorePendingChanges::requestTimeChange(const TimeBlock& block)
+{
+    m_store.requestTimeChange(block);
+}
+
+std::vector<MoveOverlap> WorklogStorePendingChanges::conflicts(const TimeBlock& candidate) const
+{
+    return m_store.conflicts(candidate);
+}
+
+bool WorklogStorePendingChanges::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
+{
+    return m_store.splitIsValid(candidate, original, date);
+}
+
+void WorklogStorePendingChanges::confirmPendingChange(bool adjustPrevious, bool adjustAll)
+{
+    m_store.confirmPendingChange(adjustPrevious, adjustAll);
+}
+
+void WorklogStorePendingChanges::cancelPendingChange()
+{
+    m_store.cancelPendingChange();
+}
+
+WorklogStorePendingChanges storePendingChanges(WorklogStore& store)
+{
+    return WorklogStorePendingChanges(store);
+}
+
+const WorklogStorePendingChanges storePendingChanges(const WorklogStore& store)
+{
+    return WorklogStorePendingChanges(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
