@@ -1,6 +1,8 @@
 // Direct manipulation of the selected day's blocks: moves and resizes go through the pending
 // change; removing and accepting write the day at once as one undoable step; a duplicate is
 // picked up and placed as a new pending change.
+#include "store/WorklogStoreBlockEdits.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
@@ -184,6 +186,78 @@ void WorklogStore::placeDuplicate(std::int64_t minute)
     placed.endMinute = saturating::add(placed.startMinute, length);
     setDuplicatePlacement(std::nullopt);
     setPendingChange(PendingChange{m_selectedDate, std::nullopt, placed, std::nullopt, std::nullopt});
+}
+
+// --- The facet
+
+const std::optional<TimeBlock>& WorklogStoreBlockEdits::duplicatePlacement() const
+{
+    return m_store.duplicatePlacement();
+}
+
+void WorklogStoreBlockEdits::setDuplicatePlacement(std::optional<TimeBlock> block)
+{
+    m_store.setDuplicatePlacement(std::move(block));
+}
+
+void WorklogStoreBlockEdits::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
+{
+    m_store.moveBlock(id, requestedStart, std::move(visibleRange));
+}
+
+std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
+{
+    return m_store.resizePreview(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
+}
+
+void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+{
+    m_store.resizeBlock(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
+}
+
+void WorklogStoreBlockEdits::removeBlock(const QUuid& id)
+{
+    m_store.removeBlock(id);
+}
+
+void WorklogStoreBlockEdits::acceptCalendarBlock(const QUuid& id, bool asPause)
+{
+    m_store.acceptCalendarBlock(id, asPause);
+}
+
+void WorklogStoreBlockEdits::prepareDuplicate(const TimeBlock& block)
+{
+    m_store.prepareDuplicate(block);
+}
+
+void WorklogStoreBlockEdits::placeDuplicate(std::int64_t minute)
+{
+    m_store.placeDuplicate(minute);
+}
+
+std::vector<TimeBlock> WorklogStoreBlockEdits::blocks() const
+{
+    return m_store.blocks();
+}
+
+void WorklogStoreBlockEdits::setBlocks(std::vector<TimeBlock> blocks)
+{
+    m_store.setBlocks(std::move(blocks));
+}
+
+void WorklogStoreBlockEdits::resetSelectedDay()
+{
+    m_store.resetSelectedDay();
+}
+
+WorklogStoreBlockEdits storeBlockEdits(WorklogStore& store)
+{
+    return WorklogStoreBlockEdits(store);
+}
+
+const WorklogStoreBlockEdits storeBlockEdits(const WorklogStore& store)
+{
+    return WorklogStoreBlockEdits(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
