@@ -1,5 +1,7 @@
 // The inline and expanded editors: each edits a draft copy of a block and writes it only
 // through a pending change, so that validation, overlaps, undo and saving are shared.
+#include "store/WorklogStoreEditors.h"
+
 #include "store/WorklogStore.h"
 
 #include <algorithm>
@@ -109,6 +111,133 @@ bool WorklogStore::saveExpandedDraft(std::optional<BlockKind> kind)
     }
     // The entry editor takes over with the overlaps.
     return false;
+}
+
+// --- The facet
+
+const std::optional<QUuid>& WorklogStoreEditors::editingBlockID() const
+{
+    return m_store.editingBlockID();
+}
+
+const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::inlineDraft() const
+{
+    return m_store.inlineDraft();
+}
+
+const std::optional<QUuid>& WorklogStoreEditors::expandedBlockID() const
+{
+    return m_store.expandedBlockID();
+}
+
+const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::expandedDraft() const
+{
+    return m_store.expandedDraft();
+}
+
+const std::optional<QUuid>& WorklogStoreEditors::titleFocusRequestID() const
+{
+    return m_store.titleFocusRequestID();
+}
+
+const std::optional<std::vector<QUuid>>& WorklogStoreEditors::reviewIDs() const
+{
+    return m_store.reviewIDs();
+}
+
+const std::function<void()>& WorklogStoreEditors::commitActiveEditor() const
+{
+    return m_store.commitActiveEditor();
+}
+
+void WorklogStoreEditors::setEditingBlockID(std::optional<QUuid> id)
+{
+    m_store.setEditingBlockID(std::move(id));
+}
+
+void WorklogStoreEditors::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    m_store.setInlineDraft(std::move(draft));
+}
+
+void WorklogStoreEditors::setExpandedBlockID(std::optional<QUuid> id)
+{
+    m_store.setExpandedBlockID(std::move(id));
+}
+
+void WorklogStoreEditors::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    m_store.setExpandedDraft(std::move(draft));
+}
+
+void WorklogStoreEditors::setTitleFocusRequestID(std::optional<QUuid> id)
+{
+    m_store.setTitleFocusRequestID(std::move(id));
+}
+
+void WorklogStoreEditors::setReviewIDs(std::optional<std::vector<QUuid>> ids)
+{
+    m_store.setReviewIDs(std::move(ids));
+}
+
+void WorklogStoreEditors::setCommitActiveEditor(std::function<void()> commit)
+{
+    m_store.setCommitActiveEditor(std::move(commit));
+}
+
+const KeepChangesPrompt& WorklogStoreEditors::askKeepChanges() const
+{
+    return m_store.askKeepChanges();
+}
+
+std::optional<KeepChangesAnswer> WorklogStoreEditors::askKeepEntryChanges() const
+{
+    return m_store.askKeepEntryChanges();
+}
+
+void WorklogStoreEditors::openTextMode(const QUuid& id)
+{
+    m_store.openTextMode(id);
+}
+
+void WorklogStoreEditors::openExpandedBlock(const QUuid& id)
+{
+    m_store.openExpandedBlock(id);
+}
+
+bool WorklogStoreEditors::closeTextMode()
+{
+    return m_store.closeTextMode();
+}
+
+void WorklogStoreEditors::cancelTextMode()
+{
+    m_store.cancelTextMode();
+}
+
+void WorklogStoreEditors::closeExpandedBlock()
+{
+    m_store.closeExpandedBlock();
+}
+
+bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
+{
+    return m_store.saveExpandedDraft(std::move(kind));
+}
+
+std::optional<TimeBlock> WorklogStoreEditors::expandedBlock() const
+{
+    return m_store.expandedBlock();
+}
+
+WorklogStoreEditors storeEditors(WorklogStore& store)
+{
+    return WorklogStoreEditors(store);
+}
+
+const WorklogStoreEditors storeEditors(const WorklogStore& store)
+{
+    return WorklogStoreEditors(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
