@@ -1,5 +1,7 @@
 // Week entry drafts (the week timeline's popover) and the draft resolution that almost every
 // action runs first, so that nothing half edited is lost without the user's answer.
+#include "store/WorklogStoreWeekDrafts.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
@@ -206,6 +208,43 @@ bool WorklogStore::saveWeekDraft(bool adoptCalendar)
     }
     assign(m_weekConfirmationDraft, draft, Property::weekConfirmationDraft);
     return false;
+}
+
+// --- The facet
+
+const std::shared_ptr<WeekEntryDraft>& WorklogStoreWeekDrafts::weekDraft() const
+{
+    return m_store.weekDraft();
+}
+
+void WorklogStoreWeekDrafts::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    m_store.setWeekDraft(std::move(draft));
+}
+
+bool WorklogStoreWeekDrafts::resolveWeekDraft()
+{
+    return m_store.resolveWeekDraft();
+}
+
+void WorklogStoreWeekDrafts::beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot)
+{
+    m_store.beginWeekEntry(day, block, slot);
+}
+
+bool WorklogStoreWeekDrafts::saveWeekDraft(bool adoptCalendar)
+{
+    return m_store.saveWeekDraft(adoptCalendar);
+}
+
+WorklogStoreWeekDrafts storeWeekDrafts(WorklogStore& store)
+{
+    return WorklogStoreWeekDrafts(store);
+}
+
+const WorklogStoreWeekDrafts storeWeekDrafts(const WorklogStore& store)
+{
+    return WorklogStoreWeekDrafts(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
