@@ -1,4 +1,6 @@
 // Bulk fill-in: the rows of one day's sheet are written together as one undo step.
+#include "store/WorklogStoreBulkEntry.h"
+
 #include "store/WorklogStore.h"
 
 #include "foundation/l10n/AppLocalization.h"
@@ -85,6 +87,53 @@ bool WorklogStore::applyBulkEntry()
     acknowledgeEntry(hadOpenItems, now);
     showActionFeedback(WorklogActionFeedback::Kind::bulk);
     return true;
+}
+
+// --- The facet
+
+const std::optional<BulkEntryDraft>& WorklogStoreBulkEntry::bulkEntryDraft() const
+{
+    return m_store.bulkEntryDraft();
+}
+
+const std::optional<QString>& WorklogStoreBulkEntry::bulkEntryError() const
+{
+    return m_store.bulkEntryError();
+}
+
+void WorklogStoreBulkEntry::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
+{
+    m_store.setBulkEntryDraft(std::move(draft));
+}
+
+void WorklogStoreBulkEntry::setBulkEntryError(std::optional<QString> error)
+{
+    m_store.setBulkEntryError(std::move(error));
+}
+
+void WorklogStoreBulkEntry::openBulkEntry(Date now)
+{
+    m_store.openBulkEntry(now);
+}
+
+void WorklogStoreBulkEntry::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
+{
+    m_store.updateBulkEntryRow(row, draftID);
+}
+
+bool WorklogStoreBulkEntry::applyBulkEntry()
+{
+    return m_store.applyBulkEntry();
+}
+
+WorklogStoreBulkEntry storeBulkEntry(WorklogStore& store)
+{
+    return WorklogStoreBulkEntry(store);
+}
+
+const WorklogStoreBulkEntry storeBulkEntry(const WorklogStore& store)
+{
+    return WorklogStoreBulkEntry(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
