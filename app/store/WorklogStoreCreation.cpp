@@ -1,6 +1,8 @@
 // Creating entries at a place the store finds: from a quick template, a quick duration, an open
 // slot or a recent activity. Each only opens a pending change; nothing is written until the
 // user confirms it.
+#include "store/WorklogStoreCreation.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/models/RecentActivity.h"
@@ -173,6 +175,58 @@ MinuteRange WorklogStore::visibleRange(Date now) const
         range.upper = std::max(range.upper, std::min(hour + 60, dayEnd));
     }
     return range;
+}
+
+// --- The facet
+
+const std::function<Date()>& WorklogStoreCreation::completionNow() const
+{
+    return m_store.completionNow;
+}
+
+void WorklogStoreCreation::setCompletionNow(std::function<Date()> completionNow)
+{
+    m_store.completionNow = std::move(completionNow);
+}
+
+std::optional<QUuid> WorklogStoreCreation::createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart, MinuteRange visibleRange, bool anchorToGapStart, bool focusTitle)
+{
+    return m_store.createFromTemplate(quickTemplate, requestedStart, std::move(visibleRange), anchorToGapStart, focusTitle);
+}
+
+std::optional<QUuid> WorklogStoreCreation::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart, MinuteRange visibleRange)
+{
+    return m_store.createQuickDuration(minutes, requestedStart, std::move(visibleRange));
+}
+
+std::optional<QUuid> WorklogStoreCreation::createFromRecentActivity(const RecentActivity& activity, Date now)
+{
+    return m_store.createFromRecentActivity(activity, now);
+}
+
+void WorklogStoreCreation::createFromSlot(const OpenSlot& slot)
+{
+    m_store.createFromSlot(slot);
+}
+
+std::int64_t WorklogStoreCreation::defaultRequestedStart(Date now) const
+{
+    return m_store.defaultRequestedStart(now);
+}
+
+MinuteRange WorklogStoreCreation::visibleRange(Date now) const
+{
+    return m_store.visibleRange(now);
+}
+
+WorklogStoreCreation storeCreation(WorklogStore& store)
+{
+    return WorklogStoreCreation(store);
+}
+
+const WorklogStoreCreation storeCreation(const WorklogStore& store)
+{
+    return WorklogStoreCreation(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
