@@ -1,5 +1,7 @@
 // The store's own history of actions on the work log. A step remembers the touched days before
 // and after; undo and redo put back only the blocks and suppressions the step changed.
+#include "store/WorklogStoreUndo.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/models/WorklogBounds.h"
@@ -299,6 +301,58 @@ void WorklogStore::redoLastChange()
     schedulePersistence();
     m_undoStack.push_back(std::move(step));
     notify(Property::undoStack);
+}
+
+// --- The facet
+
+const std::optional<WorklogActionFeedback>& WorklogStoreUndo::actionFeedback() const
+{
+    return m_store.actionFeedback();
+}
+
+const std::optional<EntryCompletion>& WorklogStoreUndo::entryCompletion() const
+{
+    return m_store.entryCompletion();
+}
+
+void WorklogStoreUndo::undoLastTimeChange()
+{
+    m_store.undoLastTimeChange();
+}
+
+void WorklogStoreUndo::redoLastChange()
+{
+    m_store.redoLastChange();
+}
+
+bool WorklogStoreUndo::canUndoFeedback() const
+{
+    return m_store.canUndoFeedback();
+}
+
+void WorklogStoreUndo::undoFeedback(const QUuid& id)
+{
+    m_store.undoFeedback(id);
+}
+
+void WorklogStoreUndo::dismissActionFeedback(const QUuid& id)
+{
+    m_store.dismissActionFeedback(id);
+}
+
+void WorklogStoreUndo::dismissEntryCompletion(const QUuid& id)
+{
+    m_store.dismissEntryCompletion(id);
+}
+
+WorklogStoreUndo storeUndo(WorklogStore& store)
+{
+    return WorklogStoreUndo(store);
+}
+
+const WorklogStoreUndo storeUndo(const WorklogStore& store)
+{
+    return WorklogStoreUndo(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
