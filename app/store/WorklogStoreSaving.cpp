@@ -1,5 +1,7 @@
 // Saving: the snapshot, the debounced and the immediate save with the day's backup, session-only
 // mode and the retry that leaves it.
+#include "store/WorklogStoreSaving.h"
+
 #include "store/WorklogStore.h"
 
 #include "calendar/model/CalendarService.h"
@@ -328,6 +330,83 @@ void WorklogStore::windowWillClose()
     setWeekReviewSession(std::nullopt);
     clearTransientState();
     flushPersistence();
+}
+
+// --- The facet
+
+bool WorklogStoreSaving::persistenceEnabled() const
+{
+    return m_store.persistenceEnabled();
+}
+
+bool WorklogStoreSaving::loadedExistingData() const
+{
+    return m_store.loadedExistingData();
+}
+
+std::optional<WorklogSnapshot> WorklogStoreSaving::lastSavedSnapshot() const
+{
+    return m_store.lastSavedSnapshot();
+}
+
+const std::optional<WorklogSnapshot>& WorklogStoreSaving::failedLoadBaseline() const
+{
+    return m_store.failedLoadBaseline();
+}
+
+const WorklogStoreSaving::Recovery& WorklogStoreSaving::recovery() const
+{
+    return m_store.recovery();
+}
+
+const std::shared_ptr<WorklogBackup>& WorklogStoreSaving::backup() const
+{
+    return m_store.backup();
+}
+
+void WorklogStoreSaving::setRecovery(Recovery recovery)
+{
+    m_store.setRecovery(std::move(recovery));
+}
+
+WorklogSnapshot WorklogStoreSaving::snapshot() const
+{
+    return m_store.snapshot();
+}
+
+void WorklogStoreSaving::flushPersistence()
+{
+    m_store.flushPersistence();
+}
+
+void WorklogStoreSaving::schedulePersistence()
+{
+    m_store.schedulePersistence();
+}
+
+void WorklogStoreSaving::retryPersistence()
+{
+    m_store.retryPersistence();
+}
+
+void WorklogStoreSaving::windowWillClose()
+{
+    m_store.windowWillClose();
+}
+
+bool WorklogStoreSaving::refreshTimeZone(const Calendar& calendar)
+{
+    return m_store.refreshTimeZone(calendar);
+}
+
+WorklogStoreSaving storeSaving(WorklogStore& store)
+{
+    return WorklogStoreSaving(store);
+}
+
+const WorklogStoreSaving storeSaving(const WorklogStore& store)
+{
+    return WorklogStoreSaving(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel

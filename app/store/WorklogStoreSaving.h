@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/core/Calendar.h"
+#include "persistence/WorklogSnapshot.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kavel {
+
+class WorklogBackup;
+class WorklogPersistence;
+class WorklogStore;
+
+// Saving and the persistence state: the snapshot, saving at once or debounced, leaving session-only
+// mode, and moving the log into another time zone. A view over one store, made where it is needed
+// (see WorklogStore.h).
+class WorklogStoreSaving {
+public:
+    explicit WorklogStoreSaving(WorklogStore& store) : m_store(store) {}
+
+    // Writes a snapshot into a new store file and returns its persistence; throws on failure.
+    using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
+
+    static constexpr std::chrono::milliseconds saveDebounce{300};
+    // From taking in the rest of a long log to handing back the memory its reading freed.
+    static constexpr std::chrono::milliseconds freedMemoryDelay{1000};
+
+    bool persistenceEnabled() const;
+    bool loadedExistingData() const;
+    // The log as last written or read; none before the first of either. A copy: the store holds
+    // of its days only those that differ from its own.
+    std::optional<WorklogSnapshot> lastSavedSnapshot() const;
+    // The log as seeded after a failed load, until the store saves or reloads.
+    const std::optional<WorklogSnapshot>& failedLoadBaseline() const;
+    const Recovery& recovery() const;
+    const std::shared_ptr<WorklogBackup>& backup() const;
+    // Set by the application on its main store: how a restore after a failed load reaches a
+    // new store file.
+    void setRecovery(Recovery recovery);
+
+    // The persisted work log as it stands, normalised.
+    WorklogSnapshot snapshot() const;
+    // Saves at once (cancelling a pending debounced save); nothing in a demo store, without a
+    // persistence or while session-only.
+    void flushPersistence();
+    // Saves once no further request came for the debounce time; a burst of changes is one write.
+    void schedulePersistence();
+    // Leaves session-only mode: after a failed load it first reloads, but only when nothing was
+    // entered since; then saves at once.
+    void retryPersistence();
+    // A window of the store closes: its editor commits, the transient state clears, the log saves.
+    void windowWillClose();
+
+    // Moves every day key to the same calendar day in `calendar`'s zone and saves. False while
+    // busy or when the log cannot be moved; true once the store uses that zone.
+    bool refreshTimeZone(const Calendar& calendar);
+
+private:
+    WorklogStore& m_store;
+};
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreSaving storeSaving(WorklogStore& store);
+const WorklogStoreSaving storeSaving(const WorklogStore& store);
+
+} // namespace kavel
