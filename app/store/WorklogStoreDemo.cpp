@@ -1,5 +1,7 @@
 // Demo stores (generated data, month stepping, starting over), the one-time demo offer, the
 // introduction, carrying the practice over into the real store, and resetting the selected day.
+#include "store/WorklogStoreDemo.h"
+
 #include "store/WorklogStore.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
@@ -174,6 +176,108 @@ void WorklogStore::resetSelectedDay()
     // A busy store reads the day later; that read still belongs to this step.
     if (m_calendarIntegrationPrepared && busy() && !m_undoStack.empty())
         m_resetAwaitingRead = m_undoStack.back().id;
+}
+
+// --- The facet
+
+bool WorklogStoreDemo::startupDemoOffered() const
+{
+    return m_store.startupDemoOffered();
+}
+
+const std::optional<DateInterval>& WorklogStoreDemo::demoPeriod() const
+{
+    return m_store.demoPeriod();
+}
+
+const std::optional<Date>& WorklogStoreDemo::demoReferenceDate() const
+{
+    return m_store.demoReferenceDate();
+}
+
+bool WorklogStoreDemo::isDemoMode() const
+{
+    return m_store.isDemoMode();
+}
+
+WorklogInitialContent WorklogStoreDemo::initialContent() const
+{
+    return m_store.initialContent();
+}
+
+void WorklogStoreDemo::setStartupDemoOffered(bool value)
+{
+    m_store.setStartupDemoOffered(value);
+}
+
+void WorklogStoreDemo::setDemoPeriod(std::optional<DateInterval> period)
+{
+    m_store.setDemoPeriod(std::move(period));
+}
+
+void WorklogStoreDemo::setDemoReferenceDate(std::optional<Date> date)
+{
+    m_store.setDemoReferenceDate(std::move(date));
+}
+
+const std::function<void()>& WorklogStoreDemo::requestGeneratedDemo() const
+{
+    return m_store.requestGeneratedDemo;
+}
+
+void WorklogStoreDemo::setRequestGeneratedDemo(std::function<void()> requestGeneratedDemo)
+{
+    m_store.requestGeneratedDemo = std::move(requestGeneratedDemo);
+}
+
+const std::function<void()>& WorklogStoreDemo::markStartupDemoHandled() const
+{
+    return m_store.markStartupDemoHandled;
+}
+
+void WorklogStoreDemo::setMarkStartupDemoHandled(std::function<void()> markStartupDemoHandled)
+{
+    m_store.markStartupDemoHandled = std::move(markStartupDemoHandled);
+}
+
+bool WorklogStoreDemo::generateDemoData(Date now, std::uint64_t seed)
+{
+    return m_store.generateDemoData(now, seed);
+}
+
+void WorklogStoreDemo::selectDemoMonth(int offset)
+{
+    m_store.selectDemoMonth(offset);
+}
+
+void WorklogStoreDemo::reset(Date now)
+{
+    m_store.reset(now);
+}
+
+bool WorklogStoreDemo::canOfferStartupDemo() const
+{
+    return m_store.canOfferStartupDemo();
+}
+
+void WorklogStoreDemo::openGeneratedDemo()
+{
+    m_store.openGeneratedDemo();
+}
+
+void WorklogStoreDemo::dismissStartupDemoOffer()
+{
+    m_store.dismissStartupDemoOffer();
+}
+
+WorklogStoreDemo storeDemo(WorklogStore& store)
+{
+    return WorklogStoreDemo(store);
+}
+
+const WorklogStoreDemo storeDemo(const WorklogStore& store)
+{
+    return WorklogStoreDemo(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
