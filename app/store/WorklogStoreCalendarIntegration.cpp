@@ -1,6 +1,8 @@
 // The connection to the system calendar: access, the chosen calendar and when the shown days are
 // read. A read never interrupts the user: asked for while the store is busy, it becomes a
 // refresh request that the heartbeat's idle refresh performs later.
+#include "store/WorklogStoreCalendarIntegration.h"
+
 #include "store/WorklogStore.h"
 
 #include "calendar/model/CalendarService.h"
@@ -126,6 +128,93 @@ void WorklogStore::refreshCalendarWhenIdle()
         importVisibleWeek();
     else
         importSelectedCalendarEvents();
+}
+
+// --- The facet
+
+const CalendarSuppressions& WorklogStoreCalendarIntegration::calendarSuppressions() const
+{
+    return m_store.calendarSuppressions();
+}
+
+void WorklogStoreCalendarIntegration::setCalendarSuppressions(CalendarSuppressions suppressions)
+{
+    m_store.setCalendarSuppressions(std::move(suppressions));
+}
+
+bool WorklogStoreCalendarIntegration::calendarRefreshRequested() const
+{
+    return m_store.calendarRefreshRequested();
+}
+
+void WorklogStoreCalendarIntegration::setCalendarRefreshRequested(bool value)
+{
+    m_store.setCalendarRefreshRequested(value);
+}
+
+const std::shared_ptr<CalendarService>& WorklogStoreCalendarIntegration::calendarService() const
+{
+    return m_store.calendarService();
+}
+
+bool WorklogStoreCalendarIntegration::calendarIntegrationEnabled() const
+{
+    return m_store.calendarIntegrationEnabled();
+}
+
+std::int64_t WorklogStoreCalendarIntegration::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date, const QString& calendarIdentifier)
+{
+    return m_store.applyCalendarEvents(events, date, calendarIdentifier);
+}
+
+bool WorklogStoreCalendarIntegration::calendarIntegrationPrepared() const
+{
+    return m_store.calendarIntegrationPrepared();
+}
+
+void WorklogStoreCalendarIntegration::prepareCalendarIntegration()
+{
+    m_store.prepareCalendarIntegration();
+}
+
+void WorklogStoreCalendarIntegration::requestCalendarAccess()
+{
+    m_store.requestCalendarAccess();
+}
+
+void WorklogStoreCalendarIntegration::selectCalendar(const std::optional<QString>& identifier)
+{
+    m_store.selectCalendar(identifier);
+}
+
+std::int64_t WorklogStoreCalendarIntegration::importSelectedCalendarEvents()
+{
+    return m_store.importSelectedCalendarEvents();
+}
+
+void WorklogStoreCalendarIntegration::importVisibleWeek()
+{
+    m_store.importVisibleWeek();
+}
+
+void WorklogStoreCalendarIntegration::setCalendarEventsAutomaticallyConfirmed(bool value)
+{
+    m_store.setCalendarEventsAutomaticallyConfirmed(value);
+}
+
+void WorklogStoreCalendarIntegration::refreshCalendarWhenIdle()
+{
+    m_store.refreshCalendarWhenIdle();
+}
+
+WorklogStoreCalendarIntegration storeCalendarIntegration(WorklogStore& store)
+{
+    return WorklogStoreCalendarIntegration(store);
+}
+
+const WorklogStoreCalendarIntegration storeCalendarIntegration(const WorklogStore& store)
+{
+    return WorklogStoreCalendarIntegration(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
