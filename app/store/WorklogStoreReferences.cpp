@@ -1,5 +1,7 @@
 // The log's references as things of their own: listing, project colours, statistics roles, and
 // renaming a reference everywhere at once after a safety backup.
+#include "store/WorklogStoreReferences.h"
+
 #include "store/WorklogStore.h"
 
 #include "domain/references/ReferenceCodec.h"
@@ -345,6 +347,73 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
                                        : l10n(u"Name in %@ Einträgen geändert.", {QString::number(count)}));
     schedulePersistence();
     return true;
+}
+
+// --- The facet
+
+const std::map<QString, ReferenceStyle>& WorklogStoreReferences::referenceStyles() const
+{
+    return m_store.referenceStyles();
+}
+
+void WorklogStoreReferences::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
+{
+    m_store.setReferenceStyles(std::move(styles));
+}
+
+const std::optional<QString>& WorklogStoreReferences::referenceEditMessage() const
+{
+    return m_store.referenceEditMessage();
+}
+
+void WorklogStoreReferences::setReferenceEditMessage(std::optional<QString> message)
+{
+    m_store.setReferenceEditMessage(std::move(message));
+}
+
+std::shared_ptr<const ReferenceIndex> WorklogStoreReferences::referenceIndex() const
+{
+    return m_store.referenceIndex();
+}
+
+std::shared_ptr<BlockReferencesCache> WorklogStoreReferences::blockReferences() const
+{
+    return m_store.blockReferences();
+}
+
+std::vector<WorklogReference> WorklogStoreReferences::references(ReferenceKind kind) const
+{
+    return m_store.references(kind);
+}
+
+std::optional<ReferenceColorToken> WorklogStoreReferences::referenceColor(const WorklogReference& reference) const
+{
+    return m_store.referenceColor(reference);
+}
+
+void WorklogStoreReferences::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
+{
+    m_store.setReferenceColor(std::move(color), reference);
+}
+
+void WorklogStoreReferences::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project, std::optional<bool> meeting)
+{
+    m_store.setStatisticsRole(reference, std::move(project), std::move(meeting));
+}
+
+bool WorklogStoreReferences::renameReference(const WorklogReference& reference, const QString& newName)
+{
+    return m_store.renameReference(reference, newName);
+}
+
+WorklogStoreReferences storeReferences(WorklogStore& store)
+{
+    return WorklogStoreReferences(store);
+}
+
+const WorklogStoreReferences storeReferences(const WorklogStore& store)
+{
+    return WorklogStoreReferences(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
