@@ -1,4 +1,6 @@
 // Finding blocks by the words of their title and note.
+#include "store/WorklogStoreSearch.h"
+
 #include "store/WorklogStore.h"
 
 #include "foundation/core/Unicode.h"
@@ -115,6 +117,33 @@ WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchSco
     m_cachedSearch =
         std::make_shared<const WorklogSearchCache>(WorklogSearchCache{std::move(key), results, std::move(kept)});
     return results;
+}
+
+// --- The facet
+
+const std::optional<WorklogReference>& WorklogStoreSearch::referenceFilter() const
+{
+    return m_store.referenceFilter();
+}
+
+void WorklogStoreSearch::setReferenceFilter(std::optional<WorklogReference> reference)
+{
+    m_store.setReferenceFilter(std::move(reference));
+}
+
+WorklogSearchResults WorklogStoreSearch::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind, Date now)
+{
+    return m_store.search(query, scope, std::move(kind), now);
+}
+
+WorklogStoreSearch storeSearch(WorklogStore& store)
+{
+    return WorklogStoreSearch(store);
+}
+
+const WorklogStoreSearch storeSearch(const WorklogStore& store)
+{
+    return WorklogStoreSearch(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
