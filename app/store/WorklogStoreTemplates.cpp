@@ -1,5 +1,7 @@
 // The quick templates of the template strip: adding, removing and changing them. Template edits
 // are settings, not work: they record no undo step and are saved debounced.
+#include "store/WorklogStoreTemplates.h"
+
 #include "store/WorklogStore.h"
 
 #include "foundation/core/Unicode.h"
@@ -63,6 +65,43 @@ void WorklogStore::updateTemplate(const QUuid& id, const std::optional<QString>&
         notify(Property::quickTemplates);
     }
     schedulePersistence();
+}
+
+// --- The facet
+
+const std::vector<QuickTemplate>& WorklogStoreTemplates::quickTemplates() const
+{
+    return m_store.quickTemplates();
+}
+
+void WorklogStoreTemplates::setQuickTemplates(std::vector<QuickTemplate> templates)
+{
+    m_store.setQuickTemplates(std::move(templates));
+}
+
+void WorklogStoreTemplates::addTemplate(const QString& title, std::int64_t duration)
+{
+    m_store.addTemplate(title, duration);
+}
+
+void WorklogStoreTemplates::removeTemplate(const QUuid& id)
+{
+    m_store.removeTemplate(id);
+}
+
+void WorklogStoreTemplates::updateTemplate(const QUuid& id, const std::optional<QString>& title, std::optional<std::int64_t> duration)
+{
+    m_store.updateTemplate(id, title, std::move(duration));
+}
+
+WorklogStoreTemplates storeTemplates(WorklogStore& store)
+{
+    return WorklogStoreTemplates(store);
+}
+
+const WorklogStoreTemplates storeTemplates(const WorklogStore& store)
+{
+    return WorklogStoreTemplates(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
