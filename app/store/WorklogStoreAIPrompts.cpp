@@ -1,6 +1,8 @@
 // The AI prompt templates the user saved, and the guards through which open AI windows hold up
 // actions that would leave their state. Template edits are settings: no undo step, no message,
 // saved at once.
+#include "store/WorklogStoreAIPrompts.h"
+
 #include "store/WorklogStore.h"
 
 #include <algorithm>
@@ -88,6 +90,63 @@ void WorklogStore::installAIChangesGuards()
         }
         return true;
     });
+}
+
+// --- The facet
+
+const std::vector<AIPromptTemplate>& WorklogStoreAIPrompts::aiPromptTemplates() const
+{
+    return m_store.aiPromptTemplates();
+}
+
+void WorklogStoreAIPrompts::setAIPromptTemplates(std::vector<AIPromptTemplate> templates)
+{
+    m_store.setAIPromptTemplates(std::move(templates));
+}
+
+const std::function<bool()>& WorklogStoreAIPrompts::resolveAIChanges() const
+{
+    return m_store.resolveAIChanges();
+}
+
+void WorklogStoreAIPrompts::setResolveAIChanges(std::function<bool()> resolve)
+{
+    m_store.setResolveAIChanges(std::move(resolve));
+}
+
+std::vector<AIPromptTemplate> WorklogStoreAIPrompts::availableAIPrompts() const
+{
+    return m_store.availableAIPrompts();
+}
+
+void WorklogStoreAIPrompts::saveAIPrompt(const AIPromptTemplate& prompt)
+{
+    m_store.saveAIPrompt(prompt);
+}
+
+void WorklogStoreAIPrompts::resetAIPrompt(const QString& id)
+{
+    m_store.resetAIPrompt(id);
+}
+
+void WorklogStoreAIPrompts::registerAIChangesGuard(const void* window, std::function<bool()> guard)
+{
+    m_store.registerAIChangesGuard(window, std::move(guard));
+}
+
+void WorklogStoreAIPrompts::unregisterAIChangesGuard(const void* window)
+{
+    m_store.unregisterAIChangesGuard(window);
+}
+
+WorklogStoreAIPrompts storeAIPrompts(WorklogStore& store)
+{
+    return WorklogStoreAIPrompts(store);
+}
+
+const WorklogStoreAIPrompts storeAIPrompts(const WorklogStore& store)
+{
+    return WorklogStoreAIPrompts(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
