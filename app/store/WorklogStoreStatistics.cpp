@@ -1,5 +1,7 @@
 // The statistics side of the main window: switching the sidebar section, the saved views, and
 // editing an entry listed on a statistics screen over that screen and returning afterwards.
+#include "store/WorklogStoreStatistics.h"
+
 #include "store/WorklogStore.h"
 
 #include "foundation/core/Unicode.h"
@@ -114,6 +116,73 @@ void WorklogStore::finishStatisticsEntryIfReady()
         setTimelineScrollRestoreToken(QUuid::createUuid());
     }
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
+}
+
+// --- The facet
+
+const StatisticsConfiguration& WorklogStoreStatistics::statisticsConfiguration() const
+{
+    return m_store.statisticsConfiguration();
+}
+
+void WorklogStoreStatistics::setStatisticsConfiguration(StatisticsConfiguration configuration)
+{
+    m_store.setStatisticsConfiguration(std::move(configuration));
+}
+
+const StatisticsQuery& WorklogStoreStatistics::statisticsQuery() const
+{
+    return m_store.statisticsQuery();
+}
+
+const std::optional<Date>& WorklogStoreStatistics::statisticsEntryOrigin() const
+{
+    return m_store.statisticsEntryOrigin();
+}
+
+void WorklogStoreStatistics::setStatisticsQuery(StatisticsQuery query)
+{
+    m_store.setStatisticsQuery(std::move(query));
+}
+
+void WorklogStoreStatistics::setStatisticsEntryOrigin(std::optional<Date> date)
+{
+    m_store.setStatisticsEntryOrigin(std::move(date));
+}
+
+bool WorklogStoreStatistics::saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing)
+{
+    return m_store.saveStatisticsView(name, replacing);
+}
+
+void WorklogStoreStatistics::deleteStatisticsView(const QUuid& id)
+{
+    m_store.deleteStatisticsView(id);
+}
+
+void WorklogStoreStatistics::renameStatisticsView(const QUuid& id, const QString& name)
+{
+    m_store.renameStatisticsView(id, name);
+}
+
+void WorklogStoreStatistics::openStatisticsEntry(Date date, const TimeBlock& block)
+{
+    m_store.openStatisticsEntry(date, block);
+}
+
+void WorklogStoreStatistics::finishStatisticsEntryIfReady()
+{
+    m_store.finishStatisticsEntryIfReady();
+}
+
+WorklogStoreStatistics storeStatistics(WorklogStore& store)
+{
+    return WorklogStoreStatistics(store);
+}
+
+const WorklogStoreStatistics storeStatistics(const WorklogStore& store)
+{
+    return WorklogStoreStatistics(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
