@@ -1,6 +1,8 @@
 // Booking a reviewed companion session into the work log: all checks and the storage write come
 // before the first change in memory; the booking is one undo step over every day it touches.
 // And the weak link to the companion working on the store.
+#include "store/WorklogStoreCompanion.h"
+
 #include "store/WorklogStore.h"
 
 #include "store/CompanionLink.h"
@@ -146,6 +148,53 @@ bool WorklogStore::commitCompanion(const QUuid& id)
     recordUndo(std::move(before), std::move(after));
     acknowledgeEntry(true, completionNow ? completionNow() : currentDate());
     return true;
+}
+
+// --- The facet
+
+const CompanionJournal& WorklogStoreCompanion::companionJournal() const
+{
+    return m_store.companionJournal();
+}
+
+void WorklogStoreCompanion::setCompanionJournal(CompanionJournal journal)
+{
+    m_store.setCompanionJournal(std::move(journal));
+}
+
+const std::function<void()>& WorklogStoreCompanion::openCompanion() const
+{
+    return m_store.openCompanion;
+}
+
+void WorklogStoreCompanion::setOpenCompanion(std::function<void()> openCompanion)
+{
+    m_store.openCompanion = std::move(openCompanion);
+}
+
+CompanionLink* WorklogStoreCompanion::companionController() const
+{
+    return m_store.companionController();
+}
+
+void WorklogStoreCompanion::setCompanionController(CompanionLink* companion)
+{
+    m_store.setCompanionController(companion);
+}
+
+bool WorklogStoreCompanion::commitCompanion(const QUuid& id)
+{
+    return m_store.commitCompanion(id);
+}
+
+WorklogStoreCompanion storeCompanion(WorklogStore& store)
+{
+    return WorklogStoreCompanion(store);
+}
+
+const WorklogStoreCompanion storeCompanion(const WorklogStore& store)
+{
+    return WorklogStoreCompanion(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
