@@ -1,5 +1,7 @@
 // The ways into the store that start outside the day timeline: the quick-capture panel, a
 // reminder opened from its card or notification, and the AI entry window.
+#include "store/WorklogStoreHandOffs.h"
+
 #include "store/WorklogStore.h"
 
 #include "capture/model/QuickCaptureLogic.h"
@@ -87,6 +89,38 @@ void WorklogStore::beginAIEntries()
         m_commitActiveEditor();
     flushPersistence();
     setAIEntriesPresented(true);
+}
+
+// --- The facet
+
+bool WorklogStoreHandOffs::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
+{
+    return m_store.beginQuickCapture(now, reminder);
+}
+
+void WorklogStoreHandOffs::endQuickCapture(const std::optional<Date>& returningTo)
+{
+    m_store.endQuickCapture(returningTo);
+}
+
+void WorklogStoreHandOffs::openReminder(const ReminderDecision& decision, Date now)
+{
+    m_store.openReminder(decision, now);
+}
+
+void WorklogStoreHandOffs::beginAIEntries()
+{
+    m_store.beginAIEntries();
+}
+
+WorklogStoreHandOffs storeHandOffs(WorklogStore& store)
+{
+    return WorklogStoreHandOffs(store);
+}
+
+const WorklogStoreHandOffs storeHandOffs(const WorklogStore& store)
+{
+    return WorklogStoreHandOffs(const_cast<WorklogStore&>(store));
 }
 
 } // namespace kavel
