@@ -10,6 +10,7 @@
 #include "companion/window/CompanionWindow.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,7 +68,7 @@ struct Home {
             blocks.push_back(b);
             minute += 10 + (i < gaps ? 3 : 0);
         }
-        store->setBlocks(blocks);
+        storeBlockEdits(*store).setBlocks(blocks);
 
         connection->setAccessState(CalendarAccessState::fullAccess);
         connection->setSelectedCalendarIdentifier(QStringLiteral("work"));

@@ -12,6 +12,8 @@
 #include "settings/BackupManagementView.h"
 #include "settings/SettingsServices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +96,7 @@ struct DataPane {
     void touchBackups()
     {
         static long nanoseconds = 0;
-        for (const QString& path : store->backup()->available()) {
+        for (const QString& path : storeSaving(*store).backup()->available()) {
             const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, ++nanoseconds}};
             ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         }
@@ -160,7 +162,7 @@ void SummaryAfterAChange(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         start = start == 480 ? 485 : 480;
-        p.store->setCoreStartMinute(start);
+        storeSchedules(*p.store).setCoreStartMinute(start);
         state.ResumeTiming();
         QCoreApplication::processEvents();
     }

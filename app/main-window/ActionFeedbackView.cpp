@@ -3,6 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreUndo.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
@@ -51,7 +52,7 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     m_undo->setTextFont(systemFont(12, QFont::DemiBold));
     m_undo->setPadding(QMargins(4, 2, 4, 2));
     m_undo->installEventFilter(this);
-    connect(m_undo, &PlainButton::clicked, this, [this] { m_store.undoFeedback(m_feedback.id); });
+    connect(m_undo, &PlainButton::clicked, this, [this] { storeUndo(m_store).undoFeedback(m_feedback.id); });
     row->addWidget(m_undo);
     PlainButton* close = noticeCloseButton(this);
     close->setObjectName(QStringLiteral("actionFeedbackDismiss"));
@@ -60,7 +61,7 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
         close->setAccessibleName(l10n(u"Dismiss notification"));
     });
     close->setForeground(Palette::muted);
-    connect(close, &PlainButton::clicked, this, [this] { m_store.dismissActionFeedback(m_feedback.id); });
+    connect(close, &PlainButton::clicked, this, [this] { storeUndo(m_store).dismissActionFeedback(m_feedback.id); });
     row->addWidget(close);
 
     observeStore(m_store, this, [this](WorklogStoreProperty) { refreshUndo(); });
@@ -78,7 +79,7 @@ QSize ActionFeedbackView::sizeHint() const
 
 void ActionFeedbackView::refreshUndo()
 {
-    m_undo->setEnabled(m_store.canUndoFeedback());
+    m_undo->setEnabled(storeUndo(m_store).canUndoFeedback());
 }
 
 void ActionFeedbackView::showEvent(QShowEvent* event)
@@ -131,7 +132,7 @@ void ActionFeedbackView::restartCountdown()
         const QUuid id = m_feedback.id;
         WorklogStore& store = m_store;
         m_timedOut = true;
-        store.dismissActionFeedback(id);
+        storeUndo(store).dismissActionFeedback(id);
     });
 }
 

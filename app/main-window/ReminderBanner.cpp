@@ -3,7 +3,9 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
@@ -46,8 +48,9 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
 
 bool ReminderBanner::shown(const WorklogStore& store)
 {
-    const ReminderSettings& settings = store.reminderSettings();
-    return store.reminderNotice() && !store.busy() && !(settings.enabled && settings.showsDesktopCard);
+    const ReminderSettings& settings = storeReminders(store).reminderSettings();
+    return storeReminders(store).reminderNotice() && !storeActivity(store).busy() &&
+           !(settings.enabled && settings.showsDesktopCard);
 }
 
 void ReminderBanner::refresh()
@@ -68,8 +71,8 @@ void ReminderBanner::refresh()
 
 void ReminderBanner::rebuild()
 {
-    const ReminderDecision& notice = *m_store.reminderNotice();
-    const bool enabled = m_store.reminderSettings().enabled;
+    const ReminderDecision& notice = *storeReminders(m_store).reminderNotice();
+    const bool enabled = storeReminders(m_store).reminderSettings().enabled;
     if (m_card && m_builtFor == std::pair(notice, enabled))
         return;
     m_builtFor = std::pair(notice, enabled);

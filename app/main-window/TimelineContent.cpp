@@ -6,7 +6,9 @@
 #include "main-window/DemoOfferBar.h"
 #include "main-window/WindowFooter.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/day/DayTimelineView.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
@@ -178,8 +180,8 @@ QWidget* TimelineContent::capped(QWidget* content, bool band)
 
 void TimelineContent::refresh()
 {
-    const bool week = m_store.timelineMode() == TimelineMode::week;
-    const bool single = !week && m_store.dayPresentation() == DayPresentation::single;
+    const bool week = storeNavigation(m_store).timelineMode() == TimelineMode::week;
+    const bool single = !week && storeNavigation(m_store).dayPresentation() == DayPresentation::single;
     for (QWidget* content : m_capped) {
         content->setMaximumWidth(single ? singleDayMaximumWidth : QWIDGETSIZE_MAX);
         QResizeEvent relayout(content->parentWidget()->size(), content->parentWidget()->size());
@@ -189,7 +191,7 @@ void TimelineContent::refresh()
     showIn(m_weekArea, m_weekTimeline, QStringLiteral("weekTimeline"), week);
     m_dayTimeline->setVisible(single);
     showIn(m_multiDayArea, m_multiDayTimeline, QStringLiteral("multiDayTimeline"), !week && !single);
-    const bool draft = m_store.weekDraft() != nullptr;
+    const bool draft = storeWeekDrafts(m_store).weekDraft() != nullptr;
     m_quickStrip->setEnabled(!draft);
     m_gapsPanel->setEnabled(!draft);
 }

@@ -7,7 +7,12 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
 #include "main-window/EntryCompletionBadge.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreUndo.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/ToneLabel.h"
@@ -140,8 +145,8 @@ WindowFooter::~WindowFooter()
 TimeSummary WindowFooter::totals(const WorklogStore& store, Date now)
 {
     TimeSummary sum;
-    for (Date date : store.visibleTimelineDates()) {
-        const TimeSummary day = store.summary(date, now);
+    for (Date date : storeNavigation(store).visibleTimelineDates()) {
+        const TimeSummary day = storeDayQueries(store).summary(date, now);
         sum.worked += day.worked;
         sum.recorded += day.recorded;
         sum.planned += day.planned;
@@ -156,9 +161,9 @@ TimeSummary WindowFooter::totals(const WorklogStore& store, Date now)
 
 QString WindowFooter::storageText(const WorklogStore& store)
 {
-    if (store.isDemoMode())
+    if (storeDemo(store).isDemoMode())
         return l10n(u"Demo · nicht gespeichert");
-    if (store.persistenceErrorMessage())
+    if (storeBanners(store).persistenceErrorMessage())
         return l10n(u"Nur in dieser Sitzung");
     return l10n(u"Lokal auf diesem Mac");
 }
@@ -216,7 +221,7 @@ void WindowFooter::resizeEvent(QResizeEvent* event)
 
 void WindowFooter::refreshBadge()
 {
-    const std::optional<EntryCompletion>& completion = m_store.entryCompletion();
+    const std::optional<EntryCompletion>& completion = storeUndo(m_store).entryCompletion();
     if (m_badge && (!completion || m_badge->completion().id != completion->id)) {
         m_badge->hide();
         m_badge->deleteLater();
@@ -224,8 +229,9 @@ void WindowFooter::refreshBadge()
     }
     if (completion && !m_badge) {
         const QUuid id = completion->id;
-        m_badge = new EntryCompletionBadge(*completion, [this, id] { m_store.dismissEntryCompletion(id); }, m_scheduler,
-                                           m_reduceMotion && m_reduceMotion(), m_status);
+        m_badge = new EntryCompletionBadge(
+            *completion, [this, id] { storeUndo(m_store).dismissEntryCompletion(id); }, m_scheduler,
+            m_reduceMotion && m_reduceMotion(), m_status);
         m_status->layout()->addWidget(m_badge);
         m_badge->show();
     }

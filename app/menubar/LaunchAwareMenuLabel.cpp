@@ -11,7 +11,12 @@
 #include "onboarding/model/OnboardingState.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include <cmath>
 
@@ -23,8 +28,8 @@ const QString appName = QStringLiteral("KavelWorklog");
 
 std::optional<QString> reminderText(const WorklogStore& store)
 {
-    const std::optional<ReminderDecision>& notice = store.reminderNotice();
-    if (!store.reminderSettings().enabled || !notice)
+    const std::optional<ReminderDecision>& notice = storeReminders(store).reminderNotice();
+    if (!storeReminders(store).reminderSettings().enabled || !notice)
         return std::nullopt;
     const OpenSlot& slot = notice->slot;
     const QString what = slot.kind.isCalendarReview()
@@ -80,12 +85,13 @@ QString LaunchAwareMenuLabel::evaluate() const
     if (m_reminderStatus)
         return *m_reminderStatus;
     // A companion links itself to the store only while it is switched on.
-    if (CompanionLink* companion = m_store.companionController()) {
+    if (CompanionLink* companion = storeCompanion(m_store).companionController()) {
         if (const CompanionSession* live = companion->active())
             return l10n(u"Begleiter") + QStringLiteral(" \u00B7 ")
                    + CompanionLogic::durationLabel(live->duration(companion->now()));
     }
-    if (const std::shared_ptr<OnboardingState>& intro = m_store.introduction(); intro && intro->isPresented())
+    if (const std::shared_ptr<OnboardingState>& intro = storeIntroduction(m_store).introduction();
+        intro && intro->isPresented())
         return QStringLiteral("KavelWorklog · Practice");
     if (m_meetings.menuBarDisplayMode() == MenuBarDisplayMode::appName)
         return appName;
@@ -95,7 +101,7 @@ QString LaunchAwareMenuLabel::evaluate() const
 void LaunchAwareMenuLabel::followCompanion()
 {
     disconnect(m_companionNow);
-    if (CompanionLink* companion = m_store.companionController())
+    if (CompanionLink* companion = storeCompanion(m_store).companionController())
         m_companionNow = connect(companion, &CompanionLink::nowChanged, this, &LaunchAwareMenuLabel::update);
 }
 
@@ -103,11 +109,12 @@ QString LaunchAwareMenuLabel::status() const
 {
     const Calendar calendar = m_currentCalendar ? m_currentCalendar() : Calendar();
     const Date now = m_meetings.now();
-    const std::vector<TimeBlock> blocks = m_store.blocks(now);
-    const std::optional<WorkWindow> window = m_store.workWindow(now);
+    const std::vector<TimeBlock> blocks = storeDayQueries(m_store).blocks(now);
+    const std::optional<WorkWindow> window = storeSchedules(m_store).workWindow(now);
     const bool workingDay = window.has_value();
-    const MinuteRange core = window ? MinuteRange{window->startMinute, window->endMinute}
-                                    : MinuteRange{m_store.coreStartMinute(), m_store.coreEndMinute()};
+    const MinuteRange core =
+        window ? MinuteRange{window->startMinute, window->endMinute}
+               : MinuteRange{storeSchedules(m_store).coreStartMinute(), storeSchedules(m_store).coreEndMinute()};
     const MenuBarDisplayMode mode = m_meetings.menuBarDisplayMode();
     const CalendarAgenda agenda(m_meetings.todayEvents(), now);
     const std::optional<QString> meeting =

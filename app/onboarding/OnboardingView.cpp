@@ -13,6 +13,7 @@
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/palette/Palette.h"
 
@@ -256,9 +257,9 @@ void OnboardingView::refreshLook()
 {
     // The practice's own look while it has one; the application's otherwise (none: the system's).
     std::optional<AppearanceLook> look;
-    if (m_shown && m_shown->practiceAppearance() == AppAppearanceMode::dark)
+    if (m_shown && storePractice(*m_shown).practiceAppearance() == AppAppearanceMode::dark)
         look = AppearanceLook::dark;
-    else if (m_shown && m_shown->practiceAppearance() == AppAppearanceMode::light)
+    else if (m_shown && storePractice(*m_shown).practiceAppearance() == AppAppearanceMode::light)
         look = AppearanceLook::light;
     else
         look = appearanceOf(m_services).colorScheme();

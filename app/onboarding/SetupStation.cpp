@@ -10,7 +10,10 @@
 #include "settings/CalendarConnectionView.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSchedules.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -125,7 +128,7 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
         if (p == P::practiceAppearance || p == P::workingWeekdays || p == P::workSchedules)
             refresh();
     });
-    CalendarService* calendars = m_practice.calendarService().get();
+    CalendarService* calendars = storeCalendarIntegration(m_practice).calendarService().get();
     connect(calendars, &CalendarService::accessStateChanged, this, &SetupStation::refreshCalendar);
     for (auto signal : {&CalendarService::accessStateChanged, &CalendarService::availableCalendarsChanged,
                         &CalendarService::selectedCalendarIdentifierChanged, &CalendarService::isLoadingCalendarsChanged})
@@ -139,7 +142,7 @@ void SetupStation::refresh()
 {
     for (AppearanceTile* tile : m_tiles) {
         tile->setText(tile->mode() == AppAppearanceMode::dark ? l10n(u"Dark") : l10n(u"Light"));
-        tile->setChosen(m_practice.practiceAppearance() == tile->mode());
+        tile->setChosen(storePractice(m_practice).practiceAppearance() == tile->mode());
     }
     if (m_start->text() != m_flow.start())
         m_start->setText(m_flow.start());
@@ -149,7 +152,7 @@ void SetupStation::refresh()
     for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
         const int weekday = weekdaysMondayFirst[i];
         m_weekdays[i]->setText(names[weekday - 1]);
-        m_weekdays[i]->setProminent(m_practice.workingWeekdays().contains(weekday));
+        m_weekdays[i]->setProminent(storeSchedules(m_practice).workingWeekdays().contains(weekday));
     }
     m_error->setVisible(m_flow.error().has_value());
     m_error->setText(m_flow.error() ? l10n(*m_flow.error()) : QString());
@@ -184,7 +187,8 @@ void SetupStation::focusRequiredChoice()
 void SetupStation::refreshCalendar()
 {
     const bool connection =
-        m_flow.showCalendar() || m_practice.calendarService()->accessState() == CalendarAccessState::fullAccess;
+        m_flow.showCalendar() ||
+        storeCalendarIntegration(m_practice).calendarService()->accessState() == CalendarAccessState::fullAccess;
     if (m_calendarContent && connection == m_showsConnection)
         return;
     m_showsConnection = connection;

@@ -7,6 +7,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -113,7 +114,7 @@ StationGuide::StationGuide(OnboardingFlow& flow, WorklogStore& practice, QWidget
     connect(&flow, &OnboardingFlow::changed, this, &StationGuide::refresh);
     connect(&flow.introduction(), &OnboardingState::stationChanged, this, &StationGuide::rebuildStation);
     observeStore(practice, this, [this] { refresh(); });
-    CalendarService* calendars = practice.calendarService().get();
+    CalendarService* calendars = storeCalendarIntegration(practice).calendarService().get();
     for (auto signal : {&CalendarService::accessStateChanged, &CalendarService::availableCalendarsChanged,
                         &CalendarService::selectedCalendarIdentifierChanged, &CalendarService::isLoadingCalendarsChanged})
         connect(calendars, signal, this, &StationGuide::refresh);

@@ -5,6 +5,7 @@
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -151,7 +152,7 @@ void GeneralPane::updateLoginItem()
 
 void GeneralPane::updateBusy()
 {
-    m_onboarding->setEnabled(!m_context.store.busy());
+    m_onboarding->setEnabled(!storeActivity(m_context.store).busy());
 }
 
 } // namespace kavel

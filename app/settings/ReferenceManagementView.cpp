@@ -5,6 +5,7 @@
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReferences.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -127,7 +128,7 @@ void ReferenceManagementView::applyTexts()
 
 void ReferenceManagementView::syncRows()
 {
-    const std::vector<WorklogReference> references = m_store.references(m_kind);
+    const std::vector<WorklogReference> references = storeReferences(m_store).references(m_kind);
     std::set<QString> listed;
     for (const WorklogReference& reference : references)
         listed.insert(reference.id());
@@ -160,7 +161,7 @@ void ReferenceManagementView::syncRows()
 
 void ReferenceManagementView::refreshMessage()
 {
-    const std::optional<QString>& message = m_store.referenceEditMessage();
+    const std::optional<QString>& message = storeReferences(m_store).referenceEditMessage();
     m_message->setText(message.value_or(QString()));
     m_message->setVisible(message.has_value());
 }

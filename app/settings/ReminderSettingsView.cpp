@@ -6,6 +6,8 @@
 #include "settings/WeekdayNames.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
@@ -67,7 +69,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     });
     for (const auto& [button, showsCard] : {std::pair{m_card, true}, std::pair{m_notification, false}}) {
         connect(button, &KavelButton::clicked, this, [this, card = showsCard] {
-            if (m_reminders && m_store.reminderSettings().showsDesktopCard != card)
+            if (m_reminders && storeReminders(m_store).reminderSettings().showsDesktopCard != card)
                 m_reminders->setDesktopCard(card);
             refresh();
         });
@@ -139,7 +141,7 @@ void ReminderSettingsView::showEvent(QShowEvent* event)
 void ReminderSettingsView::refresh()
 {
     m_refreshing = true;
-    const ReminderSettings& settings = m_store.reminderSettings();
+    const ReminderSettings& settings = storeReminders(m_store).reminderSettings();
     m_enabled->setChecked(settings.enabled);
     m_presentation->setEnabled(settings.enabled);
     m_card->setProminent(settings.showsDesktopCard);
@@ -164,20 +166,20 @@ void ReminderSettingsView::refresh()
 
 void ReminderSettingsView::chooseInterval(int index)
 {
-    ReminderSettings settings = m_store.reminderSettings();
+    ReminderSettings settings = storeReminders(m_store).reminderSettings();
     settings.interval = m_interval->itemData(index).toLongLong();
-    m_store.setReminderSettings(settings);
-    m_store.schedulePersistence();
+    storeReminders(m_store).setReminderSettings(settings);
+    storeSaving(m_store).schedulePersistence();
     refresh();
 }
 
 void ReminderSettingsView::toggleWeekday(int weekday)
 {
-    ReminderSettings settings = m_store.reminderSettings();
+    ReminderSettings settings = storeReminders(m_store).reminderSettings();
     if (!settings.weekdays.erase(weekday))
         settings.weekdays.insert(weekday);
-    m_store.setReminderSettings(settings);
-    m_store.schedulePersistence();
+    storeReminders(m_store).setReminderSettings(settings);
+    storeSaving(m_store).schedulePersistence();
     refresh();
 }
 

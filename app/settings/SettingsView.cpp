@@ -5,6 +5,9 @@
 #include "settings/SectionTabs.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/PlainButton.h"
@@ -92,11 +95,11 @@ SettingsView::SettingsView(WorklogStore& store, SettingsServices services, std::
     observeStore(m_store, this, [this](WorklogStoreProperty property) {
         using P = WorklogStoreProperty;
         if (property == P::quickCapturePresented)
-            setEnabled(!m_store.quickCapturePresented());
+            setEnabled(!storeSheets(m_store).quickCapturePresented());
         else
             takeRequest(property);
     });
-    setEnabled(!m_store.quickCapturePresented());
+    setEnabled(!storeSheets(m_store).quickCapturePresented());
     showPane();
 }
 
@@ -272,21 +275,22 @@ void SettingsView::takeRequest(WorklogStoreProperty property)
         return;
     switch (property) {
     case P::requestMenuBarSettings:
-        if (!m_store.requestMenuBarSettings())
+        if (!storeSettingsRequests(m_store).requestMenuBarSettings())
             return;
         selectPane(SettingsPane::menuBar);
-        m_store.setRequestMenuBarSettings(false);
+        storeSettingsRequests(m_store).setRequestMenuBarSettings(false);
         break;
     case P::requestDataSettings:
-        if (!m_store.requestDataSettings())
+        if (!storeSettingsRequests(m_store).requestDataSettings())
             return;
         selectPane(SettingsPane::data);
-        m_store.setRequestDataSettings(false);
+        storeSettingsRequests(m_store).setRequestDataSettings(false);
         break;
     case P::requestCalendarSettings:
     case P::requestMeetingSettings: {
         const bool meetings = property == P::requestMeetingSettings;
-        if (!(meetings ? m_store.requestMeetingSettings() : m_store.requestCalendarSettings()))
+        if (!(meetings ? storeSettingsRequests(m_store).requestMeetingSettings()
+                       : storeSettingsRequests(m_store).requestCalendarSettings()))
             return;
         if (m_selected == SettingsPane::calendar && m_state.calendarShowsMeetings != meetings) {
             leavePane();
@@ -297,9 +301,9 @@ void SettingsView::takeRequest(WorklogStoreProperty property)
             selectPane(SettingsPane::calendar);
         }
         if (meetings)
-            m_store.setRequestMeetingSettings(false);
+            storeSettingsRequests(m_store).setRequestMeetingSettings(false);
         else
-            m_store.setRequestCalendarSettings(false);
+            storeSettingsRequests(m_store).setRequestCalendarSettings(false);
         break;
     }
     default:
@@ -336,7 +340,7 @@ void SettingsView::disappear()
         m_services.setCommitSettingsEditor({});
     if (m_services.endShortcutRecording)
         m_services.endShortcutRecording();
-    m_store.flushPersistence();
+    storeSaving(m_store).flushPersistence();
 }
 
 } // namespace kavel

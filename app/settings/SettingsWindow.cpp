@@ -6,6 +6,7 @@
 #include "settings/PracticeModeNote.h"
 #include "settings/SettingsView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/AppAppearanceModifier.h"
@@ -51,13 +52,13 @@ SettingsView* SettingsWindow::view() const
 
 bool SettingsWindow::practicePresented() const
 {
-    return m_store.introduction() && m_store.introduction()->isPresented();
+    return storeIntroduction(m_store).introduction() && storeIntroduction(m_store).introduction()->isPresented();
 }
 
 void SettingsWindow::watchIntroduction()
 {
     disconnect(m_introductionConnection);
-    if (const auto& introduction = m_store.introduction())
+    if (const auto& introduction = storeIntroduction(m_store).introduction())
         m_introductionConnection = connect(introduction.get(), &OnboardingState::isPresentedChanged, this, [this] {
             if (isVisible())
                 updateContent();

@@ -2,6 +2,7 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"
@@ -88,7 +89,7 @@ TemplateRow* TemplatesPane::row(const QUuid& id) const
 
 void TemplatesPane::syncRows()
 {
-    const std::vector<QuickTemplate>& templates = m_context.store.quickTemplates();
+    const std::vector<QuickTemplate>& templates = storeTemplates(m_context.store).quickTemplates();
     std::set<QUuid> kept;
     for (const QuickTemplate& t : templates)
         kept.insert(t.id);
@@ -129,7 +130,7 @@ void TemplatesPane::add()
 {
     if (m_context.state.newTemplateTitle.trimmed().isEmpty())
         return;
-    m_context.store.addTemplate(m_context.state.newTemplateTitle, m_context.state.newTemplateDuration);
+    storeTemplates(m_context.store).addTemplate(m_context.state.newTemplateTitle, m_context.state.newTemplateDuration);
     m_context.state.newTemplateTitle.clear();
     m_context.state.newTemplateDuration = 15;
     m_newTitle->clear();

@@ -21,7 +21,10 @@
 #include "shell/WindowRegistry.h"
 #include "speech/ModelStore.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
 
 #include <QDBusConnection>
 
@@ -79,7 +82,8 @@ void KavelWorklogApp::startDictation()
     dictationEnvironment.defaults = &defaults();
     dictationEnvironment.practiceRefuses = [] {
         const std::shared_ptr<WorklogStore> focused = WindowRegistry::shared().focusedStore();
-        return focused && focused->isPracticeMode() && !focused->practiceDictationEnabled();
+        return focused && storePractice(*focused).isPracticeMode() &&
+               !storePractice(*focused).practiceDictationEnabled();
     };
     QPointer<KavelWorklogApp> opener = this;
     dictationEnvironment.openDictationSettings = [opener] {
@@ -132,12 +136,13 @@ void KavelWorklogApp::startMeetings()
     meetingEnvironment.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     if (!meetingEnvironment.notifications)
         meetingEnvironment.notifications = notifications;
-    m_meetings = std::make_unique<MeetingAgendaService>(store.calendarService(), &defaults(), meetingEnvironment);
-    m_meetings->refresh(store.busy(), false);
+    m_meetings = std::make_unique<MeetingAgendaService>(storeCalendarIntegration(store).calendarService(), &defaults(),
+                                                        meetingEnvironment);
+    m_meetings->refresh(storeActivity(store).busy(), false);
     // While the log is busy nothing is read; the agenda catches up when it is free again.
     observeStore(store, m_meetings.get(), [this](WorklogStoreProperty property) {
         if (property == WorklogStoreProperty::busy)
-            m_meetings->refresh(m_store->busy(), false);
+            m_meetings->refresh(storeActivity(*m_store).busy(), false);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "shell/KeepChangesDialog.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QDir>
 
@@ -56,7 +57,7 @@ void KavelWorklogApp::startStore(const WorklogStoreEnvironment& environment)
     WorklogStore& store = *m_store;
 
     // A restore after a failed load goes to a fresh store file.
-    store.setRecovery([directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
+    storeSaving(store).setRecovery([directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
         return DatabaseMigration::recover(snapshot, directory);
     });
 }

@@ -5,6 +5,7 @@
 // probe into the store's private operations (the editing operations that drive them are not
 // part of these tests).
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreSaving.h"
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/UuidText.h"
@@ -44,13 +45,16 @@ struct WorklogStoreProbe {
     }
     static const std::vector<WorklogUndoAction>& undoStack(const WorklogStore& s) { return s.m_undoStack; }
     static const std::vector<WorklogUndoAction>& redoStack(const WorklogStore& s) { return s.m_redoStack; }
-    static void schedulePersistence(WorklogStore& s) { s.schedulePersistence(); }
+    static void schedulePersistence(WorklogStore& s) { storeSaving(s).schedulePersistence(); }
     static void clearTransientState(WorklogStore& s) { s.clearTransientState(); }
     static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind) { s.showActionFeedback(kind); }
     static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now) { s.acknowledgeEntry(hadOpenItems, now); }
     static bool persistenceWritable(const WorklogStore& s) { return s.m_saving->persistenceWritable; }
     static bool initialLoadFailed(const WorklogStore& s) { return s.m_saving->initialLoadFailed; }
-    static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s) { return s.lastSavedSnapshot(); }
+    static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s)
+    {
+        return storeSaving(s).lastSavedSnapshot();
+    }
     // How many saved days the store holds apart from its own.
     static std::size_t savedDaysApart(const WorklogStore& s)
     {

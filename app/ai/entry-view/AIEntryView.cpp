@@ -12,7 +12,9 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSelection.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -266,9 +268,9 @@ void AIEntryView::hideEvent(QHideEvent* event)
 void AIEntryView::appear()
 {
     m_shown = true;
-    m_inputDate = m_store.selectedDate();
-    m_store.registerAIChangesGuard(this, [this] { return m_session.mayClose(); });
-    for (const AIPromptTemplate& t : m_store.availableAIPrompts()) {
+    m_inputDate = storeSelection(m_store).selectedDate();
+    storeAIPrompts(m_store).registerAIChangesGuard(this, [this] { return m_session.mayClose(); });
+    for (const AIPromptTemplate& t : storeAIPrompts(m_store).availableAIPrompts()) {
         if (t.id == m_template) {
             m_prompt = t.prompt;
             break;
@@ -284,7 +286,7 @@ void AIEntryView::disappear()
         return;
     m_shown = false;
     m_session.cancel();
-    m_store.unregisterAIChangesGuard(this);
+    storeAIPrompts(m_store).unregisterAIChangesGuard(this);
 }
 
 bool AIEntryView::closeGuard()

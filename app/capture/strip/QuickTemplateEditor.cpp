@@ -4,6 +4,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreTemplates.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -39,7 +40,7 @@ QuickTemplateEditor::QuickTemplateEditor(WorklogStore& store, const QuickTemplat
 
 bool QuickTemplateEditor::templateExists() const
 {
-    const auto& templates = m_store.quickTemplates();
+    const auto& templates = storeTemplates(m_store).quickTemplates();
     return std::any_of(templates.begin(), templates.end(),
                        [this](const QuickTemplate& t) { return t.id == m_template.id; });
 }
@@ -49,7 +50,7 @@ void QuickTemplateEditor::save()
     // The field gives up its focus first, so that no editor writes into the template afterwards.
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
-    m_store.updateTemplate(m_template.id, m_form->title(), m_form->duration());
+    storeTemplates(m_store).updateTemplate(m_template.id, m_form->title(), m_form->duration());
     m_dismiss();
 }
 

@@ -6,6 +6,7 @@
 #include "companion/model/KavelyDesktopGeometry.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -65,8 +66,8 @@ void CompanionController::restoreDesktop()
 
     CompanionFigureActions actions;
     actions.open = [this] {
-        if (m_store.openCompanion)
-            m_store.openCompanion();
+        if (storeCompanion(m_store).openCompanion())
+            storeCompanion(m_store).openCompanion()();
     };
     actions.moved = [this] { rememberDesktopPosition(); };
     actions.disable = [this] { setDesktopEnabled(false); };

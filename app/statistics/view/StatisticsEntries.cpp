@@ -12,6 +12,7 @@
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -130,7 +131,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
         const Date day = entry.day;
         const TimeBlock block = entry.block;
         QObject::connect(row, &QAbstractButton::clicked, &store,
-                         [&store, day, block] { store.openStatisticsEntry(day, block); });
+                         [&store, day, block] { storeStatistics(store).openStatisticsEntry(day, block); });
         rows->addWidget(row);
     }
     auto* scroll = new QScrollArea(surface);

@@ -4,7 +4,12 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/model/AppSection.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -103,7 +108,7 @@ StatisticsTagSetupView::StatisticsTagSetupView(WorklogStore& store, StatisticsTa
     connect(manage, &QPushButton::clicked, this, [this] {
         accept();
         // Whether the store lets the screen go is its own business; the sheet is closed either way.
-        m_store.navigateApp(AppSection::tags);
+        storeSections(m_store).navigateApp(AppSection::tags);
     });
     auto* done = new QPushButton(l10n(u"Done"), this);
     done->setObjectName(QStringLiteral("statisticsTagSetupDone"));
@@ -138,7 +143,7 @@ std::vector<WorklogReference> StatisticsTagSetupView::shownTags(const std::vecto
 
 bool StatisticsTagSetupView::hasRole(const WorklogReference& reference) const
 {
-    const StatisticsConfiguration& configuration = m_store.statisticsConfiguration();
+    const StatisticsConfiguration& configuration = storeStatistics(m_store).statisticsConfiguration();
     const std::set<QString>& ids =
         m_role == StatisticsTagSetup::projects ? configuration.projectTagIDs : configuration.meetingTagIDs;
     return ids.count(reference.id()) > 0;
@@ -158,10 +163,10 @@ void StatisticsTagSetupView::showTags()
         row->setChecked(hasRole(reference));
         connect(row, &QCheckBox::clicked, this, [this, reference](bool on) {
             if (m_role == StatisticsTagSetup::projects)
-                m_store.setStatisticsRole(reference, on, std::nullopt);
+                storeReferences(m_store).setStatisticsRole(reference, on, std::nullopt);
             else
-                m_store.setStatisticsRole(reference, std::nullopt, on);
-            m_store.flushPersistence();
+                storeReferences(m_store).setStatisticsRole(reference, std::nullopt, on);
+            storeSaving(m_store).flushPersistence();
             // A change the store ignored shows the stored state again.
             followStore();
         });
@@ -186,8 +191,8 @@ void StatisticsTagSetupView::followStore()
         }
     }
     // The store's own words, as they stand.
-    m_error->setText(m_store.persistenceErrorMessage().value_or(QString()));
-    m_error->setVisible(m_store.persistenceErrorMessage().has_value());
+    m_error->setText(storeBanners(m_store).persistenceErrorMessage().value_or(QString()));
+    m_error->setVisible(storeBanners(m_store).persistenceErrorMessage().has_value());
 }
 
 void StatisticsTagSetupView::paintEvent(QPaintEvent*)

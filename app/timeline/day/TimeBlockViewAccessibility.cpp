@@ -3,6 +3,7 @@
 
 #include "domain/references/ReferenceCodec.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreEditors.h"
 
 namespace kavel {
 
@@ -21,7 +22,7 @@ QString TimeBlockView::spokenDetails() const
 
 void TimeBlockView::pressFromAssistiveTechnology()
 {
-    m_store.openExpandedBlock(m_block.id);
+    storeEditors(m_store).openExpandedBlock(m_block.id);
 }
 
 } // namespace kavel
