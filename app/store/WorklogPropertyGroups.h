@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 

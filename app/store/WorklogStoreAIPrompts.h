@@ -11,12 +11,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The AI prompt templates, and the guards of the AI windows' unsaved changes. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreAIPrompts {
 public:
-    explicit WorklogStoreAIPrompts(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreAIPrompts(WorklogStorePrivate& data) : d(data) {}
 
     // At most this many stored templates; beyond it only templates already stored can be replaced.
     static constexpr std::size_t maxStoredAIPrompts = 100;
@@ -41,7 +42,7 @@ public:
     void unregisterAIChangesGuard(const void* window);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

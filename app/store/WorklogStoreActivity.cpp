@@ -1,37 +1,37 @@
 #include "store/WorklogStoreActivity.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 bool WorklogStoreActivity::isInteracting() const
 {
-    return m_store.isInteracting();
+    return d.isInteracting();
 }
 
 void WorklogStoreActivity::setIsInteracting(bool value)
 {
-    m_store.setIsInteracting(value);
+    d.setIsInteracting(value);
 }
 
 bool WorklogStoreActivity::isRestoring() const
 {
-    return m_store.isRestoring();
+    return d.isRestoring();
 }
 
 bool WorklogStoreActivity::busy() const
 {
-    return m_store.busy();
+    return d.busy();
 }
 
 WorklogStoreActivity storeActivity(WorklogStore& store)
 {
-    return WorklogStoreActivity(store);
+    return WorklogStoreActivity(storeData(store));
 }
 
 const WorklogStoreActivity storeActivity(const WorklogStore& store)
 {
-    return WorklogStoreActivity(const_cast<WorklogStore&>(store));
+    return WorklogStoreActivity(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

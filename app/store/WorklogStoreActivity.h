@@ -5,12 +5,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Whether the user or the store is in the middle of something: a drag, a restore, or anything that
 // makes the store busy. A view over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreActivity {
 public:
-    explicit WorklogStoreActivity(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreActivity(WorklogStorePrivate& data) : d(data) {}
 
     // The user is in the middle of something: background work waits and disturbing actions refuse.
     bool busy() const;
@@ -23,7 +24,7 @@ public:
     bool isRestoring() const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -9,12 +9,13 @@ namespace kavel {
 struct BackupDocument;
 class Defaults;
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The store's scheduled backups and restoring a backup. A view over one store, made where it is
 // needed (see WorklogStore.h).
 class WorklogStoreBackups {
 public:
-    explicit WorklogStoreBackups(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreBackups(WorklogStorePrivate& data) : d(data) {}
 
     static inline const QString automaticBackupEnabledKey = QStringLiteral("automaticBackupEnabled");
     static inline const QString automaticBackupMorningKey = QStringLiteral("automaticBackupMorning");
@@ -27,7 +28,7 @@ public:
     void restore(const BackupDocument& document);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -1,77 +1,77 @@
 #include "store/WorklogStoreBanners.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 std::optional<QString> WorklogStoreBanners::statusMessage() const
 {
-    return m_store.statusMessage();
+    return d.statusMessage();
 }
 
 const std::optional<QString>& WorklogStoreBanners::persistenceErrorMessage() const
 {
-    return m_store.persistenceErrorMessage();
+    return d.persistenceErrorMessage();
 }
 
 bool WorklogStoreBanners::persistenceRetryOffered() const
 {
-    return m_store.persistenceRetryOffered();
+    return d.persistenceRetryOffered();
 }
 
 const std::optional<QString>& WorklogStoreBanners::setAsideNotice() const
 {
-    return m_store.setAsideNotice();
+    return d.setAsideNotice();
 }
 
 void WorklogStoreBanners::dismissSetAsideNotice()
 {
-    m_store.dismissSetAsideNotice();
+    d.dismissSetAsideNotice();
 }
 
 const std::optional<QString>& WorklogStoreBanners::storeCopyNotice() const
 {
-    return m_store.storeCopyNotice();
+    return d.storeCopyNotice();
 }
 
 void WorklogStoreBanners::dismissStoreCopyNotice()
 {
-    m_store.dismissStoreCopyNotice();
+    d.dismissStoreCopyNotice();
 }
 
 const std::optional<QString>& WorklogStoreBanners::backupWarning() const
 {
-    return m_store.backupWarning();
+    return d.backupWarning();
 }
 
 const std::optional<QString>& WorklogStoreBanners::scheduledBackupWarning() const
 {
-    return m_store.scheduledBackupWarning();
+    return d.scheduledBackupWarning();
 }
 
 std::int64_t WorklogStoreBanners::scheduledBackupRevision() const
 {
-    return m_store.scheduledBackupRevision();
+    return d.scheduledBackupRevision();
 }
 
 void WorklogStoreBanners::setStatusMessage(std::optional<LocalizedMessage> message)
 {
-    m_store.setStatusMessage(std::move(message));
+    d.setStatusMessage(std::move(message));
 }
 
 void WorklogStoreBanners::setStatusMessage(std::vector<LocalizedMessage> sentences)
 {
-    m_store.setStatusMessage(std::move(sentences));
+    d.setStatusMessage(std::move(sentences));
 }
 
 WorklogStoreBanners storeBanners(WorklogStore& store)
 {
-    return WorklogStoreBanners(store);
+    return WorklogStoreBanners(storeData(store));
 }
 
 const WorklogStoreBanners storeBanners(const WorklogStore& store)
 {
-    return WorklogStoreBanners(const_cast<WorklogStore&>(store));
+    return WorklogStoreBanners(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

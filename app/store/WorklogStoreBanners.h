@@ -11,12 +11,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The status, storage and backup messages that a store's windows show as banners. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreBanners {
 public:
-    explicit WorklogStoreBanners(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreBanners(WorklogStorePrivate& data) : d(data) {}
 
     // The passing status, rendered in the interface language of the moment.
     std::optional<QString> statusMessage() const;
@@ -44,7 +45,7 @@ public:
     std::int64_t scheduledBackupRevision() const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

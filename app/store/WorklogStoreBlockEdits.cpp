@@ -3,7 +3,7 @@
 // picked up and placed as a new pending change.
 #include "store/WorklogStoreBlockEdits.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -29,7 +29,7 @@ std::optional<TimeBlock> movedBlock(const std::vector<TimeBlock>& day, const QUu
 
 } // namespace
 
-void WorklogStore::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
+void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
 {
     // A drop where the block already was changes nothing and must not cut a block around it.
     std::optional<TimeBlock> moved = movedBlock(blocks(m_selectedDate), id, requestedStart, visibleRange);
@@ -57,7 +57,7 @@ void WorklogStore::moveBlock(const QUuid& id, std::int64_t requestedStart, Minut
     proposeTimeChange(*moved);
 }
 
-std::optional<TimeBlock> WorklogStore::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
                                                      std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
 {
     std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
@@ -77,7 +77,7 @@ std::optional<TimeBlock> WorklogStore::resizePreview(const QUuid& id, std::optio
     return block;
 }
 
-void WorklogStore::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
+void WorklogStorePrivate::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
                                std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
     std::optional<TimeBlock> resized = resizePreview(id, newStart, newEnd, visibleRange);
@@ -91,7 +91,7 @@ void WorklogStore::resizeBlock(const QUuid& id, std::optional<std::int64_t> newS
     proposeTimeChange(*resized);
 }
 
-void WorklogStore::removeBlock(const QUuid& id)
+void WorklogStorePrivate::removeBlock(const QUuid& id)
 {
     const Date dayKey = m_calendar.startOfDay(m_selectedDate);
     std::vector<TimeBlock> day = blocks(dayKey);
@@ -128,7 +128,7 @@ void WorklogStore::removeBlock(const QUuid& id)
     showActionFeedback(WorklogActionFeedback::Kind::deleted);
 }
 
-void WorklogStore::acceptCalendarBlock(const QUuid& id, bool asPause)
+void WorklogStorePrivate::acceptCalendarBlock(const QUuid& id, bool asPause)
 {
     const Date dayKey = m_calendar.startOfDay(m_selectedDate);
     std::vector<TimeBlock> day = blocks(dayKey);
@@ -154,7 +154,7 @@ void WorklogStore::acceptCalendarBlock(const QUuid& id, bool asPause)
     showActionFeedback(WorklogActionFeedback::Kind::accepted);
 }
 
-void WorklogStore::prepareDuplicate(const TimeBlock& block)
+void WorklogStorePrivate::prepareDuplicate(const TimeBlock& block)
 {
     // Picking up a duplicate clears the editing state: nothing typed may go without the question.
     if (!mayReplaceEditingState())
@@ -174,7 +174,7 @@ void WorklogStore::prepareDuplicate(const TimeBlock& block)
     setDuplicatePlacement(copy);
 }
 
-void WorklogStore::placeDuplicate(std::int64_t minute)
+void WorklogStorePrivate::placeDuplicate(std::int64_t minute)
 {
     // A change opened while placing is replaced, but never unasked.
     if (!m_duplicatePlacement || !mayReplaceEditingState())
@@ -192,72 +192,72 @@ void WorklogStore::placeDuplicate(std::int64_t minute)
 
 const std::optional<TimeBlock>& WorklogStoreBlockEdits::duplicatePlacement() const
 {
-    return m_store.duplicatePlacement();
+    return d.duplicatePlacement();
 }
 
 void WorklogStoreBlockEdits::setDuplicatePlacement(std::optional<TimeBlock> block)
 {
-    m_store.setDuplicatePlacement(std::move(block));
+    d.setDuplicatePlacement(std::move(block));
 }
 
 void WorklogStoreBlockEdits::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
 {
-    m_store.moveBlock(id, requestedStart, std::move(visibleRange));
+    d.moveBlock(id, requestedStart, std::move(visibleRange));
 }
 
 std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
 {
-    return m_store.resizePreview(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
+    return d.resizePreview(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
 }
 
 void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
-    m_store.resizeBlock(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
+    d.resizeBlock(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
 }
 
 void WorklogStoreBlockEdits::removeBlock(const QUuid& id)
 {
-    m_store.removeBlock(id);
+    d.removeBlock(id);
 }
 
 void WorklogStoreBlockEdits::acceptCalendarBlock(const QUuid& id, bool asPause)
 {
-    m_store.acceptCalendarBlock(id, asPause);
+    d.acceptCalendarBlock(id, asPause);
 }
 
 void WorklogStoreBlockEdits::prepareDuplicate(const TimeBlock& block)
 {
-    m_store.prepareDuplicate(block);
+    d.prepareDuplicate(block);
 }
 
 void WorklogStoreBlockEdits::placeDuplicate(std::int64_t minute)
 {
-    m_store.placeDuplicate(minute);
+    d.placeDuplicate(minute);
 }
 
 std::vector<TimeBlock> WorklogStoreBlockEdits::blocks() const
 {
-    return m_store.blocks();
+    return d.blocks();
 }
 
 void WorklogStoreBlockEdits::setBlocks(std::vector<TimeBlock> blocks)
 {
-    m_store.setBlocks(std::move(blocks));
+    d.setBlocks(std::move(blocks));
 }
 
 void WorklogStoreBlockEdits::resetSelectedDay()
 {
-    m_store.resetSelectedDay();
+    d.resetSelectedDay();
 }
 
 WorklogStoreBlockEdits storeBlockEdits(WorklogStore& store)
 {
-    return WorklogStoreBlockEdits(store);
+    return WorklogStoreBlockEdits(storeData(store));
 }
 
 const WorklogStoreBlockEdits storeBlockEdits(const WorklogStore& store)
 {
-    return WorklogStoreBlockEdits(const_cast<WorklogStore&>(store));
+    return WorklogStoreBlockEdits(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -12,13 +12,14 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The selected day's blocks and the edits on them: moving, resizing, removing, taking calendar
 // copies in, duplicating, and emptying the day. A view over one store, made where it is needed (see
 // WorklogStore.h).
 class WorklogStoreBlockEdits {
 public:
-    explicit WorklogStoreBlockEdits(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreBlockEdits(WorklogStorePrivate& data) : d(data) {}
 
     // The selected day's blocks; writing stores them in block order, without an undo step or a save.
     std::vector<TimeBlock> blocks() const;
@@ -49,7 +50,7 @@ public:
     void resetSelectedDay();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

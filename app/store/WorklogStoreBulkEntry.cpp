@@ -1,7 +1,7 @@
 // Bulk fill-in: the rows of one day's sheet are written together as one undo step.
 #include "store/WorklogStoreBulkEntry.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/l10n/AppLocalization.h"
 
@@ -9,7 +9,7 @@
 
 namespace kavel {
 
-void WorklogStore::openBulkEntry(Date now)
+void WorklogStorePrivate::openBulkEntry(Date now)
 {
     if (m_isInteracting || m_pendingChange || m_bulkEntryDraft)
         return;
@@ -28,7 +28,7 @@ void WorklogStore::openBulkEntry(Date now)
     setBulkEntryDraft(std::move(draft));
 }
 
-void WorklogStore::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
+void WorklogStorePrivate::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
 {
     if (!m_bulkEntryDraft || m_bulkEntryDraft->id != draftID)
         return;
@@ -48,7 +48,7 @@ void WorklogStore::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draf
     setBulkEntryError(std::nullopt);
 }
 
-bool WorklogStore::applyBulkEntry()
+bool WorklogStorePrivate::applyBulkEntry()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -93,47 +93,47 @@ bool WorklogStore::applyBulkEntry()
 
 const std::optional<BulkEntryDraft>& WorklogStoreBulkEntry::bulkEntryDraft() const
 {
-    return m_store.bulkEntryDraft();
+    return d.bulkEntryDraft();
 }
 
 const std::optional<QString>& WorklogStoreBulkEntry::bulkEntryError() const
 {
-    return m_store.bulkEntryError();
+    return d.bulkEntryError();
 }
 
 void WorklogStoreBulkEntry::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
 {
-    m_store.setBulkEntryDraft(std::move(draft));
+    d.setBulkEntryDraft(std::move(draft));
 }
 
 void WorklogStoreBulkEntry::setBulkEntryError(std::optional<QString> error)
 {
-    m_store.setBulkEntryError(std::move(error));
+    d.setBulkEntryError(std::move(error));
 }
 
 void WorklogStoreBulkEntry::openBulkEntry(Date now)
 {
-    m_store.openBulkEntry(now);
+    d.openBulkEntry(now);
 }
 
 void WorklogStoreBulkEntry::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
 {
-    m_store.updateBulkEntryRow(row, draftID);
+    d.updateBulkEntryRow(row, draftID);
 }
 
 bool WorklogStoreBulkEntry::applyBulkEntry()
 {
-    return m_store.applyBulkEntry();
+    return d.applyBulkEntry();
 }
 
 WorklogStoreBulkEntry storeBulkEntry(WorklogStore& store)
 {
-    return WorklogStoreBulkEntry(store);
+    return WorklogStoreBulkEntry(storeData(store));
 }
 
 const WorklogStoreBulkEntry storeBulkEntry(const WorklogStore& store)
 {
-    return WorklogStoreBulkEntry(const_cast<WorklogStore&>(store));
+    return WorklogStoreBulkEntry(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -12,12 +12,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The bulk fill-in sheet of a day's missing time and calendar copies. A view over one store, made
 // where it is needed (see WorklogStore.h).
 class WorklogStoreBulkEntry {
 public:
-    explicit WorklogStoreBulkEntry(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreBulkEntry(WorklogStorePrivate& data) : d(data) {}
 
     const std::optional<BulkEntryDraft>& bulkEntryDraft() const;
     const std::optional<QString>& bulkEntryError() const;
@@ -36,7 +37,7 @@ public:
     bool applyBulkEntry();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

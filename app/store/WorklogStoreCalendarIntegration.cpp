@@ -3,7 +3,7 @@
 // refresh request that the heartbeat's idle refresh performs later.
 #include "store/WorklogStoreCalendarIntegration.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "calendar/model/CalendarService.h"
 
@@ -11,7 +11,7 @@
 
 namespace kavel {
 
-void WorklogStore::prepareCalendarIntegration()
+void WorklogStorePrivate::prepareCalendarIntegration()
 {
     if (!m_calendarIntegrationEnabled)
         return;
@@ -23,20 +23,20 @@ void WorklogStore::prepareCalendarIntegration()
     }
 }
 
-void WorklogStore::requestCalendarAccess()
+void WorklogStorePrivate::requestCalendarAccess()
 {
     if (!m_calendarIntegrationEnabled)
         return;
     assign(m_calendarIntegrationPrepared, true, Property::calendarIntegrationPrepared);
     // The answer may come after the store is gone. Events are read by the next trigger, not here.
-    QPointer<WorklogStore> self(this);
+    QPointer<QObject> self(object());
     m_calendarService->requestAccess([self] {
         if (self && self->m_calendarService->accessState() == CalendarAccessState::fullAccess)
             self->m_calendarService->refreshCalendars();
     });
 }
 
-void WorklogStore::selectCalendar(const std::optional<QString>& identifier)
+void WorklogStorePrivate::selectCalendar(const std::optional<QString>& identifier)
 {
     if (!m_calendarIntegrationEnabled)
         return;
@@ -55,7 +55,7 @@ void WorklogStore::selectCalendar(const std::optional<QString>& identifier)
         schedulePersistence();
 }
 
-std::int64_t WorklogStore::importSelectedCalendarEvents()
+std::int64_t WorklogStorePrivate::importSelectedCalendarEvents()
 {
     if (busy()) {
         setCalendarRefreshRequested(true);
@@ -84,7 +84,7 @@ std::int64_t WorklogStore::importSelectedCalendarEvents()
     return count;
 }
 
-void WorklogStore::importVisibleWeek()
+void WorklogStorePrivate::importVisibleWeek()
 {
     if (!m_calendarIntegrationEnabled || !m_calendarIntegrationPrepared)
         return;
@@ -104,7 +104,7 @@ void WorklogStore::importVisibleWeek()
     }
 }
 
-void WorklogStore::setCalendarEventsAutomaticallyConfirmed(bool value)
+void WorklogStorePrivate::setCalendarEventsAutomaticallyConfirmed(bool value)
 {
     if (!m_calendarIntegrationEnabled)
         return;
@@ -118,7 +118,7 @@ void WorklogStore::setCalendarEventsAutomaticallyConfirmed(bool value)
     }
 }
 
-void WorklogStore::refreshCalendarWhenIdle()
+void WorklogStorePrivate::refreshCalendarWhenIdle()
 {
     if (!m_calendarIntegrationEnabled || !m_calendarRefreshRequested || busy())
         return;
@@ -134,87 +134,87 @@ void WorklogStore::refreshCalendarWhenIdle()
 
 const CalendarSuppressions& WorklogStoreCalendarIntegration::calendarSuppressions() const
 {
-    return m_store.calendarSuppressions();
+    return d.calendarSuppressions();
 }
 
 void WorklogStoreCalendarIntegration::setCalendarSuppressions(CalendarSuppressions suppressions)
 {
-    m_store.setCalendarSuppressions(std::move(suppressions));
+    d.setCalendarSuppressions(std::move(suppressions));
 }
 
 bool WorklogStoreCalendarIntegration::calendarRefreshRequested() const
 {
-    return m_store.calendarRefreshRequested();
+    return d.calendarRefreshRequested();
 }
 
 void WorklogStoreCalendarIntegration::setCalendarRefreshRequested(bool value)
 {
-    m_store.setCalendarRefreshRequested(value);
+    d.setCalendarRefreshRequested(value);
 }
 
 const std::shared_ptr<CalendarService>& WorklogStoreCalendarIntegration::calendarService() const
 {
-    return m_store.calendarService();
+    return d.calendarService();
 }
 
 bool WorklogStoreCalendarIntegration::calendarIntegrationEnabled() const
 {
-    return m_store.calendarIntegrationEnabled();
+    return d.calendarIntegrationEnabled();
 }
 
 std::int64_t WorklogStoreCalendarIntegration::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date, const QString& calendarIdentifier)
 {
-    return m_store.applyCalendarEvents(events, date, calendarIdentifier);
+    return d.applyCalendarEvents(events, date, calendarIdentifier);
 }
 
 bool WorklogStoreCalendarIntegration::calendarIntegrationPrepared() const
 {
-    return m_store.calendarIntegrationPrepared();
+    return d.calendarIntegrationPrepared();
 }
 
 void WorklogStoreCalendarIntegration::prepareCalendarIntegration()
 {
-    m_store.prepareCalendarIntegration();
+    d.prepareCalendarIntegration();
 }
 
 void WorklogStoreCalendarIntegration::requestCalendarAccess()
 {
-    m_store.requestCalendarAccess();
+    d.requestCalendarAccess();
 }
 
 void WorklogStoreCalendarIntegration::selectCalendar(const std::optional<QString>& identifier)
 {
-    m_store.selectCalendar(identifier);
+    d.selectCalendar(identifier);
 }
 
 std::int64_t WorklogStoreCalendarIntegration::importSelectedCalendarEvents()
 {
-    return m_store.importSelectedCalendarEvents();
+    return d.importSelectedCalendarEvents();
 }
 
 void WorklogStoreCalendarIntegration::importVisibleWeek()
 {
-    m_store.importVisibleWeek();
+    d.importVisibleWeek();
 }
 
 void WorklogStoreCalendarIntegration::setCalendarEventsAutomaticallyConfirmed(bool value)
 {
-    m_store.setCalendarEventsAutomaticallyConfirmed(value);
+    d.setCalendarEventsAutomaticallyConfirmed(value);
 }
 
 void WorklogStoreCalendarIntegration::refreshCalendarWhenIdle()
 {
-    m_store.refreshCalendarWhenIdle();
+    d.refreshCalendarWhenIdle();
 }
 
 WorklogStoreCalendarIntegration storeCalendarIntegration(WorklogStore& store)
 {
-    return WorklogStoreCalendarIntegration(store);
+    return WorklogStoreCalendarIntegration(storeData(store));
 }
 
 const WorklogStoreCalendarIntegration storeCalendarIntegration(const WorklogStore& store)
 {
-    return WorklogStoreCalendarIntegration(const_cast<WorklogStore&>(store));
+    return WorklogStoreCalendarIntegration(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -14,13 +14,14 @@ namespace kavel {
 
 class CalendarService;
 class WorklogStore;
+class WorklogStorePrivate;
 struct CalendarEventSnapshot;
 
 // The system calendar: access, the chosen calendar, reading its events into days, and the copies
 // kept away. A view over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreCalendarIntegration {
 public:
-    explicit WorklogStoreCalendarIntegration(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreCalendarIntegration(WorklogStorePrivate& data) : d(data) {}
 
     const CalendarSuppressions& calendarSuppressions() const;
     void setCalendarSuppressions(CalendarSuppressions suppressions);
@@ -52,7 +53,7 @@ public:
     void refreshCalendarWhenIdle();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -3,7 +3,7 @@
 // And the weak link to the companion working on the store.
 #include "store/WorklogStoreCompanion.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "store/CompanionLink.h"
 
@@ -40,25 +40,25 @@ bool overlaps(const TimeBlock& a, const TimeBlock& b)
 
 } // namespace
 
-CompanionLink* WorklogStore::companionController() const
+CompanionLink* WorklogStorePrivate::companionController() const
 {
     return m_companionController.data();
 }
 
-void WorklogStore::setCompanionController(CompanionLink* companion)
+void WorklogStorePrivate::setCompanionController(CompanionLink* companion)
 {
     if (m_companionController == companion)
         return;
-    disconnect(m_companionGone);
+    QObject::disconnect(m_companionGone);
     m_companionController = companion;
     // A companion destroyed without unhooking itself still leaves its readers told.
     if (companion)
-        m_companionGone = connect(companion, &QObject::destroyed, this,
+        m_companionGone = QObject::connect(companion, &QObject::destroyed, object(),
                                   [this] { notify(Property::companionController); });
     notify(Property::companionController);
 }
 
-bool WorklogStore::commitCompanion(const QUuid& id)
+bool WorklogStorePrivate::commitCompanion(const QUuid& id)
 {
     const auto found = std::find_if(m_companionJournal.sessions.begin(), m_companionJournal.sessions.end(),
                                     [&](const CompanionSession& s) { return s.id == id; });
@@ -154,47 +154,47 @@ bool WorklogStore::commitCompanion(const QUuid& id)
 
 const CompanionJournal& WorklogStoreCompanion::companionJournal() const
 {
-    return m_store.companionJournal();
+    return d.companionJournal();
 }
 
 void WorklogStoreCompanion::setCompanionJournal(CompanionJournal journal)
 {
-    m_store.setCompanionJournal(std::move(journal));
+    d.setCompanionJournal(std::move(journal));
 }
 
 const std::function<void()>& WorklogStoreCompanion::openCompanion() const
 {
-    return m_store.openCompanion;
+    return d.openCompanion;
 }
 
 void WorklogStoreCompanion::setOpenCompanion(std::function<void()> openCompanion)
 {
-    m_store.openCompanion = std::move(openCompanion);
+    d.openCompanion = std::move(openCompanion);
 }
 
 CompanionLink* WorklogStoreCompanion::companionController() const
 {
-    return m_store.companionController();
+    return d.companionController();
 }
 
 void WorklogStoreCompanion::setCompanionController(CompanionLink* companion)
 {
-    m_store.setCompanionController(companion);
+    d.setCompanionController(companion);
 }
 
 bool WorklogStoreCompanion::commitCompanion(const QUuid& id)
 {
-    return m_store.commitCompanion(id);
+    return d.commitCompanion(id);
 }
 
 WorklogStoreCompanion storeCompanion(WorklogStore& store)
 {
-    return WorklogStoreCompanion(store);
+    return WorklogStoreCompanion(storeData(store));
 }
 
 const WorklogStoreCompanion storeCompanion(const WorklogStore& store)
 {
-    return WorklogStoreCompanion(const_cast<WorklogStore&>(store));
+    return WorklogStoreCompanion(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

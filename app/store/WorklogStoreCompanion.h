@@ -10,12 +10,13 @@ namespace kavel {
 
 class CompanionLink;
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The companion: its journal, the companion working on the store, and booking its sessions. A view
 // over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreCompanion {
 public:
-    explicit WorklogStoreCompanion(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreCompanion(WorklogStorePrivate& data) : d(data) {}
 
     const CompanionJournal& companionJournal() const;
     // Every assignment also asks for a debounced save.
@@ -39,7 +40,7 @@ public:
     bool commitCompanion(const QUuid& id);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -15,12 +15,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // New entries on the selected day: from templates, durations, recent activities and open slots. A
 // view over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreCreation {
 public:
-    explicit WorklogStoreCreation(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreCreation(WorklogStorePrivate& data) : d(data) {}
 
     // The clock of entry completions; the environment's clock unless replaced.
     const std::function<Date()>& completionNow() const;
@@ -49,7 +50,7 @@ public:
     MinuteRange visibleRange(Date now) const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

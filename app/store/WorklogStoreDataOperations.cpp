@@ -1,27 +1,27 @@
 #include "store/WorklogStoreDataOperations.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 bool WorklogStoreDataOperations::dataOperationActive() const
 {
-    return m_store.dataOperationActive();
+    return d.dataOperationActive();
 }
 
 void WorklogStoreDataOperations::setDataOperationActive(bool value)
 {
-    m_store.setDataOperationActive(value);
+    d.setDataOperationActive(value);
 }
 
 WorklogStoreDataOperations storeDataOperations(WorklogStore& store)
 {
-    return WorklogStoreDataOperations(store);
+    return WorklogStoreDataOperations(storeData(store));
 }
 
 const WorklogStoreDataOperations storeDataOperations(const WorklogStore& store)
 {
-    return WorklogStoreDataOperations(const_cast<WorklogStore&>(store));
+    return WorklogStoreDataOperations(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

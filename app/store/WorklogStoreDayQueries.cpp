@@ -1,7 +1,7 @@
 // The read-only questions about one day that the store's own rules need.
 #include "store/WorklogStoreDayQueries.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/models/RecentActivity.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -13,14 +13,14 @@ namespace kavel {
 namespace {
 
 // A free day counts as an empty window at the core start: no missing time, only reviews.
-WorkWindow queryWindow(const WorklogStore& store, Date date)
+WorkWindow queryWindow(const WorklogStorePrivate& store, Date date)
 {
     return store.workWindow(date).value_or(WorkWindow{store.coreStartMinute(), store.coreStartMinute()});
 }
 
 } // namespace
 
-std::vector<TimeBlock> WorklogStore::blocks(Date date) const
+std::vector<TimeBlock> WorklogStorePrivate::blocks(Date date) const
 {
     const Date key = m_calendar.startOfDay(date);
     awaitDeferredDay(key);
@@ -28,14 +28,14 @@ std::vector<TimeBlock> WorklogStore::blocks(Date date) const
     return day == m_days.end() ? std::vector<TimeBlock>{} : day->second;
 }
 
-std::optional<WorkWindow> WorklogStore::workWindow(Date date) const
+std::optional<WorkWindow> WorklogStorePrivate::workWindow(Date date) const
 {
     const std::vector<int> weekdays(m_workingWeekdays.begin(), m_workingWeekdays.end());
     return workWindowForDay(m_calendar.startOfDay(date), m_dayWorkOverrides, m_workSchedules,
                             WorkWindow{m_coreStartMinute, m_coreEndMinute}, weekdays, m_calendar);
 }
 
-std::vector<OpenSlot> WorklogStore::openSlots(Date date, Date now) const
+std::vector<OpenSlot> WorklogStorePrivate::openSlots(Date date, Date now) const
 {
     if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
         return {};
@@ -44,7 +44,7 @@ std::vector<OpenSlot> WorklogStore::openSlots(Date date, Date now) const
     return TimelineLogic::openSlots(blocks(date), horizon, window.startMinute, window.endMinute);
 }
 
-TimeSummary WorklogStore::summary(Date date, Date now) const
+TimeSummary WorklogStorePrivate::summary(Date date, Date now) const
 {
     std::int64_t horizon = 1440;
     if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
@@ -55,7 +55,7 @@ TimeSummary WorklogStore::summary(Date date, Date now) const
     return TimeSummary::calculate(blocks(date), window.startMinute, window.endMinute, horizon);
 }
 
-bool WorklogStore::hasRecordedEntries() const
+bool WorklogStorePrivate::hasRecordedEntries() const
 {
     const auto any = [this] {
         return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
@@ -66,7 +66,7 @@ bool WorklogStore::hasRecordedEntries() const
     return any();
 }
 
-std::vector<RecentActivity> WorklogStore::recentActivities(Date now, std::int64_t limit) const
+std::vector<RecentActivity> WorklogStorePrivate::recentActivities(Date now, std::int64_t limit) const
 {
     // Found among the days loaded first, they are the ones the whole log gives: the search runs
     // back from today and stops at the limit.
@@ -85,37 +85,37 @@ std::vector<RecentActivity> WorklogStore::recentActivities(Date now, std::int64_
 
 std::vector<TimeBlock> WorklogStoreDayQueries::blocks(Date date) const
 {
-    return m_store.blocks(date);
+    return d.blocks(date);
 }
 
 std::vector<OpenSlot> WorklogStoreDayQueries::openSlots(Date date, Date now) const
 {
-    return m_store.openSlots(date, now);
+    return d.openSlots(date, now);
 }
 
 TimeSummary WorklogStoreDayQueries::summary(Date date, Date now) const
 {
-    return m_store.summary(date, now);
+    return d.summary(date, now);
 }
 
 bool WorklogStoreDayQueries::hasRecordedEntries() const
 {
-    return m_store.hasRecordedEntries();
+    return d.hasRecordedEntries();
 }
 
 std::vector<RecentActivity> WorklogStoreDayQueries::recentActivities(Date now, std::int64_t limit) const
 {
-    return m_store.recentActivities(now, limit);
+    return d.recentActivities(now, limit);
 }
 
 WorklogStoreDayQueries storeDayQueries(WorklogStore& store)
 {
-    return WorklogStoreDayQueries(store);
+    return WorklogStoreDayQueries(storeData(store));
 }
 
 const WorklogStoreDayQueries storeDayQueries(const WorklogStore& store)
 {
-    return WorklogStoreDayQueries(const_cast<WorklogStore&>(store));
+    return WorklogStoreDayQueries(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -12,12 +12,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // What the days of a store hold: a day's blocks, its missing time and totals, and the activities
 // worth reusing. A view over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreDayQueries {
 public:
-    explicit WorklogStoreDayQueries(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreDayQueries(WorklogStorePrivate& data) : d(data) {}
 
     // The day's blocks in their stored order; empty for a day without an entry.
     std::vector<TimeBlock> blocks(Date date) const;
@@ -32,7 +33,7 @@ public:
     std::vector<RecentActivity> recentActivities(Date now, std::int64_t limit) const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

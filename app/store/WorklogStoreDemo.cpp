@@ -2,7 +2,7 @@
 // introduction, carrying the practice over into the real store, and resetting the selected day.
 #include "store/WorklogStoreDemo.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
 #include "onboarding/model/OnboardingState.h"
@@ -13,7 +13,7 @@
 
 namespace kavel {
 
-bool WorklogStore::generateDemoData(Date now, std::uint64_t seed)
+bool WorklogStorePrivate::generateDemoData(Date now, std::uint64_t seed)
 {
     if (!m_isDemoMode)
         return false;
@@ -43,7 +43,7 @@ bool WorklogStore::generateDemoData(Date now, std::uint64_t seed)
     return true;
 }
 
-void WorklogStore::selectDemoMonth(int offset)
+void WorklogStorePrivate::selectDemoMonth(int offset)
 {
     if (!m_isDemoMode || !m_demoReferenceDate)
         return;
@@ -54,7 +54,7 @@ void WorklogStore::selectDemoMonth(int offset)
     selectDay(Date::fromDateTime(moved));
 }
 
-void WorklogStore::reset(Date now)
+void WorklogStorePrivate::reset(Date now)
 {
     const Date day = m_calendar.startOfDay(now);
     setSelectedDate(day);
@@ -69,7 +69,7 @@ void WorklogStore::reset(Date now)
     setTemplateFormOpen(false);
 }
 
-bool WorklogStore::canOfferStartupDemo() const
+bool WorklogStorePrivate::canOfferStartupDemo() const
 {
     if (!m_startupDemoOffered || m_persistenceErrorMessage)
         return false;
@@ -77,7 +77,7 @@ bool WorklogStore::canOfferStartupDemo() const
     return std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
 }
 
-void WorklogStore::openGeneratedDemo()
+void WorklogStorePrivate::openGeneratedDemo()
 {
     if (m_isDemoMode || m_isInteracting || m_dataOperationActive || m_isRestoring)
         return;
@@ -89,14 +89,14 @@ void WorklogStore::openGeneratedDemo()
         requestGeneratedDemo();
 }
 
-void WorklogStore::dismissStartupDemoOffer()
+void WorklogStorePrivate::dismissStartupDemoOffer()
 {
     setStartupDemoOffered(false);
     if (markStartupDemoHandled)
         markStartupDemoHandled();
 }
 
-void WorklogStore::showIntroduction()
+void WorklogStorePrivate::showIntroduction()
 {
     if (m_isDemoMode || busy() || !m_introduction)
         return;
@@ -107,7 +107,7 @@ void WorklogStore::showIntroduction()
     m_introduction->show();
 }
 
-bool WorklogStore::applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates)
+bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours, const std::set<QUuid>& templates)
 {
     if (!practice.isPracticeMode() || m_dataOperationActive)
         return false;
@@ -150,7 +150,7 @@ bool WorklogStore::applyPracticeSettings(const WorklogStore& practice, bool hour
     return false;
 }
 
-void WorklogStore::resetSelectedDay()
+void WorklogStorePrivate::resetSelectedDay()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -182,102 +182,102 @@ void WorklogStore::resetSelectedDay()
 
 bool WorklogStoreDemo::startupDemoOffered() const
 {
-    return m_store.startupDemoOffered();
+    return d.startupDemoOffered();
 }
 
 const std::optional<DateInterval>& WorklogStoreDemo::demoPeriod() const
 {
-    return m_store.demoPeriod();
+    return d.demoPeriod();
 }
 
 const std::optional<Date>& WorklogStoreDemo::demoReferenceDate() const
 {
-    return m_store.demoReferenceDate();
+    return d.demoReferenceDate();
 }
 
 bool WorklogStoreDemo::isDemoMode() const
 {
-    return m_store.isDemoMode();
+    return d.isDemoMode();
 }
 
 WorklogInitialContent WorklogStoreDemo::initialContent() const
 {
-    return m_store.initialContent();
+    return d.initialContent();
 }
 
 void WorklogStoreDemo::setStartupDemoOffered(bool value)
 {
-    m_store.setStartupDemoOffered(value);
+    d.setStartupDemoOffered(value);
 }
 
 void WorklogStoreDemo::setDemoPeriod(std::optional<DateInterval> period)
 {
-    m_store.setDemoPeriod(std::move(period));
+    d.setDemoPeriod(std::move(period));
 }
 
 void WorklogStoreDemo::setDemoReferenceDate(std::optional<Date> date)
 {
-    m_store.setDemoReferenceDate(std::move(date));
+    d.setDemoReferenceDate(std::move(date));
 }
 
 const std::function<void()>& WorklogStoreDemo::requestGeneratedDemo() const
 {
-    return m_store.requestGeneratedDemo;
+    return d.requestGeneratedDemo;
 }
 
 void WorklogStoreDemo::setRequestGeneratedDemo(std::function<void()> requestGeneratedDemo)
 {
-    m_store.requestGeneratedDemo = std::move(requestGeneratedDemo);
+    d.requestGeneratedDemo = std::move(requestGeneratedDemo);
 }
 
 const std::function<void()>& WorklogStoreDemo::markStartupDemoHandled() const
 {
-    return m_store.markStartupDemoHandled;
+    return d.markStartupDemoHandled;
 }
 
 void WorklogStoreDemo::setMarkStartupDemoHandled(std::function<void()> markStartupDemoHandled)
 {
-    m_store.markStartupDemoHandled = std::move(markStartupDemoHandled);
+    d.markStartupDemoHandled = std::move(markStartupDemoHandled);
 }
 
 bool WorklogStoreDemo::generateDemoData(Date now, std::uint64_t seed)
 {
-    return m_store.generateDemoData(now, seed);
+    return d.generateDemoData(now, seed);
 }
 
 void WorklogStoreDemo::selectDemoMonth(int offset)
 {
-    m_store.selectDemoMonth(offset);
+    d.selectDemoMonth(offset);
 }
 
 void WorklogStoreDemo::reset(Date now)
 {
-    m_store.reset(now);
+    d.reset(now);
 }
 
 bool WorklogStoreDemo::canOfferStartupDemo() const
 {
-    return m_store.canOfferStartupDemo();
+    return d.canOfferStartupDemo();
 }
 
 void WorklogStoreDemo::openGeneratedDemo()
 {
-    m_store.openGeneratedDemo();
+    d.openGeneratedDemo();
 }
 
 void WorklogStoreDemo::dismissStartupDemoOffer()
 {
-    m_store.dismissStartupDemoOffer();
+    d.dismissStartupDemoOffer();
 }
 
 WorklogStoreDemo storeDemo(WorklogStore& store)
 {
-    return WorklogStoreDemo(store);
+    return WorklogStoreDemo(storeData(store));
 }
 
 const WorklogStoreDemo storeDemo(const WorklogStore& store)
 {
-    return WorklogStoreDemo(const_cast<WorklogStore&>(store));
+    return WorklogStoreDemo(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -11,12 +11,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Demo stores: the generated months, the startup demo offer and starting over. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreDemo {
 public:
-    explicit WorklogStoreDemo(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreDemo(WorklogStorePrivate& data) : d(data) {}
 
     bool startupDemoOffered() const;
     const std::optional<DateInterval>& demoPeriod() const;
@@ -49,7 +50,7 @@ public:
     void dismissStartupDemoOffer();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

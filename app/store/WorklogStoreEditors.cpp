@@ -2,13 +2,13 @@
 // through a pending change, so that validation, overlaps, undo and saving are shared.
 #include "store/WorklogStoreEditors.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include <algorithm>
 
 namespace kavel {
 
-void WorklogStore::openTextMode(const QUuid& id)
+void WorklogStorePrivate::openTextMode(const QUuid& id)
 {
     if (!resolveWeekDraft())
         return;
@@ -21,7 +21,7 @@ void WorklogStore::openTextMode(const QUuid& id)
     setInlineDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
 }
 
-void WorklogStore::openExpandedBlock(const QUuid& id)
+void WorklogStorePrivate::openExpandedBlock(const QUuid& id)
 {
     if (!resolveWeekDraft())
         return;
@@ -35,7 +35,7 @@ void WorklogStore::openExpandedBlock(const QUuid& id)
     setExpandedDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
 }
 
-void WorklogStore::cancelTextMode()
+void WorklogStorePrivate::cancelTextMode()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -43,7 +43,7 @@ void WorklogStore::cancelTextMode()
     setInlineDraft(nullptr);
 }
 
-bool WorklogStore::closeTextMode()
+bool WorklogStorePrivate::closeTextMode()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -69,7 +69,7 @@ bool WorklogStore::closeTextMode()
     return true;
 }
 
-void WorklogStore::closeExpandedBlock()
+void WorklogStorePrivate::closeExpandedBlock()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -78,7 +78,7 @@ void WorklogStore::closeExpandedBlock()
     flushPersistence();
 }
 
-bool WorklogStore::saveExpandedDraft(std::optional<BlockKind> kind)
+bool WorklogStorePrivate::saveExpandedDraft(std::optional<BlockKind> kind)
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -117,127 +117,127 @@ bool WorklogStore::saveExpandedDraft(std::optional<BlockKind> kind)
 
 const std::optional<QUuid>& WorklogStoreEditors::editingBlockID() const
 {
-    return m_store.editingBlockID();
+    return d.editingBlockID();
 }
 
 const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::inlineDraft() const
 {
-    return m_store.inlineDraft();
+    return d.inlineDraft();
 }
 
 const std::optional<QUuid>& WorklogStoreEditors::expandedBlockID() const
 {
-    return m_store.expandedBlockID();
+    return d.expandedBlockID();
 }
 
 const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::expandedDraft() const
 {
-    return m_store.expandedDraft();
+    return d.expandedDraft();
 }
 
 const std::optional<QUuid>& WorklogStoreEditors::titleFocusRequestID() const
 {
-    return m_store.titleFocusRequestID();
+    return d.titleFocusRequestID();
 }
 
 const std::optional<std::vector<QUuid>>& WorklogStoreEditors::reviewIDs() const
 {
-    return m_store.reviewIDs();
+    return d.reviewIDs();
 }
 
 const std::function<void()>& WorklogStoreEditors::commitActiveEditor() const
 {
-    return m_store.commitActiveEditor();
+    return d.commitActiveEditor();
 }
 
 void WorklogStoreEditors::setEditingBlockID(std::optional<QUuid> id)
 {
-    m_store.setEditingBlockID(std::move(id));
+    d.setEditingBlockID(std::move(id));
 }
 
 void WorklogStoreEditors::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
-    m_store.setInlineDraft(std::move(draft));
+    d.setInlineDraft(std::move(draft));
 }
 
 void WorklogStoreEditors::setExpandedBlockID(std::optional<QUuid> id)
 {
-    m_store.setExpandedBlockID(std::move(id));
+    d.setExpandedBlockID(std::move(id));
 }
 
 void WorklogStoreEditors::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
-    m_store.setExpandedDraft(std::move(draft));
+    d.setExpandedDraft(std::move(draft));
 }
 
 void WorklogStoreEditors::setTitleFocusRequestID(std::optional<QUuid> id)
 {
-    m_store.setTitleFocusRequestID(std::move(id));
+    d.setTitleFocusRequestID(std::move(id));
 }
 
 void WorklogStoreEditors::setReviewIDs(std::optional<std::vector<QUuid>> ids)
 {
-    m_store.setReviewIDs(std::move(ids));
+    d.setReviewIDs(std::move(ids));
 }
 
 void WorklogStoreEditors::setCommitActiveEditor(std::function<void()> commit)
 {
-    m_store.setCommitActiveEditor(std::move(commit));
+    d.setCommitActiveEditor(std::move(commit));
 }
 
 const KeepChangesPrompt& WorklogStoreEditors::askKeepChanges() const
 {
-    return m_store.askKeepChanges();
+    return d.askKeepChanges();
 }
 
 std::optional<KeepChangesAnswer> WorklogStoreEditors::askKeepEntryChanges() const
 {
-    return m_store.askKeepEntryChanges();
+    return d.askKeepEntryChanges();
 }
 
 void WorklogStoreEditors::openTextMode(const QUuid& id)
 {
-    m_store.openTextMode(id);
+    d.openTextMode(id);
 }
 
 void WorklogStoreEditors::openExpandedBlock(const QUuid& id)
 {
-    m_store.openExpandedBlock(id);
+    d.openExpandedBlock(id);
 }
 
 bool WorklogStoreEditors::closeTextMode()
 {
-    return m_store.closeTextMode();
+    return d.closeTextMode();
 }
 
 void WorklogStoreEditors::cancelTextMode()
 {
-    m_store.cancelTextMode();
+    d.cancelTextMode();
 }
 
 void WorklogStoreEditors::closeExpandedBlock()
 {
-    m_store.closeExpandedBlock();
+    d.closeExpandedBlock();
 }
 
 bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
 {
-    return m_store.saveExpandedDraft(std::move(kind));
+    return d.saveExpandedDraft(std::move(kind));
 }
 
 std::optional<TimeBlock> WorklogStoreEditors::expandedBlock() const
 {
-    return m_store.expandedBlock();
+    return d.expandedBlock();
 }
 
 WorklogStoreEditors storeEditors(WorklogStore& store)
 {
-    return WorklogStoreEditors(store);
+    return WorklogStoreEditors(storeData(store));
 }
 
 const WorklogStoreEditors storeEditors(const WorklogStore& store)
 {
-    return WorklogStoreEditors(const_cast<WorklogStore&>(store));
+    return WorklogStoreEditors(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

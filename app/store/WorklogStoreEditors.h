@@ -14,12 +14,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The inline and the expanded editor of a block, and the state they share. A view over one store,
 // made where it is needed (see WorklogStore.h).
 class WorklogStoreEditors {
 public:
-    explicit WorklogStoreEditors(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreEditors(WorklogStorePrivate& data) : d(data) {}
 
     const std::optional<QUuid>& editingBlockID() const;
     const std::shared_ptr<WeekEntryDraft>& inlineDraft() const;
@@ -59,7 +60,7 @@ public:
     std::optional<TimeBlock> expandedBlock() const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

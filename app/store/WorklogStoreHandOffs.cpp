@@ -2,19 +2,19 @@
 // reminder opened from its card or notification, and the AI entry window.
 #include "store/WorklogStoreHandOffs.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "capture/model/QuickCaptureLogic.h"
 #include "domain/timeline/TimelineLogic.h"
 
 namespace kavel {
 
-std::optional<ReminderDecision> WorklogStore::refreshedReminder(const ReminderDecision& decision, Date now) const
+std::optional<ReminderDecision> WorklogStorePrivate::refreshedReminder(const ReminderDecision& decision, Date now) const
 {
     return decision.refreshed(now, openSlots(decision.day, now), blocks(decision.day), m_calendar);
 }
 
-bool WorklogStore::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
+bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
 {
     if (m_isDemoMode || busy() || !resolveWeekDraft())
         return false;
@@ -50,7 +50,7 @@ bool WorklogStore::beginQuickCapture(Date now, const std::optional<ReminderDecis
     return true;
 }
 
-void WorklogStore::endQuickCapture(const std::optional<Date>& returningTo)
+void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo)
 {
     // An entry not confirmed in the panel is dropped with it.
     setPendingChange(std::nullopt);
@@ -61,7 +61,7 @@ void WorklogStore::endQuickCapture(const std::optional<Date>& returningTo)
         selectDay(*returningTo);
 }
 
-void WorklogStore::openReminder(const ReminderDecision& decision, Date now)
+void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date now)
 {
     if (busy()) {
         setReminderNotice(std::nullopt);
@@ -81,7 +81,7 @@ void WorklogStore::openReminder(const ReminderDecision& decision, Date now)
     createFromSlot(refreshed->slot);
 }
 
-void WorklogStore::beginAIEntries()
+void WorklogStorePrivate::beginAIEntries()
 {
     if (busy() || !resolveWeekDraft())
         return;
@@ -95,32 +95,32 @@ void WorklogStore::beginAIEntries()
 
 bool WorklogStoreHandOffs::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
 {
-    return m_store.beginQuickCapture(now, reminder);
+    return d.beginQuickCapture(now, reminder);
 }
 
 void WorklogStoreHandOffs::endQuickCapture(const std::optional<Date>& returningTo)
 {
-    m_store.endQuickCapture(returningTo);
+    d.endQuickCapture(returningTo);
 }
 
 void WorklogStoreHandOffs::openReminder(const ReminderDecision& decision, Date now)
 {
-    m_store.openReminder(decision, now);
+    d.openReminder(decision, now);
 }
 
 void WorklogStoreHandOffs::beginAIEntries()
 {
-    m_store.beginAIEntries();
+    d.beginAIEntries();
 }
 
 WorklogStoreHandOffs storeHandOffs(WorklogStore& store)
 {
-    return WorklogStoreHandOffs(store);
+    return WorklogStoreHandOffs(storeData(store));
 }
 
 const WorklogStoreHandOffs storeHandOffs(const WorklogStore& store)
 {
-    return WorklogStoreHandOffs(const_cast<WorklogStore&>(store));
+    return WorklogStoreHandOffs(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -8,13 +8,14 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Hand-offs into the store from outside the main window: the global hot key's quick capture, a
 // reminder acted on, and the AI entry window. A view over one store, made where it is needed (see
 // WorklogStore.h).
 class WorklogStoreHandOffs {
 public:
-    explicit WorklogStoreHandOffs(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreHandOffs(WorklogStorePrivate& data) : d(data) {}
 
     // The global hot key (optionally for a missing-time reminder): adopts the system's time zone,
     // shows today and opens an entry for the panel. False, changing nothing, in a demo store,
@@ -29,7 +30,7 @@ public:
     void beginAIEntries();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -1,32 +1,32 @@
 #include "store/WorklogStoreIntroduction.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 const std::shared_ptr<OnboardingState>& WorklogStoreIntroduction::introduction() const
 {
-    return m_store.introduction();
+    return d.introduction();
 }
 
 void WorklogStoreIntroduction::setIntroduction(std::shared_ptr<OnboardingState> introduction)
 {
-    m_store.setIntroduction(std::move(introduction));
+    d.setIntroduction(std::move(introduction));
 }
 
 void WorklogStoreIntroduction::showIntroduction()
 {
-    m_store.showIntroduction();
+    d.showIntroduction();
 }
 
 WorklogStoreIntroduction storeIntroduction(WorklogStore& store)
 {
-    return WorklogStoreIntroduction(store);
+    return WorklogStoreIntroduction(storeData(store));
 }
 
 const WorklogStoreIntroduction storeIntroduction(const WorklogStore& store)
 {
-    return WorklogStoreIntroduction(const_cast<WorklogStore&>(store));
+    return WorklogStoreIntroduction(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

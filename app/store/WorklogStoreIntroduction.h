@@ -8,12 +8,13 @@ namespace kavel {
 
 class OnboardingState;
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The introduction that the store's window shows over the work log. A view over one store, made
 // where it is needed (see WorklogStore.h).
 class WorklogStoreIntroduction {
 public:
-    explicit WorklogStoreIntroduction(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreIntroduction(WorklogStorePrivate& data) : d(data) {}
 
     const std::shared_ptr<OnboardingState>& introduction() const;
     // The application replaces the main store's introduction by one on the standard defaults.
@@ -23,7 +24,7 @@ public:
     void showIntroduction();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -2,7 +2,7 @@
 // the day presentations, entering a day from an overview and going back to it.
 #include "store/WorklogStoreNavigation.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -12,7 +12,7 @@
 
 namespace kavel {
 
-void WorklogStore::leaveView()
+void WorklogStorePrivate::leaveView()
 {
     // Nothing half edited may carry over into another day or view.
     if (m_commitActiveEditor)
@@ -21,7 +21,7 @@ void WorklogStore::leaveView()
     clearTransientState();
 }
 
-void WorklogStore::selectDay(Date date)
+void WorklogStorePrivate::selectDay(Date date)
 {
     if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
         return;
@@ -35,13 +35,13 @@ void WorklogStore::selectDay(Date date)
         importSelectedCalendarEvents();
 }
 
-void WorklogStore::navigateDay(int days)
+void WorklogStorePrivate::navigateDay(int days)
 {
     const Date target = m_calendar.startOfDay(m_selectedDate, days);
     selectDay(target.isFinite() ? target : m_selectedDate);
 }
 
-void WorklogStore::navigatePeriod(int steps)
+void WorklogStorePrivate::navigatePeriod(int steps)
 {
     const Date before = m_selectedDate;
     if (m_timelineMode == TimelineMode::day && m_dayPresentation != DayPresentation::single && steps != 0) {
@@ -56,7 +56,7 @@ void WorklogStore::navigatePeriod(int steps)
         setWeekScrollOffset(0);
 }
 
-void WorklogStore::setTimelineMode(TimelineMode mode)
+void WorklogStorePrivate::setTimelineMode(TimelineMode mode)
 {
     if (mode == m_timelineMode)
         return;
@@ -69,7 +69,7 @@ void WorklogStore::setTimelineMode(TimelineMode mode)
         importVisibleWeek();
 }
 
-void WorklogStore::setDayPresentation(DayPresentation presentation)
+void WorklogStorePrivate::setDayPresentation(DayPresentation presentation)
 {
     if (presentation == m_dayPresentation)
         return;
@@ -83,7 +83,7 @@ void WorklogStore::setDayPresentation(DayPresentation presentation)
         importVisibleWeek();
 }
 
-void WorklogStore::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
+void WorklogStorePrivate::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
 {
     // A restore would refuse the day after the view had switched already.
     if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
@@ -102,7 +102,7 @@ void WorklogStore::enterWeekDay(Date date, const std::optional<QUuid>& blockID, 
         createFromSlot(*slot);
 }
 
-void WorklogStore::returnToWeek()
+void WorklogStorePrivate::returnToWeek()
 {
     if (m_weekReviewSession) {
         if (!resolveWeekDraft())
@@ -121,7 +121,7 @@ void WorklogStore::returnToWeek()
     setWeekReturnDate(std::nullopt);
 }
 
-QString WorklogStore::overviewReturnLabel() const
+QString WorklogStorePrivate::overviewReturnLabel() const
 {
     if (m_weekReviewSession)
         return l10n(u"Zurück zur Wochenprüfung");
@@ -130,7 +130,7 @@ QString WorklogStore::overviewReturnLabel() const
     return l10n(u"Zurück zur Dreitagesansicht");
 }
 
-MinuteRange WorklogStore::timelineRange(const std::vector<Date>& dates) const
+MinuteRange WorklogStorePrivate::timelineRange(const std::vector<Date>& dates) const
 {
     // Windows count as they are; blocks widen the range to whole hours.
     std::int64_t lower = 480;
@@ -148,23 +148,23 @@ MinuteRange WorklogStore::timelineRange(const std::vector<Date>& dates) const
     return {std::max<std::int64_t>(0, lower), std::min<std::int64_t>(1440, upper)};
 }
 
-MinuteRange WorklogStore::visibleTimelineRange() const
+MinuteRange WorklogStorePrivate::visibleTimelineRange() const
 {
     return timelineRange(visibleTimelineDates());
 }
 
-QString WorklogStore::dateID(Date date) const
+QString WorklogStorePrivate::dateID(Date date) const
 {
     const QDate day = m_calendar.localDate(date);
     return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
 }
 
-std::vector<TimeBlock> WorklogStore::blocks() const
+std::vector<TimeBlock> WorklogStorePrivate::blocks() const
 {
     return blocks(m_selectedDate);
 }
 
-void WorklogStore::setBlocks(std::vector<TimeBlock> blocks)
+void WorklogStorePrivate::setBlocks(std::vector<TimeBlock> blocks)
 {
     storeDayBlocks(m_calendar.startOfDay(m_selectedDate), std::move(blocks));
 }
@@ -173,167 +173,167 @@ void WorklogStore::setBlocks(std::vector<TimeBlock> blocks)
 
 TimelineMode WorklogStoreNavigation::timelineMode() const
 {
-    return m_store.timelineMode();
+    return d.timelineMode();
 }
 
 DayPresentation WorklogStoreNavigation::dayPresentation() const
 {
-    return m_store.dayPresentation();
+    return d.dayPresentation();
 }
 
 const std::optional<Date>& WorklogStoreNavigation::weekReturnDate() const
 {
-    return m_store.weekReturnDate();
+    return d.weekReturnDate();
 }
 
 double WorklogStoreNavigation::dayScrollOffset() const
 {
-    return m_store.dayScrollOffset();
+    return d.dayScrollOffset();
 }
 
 double WorklogStoreNavigation::dayHorizontalOffset() const
 {
-    return m_store.dayHorizontalOffset();
+    return d.dayHorizontalOffset();
 }
 
 double WorklogStoreNavigation::weekScrollOffset() const
 {
-    return m_store.weekScrollOffset();
+    return d.weekScrollOffset();
 }
 
 double WorklogStoreNavigation::weekHorizontalOffset() const
 {
-    return m_store.weekHorizontalOffset();
+    return d.weekHorizontalOffset();
 }
 
 const std::optional<Date>& WorklogStoreNavigation::dayTimelineInitializedDate() const
 {
-    return m_store.dayTimelineInitializedDate();
+    return d.dayTimelineInitializedDate();
 }
 
 const QUuid& WorklogStoreNavigation::dayTimelineNowRequest() const
 {
-    return m_store.dayTimelineNowRequest();
+    return d.dayTimelineNowRequest();
 }
 
 const QUuid& WorklogStoreNavigation::timelineScrollRestoreToken() const
 {
-    return m_store.timelineScrollRestoreToken();
+    return d.timelineScrollRestoreToken();
 }
 
 void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
 {
-    m_store.setTimelineMode(mode);
+    d.setTimelineMode(mode);
 }
 
 void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
 {
-    m_store.setDayPresentation(presentation);
+    d.setDayPresentation(presentation);
 }
 
 void WorklogStoreNavigation::setWeekReturnDate(std::optional<Date> date)
 {
-    m_store.setWeekReturnDate(std::move(date));
+    d.setWeekReturnDate(std::move(date));
 }
 
 void WorklogStoreNavigation::setDayScrollOffset(double offset)
 {
-    m_store.setDayScrollOffset(offset);
+    d.setDayScrollOffset(offset);
 }
 
 void WorklogStoreNavigation::setDayHorizontalOffset(double offset)
 {
-    m_store.setDayHorizontalOffset(offset);
+    d.setDayHorizontalOffset(offset);
 }
 
 void WorklogStoreNavigation::setWeekScrollOffset(double offset)
 {
-    m_store.setWeekScrollOffset(offset);
+    d.setWeekScrollOffset(offset);
 }
 
 void WorklogStoreNavigation::setWeekHorizontalOffset(double offset)
 {
-    m_store.setWeekHorizontalOffset(offset);
+    d.setWeekHorizontalOffset(offset);
 }
 
 void WorklogStoreNavigation::setDayTimelineInitializedDate(std::optional<Date> date)
 {
-    m_store.setDayTimelineInitializedDate(std::move(date));
+    d.setDayTimelineInitializedDate(std::move(date));
 }
 
 void WorklogStoreNavigation::setDayTimelineNowRequest(QUuid request)
 {
-    m_store.setDayTimelineNowRequest(std::move(request));
+    d.setDayTimelineNowRequest(std::move(request));
 }
 
 void WorklogStoreNavigation::setTimelineScrollRestoreToken(QUuid token)
 {
-    m_store.setTimelineScrollRestoreToken(std::move(token));
+    d.setTimelineScrollRestoreToken(std::move(token));
 }
 
 bool WorklogStoreNavigation::gapsCollapsed() const
 {
-    return m_store.gapsCollapsed();
+    return d.gapsCollapsed();
 }
 
 std::vector<Date> WorklogStoreNavigation::visibleTimelineDates() const
 {
-    return m_store.visibleTimelineDates();
+    return d.visibleTimelineDates();
 }
 
 void WorklogStoreNavigation::selectDay(Date date)
 {
-    m_store.selectDay(date);
+    d.selectDay(date);
 }
 
 void WorklogStoreNavigation::navigateDay(int days)
 {
-    m_store.navigateDay(days);
+    d.navigateDay(days);
 }
 
 void WorklogStoreNavigation::navigatePeriod(int steps)
 {
-    m_store.navigatePeriod(steps);
+    d.navigatePeriod(steps);
 }
 
 void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
 {
-    m_store.enterWeekDay(date, blockID, slot);
+    d.enterWeekDay(date, blockID, slot);
 }
 
 void WorklogStoreNavigation::returnToWeek()
 {
-    m_store.returnToWeek();
+    d.returnToWeek();
 }
 
 QString WorklogStoreNavigation::overviewReturnLabel() const
 {
-    return m_store.overviewReturnLabel();
+    return d.overviewReturnLabel();
 }
 
 MinuteRange WorklogStoreNavigation::visibleTimelineRange() const
 {
-    return m_store.visibleTimelineRange();
+    return d.visibleTimelineRange();
 }
 
 void WorklogStoreNavigation::adaptGapsPanel(double width)
 {
-    m_store.adaptGapsPanel(width);
+    d.adaptGapsPanel(width);
 }
 
 void WorklogStoreNavigation::toggleGapsPanel()
 {
-    m_store.toggleGapsPanel();
+    d.toggleGapsPanel();
 }
 
 WorklogStoreNavigation storeNavigation(WorklogStore& store)
 {
-    return WorklogStoreNavigation(store);
+    return WorklogStoreNavigation(storeData(store));
 }
 
 const WorklogStoreNavigation storeNavigation(const WorklogStore& store)
 {
-    return WorklogStoreNavigation(const_cast<WorklogStore&>(store));
+    return WorklogStoreNavigation(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -15,13 +15,14 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Moving between days and views: the timeline's mode and day presentation, the way back to an
 // overview, the days shown, the saved scroll offsets and the open-slots panel. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreNavigation {
 public:
-    explicit WorklogStoreNavigation(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreNavigation(WorklogStorePrivate& data) : d(data) {}
 
     // The timeline's mode and day presentation. Setting either is navigation (below) too: it
     // forgets the way back to an overview and does nothing while a change is open.
@@ -78,7 +79,7 @@ public:
     void toggleGapsPanel();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -3,7 +3,7 @@
 // one undo step and saves at once.
 #include "store/WorklogStorePendingChanges.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/features/OverlapAdjustment.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -47,7 +47,7 @@ WorklogActionFeedback::Kind feedbackKind(const std::optional<TimeBlock>& origina
 
 } // namespace
 
-std::optional<QUuid> WorklogStore::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
+std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
     if (!resolveWeekDraft())
         return std::nullopt;
@@ -71,20 +71,20 @@ std::optional<QUuid> WorklogStore::beginEntry(const QString& title, std::int64_t
     return candidate.id;
 }
 
-bool WorklogStore::mayReplaceEditingState()
+bool WorklogStorePrivate::mayReplaceEditingState()
 {
     // The resolution asks about an open change too; saved or discarded, it is gone afterwards.
     return resolveWeekDraft() && !m_pendingChange;
 }
 
-void WorklogStore::requestTimeChange(const TimeBlock& block)
+void WorklogStorePrivate::requestTimeChange(const TimeBlock& block)
 {
     if (!mayReplaceEditingState())
         return;
     proposeTimeChange(block);
 }
 
-void WorklogStore::proposeTimeChange(const TimeBlock& block)
+void WorklogStorePrivate::proposeTimeChange(const TimeBlock& block)
 {
     const std::vector<TimeBlock> day = blocks(m_selectedDate);
     const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == block.id; });
@@ -97,7 +97,7 @@ void WorklogStore::proposeTimeChange(const TimeBlock& block)
         confirmPendingChange(false, false);
 }
 
-std::vector<MoveOverlap> WorklogStore::conflicts(const TimeBlock& candidate) const
+std::vector<MoveOverlap> WorklogStorePrivate::conflicts(const TimeBlock& candidate) const
 {
     const Date day = m_pendingChange ? m_pendingChange->day : m_selectedDate;
     std::vector<MoveOverlap> result;
@@ -111,7 +111,7 @@ std::vector<MoveOverlap> WorklogStore::conflicts(const TimeBlock& candidate) con
     return result;
 }
 
-bool WorklogStore::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
+bool WorklogStorePrivate::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
 {
     if (saturating::subtract(candidate.startMinute, original.startMinute) < minimumEntryMinutes ||
         saturating::subtract(original.endMinute, candidate.endMinute) < minimumEntryMinutes ||
@@ -123,14 +123,14 @@ bool WorklogStore::splitIsValid(const TimeBlock& candidate, const TimeBlock& ori
     });
 }
 
-void WorklogStore::suppressCalendarEvent(Date dayKey, const TimeBlock& copy)
+void WorklogStorePrivate::suppressCalendarEvent(Date dayKey, const TimeBlock& copy)
 {
     m_calendarSuppressions[dayKey].insert(
         CalendarEventReference{*copy.sourceCalendarIdentifier, *copy.sourceEventIdentifier});
     notify(Property::calendarSuppressions);
 }
 
-void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
+void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
 {
     if (!m_pendingChange)
         return;
@@ -224,7 +224,7 @@ void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bo
     showActionFeedback(feedbackKind(change.original, written));
 }
 
-void WorklogStore::cancelPendingChange()
+void WorklogStorePrivate::cancelPendingChange()
 {
     setPendingChange(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
@@ -235,52 +235,52 @@ void WorklogStore::cancelPendingChange()
 
 const std::optional<PendingChange>& WorklogStorePendingChanges::pendingChange() const
 {
-    return m_store.pendingChange();
+    return d.pendingChange();
 }
 
 void WorklogStorePendingChanges::setPendingChange(std::optional<PendingChange> change)
 {
-    m_store.setPendingChange(std::move(change));
+    d.setPendingChange(std::move(change));
 }
 
 std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
-    return m_store.beginEntry(title, start, end);
+    return d.beginEntry(title, start, end);
 }
 
 void WorklogStorePendingChanges::requestTimeChange(const TimeBlock& block)
 {
-    m_store.requestTimeChange(block);
+    d.requestTimeChange(block);
 }
 
 std::vector<MoveOverlap> WorklogStorePendingChanges::conflicts(const TimeBlock& candidate) const
 {
-    return m_store.conflicts(candidate);
+    return d.conflicts(candidate);
 }
 
 bool WorklogStorePendingChanges::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
 {
-    return m_store.splitIsValid(candidate, original, date);
+    return d.splitIsValid(candidate, original, date);
 }
 
 void WorklogStorePendingChanges::confirmPendingChange(bool adjustPrevious, bool adjustAll)
 {
-    m_store.confirmPendingChange(adjustPrevious, adjustAll);
+    d.confirmPendingChange(adjustPrevious, adjustAll);
 }
 
 void WorklogStorePendingChanges::cancelPendingChange()
 {
-    m_store.cancelPendingChange();
+    d.cancelPendingChange();
 }
 
 WorklogStorePendingChanges storePendingChanges(WorklogStore& store)
 {
-    return WorklogStorePendingChanges(store);
+    return WorklogStorePendingChanges(storeData(store));
 }
 
 const WorklogStorePendingChanges storePendingChanges(const WorklogStore& store)
 {
-    return WorklogStorePendingChanges(const_cast<WorklogStore&>(store));
+    return WorklogStorePendingChanges(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

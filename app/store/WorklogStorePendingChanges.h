@@ -15,12 +15,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Hand-made changes of a block, which wait as the pending change until they are confirmed. A view
 // over one store, made where it is needed (see WorklogStore.h).
 class WorklogStorePendingChanges {
 public:
-    explicit WorklogStorePendingChanges(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStorePendingChanges(WorklogStorePrivate& data) : d(data) {}
 
     const std::optional<PendingChange>& pendingChange() const;
     void setPendingChange(std::optional<PendingChange> change);
@@ -48,7 +49,7 @@ public:
     void cancelPendingChange();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

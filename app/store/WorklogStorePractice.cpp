@@ -1,67 +1,67 @@
 #include "store/WorklogStorePractice.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 bool WorklogStorePractice::isPracticeMode() const
 {
-    return m_store.isPracticeMode();
+    return d.isPracticeMode();
 }
 
 bool WorklogStorePractice::practiceDictationEnabled() const
 {
-    return m_store.practiceDictationEnabled();
+    return d.practiceDictationEnabled();
 }
 
 const std::optional<AppAppearanceMode>& WorklogStorePractice::practiceAppearance() const
 {
-    return m_store.practiceAppearance();
+    return d.practiceAppearance();
 }
 
 const std::optional<AppAppearanceMode>& WorklogStorePractice::practiceAppearanceChoice() const
 {
-    return m_store.practiceAppearanceChoice();
+    return d.practiceAppearanceChoice();
 }
 
 void WorklogStorePractice::setIsPracticeMode(bool value)
 {
-    m_store.setIsPracticeMode(value);
+    d.setIsPracticeMode(value);
 }
 
 void WorklogStorePractice::setPracticeDictationEnabled(bool value)
 {
-    m_store.setPracticeDictationEnabled(value);
+    d.setPracticeDictationEnabled(value);
 }
 
 void WorklogStorePractice::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
 {
-    m_store.setPracticeAppearance(std::move(mode));
+    d.setPracticeAppearance(std::move(mode));
 }
 
 void WorklogStorePractice::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
 {
-    m_store.setPracticeAppearanceChoice(std::move(mode));
+    d.setPracticeAppearanceChoice(std::move(mode));
 }
 
 const WorklogStoreEnvironment& WorklogStorePractice::environment() const
 {
-    return m_store.environment();
+    return d.environment();
 }
 
-bool WorklogStorePractice::applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates)
+bool WorklogStorePractice::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours, const std::set<QUuid>& templates)
 {
-    return m_store.applyPracticeSettings(practice, hours, templates);
+    return d.applyPracticeSettings(practice, hours, templates);
 }
 
 WorklogStorePractice storePractice(WorklogStore& store)
 {
-    return WorklogStorePractice(store);
+    return WorklogStorePractice(storeData(store));
 }
 
 const WorklogStorePractice storePractice(const WorklogStore& store)
 {
-    return WorklogStorePractice(const_cast<WorklogStore&>(store));
+    return WorklogStorePractice(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

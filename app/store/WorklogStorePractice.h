@@ -11,12 +11,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The introduction's practice store: its settings, and carrying them over into the work log. A view
 // over one store, made where it is needed (see WorklogStore.h).
 class WorklogStorePractice {
 public:
-    explicit WorklogStorePractice(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStorePractice(WorklogStorePrivate& data) : d(data) {}
 
     bool isPracticeMode() const;
     bool practiceDictationEnabled() const;
@@ -36,7 +37,7 @@ public:
     bool applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

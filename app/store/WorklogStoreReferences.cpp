@@ -2,7 +2,7 @@
 // renaming a reference everywhere at once after a safety backup.
 #include "store/WorklogStoreReferences.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/references/ReferenceIndex.h"
@@ -163,7 +163,7 @@ bool anyMentions(const std::vector<WorklogUndoAction>& steps, Target& target)
 
 } // namespace
 
-std::vector<WorklogReference> WorklogStore::references(ReferenceKind kind) const
+std::vector<WorklogReference> WorklogStorePrivate::references(ReferenceKind kind) const
 {
     std::vector<WorklogReference> found;
     const auto index = referenceIndex();
@@ -184,7 +184,7 @@ std::vector<WorklogReference> WorklogStore::references(ReferenceKind kind) const
     return found;
 }
 
-std::optional<ReferenceColorToken> WorklogStore::referenceColor(const WorklogReference& reference) const
+std::optional<ReferenceColorToken> WorklogStorePrivate::referenceColor(const WorklogReference& reference) const
 {
     if (reference.kind != ReferenceKind::project)
         return std::nullopt;
@@ -192,7 +192,7 @@ std::optional<ReferenceColorToken> WorklogStore::referenceColor(const WorklogRef
     return style == m_referenceStyles.end() ? std::nullopt : style->second.color;
 }
 
-void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
+void WorklogStorePrivate::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
 {
     if (reference.kind != ReferenceKind::project)
         return;
@@ -213,7 +213,7 @@ void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, c
     setReferenceEditMessage(m_persistenceErrorMessage ? std::nullopt : std::optional(l10n(u"Farbe gespeichert.")));
 }
 
-void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
+void WorklogStorePrivate::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
                                      std::optional<bool> meeting)
 {
     if (reference.kind != ReferenceKind::project || m_dataOperationActive)
@@ -249,7 +249,7 @@ void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::opt
     schedulePersistence();
 }
 
-bool WorklogStore::renameReference(const WorklogReference& reference, const QString& newName)
+bool WorklogStorePrivate::renameReference(const WorklogReference& reference, const QString& newName)
 {
     const auto refuse = [this](QString message) {
         setReferenceEditMessage(std::move(message));
@@ -353,67 +353,67 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
 
 const std::map<QString, ReferenceStyle>& WorklogStoreReferences::referenceStyles() const
 {
-    return m_store.referenceStyles();
+    return d.referenceStyles();
 }
 
 void WorklogStoreReferences::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
 {
-    m_store.setReferenceStyles(std::move(styles));
+    d.setReferenceStyles(std::move(styles));
 }
 
 const std::optional<QString>& WorklogStoreReferences::referenceEditMessage() const
 {
-    return m_store.referenceEditMessage();
+    return d.referenceEditMessage();
 }
 
 void WorklogStoreReferences::setReferenceEditMessage(std::optional<QString> message)
 {
-    m_store.setReferenceEditMessage(std::move(message));
+    d.setReferenceEditMessage(std::move(message));
 }
 
 std::shared_ptr<const ReferenceIndex> WorklogStoreReferences::referenceIndex() const
 {
-    return m_store.referenceIndex();
+    return d.referenceIndex();
 }
 
 std::shared_ptr<BlockReferencesCache> WorklogStoreReferences::blockReferences() const
 {
-    return m_store.blockReferences();
+    return d.blockReferences();
 }
 
 std::vector<WorklogReference> WorklogStoreReferences::references(ReferenceKind kind) const
 {
-    return m_store.references(kind);
+    return d.references(kind);
 }
 
 std::optional<ReferenceColorToken> WorklogStoreReferences::referenceColor(const WorklogReference& reference) const
 {
-    return m_store.referenceColor(reference);
+    return d.referenceColor(reference);
 }
 
 void WorklogStoreReferences::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
 {
-    m_store.setReferenceColor(std::move(color), reference);
+    d.setReferenceColor(std::move(color), reference);
 }
 
 void WorklogStoreReferences::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project, std::optional<bool> meeting)
 {
-    m_store.setStatisticsRole(reference, std::move(project), std::move(meeting));
+    d.setStatisticsRole(reference, std::move(project), std::move(meeting));
 }
 
 bool WorklogStoreReferences::renameReference(const WorklogReference& reference, const QString& newName)
 {
-    return m_store.renameReference(reference, newName);
+    return d.renameReference(reference, newName);
 }
 
 WorklogStoreReferences storeReferences(WorklogStore& store)
 {
-    return WorklogStoreReferences(store);
+    return WorklogStoreReferences(storeData(store));
 }
 
 const WorklogStoreReferences storeReferences(const WorklogStore& store)
 {
-    return WorklogStoreReferences(const_cast<WorklogStore&>(store));
+    return WorklogStoreReferences(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -16,6 +16,7 @@ namespace kavel {
 
 class BlockReferencesCache;
 class WorklogStore;
+class WorklogStorePrivate;
 struct ReferenceIndex;
 
 // The references of the log: their styles and colours, their statistics roles, renaming them, and
@@ -23,7 +24,7 @@ struct ReferenceIndex;
 // WorklogStore.h).
 class WorklogStoreReferences {
 public:
-    explicit WorklogStoreReferences(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreReferences(WorklogStorePrivate& data) : d(data) {}
 
     const std::map<QString, ReferenceStyle>& referenceStyles() const;
     void setReferenceStyles(std::map<QString, ReferenceStyle> styles);
@@ -56,7 +57,7 @@ public:
     bool renameReference(const WorklogReference& reference, const QString& newName);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -1,37 +1,37 @@
 #include "store/WorklogStoreReminders.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 const ReminderSettings& WorklogStoreReminders::reminderSettings() const
 {
-    return m_store.reminderSettings();
+    return d.reminderSettings();
 }
 
 void WorklogStoreReminders::setReminderSettings(ReminderSettings settings)
 {
-    m_store.setReminderSettings(std::move(settings));
+    d.setReminderSettings(std::move(settings));
 }
 
 const std::optional<ReminderDecision>& WorklogStoreReminders::reminderNotice() const
 {
-    return m_store.reminderNotice();
+    return d.reminderNotice();
 }
 
 void WorklogStoreReminders::setReminderNotice(std::optional<ReminderDecision> notice)
 {
-    m_store.setReminderNotice(std::move(notice));
+    d.setReminderNotice(std::move(notice));
 }
 
 WorklogStoreReminders storeReminders(WorklogStore& store)
 {
-    return WorklogStoreReminders(store);
+    return WorklogStoreReminders(storeData(store));
 }
 
 const WorklogStoreReminders storeReminders(const WorklogStore& store)
 {
-    return WorklogStoreReminders(const_cast<WorklogStore&>(store));
+    return WorklogStoreReminders(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -8,12 +8,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The reminder settings and the reminder notice shown. A view over one store, made where it is
 // needed (see WorklogStore.h).
 class WorklogStoreReminders {
 public:
-    explicit WorklogStoreReminders(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreReminders(WorklogStorePrivate& data) : d(data) {}
 
     const ReminderSettings& reminderSettings() const;
     void setReminderSettings(ReminderSettings settings);
@@ -22,7 +23,7 @@ public:
     void setReminderNotice(std::optional<ReminderDecision> notice);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -13,12 +13,13 @@ namespace kavel {
 class Defaults;
 struct ReportPreferences;
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The store's reports and the report preferences kept beside the log. A view over one store, made
 // where it is needed (see WorklogStore.h).
 class WorklogStoreReports {
 public:
-    explicit WorklogStoreReports(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreReports(WorklogStorePrivate& data) : d(data) {}
 
     static inline const QString reportPreferencesKey = QStringLiteral("KavelWorklog.reportPreferences.v1");
 
@@ -39,7 +40,7 @@ public:
                          Date now) const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -13,13 +13,14 @@ namespace kavel {
 class WorklogBackup;
 class WorklogPersistence;
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Saving and the persistence state: the snapshot, saving at once or debounced, leaving session-only
 // mode, and moving the log into another time zone. A view over one store, made where it is needed
 // (see WorklogStore.h).
 class WorklogStoreSaving {
 public:
-    explicit WorklogStoreSaving(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSaving(WorklogStorePrivate& data) : d(data) {}
 
     // Writes a snapshot into a new store file and returns its persistence; throws on failure.
     using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
@@ -59,7 +60,7 @@ public:
     bool refreshTimeZone(const Calendar& calendar);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

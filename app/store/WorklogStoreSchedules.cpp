@@ -2,13 +2,13 @@
 // change applies from its day on and leaves every earlier day with the hours it had.
 #include "store/WorklogStoreSchedules.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include <algorithm>
 
 namespace kavel {
 
-EffectiveWorkSchedule WorklogStore::legacySchedule() const
+EffectiveWorkSchedule WorklogStorePrivate::legacySchedule() const
 {
     EffectiveWorkSchedule legacy;
     legacy.effectiveFrom = Date::distantPast();
@@ -17,25 +17,25 @@ EffectiveWorkSchedule WorklogStore::legacySchedule() const
     return legacy;
 }
 
-EffectiveWorkSchedule WorklogStore::schedule(Date date) const
+EffectiveWorkSchedule WorklogStorePrivate::schedule(Date date) const
 {
     if (const EffectiveWorkSchedule* inForce = scheduleInEffect(m_calendar.startOfDay(date), m_workSchedules))
         return *inForce;
     return legacySchedule();
 }
 
-std::optional<DayWorkOverride> WorklogStore::dayWorkOverride(Date date) const
+std::optional<DayWorkOverride> WorklogStorePrivate::dayWorkOverride(Date date) const
 {
     const auto found = m_dayWorkOverrides.find(m_calendar.startOfDay(date));
     return found == m_dayWorkOverrides.end() ? std::nullopt : std::optional(found->second);
 }
 
-bool WorklogStore::timelineShowsSeveralDays() const
+bool WorklogStorePrivate::timelineShowsSeveralDays() const
 {
     return m_timelineMode == TimelineMode::week || m_dayPresentation != DayPresentation::single;
 }
 
-void WorklogStore::setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom)
+void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom)
 {
     const Date day = m_calendar.startOfDay(effectiveFrom);
     std::vector<EffectiveWorkSchedule> schedules = m_workSchedules;
@@ -71,7 +71,7 @@ void WorklogStore::setSchedule(const std::map<std::int64_t, WorkWindow>& windows
     schedulePersistence();
 }
 
-void WorklogStore::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
+void WorklogStorePrivate::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
 {
     const WorkWindow window{start, end};
     if (!window.isValid())
@@ -82,7 +82,7 @@ void WorklogStore::setCoreHours(std::int64_t start, std::int64_t end, Date effec
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
+void WorklogStorePrivate::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
 {
     if (weekday < 1 || weekday > 7 || !window.isValid())
         return;
@@ -91,7 +91,7 @@ void WorklogStore::setWorkWindow(const WorkWindow& window, std::int64_t weekday,
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
+void WorklogStorePrivate::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
 {
     if (std::any_of(weekdays.begin(), weekdays.end(), [](std::int64_t d) { return d < 1 || d > 7; }))
         return;
@@ -105,7 +105,7 @@ void WorklogStore::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Da
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::restoreWorkTimeDefaults(Date effectiveFrom)
+void WorklogStorePrivate::restoreWorkTimeDefaults(Date effectiveFrom)
 {
     std::map<std::int64_t, WorkWindow> windows;
     for (std::int64_t weekday = 2; weekday <= 6; ++weekday)
@@ -113,7 +113,7 @@ void WorklogStore::restoreWorkTimeDefaults(Date effectiveFrom)
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
+void WorklogStorePrivate::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
 {
     if (dayOverride && dayOverride->window && !dayOverride->window->isValid())
         return;
@@ -132,107 +132,107 @@ void WorklogStore::setDayWorkOverride(const std::optional<DayWorkOverride>& dayO
 
 std::int64_t WorklogStoreSchedules::coreStartMinute() const
 {
-    return m_store.coreStartMinute();
+    return d.coreStartMinute();
 }
 
 std::int64_t WorklogStoreSchedules::coreEndMinute() const
 {
-    return m_store.coreEndMinute();
+    return d.coreEndMinute();
 }
 
 const std::set<std::int64_t>& WorklogStoreSchedules::workingWeekdays() const
 {
-    return m_store.workingWeekdays();
+    return d.workingWeekdays();
 }
 
 const std::vector<EffectiveWorkSchedule>& WorklogStoreSchedules::workSchedules() const
 {
-    return m_store.workSchedules();
+    return d.workSchedules();
 }
 
 const std::map<Date, DayWorkOverride>& WorklogStoreSchedules::dayWorkOverrides() const
 {
-    return m_store.dayWorkOverrides();
+    return d.dayWorkOverrides();
 }
 
 void WorklogStoreSchedules::setCoreStartMinute(std::int64_t minute)
 {
-    m_store.setCoreStartMinute(minute);
+    d.setCoreStartMinute(minute);
 }
 
 void WorklogStoreSchedules::setCoreEndMinute(std::int64_t minute)
 {
-    m_store.setCoreEndMinute(minute);
+    d.setCoreEndMinute(minute);
 }
 
 void WorklogStoreSchedules::setWorkingWeekdays(std::set<std::int64_t> weekdays)
 {
-    m_store.setWorkingWeekdays(std::move(weekdays));
+    d.setWorkingWeekdays(std::move(weekdays));
 }
 
 void WorklogStoreSchedules::setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules)
 {
-    m_store.setWorkSchedules(std::move(schedules));
+    d.setWorkSchedules(std::move(schedules));
 }
 
 void WorklogStoreSchedules::setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides)
 {
-    m_store.setDayWorkOverrides(std::move(overrides));
+    d.setDayWorkOverrides(std::move(overrides));
 }
 
 std::optional<WorkWindow> WorklogStoreSchedules::workWindow(Date date) const
 {
-    return m_store.workWindow(date);
+    return d.workWindow(date);
 }
 
 EffectiveWorkSchedule WorklogStoreSchedules::schedule(Date date) const
 {
-    return m_store.schedule(date);
+    return d.schedule(date);
 }
 
 EffectiveWorkSchedule WorklogStoreSchedules::legacySchedule() const
 {
-    return m_store.legacySchedule();
+    return d.legacySchedule();
 }
 
 std::optional<DayWorkOverride> WorklogStoreSchedules::dayWorkOverride(Date date) const
 {
-    return m_store.dayWorkOverride(date);
+    return d.dayWorkOverride(date);
 }
 
 void WorklogStoreSchedules::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
 {
-    m_store.setCoreHours(start, end, effectiveFrom);
+    d.setCoreHours(start, end, effectiveFrom);
 }
 
 void WorklogStoreSchedules::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
 {
-    m_store.setWorkWindow(window, weekday, effectiveFrom);
+    d.setWorkWindow(window, weekday, effectiveFrom);
 }
 
 void WorklogStoreSchedules::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
 {
-    m_store.setWorkingWeekdays(weekdays, effectiveFrom);
+    d.setWorkingWeekdays(weekdays, effectiveFrom);
 }
 
 void WorklogStoreSchedules::restoreWorkTimeDefaults(Date effectiveFrom)
 {
-    m_store.restoreWorkTimeDefaults(effectiveFrom);
+    d.restoreWorkTimeDefaults(effectiveFrom);
 }
 
 void WorklogStoreSchedules::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
 {
-    m_store.setDayWorkOverride(dayOverride, date);
+    d.setDayWorkOverride(dayOverride, date);
 }
 
 WorklogStoreSchedules storeSchedules(WorklogStore& store)
 {
-    return WorklogStoreSchedules(store);
+    return WorklogStoreSchedules(storeData(store));
 }
 
 const WorklogStoreSchedules storeSchedules(const WorklogStore& store)
 {
-    return WorklogStoreSchedules(const_cast<WorklogStore&>(store));
+    return WorklogStoreSchedules(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

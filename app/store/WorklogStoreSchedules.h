@@ -12,13 +12,14 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The working time of a store: the core hours, the working weekdays, the work schedules in force
 // over time and the overrides of single days. A view over one store, made where it is needed (see
 // WorklogStore.h).
 class WorklogStoreSchedules {
 public:
-    explicit WorklogStoreSchedules(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSchedules(WorklogStorePrivate& data) : d(data) {}
 
     std::int64_t coreStartMinute() const;
     std::int64_t coreEndMinute() const;
@@ -53,7 +54,7 @@ public:
     void setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -1,7 +1,7 @@
 // Finding blocks by the words of their title and note.
 #include "store/WorklogStoreSearch.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/Unicode.h"
 #include "store/WorklogSearchCache.h"
@@ -37,7 +37,7 @@ QStringList searchTerms(QStringView query)
 
 } // namespace
 
-WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind,
+WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind,
                                           Date now)
 {
     WorklogSearchCache::Key key{unicode::trimmed(query), scope,           kind, m_calendar.startOfDay(now),
@@ -123,27 +123,27 @@ WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchSco
 
 const std::optional<WorklogReference>& WorklogStoreSearch::referenceFilter() const
 {
-    return m_store.referenceFilter();
+    return d.referenceFilter();
 }
 
 void WorklogStoreSearch::setReferenceFilter(std::optional<WorklogReference> reference)
 {
-    m_store.setReferenceFilter(std::move(reference));
+    d.setReferenceFilter(std::move(reference));
 }
 
 WorklogSearchResults WorklogStoreSearch::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind, Date now)
 {
-    return m_store.search(query, scope, std::move(kind), now);
+    return d.search(query, scope, std::move(kind), now);
 }
 
 WorklogStoreSearch storeSearch(WorklogStore& store)
 {
-    return WorklogStoreSearch(store);
+    return WorklogStoreSearch(storeData(store));
 }
 
 const WorklogStoreSearch storeSearch(const WorklogStore& store)
 {
-    return WorklogStoreSearch(const_cast<WorklogStore&>(store));
+    return WorklogStoreSearch(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

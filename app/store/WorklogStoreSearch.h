@@ -13,12 +13,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Searching the log, and the reference filter that the search shows. A view over one store, made
 // where it is needed (see WorklogStore.h).
 class WorklogStoreSearch {
 public:
-    explicit WorklogStoreSearch(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSearch(WorklogStorePrivate& data) : d(data) {}
 
     const std::optional<WorklogReference>& referenceFilter() const;
     void setReferenceFilter(std::optional<WorklogReference> reference);
@@ -31,7 +32,7 @@ public:
                                 Date now);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

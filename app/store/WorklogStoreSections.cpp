@@ -1,32 +1,32 @@
 #include "store/WorklogStoreSections.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 AppSection WorklogStoreSections::appSection() const
 {
-    return m_store.appSection();
+    return d.appSection();
 }
 
 void WorklogStoreSections::setAppSection(AppSection section)
 {
-    m_store.setAppSection(section);
+    d.setAppSection(section);
 }
 
 bool WorklogStoreSections::navigateApp(AppSection section)
 {
-    return m_store.navigateApp(section);
+    return d.navigateApp(section);
 }
 
 WorklogStoreSections storeSections(WorklogStore& store)
 {
-    return WorklogStoreSections(store);
+    return WorklogStoreSections(storeData(store));
 }
 
 const WorklogStoreSections storeSections(const WorklogStore& store)
 {
-    return WorklogStoreSections(const_cast<WorklogStore&>(store));
+    return WorklogStoreSections(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

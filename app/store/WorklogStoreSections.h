@@ -5,12 +5,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The sidebar section that a store's window shows. A view over one store, made where it is needed
 // (see WorklogStore.h).
 class WorklogStoreSections {
 public:
-    explicit WorklogStoreSections(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSections(WorklogStorePrivate& data) : d(data) {}
 
     AppSection appSection() const;
     void setAppSection(AppSection section);
@@ -21,7 +22,7 @@ public:
     bool navigateApp(AppSection section);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -1,37 +1,37 @@
 #include "store/WorklogStoreSelection.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 Date WorklogStoreSelection::selectedDate() const
 {
-    return m_store.selectedDate();
+    return d.selectedDate();
 }
 
 const std::optional<QUuid>& WorklogStoreSelection::selectedBlockID() const
 {
-    return m_store.selectedBlockID();
+    return d.selectedBlockID();
 }
 
 void WorklogStoreSelection::setSelectedDate(Date date)
 {
-    m_store.setSelectedDate(date);
+    d.setSelectedDate(date);
 }
 
 void WorklogStoreSelection::setSelectedBlockID(std::optional<QUuid> id)
 {
-    m_store.setSelectedBlockID(std::move(id));
+    d.setSelectedBlockID(std::move(id));
 }
 
 WorklogStoreSelection storeSelection(WorklogStore& store)
 {
-    return WorklogStoreSelection(store);
+    return WorklogStoreSelection(storeData(store));
 }
 
 const WorklogStoreSelection storeSelection(const WorklogStore& store)
 {
-    return WorklogStoreSelection(const_cast<WorklogStore&>(store));
+    return WorklogStoreSelection(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

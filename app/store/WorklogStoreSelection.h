@@ -9,12 +9,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The day and the block that a store's windows have selected. A view over one store, made where it
 // is needed (see WorklogStore.h).
 class WorklogStoreSelection {
 public:
-    explicit WorklogStoreSelection(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSelection(WorklogStorePrivate& data) : d(data) {}
 
     Date selectedDate() const;
     const std::optional<QUuid>& selectedBlockID() const;
@@ -22,7 +23,7 @@ public:
     void setSelectedBlockID(std::optional<QUuid> id);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

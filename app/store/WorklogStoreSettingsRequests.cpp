@@ -1,57 +1,57 @@
 #include "store/WorklogStoreSettingsRequests.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 bool WorklogStoreSettingsRequests::requestCalendarSettings() const
 {
-    return m_store.requestCalendarSettings();
+    return d.requestCalendarSettings();
 }
 
 bool WorklogStoreSettingsRequests::requestMeetingSettings() const
 {
-    return m_store.requestMeetingSettings();
+    return d.requestMeetingSettings();
 }
 
 bool WorklogStoreSettingsRequests::requestMenuBarSettings() const
 {
-    return m_store.requestMenuBarSettings();
+    return d.requestMenuBarSettings();
 }
 
 bool WorklogStoreSettingsRequests::requestDataSettings() const
 {
-    return m_store.requestDataSettings();
+    return d.requestDataSettings();
 }
 
 void WorklogStoreSettingsRequests::setRequestCalendarSettings(bool value)
 {
-    m_store.setRequestCalendarSettings(value);
+    d.setRequestCalendarSettings(value);
 }
 
 void WorklogStoreSettingsRequests::setRequestMeetingSettings(bool value)
 {
-    m_store.setRequestMeetingSettings(value);
+    d.setRequestMeetingSettings(value);
 }
 
 void WorklogStoreSettingsRequests::setRequestMenuBarSettings(bool value)
 {
-    m_store.setRequestMenuBarSettings(value);
+    d.setRequestMenuBarSettings(value);
 }
 
 void WorklogStoreSettingsRequests::setRequestDataSettings(bool value)
 {
-    m_store.setRequestDataSettings(value);
+    d.setRequestDataSettings(value);
 }
 
 WorklogStoreSettingsRequests storeSettingsRequests(WorklogStore& store)
 {
-    return WorklogStoreSettingsRequests(store);
+    return WorklogStoreSettingsRequests(storeData(store));
 }
 
 const WorklogStoreSettingsRequests storeSettingsRequests(const WorklogStore& store)
 {
-    return WorklogStoreSettingsRequests(const_cast<WorklogStore&>(store));
+    return WorklogStoreSettingsRequests(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -5,12 +5,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The requests of a store's windows that the settings show one of their panes. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreSettingsRequests {
 public:
-    explicit WorklogStoreSettingsRequests(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSettingsRequests(WorklogStorePrivate& data) : d(data) {}
 
     bool requestCalendarSettings() const;
     bool requestMeetingSettings() const;
@@ -22,7 +23,7 @@ public:
     void setRequestDataSettings(bool value);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

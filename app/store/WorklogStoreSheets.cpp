@@ -1,67 +1,67 @@
 #include "store/WorklogStoreSheets.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
 bool WorklogStoreSheets::templateFormOpen() const
 {
-    return m_store.templateFormOpen();
+    return d.templateFormOpen();
 }
 
 bool WorklogStoreSheets::searchPresented() const
 {
-    return m_store.searchPresented();
+    return d.searchPresented();
 }
 
 bool WorklogStoreSheets::reportPresented() const
 {
-    return m_store.reportPresented();
+    return d.reportPresented();
 }
 
 bool WorklogStoreSheets::aiEntriesPresented() const
 {
-    return m_store.aiEntriesPresented();
+    return d.aiEntriesPresented();
 }
 
 bool WorklogStoreSheets::quickCapturePresented() const
 {
-    return m_store.quickCapturePresented();
+    return d.quickCapturePresented();
 }
 
 void WorklogStoreSheets::setTemplateFormOpen(bool value)
 {
-    m_store.setTemplateFormOpen(value);
+    d.setTemplateFormOpen(value);
 }
 
 void WorklogStoreSheets::setSearchPresented(bool value)
 {
-    m_store.setSearchPresented(value);
+    d.setSearchPresented(value);
 }
 
 void WorklogStoreSheets::setReportPresented(bool value)
 {
-    m_store.setReportPresented(value);
+    d.setReportPresented(value);
 }
 
 void WorklogStoreSheets::setAIEntriesPresented(bool value)
 {
-    m_store.setAIEntriesPresented(value);
+    d.setAIEntriesPresented(value);
 }
 
 void WorklogStoreSheets::setQuickCapturePresented(bool value)
 {
-    m_store.setQuickCapturePresented(value);
+    d.setQuickCapturePresented(value);
 }
 
 WorklogStoreSheets storeSheets(WorklogStore& store)
 {
-    return WorklogStoreSheets(store);
+    return WorklogStoreSheets(storeData(store));
 }
 
 const WorklogStoreSheets storeSheets(const WorklogStore& store)
 {
-    return WorklogStoreSheets(const_cast<WorklogStore&>(store));
+    return WorklogStoreSheets(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -5,13 +5,14 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Which of a store's sheets and panels are open: the template form, the search, the report, the AI
 // entries and the quick capture. A view over one store, made where it is needed (see
 // WorklogStore.h).
 class WorklogStoreSheets {
 public:
-    explicit WorklogStoreSheets(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreSheets(WorklogStorePrivate& data) : d(data) {}
 
     bool templateFormOpen() const;
     bool searchPresented() const;
@@ -26,7 +27,7 @@ public:
     void setQuickCapturePresented(bool value);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

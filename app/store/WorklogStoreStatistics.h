@@ -13,12 +13,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The statistics settings and saved views, and opening a listed entry from them. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreStatistics {
 public:
-    explicit WorklogStoreStatistics(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreStatistics(WorklogStorePrivate& data) : d(data) {}
 
     const StatisticsConfiguration& statisticsConfiguration() const;
     void setStatisticsConfiguration(StatisticsConfiguration configuration);
@@ -41,7 +42,7 @@ public:
     void finishStatisticsEntryIfReady();
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -2,7 +2,7 @@
 // are settings, not work: they record no undo step and are saved debounced.
 #include "store/WorklogStoreTemplates.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -26,7 +26,7 @@ std::int64_t normalizedDuration(std::int64_t minutes)
 
 } // namespace
 
-void WorklogStore::addTemplate(const QString& title, std::int64_t duration)
+void WorklogStorePrivate::addTemplate(const QString& title, std::int64_t duration)
 {
     const QString trimmed = unicode::trimmed(title);
     if (trimmed.isEmpty())
@@ -37,7 +37,7 @@ void WorklogStore::addTemplate(const QString& title, std::int64_t duration)
     schedulePersistence();
 }
 
-void WorklogStore::removeTemplate(const QUuid& id)
+void WorklogStorePrivate::removeTemplate(const QUuid& id)
 {
     std::erase_if(m_quickTemplates, [&id](const QuickTemplate& t) { return t.id == id; });
     // A change in place: announced and saved even when no template had the id.
@@ -45,7 +45,7 @@ void WorklogStore::removeTemplate(const QUuid& id)
     schedulePersistence();
 }
 
-void WorklogStore::updateTemplate(const QUuid& id, const std::optional<QString>& title,
+void WorklogStorePrivate::updateTemplate(const QUuid& id, const std::optional<QString>& title,
                                   std::optional<std::int64_t> duration)
 {
     const auto found = std::find_if(m_quickTemplates.begin(), m_quickTemplates.end(),
@@ -71,37 +71,37 @@ void WorklogStore::updateTemplate(const QUuid& id, const std::optional<QString>&
 
 const std::vector<QuickTemplate>& WorklogStoreTemplates::quickTemplates() const
 {
-    return m_store.quickTemplates();
+    return d.quickTemplates();
 }
 
 void WorklogStoreTemplates::setQuickTemplates(std::vector<QuickTemplate> templates)
 {
-    m_store.setQuickTemplates(std::move(templates));
+    d.setQuickTemplates(std::move(templates));
 }
 
 void WorklogStoreTemplates::addTemplate(const QString& title, std::int64_t duration)
 {
-    m_store.addTemplate(title, duration);
+    d.addTemplate(title, duration);
 }
 
 void WorklogStoreTemplates::removeTemplate(const QUuid& id)
 {
-    m_store.removeTemplate(id);
+    d.removeTemplate(id);
 }
 
 void WorklogStoreTemplates::updateTemplate(const QUuid& id, const std::optional<QString>& title, std::optional<std::int64_t> duration)
 {
-    m_store.updateTemplate(id, title, std::move(duration));
+    d.updateTemplate(id, title, std::move(duration));
 }
 
 WorklogStoreTemplates storeTemplates(WorklogStore& store)
 {
-    return WorklogStoreTemplates(store);
+    return WorklogStoreTemplates(storeData(store));
 }
 
 const WorklogStoreTemplates storeTemplates(const WorklogStore& store)
 {
-    return WorklogStoreTemplates(const_cast<WorklogStore&>(store));
+    return WorklogStoreTemplates(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -12,11 +12,12 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The quick templates. A view over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreTemplates {
 public:
-    explicit WorklogStoreTemplates(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreTemplates(WorklogStorePrivate& data) : d(data) {}
 
     const std::vector<QuickTemplate>& quickTemplates() const;
     void setQuickTemplates(std::vector<QuickTemplate> templates);
@@ -30,7 +31,7 @@ public:
                         std::optional<std::int64_t> duration);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

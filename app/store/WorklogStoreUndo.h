@@ -11,12 +11,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // Undo and redo, and the feedback banner and badge that offer them. A view over one store, made
 // where it is needed (see WorklogStore.h).
 class WorklogStoreUndo {
 public:
-    explicit WorklogStoreUndo(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreUndo(WorklogStorePrivate& data) : d(data) {}
 
     static constexpr std::size_t undoLimit = 50;
 
@@ -35,7 +36,7 @@ public:
     void dismissEntryCompletion(const QUuid& id);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

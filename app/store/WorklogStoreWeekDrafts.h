@@ -11,12 +11,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The week popover's draft, and settling half-edited work before the user moves on. A view over one
 // store, made where it is needed (see WorklogStore.h).
 class WorklogStoreWeekDrafts {
 public:
-    explicit WorklogStoreWeekDrafts(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreWeekDrafts(WorklogStorePrivate& data) : d(data) {}
 
     const std::shared_ptr<WeekEntryDraft>& weekDraft() const;
     void setWeekDraft(std::shared_ptr<WeekEntryDraft> draft);
@@ -31,7 +32,7 @@ public:
     bool saveWeekDraft(bool adoptCalendar);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.

@@ -10,12 +10,13 @@
 namespace kavel {
 
 class WorklogStore;
+class WorklogStorePrivate;
 
 // The week review: opening and closing it, its days up to today, and its ways into one day. A view
 // over one store, made where it is needed (see WorklogStore.h).
 class WorklogStoreWeekReview {
 public:
-    explicit WorklogStoreWeekReview(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreWeekReview(WorklogStorePrivate& data) : d(data) {}
 
     const std::optional<WeekReviewSession>& weekReviewSession() const;
     void setWeekReviewSession(std::optional<WeekReviewSession> session);
@@ -39,7 +40,7 @@ public:
     bool weekReviewChildPresented() const;
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
 
 // The facet of a store; of a const store, one that only reads.
