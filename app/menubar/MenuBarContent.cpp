@@ -23,6 +23,7 @@
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSchedules.h"
 #include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -224,8 +225,9 @@ void MenuBarContent::build()
     // The button that chooses the calendars.
     m_chooseCalendarRow = new QWidget;
     m_chooseCalendar = plainButton(m_chooseCalendarRow, QStringLiteral("calendar.badge.plus"), 12, Palette::ink,
-                                   QStringLiteral("agendaChooseCalendar"),
-                                   [this] { openSettingsWith(&WorklogStore::setRequestCalendarSettings); });
+                                   QStringLiteral("agendaChooseCalendar"), [this] {
+                                       openSettingsWith(&WorklogStoreSettingsRequests::setRequestCalendarSettings);
+                                   });
     QHBoxLayout* chooseRow = row(m_chooseCalendarRow);
     chooseRow->setContentsMargins(0, 0, 0, 10);
     chooseRow->addWidget(m_chooseCalendar, 0, Qt::AlignHCenter);
@@ -293,12 +295,14 @@ void MenuBarContent::build()
         entry->setObjectName(QString::fromLatin1(name));
         connect(entry, &QAction::triggered, this, std::move(action));
     };
-    item("agendaMenuBarSettings", [this] { openSettingsWith(&WorklogStore::setRequestMenuBarSettings); });
+    item("agendaMenuBarSettings",
+         [this] { openSettingsWith(&WorklogStoreSettingsRequests::setRequestMenuBarSettings); });
     item("agendaPauseReminders", [this] {
         if (m_services.reminders)
             m_services.reminders->pauseToday();
     });
-    item("agendaMeetingSettings", [this] { openSettingsWith(&WorklogStore::setRequestMeetingSettings); });
+    item("agendaMeetingSettings",
+         [this] { openSettingsWith(&WorklogStoreSettingsRequests::setRequestMeetingSettings); });
     item("agendaAllSettings", [this] { openSettingsWith(nullptr); });
     footer->addWidget(spreadRow(m_footer, m_showTitles, m_settingsButton));
     footer->addWidget(new Divider(m_footer));
@@ -408,10 +412,10 @@ std::function<void()> MenuBarContent::service(std::function<void()> MenuBarConte
     };
 }
 
-void MenuBarContent::openSettingsWith(void (WorklogStore::*request)(bool))
+void MenuBarContent::openSettingsWith(void (WorklogStoreSettingsRequests::*request)(bool))
 {
     if (request)
-        (m_store.*request)(true);
+        (storeSettingsRequests(m_store).*request)(true);
     if (m_services.openSettings)
         m_services.openSettings();
 }

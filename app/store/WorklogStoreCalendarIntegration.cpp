@@ -30,9 +30,9 @@ void WorklogStorePrivate::requestCalendarAccess()
     assign(m_calendarIntegrationPrepared, true, Property::calendarIntegrationPrepared);
     // The answer may come after the store is gone. Events are read by the next trigger, not here.
     QPointer<QObject> self(object());
-    m_calendarService->requestAccess([self] {
-        if (self && self->m_calendarService->accessState() == CalendarAccessState::fullAccess)
-            self->m_calendarService->refreshCalendars();
+    m_calendarService->requestAccess([self, this] {
+        if (self && m_calendarService->accessState() == CalendarAccessState::fullAccess)
+            m_calendarService->refreshCalendars();
     });
 }
 

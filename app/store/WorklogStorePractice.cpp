@@ -49,9 +49,9 @@ const WorklogStoreEnvironment& WorklogStorePractice::environment() const
     return d.environment();
 }
 
-bool WorklogStorePractice::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours, const std::set<QUuid>& templates)
+bool WorklogStorePractice::applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates)
 {
-    return d.applyPracticeSettings(practice, hours, templates);
+    return d.applyPracticeSettings(storeData(practice), hours, templates);
 }
 
 WorklogStorePractice storePractice(WorklogStore& store)

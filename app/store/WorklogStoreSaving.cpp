@@ -56,9 +56,9 @@ void WorklogStorePrivate::schedulePersistence()
     // The handle cancels the call when it is replaced or the store goes; the guard covers a call
     // already under way while the store is destroyed.
     QPointer<QObject> self(object());
-    auto task = m_environment.scheduleDelayedCall(WorklogStoreSaving::saveDebounce, [self] {
+    auto task = m_environment.scheduleDelayedCall(WorklogStoreSaving::saveDebounce, [self, this] {
         if (self)
-            self->persistNow();
+            persistNow();
     });
     assignAlways(m_saving->saveTask, std::move(task), Property::saveTask);
 }

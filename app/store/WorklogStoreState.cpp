@@ -54,11 +54,13 @@ void forEachDifferingDay(const WorklogDays& a, const WorklogDays& b, Differing d
 
 } // namespace
 
-WorklogStorePrivate::WorklogStorePrivate(Date now, Calendar calendar, std::shared_ptr<CalendarService> calendarService,
-                           std::shared_ptr<WorklogPersistence> persistence, WorklogInitialContent initialContent,
-                           bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
-                           Defaults* reportDefaults, WorklogStoreEnvironment environment, QObject* parent)
-    : QObject(parent), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
+WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar calendar,
+                                         std::shared_ptr<CalendarService> calendarService,
+                                         std::shared_ptr<WorklogPersistence> persistence,
+                                         WorklogInitialContent initialContent, bool isDemoMode,
+                                         bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
+                                         Defaults* reportDefaults, WorklogStoreEnvironment environment)
+    : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
       m_statisticsQuery(StatisticsQuery::fresh(now)), m_saving(std::make_unique<SavingState>()),
       m_environment(completed(std::move(environment)))
 {
@@ -137,26 +139,6 @@ const WorklogStorePrivate::Recovery& WorklogStorePrivate::recovery() const
 const std::shared_ptr<WorklogBackup>& WorklogStorePrivate::backup() const
 {
     return m_saving->backup;
-}
-
-void WorklogStorePrivate::notify(Property property)
-{
-    // Every change of the days is announced here, whichever path wrote them.
-    if (property == Property::days) {
-        m_referenceIndex.reset();
-        m_blockReferences.reset();
-    }
-    Q_EMIT q.changed(property);
-    announceBusyChange();
-}
-
-void WorklogStorePrivate::announceBusyChange()
-{
-    const bool busyNow = computeBusy();
-    if (busyNow != m_lastBusy) {
-        m_lastBusy = busyNow;
-        Q_EMIT q.changed(Property::busy);
-    }
 }
 
 Date WorklogStorePrivate::currentDate() const
