@@ -10,10 +10,9 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
                            bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
                            Defaults* reportDefaults, WorklogStoreEnvironment environment, QObject* parent)
     : QObject(parent),
-      d(std::make_unique<WorklogStorePrivate>(*this, now, std::move(calendar), std::move(calendarService),
-                                              std::move(persistence), initialContent, isDemoMode,
-                                              calendarIntegrationEnabled, std::move(backup), reportDefaults,
-                                              std::move(environment)))
+      d(std::make_unique<WorklogStorePrivate>(
+          *this, now, std::move(calendar), std::move(calendarService), std::move(persistence), initialContent,
+          isDemoMode, calendarIntegrationEnabled, std::move(backup), reportDefaults, std::move(environment)))
 {
 }
 

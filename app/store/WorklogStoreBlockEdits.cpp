@@ -58,7 +58,8 @@ void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart
 }
 
 std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
-                                                     std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
+                                                            std::optional<std::int64_t> newEnd,
+                                                            MinuteRange visibleRange) const
 {
     std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
     if (!block)
@@ -78,7 +79,7 @@ std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std
 }
 
 void WorklogStorePrivate::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
-                               std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+                                      std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
     std::optional<TimeBlock> resized = resizePreview(id, newStart, newEnd, visibleRange);
     if (!resized || findBlock(blocks(m_selectedDate), id) == resized)

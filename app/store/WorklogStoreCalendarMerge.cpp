@@ -36,7 +36,7 @@ bool containsID(const std::vector<TimeBlock>& blocks, const QUuid& id)
 } // namespace
 
 std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
-                                               const QString& calendarIdentifier)
+                                                      const QString& calendarIdentifier)
 {
     const Date day = m_calendar.startOfDay(date);
     const Date nextDay = m_calendar.startOfDay(day, 1);

@@ -54,7 +54,7 @@ void WorklogStorePrivate::setCompanionController(CompanionLink* companion)
     // A companion destroyed without unhooking itself still leaves its readers told.
     if (companion)
         m_companionGone = QObject::connect(companion, &QObject::destroyed, object(),
-                                  [this] { notify(Property::companionController); });
+                                           [this] { notify(Property::companionController); });
     notify(Property::companionController);
 }
 

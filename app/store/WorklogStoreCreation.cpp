@@ -47,9 +47,9 @@ std::optional<QUuid> WorklogStorePrivate::beginCreatedEntry(const QString& title
     return id;
 }
 
-std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart,
-                                                      MinuteRange visibleRange, bool anchorToGapStart,
-                                                      [[maybe_unused]] bool focusTitle)
+std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate& quickTemplate,
+                                                             std::int64_t requestedStart, MinuteRange visibleRange,
+                                                             bool anchorToGapStart, [[maybe_unused]] bool focusTitle)
 {
     const std::int64_t duration = quickTemplate.duration;
     const std::vector<TimeBlock> day = blocks(m_selectedDate);
@@ -103,7 +103,7 @@ std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate
 }
 
 std::optional<QUuid> WorklogStorePrivate::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
-                                                       MinuteRange visibleRange)
+                                                              MinuteRange visibleRange)
 {
     return createFromTemplate(QuickTemplate{QUuid::createUuid(), QString(), minutes}, requestedStart, visibleRange,
                               false, true);

@@ -77,7 +77,7 @@ struct WorklogStorePrivate::DeferredDays {
 };
 
 void WorklogStorePrivate::startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys,
-                                     std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey)
+                                            std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey)
 {
     std::map<Date, Date> laterKeys;
     for (const Date key : staged.laterDayKeys)
@@ -198,11 +198,14 @@ void WorklogStorePrivate::failDeferredDays(const std::exception_ptr& error, Work
     m_persistenceErrorMessage = message;
     m_saving->failedLoadBaseline = std::move(loaded);
     // This may run in the middle of a read; observers hear of it on the next turn.
-    QMetaObject::invokeMethod(object(), [this] {
-        for (const Property p : {Property::persistenceWritable, Property::initialLoadFailed,
-                                 Property::persistenceErrorMessage, Property::failedLoadBaseline})
-            notify(p);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        object(),
+        [this] {
+            for (const Property p : {Property::persistenceWritable, Property::initialLoadFailed,
+                                     Property::persistenceErrorMessage, Property::failedLoadBaseline})
+                notify(p);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kavel

@@ -107,7 +107,8 @@ void WorklogStorePrivate::showIntroduction()
     m_introduction->show();
 }
 
-bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours, const std::set<QUuid>& templates)
+bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours,
+                                                const std::set<QUuid>& templates)
 {
     if (!practice.isPracticeMode() || m_dataOperationActive)
         return false;

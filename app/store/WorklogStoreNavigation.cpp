@@ -83,7 +83,8 @@ void WorklogStorePrivate::setDayPresentation(DayPresentation presentation)
         importVisibleWeek();
 }
 
-void WorklogStorePrivate::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
+void WorklogStorePrivate::enterWeekDay(Date date, const std::optional<QUuid>& blockID,
+                                       const std::optional<OpenSlot>& slot)
 {
     // A restore would refuse the day after the view had switched already.
     if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())

@@ -91,7 +91,8 @@ public:
     static constexpr std::chrono::milliseconds freedMemoryDelay{1000};
 
     // As the store's constructor: loads (or seeds) at once.
-    WorklogStorePrivate(WorklogStore& store, Date now, Calendar calendar, std::shared_ptr<CalendarService> calendarService,
+    WorklogStorePrivate(WorklogStore& store, Date now, Calendar calendar,
+                        std::shared_ptr<CalendarService> calendarService,
                         std::shared_ptr<WorklogPersistence> persistence, WorklogInitialContent initialContent,
                         bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
                         Defaults* reportDefaults, WorklogStoreEnvironment environment);
@@ -318,8 +319,7 @@ public:
     // --- Quick templates
     void addTemplate(const QString& title, std::int64_t duration);
     void removeTemplate(const QUuid& id);
-    void updateTemplate(const QUuid& id, const std::optional<QString>& title,
-                        std::optional<std::int64_t> duration);
+    void updateTemplate(const QUuid& id, const std::optional<QString>& title, std::optional<std::int64_t> duration);
 
     // --- Calendar copy merging
     std::int64_t applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
@@ -520,8 +520,7 @@ public:
     std::vector<WorklogReference> references(ReferenceKind kind) const;
     std::optional<ReferenceColorToken> referenceColor(const WorklogReference& reference) const;
     void setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference);
-    void setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
-                           std::optional<bool> meeting);
+    void setStatisticsRole(const WorklogReference& reference, std::optional<bool> project, std::optional<bool> meeting);
     bool renameReference(const WorklogReference& reference, const QString& newName);
 
     // --- Demo data, practice mode and reset
@@ -541,8 +540,7 @@ public:
     bool commitCompanion(const QUuid& id);
 
     // Assignment with the notification rule: notifies only on a change; stores in both cases.
-    template <typename T, typename U>
-    bool assign(T& member, U&& value, Property property)
+    template <typename T, typename U> bool assign(T& member, U&& value, Property property)
     {
         const bool differs = !(member == value);
         member = std::forward<U>(value);
@@ -551,8 +549,7 @@ public:
         return differs;
     }
     // Assignment that notifies every time (values without a useful equality).
-    template <typename T, typename U>
-    void assignAlways(T& member, U&& value, Property property)
+    template <typename T, typename U> void assignAlways(T& member, U&& value, Property property)
     {
         member = std::forward<U>(value);
         notify(property);

@@ -214,7 +214,7 @@ void WorklogStorePrivate::setReferenceColor(std::optional<ReferenceColorToken> c
 }
 
 void WorklogStorePrivate::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
-                                     std::optional<bool> meeting)
+                                            std::optional<bool> meeting)
 {
     if (reference.kind != ReferenceKind::project || m_dataOperationActive)
         return;

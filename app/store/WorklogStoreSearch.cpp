@@ -37,8 +37,8 @@ QStringList searchTerms(QStringView query)
 
 } // namespace
 
-WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind,
-                                          Date now)
+WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSearchScope scope,
+                                                 std::optional<BlockKind> kind, Date now)
 {
     WorklogSearchCache::Key key{unicode::trimmed(query), scope,           kind, m_calendar.startOfDay(now),
                                 m_referenceFilter,       QLocale().name()};

@@ -92,7 +92,8 @@ WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar
     m_selectedDate = m_calendar.startOfDay(now);
 
     if (m_reportDefaults) {
-        if (const std::optional<QByteArray> data = m_reportDefaults->dataValue(WorklogStoreReports::reportPreferencesKey)) {
+        if (const std::optional<QByteArray> data =
+                m_reportDefaults->dataValue(WorklogStoreReports::reportPreferencesKey)) {
             // Undecodable preferences keep the defaults, without a message.
             try {
                 setReportPreferences(ReportPreferences::fromJson(json::parse(*data)));
@@ -493,8 +494,8 @@ void WorklogStorePrivate::setIntroduction(std::shared_ptr<OnboardingState> intro
     m_introduction = std::move(introduction);
     if (m_introduction) {
         // The introduction's own flag feeds `busy`; a flip of it has to reach the store's observers.
-        m_introductionConnection = QObject::connect(m_introduction.get(), &OnboardingState::isPresentedChanged, object(),
-                                           [this] { announceBusyChange(); });
+        m_introductionConnection = QObject::connect(m_introduction.get(), &OnboardingState::isPresentedChanged,
+                                                    object(), [this] { announceBusyChange(); });
     }
     notify(Property::introduction);
 }

@@ -46,7 +46,7 @@ void WorklogStorePrivate::removeTemplate(const QUuid& id)
 }
 
 void WorklogStorePrivate::updateTemplate(const QUuid& id, const std::optional<QString>& title,
-                                  std::optional<std::int64_t> duration)
+                                         std::optional<std::int64_t> duration)
 {
     const auto found = std::find_if(m_quickTemplates.begin(), m_quickTemplates.end(),
                                     [&id](const QuickTemplate& t) { return t.id == id; });

@@ -102,7 +102,7 @@ void WorklogStorePrivate::finishAction()
 }
 
 void WorklogStorePrivate::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
-                              std::set<QString> addedAIProjectIDs)
+                                     std::set<QString> addedAIProjectIDs)
 {
     if (before.empty() || before.size() != after.size())
         return;
@@ -219,7 +219,7 @@ void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const Wo
 }
 
 void WorklogStorePrivate::takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before,
-                                         const std::vector<TimeBlock>& after)
+                                                const std::vector<TimeBlock>& after)
 {
     if (!m_resetAwaitingRead)
         return;

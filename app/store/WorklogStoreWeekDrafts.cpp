@@ -153,7 +153,8 @@ bool WorklogStorePrivate::resolveWeekDraft()
     return false;
 }
 
-void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot)
+void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
+                                         const std::optional<OpenSlot>& slot)
 {
     if (m_dataOperationActive || m_pendingChange || !resolveWeekDraft())
         return;
