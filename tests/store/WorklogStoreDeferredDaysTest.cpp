@@ -336,32 +336,37 @@ void execOn(const QString& path, const char* sql)
 }
 
 // What the banner says of `entries`, `dayRecords` and `settings` set aside in `file`, as the
-// catalogue has it.
+// catalogue has it: the first kind set aside names the file, each later one follows with "Ebenso".
 QString setAsideWords(std::int64_t entries, std::int64_t dayRecords, const QString& file, std::int64_t settings = 0)
 {
+    const struct {
+        std::int64_t count;
+        const char16_t* first;
+        const char16_t* later;
+    } kinds[] = {
+        {entries,
+         u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und "
+         u"werden nicht angezeigt.",
+         nullptr},
+        {dayRecords,
+         u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an einem Tag, den "
+         u"die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden nicht angewandt.",
+         u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages), die dort "
+         u"unverändert bleiben und nicht angewandt werden."},
+        {settings,
+         u"%@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten) nennen einen Tag, den die App nicht "
+         u"einordnen kann. Sie bleiben unverändert in %@ und werden nicht angewandt.",
+         u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die dort unverändert "
+         u"bleiben und nicht angewandt werden."},
+    };
     QStringList words;
-    if (entries > 0)
-        words << l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
-                           u"unverändert in %@ und werden nicht angezeigt.",
-                           entries, {QString::number(entries), file});
-    if (dayRecords > 0 && words.isEmpty())
-        words << l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
-                           u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
-                           u"nicht angewandt.",
-                           dayRecords, {QString::number(dayRecords), file});
-    else if (dayRecords > 0)
-        words << l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
-                           u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
-                           dayRecords, {QString::number(dayRecords)});
-    if (settings > 0 && words.isEmpty())
-        words << l10nCount(u"%@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten) nennen einen Tag, "
-                           u"den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden nicht "
-                           u"angewandt.",
-                           settings, {QString::number(settings), file});
-    else if (settings > 0)
-        words << l10nCount(u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die dort "
-                           u"unverändert bleiben und nicht angewandt werden.",
-                           settings, {QString::number(settings)});
+    for (const auto& kind : kinds) {
+        if (kind.count <= 0)
+            continue;
+        const QString count = QString::number(kind.count);
+        words << (words.isEmpty() ? l10nCount(kind.first, kind.count, {count, file})
+                                  : l10nCount(kind.later, kind.count, {count}));
+    }
     return words.join(u' ');
 }
 
