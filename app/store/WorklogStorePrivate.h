@@ -86,8 +86,10 @@ class WorklogStorePrivate {
 public:
     using Property = WorklogStoreProperty;
 
+    // As WorklogStoreSaving::Recovery.
     using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
 
+    // From taking in the rest of a long log to handing back the memory its reading freed.
     static constexpr std::chrono::milliseconds freedMemoryDelay{1000};
 
     // As the store's constructor: loads (or seeds) at once.

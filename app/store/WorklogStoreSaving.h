@@ -26,8 +26,6 @@ public:
     using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
 
     static constexpr std::chrono::milliseconds saveDebounce{300};
-    // From taking in the rest of a long log to handing back the memory its reading freed.
-    static constexpr std::chrono::milliseconds freedMemoryDelay{1000};
 
     bool persistenceEnabled() const;
     bool loadedExistingData() const;
