@@ -12,8 +12,10 @@
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStore.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogStoreSaving.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,9 @@
 #include "companion/window/CompanionWindow.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEnvironment.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "menubar/MenuBarPanel.h"
 #include "menubar/model/MenuAgendaRow.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreSchedules.h"
 
 #include <QApplication>

@@ -13,6 +13,8 @@
 #include "persistence/BackupService.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSchedules.h"

@@ -12,6 +12,8 @@
 #include "settings/BackupManagementView.h"
 #include "settings/SettingsServices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSchedules.h"
 

@@ -12,6 +12,7 @@
 #include "statistics/view/StatisticsView.h"
 #include "statistics/view/WorkChart.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreSections.h"
 #include "store/WorklogStoreStatistics.h"
 

@@ -6,6 +6,8 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogStoreSearch.h"
 #include "workflows/search/WorklogSearchView.h"
 

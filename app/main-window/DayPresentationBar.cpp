@@ -10,7 +10,6 @@
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 

@@ -10,7 +10,6 @@
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"

@@ -6,7 +6,6 @@
 #include "foundation/core/UuidText.h"
 #include "main-window/ContentViewState.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreEditors.h"

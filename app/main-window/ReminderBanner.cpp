@@ -10,7 +10,6 @@
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"

@@ -5,7 +5,6 @@
 #include "main-window/TimelineContent.h"
 #include "main-window/TimelineHeader.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreIntroduction.h"

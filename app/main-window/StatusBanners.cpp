@@ -11,7 +11,6 @@
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"

@@ -5,7 +5,6 @@
 #include "main-window/DayPresentationBar.h"
 #include "main-window/DemoOfferBar.h"
 #include "main-window/WindowFooter.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreWeekDrafts.h"

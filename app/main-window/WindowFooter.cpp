@@ -16,7 +16,6 @@
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"

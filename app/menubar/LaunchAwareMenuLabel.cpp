@@ -10,7 +10,6 @@
 #include "menubar/model/MenuWorklogStatus.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/CompanionLink.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCompanion.h"
 #include "store/WorklogStoreDayQueries.h"
 #include "store/WorklogStoreIntroduction.h"

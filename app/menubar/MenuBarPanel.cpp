@@ -4,7 +4,6 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "ui/window/WindowActivation.h"

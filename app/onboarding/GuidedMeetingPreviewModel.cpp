@@ -7,6 +7,7 @@
 #include "capture/quick/QuickCaptureController.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStorePractice.h"
 #include "ui/appearance/TimerScheduler.h"

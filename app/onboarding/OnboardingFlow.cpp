@@ -6,7 +6,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/PracticeSession.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreCalendarIntegration.h"

@@ -5,7 +5,6 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreTemplates.h"
 #include "ui/controls/Divider.h"

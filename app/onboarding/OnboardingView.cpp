@@ -11,7 +11,6 @@
 #include "onboarding/StationGuide.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStorePractice.h"
 #include "ui/appearance/AppAppearance.h"

@@ -4,6 +4,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStorePractice.h"
 #include "store/WorklogStoreSchedules.h"

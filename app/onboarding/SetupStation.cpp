@@ -9,7 +9,6 @@
 #include "settings/CalendarBookingChoiceView.h"
 #include "settings/CalendarConnectionView.h"
 #include "settings/WeekdayNames.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStorePractice.h"

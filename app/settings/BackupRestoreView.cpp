@@ -10,7 +10,6 @@
 #include "settings/BackupTexts.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogPropertyGroups.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBackups.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreDataOperations.h"

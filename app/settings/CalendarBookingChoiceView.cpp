@@ -4,7 +4,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/RadioChoice.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"

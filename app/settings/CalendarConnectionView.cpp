@@ -12,7 +12,6 @@
 #include "settings/CalendarBookingChoiceView.h"
 #include "settings/RadioChoice.h"
 #include "settings/SettingsRows.h"
-#include "store/WorklogStore.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/Spinner.h"

@@ -4,7 +4,6 @@
 #include "settings/LoginItemSwitch.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"

@@ -3,7 +3,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/ColorSwatch.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreReferences.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"

@@ -3,7 +3,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/ReferenceManagementRow.h"
 #include "settings/SettingsRows.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreReferences.h"
 #include "ui/controls/ControlAccessibility.h"

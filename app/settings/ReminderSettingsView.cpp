@@ -4,7 +4,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/WeekdayNames.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreReminders.h"
 #include "store/WorklogStoreSaving.h"

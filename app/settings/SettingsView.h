@@ -3,7 +3,7 @@
 #include "settings/SettingsPaneRow.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsViewState.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreProperty.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace kavel {
 
+class WorklogStore;
 class PlainButton;
 class SectionTabs;
 

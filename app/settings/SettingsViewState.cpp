@@ -1,6 +1,5 @@
 #include "settings/SettingsViewState.h"
 
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreTemplates.h"
 
 #include <vector>

@@ -5,7 +5,6 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/PracticeModeNote.h"
 #include "settings/SettingsView.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearance.h"

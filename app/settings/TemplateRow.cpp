@@ -7,7 +7,6 @@
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsViewState.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"

@@ -8,7 +8,6 @@
 #include "settings/SettingsRows.h"
 #include "settings/SettingsViewState.h"
 #include "settings/TemplateRow.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"

@@ -1,6 +1,7 @@
 #include "settings/WorkTimePane.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"

@@ -2,7 +2,6 @@
 
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreDemo.h"
 #include "ui/appearance/TimerScheduler.h"
 

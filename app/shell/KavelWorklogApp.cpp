@@ -35,7 +35,6 @@
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreSaving.h"
 #include "ui/appearance/AppAppearance.h"

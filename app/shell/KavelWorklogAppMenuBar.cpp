@@ -7,7 +7,6 @@
 #include "onboarding/GuidedMeetingDemo.h"
 #include "shell/MenuBarTray.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreIntroduction.h"
 

@@ -20,7 +20,6 @@
 #include "settings/SettingsWindow.h"
 #include "shell/WindowRegistry.h"
 #include "speech/ModelStore.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreObserver.h"

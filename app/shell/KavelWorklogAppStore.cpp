@@ -10,6 +10,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "shell/KeepChangesDialog.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreSaving.h"
 
 #include <QDir>

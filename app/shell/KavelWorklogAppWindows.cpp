@@ -28,7 +28,6 @@
 #include "shell/NonReentrantTimers.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStorePractice.h"
 #include "ui/window/WindowActivation.h"

@@ -9,7 +9,6 @@
 #include "onboarding/model/OnboardingState.h"
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDataOperations.h"

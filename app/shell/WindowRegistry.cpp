@@ -2,7 +2,6 @@
 
 #include "onboarding/model/OnboardingState.h"
 #include "store/CompanionLink.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreCompanion.h"
 #include "store/WorklogStoreDataOperations.h"

@@ -3,7 +3,6 @@
 #include "onboarding/model/OnboardingState.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreAIPrompts.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreBulkEntry.h"

@@ -8,7 +8,6 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreDataOperations.h"

@@ -1,60 +1,16 @@
 #pragma once
 
-#include "ai/model/AIPromptTemplate.h"
-#include "calendar/model/DelayedCall.h"
-#include "capture/model/BulkEntryDraft.h"
-#include "companion/model/CompanionJournal.h"
+#include "domain/models/TimeBlock.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/core/Date.h"
-#include "foundation/core/DateInterval.h"
-#include "domain/features/PendingChange.h"
-#include "domain/features/ReminderDecision.h"
-#include "domain/features/ReminderSettings.h"
-#include "domain/features/TimeSummary.h"
-#include "domain/features/WorklogReport.h"
-#include "domain/models/MinuteRange.h"
-#include "domain/models/OpenSlot.h"
-#include "domain/models/ReportPreferences.h"
-#include "domain/models/TimeBlock.h"
-#include "domain/models/WorkSchedule.h"
-#include "domain/references/ReferenceColorToken.h"
-#include "domain/references/ReferenceKind.h"
-#include "domain/references/ReferenceStyle.h"
-#include "domain/references/WorklogReference.h"
-#include "persistence/WorklogSnapshot.h"
-#include "statistics/model/AppSection.h"
-#include "statistics/model/StatisticsConfiguration.h"
-#include "statistics/model/StatisticsQuery.h"
-#include "store/EntryCompletion.h"
-#include "store/TimelineScrollOffsets.h"
-#include "store/WorklogActionFeedback.h"
 #include "store/WorklogInitialContent.h"
-#include "store/WorklogSearchScope.h"
 #include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogStoreProperty.h"
-#include "store/WorklogUndoAction.h"
-#include "store/WorklogUndoSnapshot.h"
-#include "timeline/model/DayPresentation.h"
-#include "timeline/model/TimelineMode.h"
-#include "timeline/model/WeekEntryDraft.h"
-#include "foundation/appearance/AppAppearanceMode.h"
-#include "workflows/model/WeekReportContext.h"
-#include "workflows/model/WeekReview.h"
-#include "workflows/model/WeekReviewSession.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QUuid>
 
-#include <chrono>
-#include <cstdint>
-#include <exception>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <set>
 #include <vector>
 
 namespace kavel {

@@ -7,6 +7,7 @@
 #include "menubar/MenuBarFixture.h"
 #include "menubar/MenuBarPanel.h"
 #include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStore.h"
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreIntroduction.h"

@@ -8,6 +8,7 @@
 #include "foundation/l10n/Defaults.h"
 #include "menubar/LaunchAwareMenuLabel.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreSchedules.h"
 #include "support/TestBlocks.h"
 #include "support/TestEvents.h"

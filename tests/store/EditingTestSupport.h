@@ -5,6 +5,7 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreDayQueries.h"
 

@@ -33,6 +33,7 @@
 
 namespace kavel {
 
+class WorklogStore;
 // The store's private operations, as the editing operations of the store use them.
 struct WorklogStoreProbe {
     static void registerUndo(WorklogStore& s, std::optional<Date> day = std::nullopt) { storeData(s).registerUndo(day); }

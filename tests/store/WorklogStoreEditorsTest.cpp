@@ -1,4 +1,3 @@
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStoreUndo.h"

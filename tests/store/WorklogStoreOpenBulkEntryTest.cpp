@@ -1,4 +1,3 @@
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreEditors.h"

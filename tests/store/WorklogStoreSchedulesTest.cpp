@@ -1,4 +1,3 @@
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreNavigation.h"

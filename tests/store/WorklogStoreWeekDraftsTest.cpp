@@ -1,4 +1,3 @@
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreAIPrompts.h"
 #include "store/WorklogStoreBulkEntry.h"
 #include "store/WorklogStoreDataOperations.h"

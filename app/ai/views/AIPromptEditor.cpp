@@ -5,7 +5,6 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreAIPrompts.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"

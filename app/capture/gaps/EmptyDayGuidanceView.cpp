@@ -1,7 +1,6 @@
 #include "capture/gaps/EmptyDayGuidanceView.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCreation.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreSheets.h"

@@ -14,7 +14,6 @@
 #include "timeline/motion/SteppedAnimation.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"

@@ -1,6 +1,5 @@
 #include "capture/quick/AIEntrySheet.h"
 
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreSheets.h"
 #include "ui/window/WindowCloseKeys.h"
 

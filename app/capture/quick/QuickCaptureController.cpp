@@ -6,7 +6,6 @@
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "reference-editor/ReferenceTextView.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreAIPrompts.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreEditors.h"

@@ -4,7 +4,6 @@
 
 #include "capture/range/QuickCaptureRangeView.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStorePendingChanges.h"

@@ -2,7 +2,6 @@
 
 #include "capture/strip/TemplateForm.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreTemplates.h"
 

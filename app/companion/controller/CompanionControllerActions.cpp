@@ -7,7 +7,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "persistence/BackupError.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCompanion.h"
 #include "store/WorklogStoreSaving.h"
 

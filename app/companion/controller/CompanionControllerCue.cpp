@@ -5,7 +5,6 @@
 #include "calendar/model/CalendarService.h"
 #include "companion/controller/CompanionDictation.h"
 #include "companion/model/CompanionNavigation.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 
 namespace kavel {

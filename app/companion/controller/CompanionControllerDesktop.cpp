@@ -5,7 +5,6 @@
 #include "companion/controller/CompanionPresenting.h"
 #include "companion/model/KavelyDesktopGeometry.h"
 #include "foundation/l10n/Defaults.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCompanion.h"
 
 #include <QGuiApplication>

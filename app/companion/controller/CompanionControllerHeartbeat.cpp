@@ -3,7 +3,6 @@
 #include "companion/controller/CompanionController.h"
 
 #include "companion/controller/CompanionDictation.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 
 #include <cmath>

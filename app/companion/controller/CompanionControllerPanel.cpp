@@ -6,7 +6,6 @@
 #include "companion/controller/CompanionPresenting.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreSaving.h"
 
 #include <QEvent>

@@ -5,7 +5,6 @@
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/figure/KavelySceneView.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/SystemFont.h"

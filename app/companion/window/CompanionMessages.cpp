@@ -2,7 +2,6 @@
 
 #include "companion/controller/CompanionController.h"
 #include "companion/window/CompanionControls.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 #include "ui/palette/Palette.h"
 

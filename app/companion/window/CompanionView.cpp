@@ -18,7 +18,6 @@
 #include "companion/window/CompanionReturnBar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppearanceLook.h"
 #include "ui/controls/Divider.h"

@@ -3,7 +3,6 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PopoverFrame.h"
 #include "ui/controls/SystemFont.h"

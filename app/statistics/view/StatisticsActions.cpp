@@ -1,7 +1,6 @@
 #include "statistics/view/StatisticsActions.h"
 
 #include "statistics/view/StatisticsScreen.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStoreSchedules.h"

@@ -6,7 +6,6 @@
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsActions.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreReferences.h"
 #include "store/WorklogStoreSections.h"
 #include "ui/palette/Palette.h"

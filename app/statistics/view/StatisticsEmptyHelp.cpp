@@ -5,7 +5,6 @@
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreDayQueries.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"

@@ -11,7 +11,6 @@
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreStatistics.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,6 @@
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreSheets.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"

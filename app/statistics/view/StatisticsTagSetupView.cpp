@@ -3,7 +3,6 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/model/AppSection.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreReferences.h"

@@ -4,6 +4,7 @@
 #include "domain/timeline/TimelineLayout.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreCreation.h"
 #include "store/WorklogStoreEditors.h"

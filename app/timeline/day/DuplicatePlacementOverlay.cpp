@@ -5,7 +5,6 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "timeline/day/DayTimelineState.h"
 #include "timeline/geometry/DayTimelineGeometry.h"

@@ -7,7 +7,6 @@
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreEditors.h"

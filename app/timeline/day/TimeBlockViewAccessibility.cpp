@@ -2,7 +2,6 @@
 #include "timeline/day/TimeBlockView.h"
 
 #include "domain/references/ReferenceCodec.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreEditors.h"
 
 namespace kavel {

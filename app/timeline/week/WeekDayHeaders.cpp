@@ -1,6 +1,7 @@
 #include "timeline/week/WeekDayHeaders.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreNavigation.h"

@@ -1,6 +1,5 @@
 #include "timeline/week/WeekLanes.h"
 
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreNavigation.h"
 #include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/accessibility/PaintedPartAccessible.h"

@@ -2,7 +2,7 @@
 
 #include "calendar/model/DelayedCall.h"
 #include "foundation/core/Date.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreProperty.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekLayout.h"
 
@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace kavel {
 
+class WorklogStore;
 class TimelineScrollMemory;
 class WeekDayHeaders;
 class WeekEntryPopover;

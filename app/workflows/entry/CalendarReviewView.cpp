@@ -5,7 +5,6 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreObserver.h"

@@ -1,6 +1,5 @@
 #include "workflows/entry/CoveringOverlayHost.h"
 
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreObserver.h"
 #include "ui/controls/ParentCover.h"

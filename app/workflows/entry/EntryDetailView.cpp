@@ -4,7 +4,6 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBlockEdits.h"
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreObserver.h"

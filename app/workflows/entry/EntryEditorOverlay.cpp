@@ -1,7 +1,6 @@
 #include "workflows/entry/EntryEditorOverlay.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStoreSheets.h"
 #include "ui/controls/WorklogOverlay.h"

@@ -6,7 +6,6 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreDayQueries.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "ui/controls/AccentRoom.h"

@@ -10,7 +10,6 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreCreation.h"
 #include "store/WorklogStoreDayQueries.h"
 #include "store/WorklogStoreEditors.h"

@@ -1,7 +1,6 @@
 #include "workflows/reports/ReportProjects.h"
 
 #include "domain/references/ReferenceIndex.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreReferences.h"
 
 namespace kavel {

@@ -1,6 +1,7 @@
 #include "ai/report/AIContextSnapshot.h"
 
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreStatistics.h"
 #include "support/TestBlocks.h"
 #include "support/TestSupport.h"

@@ -12,6 +12,7 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreCalendarIntegration.h"
 #include "store/WorklogStoreDayQueries.h"
 #include "support/TestSupport.h"
