@@ -16,4 +16,9 @@ QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* c
     return QObject::connect(&store, &WorklogStore::changed, context, std::move(onChange));
 }
 
+const QObject* storeContext(const WorklogStore& store)
+{
+    return &store;
+}
+
 } // namespace kavel

@@ -20,5 +20,7 @@ QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* c
 // For a listener that does the same whatever changed.
 QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* context,
                                      std::function<void()> onChange);
+// The store as the context of another connection, which then ends with the store.
+const QObject* storeContext(const WorklogStore& store);
 
 } // namespace kavel

@@ -11,7 +11,7 @@
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
@@ -130,7 +130,7 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
                         statusText(entry.block.kind));
         const Date day = entry.day;
         const TimeBlock block = entry.block;
-        QObject::connect(row, &QAbstractButton::clicked, &store,
+        QObject::connect(row, &QAbstractButton::clicked, storeContext(store),
                          [&store, day, block] { storeStatistics(store).openStatisticsEntry(day, block); });
         rows->addWidget(row);
     }

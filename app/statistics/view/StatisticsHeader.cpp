@@ -6,6 +6,7 @@
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreStatistics.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
@@ -74,7 +75,7 @@ QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget
         action->setCheckable(true);
         action->setChecked(p == query.period);
         periods->addAction(action);
-        QObject::connect(action, &QAction::triggered, &store, [&store, p] {
+        QObject::connect(action, &QAction::triggered, storeContext(store), [&store, p] {
             StatisticsQuery q = storeStatistics(store).statisticsQuery();
             q.period = p;
             storeStatistics(store).setStatisticsQuery(q);
@@ -88,7 +89,7 @@ QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget
     toggle->setObjectName(QStringLiteral("statisticsCompareToggle"));
     toggle->setCheckable(true);
     toggle->setChecked(query.compare);
-    QObject::connect(toggle, &QAction::toggled, &store, [&store](bool on) {
+    QObject::connect(toggle, &QAction::toggled, storeContext(store), [&store](bool on) {
         StatisticsQuery q = storeStatistics(store).statisticsQuery();
         q.compare = on;
         storeStatistics(store).setStatisticsQuery(q);

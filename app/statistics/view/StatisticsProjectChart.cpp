@@ -7,7 +7,7 @@
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreSections.h"
 #include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PlainButton.h"
@@ -126,7 +126,7 @@ QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
     projects->setForeground(Palette::muted);
     projects->setSymbolSide(9);
     projects->setSpacing(3);
-    QObject::connect(projects, &QAbstractButton::clicked, &store,
+    QObject::connect(projects, &QAbstractButton::clicked, storeContext(store),
                      [&store] { storeSections(store).navigateApp(AppSection::projects); });
     row->addWidget(projects);
     content->addWidget(footer);

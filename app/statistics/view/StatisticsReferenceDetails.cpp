@@ -11,7 +11,7 @@
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreReferences.h"
 #include "store/WorklogStoreSections.h"
 #include "store/WorklogStoreStatistics.h"
@@ -164,7 +164,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
         projectRole->setObjectName(QStringLiteral("statisticsProjectRole-") + id);
         projectRole->setFont(systemFont(10));
         projectRole->setChecked(project);
-        QObject::connect(projectRole, &QCheckBox::clicked, &store, [&store, reference](bool on) {
+        QObject::connect(projectRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
             storeReferences(store).setStatisticsRole(reference, on, std::nullopt);
         });
         roles->addWidget(projectRole);
@@ -172,7 +172,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
         meetingRole->setObjectName(QStringLiteral("statisticsMeetingRole-") + id);
         meetingRole->setFont(systemFont(10));
         meetingRole->setChecked(meeting);
-        QObject::connect(meetingRole, &QCheckBox::clicked, &store, [&store, reference](bool on) {
+        QObject::connect(meetingRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
             storeReferences(store).setStatisticsRole(reference, std::nullopt, on);
         });
         roles->addWidget(meetingRole);
@@ -181,14 +181,14 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
         QMenu* items = menuOf(*colors);
         QAction* standard = items->addAction(l10n(u"Default"));
         standard->setObjectName(QStringLiteral("statisticsTagColor-default"));
-        QObject::connect(standard, &QAction::triggered, &store,
+        QObject::connect(standard, &QAction::triggered, storeContext(store),
                          [&store, reference] { storeReferences(store).setReferenceColor(std::nullopt, reference); });
         for (ReferenceColorToken token : allReferenceColorTokens) {
             QString text = toText(token);
             text[0] = text[0].toUpper();
             QAction* choice = items->addAction(text);
             choice->setObjectName(QStringLiteral("statisticsTagColor-") + toText(token));
-            QObject::connect(choice, &QAction::triggered, &store, [&store, reference, token] {
+            QObject::connect(choice, &QAction::triggered, storeContext(store), [&store, reference, token] {
                 storeReferences(store).setReferenceColor(token, reference);
             });
         }
@@ -204,9 +204,8 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     explore->setObjectName(QStringLiteral("statisticsExplore-") + id);
     explore->setAutoDefault(false);
     const AppSection section = context.section;
-    QObject::connect(explore, &QPushButton::clicked, &store, [&store, reference, section] {
-        StatisticsActions::selectReference(store, reference, section);
-    });
+    QObject::connect(explore, &QPushButton::clicked, storeContext(store),
+                     [&store, reference, section] { StatisticsActions::selectReference(store, reference, section); });
     actions->addWidget(explore);
     if (reference.kind == ReferenceKind::person) {
         QString projects = QStringLiteral("\u2014");
