@@ -203,17 +203,20 @@ void WorklogStoreBlockEdits::setDuplicatePlacement(std::optional<TimeBlock> bloc
 
 void WorklogStoreBlockEdits::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
 {
-    d.moveBlock(id, requestedStart, std::move(visibleRange));
+    d.moveBlock(id, requestedStart, visibleRange);
 }
 
-std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
+std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                                               std::optional<std::int64_t> newEnd,
+                                                               MinuteRange visibleRange) const
 {
-    return d.resizePreview(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
+    return d.resizePreview(id, newStart, newEnd, visibleRange);
 }
 
-void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart, std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
+                                         std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
-    d.resizeBlock(id, std::move(newStart), std::move(newEnd), std::move(visibleRange));
+    d.resizeBlock(id, newStart, newEnd, visibleRange);
 }
 
 void WorklogStoreBlockEdits::removeBlock(const QUuid& id)

@@ -162,7 +162,8 @@ bool WorklogStoreCalendarIntegration::calendarIntegrationEnabled() const
     return d.calendarIntegrationEnabled();
 }
 
-std::int64_t WorklogStoreCalendarIntegration::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date, const QString& calendarIdentifier)
+std::int64_t WorklogStoreCalendarIntegration::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events,
+                                                                  Date date, const QString& calendarIdentifier)
 {
     return d.applyCalendarEvents(events, date, calendarIdentifier);
 }

@@ -189,14 +189,17 @@ void WorklogStoreCreation::setCompletionNow(std::function<Date()> completionNow)
     d.completionNow = std::move(completionNow);
 }
 
-std::optional<QUuid> WorklogStoreCreation::createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart, MinuteRange visibleRange, bool anchorToGapStart, bool focusTitle)
+std::optional<QUuid> WorklogStoreCreation::createFromTemplate(const QuickTemplate& quickTemplate,
+                                                              std::int64_t requestedStart, MinuteRange visibleRange,
+                                                              bool anchorToGapStart, bool focusTitle)
 {
-    return d.createFromTemplate(quickTemplate, requestedStart, std::move(visibleRange), anchorToGapStart, focusTitle);
+    return d.createFromTemplate(quickTemplate, requestedStart, visibleRange, anchorToGapStart, focusTitle);
 }
 
-std::optional<QUuid> WorklogStoreCreation::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart, MinuteRange visibleRange)
+std::optional<QUuid> WorklogStoreCreation::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
+                                                               MinuteRange visibleRange)
 {
-    return d.createQuickDuration(minutes, requestedStart, std::move(visibleRange));
+    return d.createQuickDuration(minutes, requestedStart, visibleRange);
 }
 
 std::optional<QUuid> WorklogStoreCreation::createFromRecentActivity(const RecentActivity& activity, Date now)

@@ -213,12 +213,12 @@ void WorklogStoreDemo::setStartupDemoOffered(bool value)
 
 void WorklogStoreDemo::setDemoPeriod(std::optional<DateInterval> period)
 {
-    d.setDemoPeriod(std::move(period));
+    d.setDemoPeriod(period);
 }
 
 void WorklogStoreDemo::setDemoReferenceDate(std::optional<Date> date)
 {
-    d.setDemoReferenceDate(std::move(date));
+    d.setDemoReferenceDate(date);
 }
 
 const std::function<void()>& WorklogStoreDemo::requestGeneratedDemo() const

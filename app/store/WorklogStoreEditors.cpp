@@ -152,7 +152,7 @@ const std::function<void()>& WorklogStoreEditors::commitActiveEditor() const
 
 void WorklogStoreEditors::setEditingBlockID(std::optional<QUuid> id)
 {
-    d.setEditingBlockID(std::move(id));
+    d.setEditingBlockID(id);
 }
 
 void WorklogStoreEditors::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
@@ -162,7 +162,7 @@ void WorklogStoreEditors::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
 
 void WorklogStoreEditors::setExpandedBlockID(std::optional<QUuid> id)
 {
-    d.setExpandedBlockID(std::move(id));
+    d.setExpandedBlockID(id);
 }
 
 void WorklogStoreEditors::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
@@ -172,7 +172,7 @@ void WorklogStoreEditors::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft
 
 void WorklogStoreEditors::setTitleFocusRequestID(std::optional<QUuid> id)
 {
-    d.setTitleFocusRequestID(std::move(id));
+    d.setTitleFocusRequestID(id);
 }
 
 void WorklogStoreEditors::setReviewIDs(std::optional<std::vector<QUuid>> ids)
@@ -222,7 +222,7 @@ void WorklogStoreEditors::closeExpandedBlock()
 
 bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
 {
-    return d.saveExpandedDraft(std::move(kind));
+    return d.saveExpandedDraft(kind);
 }
 
 std::optional<TimeBlock> WorklogStoreEditors::expandedBlock() const

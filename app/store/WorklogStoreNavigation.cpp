@@ -234,7 +234,7 @@ void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
 
 void WorklogStoreNavigation::setWeekReturnDate(std::optional<Date> date)
 {
-    d.setWeekReturnDate(std::move(date));
+    d.setWeekReturnDate(date);
 }
 
 void WorklogStoreNavigation::setDayScrollOffset(double offset)
@@ -259,17 +259,17 @@ void WorklogStoreNavigation::setWeekHorizontalOffset(double offset)
 
 void WorklogStoreNavigation::setDayTimelineInitializedDate(std::optional<Date> date)
 {
-    d.setDayTimelineInitializedDate(std::move(date));
+    d.setDayTimelineInitializedDate(date);
 }
 
 void WorklogStoreNavigation::setDayTimelineNowRequest(QUuid request)
 {
-    d.setDayTimelineNowRequest(std::move(request));
+    d.setDayTimelineNowRequest(request);
 }
 
 void WorklogStoreNavigation::setTimelineScrollRestoreToken(QUuid token)
 {
-    d.setTimelineScrollRestoreToken(std::move(token));
+    d.setTimelineScrollRestoreToken(token);
 }
 
 bool WorklogStoreNavigation::gapsCollapsed() const
@@ -297,7 +297,8 @@ void WorklogStoreNavigation::navigatePeriod(int steps)
     d.navigatePeriod(steps);
 }
 
-void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
+void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>& blockID,
+                                          const std::optional<OpenSlot>& slot)
 {
     d.enterWeekDay(date, blockID, slot);
 }

@@ -10,8 +10,7 @@ QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* c
     return QObject::connect(&store, &WorklogStore::changed, context, std::move(onChange));
 }
 
-QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* context,
-                                     std::function<void()> onChange)
+QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* context, std::function<void()> onChange)
 {
     return QObject::connect(&store, &WorklogStore::changed, context, std::move(onChange));
 }

@@ -18,8 +18,7 @@ class WorklogStore;
 QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* context,
                                      std::function<void(WorklogStoreProperty)> onChange);
 // For a listener that does the same whatever changed.
-QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* context,
-                                     std::function<void()> onChange);
+QMetaObject::Connection observeStore(const WorklogStore& store, const QObject* context, std::function<void()> onChange);
 // The store as the context of another connection, which then ends with the store.
 const QObject* storeContext(const WorklogStore& store);
 

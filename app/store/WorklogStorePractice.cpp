@@ -36,12 +36,12 @@ void WorklogStorePractice::setPracticeDictationEnabled(bool value)
 
 void WorklogStorePractice::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
 {
-    d.setPracticeAppearance(std::move(mode));
+    d.setPracticeAppearance(mode);
 }
 
 void WorklogStorePractice::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
 {
-    d.setPracticeAppearanceChoice(std::move(mode));
+    d.setPracticeAppearanceChoice(mode);
 }
 
 const WorklogStoreEnvironment& WorklogStorePractice::environment() const
@@ -49,7 +49,8 @@ const WorklogStoreEnvironment& WorklogStorePractice::environment() const
     return d.environment();
 }
 
-bool WorklogStorePractice::applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates)
+bool WorklogStorePractice::applyPracticeSettings(const WorklogStore& practice, bool hours,
+                                                 const std::set<QUuid>& templates)
 {
     return d.applyPracticeSettings(storeData(practice), hours, templates);
 }

@@ -391,14 +391,16 @@ std::optional<ReferenceColorToken> WorklogStoreReferences::referenceColor(const 
     return d.referenceColor(reference);
 }
 
-void WorklogStoreReferences::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
+void WorklogStoreReferences::setReferenceColor(std::optional<ReferenceColorToken> color,
+                                               const WorklogReference& reference)
 {
-    d.setReferenceColor(std::move(color), reference);
+    d.setReferenceColor(color, reference);
 }
 
-void WorklogStoreReferences::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project, std::optional<bool> meeting)
+void WorklogStoreReferences::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
+                                               std::optional<bool> meeting)
 {
-    d.setStatisticsRole(reference, std::move(project), std::move(meeting));
+    d.setStatisticsRole(reference, project, meeting);
 }
 
 bool WorklogStoreReferences::renameReference(const WorklogReference& reference, const QString& newName)

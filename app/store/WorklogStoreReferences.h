@@ -47,8 +47,7 @@ public:
     void setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference);
     // Adds the used project to or removes it from the project and meeting tags; an absent flag
     // leaves that role alone. A role set by hand survives undoing an AI apply that added it.
-    void setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
-                           std::optional<bool> meeting);
+    void setStatisticsRole(const WorklogReference& reference, std::optional<bool> project, std::optional<bool> meeting);
     // Gives the reference the cleaned name in every entry, the undo history, its colour, the
     // statistics, the report choice and the search filter, after a safety backup; the result is
     // in `referenceEditMessage`. False, changing nothing, while busy, for a blank name, or for a

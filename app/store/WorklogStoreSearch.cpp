@@ -131,9 +131,10 @@ void WorklogStoreSearch::setReferenceFilter(std::optional<WorklogReference> refe
     d.setReferenceFilter(std::move(reference));
 }
 
-WorklogSearchResults WorklogStoreSearch::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind, Date now)
+WorklogSearchResults WorklogStoreSearch::search(const QString& query, WorklogSearchScope scope,
+                                                std::optional<BlockKind> kind, Date now)
 {
-    return d.search(query, scope, std::move(kind), now);
+    return d.search(query, scope, kind, now);
 }
 
 WorklogStoreSearch storeSearch(WorklogStore& store)

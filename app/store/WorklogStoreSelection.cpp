@@ -21,7 +21,7 @@ void WorklogStoreSelection::setSelectedDate(Date date)
 
 void WorklogStoreSelection::setSelectedBlockID(std::optional<QUuid> id)
 {
-    d.setSelectedBlockID(std::move(id));
+    d.setSelectedBlockID(id);
 }
 
 WorklogStoreSelection storeSelection(WorklogStore& store)

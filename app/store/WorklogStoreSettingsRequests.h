@@ -1,7 +1,5 @@
 #pragma once
 
-
-
 namespace kavel {
 
 class WorklogStore;

@@ -147,7 +147,7 @@ void WorklogStoreStatistics::setStatisticsQuery(StatisticsQuery query)
 
 void WorklogStoreStatistics::setStatisticsEntryOrigin(std::optional<Date> date)
 {
-    d.setStatisticsEntryOrigin(std::move(date));
+    d.setStatisticsEntryOrigin(date);
 }
 
 bool WorklogStoreStatistics::saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing)

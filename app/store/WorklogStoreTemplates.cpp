@@ -89,9 +89,10 @@ void WorklogStoreTemplates::removeTemplate(const QUuid& id)
     d.removeTemplate(id);
 }
 
-void WorklogStoreTemplates::updateTemplate(const QUuid& id, const std::optional<QString>& title, std::optional<std::int64_t> duration)
+void WorklogStoreTemplates::updateTemplate(const QUuid& id, const std::optional<QString>& title,
+                                           std::optional<std::int64_t> duration)
 {
-    d.updateTemplate(id, title, std::move(duration));
+    d.updateTemplate(id, title, duration);
 }
 
 WorklogStoreTemplates storeTemplates(WorklogStore& store)

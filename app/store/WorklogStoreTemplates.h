@@ -27,8 +27,7 @@ public:
     void addTemplate(const QString& title, std::int64_t duration);
     void removeTemplate(const QUuid& id);
     // A blank title refuses the whole call, the duration included.
-    void updateTemplate(const QUuid& id, const std::optional<QString>& title,
-                        std::optional<std::int64_t> duration);
+    void updateTemplate(const QUuid& id, const std::optional<QString>& title, std::optional<std::int64_t> duration);
 
 private:
     WorklogStorePrivate& d;

@@ -228,7 +228,8 @@ bool WorklogStoreWeekDrafts::resolveWeekDraft()
     return d.resolveWeekDraft();
 }
 
-void WorklogStoreWeekDrafts::beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot)
+void WorklogStoreWeekDrafts::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
+                                            const std::optional<OpenSlot>& slot)
 {
     d.beginWeekEntry(day, block, slot);
 }

@@ -36,7 +36,10 @@ namespace kavel {
 class WorklogStore;
 // The store's private operations, as the editing operations of the store use them.
 struct WorklogStoreProbe {
-    static void registerUndo(WorklogStore& s, std::optional<Date> day = std::nullopt) { storeData(s).registerUndo(day); }
+    static void registerUndo(WorklogStore& s, std::optional<Date> day = std::nullopt)
+    {
+        storeData(s).registerUndo(day);
+    }
     static void finishAction(WorklogStore& s) { storeData(s).finishAction(); }
     static WorklogUndoSnapshot undoSnapshot(const WorklogStore& s, Date day) { return storeData(s).undoSnapshot(day); }
     static void recordUndo(WorklogStore& s, std::vector<WorklogUndoSnapshot> before,
@@ -48,8 +51,14 @@ struct WorklogStoreProbe {
     static const std::vector<WorklogUndoAction>& redoStack(const WorklogStore& s) { return storeData(s).m_redoStack; }
     static void schedulePersistence(WorklogStore& s) { storeData(s).schedulePersistence(); }
     static void clearTransientState(WorklogStore& s) { storeData(s).clearTransientState(); }
-    static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind) { storeData(s).showActionFeedback(kind); }
-    static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now) { storeData(s).acknowledgeEntry(hadOpenItems, now); }
+    static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind)
+    {
+        storeData(s).showActionFeedback(kind);
+    }
+    static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now)
+    {
+        storeData(s).acknowledgeEntry(hadOpenItems, now);
+    }
     static bool persistenceWritable(const WorklogStore& s) { return storeData(s).m_saving->persistenceWritable; }
     static bool initialLoadFailed(const WorklogStore& s) { return storeData(s).m_saving->initialLoadFailed; }
     static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s)
@@ -77,7 +86,10 @@ struct WorklogStoreProbe {
     }
     // Days of a long stored log are still being read.
     static bool deferredDaysPending(const WorklogStore& s) { return storeData(s).m_deferredDays != nullptr; }
-    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s) { return storeData(s).m_saving->persistence; }
+    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s)
+    {
+        return storeData(s).m_saving->persistence;
+    }
     static const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft(const WorklogStore& s)
     {
         return storeData(s).m_weekConfirmationDraft;
