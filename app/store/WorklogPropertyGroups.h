@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreProperty.h"
 
 namespace kavel {
 
