@@ -55,6 +55,23 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     column->setContentsMargins(48, 48, 48, 48);
     column->setSpacing(24);
 
+    QLabel* kicker = buildHeader(page, *column);
+    buildTitles(page, *column);
+    buildConsent(page, *column);
+    buildDetails(page, *column, privacyHost, std::move(opener));
+    buildButtons(page, *column);
+    column->addStretch(1);
+
+    scroll->setWidget(frame);
+    frame->setAutoFillBackground(false);
+    connectControls();
+    retranslate();
+    kicker->setText(QStringLiteral("PRIVACY"));
+}
+
+// The name, and the kicker above the title.
+QLabel* DistributionNoticeView::buildHeader(QWidget* page, QVBoxLayout& column)
+{
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->setContentsMargins(0, 0, 0, 12);
@@ -68,8 +85,12 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     kicker->setFont(mono);
     header->addWidget(kicker);
-    column->addLayout(header);
+    column.addLayout(header);
+    return kicker;
+}
 
+void DistributionNoticeView::buildTitles(QWidget* page, QVBoxLayout& column)
+{
     auto* titles = new QVBoxLayout;
     titles->setSpacing(12);
     m_title = wrappedTokenLabel(page, 38, QFont::DemiBold, Palette::ink, QStringLiteral("privacyNoticeTitle"));
@@ -79,16 +100,24 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     titles->addWidget(m_title);
     m_subtitle = wrappedTokenLabel(page, 15, QFont::Normal, Palette::muted, QStringLiteral("privacyNoticeSubtitle"));
     titles->addWidget(m_subtitle);
-    column->addLayout(titles);
-    column->addWidget(new Divider(page));
+    column.addLayout(titles);
+    column.addWidget(new Divider(page));
+}
 
+void DistributionNoticeView::buildConsent(QWidget* page, QVBoxLayout& column)
+{
     m_switch = new QCheckBox(page);
     m_switch->setObjectName(QStringLiteral("telemetryConsent"));
     m_switch->setFont(systemFont(12));
-    column->addWidget(m_switch);
+    column.addWidget(m_switch);
     m_transmitted = wrappedTokenLabel(page, 12, QFont::Normal, Palette::muted);
-    column->addWidget(m_transmitted);
+    column.addWidget(m_transmitted);
+}
 
+// The privacy details, shown on request.
+void DistributionNoticeView::buildDetails(QWidget* page, QVBoxLayout& column, const QString& privacyHost,
+                                          LinkOpener opener)
+{
     auto* disclosure = new QVBoxLayout;
     disclosure->setSpacing(0);
     m_detailsToggle = new QToolButton(page);
@@ -115,8 +144,11 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     details->addWidget(privacyPolicyLink(m_details, privacyHost, std::move(opener), 12), 0, Qt::AlignLeft);
     m_details->setVisible(false);
     disclosure->addWidget(m_details);
-    column->addLayout(disclosure);
+    column.addLayout(disclosure);
+}
 
+void DistributionNoticeView::buildButtons(QWidget* page, QVBoxLayout& column)
+{
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(16);
     buttons->setContentsMargins(0, 4, 0, 0);
@@ -127,12 +159,11 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     m_checkForUpdates->setObjectName(QStringLiteral("privacyCheckForUpdates"));
     buttons->addWidget(m_checkForUpdates);
     buttons->addStretch(1);
-    column->addLayout(buttons);
-    column->addStretch(1);
+    column.addLayout(buttons);
+}
 
-    scroll->setWidget(frame);
-    frame->setAutoFillBackground(false);
-
+void DistributionNoticeView::connectControls()
+{
     connect(m_switch, &QCheckBox::toggled, this, &DistributionNoticeView::setConsent);
     connect(m_detailsToggle, &QToolButton::clicked, this, [this] {
         const bool open = !m_showDetails;
@@ -147,8 +178,6 @@ DistributionNoticeView::DistributionNoticeView(DistributionAccess& access, Updat
     m_checkForUpdates->setEnabled(m_updater.canCheckForUpdates());
     connect(&m_access.telemetry(), &AppTelemetry::installationIDChanged, this, &DistributionNoticeView::refreshIdentifier);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &DistributionNoticeView::retranslate);
-    retranslate();
-    kicker->setText(QStringLiteral("PRIVACY"));
 }
 
 void DistributionNoticeView::retranslate()

@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kavel {
 
@@ -32,6 +33,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLabel* buildHeader(QWidget* page, QVBoxLayout& column);
+    void buildTitles(QWidget* page, QVBoxLayout& column);
+    void buildConsent(QWidget* page, QVBoxLayout& column);
+    void buildDetails(QWidget* page, QVBoxLayout& column, const QString& privacyHost, LinkOpener opener);
+    void buildButtons(QWidget* page, QVBoxLayout& column);
+    void connectControls();
     void setConsent(bool consent);
     void continuePastNotice();
     void retranslate();

@@ -139,8 +139,21 @@ void MenuBarContent::build()
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    buildHeader(*stack);
+    buildCompanionRow(*stack);
+    buildStrip(*stack);
+    buildTodayRow(*stack);
+    buildAgenda(*stack);
+    buildStaleNotice(*stack);
+    buildCalendarChooser(*stack);
+    stack->addWidget(new Divider);
+    buildPreviewFooter(*stack);
+    buildFooter(*stack);
+}
 
-    // The header: the name, the clock and the refresh button.
+// The header: the name, the clock and the refresh button.
+void MenuBarContent::buildHeader(QVBoxLayout& stack)
+{
     auto* header = new QWidget;
     QHBoxLayout* headerRow = row(header);
     headerRow->addWidget(new AccentDot(header));
@@ -154,9 +167,12 @@ void MenuBarContent::build()
     m_refresh = plainButton(header, QStringLiteral("arrow.clockwise"), 12, Palette::ink, QStringLiteral("agendaRefresh"),
                             [this] { m_meetings.refresh(false, true); });
     headerRow->addWidget(m_refresh);
-    stack->addWidget(padded(header, 18, 16, 18, 0));
+    stack.addWidget(padded(header, 18, 16, 18, 0));
+}
 
-    // The companion, while one is linked to the store (the application's is switched off).
+// The companion, while one is linked to the store (the application's is switched off).
+void MenuBarContent::buildCompanionRow(QVBoxLayout& stack)
+{
     auto* line = new QWidget;
     QHBoxLayout* companionRow = row(line);
     m_openCompanion = plainButton(line, QString(), 12, Palette::ink, QStringLiteral("menuCompanion"), [this] {
@@ -179,15 +195,21 @@ void MenuBarContent::build()
     companionRow->addWidget(m_stopCompanion);
     m_companionRow = padded(line, 18, 12, 18, 0);
     m_companionRow->setObjectName(QStringLiteral("menuCompanionRow"));
-    stack->addWidget(m_companionRow);
+    stack.addWidget(m_companionRow);
+}
 
-    // The strip of the day's meetings.
+// The strip of the day's meetings.
+void MenuBarContent::buildStrip(QVBoxLayout& stack)
+{
     m_strip = new MenuAgendaStrip(m_meetings, [this] { return currentCalendar(); });
     connect(m_strip, &MenuAgendaStrip::hoverChangeRequested, this, &MenuBarContent::setHoveredAgendaRowID);
-    stack->addWidget(padded(m_strip, 18, 14, 18, 14));
-    stack->addWidget(new Divider);
+    stack.addWidget(padded(m_strip, 18, 14, 18, 14));
+    stack.addWidget(new Divider);
+}
 
-    // Today's row: the day, its date and the number of meetings.
+// Today's row: the day, its date and the number of meetings.
+void MenuBarContent::buildTodayRow(QVBoxLayout& stack)
+{
     auto* today = new QWidget;
     QHBoxLayout* todayRow = row(today);
     m_today = tokenLabel(today, 12, QFont::DemiBold, Palette::ink);
@@ -197,9 +219,12 @@ void MenuBarContent::build()
     todayRow->addWidget(m_date);
     todayRow->addStretch(1);
     todayRow->addWidget(m_count);
-    stack->addWidget(padded(today, 18, 12, 18, 12));
+    stack.addWidget(padded(today, 18, 12, 18, 12));
+}
 
-    // The agenda: the empty state or the list.
+// The agenda: the empty state or the list.
+void MenuBarContent::buildAgenda(QVBoxLayout& stack)
+{
     m_empty = new QWidget;
     m_empty->setObjectName(QStringLiteral("agendaEmpty"));
     m_empty->setFixedHeight(80);
@@ -210,19 +235,25 @@ void MenuBarContent::build()
     m_emptyText = tokenLabel(m_empty, 12, QFont::Medium, Palette::ink);
     emptyStack->addWidget(m_emptyText, 0, Qt::AlignHCenter);
     emptyStack->addStretch(1);
-    stack->addWidget(m_empty);
+    stack.addWidget(m_empty);
     m_list = new MenuAgendaList(m_meetings, m_services.reduceMotion);
     connect(m_list, &MenuAgendaList::openRequested, this, &MenuBarContent::openBlock);
     connect(m_list, &MenuAgendaList::joinRequested, this, &MenuBarContent::join);
-    stack->addWidget(m_list);
+    stack.addWidget(m_list);
+}
 
-    // The notice that the calendar is out of date.
+// The notice that the calendar is out of date.
+void MenuBarContent::buildStaleNotice(QVBoxLayout& stack)
+{
     m_stale = wrappedTokenLabel(nullptr, caption, QFont::Normal, Palette::danger, QStringLiteral("agendaStaleNotice"));
     m_stale->setAlignment(Qt::AlignHCenter);
     m_stale->setContentsMargins(8, 8, 8, 8);
-    stack->addWidget(m_stale);
+    stack.addWidget(m_stale);
+}
 
-    // The button that chooses the calendars.
+// The button that chooses the calendars.
+void MenuBarContent::buildCalendarChooser(QVBoxLayout& stack)
+{
     m_chooseCalendarRow = new QWidget;
     m_chooseCalendar = plainButton(m_chooseCalendarRow, QStringLiteral("calendar.badge.plus"), 12, Palette::ink,
                                    QStringLiteral("agendaChooseCalendar"), [this] {
@@ -231,10 +262,12 @@ void MenuBarContent::build()
     QHBoxLayout* chooseRow = row(m_chooseCalendarRow);
     chooseRow->setContentsMargins(0, 0, 0, 10);
     chooseRow->addWidget(m_chooseCalendar, 0, Qt::AlignHCenter);
-    stack->addWidget(m_chooseCalendarRow);
+    stack.addWidget(m_chooseCalendarRow);
+}
 
-    // The footer.
-    stack->addWidget(new Divider);
+// The guided preview's footer, in place of the footer while the preview shows.
+void MenuBarContent::buildPreviewFooter(QVBoxLayout& stack)
+{
     m_previewFooter = new QWidget;
     m_previewFooter->setObjectName(QStringLiteral("guidedPreviewFooter"));
     auto* preview = new QVBoxLayout(m_previewFooter);
@@ -247,8 +280,12 @@ void MenuBarContent::build()
     wrapWords(*m_previewNote);
     preview->addWidget(m_previewMessageLabel);
     preview->addWidget(m_previewNote);
-    stack->addWidget(m_previewFooter);
+    stack.addWidget(m_previewFooter);
+}
 
+// The footer: capturing, the meeting's messages, the reminder, the windows, the settings, quitting.
+void MenuBarContent::buildFooter(QVBoxLayout& stack)
+{
     m_footer = new QWidget;
     m_footer->setObjectName(QStringLiteral("menuFooter"));
     auto* footer = new QVBoxLayout(m_footer);
@@ -280,6 +317,20 @@ void MenuBarContent::build()
                              service(&MenuBarContentServices::openMain));
     footer->addWidget(spreadRow(m_footer, m_quickCapture, m_openMain));
 
+    buildSettingsRow(*footer);
+    footer->addWidget(new Divider(m_footer));
+
+    m_settings = plainButton(m_footer, QStringLiteral("gearshape"), 11, Palette::muted, QStringLiteral("agendaSettings"),
+                             [this] { openSettingsWith(nullptr); });
+    m_quit = plainButton(m_footer, QStringLiteral("power"), 11, Palette::muted, QStringLiteral("agendaQuit"),
+                         service(&MenuBarContentServices::quit));
+    footer->addWidget(spreadRow(m_footer, m_settings, m_quit));
+    stack.addWidget(m_footer);
+}
+
+// The footer's row of the titles switch and the settings menu.
+void MenuBarContent::buildSettingsRow(QVBoxLayout& footer)
+{
     m_showTitles = new QCheckBox(m_footer);
     m_showTitles->setObjectName(QStringLiteral("agendaShowTitles"));
     m_showTitles->setFont(systemFont(11));
@@ -304,15 +355,7 @@ void MenuBarContent::build()
     item("agendaMeetingSettings",
          [this] { openSettingsWith(&WorklogStoreSettingsRequests::setRequestMeetingSettings); });
     item("agendaAllSettings", [this] { openSettingsWith(nullptr); });
-    footer->addWidget(spreadRow(m_footer, m_showTitles, m_settingsButton));
-    footer->addWidget(new Divider(m_footer));
-
-    m_settings = plainButton(m_footer, QStringLiteral("gearshape"), 11, Palette::muted, QStringLiteral("agendaSettings"),
-                             [this] { openSettingsWith(nullptr); });
-    m_quit = plainButton(m_footer, QStringLiteral("power"), 11, Palette::muted, QStringLiteral("agendaQuit"),
-                         service(&MenuBarContentServices::quit));
-    footer->addWidget(spreadRow(m_footer, m_settings, m_quit));
-    stack->addWidget(m_footer);
+    footer.addWidget(spreadRow(m_footer, m_showTitles, m_settingsButton));
 }
 
 Calendar MenuBarContent::currentCalendar() const

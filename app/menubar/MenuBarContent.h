@@ -12,6 +12,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QVBoxLayout;
 
 namespace kavel {
 
@@ -78,6 +79,16 @@ public:
 
 private:
     void build();
+    void buildHeader(QVBoxLayout& stack);
+    void buildCompanionRow(QVBoxLayout& stack);
+    void buildStrip(QVBoxLayout& stack);
+    void buildTodayRow(QVBoxLayout& stack);
+    void buildAgenda(QVBoxLayout& stack);
+    void buildStaleNotice(QVBoxLayout& stack);
+    void buildCalendarChooser(QVBoxLayout& stack);
+    void buildPreviewFooter(QVBoxLayout& stack);
+    void buildFooter(QVBoxLayout& stack);
+    void buildSettingsRow(QVBoxLayout& footer);
     void refresh();
     // The companion row follows the companion linked to the store, and its clock while linked.
     void followCompanion();

@@ -264,6 +264,21 @@ std::vector<DayRow> fetchDayRowsBetween(SQLite::Database& db, double from, doubl
     return rows;
 }
 
+// Whether a placeable row lies outside [from, to), by the day index: a search of the index, not a
+// count of every row. A day that is no number sorts above every number and so stays out.
+bool anyDayRowOutside(SQLite::Database& db, double from, double to)
+{
+    const RawStatement statement =
+        prepare(db, "SELECT EXISTS (SELECT 1 FROM StoredTimeBlock WHERE day >= ?1 AND day < ?2) "
+                    "OR EXISTS (SELECT 1 FROM StoredTimeBlock WHERE day >= ?3 AND day <= ?4)");
+    sqlite3_stmt* q = statement.get();
+    sqlite3_bind_double(q, 1, WorklogBounds::earliestDaySeconds);
+    sqlite3_bind_double(q, 2, std::max(from, WorklogBounds::earliestDaySeconds));
+    sqlite3_bind_double(q, 3, std::min(to, std::nextafter(WorklogBounds::latestDaySeconds, HUGE_VAL)));
+    sqlite3_bind_double(q, 4, WorklogBounds::latestDaySeconds);
+    return step(db, q) && sqlite3_column_int64(q, 0) != 0;
+}
+
 // A stored day lies within this of the local day it moves to, whatever the two zones.
 constexpr double zonePadding = 3 * 86400.0;
 
@@ -472,29 +487,25 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
     // days, keys and rows come with the rest, off the window's thread. Without either, the day
     // column of every row gives the keys.
     const bool indexed = first && hasDayIndex(c.db);
-    std::int64_t total = 0;
+    const double from = indexed ? first->from.seconds - zonePadding : 0;
+    const double to = indexed ? first->to.seconds + zonePadding : 0;
     if (indexed) {
-        total = countRows(c.db, "SELECT count(*) FROM StoredTimeBlock");
-        // As placeable() counts them: a day that is no number reads as 0, a day in the bounds.
-        c.setAsideRows = countRows(c.db,
-                                   "SELECT count(*) FROM StoredTimeBlock WHERE typeof(day) IN ('integer', 'real') "
-                                   "AND (day < ?1 OR day > ?2)",
+        // As placeable() counts them: a day out of the bounds, or no number (which sorts above them).
+        c.setAsideRows = countRows(c.db, "SELECT count(*) FROM StoredTimeBlock WHERE day < ?1 OR day > ?2",
                                    WorklogBounds::earliestDaySeconds, WorklogBounds::latestDaySeconds);
     }
-    std::vector<DayRow> dayRows =
-        indexed ? fetchDayRowsBetween(c.db, first->from.seconds - zonePadding, first->to.seconds + zonePadding)
-                : fetchDayRows(c.db, c.setAsideRows);
-    // Placeable rows about which `later` is not asked.
-    std::size_t unasked = indexed ? std::size_t(total - c.setAsideRows) - dayRows.size() : 0;
+    std::vector<DayRow> dayRows = indexed ? fetchDayRowsBetween(c.db, from, to) : fetchDayRows(c.db, c.setAsideRows);
+    // Whether placeable rows exist about which `later` is not asked.
+    bool unasked = indexed && anyDayRowOutside(c.db, from, to);
     StagedSnapshot staged;
-    if (!c.readSettings(staged.snapshot, !dayRows.empty() || unasked > 0))
+    if (!c.readSettings(staged.snapshot, !dayRows.empty() || unasked))
         return std::nullopt;
     // Keys written without their zone are taken only when every one of them is a midnight here,
     // which only all of them can tell: `later` is asked about all of them now, as a whole load
     // would ask, so that such a log loads whole or not at all.
-    if (unasked > 0 && !staged.snapshot.dayTimeZoneIdentifier) {
+    if (unasked && !staged.snapshot.dayTimeZoneIdentifier) {
         dayRows = fetchDayRows(c.db, c.setAsideRows);
-        unasked = 0;
+        unasked = false;
     }
     std::vector<Date> dayKeys;
     {
@@ -510,7 +521,7 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
     }
     if (!dayKeys.empty())
         staged.laterDayKeys = later(staged.snapshot, dayKeys);
-    staged.laterKeysUnknown = unasked > 0;
+    staged.laterKeysUnknown = unasked;
 
     std::set<Date> firstKeys;
     std::set_difference(dayKeys.begin(), dayKeys.end(), staged.laterDayKeys.begin(), staged.laterDayKeys.end(),
@@ -541,13 +552,15 @@ std::optional<StagedSnapshot> DatabaseWorklogPersistence::readStaged(Context& c,
     // be read on another thread; until a save, nothing writes to the file that it could miss.
     auto laterRows = std::make_shared<LaterRows>();
     c.laterRows = laterRows;
-    const std::size_t laterCount = dayRows.size() + unasked - firstRowIDs.size();
-    staged.readLater = [path = c.path, firstRowIDs = std::move(firstRowIDs), laterCount, laterRows] {
+    staged.readLater = [path = c.path, firstRowIDs = std::move(firstRowIDs), laterRows] {
         WorklogDays days;
         reading(path, [&] {
             SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
             db.exec("PRAGMA busy_timeout = 2000");
-            std::vector<StoredTimeBlock> read = fetchBlockRowsExcept(db, firstRowIDs, laterCount);
+            // Counted here, off the window's thread, so that the rows are read into a list of their size.
+            const std::int64_t stored = countRows(db, "SELECT count(*) FROM StoredTimeBlock");
+            const std::size_t expected = std::size_t(std::max<std::int64_t>(stored - std::int64_t(firstRowIDs.size()), 0));
+            std::vector<StoredTimeBlock> read = fetchBlockRowsExcept(db, firstRowIDs, expected);
             days = daysOf(read);
             laterRows->rows = rowsById(std::move(read));
         });

@@ -44,6 +44,12 @@ struct BlockWrites {
     SQLite::Statement updateStatement{db, "UPDATE StoredTimeBlock SET day = ?2, title = ?3, note = ?4, startMinute = ?5, "
                                           "endMinute = ?6, kindRawValue = ?7, sourceCalendarIdentifier = ?8, "
                                           "sourceEventIdentifier = ?9, calendarLinkStateRawValue = ?10 WHERE rowid = ?1"};
+    // A row that keeps its day leaves the day index as it is: SQLite rewrites an index entry for
+    // every column set, changed or not, so the day is set only where it changes.
+    SQLite::Statement updateSameDayStatement{db, "UPDATE StoredTimeBlock SET title = ?3, note = ?4, startMinute = ?5, "
+                                                 "endMinute = ?6, kindRawValue = ?7, sourceCalendarIdentifier = ?8, "
+                                                 "sourceEventIdentifier = ?9, calendarLinkStateRawValue = ?10 "
+                                                 "WHERE rowid = ?1"};
     std::optional<SQLite::Statement> removeStatement;
 
     static void bindAttributes(SQLite::Statement& st, const StoredTimeBlock& r)
@@ -66,10 +72,11 @@ struct BlockWrites {
             return;
         StoredTimeBlock row(day, b);
         row.rowID = it->rowID;
-        updateStatement.reset();
-        updateStatement.bind(1, int64_t(row.rowID));
-        bindAttributes(updateStatement, row);
-        updateStatement.exec();
+        SQLite::Statement& statement = it->day == day ? updateSameDayStatement : updateStatement;
+        statement.reset();
+        statement.bind(1, int64_t(row.rowID));
+        bindAttributes(statement, row);
+        statement.exec();
         *it = CommittedBlock(row);
     }
 

@@ -155,7 +155,19 @@ QWidget* BackupManagementView::buildContent()
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(17);
     column->addWidget(languageLabel([] { return l10n(u"Daten & Sicherung"); }, 23, QFont::Bold, Palette::ink, content));
+    buildSummary(content, *column);
+    buildExportImport(content, *column);
+    buildAutomaticBackups(content, *column);
+    buildDailyBackups(content, *column);
+    buildRestoreAndExitBackups(content, *column);
+    buildFolderActions(content, *column);
+    column->addStretch(1);
+    return content;
+}
 
+// The current data at a glance.
+void BackupManagementView::buildSummary(QWidget* content, QVBoxLayout& column)
+{
     auto* summary = new QVBoxLayout;
     summary->setSpacing(4);
     m_counts = wrappedTokenLabel(content, 16, QFont::DemiBold, Palette::ink);
@@ -164,14 +176,18 @@ QWidget* BackupManagementView::buildContent()
     m_period->setObjectName(QStringLiteral("backupCurrentPeriod"));
     summary->addWidget(m_counts);
     summary->addWidget(m_period);
-    column->addLayout(summary);
-    column->addWidget(languageLabel(
+    column.addLayout(summary);
+    column.addWidget(languageLabel(
         [] {
             return l10n(u"Einträge, Notizen, Vorlagen, Arbeitsrahmen, Erinnerungen und Kalenderherkunft gemeinsam "
                         u"sichern.");
         },
         12, QFont::Normal, Palette::muted, content));
+}
 
+// Export and import of a backup file, their notes and the outcome of the last one.
+void BackupManagementView::buildExportImport(QWidget* content, QVBoxLayout& column)
+{
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto* exportButton = new KavelButton(QString(), true, content);
@@ -185,25 +201,29 @@ QWidget* BackupManagementView::buildContent()
     buttons->addWidget(exportButton);
     buttons->addWidget(importButton);
     buttons->addStretch(1);
-    column->addLayout(buttons);
-    column->addWidget(languageLabel(
+    column.addLayout(buttons);
+    column.addWidget(languageLabel(
         [] {
             return l10n(u"Die Datei enthält lesbare persönliche Daten und ist nicht zusätzlich verschlüsselt. Eine "
                         u"externe Kopie schützt auch bei Verlust dieses Macs.");
         },
         11, QFont::Normal, Palette::muted, content));
-    column->addWidget(languageLabel(
+    column.addWidget(languageLabel(
         [] { return l10n(u"CSV und PDF findest du unter Berichte. Sie sind Auswertungen, keine vollständigen Sicherungen."); },
         11, QFont::Normal, Palette::muted, content));
     m_messageLabel = wrappedTokenLabel(content, 12, QFont::Normal, Palette::ink);
     m_messageLabel->setObjectName(QStringLiteral("backupSuccess"));
-    column->addWidget(m_messageLabel);
+    column.addWidget(m_messageLabel);
     m_errorLabel = wrappedTokenLabel(content, 12, QFont::Normal, Palette::danger);
     m_errorLabel->setObjectName(QStringLiteral("backupError"));
-    column->addWidget(m_errorLabel);
-    column->addWidget(new Divider(content));
+    column.addWidget(m_errorLabel);
+    column.addWidget(new Divider(content));
+}
 
-    column->addWidget(heading([] { return l10n(u"Automatische Sicherungen"); }, content));
+// The automatic morning and evening backups: the switch, their times and their list.
+void BackupManagementView::buildAutomaticBackups(QWidget* content, QVBoxLayout& column)
+{
+    column.addWidget(heading([] { return l10n(u"Automatische Sicherungen"); }, content));
     m_automatic = new QCheckBox(content);
     m_automatic->setObjectName(QStringLiteral("automaticBackupEnabled"));
     followLanguage(m_automatic, [this] { m_automatic->setText(l10n(u"Morgens und abends automatisch sichern")); });
@@ -211,7 +231,18 @@ QWidget* BackupManagementView::buildContent()
         defaults().setBool(WorklogStoreBackups::automaticBackupEnabledKey, on);
         refreshAutomatic();
     });
-    column->addWidget(m_automatic);
+    column.addWidget(m_automatic);
+    buildAutomaticTimes(content);
+    column.addWidget(m_automaticTimes);
+    m_scheduledWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
+    m_scheduledWarning->setObjectName(QStringLiteral("scheduledBackupWarning"));
+    column.addWidget(m_scheduledWarning);
+    m_scheduledList = list(QStringLiteral("scheduledBackups"), content, &column);
+}
+
+// The morning and evening times of the automatic backups, and what they keep.
+void BackupManagementView::buildAutomaticTimes(QWidget* content)
+{
     m_automaticTimes = new QWidget(content);
     auto* times = new QVBoxLayout(m_automaticTimes);
     times->setContentsMargins(0, 0, 0, 0);
@@ -245,14 +276,13 @@ QWidget* BackupManagementView::buildContent()
                         u"bleiben erhalten.");
         },
         11, QFont::Normal, Palette::muted, m_automaticTimes));
-    column->addWidget(m_automaticTimes);
-    m_scheduledWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
-    m_scheduledWarning->setObjectName(QStringLiteral("scheduledBackupWarning"));
-    column->addWidget(m_scheduledWarning);
-    m_scheduledList = list(QStringLiteral("scheduledBackups"), content, column);
+}
 
-    column->addWidget(heading([] { return l10n(u"Tagesstände vor Änderungen"); }, content));
-    column->addWidget(languageLabel(
+// The states of the day before its first saved change.
+void BackupManagementView::buildDailyBackups(QWidget* content, QVBoxLayout& column)
+{
+    column.addWidget(heading([] { return l10n(u"Tagesstände vor Änderungen"); }, content));
+    column.addWidget(languageLabel(
         [] {
             return l10n(u"Vor der ersten gespeicherten Änderung des Tages. Die letzten sieben Tagesstände bleiben "
                         u"erhalten.");
@@ -260,19 +290,23 @@ QWidget* BackupManagementView::buildContent()
         11, QFont::Normal, Palette::muted, content));
     m_latestDaily = wrappedTokenLabel(content, 12, QFont::Normal, Palette::ink);
     m_latestDaily->setObjectName(QStringLiteral("latestDailyBackup"));
-    column->addWidget(m_latestDaily);
+    column.addWidget(m_latestDaily);
     m_noDaily = wrappedTokenLabel(content, 12, QFont::Normal, Palette::muted);
     m_noDaily->setObjectName(QStringLiteral("noDailyBackup"));
-    column->addWidget(m_noDaily);
-    m_dailyList = list(QStringLiteral("dailyBackups"), content, column);
+    column.addWidget(m_noDaily);
+    m_dailyList = list(QStringLiteral("dailyBackups"), content, &column);
+}
 
+// The copies made before restores and at quitting, each list under its heading.
+void BackupManagementView::buildRestoreAndExitBackups(QWidget* content, QVBoxLayout& column)
+{
     m_safety = new QWidget(content);
     auto* safety = new QVBoxLayout(m_safety);
     safety->setContentsMargins(0, 0, 0, 0);
     safety->setSpacing(10);
     safety->addWidget(heading([] { return l10n(u"Vor Wiederherstellungen"); }, m_safety));
     m_safetyList = list(QStringLiteral("safetyBackups"), m_safety, safety);
-    column->addWidget(m_safety);
+    column.addWidget(m_safety);
 
     // What quitting kept of changes that could not be saved; its banner sends the user here.
     m_exit = new QWidget(content);
@@ -281,24 +315,26 @@ QWidget* BackupManagementView::buildContent()
     exit->setSpacing(10);
     exit->addWidget(heading([] { return l10n(u"Beim Beenden"); }, m_exit));
     m_exitList = list(QStringLiteral("exitBackups"), m_exit, exit);
-    column->addWidget(m_exit);
+    column.addWidget(m_exit);
+}
 
+// The backup folder, the store's backup warning and retrying a failed save.
+void BackupManagementView::buildFolderActions(QWidget* content, QVBoxLayout& column)
+{
     m_folder = new KavelButton(QString(), false, content);
     m_folder->setObjectName(QStringLiteral("showBackupFolder"));
     followLanguage(m_folder, [this] { m_folder->setText(l10n(u"Sicherungsordner zeigen")); });
     connect(m_folder, &KavelButton::clicked, this, &BackupManagementView::showFolder);
     m_folder->setEnabled(storeSaving(m_store).backup() != nullptr);
-    column->addWidget(m_folder, 0, Qt::AlignLeft);
+    column.addWidget(m_folder, 0, Qt::AlignLeft);
     m_backupWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
     m_backupWarning->setObjectName(QStringLiteral("backupWarning"));
-    column->addWidget(m_backupWarning);
+    column.addWidget(m_backupWarning);
     m_retry = new KavelButton(QString(), false, content);
     m_retry->setObjectName(QStringLiteral("retryPersistence"));
     followLanguage(m_retry, [this] { m_retry->setText(l10n(u"Speichern erneut versuchen")); });
     connect(m_retry, &KavelButton::clicked, this, [this] { storeSaving(m_store).retryPersistence(); });
-    column->addWidget(m_retry, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    return content;
+    column.addWidget(m_retry, 0, Qt::AlignLeft);
 }
 
 void BackupManagementView::applyTexts()

@@ -55,6 +55,13 @@ public:
 
 private:
     QWidget* buildContent();
+    void buildSummary(QWidget* content, QVBoxLayout& column);
+    void buildExportImport(QWidget* content, QVBoxLayout& column);
+    void buildAutomaticBackups(QWidget* content, QVBoxLayout& column);
+    void buildAutomaticTimes(QWidget* content);
+    void buildDailyBackups(QWidget* content, QVBoxLayout& column);
+    void buildRestoreAndExitBackups(QWidget* content, QVBoxLayout& column);
+    void buildFolderActions(QWidget* content, QVBoxLayout& column);
     void applyTexts();
     void refreshSummary();
     void scheduleSummary();

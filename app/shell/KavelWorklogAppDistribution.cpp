@@ -12,6 +12,8 @@
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/window/WindowActivation.h"
 
+#include <QApplication>
+
 namespace kavel {
 
 void KavelWorklogApp::startDistribution()
@@ -53,7 +55,16 @@ void KavelWorklogApp::showUpdateOutcome(const UpdateCheckOutcome& outcome)
     m_updateDialog->present(outcome);
     if (!m_updateDialog->isVisible())
         centreOnScreen(*m_updateDialog);
-    raiseWindow(m_updateDialog.get());
+    if (outcome.userInitiated) {
+        m_updateDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        raiseWindow(m_updateDialog.get());
+        return;
+    }
+    // Found while the user works in another window: the offer comes up without taking the keyboard
+    // from what they type, and the desktop marks it until they turn to it.
+    m_updateDialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    m_updateDialog->show();
+    QApplication::alert(m_updateDialog.get());
 }
 
 RoadmapWindowController& KavelWorklogApp::roadmapWindowController()

@@ -609,6 +609,32 @@ TEST_F(DatabasePersistence, GivenTheFirstDaysAStagedLoadAsksOnlyAboutTheDaysNear
     EXPECT_EQ(zoneless->snapshot.days, log.days);
 }
 
+// Rows set aside (a day out of the bounds, or no number at all) leave nothing for later: the first
+// days are the whole log, and the rows are counted as a whole load counts them.
+TEST_F(DatabasePersistence, RowsSetAsideLeaveAStagedLoadNothingForLater)
+{
+    // With its zone, so that the first days alone are read.
+    WorklogSnapshot log = threeDays();
+    log.dayTimeZoneIdentifier = QStringLiteral("Europe/Berlin");
+    open()->save(log.normalized());
+    RawDatabase(path()).exec(
+        "INSERT INTO StoredTimeBlock (id, day, title, note, startMinute, endMinute, kindRawValue) VALUES "
+        "('00000000-0000-4000-8000-0000000000F1', 1e17, 'Fern', 'n', 60, 90, 'logged'), "
+        "('00000000-0000-4000-8000-0000000000F2', -1e17, 'Fern', 'n', 60, 90, 'logged'), "
+        "('00000000-0000-4000-8000-0000000000F3', 'morgen', 'Fern', 'n', 60, 90, 'logged')");
+    const WorklogSnapshot whole = *loadFresh();
+    auto p = open();
+    const std::optional<StagedSnapshot> staged =
+        p->loadStaged([](const WorklogSnapshot&, const std::vector<Date>&) { return std::set<Date>{}; },
+                      WorklogPersistence::FirstDays{day2, day3});
+    ASSERT_TRUE(staged);
+    EXPECT_FALSE(staged->laterKeysUnknown);
+    EXPECT_FALSE(staged->readLater);
+    EXPECT_EQ(staged->snapshot.days, whole.days);
+    ASSERT_TRUE(p->setAsideEntries());
+    EXPECT_EQ(p->setAsideEntries()->count, 3);
+}
+
 TEST_F(DatabasePersistence, ASaveAfterAStagedLoadKeepsEveryRowWhetherOrNotTheLaterDaysWereRead)
 {
     open()->save(threeDays());

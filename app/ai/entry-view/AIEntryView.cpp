@@ -59,10 +59,7 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
             AIEntryDictationFollower::Hooks{
                 [this] { return m_controller.ready() && !m_controller.busy(); },
                 [this] { return AIUnresolvedReference::find(m_session.input(), known()).empty(); },
-                [this] {
-                    if (!m_date->outlined())
-                        m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller);
-                }});
+                [this] { m_session.generate(m_store, m_prompt, m_services.now(), m_inputDate, m_controller); }});
         connect(m_dictation, &EntryDictation::changed, this, &AIEntryView::refresh);
     }
     build();

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -117,6 +118,14 @@ private:
     QWidget* buildFooter();
     void buildDictationRows(QVBoxLayout* column, QWidget* pane);
     void buildCard();
+    void buildCardHeader(const AIEntryProposal& p, const QString& id, QWidget* card, QVBoxLayout& column);
+    void buildCardTimes(const QString& id, QWidget* card, QVBoxLayout& column);
+    QLineEdit* buildClockField(QHBoxLayout& times, QWidget* card, const QString& id, const QString& label,
+                               const QString& name, bool start);
+    void buildCardAnchors(const QString& id, QWidget* card, QVBoxLayout& column);
+    void buildCardTexts(QWidget* card, QVBoxLayout& column);
+    void buildCardReferences(QWidget* card, QVBoxLayout& column);
+    void orderCardTabs(QWidget* card);
     ReferenceEditor cardEditor(bool title);
 
     // Sets a text of the window now and again whenever the interface language changes.

@@ -407,7 +407,18 @@ void AIEntryView::buildCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
+    buildCardHeader(p, id, card, *column);
+    buildCardTimes(id, card, *column);
+    buildCardAnchors(id, card, *column);
+    buildCardTexts(card, *column);
+    buildCardReferences(card, *column);
+    m_cardLayout->addWidget(card);
+    orderCardTabs(card);
+}
 
+// The selection and the date.
+void AIEntryView::buildCardHeader(const AIEntryProposal& p, const QString& id, QWidget* card, QVBoxLayout& column)
+{
     auto* top = new QHBoxLayout;
     m_selected = new QCheckBox(l10n(u"Übernehmen"), card);
     m_selected->setObjectName(QStringLiteral("aiEntrySelected-") + id);
@@ -424,49 +435,16 @@ void AIEntryView::buildCard()
         m_session.changeDate(pid, text);
     });
     top->addWidget(m_cardDate);
-    column->addLayout(top);
+    column.addLayout(top);
+}
 
+// The start and end times and the stated duration.
+void AIEntryView::buildCardTimes(const QString& id, QWidget* card, QVBoxLayout& column)
+{
     auto* times = new QHBoxLayout;
-    const auto clockField = [&](const QString& label, const QString& name, bool start) {
-        times->addWidget(entryToneLabel(label, entryCaptionFont(), Palette::muted, card));
-        auto* field = new QLineEdit(card);
-        field->setObjectName(name + id);
-        field->setPlaceholderText(QStringLiteral("HH:mm"));
-        field->setAccessibleName(label);
-        field->setFixedWidth(70);
-        field->setValidator(clockValidator(field));
-        connect(field, &QLineEdit::textEdited, this, [this, start](const QString& text) {
-            // A typed time wins over the quoted phrase and the event it was tied to.
-            editCurrent(
-                [start, time = clockText(text, start)](AIEntryProposal& q) {
-                    const QString side = start ? QStringLiteral("start") : QStringLiteral("end");
-                    const QString otherSide = start ? QStringLiteral("end") : QStringLiteral("start");
-                    (start ? q.start : q.end) = time;
-                    (start ? q.startReference : q.endReference).reset();
-                    (start ? q.startText : q.endText).reset();
-                    if (q.durationBoundary == side)
-                        q.durationBoundary.reset();
-                    // The other side follows the quoted duration while it is open or was set by
-                    // it; one so set never stays beside a side it no longer follows from.
-                    const bool computed = q.durationBoundary == otherSide;
-                    const bool open = (start ? q.end : q.start).isEmpty() &&
-                                      !(start ? q.endReference : q.startReference);
-                    if ((open || computed) && !q.followDuration(start) && computed) {
-                        (start ? q.end : q.start).clear();
-                        q.durationBoundary.reset();
-                    }
-                },
-                true);
-        });
-        // A short form left in the field is shown as the time it reads as.
-        connect(field, &QLineEdit::editingFinished, field,
-                [field, start] { setTextQuietly(field, clockText(field->text(), start)); });
-        times->addWidget(field);
-        return field;
-    };
-    m_start = clockField(l10n(u"Beginn"), QStringLiteral("aiEntryStart-"), true);
+    m_start = buildClockField(*times, card, id, l10n(u"Beginn"), QStringLiteral("aiEntryStart-"), true);
     times->addWidget(entryTextLabel(QStringLiteral("–"), entryCaptionFont(), card));
-    m_end = clockField(l10n(u"Ende"), QStringLiteral("aiEntryEnd-"), false);
+    m_end = buildClockField(*times, card, id, l10n(u"Ende"), QStringLiteral("aiEntryEnd-"), false);
     // The length the user stated, from which an open side follows. It takes the row's rest and
     // never widens the card: a long phrase wraps, and its end is elided past two lines.
     auto* duration = new LineLimitedLabel(2, Palette::muted, card);
@@ -475,8 +453,53 @@ void AIEntryView::buildCard()
     m_duration->setObjectName(QStringLiteral("aiEntryDuration-") + id);
     times->addSpacing(8);
     times->addWidget(m_duration, 1, Qt::AlignVCenter);
-    column->addLayout(times);
+    column.addLayout(times);
+}
 
+// One side's labelled time field, added to the row of times.
+QLineEdit* AIEntryView::buildClockField(QHBoxLayout& times, QWidget* card, const QString& id, const QString& label,
+                                        const QString& name, bool start)
+{
+    times.addWidget(entryToneLabel(label, entryCaptionFont(), Palette::muted, card));
+    auto* field = new QLineEdit(card);
+    field->setObjectName(name + id);
+    field->setPlaceholderText(QStringLiteral("HH:mm"));
+    field->setAccessibleName(label);
+    field->setFixedWidth(70);
+    field->setValidator(clockValidator(field));
+    connect(field, &QLineEdit::textEdited, this, [this, start](const QString& text) {
+        // A typed time wins over the quoted phrase and the event it was tied to.
+        editCurrent(
+            [start, time = clockText(text, start)](AIEntryProposal& q) {
+                const QString side = start ? QStringLiteral("start") : QStringLiteral("end");
+                const QString otherSide = start ? QStringLiteral("end") : QStringLiteral("start");
+                (start ? q.start : q.end) = time;
+                (start ? q.startReference : q.endReference).reset();
+                (start ? q.startText : q.endText).reset();
+                if (q.durationBoundary == side)
+                    q.durationBoundary.reset();
+                // The other side follows the quoted duration while it is open or was set by
+                // it; one so set never stays beside a side it no longer follows from.
+                const bool computed = q.durationBoundary == otherSide;
+                const bool open = (start ? q.end : q.start).isEmpty() &&
+                                  !(start ? q.endReference : q.startReference);
+                if ((open || computed) && !q.followDuration(start) && computed) {
+                    (start ? q.end : q.start).clear();
+                    q.durationBoundary.reset();
+                }
+            },
+            true);
+    });
+    // A short form left in the field is shown as the time it reads as.
+    connect(field, &QLineEdit::editingFinished, field,
+            [field, start] { setTextQuietly(field, clockText(field->text(), start)); });
+    times.addWidget(field);
+    return field;
+}
+
+// The events each side can be tied to.
+void AIEntryView::buildCardAnchors(const QString& id, QWidget* card, QVBoxLayout& column)
+{
     for (bool start : {true, false}) {
         auto* editor = new QWidget(card);
         auto* rows = new QVBoxLayout(editor);
@@ -507,31 +530,41 @@ void AIEntryView::buildCard()
         QLabel* message = entryToneLabel(QString(), entryCaptionFont(), Palette::muted, editor);
         message->setObjectName(QStringLiteral("message"));
         rows->addWidget(message);
-        column->addWidget(editor);
+        column.addWidget(editor);
         (start ? m_startReference : m_endReference) = editor;
     }
+}
 
+// The title and the note.
+void AIEntryView::buildCardTexts(QWidget* card, QVBoxLayout& column)
+{
     m_title = cardEditor(true).makeView(card);
     m_title->setFixedHeight(30);
-    column->addWidget(m_title);
+    column.addWidget(m_title);
     m_note = cardEditor(false).makeView(card);
     m_note->setMinimumHeight(80);
     m_note->setMaximumHeight(150);
-    column->addWidget(m_note);
+    column.addWidget(m_note);
+}
 
+// The references found in the texts and their review.
+void AIEntryView::buildCardReferences(QWidget* card, QVBoxLayout& column)
+{
     m_summary = entryTextLabel(QString(), entryCaptionFont(), card);
     m_summary->setObjectName(QStringLiteral("aiEntryReferenceSummary"));
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(m_summary);
+    column.addWidget(m_summary);
     m_reviewButton = new PlainButton(l10n(u"Verweise prüfen"), QString(), card);
     m_reviewButton->setObjectName(QStringLiteral("aiEntryReferenceReview"));
     m_reviewButton->setTextFont(entryCaptionFont());
     m_reviewButton->setForeground(Palette::muted);
     m_reviewButton->setPadding(plainButtonRingRoom);
     connect(m_reviewButton, &QAbstractButton::clicked, this, &AIEntryView::openReferenceReview);
-    column->addWidget(m_reviewButton, 0, Qt::AlignLeft);
-    m_cardLayout->addWidget(card);
+    column.addWidget(m_reviewButton, 0, Qt::AlignLeft);
+}
 
+void AIEntryView::orderCardTabs(QWidget* card)
+{
     // Made after the footer, the card would come after it in the Tab order: it goes between the
     // pager and the confirmation, and the footer follows the review pane.
     QWidget* previous = m_next;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <future>
 #include <mutex>
@@ -89,10 +90,16 @@ struct ProcessTable {
                 promise.set_value(file.open(QIODevice::ReadOnly) ? TranslationCatalog::parse(file.readAll())
                                                                  : TranslationCatalog::Table{});
             };
-            if (onThreadOfItsOwn)
+            if (onThreadOfItsOwn) {
+                // Qt takes the first thread that uses its objects for the main one, and the reader's
+                // file is such an object: were the reader first, the application made on this
+                // thread would find itself on a foreign one, and window and key events would go
+                // astray. Asking for this thread's object makes it the first.
+                QThread::currentThread();
                 reader = std::thread(read);
-            else
+            } else {
                 read();
+            }
         });
     }
 };

@@ -27,7 +27,9 @@ public:
     static const Table& entries();
     // Starts reading the process table on a thread of its own, so that the reading overlaps what
     // the process does before its first text (the window system's start); the first use waits
-    // for it rather than reading again. Once per process; later calls do nothing.
+    // for it rather than reading again. Once per process; later calls do nothing. Called on the
+    // thread that goes on to make the application object, before anything else of Qt's, it keeps
+    // that thread Qt's main one.
     static void preload();
 
     // The table a TSV file gives (keys in NFC). Invalid UTF-8 gives an empty table.

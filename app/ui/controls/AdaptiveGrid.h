@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/AdaptiveLayout.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -13,20 +15,15 @@ namespace kavel {
 class AdaptiveGrid : public QWidget {
     Q_OBJECT
 public:
-    struct Columns {
-        int minimum = 100;
-        // 0: no maximum, the columns share the whole width.
-        int maximum = 0;
-        int spacing = 8;
-        int rowSpacing = 8;
-        // Whether a cell takes its column's full width.
-        bool fillCells = true;
-    };
+    using Columns = AdaptiveLayout::Columns;
 
     explicit AdaptiveGrid(Columns columns, QWidget* parent = nullptr);
 
     // The largest n >= 1 with n columns of the minimum width and their spacing within `width`.
-    static int columnCount(int width, int minimum, int spacing);
+    static int columnCount(int width, int minimum, int spacing)
+    {
+        return AdaptiveLayout::columnCount(width, minimum, spacing);
+    }
 
     void addCell(QWidget* cell);
     // Removes and deletes every cell.
@@ -39,15 +36,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
-    // Lays the cells out at `width`; returns the height they take. Moves them only when `apply`.
-    int arrange(int width, bool apply) const;
-
     Columns m_columns;
+    AdaptiveLayout* m_layout;
     std::vector<QWidget*> m_cells;
 };
 

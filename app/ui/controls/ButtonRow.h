@@ -6,6 +6,8 @@
 
 namespace kavel {
 
+class AdaptiveLayout;
+
 // Buttons side by side at their own widths, from the leading edge, while they all fit the row's
 // width; where they do not, one above the other. A button that is wider than the row even alone
 // gets the row's width (a wrapping button breaks its text there). A label that grows with the
@@ -25,16 +27,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
-    // Lays the buttons out at `width`; returns the height they take. Moves them only when `apply`.
-    int arrange(int width, bool apply) const;
-    std::vector<QWidget*> shown() const;
-
-    int m_spacing;
+    AdaptiveLayout* m_layout;
     std::vector<QWidget*> m_buttons;
 };
 

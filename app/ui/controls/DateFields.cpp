@@ -89,6 +89,10 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent)
     lineEdit()->installEventFilter(this);
     // The field's own writes come with the line's signals blocked and note the outline themselves.
     connect(lineEdit(), &QLineEdit::textChanged, this, &DateField::noteOutline);
+    // A text set from outside (a screen reader's write) moves the caret, and the spin box, which
+    // reads the text as the caret moves, may put the held date back with the line's signals
+    // blocked: noted after it, the outline its listeners last heard is the one shown.
+    connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, &DateField::noteOutline);
 }
 
 DateField::Typed DateField::typed() const

@@ -18,7 +18,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &m_window && event->type() == QEvent::Show) {
+        // A window shown on purpose without the keyboard (an offer found in the background) keeps
+        // it where it was.
+        if (watched == &m_window && event->type() == QEvent::Show &&
+            !m_window.testAttribute(Qt::WA_ShowWithoutActivating)) {
             // Shown from a click in another window, or right after a file panel closed, the window
             // would leave the keyboard where it was: its keys would reach it only once clicked.
             QTimer::singleShot(0, &m_window, [window = &m_window] {

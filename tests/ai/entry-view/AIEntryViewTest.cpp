@@ -223,6 +223,40 @@ TEST_F(EntryWindow, AnOutlinedDayStopsTheRequestAndTheButtonSaysWhy)
     EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
 }
 
+// A day a screen reader or a voice control writes into the field the keyboard is in, and that the
+// field refuses (no such day, a year too far ahead), leaves it showing the day it holds: the button
+// is free for that day, and the request goes for it.
+TEST_F(EntryWindow, ARefusedWrittenDayLeavesTheButtonFreeForTheDayShown)
+{
+    installControlAccessibility();
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    view->session().setInput(account);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+    const QString held = date.text();
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(&date);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->editableTextInterface(), nullptr);
+    for (const QString& written : {QStringLiteral("31.04.2026"), QStringLiteral("15.03.3104")}) {
+        SCOPED_TRACE(written.toStdString());
+        date.setFocus(Qt::OtherFocusReason);
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(), written);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(date.text(), held);
+        EXPECT_FALSE(date.outlined());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").isEnabled());
+        EXPECT_TRUE(anyButton("aiEntryGenerate").toolTip().isEmpty());
+        EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
+        if (written.endsWith(u"2026"))
+            savePicture(sheet, QStringLiteral("ai-entry-day-refused-write"));
+        input().setFocus();
+    }
+    generate(account, answer);
+    ASSERT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
+    EXPECT_EQ(view->inputDate(), dayKey(today));
+}
+
 TEST_F(EntryWindow, WithoutTheLocalModelTheWindowSaysWhySuggestionsWait)
 {
     EXPECT_FALSE(shownIn(*view, QStringLiteral("aiEntryNotReady")));
@@ -616,6 +650,41 @@ TEST_F(EntryWindow, ARunningDictationShowsItsStatusAndHoldsApplying)
     dictation.setPhase(EntryDictation::Phase::idle);
     EXPECT_TRUE(shownIn(*view, QStringLiteral("aiInputSpeechError")));
     EXPECT_TRUE(anyButton("aiEntriesApply").isEnabled());
+}
+
+// A dictation into the input starts the request by itself when it ends, for the day the field
+// shows: begun while the field holds a day it does not take, the input takes the keyboard and the
+// field shows the day it holds again, and stays locked until the dictation is over.
+TEST_F(EntryWindow, ADictationBegunOverARefusedDaySendsForTheDayShown)
+{
+    QApplication::setActiveWindow(&sheet);
+    auto& date = namedChild<DateField>(*view, QStringLiteral("aiInputDate"));
+    const QString held = date.text();
+    date.setFocus(Qt::OtherFocusReason);
+    date.setSelectedSection(date.sectionAt(0));
+    QTest::keyClicks(&date, QStringLiteral("31.04.2026"));
+    // Back in the day, where Tab walks the parts rather than leaving the field.
+    QTest::keyClick(&date, Qt::Key_Home);
+    ASSERT_TRUE(date.outlined());
+
+    anyButton("aiInputDictate").click();
+    EXPECT_EQ(dictation.toggles, QStringList{QStringLiteral("aiEntryInput")});
+    EXPECT_TRUE(input().hasFocus());
+    EXPECT_EQ(date.text(), held);
+    EXPECT_FALSE(date.outlined());
+    dictation.target = EntryDictation::Target::focused;
+    dictation.setPhase(EntryDictation::Phase::recording);
+    EXPECT_FALSE(date.isEnabled());
+    view->session().setInput(account);
+    ++dictation.insertions;
+    ai.cloud->script = {answer};
+    dictation.target.reset();
+    dictation.setPhase(EntryDictation::Phase::idle);
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !ai.cloud->calls.filter(QStringLiteral("generate")).isEmpty(); }));
+    ASSERT_TRUE(generated());
+    EXPECT_EQ(ai.cloud->calls.filter(QStringLiteral("generate")).size(), 1);
+    EXPECT_EQ(view->inputDate(), dayKey(today));
+    EXPECT_EQ(view->session().proposals().size(), 1u);
 }
 
 TEST_F(EntryWindow, ThePagerWalksTheProposalsAndGeneratingAgainAsksFirst)

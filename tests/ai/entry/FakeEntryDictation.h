@@ -2,6 +2,7 @@
 
 #include "ai/entry/EntryDictation.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,17 @@ public:
     std::optional<Target> activeTarget() const override { return target; }
     int successfulLocalInsertions() const override { return insertions; }
     QString focusedShortcutText() const override { return QStringLiteral("⌃⇧D"); }
-    void toggleDictation(const QString& editorIdentifier) override { toggles << editorIdentifier; }
+    // Starts or stops as the real controller does: the editor of that name in the active window
+    // takes the keyboard first.
+    void toggleDictation(const QString& editorIdentifier) override
+    {
+        toggles << editorIdentifier;
+        if (QWidget* window = QApplication::activeWindow()) {
+            auto* editor = window->findChild<QWidget*>(editorIdentifier);
+            if (editor && editor->isVisible())
+                editor->setFocus(Qt::OtherFocusReason);
+        }
+    }
     std::optional<QString> keyWindowTarget() const override { return keyTarget; }
     // A choice box inside a row, as the real picker is.
     QWidget* makeMicrophonePicker(const QString& identifier, QWidget* parent) override

@@ -73,6 +73,8 @@ struct DateFieldWindow {
     DateField* field = new DateField;
     // Every date the field gave its callers.
     QList<QDate> given;
+    // Whether the field is outlined as its listeners last heard it.
+    bool heardOutlined = false;
 
     explicit DateFieldWindow(QDate day)
     {
@@ -81,6 +83,7 @@ struct DateFieldWindow {
         layout->addWidget(field);
         showDateInField(*field, day);
         QObject::connect(field, &QDateEdit::dateChanged, &window, [this](QDate d) { given.append(d); });
+        QObject::connect(field, &DateField::outlinedChanged, &window, [this](bool o) { heardOutlined = o; });
         window.show();
         QApplication::setActiveWindow(&window);
         before->setFocus(Qt::OtherFocusReason);
@@ -301,7 +304,7 @@ TEST(DateFields, TypingIsMendedKeyByKeyAndAnUnreadableDateIsOutlined)
 
 // What assistive technology writes into a field (a voice control, a screen reader's editing) is
 // taken whole or refused at once: the field shows the day its owner uses, whether the keyboard is
-// in it or not, and is never mended into another day.
+// in it or not, and is never mended into another day. Its listeners hear the outline it shows.
 TEST(DateFields, AWrittenDateIsTakenOrRefusedAndTheFieldShowsTheDayInUse)
 {
     installControlAccessibility();
@@ -337,6 +340,9 @@ TEST(DateFields, AWrittenDateIsTakenOrRefusedAndTheFieldShowsTheDayInUse)
         EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()), row.shown);
         EXPECT_EQ(w.field->date(), row.used);
         EXPECT_EQ(w.given, row.used == held ? QList<QDate>{} : QList<QDate>{row.used});
+        // A day shown is no day refused: not outlined, and those who listen are told so.
+        EXPECT_FALSE(w.field->outlined());
+        EXPECT_FALSE(w.heardOutlined);
         // Leaving the field shows the day in use.
         w.before->setFocus(Qt::OtherFocusReason);
         EXPECT_EQ(w.field->text(), shownText(*w.field, row.used));

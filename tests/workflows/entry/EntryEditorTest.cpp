@@ -266,11 +266,24 @@ TEST_F(EntryEditorTest, RecentActivitiesShowTheButtonsThatFitWholeOrElided)
     }
 }
 
-// A title of the user's own is a button's text as written: its "&" is no shortcut mark.
+// Counts the layout requests an object is sent.
+class LayoutRequests final : public QObject {
+public:
+    explicit LayoutRequests(QObject& watched) { watched.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
 // Fitting the row sets the buttons' texts, which asks the row to lay out again: the second fit
 // must find nothing to change, or the window lays out and paints for ever and the editor stalls.
-// Titles of many lengths, in rooms a pixel apart, under a desktop font smaller than the buttons'
-// own.
+// Once fitted, the row asks for no further layout. Titles of many lengths, in rooms a pixel
+// apart, under a desktop font smaller than the buttons' own.
 TEST_F(EntryEditorTest, TheRecentTitlesRowSettlesOnceFitted)
 {
     const char* const activities[] = {"Review", "Planung", "Umsetzung", "Abstimmung", "Recherche"};
@@ -298,16 +311,20 @@ TEST_F(EntryEditorTest, TheRecentTitlesRowSettlesOnceFitted)
                     out << get<QAbstractButton>(q("recentActivity-") + uuidText(test::numberedId(n))).text();
                 return out;
             };
+            auto* scroll = get(q("recentActivities")).findChild<QScrollArea*>();
+            ASSERT_TRUE(scroll && scroll->widget());
+            LayoutRequests requests(*scroll->widget());
             // The sheet narrows with the window below its own width.
             for (int width = 560; width <= 660; ++width) {
                 window.resize(width, 800);
                 for (int turn = 0; turn < 3; ++turn)
                     QCoreApplication::processEvents();
                 const QStringList fitted = texts();
+                requests.count = 0;
                 for (int turn = 0; turn < 3; ++turn)
                     QCoreApplication::processEvents();
-                if (texts() != fitted)
-                    unsettled << q(project) + QStringLiteral(" at %1 px").arg(width);
+                if (requests.count > 0 || texts() != fitted)
+                    unsettled << q(project) + QStringLiteral(" at %1 px (%2 layouts)").arg(width).arg(requests.count);
             }
             storePendingChanges(*store).cancelPendingChange();
             delete editor;
@@ -317,6 +334,7 @@ TEST_F(EntryEditorTest, TheRecentTitlesRowSettlesOnceFitted)
     EXPECT_TRUE(unsettled.isEmpty()) << "still changing: " << unsettled.join(u", ").toStdString();
 }
 
+// A title of the user's own is a button's text as written: its "&" is no shortcut mark.
 TEST_F(EntryEditorTest, ARecentTitleWithAnAmpersandIsShownAsWrittenWithNoShortcut)
 {
     WorklogDays days;

@@ -156,6 +156,34 @@ TEST_F(ReportPdfTest, ADurationStaysOnOneLine)
         EXPECT_FALSE(all.contains(cut)) << cut.toStdString();
 }
 
+// A word wider than the text column (a long link, say) breaks at the column's edge: every piece of
+// it is in the text, and no ink reaches the page's edge.
+TEST_F(ReportPdfTest, AWordWiderThanTheColumnBreaksAtItsEdge)
+{
+    QString word = QStringLiteral("https://example.org/");
+    while (word.size() < 400)
+        word += QStringLiteral("abcdefghij");
+    const WorklogReport report = makeReport(
+        {reportDay({2026, 3, 4}, {reportBlock(word, 480, 540, BlockKind::logged, word)})}, true);
+    const QString path = write(exporter.pdf(report));
+    const QString all = text(path);
+    EXPECT_FALSE(all.contains(word));
+    EXPECT_EQ(QString(all).remove(u'\n').count(word), 2) << all.toStdString();
+    const std::vector<QImage> shown = pictures(path);
+    ASSERT_FALSE(shown.empty());
+    const QImage& page = shown.front();
+    int rightmostInk = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = page.width() - 1; x > rightmostInk; --x) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                rightmostInk = x;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(rightmostInk, page.width() * 95 / 100);
+}
+
 TEST_F(ReportPdfTest, AParagraphLongerThanAPageContinuesOnTheNext)
 {
     QStringList noteLines;
