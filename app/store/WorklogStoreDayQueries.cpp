@@ -3,10 +3,7 @@
 
 #include "store/WorklogStorePrivate.h"
 
-#include "domain/models/RecentActivity.h"
 #include "domain/timeline/TimelineLogic.h"
-
-#include <algorithm>
 
 namespace kavel {
 
@@ -55,32 +52,6 @@ TimeSummary WorklogStorePrivate::summary(Date date, Date now) const
     return TimeSummary::calculate(blocks(date), window.startMinute, window.endMinute, horizon);
 }
 
-bool WorklogStorePrivate::hasRecordedEntries() const
-{
-    const auto any = [this] {
-        return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
-    };
-    if (any())
-        return true;
-    awaitDeferredDays();
-    return any();
-}
-
-std::vector<RecentActivity> WorklogStorePrivate::recentActivities(Date now, std::int64_t limit) const
-{
-    // Found among the days loaded first, they are the ones the whole log gives: the search runs
-    // back from today and stops at the limit.
-    if (m_deferredDays) {
-        if (loadedFirst(m_calendar.startOfDay(now))) {
-            std::vector<RecentActivity> found = RecentActivity::suggestions(m_days, now, m_calendar, limit);
-            if (std::int64_t(found.size()) >= limit)
-                return found;
-        }
-        awaitDeferredDays();
-    }
-    return RecentActivity::suggestions(m_days, now, m_calendar, limit);
-}
-
 // --- The facet
 
 std::vector<TimeBlock> WorklogStoreDayQueries::blocks(Date date) const
@@ -96,16 +67,6 @@ std::vector<OpenSlot> WorklogStoreDayQueries::openSlots(Date date, Date now) con
 TimeSummary WorklogStoreDayQueries::summary(Date date, Date now) const
 {
     return d.summary(date, now);
-}
-
-bool WorklogStoreDayQueries::hasRecordedEntries() const
-{
-    return d.hasRecordedEntries();
-}
-
-std::vector<RecentActivity> WorklogStoreDayQueries::recentActivities(Date now, std::int64_t limit) const
-{
-    return d.recentActivities(now, limit);
 }
 
 WorklogStoreDayQueries storeDayQueries(WorklogStore& store)

@@ -2,11 +2,9 @@
 
 #include "domain/features/TimeSummary.h"
 #include "domain/models/OpenSlot.h"
-#include "domain/models/RecentActivity.h"
 #include "domain/models/TimeBlock.h"
 #include "foundation/core/Date.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace kavel {
@@ -14,8 +12,8 @@ namespace kavel {
 class WorklogStore;
 class WorklogStorePrivate;
 
-// What the days of a store hold: a day's blocks, its missing time and totals, and the activities
-// worth reusing. A view over one store, made where it is needed (see WorklogStore.h).
+// What the days of a store hold: a day's blocks, its missing time and totals. A view over one
+// store, made where it is needed (see WorklogStore.h).
 class WorklogStoreDayQueries {
 public:
     explicit WorklogStoreDayQueries(WorklogStorePrivate& data) : d(data) {}
@@ -27,10 +25,6 @@ public:
     std::vector<OpenSlot> openSlots(Date date, Date now) const;
     // The day's minute totals up to now: nothing counts as past on a future day.
     TimeSummary summary(Date date, Date now) const;
-    // Some day holds at least one block of any kind.
-    bool hasRecordedEntries() const;
-    // The latest activities worth reusing as of `now`, at most `limit` (RecentActivity::suggestions).
-    std::vector<RecentActivity> recentActivities(Date now, std::int64_t limit) const;
 
 private:
     WorklogStorePrivate& d;

@@ -1,5 +1,6 @@
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreLogQueries.h"
 #include "store/WorklogStoreSchedules.h"
 
 #include "StoreTestSupport.h"
@@ -33,13 +34,13 @@ TEST(WorklogStoreDayQueries, ADayWithoutBlocksIsEmptyAndOnlyABlockCountsAsRecord
     StoreFixture f;
     auto store = f.make();
     EXPECT_TRUE(storeDayQueries(*store).blocks(at(today.addDays(5), 3)).empty());
-    EXPECT_FALSE(storeDayQueries(*store).hasRecordedEntries());
+    EXPECT_FALSE(storeLogQueries(*store).hasRecordedEntries());
 
     store->setDays({{dayKey(today), {}}, {dayKey(sunday), {}}});
-    EXPECT_FALSE(storeDayQueries(*store).hasRecordedEntries());
+    EXPECT_FALSE(storeLogQueries(*store).hasRecordedEntries());
 
     store->setDays({{dayKey(today), {}}, {dayKey(sunday), {calendarCopy(1, 600, 660)}}});
-    EXPECT_TRUE(storeDayQueries(*store).hasRecordedEntries());
+    EXPECT_TRUE(storeLogQueries(*store).hasRecordedEntries());
 }
 
 TEST(WorklogStoreDayQueries, TheHorizonIsNowOnTodayMidnightBeforeAndTheStartOfTheDayAfter)

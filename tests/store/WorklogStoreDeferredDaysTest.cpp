@@ -1,6 +1,7 @@
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreLogQueries.h"
 #include "store/WorklogStoreReferences.h"
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSchedules.h"
@@ -124,8 +125,8 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
         EXPECT_EQ(storeDayQueries(*store).blocks(day), storeDayQueries(*whole).blocks(day)) << offset;
         EXPECT_EQ(storeDayQueries(*store).openSlots(day, now), storeDayQueries(*whole).openSlots(day, now)) << offset;
     }
-    EXPECT_EQ(storeDayQueries(*store).recentActivities(now, 5), storeDayQueries(*whole).recentActivities(now, 5));
-    EXPECT_TRUE(storeDayQueries(*store).hasRecordedEntries());
+    EXPECT_EQ(storeLogQueries(*store).recentActivities(now, 5), storeLogQueries(*whole).recentActivities(now, 5));
+    EXPECT_TRUE(storeLogQueries(*store).hasRecordedEntries());
     EXPECT_EQ(*persistence->laterReads, 0);
 
     EXPECT_EQ(storeDayQueries(*store).blocks(farDay), storeDayQueries(*whole).blocks(farDay));
@@ -225,8 +226,8 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
          }},
         {"recent activities, a year on",
          [now](const auto& s, const auto& w) {
-             return storeDayQueries(s).recentActivities(now.addingSeconds(365 * 86400.0), 5) ==
-                    storeDayQueries(w).recentActivities(now.addingSeconds(365 * 86400.0), 5);
+             return storeLogQueries(s).recentActivities(now.addingSeconds(365 * 86400.0), 5) ==
+                    storeLogQueries(w).recentActivities(now.addingSeconds(365 * 86400.0), 5);
          }},
         {"references",
          [](const auto& s, const auto& w) {

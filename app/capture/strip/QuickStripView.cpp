@@ -13,7 +13,7 @@
 #include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreCreation.h"
 #include "store/WorklogStoreDataOperations.h"
-#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreLogQueries.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreSheets.h"
 #include "store/WorklogStoreTemplates.h"
@@ -323,7 +323,7 @@ void QuickStripView::rebuildChips()
 
 void QuickStripView::rebuildRecent()
 {
-    m_recent = storeDayQueries(m_store).recentActivities(m_now, recentLimit);
+    m_recent = storeLogQueries(m_store).recentActivities(m_now, recentLimit);
     m_recentMenu->clear();
     QAction* intro = m_recentMenu->addAction(l10n(u"Titel, Notiz und Dauer als neuen Entwurf verwenden."));
     intro->setEnabled(false);

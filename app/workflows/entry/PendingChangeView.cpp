@@ -13,6 +13,7 @@
 #include "store/WorklogStoreCreation.h"
 #include "store/WorklogStoreDayQueries.h"
 #include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreLogQueries.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStoreTemplates.h"
@@ -328,7 +329,7 @@ void PendingChangeView::rebuildRecentActivities()
         delete item;
     }
     const Date now = storeCreation(m_store).completionNow() ? storeCreation(m_store).completionNow()() : Date{};
-    const std::vector<RecentActivity> recent = storeDayQueries(m_store).recentActivities(now, 5);
+    const std::vector<RecentActivity> recent = storeLogQueries(m_store).recentActivities(now, 5);
     int index = 0;
     for (const RecentActivity& activity : recent) {
         const QString plain = ReferenceCodec::plainText(activity.title);
