@@ -14,8 +14,8 @@
 #include "store/WorklogStore.h"
 #include "store/WorklogInitialContent.h"
 #include "store/WorklogStoreEnvironment.h"
-#include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreStorage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,7 +98,7 @@ struct DataPane {
     void touchBackups()
     {
         static long nanoseconds = 0;
-        for (const QString& path : storeSaving(*store).backup()->available()) {
+        for (const QString& path : storeStorage(*store).backup()->available()) {
             const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, ++nanoseconds}};
             ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         }

@@ -20,6 +20,7 @@
 #include "store/WorklogStoreEditors.h"
 #include "store/WorklogStoreObserver.h"
 #include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -325,7 +326,7 @@ void BackupManagementView::buildFolderActions(QWidget* content, QVBoxLayout& col
     m_folder->setObjectName(QStringLiteral("showBackupFolder"));
     followLanguage(m_folder, [this] { m_folder->setText(l10n(u"Sicherungsordner zeigen")); });
     connect(m_folder, &KavelButton::clicked, this, &BackupManagementView::showFolder);
-    m_folder->setEnabled(storeSaving(m_store).backup() != nullptr);
+    m_folder->setEnabled(storeStorage(m_store).backup() != nullptr);
     column.addWidget(m_folder, 0, Qt::AlignLeft);
     m_backupWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
     m_backupWarning->setObjectName(QStringLiteral("backupWarning"));
@@ -423,7 +424,7 @@ QString BackupManagementView::label(const QString& path) const
 
 void BackupManagementView::loadBackups()
 {
-    const std::shared_ptr<WorklogBackup>& backup = storeSaving(m_store).backup();
+    const std::shared_ptr<WorklogBackup>& backup = storeStorage(m_store).backup();
     QStringList listed;
     if (backup) {
         try {
@@ -621,7 +622,7 @@ void BackupManagementView::present(BackupDocument document, const QString& path)
 void BackupManagementView::showFolder()
 {
     startAction();
-    const std::shared_ptr<WorklogBackup>& backup = storeSaving(m_store).backup();
+    const std::shared_ptr<WorklogBackup>& backup = storeStorage(m_store).backup();
     if (!backup)
         return;
     const QString folder = backup->directory();

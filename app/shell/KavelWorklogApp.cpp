@@ -37,6 +37,7 @@
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalMotionPreference.h"
@@ -316,7 +317,7 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
     defaults().remove(exitBackupsKey);
     // The data pane lists what lies in the backup folder; a file kept elsewhere is restored by
     // importing it.
-    const std::shared_ptr<WorklogBackup>& backup = storeSaving(store).backup();
+    const std::shared_ptr<WorklogBackup>& backup = storeStorage(store).backup();
     const std::optional<QDir> backups = backup ? std::optional<QDir>(backup->directory()) : std::nullopt;
     QStringList paths;
     bool allListed = backups.has_value();

@@ -13,7 +13,7 @@
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreDemo.h"
 #include "store/WorklogStoreIntroduction.h"
-#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 
 namespace kavel {
 
@@ -24,7 +24,7 @@ void KavelWorklogApp::startIntroduction()
     auto introduction = std::make_shared<OnboardingState>(&defaults());
     storeIntroduction(store).setIntroduction(introduction);
     if (!storeBanners(store).persistenceErrorMessage() && !introduction->status()) {
-        if (storeSaving(store).loadedExistingData())
+        if (storeStorage(store).loadedExistingData())
             introduction->complete();
         else
             introduction->show();
@@ -110,7 +110,7 @@ void KavelWorklogApp::startDemos(const WorklogStoreEnvironment& environment)
     });
 
     // The one-time demo offer.
-    if (defaults().boolValue(startupDemoOfferKey).value_or(false) || storeSaving(store).loadedExistingData())
+    if (defaults().boolValue(startupDemoOfferKey).value_or(false) || storeStorage(store).loadedExistingData())
         storeDemo(store).setStartupDemoOffered(false);
     else
         storeDemo(store).setStartupDemoOffered(!storeBanners(store).persistenceErrorMessage());

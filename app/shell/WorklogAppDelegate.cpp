@@ -13,6 +13,7 @@
 #include "store/WorklogStoreDataOperations.h"
 #include "store/WorklogStoreIntroduction.h"
 #include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "foundation/core/OwnFolders.h"
 
@@ -90,11 +91,11 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
 bool WorklogAppDelegate::hasUnsavedSessionChanges(const WorklogStore& store)
 {
     // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
-    if (!storeSaving(store).persistenceEnabled() || !storeBanners(store).persistenceErrorMessage())
+    if (!storeStorage(store).persistenceEnabled() || !storeBanners(store).persistenceErrorMessage())
         return false;
-    std::optional<WorklogSnapshot> baseline = storeSaving(store).lastSavedSnapshot();
+    std::optional<WorklogSnapshot> baseline = storeStorage(store).lastSavedSnapshot();
     if (!baseline)
-        baseline = storeSaving(store).failedLoadBaseline();
+        baseline = storeStorage(store).failedLoadBaseline();
     return !(baseline && *baseline == storeSaving(store).snapshot());
 }
 

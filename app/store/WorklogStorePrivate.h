@@ -86,7 +86,7 @@ class WorklogStorePrivate {
 public:
     using Property = WorklogStoreProperty;
 
-    // As WorklogStoreSaving::Recovery.
+    // As WorklogStoreStorage::Recovery.
     using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
 
     // From taking in the rest of a long log to handing back the memory its reading freed.

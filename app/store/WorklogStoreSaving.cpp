@@ -334,41 +334,6 @@ void WorklogStorePrivate::windowWillClose()
 
 // --- The facet
 
-bool WorklogStoreSaving::persistenceEnabled() const
-{
-    return d.persistenceEnabled();
-}
-
-bool WorklogStoreSaving::loadedExistingData() const
-{
-    return d.loadedExistingData();
-}
-
-std::optional<WorklogSnapshot> WorklogStoreSaving::lastSavedSnapshot() const
-{
-    return d.lastSavedSnapshot();
-}
-
-const std::optional<WorklogSnapshot>& WorklogStoreSaving::failedLoadBaseline() const
-{
-    return d.failedLoadBaseline();
-}
-
-const WorklogStoreSaving::Recovery& WorklogStoreSaving::recovery() const
-{
-    return d.recovery();
-}
-
-const std::shared_ptr<WorklogBackup>& WorklogStoreSaving::backup() const
-{
-    return d.backup();
-}
-
-void WorklogStoreSaving::setRecovery(Recovery recovery)
-{
-    d.setRecovery(std::move(recovery));
-}
-
 WorklogSnapshot WorklogStoreSaving::snapshot() const
 {
     return d.snapshot();

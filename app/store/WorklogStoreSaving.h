@@ -4,41 +4,20 @@
 #include "persistence/WorklogSnapshot.h"
 
 #include <chrono>
-#include <functional>
-#include <memory>
-#include <optional>
 
 namespace kavel {
 
-class WorklogBackup;
-class WorklogPersistence;
 class WorklogStore;
 class WorklogStorePrivate;
 
-// Saving and the persistence state: the snapshot, saving at once or debounced, leaving session-only
-// mode, and moving the log into another time zone. A view over one store, made where it is needed
-// (see WorklogStore.h).
+// Saving: the snapshot, saving at once or debounced, leaving session-only mode, and moving the log
+// into another time zone (the persistence state is WorklogStoreStorage's). A view over one store,
+// made where it is needed (see WorklogStore.h).
 class WorklogStoreSaving {
 public:
     explicit WorklogStoreSaving(WorklogStorePrivate& data) : d(data) {}
 
-    // Writes a snapshot into a new store file and returns its persistence; throws on failure.
-    using Recovery = std::function<std::shared_ptr<WorklogPersistence>(const WorklogSnapshot&)>;
-
     static constexpr std::chrono::milliseconds saveDebounce{300};
-
-    bool persistenceEnabled() const;
-    bool loadedExistingData() const;
-    // The log as last written or read; none before the first of either. A copy: the store holds
-    // of its days only those that differ from its own.
-    std::optional<WorklogSnapshot> lastSavedSnapshot() const;
-    // The log as seeded after a failed load, until the store saves or reloads.
-    const std::optional<WorklogSnapshot>& failedLoadBaseline() const;
-    const Recovery& recovery() const;
-    const std::shared_ptr<WorklogBackup>& backup() const;
-    // Set by the application on its main store: how a restore after a failed load reaches a
-    // new store file.
-    void setRecovery(Recovery recovery);
 
     // The persisted work log as it stands, normalised.
     WorklogSnapshot snapshot() const;

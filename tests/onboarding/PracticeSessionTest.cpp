@@ -10,8 +10,8 @@
 #include "store/WorklogStorePendingChanges.h"
 #include "store/WorklogStorePractice.h"
 #include "store/WorklogStoreReports.h"
-#include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreStorage.h"
 #include "store/WorklogStoreTemplates.h"
 
 namespace kavel {
@@ -42,7 +42,7 @@ TEST_F(PracticeSessionTest, APracticeIsAnEmptyInMemoryLogWithTheRealHoursAndTheS
     EXPECT_EQ(storePractice(p).practiceAppearance(), AppAppearanceMode::dark);
     EXPECT_EQ(storePractice(p).practiceAppearanceChoice(), std::nullopt);
     EXPECT_FALSE(storePractice(p).practiceDictationEnabled());
-    EXPECT_EQ(storeSaving(p).backup(), nullptr);
+    EXPECT_EQ(storeStorage(p).backup(), nullptr);
     EXPECT_EQ(storeReports(p).reportDefaults(), nullptr);
     EXPECT_FALSE(storeCalendarIntegration(p).calendarService()->automaticallyConfirmEvents());
     EXPECT_EQ(storeCalendarIntegration(p).calendarService()->defaults(), nullptr);

@@ -42,6 +42,7 @@
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSettingsRequests.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStorage.h"
 #include "store/WorklogStoreTemplates.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
@@ -168,7 +169,7 @@ TEST_F(AppFixture, TheFirstLaunchOffersTheDemoOnceShowsTheIntroductionAndOpensTh
     auto app = start(true);
     ASSERT_EQ(app->exitStatus(), std::nullopt);
     WorklogStore& store = *app->store();
-    EXPECT_FALSE(storeSaving(store).loadedExistingData());
+    EXPECT_FALSE(storeStorage(store).loadedExistingData());
     EXPECT_TRUE(storeDemo(store).startupDemoOffered());
     EXPECT_EQ(defaults.boolValue(KavelWorklogApp::startupDemoOfferKey), true);
     EXPECT_EQ(storeIntroduction(store).introduction()->status(), OnboardingState::startedStatus);
@@ -468,7 +469,7 @@ TEST_F(AppFixture, AStoredLogCompletesTheIntroductionUnseenAndMakesNoOffer)
     defaults = fresh;
     app = start(true);
     WorklogStore& store = *app->store();
-    EXPECT_TRUE(storeSaving(store).loadedExistingData());
+    EXPECT_TRUE(storeStorage(store).loadedExistingData());
     EXPECT_EQ(storeDayQueries(store).blocks(storeSelection(store).selectedDate()).size(), 1u);
     EXPECT_EQ(storeIntroduction(store).introduction()->status(), OnboardingState::completeStatus);
     EXPECT_FALSE(storeIntroduction(store).introduction()->isPresented());

@@ -11,6 +11,7 @@
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
 #include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -559,7 +560,7 @@ TEST(WorklogStoreRestore, AfterAFailedLoadTheBackupGoesToANewStoreFile)
 
     auto fresh = std::make_shared<FakePersistence>();
     std::optional<WorklogSnapshot> recovered;
-    storeSaving(*store).setRecovery([&](const WorklogSnapshot& s) {
+    storeStorage(*store).setRecovery([&](const WorklogSnapshot& s) {
         recovered = s;
         fresh->save(s);
         return fresh;

@@ -7,6 +7,7 @@
 #include "store/WorklogStoreSchedules.h"
 #include "store/WorklogStoreSearch.h"
 #include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -218,7 +219,7 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
          [](const auto& s, const auto& w) { return storeSaving(s).snapshot() == storeSaving(w).snapshot(); }},
         {"last saved",
          [](const auto& s, const auto& w) {
-             return storeSaving(s).lastSavedSnapshot() == storeSaving(w).lastSavedSnapshot();
+             return storeStorage(s).lastSavedSnapshot() == storeStorage(w).lastSavedSnapshot();
          }},
         {"far day",
          [](const auto& s, const auto& w) {
@@ -615,7 +616,7 @@ TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBann
                                                                            path()),
                               false);
             EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
-            EXPECT_TRUE(storeSaving(*store).loadedExistingData());
+            EXPECT_TRUE(storeStorage(*store).loadedExistingData());
             EXPECT_TRUE(store->days().empty());
             EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
 

@@ -5,6 +5,7 @@
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSchedules.h"
 #include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
 #include "store/WorklogStoreTemplates.h"
 
 #include "StoreTestSupport.h"
@@ -44,7 +45,7 @@ TEST(WorklogStoreLoading, NothingStoredSeedsTheDefaultsAndTheFirstSaveTakesNoDai
     EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 480);
     EXPECT_EQ(storeSchedules(*store).coreEndMinute(), 1020);
     EXPECT_EQ(storeSchedules(*store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
-    EXPECT_FALSE(storeSaving(*store).loadedExistingData());
+    EXPECT_FALSE(storeStorage(*store).loadedExistingData());
     EXPECT_FALSE(WorklogStoreProbe::lastSavedSnapshot(*store).has_value());
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 600, 660)); });
@@ -81,7 +82,7 @@ TEST(WorklogStoreLoading, AStoredLogIsTakenOverWithDefaultsForItsAbsentParts)
     f.persistence->stored = stored;
     auto store = f.make(WorklogInitialContent::sample);
 
-    EXPECT_TRUE(storeSaving(*store).loadedExistingData());
+    EXPECT_TRUE(storeStorage(*store).loadedExistingData());
     EXPECT_EQ(store->days(), stored.days);
     EXPECT_EQ(storeTemplates(*store).quickTemplates(), stored.quickTemplates);
     EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 420);
@@ -163,7 +164,7 @@ TEST(WorklogStoreLoading, AFailedLoadSeedsTheSessionAndTakesOverNothing)
         EXPECT_EQ(store->days().at(dayKey(today)), WorklogStore::sampleBlocks());
         EXPECT_EQ(WorklogStoreProbe::failedLoadBaseline(*store), storeSaving(*store).snapshot());
         // Nothing of an unusable log is taken over, however far it could be read.
-        EXPECT_FALSE(storeSaving(*store).loadedExistingData());
+        EXPECT_FALSE(storeStorage(*store).loadedExistingData());
         EXPECT_FALSE(storeReminders(*store).reminderSettings().enabled);
         EXPECT_FALSE(WorklogStoreProbe::lastSavedSnapshot(*store).has_value());
 

@@ -11,6 +11,7 @@
 #include "store/WorklogStoreSaving.h"
 #include "store/WorklogStoreSheets.h"
 #include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
 #include "store/WorklogStoreUndo.h"
 
 #include "StoreTestSupport.h"
@@ -401,7 +402,7 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
             EXPECT_EQ(storeBanners(*store).statusMessage(), replacedFrom(name));
         }
         auto next = start();
-        EXPECT_TRUE(storeSaving(*next).loadedExistingData());
+        EXPECT_TRUE(storeStorage(*next).loadedExistingData());
         EXPECT_EQ(storeDayQueries(*next).blocks(at(today, 10)).size(), 2u);
     }
 
@@ -538,7 +539,7 @@ TEST(WorklogStoreSaving, ARetryAfterAFailedLoadWithoutChangesReloadsTheStoredLog
     ASSERT_TRUE(storeBanners(*f.store).setAsideNotice());
     EXPECT_TRUE(storeBanners(*f.store).setAsideNotice()->contains(QStringLiteral("/daten/KavelWorklog.store")));
     EXPECT_EQ(f.store->days(), f.original.days);
-    EXPECT_TRUE(storeSaving(*f.store).loadedExistingData());
+    EXPECT_TRUE(storeStorage(*f.store).loadedExistingData());
     EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*f.store));
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));

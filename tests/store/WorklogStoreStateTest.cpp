@@ -10,6 +10,7 @@
 #include "store/WorklogStoreSchedules.h"
 #include "store/WorklogStoreSelection.h"
 #include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -66,7 +67,7 @@ TEST(WorklogStoreState, StoreWithoutPersistenceSeedsAndNeverSaves)
     WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, nullptr, WorklogInitialContent::sample,
                        false, true, f.backup, &f.defaults, f.environment());
 
-    EXPECT_FALSE(storeSaving(store).persistenceEnabled());
+    EXPECT_FALSE(storeStorage(store).persistenceEnabled());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(store));
     EXPECT_EQ(storeSelection(store).selectedDate(), dayKey(today));
     ASSERT_EQ(store.days().size(), 1u);
@@ -87,7 +88,7 @@ TEST(WorklogStoreState, DemoStoreIgnoresBackupReportDefaultsAndCalendarIntegrati
     StoreFixture f;
     auto store = f.make(WorklogInitialContent::sample, /*demo*/ true);
 
-    EXPECT_EQ(storeSaving(*store).backup(), nullptr);
+    EXPECT_EQ(storeStorage(*store).backup(), nullptr);
     EXPECT_EQ(storeReports(*store).reportDefaults(), nullptr);
     EXPECT_FALSE(storeCalendarIntegration(*store).calendarIntegrationEnabled());
 

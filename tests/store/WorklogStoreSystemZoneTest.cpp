@@ -4,6 +4,7 @@
 #include "store/WorklogStoreBackups.h"
 #include "store/WorklogStoreBanners.h"
 #include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -57,7 +58,7 @@ TEST(WorklogStoreSystemZone, ALogSavedUnderTheSystemZonesOwnNameLoadsAndRestores
         StoreFixture g;
         g.clock = f.clock;
         auto next = storeOn(file, backups, g);
-        EXPECT_TRUE(storeSaving(*next).loadedExistingData());
+        EXPECT_TRUE(storeStorage(*next).loadedExistingData());
         EXPECT_EQ(storeBanners(*next).persistenceErrorMessage(), std::nullopt);
         EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*next));
         EXPECT_EQ(next->days(), first->days());
