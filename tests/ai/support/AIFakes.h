@@ -156,6 +156,10 @@ public:
     {
         calls << QStringLiteral("generate ") + prompt + u' ' + input + u' ' + QString::number(maximumTokens);
         if (hold) {
+            // A retry may start from the previous answer's follow-up, which runs inside that
+            // promise's finish(); like a real reply, the promise outlives its own finish().
+            if (held)
+                finishing.push_back(std::move(held));
             held = std::make_shared<QPromise<QString>>();
             held->start();
             return held->future();
@@ -190,6 +194,7 @@ public:
     std::optional<TextAIError> generateFailure;
     bool hold = false;
     std::shared_ptr<QPromise<QString>> held;
+    std::vector<std::shared_ptr<QPromise<QString>>> finishing;
 };
 
 // The model's files as the controller sees them; downloads wait until the test ends them.

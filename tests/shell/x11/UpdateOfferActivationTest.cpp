@@ -117,7 +117,9 @@ struct UpdateOfferOnX : ::testing::Test {
 TEST_F(UpdateOfferOnX, AnOfferFoundInTheBackgroundLeavesTheKeyboardWhereTheUserTypes)
 {
     QWidget* typing = QApplication::focusWidget();
-    ASSERT_EQ(feed.requests().size(), 1u) << "the check at start";
+    // The check at start reaches the server while the window comes up, or soon after.
+    ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !feed.requests().empty(); })) << "the check at start";
+    ASSERT_EQ(feed.requests().size(), 1u);
     feed.release(HttpReply{.status = 200, .body = offerFeed()});
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return shownOffer() != nullptr; }));
     // What the program asks of the server once the offer is up it asks in the next pass of its
