@@ -13,6 +13,7 @@
 #include "foundation/l10n/Defaults.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -16,6 +16,7 @@
 #include "ai/report/AIReportSession.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
 #include "text-ai/TextAIError.h"
 #include "text-ai/TextEngine.h"
 

@@ -12,6 +12,11 @@
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStore.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -89,8 +94,8 @@ struct Companion {
         };
         agenda = std::make_unique<MeetingAgendaService>(connection, nullptr, environment);
         agenda->refresh(false, true);
-        store.setCompanionJournal(reviewedSessions(store.calendar()));
-        store.flushPersistence();
+        storeCompanion(store).setCompanionJournal(reviewedSessions(store.calendar()));
+        storeSaving(store).flushPersistence();
         controller = std::make_unique<CompanionController>(
             store, *agenda, nullptr, [this] { return clock; }, [this] { return uptime; }, false, true);
         controller->setCalendarMode(CompanionCalendarMode::automatic);
@@ -130,7 +135,7 @@ void Tick(benchmark::State& state)
     }
     if (!companion.controller->active())
         state.SkipWithError("the live session was recovered");
-    state.counters["sessions"] = double(store.companionJournal().sessions.size());
+    state.counters["sessions"] = double(storeCompanion(store).companionJournal().sessions.size());
 }
 // 20,000 beats end in the afternoon of the same day.
 BENCHMARK(Tick)->Unit(benchmark::kMicrosecond)->Iterations(20000);
@@ -154,7 +159,7 @@ void CheckpointOnFiveYearLog(benchmark::State& state)
     companion.beat(15);
     for (auto _ : state)
         companion.beat(15);
-    if (!companion.controller->active() || store.persistenceErrorMessage())
+    if (!companion.controller->active() || storeBanners(store).persistenceErrorMessage())
         state.SkipWithError("the session was recovered or the save failed");
     state.counters["blocks"] = double(datagen::blockCount(datagen::generateWorklog({.years = benchmarkYears()})));
 }

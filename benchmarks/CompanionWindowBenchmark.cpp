@@ -10,6 +10,9 @@
 #include "companion/window/CompanionWindow.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEnvironment.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -67,7 +70,7 @@ struct Home {
             blocks.push_back(b);
             minute += 10 + (i < gaps ? 3 : 0);
         }
-        store->setBlocks(blocks);
+        storeBlockEdits(*store).setBlocks(blocks);
 
         connection->setAccessState(CalendarAccessState::fullAccess);
         connection->setSelectedCalendarIdentifier(QStringLiteral("work"));

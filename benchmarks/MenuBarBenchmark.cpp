@@ -10,6 +10,8 @@
 #include "menubar/MenuBarPanel.h"
 #include "menubar/model/MenuAgendaRow.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include <QApplication>
 #include <QImage>
@@ -46,8 +48,8 @@ struct Day {
         calendars->setSelectedCalendarIdentifier(QStringLiteral("work"));
         store = std::make_unique<WorklogStore>(clock, Calendar(berlin), calendars, nullptr,
                                                WorklogInitialContent::empty, false, false, nullptr, nullptr);
-        store->setCoreStartMinute(480);
-        store->setCoreEndMinute(1020);
+        storeSchedules(*store).setCoreStartMinute(480);
+        storeSchedules(*store).setCoreEndMinute(1020);
         std::vector<TimeBlock> blocks;
         const int step = blockCount > 0 ? 720 / blockCount : 0;
         for (int i = 0; i < blockCount; ++i) {

@@ -13,6 +13,12 @@
 #include "persistence/BackupService.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/appearance/AppAppearance.h"
 
 #include <QApplication>
@@ -52,8 +58,8 @@ struct Introduction {
             std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
             WorklogInitialContent::empty, false, false,
             std::make_shared<BackupService>(folder.filePath(QStringLiteral("backups"))), &defaults, environment);
-        store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
-        store->introduction()->show();
+        storeIntroduction(*store).setIntroduction(std::make_shared<OnboardingState>(&defaults));
+        storeIntroduction(*store).introduction()->show();
     }
 
     void open()
@@ -77,7 +83,7 @@ struct Introduction {
     static void dropRetired() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void restart()
     {
-        store->introduction()->restartProgress();
+        storeIntroduction(*store).introduction()->restartProgress();
         flow().begin();
     }
 };
@@ -101,7 +107,7 @@ void BeginToFirstStation(benchmark::State& state)
         state.PauseTiming();
         Introduction::dropRetired();
         state.ResumeTiming();
-        i.store->introduction()->restartProgress();
+        storeIntroduction(*i.store).introduction()->restartProgress();
         i.flow().begin();
         i.view->grab();
     }
@@ -134,22 +140,22 @@ void FinishKeepingSettings(benchmark::State& state)
     std::int64_t start = 450;
     for (auto _ : state) {
         state.PauseTiming();
-        i.store->introduction()->show();
+        storeIntroduction(*i.store).introduction()->show();
         i.restart();
         start = start == 450 ? 455 : 450;
-        WorklogStore& practice = *i.store->introduction()->practice();
-        practice.setCoreHours(start, 960, i.now);
-        practice.addTemplate(QStringLiteral("Kept template"), 15);
+        WorklogStore& practice = *storeIntroduction(*i.store).introduction()->practice();
+        storeSchedules(practice).setCoreHours(start, 960, i.now);
+        storeTemplates(practice).addTemplate(QStringLiteral("Kept template"), 15);
         i.flow().move(1);
         i.flow().setStart(QStringLiteral("07:30"));
         i.flow().applyHours(practice);
         i.flow().requestExit();
-        i.flow().setTemplateKept(practice.quickTemplates().front().id, true);
+        i.flow().setTemplateKept(storeTemplates(practice).quickTemplates().front().id, true);
         Introduction::dropRetired();
         state.ResumeTiming();
         i.flow().finish(true);
     }
-    state.counters["blocks"] = double(datagen::blockCount(i.store->snapshot()));
+    state.counters["blocks"] = double(datagen::blockCount(storeSaving(*i.store).snapshot()));
 }
 BENCHMARK(FinishKeepingSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -8,6 +8,7 @@
 
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogInitialContent.h"
 
 #include <QAccessible>
 #include <QAbstractTextDocumentLayout>

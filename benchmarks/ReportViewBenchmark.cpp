@@ -7,7 +7,10 @@
 #include "domain/models/TimeBlock.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
 #include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSelection.h"
 #include "workflows/reports/ReportDayList.h"
 #include "workflows/reports/ReportView.h"
 
@@ -58,9 +61,9 @@ struct ReportWindow {
             entry->note = word.repeated(longWord / word.size() + 1).left(longWord);
         }
         store->setDays(std::move(log.days));
-        store->setSelectedDate(calendar.startOfDay(lastDay));
+        storeSelection(*store).setSelectedDate(calendar.startOfDay(lastDay));
         // Notes on: the longer cards and the more texts to measure.
-        store->setReportPreferences({ReportRange::custom, QString(), true});
+        storeReports(*store).setReportPreferences({ReportRange::custom, QString(), true});
         window.resize(1280, 800);
         window.show();
         QApplication::setActiveWindow(&window);
@@ -194,8 +197,8 @@ void TheStoresReportOfTheWholeLog(benchmark::State& state)
     const Date from = w.calendar.startOfDay(w.firstDay);
     const Date through = w.calendar.startOfDay(w.lastDay);
     for (auto _ : state)
-        benchmark::DoNotOptimize(WorklogStoreReports(*w.store).report({ReportRange::custom, QString(), true}, through,
-                                                                      from, through, w.now));
+        benchmark::DoNotOptimize(
+            storeReports(*w.store).report({ReportRange::custom, QString(), true}, through, from, through, w.now));
 }
 BENCHMARK(TheStoresReportOfTheWholeLog)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,10 @@
 #include "settings/BackupManagementView.h"
 #include "settings/SettingsServices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreStorage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +98,7 @@ struct DataPane {
     void touchBackups()
     {
         static long nanoseconds = 0;
-        for (const QString& path : store->backup()->available()) {
+        for (const QString& path : storeStorage(*store).backup()->available()) {
             const struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, ++nanoseconds}};
             ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
         }
@@ -160,7 +164,7 @@ void SummaryAfterAChange(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         start = start == 480 ? 485 : 480;
-        p.store->setCoreStartMinute(start);
+        storeSchedules(*p.store).setCoreStartMinute(start);
         state.ResumeTiming();
         QCoreApplication::processEvents();
     }

@@ -13,6 +13,9 @@
 #include "statistics/view/StatisticsView.h"
 #include "statistics/view/WorkChart.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,9 +80,9 @@ struct Screen {
                                                WorklogInitialContent::empty, false, false, nullptr, nullptr);
         store->setDays(worklog().days);
         if (worklog().statisticsConfiguration)
-            store->setStatisticsConfiguration(*worklog().statisticsConfiguration);
-        store->setStatisticsQuery(query(period));
-        store->navigateApp(AppSection::statistics);
+            storeStatistics(*store).setStatisticsConfiguration(*worklog().statisticsConfiguration);
+        storeStatistics(*store).setStatisticsQuery(query(period));
+        storeSections(*store).navigateApp(AppSection::statistics);
     }
 
     StatisticsController* controller()
@@ -128,7 +131,8 @@ void Open(benchmark::State& state, StatisticsPeriod period)
     for (auto _ : state) {
         // The window's controller already holds the result.
         StatisticsController* controller = screen.controller();
-        controller->update({worklog(), Calendar(shape.zone), now(), {}}, screen.store->statisticsQuery());
+        controller->update({worklog(), Calendar(shape.zone), now(), {}},
+                           storeStatistics(*screen.store).statisticsQuery());
         Screen::publish(*controller, screen.waits);
         QElapsedTimer clock;
         clock.start();
@@ -163,7 +167,7 @@ void PeriodChange(benchmark::State& state, StatisticsPeriod from, StatisticsPeri
     QObject::connect(controller, &StatisticsController::resultChanged, [&clock] { clock.start(); });
     bool forth = true;
     for (auto _ : state) {
-        screen.store->setStatisticsQuery(query(forth ? to : from));
+        storeStatistics(*screen.store).setStatisticsQuery(query(forth ? to : from));
         forth = !forth;
         Screen::publish(*controller, screen.waits);
         settle();

@@ -8,6 +8,16 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/WorklogStore.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSelection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -74,7 +84,7 @@ void LoadToFirstDays(benchmark::State& state)
     std::size_t blocks = 0;
     for (auto _ : state) {
         auto store = log.open();
-        blocks = store->blocks(store->selectedDate()).size();
+        blocks = storeDayQueries(*store).blocks(storeSelection(*store).selectedDate()).size();
         benchmark::DoNotOptimize(store.get());
     }
     state.counters["today's blocks"] = double(blocks);
@@ -114,7 +124,7 @@ void SaveAfterOneEdit(benchmark::State& state)
     WorklogDays first = store->days();
     first[lastDay].front().note = QStringLiteral("Notiz %1").arg(round);
     store->setDays(std::move(first));
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const QStringList kept = backups ? log.backup->available() : QStringList{};
     if (backups && (kept.size() != 1 || BackupService::isStoreCopy(kept.front()) != pastTheLimit)) {
         state.SkipWithError("the first save did not keep the day's backup in the expected form");
@@ -126,9 +136,9 @@ void SaveAfterOneEdit(benchmark::State& state)
         days[lastDay].front().note = QStringLiteral("Notiz %1").arg(++round);
         store->setDays(std::move(days));
         state.ResumeTiming();
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
-    if (store->persistenceErrorMessage())
+    if (storeBanners(*store).persistenceErrorMessage())
         state.SkipWithError("the save failed");
 }
 BENCHMARK(SaveAfterOneEdit)
@@ -144,7 +154,7 @@ void ConfirmMovedBlock(benchmark::State& state)
 {
     StoredLog log;
     auto store = log.open();
-    const Date day = store->selectedDate();
+    const Date day = storeSelection(*store).selectedDate();
     TimeBlock moved;
     moved.id = QUuid::createUuid();
     moved.title = QStringLiteral("Abendtermin");
@@ -156,15 +166,15 @@ void ConfirmMovedBlock(benchmark::State& state)
     days[day].push_back(moved);
     sortInBlockOrder(days[day]);
     store->setDays(std::move(days));
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     int round = 0;
     for (auto _ : state)
-        store->moveBlock(moved.id, ++round % 2 ? 1410 : 1380, MinuteRange{0, 1440});
-    const std::vector<TimeBlock> after = store->blocks(day);
+        storeBlockEdits(*store).moveBlock(moved.id, ++round % 2 ? 1410 : 1380, MinuteRange{0, 1440});
+    const std::vector<TimeBlock> after = storeDayQueries(*store).blocks(day);
     const bool placed = std::any_of(after.begin(), after.end(), [&](const TimeBlock& b) {
         return b.id == moved.id && b.startMinute == (round % 2 ? 1410 : 1380);
     });
-    if (!placed || store->pendingChange() || store->persistenceErrorMessage())
+    if (!placed || storePendingChanges(*store).pendingChange() || storeBanners(*store).persistenceErrorMessage())
         state.SkipWithError("the move was not confirmed and saved");
 }
 BENCHMARK(ConfirmMovedBlock)->Unit(benchmark::kMillisecond);
@@ -225,10 +235,10 @@ void renameEverywhere(benchmark::State& state, bool writeSafetyBackup)
     auto store = log.open();
     bool forth = true;
     for (auto _ : state) {
-        const bool renamed = forth ? store->renameReference(first, second.name)
-                                   : store->renameReference(second, first.name);
-        store->flushPersistence();
-        if (!renamed || store->persistenceErrorMessage()) {
+        const bool renamed = forth ? storeReferences(*store).renameReference(first, second.name)
+                                   : storeReferences(*store).renameReference(second, first.name);
+        storeSaving(*store).flushPersistence();
+        if (!renamed || storeBanners(*store).persistenceErrorMessage()) {
             state.SkipWithError("the rename was refused or not saved");
             break;
         }
@@ -255,9 +265,9 @@ void SnapshotAndCompare(benchmark::State& state)
 {
     StoredLog log;
     auto store = log.open();
-    const WorklogSnapshot saved = store->snapshot();
+    const WorklogSnapshot saved = storeSaving(*store).snapshot();
     for (auto _ : state) {
-        const WorklogSnapshot current = store->snapshot();
+        const WorklogSnapshot current = storeSaving(*store).snapshot();
         benchmark::DoNotOptimize(current == saved);
     }
 }
@@ -272,12 +282,13 @@ void SearchKeystroke(benchmark::State& state)
     StoredLog log;
     auto store = log.open();
     const Date now = log.calendar.dateAt(datagen::WorklogShape{}.lastDay, 17, 0);
-    store->search(typedQuery.left(1), WorklogSearchScope::allTime, std::nullopt, now);
+    storeSearch(*store).search(typedQuery.left(1), WorklogSearchScope::allTime, std::nullopt, now);
     qsizetype typed = 1;
     std::size_t hits = 0;
     for (auto _ : state) {
         typed = typed % typedQuery.size() + 1;
-        hits = store->search(typedQuery.left(typed), WorklogSearchScope::allTime, std::nullopt, now).size();
+        hits =
+            storeSearch(*store).search(typedQuery.left(typed), WorklogSearchScope::allTime, std::nullopt, now).size();
     }
     state.counters["last hits"] = double(hits);
 }
@@ -292,7 +303,8 @@ void SearchFirstKeystroke(benchmark::State& state)
         state.PauseTiming();
         auto store = log.open();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(store->search(typedQuery.left(1), WorklogSearchScope::allTime, std::nullopt, now));
+        benchmark::DoNotOptimize(
+            storeSearch(*store).search(typedQuery.left(1), WorklogSearchScope::allTime, std::nullopt, now));
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();

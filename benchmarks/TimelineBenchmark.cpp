@@ -4,6 +4,10 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreNavigation.h"
 #include "timeline/day/DayCanvas.h"
 #include "timeline/day/DayTimelineView.h"
 #include "timeline/day/TimeBlockView.h"
@@ -73,7 +77,7 @@ QImage renderOnce(QWidget& widget, QImage& image)
 void PaintDay(benchmark::State& state)
 {
     Log log;
-    log.store->setBlocks(Log::day(int(state.range(0)), 0));
+    storeBlockEdits(*log.store).setBlocks(Log::day(int(state.range(0)), 0));
     DayTimelineView view(*log.store);
     view.setNow(log.now);
     view.resize(1100, 900);
@@ -93,10 +97,10 @@ BENCHMARK(PaintDay)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
 void PaintFullWeek(benchmark::State& state)
 {
     Log log;
-    log.store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*log.store).setTimelineMode(TimelineMode::week);
     WorklogDays days;
     int total = 0;
-    const auto dates = log.store->visibleTimelineDates();
+    const auto dates = storeNavigation(*log.store).visibleTimelineDates();
     for (std::size_t d = 0; d < dates.size(); ++d) {
         const int count = int(200 / 7 + (d < 200 % 7 ? 1 : 0));
         days[dates[d]] = Log::day(count, int(d));
@@ -122,7 +126,7 @@ void DragStep(benchmark::State& state)
 {
     Log log;
     const auto blocks = Log::day(40, 0);
-    log.store->setBlocks(blocks);
+    storeBlockEdits(*log.store).setBlocks(blocks);
     DayTimelineView view(*log.store);
     view.setNow(log.now);
     view.resize(1100, 900);

@@ -6,6 +6,9 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreSearch.h"
 #include "workflows/search/WorklogSearchView.h"
 
 #include <QApplication>
@@ -114,7 +117,7 @@ void StoreSearchAlone(benchmark::State& state)
         QTest::keyClick(w.field(), typedQuery.at(typed++).toLatin1());
         state.ResumeTiming();
         benchmark::DoNotOptimize(
-            w.store->search(w.overlay->query(), WorklogSearchScope::allTime, std::nullopt, w.now).size());
+            storeSearch(*w.store).search(w.overlay->query(), WorklogSearchScope::allTime, std::nullopt, w.now).size());
         QCoreApplication::processEvents();
     }
 }

@@ -2,10 +2,11 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreUndo.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -50,7 +51,7 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
     m_undo->setTextFont(systemFont(12, QFont::DemiBold));
     m_undo->setPadding(QMargins(4, 2, 4, 2));
     m_undo->installEventFilter(this);
-    connect(m_undo, &PlainButton::clicked, this, [this] { m_store.undoFeedback(m_feedback.id); });
+    connect(m_undo, &PlainButton::clicked, this, [this] { storeUndo(m_store).undoFeedback(m_feedback.id); });
     row->addWidget(m_undo);
     PlainButton* close = noticeCloseButton(this);
     close->setObjectName(QStringLiteral("actionFeedbackDismiss"));
@@ -59,10 +60,10 @@ ActionFeedbackView::ActionFeedbackView(WorklogStore& store, WorklogActionFeedbac
         close->setAccessibleName(l10n(u"Dismiss notification"));
     });
     close->setForeground(Palette::muted);
-    connect(close, &PlainButton::clicked, this, [this] { m_store.dismissActionFeedback(m_feedback.id); });
+    connect(close, &PlainButton::clicked, this, [this] { storeUndo(m_store).dismissActionFeedback(m_feedback.id); });
     row->addWidget(close);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refreshUndo(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refreshUndo(); });
     refreshUndo();
     m_announcement = m_feedback.label() + QStringLiteral(". ") + l10n(u"Rückgängig");
     setAccessibleName(m_feedback.label());
@@ -77,7 +78,7 @@ QSize ActionFeedbackView::sizeHint() const
 
 void ActionFeedbackView::refreshUndo()
 {
-    m_undo->setEnabled(m_store.canUndoFeedback());
+    m_undo->setEnabled(storeUndo(m_store).canUndoFeedback());
 }
 
 void ActionFeedbackView::showEvent(QShowEvent* event)
@@ -130,7 +131,7 @@ void ActionFeedbackView::restartCountdown()
         const QUuid id = m_feedback.id;
         WorklogStore& store = m_store;
         m_timedOut = true;
-        store.dismissActionFeedback(id);
+        storeUndo(store).dismissActionFeedback(id);
     });
 }
 

@@ -3,11 +3,19 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -119,8 +127,8 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     m_companion->setLeading(true);
     m_companion->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_companion, &PlainButton::clicked, this, [this] {
-        if (m_store.openCompanion)
-            m_store.openCompanion();
+        if (storeCompanion(m_store).openCompanion())
+            storeCompanion(m_store).openCompanion()();
         dismiss();
     });
     blocks->addWidget(m_companion);
@@ -187,23 +195,26 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     m_demoNotice = notice;
     column->addWidget(notice, 0, Qt::AlignLeft);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::statisticsConfiguration)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::statisticsConfiguration)
             rebuildSavedViews();
         refresh();
     });
-    if (m_store.introduction())
-        connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &AppSidebar::refresh);
+    if (storeIntroduction(m_store).introduction())
+        connect(storeIntroduction(m_store).introduction().get(), &OnboardingState::isPresentedChanged, this,
+                &AppSidebar::refresh);
     rebuildSavedViews();
     refresh();
 }
 
 void AppSidebar::refresh()
 {
-    const bool onboarding = m_store.introduction() && m_store.introduction()->isPresented();
-    setEnabled(!onboarding && !m_store.dataOperationActive() && !m_store.quickCapturePresented());
-    m_companion->setVisible(bool(m_store.openCompanion));
-    const bool unsaved = m_store.isDemoMode() || m_store.isPracticeMode();
+    const bool onboarding =
+        storeIntroduction(m_store).introduction() && storeIntroduction(m_store).introduction()->isPresented();
+    setEnabled(!onboarding && !storeDataOperations(m_store).dataOperationActive() &&
+               !storeSheets(m_store).quickCapturePresented());
+    m_companion->setVisible(bool(storeCompanion(m_store).openCompanion()));
+    const bool unsaved = storeDemo(m_store).isDemoMode() || storePractice(m_store).isPracticeMode();
     m_settingsLink->setVisible(!unsaved);
     m_demoNotice->setVisible(unsaved);
     refreshSections();
@@ -212,7 +223,7 @@ void AppSidebar::refresh()
 void AppSidebar::refreshSections()
 {
     for (const auto& [section, row] : m_sections) {
-        const bool selected = section == m_store.appSection();
+        const bool selected = section == storeSections(m_store).appSection();
         row->setTextFont(systemFont(12, selected ? QFont::DemiBold : QFont::Medium));
         row->setForeground(selected ? selectedText : Palette::ink, selected ? 1 : 0.9);
         row->setFill(selected ? std::optional(selectedFill) : std::nullopt, 0.16, 7);
@@ -223,9 +234,9 @@ void AppSidebar::refreshSections()
 
 void AppSidebar::rebuildSavedViews()
 {
-    if (m_shownViews == m_store.statisticsConfiguration().savedViews && m_savedRows->count() > 0)
+    if (m_shownViews == storeStatistics(m_store).statisticsConfiguration().savedViews && m_savedRows->count() > 0)
         return;
-    m_shownViews = m_store.statisticsConfiguration().savedViews;
+    m_shownViews = storeStatistics(m_store).statisticsConfiguration().savedViews;
     while (QLayoutItem* item = m_savedRows->takeAt(0)) {
         // A row may be rebuilt from inside its own menu: it goes once the event is over.
         if (QWidget* widget = item->widget()) {
@@ -265,7 +276,7 @@ void AppSidebar::rebuildSavedViews()
 
 std::optional<SavedStatisticsView> AppSidebar::savedView(const QUuid& id) const
 {
-    for (const SavedStatisticsView& view : m_store.statisticsConfiguration().savedViews) {
+    for (const SavedStatisticsView& view : storeStatistics(m_store).statisticsConfiguration().savedViews) {
         if (view.id == id)
             return view;
     }
@@ -298,32 +309,32 @@ void AppSidebar::renameSavedView(const QUuid& id)
             name = typed;
     }
     if (name)
-        m_store.renameStatisticsView(id, *name);
+        storeStatistics(m_store).renameStatisticsView(id, *name);
 }
 
 void AppSidebar::updateSavedView(const QUuid& id)
 {
     if (const std::optional<SavedStatisticsView> view = savedView(id))
-        m_store.saveStatisticsView(view->name, id);
+        storeStatistics(m_store).saveStatisticsView(view->name, id);
 }
 
 void AppSidebar::deleteSavedView(const QUuid& id)
 {
-    m_store.deleteStatisticsView(id);
+    storeStatistics(m_store).deleteStatisticsView(id);
 }
 
 void AppSidebar::openSavedView(const QUuid& id)
 {
     const std::optional<SavedStatisticsView> view = savedView(id);
-    if (!view || !m_store.navigateApp(AppSection::statistics))
+    if (!view || !storeSections(m_store).navigateApp(AppSection::statistics))
         return;
-    m_store.setStatisticsQuery(view->query);
+    storeStatistics(m_store).setStatisticsQuery(view->query);
     dismiss();
 }
 
 void AppSidebar::chooseSection(AppSection section)
 {
-    if (m_store.navigateApp(section))
+    if (storeSections(m_store).navigateApp(section))
         dismiss();
     refreshSections();
 }

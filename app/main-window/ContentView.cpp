@@ -11,6 +11,20 @@
 #include "main-window/SectionContent.h"
 #include "main-window/StandardContentViews.h"
 #include "main-window/StatusBanners.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreUndo.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
@@ -81,7 +95,7 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
         m_services.currentCalendar = [] { return Calendar(); };
     addStandardViews(m_services);
     if (!m_services.resetSelectedDay)
-        m_services.resetSelectedDay = [&store] { store.resetSelectedDay(); };
+        m_services.resetSelectedDay = [&store] { storeBlockEdits(store).resetSelectedDay(); };
     if (!m_services.timers) {
         m_ownTimers = std::make_unique<QtTimerScheduler>(m_services.now);
         m_services.timers = m_ownTimers.get();
@@ -137,10 +151,11 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
 
     connect(&m_state, &ContentViewState::sidebarChanged, this, &ContentView::refreshPlacement);
 
-    m_storeChanges = connect(&m_store, &WorklogStore::changed, this,
-                             [this](WorklogStore::Property property) { storeChanged(int(property)); });
-    if (m_store.introduction())
-        connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &ContentView::refreshToast);
+    m_storeChanges = observeStore(m_store, this,
+                             [this](WorklogStoreProperty property) { storeChanged(int(property)); });
+    if (storeIntroduction(m_store).introduction())
+        connect(storeIntroduction(m_store).introduction().get(), &OnboardingState::isPresentedChanged, this,
+                &ContentView::refreshToast);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] {
         setLocale(QLocale(toText(AppLocalization::shared().language())));
         refreshSectionBar();
@@ -151,7 +166,7 @@ ContentView::ContentView(WorklogStore& store, ContentViewServices services, std:
     const Date first = m_state.now().addingSeconds(clockInterval);
     m_clock = m_services.timers->schedule(first, clockInterval, [this] { tick(m_services.now()); });
 
-    m_weekReviewChildPresented = m_store.weekReviewChildPresented();
+    m_weekReviewChildPresented = storeWeekReview(m_store).weekReviewChildPresented();
     refreshSectionBar();
     refreshPlacement();
     refreshAppearance();
@@ -216,12 +231,12 @@ void ContentView::tick(Date now)
         return;
     // Moving the day could ask about an open draft: never over a busy store or another prompt;
     // the next tick still sees the day change.
-    if (m_store.busy() || QApplication::activeModalWidget())
+    if (storeActivity(m_store).busy() || QApplication::activeModalWidget())
         return;
     const Date previous = std::exchange(m_dayOfLastTick, now);
     // A window on the day that just ended moves on; one on another day keeps it.
-    if (m_store.calendar().isSameDay(m_store.selectedDate(), previous))
-        m_store.selectDay(now);
+    if (m_store.calendar().isSameDay(storeSelection(m_store).selectedDate(), previous))
+        storeNavigation(m_store).selectDay(now);
 }
 
 void ContentView::requestResetDay()
@@ -260,13 +275,13 @@ void ContentView::appear()
     m_appeared = true;
     m_state.setShellWidth(width());
     Defaults* defaults = m_services.defaults;
-    if (defaults && !m_store.isDemoMode() && !m_store.isPracticeMode()) {
+    if (defaults && !storeDemo(m_store).isDemoMode() && !storePractice(m_store).isPracticeMode()) {
         if (const std::optional<QByteArray> stored = defaults->dataValue(statisticsQueryKey)) {
             QJsonParseError error{};
             const QJsonDocument document = QJsonDocument::fromJson(*stored, &error);
             if (error.error == QJsonParseError::NoError) {
                 try {
-                    m_store.setStatisticsQuery(StatisticsQuery::fromJson(document.object()));
+                    storeStatistics(m_store).setStatisticsQuery(StatisticsQuery::fromJson(document.object()));
                 } catch (const std::exception&) {
                     // An undecodable query leaves the store's own.
                 }
@@ -277,9 +292,9 @@ void ContentView::appear()
         if (const std::optional<bool> expanded = defaults->boolValue(sidebarExpandedKey))
             m_state.setSidebarOverride(*expanded);
     }
-    m_store.adaptGapsPanel(width());
-    m_store.prepareCalendarIntegration();
-    if (!m_store.isDemoMode() && m_services.contentAppeared)
+    storeNavigation(m_store).adaptGapsPanel(width());
+    storeCalendarIntegration(m_store).prepareCalendarIntegration();
+    if (!storeDemo(m_store).isDemoMode() && m_services.contentAppeared)
         m_services.contentAppeared();
 }
 
@@ -300,12 +315,12 @@ void ContentView::resizeEvent(QResizeEvent* event)
 void ContentView::widthChanged(double width)
 {
     m_state.setShellWidth(width);
-    m_store.adaptGapsPanel(width);
+    storeNavigation(m_store).adaptGapsPanel(width);
 }
 
 void ContentView::storeChanged(int value)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     const auto property = static_cast<P>(value);
     if (property == P::appSection) {
         // Choosing a section in the overlay closes it.
@@ -319,25 +334,26 @@ void ContentView::storeChanged(int value)
         refreshAISheet();
     if (property == P::practiceAppearance)
         refreshAppearance();
-    const bool child = m_store.weekReviewChildPresented();
+    const bool child = storeWeekReview(m_store).weekReviewChildPresented();
     if (std::exchange(m_weekReviewChildPresented, child) && !child) {
-        m_store.finishStatisticsEntryIfReady();
-        m_store.resumeWeekReviewIfReady();
+        storeStatistics(m_store).finishStatisticsEntryIfReady();
+        storeWeekReview(m_store).resumeWeekReviewIfReady();
     }
     refreshToast();
 }
 
 void ContentView::writeStatisticsQuery()
 {
-    if (!m_services.defaults || m_store.isDemoMode() || m_store.isPracticeMode())
+    if (!m_services.defaults || storeDemo(m_store).isDemoMode() || storePractice(m_store).isPracticeMode())
         return;
-    m_services.defaults->setData(statisticsQueryKey,
-                                 QJsonDocument(m_store.statisticsQuery().toJson()).toJson(QJsonDocument::Compact));
+    m_services.defaults->setData(
+        statisticsQueryKey,
+        QJsonDocument(storeStatistics(m_store).statisticsQuery().toJson()).toJson(QJsonDocument::Compact));
 }
 
 void ContentView::refreshSectionBar()
 {
-    const AppSection section = m_store.appSection();
+    const AppSection section = storeSections(m_store).appSection();
     m_sectionBar->setVisible(section != AppSection::timeline && section != AppSection::weeklyReview);
     m_sectionTitle->setText(title(section));
 }
@@ -374,9 +390,9 @@ void ContentView::refreshPlacement()
 
 void ContentView::refreshToast()
 {
-    const std::optional<WorklogActionFeedback>& feedback = m_store.actionFeedback();
-    const bool shown = feedback && m_store.canUndoFeedback() && !mainOverlayPresented(m_store) &&
-                       !m_store.quickCapturePresented();
+    const std::optional<WorklogActionFeedback>& feedback = storeUndo(m_store).actionFeedback();
+    const bool shown = feedback && storeUndo(m_store).canUndoFeedback() && !mainOverlayPresented(m_store) &&
+                       !storeSheets(m_store).quickCapturePresented();
     if (m_toast && (!shown || m_toast->feedback().id != feedback->id)) {
         ActionFeedbackView* leaving = m_toast;
         m_toast.clear();
@@ -439,13 +455,14 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event)
 
 void ContentView::refreshAISheet()
 {
-    AIEntrySheet::follow(m_aiSheet, m_store.aiEntriesPresented() && !m_store.quickCapturePresented(), this, m_store,
-                         m_services.aiEntryView);
+    AIEntrySheet::follow(m_aiSheet,
+                         storeSheets(m_store).aiEntriesPresented() && !storeSheets(m_store).quickCapturePresented(),
+                         this, m_store, m_services.aiEntryView);
 }
 
 void ContentView::refreshAppearance()
 {
-    const std::optional<AppAppearanceMode>& mode = m_store.practiceAppearance();
+    const std::optional<AppAppearanceMode>& mode = storePractice(m_store).practiceAppearance();
     if (!mode)
         return;
     setPalette(Palette::qtPalette(*mode == AppAppearanceMode::light ? AppearanceLook::light : AppearanceLook::dark));

@@ -3,10 +3,13 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -30,7 +33,7 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     m_week->setTextFont(systemFont(11, QFont::Medium));
     m_week->setPadding(QMargins(12, 6, 12, 6));
     connect(m_week, &PlainButton::clicked, this, [this] {
-        m_store.setTimelineMode(TimelineMode::week);
+        storeNavigation(m_store).setTimelineMode(TimelineMode::week);
         refresh();
     });
     for (PlainButton* button : {m_single, m_surrounding, m_upcoming, m_week})
@@ -41,7 +44,7 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     m_review->setObjectName(QStringLiteral("weekReviewButton"));
     m_review->setTextFont(systemFont(11, QFont::DemiBold));
     m_review->setPadding(QMargins(10, 6, 10, 6));
-    connect(m_review, &PlainButton::clicked, this, [this] { m_store.openWeekReview(); });
+    connect(m_review, &PlainButton::clicked, this, [this] { storeWeekReview(m_store).openWeekReview(); });
     row->addWidget(m_review);
     m_range = new ToneLabel(QString(), this);
     m_range->setObjectName(QStringLiteral("dayViewRange"));
@@ -52,10 +55,10 @@ DayPresentationBar::DayPresentationBar(WorklogStore& store, ContentViewState& st
     today->setObjectName(QStringLiteral("dayViewToday"));
     today->setTextFont(systemFont(11, QFont::Medium));
     today->setPadding(QMargins(10, 6, 10, 6));
-    connect(today, &PlainButton::clicked, this, [this] { m_store.selectDay(m_state.now()); });
+    connect(today, &PlainButton::clicked, this, [this] { storeNavigation(m_store).selectDay(m_state.now()); });
     row->addWidget(today);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &DayPresentationBar::refresh);
     followLanguage(this, [this, today] {
         m_single->setText(l10n(u"Ein Tag"));
@@ -78,9 +81,9 @@ PlainButton* DayPresentationBar::presentationButton(DayPresentation presentation
     button->setPadding(QMargins(12, 6, 12, 6));
     connect(button, &PlainButton::clicked, this, [this, presentation] {
         // Both steps run; each refuses on its own conditions.
-        if (m_store.timelineMode() == TimelineMode::week)
-            m_store.setTimelineMode(TimelineMode::day);
-        m_store.setDayPresentation(presentation);
+        if (storeNavigation(m_store).timelineMode() == TimelineMode::week)
+            storeNavigation(m_store).setTimelineMode(TimelineMode::day);
+        storeNavigation(m_store).setDayPresentation(presentation);
         refresh();
     });
     return button;
@@ -96,13 +99,13 @@ void DayPresentationBar::applySelected(PlainButton* button, bool selected)
 
 void DayPresentationBar::refresh()
 {
-    const bool week = m_store.timelineMode() == TimelineMode::week;
-    const DayPresentation presentation = m_store.dayPresentation();
+    const bool week = storeNavigation(m_store).timelineMode() == TimelineMode::week;
+    const DayPresentation presentation = storeNavigation(m_store).dayPresentation();
     applySelected(m_single, !week && presentation == DayPresentation::single);
     applySelected(m_surrounding, !week && presentation == DayPresentation::surrounding);
     applySelected(m_upcoming, !week && presentation == DayPresentation::upcoming);
     applySelected(m_week, week);
-    m_review->setVisible(week && !m_store.isPracticeMode());
+    m_review->setVisible(week && !storePractice(m_store).isPracticeMode());
     const bool range = !week && presentation != DayPresentation::single;
     m_range->setVisible(range);
     if (range)

@@ -2,12 +2,14 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowDates.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -27,9 +29,10 @@ DemoOfferBar::DemoOfferBar(WorklogStore& store, QWidget* parent) : QWidget(paren
     m_offer = buildStartupOffer();
     column->addWidget(m_navigation);
     column->addWidget(m_offer);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
-    if (m_store.introduction())
-        connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &DemoOfferBar::refresh);
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
+    if (storeIntroduction(m_store).introduction())
+        connect(storeIntroduction(m_store).introduction().get(), &OnboardingState::isPresentedChanged, this,
+                &DemoOfferBar::refresh);
     refresh();
 }
 
@@ -65,7 +68,7 @@ QWidget* DemoOfferBar::buildDemoNavigation()
         followLanguage(button, [button, title = b.title] { button->setText(l10n(title)); });
         button->setObjectName(QString::fromLatin1(b.id));
         const int months = b.months;
-        connect(button, &KavelButton::clicked, this, [this, months] { m_store.selectDemoMonth(months); });
+        connect(button, &KavelButton::clicked, this, [this, months] { storeDemo(m_store).selectDemoMonth(months); });
         row->addWidget(button);
     }
     return bar;
@@ -91,7 +94,7 @@ QWidget* DemoOfferBar::buildStartupOffer()
     auto* open = new KavelButton(QString(), false, bar);
     followLanguage(open, [open] { open->setText(l10n(u"Demo-Daten öffnen")); });
     open->setObjectName(QStringLiteral("startupDemoButton"));
-    connect(open, &KavelButton::clicked, this, [this] { m_store.openGeneratedDemo(); });
+    connect(open, &KavelButton::clicked, this, [this] { storeDemo(m_store).openGeneratedDemo(); });
     row->addWidget(open);
     PlainButton* dismiss = noticeCloseButton(bar);
     dismiss->setObjectName(QStringLiteral("startupDemoDismiss"));
@@ -99,16 +102,17 @@ QWidget* DemoOfferBar::buildStartupOffer()
         dismiss->setToolTip(l10n(u"Ohne Demo weiterarbeiten"));
         dismiss->setAccessibleName(l10n(u"Ohne Demo weiterarbeiten"));
     });
-    connect(dismiss, &PlainButton::clicked, this, [this] { m_store.dismissStartupDemoOffer(); });
+    connect(dismiss, &PlainButton::clicked, this, [this] { storeDemo(m_store).dismissStartupDemoOffer(); });
     row->addWidget(dismiss);
     return bar;
 }
 
 void DemoOfferBar::refresh()
 {
-    const bool demo = m_store.demoPeriod().has_value();
-    const bool onboarding = m_store.introduction() && m_store.introduction()->isPresented();
-    const bool offer = !demo && m_store.canOfferStartupDemo() && !onboarding;
+    const bool demo = storeDemo(m_store).demoPeriod().has_value();
+    const bool onboarding =
+        storeIntroduction(m_store).introduction() && storeIntroduction(m_store).introduction()->isPresented();
+    const bool offer = !demo && storeDemo(m_store).canOfferStartupDemo() && !onboarding;
     m_navigation->setVisible(demo);
     if (demo)
         m_period->setText(WindowDates::demoPeriod(m_store));

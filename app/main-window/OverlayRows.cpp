@@ -6,7 +6,13 @@
 #include "foundation/core/UuidText.h"
 #include "main-window/ContentViewState.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/CalendarReviewView.h"
 #include "workflows/entry/EntryDetailView.h"
@@ -26,7 +32,7 @@ bool never(const WorklogStore&)
 
 bool whileDataOperation(const WorklogStore& store)
 {
-    return store.dataOperationActive();
+    return storeDataOperations(store).dataOperationActive();
 }
 
 std::optional<QString> noIdentity(const WorklogStore&)
@@ -36,12 +42,13 @@ std::optional<QString> noIdentity(const WorklogStore&)
 
 bool onboardingShown(const WorklogStore& store)
 {
-    return store.introduction() && store.introduction()->isPresented();
+    return storeIntroduction(store).introduction() && storeIntroduction(store).introduction()->isPresented();
 }
 
 bool weekReviewShown(const WorklogStore& store)
 {
-    return store.weekReviewSession() && store.weekReviewSession()->route == WeekReviewSession::Route::review;
+    return storeWeekReview(store).weekReviewSession() &&
+           storeWeekReview(store).weekReviewSession()->route == WeekReviewSession::Route::review;
 }
 
 // Views that read the window's clock follow it while they stand.
@@ -64,7 +71,7 @@ QWidget* entryEditor(const OverlayContext& c, QWidget* parent)
 
 QWidget* bulkEntry(const OverlayContext& c, QWidget* parent)
 {
-    return BulkEntryView::makeOverlay(c.store, *c.store.bulkEntryDraft(), parent);
+    return BulkEntryView::makeOverlay(c.store, *storeBulkEntry(c.store).bulkEntryDraft(), parent);
 }
 
 QWidget* entryDetail(const OverlayContext& c, QWidget* parent)
@@ -79,7 +86,7 @@ QWidget* calendarReview(const OverlayContext& c, QWidget* parent)
 
 QWidget* report(const OverlayContext& c, QWidget* parent)
 {
-    return new ReportView(c.store, c.state.now(), c.store.weekReportContext(), c.aiReport, parent);
+    return new ReportView(c.store, c.state.now(), storeWeekReview(c.store).weekReportContext(), c.aiReport, parent);
 }
 
 QWidget* weekReview(const OverlayContext& c, QWidget* parent)
@@ -97,26 +104,34 @@ std::vector<OverlayRow> buildRows()
     std::vector<OverlayRow> rows;
     rows.push_back({QStringLiteral("onboardingOverlay"), true, onboardingShown, noIdentity, 200, never, onboarding});
     rows.push_back({QStringLiteral("entryEditorOverlay"), true,
-                    [](const WorklogStore& s) { return s.pendingChange() && !s.quickCapturePresented(); },
+                    [](const WorklogStore& s) {
+                        return storePendingChanges(s).pendingChange() && !storeSheets(s).quickCapturePresented();
+                    },
                     [](const WorklogStore& s) -> std::optional<QString> {
-                        return uuidText(s.pendingChange()->candidate.id);
+                        return uuidText(storePendingChanges(s).pendingChange()->candidate.id);
                     },
                     100, whileDataOperation, entryEditor});
     rows.push_back({QStringLiteral("bulkEntryOverlay"), true,
-                    [](const WorklogStore& s) { return s.bulkEntryDraft().has_value(); },
-                    [](const WorklogStore& s) -> std::optional<QString> { return uuidText(s.bulkEntryDraft()->id); },
+                    [](const WorklogStore& s) { return storeBulkEntry(s).bulkEntryDraft().has_value(); },
+                    [](const WorklogStore& s) -> std::optional<QString> {
+                        return uuidText(storeBulkEntry(s).bulkEntryDraft()->id);
+                    },
                     100, whileDataOperation, bulkEntry});
-    rows.push_back({QStringLiteral("entryDetailView"), true,
-                    [](const WorklogStore& s) { return s.expandedBlock() && s.expandedDraft(); },
-                    [](const WorklogStore& s) -> std::optional<QString> { return uuidText(s.expandedBlock()->id); },
-                    90, whileDataOperation, entryDetail});
+    rows.push_back(
+        {QStringLiteral("entryDetailView"), true,
+         [](const WorklogStore& s) { return storeEditors(s).expandedBlock() && storeEditors(s).expandedDraft(); },
+         [](const WorklogStore& s) -> std::optional<QString> { return uuidText(storeEditors(s).expandedBlock()->id); },
+         90, whileDataOperation, entryDetail});
     rows.push_back({QStringLiteral("calendarReviewView"), true,
-                    [](const WorklogStore& s) { return s.reviewIDs().has_value(); }, noIdentity, 80, never, calendarReview});
+                    [](const WorklogStore& s) { return storeEditors(s).reviewIDs().has_value(); }, noIdentity, 80,
+                    never, calendarReview});
     rows.push_back({QStringLiteral("reportOverlay"), true,
-                    [](const WorklogStore& s) { return s.reportPresented(); }, noIdentity, 80, never, report});
+                    [](const WorklogStore& s) { return storeSheets(s).reportPresented(); }, noIdentity, 80, never,
+                    report});
     rows.push_back({QStringLiteral("weekReviewOverlay"), true, weekReviewShown, noIdentity, 80, never, weekReview});
     rows.push_back({QStringLiteral("searchOverlay"), false,
-                    [](const WorklogStore& s) { return s.searchPresented(); }, noIdentity, 150, never, search});
+                    [](const WorklogStore& s) { return storeSheets(s).searchPresented(); }, noIdentity, 150, never,
+                    search});
     return rows;
 }
 
@@ -139,8 +154,10 @@ std::optional<std::size_t> chainRowShown(const std::vector<OverlayRow>& rows, co
 
 bool mainOverlayPresented(const WorklogStore& store)
 {
-    return onboardingShown(store) || store.pendingChange() || store.bulkEntryDraft() || store.expandedBlockID() ||
-           store.reviewIDs() || store.searchPresented() || store.reportPresented() || weekReviewShown(store);
+    return onboardingShown(store) || storePendingChanges(store).pendingChange() ||
+           storeBulkEntry(store).bulkEntryDraft() || storeEditors(store).expandedBlockID() ||
+           storeEditors(store).reviewIDs() || storeSheets(store).searchPresented() ||
+           storeSheets(store).reportPresented() || weekReviewShown(store);
 }
 
 } // namespace kavel

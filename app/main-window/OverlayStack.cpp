@@ -1,6 +1,5 @@
 #include "main-window/OverlayStack.h"
 
-#include "store/WorklogStore.h"
 
 #include <QApplication>
 

@@ -3,11 +3,13 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "main-window/ReminderActions.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/ShadowImage.h"
 #include "ui/controls/SystemFont.h"
@@ -35,8 +37,8 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius, 14 + shadowRadius + shadowOffset);
     row->setSpacing(0);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::reminderNotice || property == P::reminderSettings || property == P::busy)
             refresh();
     });
@@ -45,8 +47,9 @@ ReminderBanner::ReminderBanner(WorklogStore& store, ReminderActions* reminders, 
 
 bool ReminderBanner::shown(const WorklogStore& store)
 {
-    const ReminderSettings& settings = store.reminderSettings();
-    return store.reminderNotice() && !store.busy() && !(settings.enabled && settings.showsDesktopCard);
+    const ReminderSettings& settings = storeReminders(store).reminderSettings();
+    return storeReminders(store).reminderNotice() && !storeActivity(store).busy() &&
+           !(settings.enabled && settings.showsDesktopCard);
 }
 
 void ReminderBanner::refresh()
@@ -67,8 +70,8 @@ void ReminderBanner::refresh()
 
 void ReminderBanner::rebuild()
 {
-    const ReminderDecision& notice = *m_store.reminderNotice();
-    const bool enabled = m_store.reminderSettings().enabled;
+    const ReminderDecision& notice = *storeReminders(m_store).reminderNotice();
+    const bool enabled = storeReminders(m_store).reminderSettings().enabled;
     if (m_card && m_builtFor == std::pair(notice, enabled))
         return;
     m_builtFor = std::pair(notice, enabled);

@@ -5,7 +5,11 @@
 #include "main-window/TimelineContent.h"
 #include "main-window/TimelineHeader.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSections.h"
 
 #include <QShortcut>
 #include <QStackedLayout>
@@ -43,9 +47,10 @@ SectionContent::SectionContent(WorklogStore& store, ContentViewState& state, con
                                                  AIReportHooks{services.ai, services.aiReportView}},
                                   this);
 
-    m_storeChanges = connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
-    if (m_store.introduction())
-        connect(m_store.introduction().get(), &OnboardingState::isPresentedChanged, this, &SectionContent::refresh);
+    m_storeChanges = observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
+    if (storeIntroduction(m_store).introduction())
+        connect(storeIntroduction(m_store).introduction().get(), &OnboardingState::isPresentedChanged, this,
+                &SectionContent::refresh);
     refresh();
 }
 
@@ -59,14 +64,14 @@ SectionContent::~SectionContent()
 
 void SectionContent::refresh()
 {
-    const AppSection section = m_store.appSection();
+    const AppSection section = storeSections(m_store).appSection();
     const bool timeline = section == AppSection::timeline || section == AppSection::weeklyReview;
     // The inactive layer is hidden, not destroyed, so both keep their state.
     if (!timeline)
         buildStatistics();
     m_timeline->setVisible(timeline);
     m_statistics->setVisible(!timeline);
-    m_layers->setEnabled(!m_store.dataOperationActive());
+    m_layers->setEnabled(!storeDataOperations(m_store).dataOperationActive());
     // Above the layers, below every overlay.
     m_banner->refresh();
     m_banner->raise();
@@ -83,11 +88,11 @@ void SectionContent::buildStatistics()
 
 void SectionContent::newEntry()
 {
-    if (m_store.busy())
+    if (storeActivity(m_store).busy())
         return;
-    const AppSection section = m_store.appSection();
+    const AppSection section = storeSections(m_store).appSection();
     if (section != AppSection::timeline && section != AppSection::weeklyReview &&
-        !m_store.navigateApp(AppSection::timeline))
+        !storeSections(m_store).navigateApp(AppSection::timeline))
         return;
     m_timeline->header()->newEntry();
 }

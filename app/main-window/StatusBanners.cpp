@@ -3,11 +3,14 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/Band.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSettingsRequests.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/NoticeButtons.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -70,7 +73,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_retry = new QPushButton(m_storage);
     followLanguage(m_retry, [retry = m_retry] { retry->setText(l10n(u"Erneut versuchen")); });
     m_retry->setObjectName(QStringLiteral("persistenceRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { m_store.retryPersistence(); });
+    connect(m_retry, &QPushButton::clicked, this, [this] { storeSaving(m_store).retryPersistence(); });
     storageRow->addWidget(m_retry);
     auto* backup = new PlainButton(QString(), QString(), m_storage);
     followLanguage(backup, [backup] { backup->setText(l10n(u"Daten sichern")); });
@@ -79,7 +82,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     backup->setTextFont(systemFont(11, QFont::DemiBold));
     backup->setPadding(QMargins(6, 4, 6, 4));
     connect(backup, &PlainButton::clicked, this, [this] {
-        m_store.setRequestDataSettings(true);
+        storeSettingsRequests(m_store).setRequestDataSettings(true);
         if (m_openSettings)
             m_openSettings();
     });
@@ -95,7 +98,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_setAsideText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setAside.close->setObjectName(QStringLiteral("setAsideDismiss"));
     followLanguage(setAside.close, [close = setAside.close] { close->setAccessibleName(l10n(u"Schließen")); });
-    connect(setAside.close, &PlainButton::clicked, this, [this] { m_store.dismissSetAsideNotice(); });
+    connect(setAside.close, &PlainButton::clicked, this, [this] { storeBanners(m_store).dismissSetAsideNotice(); });
     column->addWidget(m_setAside);
 
     const TextBand storeCopies = textBand(Palette::logged, 10, this);
@@ -105,7 +108,7 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_storeCopiesText->setObjectName(QStringLiteral("storeCopyText"));
     storeCopies.close->setObjectName(QStringLiteral("storeCopyDismiss"));
     followLanguage(storeCopies.close, [close = storeCopies.close] { close->setAccessibleName(l10n(u"Schließen")); });
-    connect(storeCopies.close, &PlainButton::clicked, this, [this] { m_store.dismissStoreCopyNotice(); });
+    connect(storeCopies.close, &PlainButton::clicked, this, [this] { storeBanners(m_store).dismissStoreCopyNotice(); });
     column->addWidget(m_storeCopies);
 
     const TextBand status = textBand(Palette::logged, 10, this);
@@ -114,13 +117,14 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
     m_statusText = status.text;
     m_statusText->setObjectName(QStringLiteral("statusMessageText"));
     status.close->setObjectName(QStringLiteral("statusMessageDismiss"));
-    connect(status.close, &PlainButton::clicked, this, [this] { m_store.setStatusMessage(std::nullopt); });
+    connect(status.close, &PlainButton::clicked, this,
+            [this] { storeBanners(m_store).setStatusMessage(std::nullopt); });
     column->addWidget(m_status);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::persistenceErrorMessage ||
-            property == WorklogStore::Property::setAsideNotice ||
-            property == WorklogStore::Property::storeCopyNotice || property == WorklogStore::Property::statusMessage)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::persistenceErrorMessage ||
+            property == WorklogStoreProperty::setAsideNotice ||
+            property == WorklogStoreProperty::storeCopyNotice || property == WorklogStoreProperty::statusMessage)
             refresh();
     });
     // The passing status is rendered in the language of the moment.
@@ -129,17 +133,17 @@ StatusBanners::StatusBanners(WorklogStore& store, std::function<void()> openSett
 
 void StatusBanners::refresh()
 {
-    const std::optional<QString>& error = m_store.persistenceErrorMessage();
+    const std::optional<QString>& error = storeBanners(m_store).persistenceErrorMessage();
     m_storageText->setText(error.value_or(QString()));
     m_storage->setVisible(error.has_value());
-    m_retry->setVisible(m_store.persistenceRetryOffered());
-    const std::optional<QString>& aside = m_store.setAsideNotice();
+    m_retry->setVisible(storeBanners(m_store).persistenceRetryOffered());
+    const std::optional<QString>& aside = storeBanners(m_store).setAsideNotice();
     m_setAsideText->setText(aside.value_or(QString()));
     m_setAside->setVisible(aside.has_value());
-    const std::optional<QString>& copies = m_store.storeCopyNotice();
+    const std::optional<QString>& copies = storeBanners(m_store).storeCopyNotice();
     m_storeCopiesText->setText(copies.value_or(QString()));
     m_storeCopies->setVisible(copies.has_value());
-    const std::optional<QString>& status = m_store.statusMessage();
+    const std::optional<QString>& status = storeBanners(m_store).statusMessage();
     m_statusText->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
     setVisible(error || aside || copies || status);

@@ -5,7 +5,9 @@
 #include "main-window/DayPresentationBar.h"
 #include "main-window/DemoOfferBar.h"
 #include "main-window/WindowFooter.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/day/DayTimelineView.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
@@ -109,8 +111,8 @@ TimelineContent::TimelineContent(WorklogStore& store, ContentViewState& state, c
     m_footer = new WindowFooter(store, state, m_services.delayedCalls, m_services.reduceMotion, this);
     column->addWidget(m_footer);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::timelineMode || property == P::dayPresentation || property == P::weekDraft)
             refresh();
     });
@@ -177,8 +179,8 @@ QWidget* TimelineContent::capped(QWidget* content, bool band)
 
 void TimelineContent::refresh()
 {
-    const bool week = m_store.timelineMode() == TimelineMode::week;
-    const bool single = !week && m_store.dayPresentation() == DayPresentation::single;
+    const bool week = storeNavigation(m_store).timelineMode() == TimelineMode::week;
+    const bool single = !week && storeNavigation(m_store).dayPresentation() == DayPresentation::single;
     for (QWidget* content : m_capped) {
         content->setMaximumWidth(single ? singleDayMaximumWidth : QWIDGETSIZE_MAX);
         QResizeEvent relayout(content->parentWidget()->size(), content->parentWidget()->size());
@@ -188,7 +190,7 @@ void TimelineContent::refresh()
     showIn(m_weekArea, m_weekTimeline, QStringLiteral("weekTimeline"), week);
     m_dayTimeline->setVisible(single);
     showIn(m_multiDayArea, m_multiDayTimeline, QStringLiteral("multiDayTimeline"), !week && !single);
-    const bool draft = m_store.weekDraft() != nullptr;
+    const bool draft = storeWeekDrafts(m_store).weekDraft() != nullptr;
     m_quickStrip->setEnabled(!draft);
     m_gapsPanel->setEnabled(!draft);
 }

@@ -5,6 +5,19 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreHandOffs.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "workflows/model/AIAvailability.h"
 #include "main-window/ContentViewState.h"
 #include "ui/controls/PlainButton.h"
@@ -65,13 +78,13 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     m_back = new PlainButton(QString(), QStringLiteral("arrow.left"), this);
     m_back->setObjectName(QStringLiteral("backToWeek"));
     m_back->setFixedSize(24, 30);
-    connect(m_back, &PlainButton::clicked, this, [this] { m_store.returnToWeek(); });
+    connect(m_back, &PlainButton::clicked, this, [this] { storeNavigation(m_store).returnToWeek(); });
     row->addWidget(m_back);
 
     auto* navigation = new QHBoxLayout;
     navigation->setSpacing(4);
     m_previous = icon(QStringLiteral("chevron.left"), QString(), QString(), this);
-    connect(m_previous, &KavelIconButton::clicked, this, [this] { m_store.navigatePeriod(-1); });
+    connect(m_previous, &KavelIconButton::clicked, this, [this] { storeNavigation(m_store).navigatePeriod(-1); });
     navigation->addWidget(m_previous);
 
     m_dateButton = new PlainButton(QString(), QStringLiteral("calendar"), this);
@@ -102,7 +115,7 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     navigation->addWidget(m_dateButton);
 
     m_next = icon(QStringLiteral("chevron.right"), QString(), QString(), this);
-    connect(m_next, &KavelIconButton::clicked, this, [this] { m_store.navigatePeriod(1); });
+    connect(m_next, &KavelIconButton::clicked, this, [this] { storeNavigation(m_store).navigatePeriod(1); });
     navigation->addWidget(m_next);
     row->addLayout(navigation);
     // The gap before the actions gives way first.
@@ -114,18 +127,18 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     actions->setSpacing(8);
     m_search = icon(QStringLiteral("magnifyingglass"), QString(), QStringLiteral("searchButton"), this);
     connect(m_search, &KavelIconButton::clicked, this, [this] {
-        if (m_store.resolveWeekDraft())
-            m_store.setSearchPresented(true);
+        if (storeWeekDrafts(m_store).resolveWeekDraft())
+            storeSheets(m_store).setSearchPresented(true);
     });
     actions->addWidget(m_search);
     m_ai = new KavelButton(QString(), false, this);
     m_ai->setObjectName(QStringLiteral("aiInputOpen"));
-    connect(m_ai, &KavelButton::clicked, this, [this] { m_store.beginAIEntries(); });
+    connect(m_ai, &KavelButton::clicked, this, [this] { storeHandOffs(m_store).beginAIEntries(); });
     actions->addWidget(m_ai);
     m_report = icon(QStringLiteral("doc.text"), QString(), QStringLiteral("reportButton"), this);
     connect(m_report, &KavelIconButton::clicked, this, [this] {
-        if (m_store.resolveWeekDraft())
-            m_store.setReportPresented(true);
+        if (storeWeekDrafts(m_store).resolveWeekDraft())
+            storeSheets(m_store).setReportPresented(true);
     });
     actions->addWidget(m_report);
     m_newEntry = new KavelButton(QString(), true, this);
@@ -144,7 +157,7 @@ TimelineHeader::TimelineHeader(WorklogStore& store, ContentViewState& state, Hoo
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &TimelineHeader::newEntry);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property) { refresh(); });
+    observeStore(m_store, this, [this](WorklogStoreProperty) { refresh(); });
     connect(&m_state, &ContentViewState::nowChanged, this, &TimelineHeader::refresh);
     connect(&m_state, &ContentViewState::datePickerChanged, this, [this] { showDatePicker(m_state.datePicker()); });
     if (m_hooks.ai)
@@ -169,14 +182,14 @@ TimelineHeader::~TimelineHeader()
 
 void TimelineHeader::refresh()
 {
-    const bool week = m_store.timelineMode() == TimelineMode::week;
-    const bool practice = m_store.isPracticeMode();
+    const bool week = storeNavigation(m_store).timelineMode() == TimelineMode::week;
+    const bool practice = storePractice(m_store).isPracticeMode();
     if (m_sidebarButton) {
-        const AppSection section = m_store.appSection();
+        const AppSection section = storeSections(m_store).appSection();
         m_sidebarButton->setVisible(section == AppSection::timeline || section == AppSection::weeklyReview);
     }
-    m_back->setVisible(m_store.weekReturnDate().has_value());
-    const QString back = m_store.overviewReturnLabel();
+    m_back->setVisible(storeNavigation(m_store).weekReturnDate().has_value());
+    const QString back = storeNavigation(m_store).overviewReturnLabel();
     m_back->setToolTip(back);
     m_back->setAccessibleName(back);
     const QString previous = week ? l10n(u"Vorherige Woche") : l10n(u"Vorheriger Tag");
@@ -194,31 +207,32 @@ void TimelineHeader::refresh()
 
     m_ai->setVisible(!practice);
     m_report->setVisible(!practice);
-    m_settings->setVisible(!practice && !m_store.isDemoMode());
+    m_settings->setVisible(!practice && !storeDemo(m_store).isDemoMode());
     const bool aiReady = m_hooks.ai && m_hooks.ai->canOpenFeatures() && !m_hooks.ai->busy();
     m_ai->setEnabled(aiReady);
     m_ai->setToolTip(m_hooks.ai ? m_hooks.ai->availabilityHint() : QString());
-    m_newEntry->setEnabled(!m_store.busy());
+    m_newEntry->setEnabled(!storeActivity(m_store).busy());
     applyCompact();
 }
 
 std::int64_t TimelineHeader::newEntryStart() const
 {
     const Date now = m_state.now();
-    if (m_store.calendar().isSameDay(m_store.selectedDate(), now)) {
+    if (m_store.calendar().isSameDay(storeSelection(m_store).selectedDate(), now)) {
         const Calendar system = m_hooks.currentCalendar ? m_hooks.currentCalendar() : Calendar();
         return system.minuteOfDay(now);
     }
-    if (const std::optional<WorkWindow> window = m_store.workWindow(m_store.selectedDate()))
+    if (const std::optional<WorkWindow> window =
+            storeSchedules(m_store).workWindow(storeSelection(m_store).selectedDate()))
         return window->startMinute;
-    return m_store.coreStartMinute();
+    return storeSchedules(m_store).coreStartMinute();
 }
 
 void TimelineHeader::newEntry()
 {
-    if (m_store.busy())
+    if (storeActivity(m_store).busy())
         return;
-    m_store.createQuickDuration(30, newEntryStart(), m_store.visibleRange(m_state.now()));
+    storeCreation(m_store).createQuickDuration(30, newEntryStart(), storeCreation(m_store).visibleRange(m_state.now()));
 }
 
 void TimelineHeader::resizeEvent(QResizeEvent* event)
@@ -287,7 +301,7 @@ void TimelineHeader::showDatePicker(bool shown)
     if (!m_popover)
         m_popover = buildDatePicker();
     if (auto* calendar = m_popover->findChild<QCalendarWidget*>())
-        calendar->setSelectedDate(m_store.calendar().localDate(m_store.selectedDate()));
+        calendar->setSelectedDate(m_store.calendar().localDate(storeSelection(m_store).selectedDate()));
     m_popover->adjustSize();
     m_popover->move(m_dateButton->mapToGlobal(QPoint(0, m_dateButton->height() + 4)));
     m_popover->show();
@@ -305,13 +319,13 @@ QWidget* TimelineHeader::buildDatePicker()
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar, &QCalendarWidget::clicked, this,
-            [this](QDate day) { m_store.selectDay(m_store.calendar().startOfDay(day)); });
+            [this](QDate day) { storeNavigation(m_store).selectDay(m_store.calendar().startOfDay(day)); });
     column->addWidget(calendar);
     auto* today = new QPushButton(popover);
     followLanguage(today, [today] { today->setText(l10n(u"Heute")); });
     today->setObjectName(QStringLiteral("datePickerToday"));
     connect(today, &QPushButton::clicked, this, [this] {
-        m_store.selectDay(m_state.now());
+        storeNavigation(m_store).selectDay(m_state.now());
         m_state.setDatePicker(false);
     });
     column->addWidget(today);
@@ -320,8 +334,8 @@ QWidget* TimelineHeader::buildDatePicker()
     followLanguage(reread, [reread] { reread->setText(l10n(u"Kalender neu einlesen")); });
     reread->setObjectName(QStringLiteral("calendarRefreshButton"));
     connect(reread, &QPushButton::clicked, this, [this] {
-        m_store.setCalendarRefreshRequested(true);
-        m_store.refreshCalendarWhenIdle();
+        storeCalendarIntegration(m_store).setCalendarRefreshRequested(true);
+        storeCalendarIntegration(m_store).refreshCalendarWhenIdle();
         m_state.setDatePicker(false);
     });
     column->addWidget(reread);
@@ -335,11 +349,11 @@ QWidget* TimelineHeader::buildDatePicker()
     });
     column->addWidget(reset);
     auto refreshButtons = [this, reread, reset] {
-        reread->setEnabled(m_store.calendarIntegrationEnabled());
-        reset->setEnabled(m_hooks.canResetDay && m_store.timelineMode() != TimelineMode::week);
+        reread->setEnabled(storeCalendarIntegration(m_store).calendarIntegrationEnabled());
+        reset->setEnabled(m_hooks.canResetDay && storeNavigation(m_store).timelineMode() != TimelineMode::week);
     };
     refreshButtons();
-    connect(&m_store, &WorklogStore::changed, popover, refreshButtons);
+    observeStore(m_store, popover, refreshButtons);
     return popover;
 }
 

@@ -7,10 +7,15 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "main-window/ContentViewState.h"
 #include "main-window/EntryCompletionBadge.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreUndo.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/ToneLabel.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -109,8 +114,8 @@ WindowFooter::WindowFooter(WorklogStore& store, ContentViewState& state, Delayed
             [this] { m_state.setShortcutsPresented(!m_state.shortcutsPresented()); });
     row->addWidget(m_help);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::entryCompletion)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::entryCompletion)
             refreshBadge();
         refresh();
     });
@@ -139,8 +144,8 @@ WindowFooter::~WindowFooter()
 TimeSummary WindowFooter::totals(const WorklogStore& store, Date now)
 {
     TimeSummary sum;
-    for (Date date : store.visibleTimelineDates()) {
-        const TimeSummary day = store.summary(date, now);
+    for (Date date : storeNavigation(store).visibleTimelineDates()) {
+        const TimeSummary day = storeDayQueries(store).summary(date, now);
         sum.worked += day.worked;
         sum.recorded += day.recorded;
         sum.planned += day.planned;
@@ -155,9 +160,9 @@ TimeSummary WindowFooter::totals(const WorklogStore& store, Date now)
 
 QString WindowFooter::storageText(const WorklogStore& store)
 {
-    if (store.isDemoMode())
+    if (storeDemo(store).isDemoMode())
         return l10n(u"Demo · nicht gespeichert");
-    if (store.persistenceErrorMessage())
+    if (storeBanners(store).persistenceErrorMessage())
         return l10n(u"Nur in dieser Sitzung");
     return l10n(u"Lokal auf diesem Mac");
 }
@@ -215,7 +220,7 @@ void WindowFooter::resizeEvent(QResizeEvent* event)
 
 void WindowFooter::refreshBadge()
 {
-    const std::optional<EntryCompletion>& completion = m_store.entryCompletion();
+    const std::optional<EntryCompletion>& completion = storeUndo(m_store).entryCompletion();
     if (m_badge && (!completion || m_badge->completion().id != completion->id)) {
         m_badge->hide();
         m_badge->deleteLater();
@@ -223,8 +228,9 @@ void WindowFooter::refreshBadge()
     }
     if (completion && !m_badge) {
         const QUuid id = completion->id;
-        m_badge = new EntryCompletionBadge(*completion, [this, id] { m_store.dismissEntryCompletion(id); }, m_scheduler,
-                                           m_reduceMotion && m_reduceMotion(), m_status);
+        m_badge = new EntryCompletionBadge(
+            *completion, [this, id] { storeUndo(m_store).dismissEntryCompletion(id); }, m_scheduler,
+            m_reduceMotion && m_reduceMotion(), m_status);
         m_status->layout()->addWidget(m_badge);
         m_badge->show();
     }

@@ -10,7 +10,12 @@
 #include "menubar/model/MenuWorklogStatus.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/CompanionLink.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include <cmath>
 
@@ -22,8 +27,8 @@ const QString appName = QStringLiteral("KavelWorklog");
 
 std::optional<QString> reminderText(const WorklogStore& store)
 {
-    const std::optional<ReminderDecision>& notice = store.reminderNotice();
-    if (!store.reminderSettings().enabled || !notice)
+    const std::optional<ReminderDecision>& notice = storeReminders(store).reminderNotice();
+    if (!storeReminders(store).reminderSettings().enabled || !notice)
         return std::nullopt;
     const OpenSlot& slot = notice->slot;
     const QString what = slot.kind.isCalendarReview()
@@ -44,8 +49,8 @@ LaunchAwareMenuLabel::LaunchAwareMenuLabel(WorklogStore& store, MeetingAgendaSer
     , m_currentCalendar(std::move(currentCalendar))
 {
     setObjectName(QStringLiteral("meetingMenuStatus"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::companionController)
+    observeStore(store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::companionController)
             followCompanion();
         update();
     });
@@ -79,12 +84,13 @@ QString LaunchAwareMenuLabel::evaluate() const
     if (m_reminderStatus)
         return *m_reminderStatus;
     // A companion links itself to the store only while it is switched on.
-    if (CompanionLink* companion = m_store.companionController()) {
+    if (CompanionLink* companion = storeCompanion(m_store).companionController()) {
         if (const CompanionSession* live = companion->active())
             return l10n(u"Begleiter") + QStringLiteral(" \u00B7 ")
                    + CompanionLogic::durationLabel(live->duration(companion->now()));
     }
-    if (const std::shared_ptr<OnboardingState>& intro = m_store.introduction(); intro && intro->isPresented())
+    if (const std::shared_ptr<OnboardingState>& intro = storeIntroduction(m_store).introduction();
+        intro && intro->isPresented())
         return QStringLiteral("KavelWorklog · Practice");
     if (m_meetings.menuBarDisplayMode() == MenuBarDisplayMode::appName)
         return appName;
@@ -94,7 +100,7 @@ QString LaunchAwareMenuLabel::evaluate() const
 void LaunchAwareMenuLabel::followCompanion()
 {
     disconnect(m_companionNow);
-    if (CompanionLink* companion = m_store.companionController())
+    if (CompanionLink* companion = storeCompanion(m_store).companionController())
         m_companionNow = connect(companion, &CompanionLink::nowChanged, this, &LaunchAwareMenuLabel::update);
 }
 
@@ -102,11 +108,12 @@ QString LaunchAwareMenuLabel::status() const
 {
     const Calendar calendar = m_currentCalendar ? m_currentCalendar() : Calendar();
     const Date now = m_meetings.now();
-    const std::vector<TimeBlock> blocks = m_store.blocks(now);
-    const std::optional<WorkWindow> window = m_store.workWindow(now);
+    const std::vector<TimeBlock> blocks = storeDayQueries(m_store).blocks(now);
+    const std::optional<WorkWindow> window = storeSchedules(m_store).workWindow(now);
     const bool workingDay = window.has_value();
-    const MinuteRange core = window ? MinuteRange{window->startMinute, window->endMinute}
-                                    : MinuteRange{m_store.coreStartMinute(), m_store.coreEndMinute()};
+    const MinuteRange core =
+        window ? MinuteRange{window->startMinute, window->endMinute}
+               : MinuteRange{storeSchedules(m_store).coreStartMinute(), storeSchedules(m_store).coreEndMinute()};
     const MenuBarDisplayMode mode = m_meetings.menuBarDisplayMode();
     const CalendarAgenda agenda(m_meetings.todayEvents(), now);
     const std::optional<QString> meeting =

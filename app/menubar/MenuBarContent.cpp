@@ -14,6 +14,16 @@
 #include "menubar/MenuPlainButton.h"
 #include "store/CompanionLink.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -106,8 +116,8 @@ MenuBarContent::MenuBarContent(WorklogStore& store, MeetingAgendaService& meetin
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     build();
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::companionController)
+    observeStore(store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::companionController)
             followCompanion();
         refresh();
     });
@@ -166,7 +176,7 @@ void MenuBarContent::buildCompanionRow(QVBoxLayout& stack)
     auto* line = new QWidget;
     QHBoxLayout* companionRow = row(line);
     m_openCompanion = plainButton(line, QString(), 12, Palette::ink, QStringLiteral("menuCompanion"), [this] {
-        if (CompanionLink* companion = m_store.companionController())
+        if (CompanionLink* companion = storeCompanion(m_store).companionController())
             companion->show();
     });
     companionRow->addWidget(m_openCompanion);
@@ -177,7 +187,7 @@ void MenuBarContent::buildCompanionRow(QVBoxLayout& stack)
     companionRow->addWidget(m_companionTime);
     m_stopCompanion = plainButton(line, QString(), 12, Palette::ink, QStringLiteral("menuCompanionStop"), [this] {
         // The stopped session opens in the companion's window to be checked.
-        if (CompanionLink* companion = m_store.companionController()) {
+        if (CompanionLink* companion = storeCompanion(m_store).companionController()) {
             companion->stopActive();
             companion->show();
         }
@@ -246,8 +256,9 @@ void MenuBarContent::buildCalendarChooser(QVBoxLayout& stack)
 {
     m_chooseCalendarRow = new QWidget;
     m_chooseCalendar = plainButton(m_chooseCalendarRow, QStringLiteral("calendar.badge.plus"), 12, Palette::ink,
-                                   QStringLiteral("agendaChooseCalendar"),
-                                   [this] { openSettingsWith(&WorklogStore::setRequestCalendarSettings); });
+                                   QStringLiteral("agendaChooseCalendar"), [this] {
+                                       openSettingsWith(&WorklogStoreSettingsRequests::setRequestCalendarSettings);
+                                   });
     QHBoxLayout* chooseRow = row(m_chooseCalendarRow);
     chooseRow->setContentsMargins(0, 0, 0, 10);
     chooseRow->addWidget(m_chooseCalendar, 0, Qt::AlignHCenter);
@@ -335,12 +346,14 @@ void MenuBarContent::buildSettingsRow(QVBoxLayout& footer)
         entry->setObjectName(QString::fromLatin1(name));
         connect(entry, &QAction::triggered, this, std::move(action));
     };
-    item("agendaMenuBarSettings", [this] { openSettingsWith(&WorklogStore::setRequestMenuBarSettings); });
+    item("agendaMenuBarSettings",
+         [this] { openSettingsWith(&WorklogStoreSettingsRequests::setRequestMenuBarSettings); });
     item("agendaPauseReminders", [this] {
         if (m_services.reminders)
             m_services.reminders->pauseToday();
     });
-    item("agendaMeetingSettings", [this] { openSettingsWith(&WorklogStore::setRequestMeetingSettings); });
+    item("agendaMeetingSettings",
+         [this] { openSettingsWith(&WorklogStoreSettingsRequests::setRequestMeetingSettings); });
     item("agendaAllSettings", [this] { openSettingsWith(nullptr); });
     footer.addWidget(spreadRow(m_footer, m_showTitles, m_settingsButton));
 }
@@ -362,7 +375,8 @@ std::vector<MenuAgendaRow> MenuBarContent::rows() const
     const Date now = m_meetings.now();
     const std::shared_ptr<CalendarService>& calendars = m_meetings.connection();
     const std::optional<QString> source = calendars ? calendars->selectedCalendarIdentifier() : std::nullopt;
-    return MenuAgendaRow::rows(m_store.blocks(now), m_meetings.todayEvents(), source, now, currentCalendar());
+    return MenuAgendaRow::rows(storeDayQueries(m_store).blocks(now), m_meetings.todayEvents(), source, now,
+                               currentCalendar());
 }
 
 std::optional<MenuAgendaRow> MenuBarContent::joinable() const
@@ -378,13 +392,13 @@ std::optional<MenuAgendaRow> MenuBarContent::joinable() const
 bool MenuBarContent::capturesNow() const
 {
     const Date now = m_meetings.now();
-    const std::optional<WorkWindow> window = m_store.workWindow(now);
+    const std::optional<WorkWindow> window = storeSchedules(m_store).workWindow(now);
     if (!window)
         return false;
     const std::int64_t minute = TimelineLogic::minuteOfDay(now, currentCalendar());
     if (minute < window->startMinute || minute >= window->endMinute)
         return false;
-    const std::vector<TimeBlock> blocks = m_store.blocks(now);
+    const std::vector<TimeBlock> blocks = storeDayQueries(m_store).blocks(now);
     return std::none_of(blocks.begin(), blocks.end(),
                         [minute](const TimeBlock& b) { return b.startMinute <= minute && minute < b.endMinute; });
 }
@@ -413,7 +427,7 @@ void MenuBarContent::join(MenuAgendaRow row)
     if (!row.blockID)
         return;
     const Date now = m_meetings.now();
-    for (const TimeBlock& block : m_store.blocks(now)) {
+    for (const TimeBlock& block : storeDayQueries(m_store).blocks(now)) {
         if (block.id == *row.blockID) {
             m_meetings.joinLocalBlock(block, now);
             return;
@@ -424,11 +438,11 @@ void MenuBarContent::join(MenuAgendaRow row)
 void MenuBarContent::openBlock(const QUuid& blockID)
 {
     const Date now = m_meetings.now();
-    m_store.selectDay(now);
+    storeNavigation(m_store).selectDay(now);
     // The store may refuse the switch (a data operation, quick capture, a kept week draft).
-    if (!m_store.calendar().isSameDay(m_store.selectedDate(), now))
+    if (!m_store.calendar().isSameDay(storeSelection(m_store).selectedDate(), now))
         return;
-    m_store.openExpandedBlock(blockID);
+    storeEditors(m_store).openExpandedBlock(blockID);
     if (m_services.openMain)
         m_services.openMain();
 }
@@ -441,10 +455,10 @@ std::function<void()> MenuBarContent::service(std::function<void()> MenuBarConte
     };
 }
 
-void MenuBarContent::openSettingsWith(void (WorklogStore::*request)(bool))
+void MenuBarContent::openSettingsWith(void (WorklogStoreSettingsRequests::*request)(bool))
 {
     if (request)
-        (m_store.*request)(true);
+        (storeSettingsRequests(m_store).*request)(true);
     if (m_services.openSettings)
         m_services.openSettings();
 }
@@ -500,7 +514,7 @@ void MenuBarContent::refresh()
 
     MenuAgendaRowState shared;
     shared.guidedPreview = m_services.guidedPreview;
-    shared.busy = m_store.busy();
+    shared.busy = storeActivity(m_store).busy();
     shared.stale = m_meetings.isStale();
     m_empty->setVisible(all.empty());
     m_list->setVisible(!all.empty());
@@ -521,7 +535,7 @@ void MenuBarContent::refresh()
     m_noJoinable->setVisible(!joinable() && calendarReady() && !m_meetings.isStale());
     m_actionMessage->setVisible(m_meetings.actionMessage().has_value());
     m_actionMessage->setText(m_meetings.actionMessage().value_or(QString()));
-    const std::optional<ReminderDecision>& notice = m_store.reminderNotice();
+    const std::optional<ReminderDecision>& notice = storeReminders(m_store).reminderNotice();
     m_reminder->setVisible(notice.has_value());
     if (notice)
         m_reminder->setText(notice->title());
@@ -536,13 +550,13 @@ void MenuBarContent::refresh()
 void MenuBarContent::followCompanion()
 {
     disconnect(m_companionNow);
-    if (CompanionLink* companion = m_store.companionController())
+    if (CompanionLink* companion = storeCompanion(m_store).companionController())
         m_companionNow = connect(companion, &CompanionLink::nowChanged, this, &MenuBarContent::refreshCompanion);
 }
 
 void MenuBarContent::refreshCompanion()
 {
-    CompanionLink* companion = m_store.companionController();
+    CompanionLink* companion = storeCompanion(m_store).companionController();
     const bool shown = companion && !m_services.guidedPreview;
     m_companionRow->setVisible(shown);
     const CompanionSession* live = shown ? companion->active() : nullptr;

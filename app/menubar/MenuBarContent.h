@@ -24,6 +24,7 @@ class MenuAgendaStrip;
 class MenuPlainButton;
 class ReminderActions;
 class WorklogStore;
+class WorklogStoreSettingsRequests;
 
 // What the panel acts on besides the store and the agenda; empty hooks do nothing.
 struct MenuBarContentServices {
@@ -95,7 +96,7 @@ private:
     void retranslate();
     Calendar currentCalendar() const;
     bool calendarReady() const;
-    void openSettingsWith(void (WorklogStore::*request)(bool));
+    void openSettingsWith(void (WorklogStoreSettingsRequests::*request)(bool));
     // Runs one of the services when the creator gave it.
     std::function<void()> service(std::function<void()> MenuBarContentServices::*action) const;
 

@@ -4,7 +4,8 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "ui/window/WindowActivation.h"
 
 #include <QCursor>
@@ -96,7 +97,7 @@ MenuBarPanel::MenuBarPanel(WorklogStore& store, MeetingAgendaService& meetings, 
     if (const std::shared_ptr<CalendarService>& calendars = m_meetings.connection()) {
         connect(calendars.get(), &CalendarService::selectedCalendarIdentifierChanged, this, [this] {
             if (isOpen())
-                m_meetings.refresh(m_store.busy(), true);
+                m_meetings.refresh(storeActivity(m_store).busy(), true);
         });
     }
 }
@@ -137,7 +138,7 @@ void MenuBarPanel::open(const QRect& icon)
     m_window = window;
     fill();
     // The introduction that begins or ends while the panel shows changes what it shows.
-    if (const std::shared_ptr<OnboardingState>& introduction = m_store.introduction())
+    if (const std::shared_ptr<OnboardingState>& introduction = storeIntroduction(m_store).introduction())
         connect(introduction.get(), &OnboardingState::isPresentedChanged, window, [this] { fill(); });
     window->adjustSize();
     const QPoint cursor = QCursor::pos();
@@ -151,7 +152,7 @@ void MenuBarPanel::open(const QRect& icon)
 
 bool MenuBarPanel::showsPractice() const
 {
-    const std::shared_ptr<OnboardingState>& introduction = m_store.introduction();
+    const std::shared_ptr<OnboardingState>& introduction = storeIntroduction(m_store).introduction();
     return practiceContent && introduction && introduction->isPresented();
 }
 

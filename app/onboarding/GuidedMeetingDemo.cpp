@@ -7,6 +7,7 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStorePractice.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
 
@@ -86,7 +87,7 @@ PracticeMeetingMenu::PracticeMeetingMenu(OnboardingState& state, const GuidedMee
     column->addWidget(previewMenu(meetingPreview(state, environment), this), 1, Qt::AlignHCenter | Qt::AlignTop);
     // Dark only while the practice is shown dark; light before a practice and when light is chosen.
     const std::shared_ptr<WorklogStore>& practice = state.practice();
-    const bool dark = practice && practice->practiceAppearance() == AppAppearanceMode::dark;
+    const bool dark = practice && storePractice(*practice).practiceAppearance() == AppAppearanceMode::dark;
     setPalette(Palette::qtPalette(dark ? AppearanceLook::dark : AppearanceLook::light));
 }
 

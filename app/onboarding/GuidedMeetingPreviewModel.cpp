@@ -7,6 +7,9 @@
 #include "capture/quick/QuickCaptureController.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStorePractice.h"
 #include "ui/appearance/TimerScheduler.h"
 
 #include <QCoreApplication>
@@ -94,7 +97,7 @@ GuidedMeetingPreviewModel::GuidedMeetingPreviewModel(GuidedMeetingEnvironment en
     m_store = std::make_unique<WorklogStore>(m_reference, calendar, m_calendars,
                                              std::make_shared<MemoryWorklogPersistence>(), WorklogInitialContent::empty,
                                              true, false, nullptr, nullptr, storeEnvironment);
-    m_store->setIsPracticeMode(true);
+    storePractice(*m_store).setIsPracticeMode(true);
     TimeBlock focus;
     focus.id = QUuid::createUuid();
     focus.title = QStringLiteral("Focus time");
@@ -102,7 +105,7 @@ GuidedMeetingPreviewModel::GuidedMeetingPreviewModel(GuidedMeetingEnvironment en
     focus.startMinute = 540;
     focus.endMinute = 585;
     focus.kind = BlockKind::logged;
-    m_store->setBlocks({focus});
+    storeBlockEdits(*m_store).setBlocks({focus});
 
     m_presenter = std::make_unique<SilentPresenter>();
     m_reminders = std::make_unique<ReminderService>(m_store.get(), m_delivery, *m_presenter, clock, environment.events);

@@ -6,7 +6,17 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/PracticeSession.h"
 #include "onboarding/model/OnboardingState.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "ui/appearance/AppAppearance.h"
 
 #include <algorithm>
@@ -16,7 +26,7 @@ namespace kavel {
 OnboardingFlow::OnboardingFlow(WorklogStore& store, AppAppearance& appearance, OnboardingDictation dictation,
                                QObject* parent)
     : QObject(parent), m_store(store), m_appearance(appearance), m_dictation(std::move(dictation)),
-      m_introduction(store.introduction())
+      m_introduction(storeIntroduction(store).introduction())
 {
     Q_ASSERT(m_introduction);
     // A close, a quit or the exit button asks to leave: the summary shows with its choices preset.
@@ -104,11 +114,11 @@ void OnboardingFlow::setError(std::optional<QString> key)
 
 void OnboardingFlow::begin()
 {
-    m_store.dismissStartupDemoOffer();
+    storeDemo(m_store).dismissStartupDemoOffer();
     startPractice(*m_introduction, m_store, m_appearance.effectiveMode());
     assign(m_calendarChoiceConfirmed, false);
-    setStart(TimelineLogic::format(m_store.coreStartMinute()));
-    setEnd(TimelineLogic::format(m_store.coreEndMinute()));
+    setStart(TimelineLogic::format(storeSchedules(m_store).coreStartMinute()));
+    setEnd(TimelineLogic::format(storeSchedules(m_store).coreEndMinute()));
     // Shortcuts changed from here on are the practice's; a practice resumed keeps its first baseline.
     if (m_dictation.beginPractice)
         m_dictation.beginPractice();
@@ -116,7 +126,7 @@ void OnboardingFlow::begin()
 
 void OnboardingFlow::decline()
 {
-    m_store.dismissStartupDemoOffer();
+    storeDemo(m_store).dismissStartupDemoOffer();
     leave(*m_introduction, false);
 }
 
@@ -134,8 +144,8 @@ bool OnboardingFlow::applyHours(WorklogStore& store)
         setError(QString::fromUtf16(l10nKey(u"Enter valid hours at least 30 minutes apart.")));
         return false;
     }
-    if (*start != store.coreStartMinute() || *end != store.coreEndMinute()) {
-        store.setCoreHours(*start, *end, store.environment().now());
+    if (*start != storeSchedules(store).coreStartMinute() || *end != storeSchedules(store).coreEndMinute()) {
+        storeSchedules(store).setCoreHours(*start, *end, storePractice(store).environment().now());
         assign(m_hoursChosen, true);
     }
     setError(std::nullopt);
@@ -147,18 +157,18 @@ void OnboardingFlow::toggleWeekday(int weekday)
     WorklogStore* store = practice();
     if (!store)
         return;
-    std::set<std::int64_t> weekdays = store->workingWeekdays();
+    std::set<std::int64_t> weekdays = storeSchedules(*store).workingWeekdays();
     if (!weekdays.erase(weekday))
         weekdays.insert(weekday);
-    store->setWorkingWeekdays(weekdays, store->environment().now());
+    storeSchedules(*store).setWorkingWeekdays(weekdays, storePractice(*store).environment().now());
     assign(m_hoursChosen, true);
 }
 
 void OnboardingFlow::chooseAppearance(AppAppearanceMode mode)
 {
     if (WorklogStore* store = practice()) {
-        store->setPracticeAppearance(mode);
-        store->setPracticeAppearanceChoice(mode);
+        storePractice(*store).setPracticeAppearance(mode);
+        storePractice(*store).setPracticeAppearanceChoice(mode);
     }
 }
 
@@ -166,7 +176,7 @@ void OnboardingFlow::connectCalendar()
 {
     assign(m_showCalendar, true);
     if (WorklogStore* store = practice())
-        store->requestCalendarAccess();
+        storeCalendarIntegration(*store).requestCalendarAccess();
 }
 
 void OnboardingFlow::confirmCalendarChoice()
@@ -179,7 +189,8 @@ void OnboardingFlow::createActivity()
     WorklogStore* store = practice();
     if (!store || hasOpenEditor(*store))
         return;
-    store->beginEntry(QString(), store->coreStartMinute(), store->coreStartMinute() + 30);
+    storePendingChanges(*store).beginEntry(QString(), storeSchedules(*store).coreStartMinute(),
+                                           storeSchedules(*store).coreStartMinute() + 30);
 }
 
 void OnboardingFlow::findEntry()
@@ -187,7 +198,7 @@ void OnboardingFlow::findEntry()
     WorklogStore* store = practice();
     if (!store || hasOpenEditor(*store))
         return;
-    store->setSearchPresented(true);
+    storeSheets(*store).setSearchPresented(true);
 }
 
 void OnboardingFlow::setDictationOptedIn(bool value)
@@ -196,18 +207,19 @@ void OnboardingFlow::setDictationOptedIn(bool value)
         return;
     assign(m_dictationOptedIn, value);
     if (WorklogStore* store = practice())
-        store->setPracticeDictationEnabled(value);
+        storePractice(*store).setPracticeDictationEnabled(value);
 }
 
 bool OnboardingFlow::hasOpenEditor(const WorklogStore& store)
 {
-    return store.pendingChange() || store.expandedBlockID() || store.bulkEntryDraft() || store.weekDraft()
-        || store.templateFormOpen();
+    return storePendingChanges(store).pendingChange() || storeEditors(store).expandedBlockID() ||
+           storeBulkEntry(store).bulkEntryDraft() || storeWeekDrafts(store).weekDraft() ||
+           storeSheets(store).templateFormOpen();
 }
 
 bool OnboardingFlow::requiresCalendarChoice(const WorklogStore& store) const
 {
-    const CalendarService* service = store.calendarService().get();
+    const CalendarService* service = storeCalendarIntegration(store).calendarService().get();
     if (!service || service->accessState() != CalendarAccessState::fullAccess)
         return false;
     if (service->selectedCalendarIdentifier() || m_calendarChoiceConfirmed)
@@ -232,8 +244,8 @@ bool OnboardingFlow::canGoBack() const
 void OnboardingFlow::move(std::int64_t station)
 {
     if (WorklogStore* store = practice()) {
-        store->setSearchPresented(false);
-        store->setReportPresented(false);
+        storeSheets(*store).setSearchPresented(false);
+        storeSheets(*store).setReportPresented(false);
     }
     m_introduction->setStation(station);
     m_introduction->setOverview(m_introduction->station() == 0);
@@ -271,11 +283,14 @@ void OnboardingFlow::prepareSummary()
     const WorklogStore* store = practice();
     if (!store || m_summaryPrepared)
         return;
-    setKeepAppearance(store->practiceAppearanceChoice().has_value());
+    setKeepAppearance(storePractice(*store).practiceAppearanceChoice().has_value());
     setKeepHours(m_hoursChosen);
-    const std::optional<QString>& chosen = store->calendarService()->selectedCalendarIdentifier();
+    const std::optional<QString>& chosen =
+        storeCalendarIntegration(*store).calendarService()->selectedCalendarIdentifier();
     const std::optional<QString> own =
-        m_store.calendarService() ? m_store.calendarService()->selectedCalendarIdentifier() : std::nullopt;
+        storeCalendarIntegration(m_store).calendarService()
+            ? storeCalendarIntegration(m_store).calendarService()->selectedCalendarIdentifier()
+            : std::nullopt;
     setKeepCalendar(chosen && chosen != own);
     setKeepShortcuts(shortcutsChanged());
     assign(m_summaryPrepared, true);
@@ -287,15 +302,15 @@ void OnboardingFlow::finish(bool keep)
     if (!store)
         return;
     if (keep) {
-        if (!m_store.applyPracticeSettings(*store, m_keepHours, m_keptTemplates)) {
+        if (!storePractice(m_store).applyPracticeSettings(*store, m_keepHours, m_keptTemplates)) {
             setError(QString::fromUtf16(l10nKey(u"Your settings could not be saved. Retry or discard the practice session.")));
             return;
         }
-        if (m_keepAppearance && store->practiceAppearanceChoice())
-            m_appearance.setMode(*store->practiceAppearanceChoice());
-        const std::shared_ptr<CalendarService>& own = m_store.calendarService();
+        if (m_keepAppearance && storePractice(*store).practiceAppearanceChoice())
+            m_appearance.setMode(*storePractice(*store).practiceAppearanceChoice());
+        const std::shared_ptr<CalendarService>& own = storeCalendarIntegration(m_store).calendarService();
         if (m_keepCalendar && own) {
-            const CalendarService& chosen = *store->calendarService();
+            const CalendarService& chosen = *storeCalendarIntegration(*store).calendarService();
             own->setAutomaticallyConfirmEvents(chosen.automaticallyConfirmEvents());
             // The choice holds even where the real connection does not list that calendar.
             own->selectCalendar(chosen.selectedCalendarIdentifier(), true);
@@ -308,7 +323,7 @@ void OnboardingFlow::finish(bool keep)
     if (station == OnboardingState::lastStation)
         m_introduction->record(false);
     leave(*m_introduction, station == OnboardingState::lastStation);
-    m_store.setStatusMessage(l10nMessage(u"Practice data cleared. Your worklog is ready."));
+    storeBanners(m_store).setStatusMessage(l10nMessage(u"Practice data cleared. Your worklog is ready."));
 }
 
 void OnboardingFlow::continueOnboarding()

@@ -5,7 +5,8 @@
 #include "foundation/l10n/FollowLanguage.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/OnboardingParts.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -51,15 +52,16 @@ OnboardingSummary::OnboardingSummary(OnboardingFlow& flow, WorklogStore& practic
     m_appearance = choice("keepAppearance", [] { return l10n(u"Appearance"); }, [this](bool on) { m_flow.setKeepAppearance(on); });
     m_hours = choice("keepHours", [] { return l10n(u"Working days and hours"); }, [this](bool on) { m_flow.setKeepHours(on); });
     m_calendar = choice("keepCalendar", [] { return l10n(u"Calendar selection"); }, [this](bool on) { m_flow.setKeepCalendar(on); });
-    m_calendar->setVisible(practice.calendarService()->selectedCalendarIdentifier().has_value());
+    m_calendar->setVisible(
+        storeCalendarIntegration(practice).calendarService()->selectedCalendarIdentifier().has_value());
     m_shortcuts = choice("keepShortcuts", [] { return l10n(u"Changed dictation shortcuts"); },
                          [this](bool on) { m_flow.setKeepShortcuts(on); });
     m_shortcuts->setVisible(flow.shortcutsChanged());
-    if (!practice.quickTemplates().empty()) {
+    if (!storeTemplates(practice).quickTemplates().empty()) {
         choices->addWidget(new Divider(this));
         choices->addWidget(languageLabel([] { return l10n(u"Practice templates \u2014 kept only if selected"); },
                                          OnboardingFont::headline, QFont::DemiBold, Palette::ink, this));
-        for (const QuickTemplate& quickTemplate : practice.quickTemplates()) {
+        for (const QuickTemplate& quickTemplate : storeTemplates(practice).quickTemplates()) {
             auto* box = new QCheckBox(buttonText(quickTemplate.title), this);
             box->setObjectName(QStringLiteral("keepTemplate-") + quickTemplate.id.toString(QUuid::WithoutBraces).toUpper());
             const QUuid id = quickTemplate.id;

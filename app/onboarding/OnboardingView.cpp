@@ -11,7 +11,8 @@
 #include "onboarding/StationGuide.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/palette/Palette.h"
 
@@ -208,8 +209,8 @@ void OnboardingView::rebuildPractice()
     new StoreHolder(m_shown, page);
     m_pages->addWidget(page);
     m_practicePage = page;
-    connect(&practice, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::practiceAppearance)
+    observeStore(practice, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::practiceAppearance)
             refreshLook();
     });
     rebuildWorkspace();
@@ -255,9 +256,9 @@ void OnboardingView::refreshLook()
 {
     // The practice's own look while it has one; the application's otherwise (none: the system's).
     std::optional<AppearanceLook> look;
-    if (m_shown && m_shown->practiceAppearance() == AppAppearanceMode::dark)
+    if (m_shown && storePractice(*m_shown).practiceAppearance() == AppAppearanceMode::dark)
         look = AppearanceLook::dark;
-    else if (m_shown && m_shown->practiceAppearance() == AppAppearanceMode::light)
+    else if (m_shown && storePractice(*m_shown).practiceAppearance() == AppAppearanceMode::light)
         look = AppearanceLook::light;
     else
         look = appearanceOf(m_services).colorScheme();

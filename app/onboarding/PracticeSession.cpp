@@ -4,6 +4,11 @@
 #include "onboarding/model/OnboardingState.h"
 #include "persistence/WorklogPersistence.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreTemplates.h"
 
 namespace kavel {
 
@@ -11,10 +16,10 @@ namespace {
 
 std::shared_ptr<CalendarService> practiceCalendars(const WorklogStore& from)
 {
-    if (from.calendarIntegrationEnabled()) {
+    if (storeCalendarIntegration(from).calendarIntegrationEnabled()) {
         // It may ask for access and list calendars, but without defaults nothing the user picks
         // here reaches the real selection or its booking choice.
-        const WorklogStoreEnvironment& environment = from.environment();
+        const WorklogStoreEnvironment& environment = storePractice(from).environment();
         return std::make_shared<CalendarService>(
             environment.makeSystemEventStore ? environment.makeSystemEventStore() : nullptr, nullptr, true);
     }
@@ -30,19 +35,22 @@ std::shared_ptr<CalendarService> practiceCalendars(const WorklogStore& from)
 
 void startPractice(OnboardingState& state, const WorklogStore& from, AppearanceLook shownLook)
 {
-    const WorklogStoreEnvironment& environment = from.environment();
+    const WorklogStoreEnvironment& environment = storePractice(from).environment();
     const Date now = environment.now();
     auto practice = std::make_shared<WorklogStore>(
         now, environment.currentCalendar(), practiceCalendars(from), std::make_shared<MemoryWorklogPersistence>(),
-        WorklogInitialContent::empty, false, from.calendarIntegrationEnabled(), nullptr, nullptr, environment);
-    practice->setIsPracticeMode(true);
-    practice->calendarService()->setAutomaticallyConfirmEvents(
-        from.calendarService() && from.calendarService()->automaticallyConfirmEvents());
-    practice->setPracticeAppearance(shownLook == AppearanceLook::dark ? AppAppearanceMode::dark
-                                                                      : AppAppearanceMode::light);
-    practice->setCoreHours(from.coreStartMinute(), from.coreEndMinute(), now);
-    practice->setWorkingWeekdays(from.workingWeekdays(), now);
-    practice->setQuickTemplates({});
+        WorklogInitialContent::empty, false, storeCalendarIntegration(from).calendarIntegrationEnabled(), nullptr,
+        nullptr, environment);
+    storePractice(*practice).setIsPracticeMode(true);
+    storeCalendarIntegration(*practice).calendarService()->setAutomaticallyConfirmEvents(
+        storeCalendarIntegration(from).calendarService() &&
+        storeCalendarIntegration(from).calendarService()->automaticallyConfirmEvents());
+    storePractice(*practice).setPracticeAppearance(shownLook == AppearanceLook::dark ? AppAppearanceMode::dark
+                                                                                     : AppAppearanceMode::light);
+    storeSchedules(*practice).setCoreHours(storeSchedules(from).coreStartMinute(), storeSchedules(from).coreEndMinute(),
+                                           now);
+    storeSchedules(*practice).setWorkingWeekdays(storeSchedules(from).workingWeekdays(), now);
+    storeTemplates(*practice).setQuickTemplates({});
 
     state.setPractice(std::move(practice));
     state.setActive(true);

@@ -9,7 +9,10 @@
 #include "settings/CalendarBookingChoiceView.h"
 #include "settings/CalendarConnectionView.h"
 #include "settings/WeekdayNames.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSchedules.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -119,12 +122,12 @@ SetupStation::SetupStation(OnboardingFlow& flow, WorklogStore& practice, const S
     column->addStretch(1);
 
     connect(&m_flow, &OnboardingFlow::changed, this, &SetupStation::refresh);
-    connect(&m_practice, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    observeStore(m_practice, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         if (p == P::practiceAppearance || p == P::workingWeekdays || p == P::workSchedules)
             refresh();
     });
-    CalendarService* calendars = m_practice.calendarService().get();
+    CalendarService* calendars = storeCalendarIntegration(m_practice).calendarService().get();
     connect(calendars, &CalendarService::accessStateChanged, this, &SetupStation::refreshCalendar);
     for (auto signal : {&CalendarService::accessStateChanged, &CalendarService::availableCalendarsChanged,
                         &CalendarService::selectedCalendarIdentifierChanged, &CalendarService::isLoadingCalendarsChanged})
@@ -138,7 +141,7 @@ void SetupStation::refresh()
 {
     for (AppearanceTile* tile : m_tiles) {
         tile->setText(tile->mode() == AppAppearanceMode::dark ? l10n(u"Dark") : l10n(u"Light"));
-        tile->setChosen(m_practice.practiceAppearance() == tile->mode());
+        tile->setChosen(storePractice(m_practice).practiceAppearance() == tile->mode());
     }
     if (m_start->text() != m_flow.start())
         m_start->setText(m_flow.start());
@@ -148,7 +151,7 @@ void SetupStation::refresh()
     for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
         const int weekday = weekdaysMondayFirst[i];
         m_weekdays[i]->setText(names[weekday - 1]);
-        m_weekdays[i]->setProminent(m_practice.workingWeekdays().contains(weekday));
+        m_weekdays[i]->setProminent(storeSchedules(m_practice).workingWeekdays().contains(weekday));
     }
     m_error->setVisible(m_flow.error().has_value());
     m_error->setText(m_flow.error() ? l10n(*m_flow.error()) : QString());
@@ -183,7 +186,8 @@ void SetupStation::focusRequiredChoice()
 void SetupStation::refreshCalendar()
 {
     const bool connection =
-        m_flow.showCalendar() || m_practice.calendarService()->accessState() == CalendarAccessState::fullAccess;
+        m_flow.showCalendar() ||
+        storeCalendarIntegration(m_practice).calendarService()->accessState() == CalendarAccessState::fullAccess;
     if (m_calendarContent && connection == m_showsConnection)
         return;
     m_showsConnection = connection;

@@ -7,6 +7,8 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsRows.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/palette/Palette.h"
@@ -111,8 +113,8 @@ StationGuide::StationGuide(OnboardingFlow& flow, WorklogStore& practice, QWidget
 
     connect(&flow, &OnboardingFlow::changed, this, &StationGuide::refresh);
     connect(&flow.introduction(), &OnboardingState::stationChanged, this, &StationGuide::rebuildStation);
-    connect(&practice, &WorklogStore::changed, this, &StationGuide::refresh);
-    CalendarService* calendars = practice.calendarService().get();
+    observeStore(practice, this, [this] { refresh(); });
+    CalendarService* calendars = storeCalendarIntegration(practice).calendarService().get();
     for (auto signal : {&CalendarService::accessStateChanged, &CalendarService::availableCalendarsChanged,
                         &CalendarService::selectedCalendarIdentifierChanged, &CalendarService::isLoadingCalendarsChanged})
         connect(calendars, signal, this, &StationGuide::refresh);

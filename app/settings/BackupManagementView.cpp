@@ -14,6 +14,13 @@
 #include "settings/SettingsRows.h"
 #include "store/WorklogPropertyGroups.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -110,8 +117,8 @@ BackupManagementView::BackupManagementView(WorklogStore& store, const SettingsSe
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(settingsScrollArea(buildContent(), this));
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (isWorklogProperty(property))
             scheduleSummary();
         else if (property == P::scheduledBackupRevision)
@@ -222,7 +229,7 @@ void BackupManagementView::buildAutomaticBackups(QWidget* content, QVBoxLayout& 
     m_automatic->setObjectName(QStringLiteral("automaticBackupEnabled"));
     followLanguage(m_automatic, [this] { m_automatic->setText(l10n(u"Morgens und abends automatisch sichern")); });
     connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) {
-        defaults().setBool(WorklogStore::automaticBackupEnabledKey, on);
+        defaults().setBool(WorklogStoreBackups::automaticBackupEnabledKey, on);
         refreshAutomatic();
     });
     column.addWidget(m_automatic);
@@ -256,10 +263,12 @@ void BackupManagementView::buildAutomaticTimes(QWidget* content)
         fields->addRow(label, field);
         return field;
     };
-    m_morning = timeField(QStringLiteral("automaticBackupMorning"), [] { return l10n(u"Morgens"); },
-                          WorklogStore::automaticBackupMorningKey);
-    m_evening = timeField(QStringLiteral("automaticBackupEvening"), [] { return l10n(u"Abends"); },
-                          WorklogStore::automaticBackupEveningKey);
+    m_morning = timeField(
+        QStringLiteral("automaticBackupMorning"), [] { return l10n(u"Morgens"); },
+        WorklogStoreBackups::automaticBackupMorningKey);
+    m_evening = timeField(
+        QStringLiteral("automaticBackupEvening"), [] { return l10n(u"Abends"); },
+        WorklogStoreBackups::automaticBackupEveningKey);
     times->addLayout(fields);
     times->addWidget(languageLabel(
         [] {
@@ -317,7 +326,7 @@ void BackupManagementView::buildFolderActions(QWidget* content, QVBoxLayout& col
     m_folder->setObjectName(QStringLiteral("showBackupFolder"));
     followLanguage(m_folder, [this] { m_folder->setText(l10n(u"Sicherungsordner zeigen")); });
     connect(m_folder, &KavelButton::clicked, this, &BackupManagementView::showFolder);
-    m_folder->setEnabled(m_store.backup() != nullptr);
+    m_folder->setEnabled(storeStorage(m_store).backup() != nullptr);
     column.addWidget(m_folder, 0, Qt::AlignLeft);
     m_backupWarning = wrappedTokenLabel(content, 11, QFont::Normal, Palette::danger);
     m_backupWarning->setObjectName(QStringLiteral("backupWarning"));
@@ -325,7 +334,7 @@ void BackupManagementView::buildFolderActions(QWidget* content, QVBoxLayout& col
     m_retry = new KavelButton(QString(), false, content);
     m_retry->setObjectName(QStringLiteral("retryPersistence"));
     followLanguage(m_retry, [this] { m_retry->setText(l10n(u"Speichern erneut versuchen")); });
-    connect(m_retry, &KavelButton::clicked, this, [this] { m_store.retryPersistence(); });
+    connect(m_retry, &KavelButton::clicked, this, [this] { storeSaving(m_store).retryPersistence(); });
     column.addWidget(m_retry, 0, Qt::AlignLeft);
 }
 
@@ -358,22 +367,23 @@ void BackupManagementView::refreshSummary()
 
 void BackupManagementView::refreshWarnings()
 {
-    setNote(m_scheduledWarning, m_store.scheduledBackupWarning());
-    setNote(m_backupWarning, m_store.backupWarning());
-    m_retry->setVisible(m_store.persistenceErrorMessage().has_value() && m_store.persistenceRetryOffered());
+    setNote(m_scheduledWarning, storeBanners(m_store).scheduledBackupWarning());
+    setNote(m_backupWarning, storeBanners(m_store).backupWarning());
+    m_retry->setVisible(storeBanners(m_store).persistenceErrorMessage().has_value() &&
+                        storeBanners(m_store).persistenceRetryOffered());
 }
 
 void BackupManagementView::refreshAutomatic()
 {
     const Defaults& d = defaults();
-    const bool on = d.boolValue(WorklogStore::automaticBackupEnabledKey).value_or(false);
+    const bool on = d.boolValue(WorklogStoreBackups::automaticBackupEnabledKey).value_or(false);
     {
         const QSignalBlocker blocker(m_automatic);
         m_automatic->setChecked(on);
     }
     m_automaticTimes->setVisible(on);
-    m_morning->setMinutes(d.integerValue(WorklogStore::automaticBackupMorningKey).value_or(480));
-    m_evening->setMinutes(d.integerValue(WorklogStore::automaticBackupEveningKey).value_or(1080));
+    m_morning->setMinutes(d.integerValue(WorklogStoreBackups::automaticBackupMorningKey).value_or(480));
+    m_evening->setMinutes(d.integerValue(WorklogStoreBackups::automaticBackupEveningKey).value_or(1080));
 }
 
 void BackupManagementView::refreshNotes()
@@ -414,7 +424,7 @@ QString BackupManagementView::label(const QString& path) const
 
 void BackupManagementView::loadBackups()
 {
-    const std::shared_ptr<WorklogBackup>& backup = m_store.backup();
+    const std::shared_ptr<WorklogBackup>& backup = storeStorage(m_store).backup();
     QStringList listed;
     if (backup) {
         try {
@@ -513,13 +523,14 @@ void BackupManagementView::refreshLabels()
 void BackupManagementView::exportBackup()
 {
     startAction();
-    if (const auto& commit = m_store.commitActiveEditor())
+    if (const auto& commit = storeEditors(m_store).commitActiveEditor())
         commit();
-    m_store.flushPersistence();
+    storeSaving(m_store).flushPersistence();
     QByteArray encoded;
     try {
         encoded = BackupService::encode(BackupDocument::make(
-            m_store.snapshot(), m_store.calendarService()->selectedCalendarIdentifier(), now()));
+            storeSaving(m_store).snapshot(),
+            storeCalendarIntegration(m_store).calendarService()->selectedCalendarIdentifier(), now()));
     } catch (const std::exception& error) {
         fail(BackupTexts::failure(error));
         return;
@@ -576,7 +587,7 @@ void BackupManagementView::present(BackupDocument document, const QString& path)
 {
     // A copy of the store names no calendar: restoring it keeps the one chosen now.
     if (BackupService::isStoreCopy(path))
-        document.calendarIdentifier = m_store.calendarService()->selectedCalendarIdentifier();
+        document.calendarIdentifier = storeCalendarIntegration(m_store).calendarService()->selectedCalendarIdentifier();
     std::optional<BackupPreview> preview;
     try {
         // A backup of a newer build is refused here, before any dialog shows.
@@ -611,7 +622,7 @@ void BackupManagementView::present(BackupDocument document, const QString& path)
 void BackupManagementView::showFolder()
 {
     startAction();
-    const std::shared_ptr<WorklogBackup>& backup = m_store.backup();
+    const std::shared_ptr<WorklogBackup>& backup = storeStorage(m_store).backup();
     if (!backup)
         return;
     const QString folder = backup->directory();

@@ -10,8 +10,11 @@
 #include "settings/BackupTexts.h"
 #include "settings/WeekdayNames.h"
 #include "store/WorklogPropertyGroups.h"
-#include "store/WorklogStore.h"
 #include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSaving.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -29,8 +32,11 @@ namespace kavel {
 // Holds the store's data-operation flag for as long as it lives.
 class BackupRestoreView::DataOperation {
 public:
-    explicit DataOperation(WorklogStore& store) : m_store(store) { m_store.setDataOperationActive(true); }
-    ~DataOperation() { m_store.setDataOperationActive(false); }
+    explicit DataOperation(WorklogStore& store) : m_store(store)
+    {
+        storeDataOperations(m_store).setDataOperationActive(true);
+    }
+    ~DataOperation() { storeDataOperations(m_store).setDataOperationActive(false); }
     DataOperation(const DataOperation&) = delete;
     DataOperation& operator=(const DataOperation&) = delete;
 
@@ -109,7 +115,7 @@ BackupRestoreView::BackupRestoreView(WorklogStore& store, BackupPreview preview,
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
         if (isWorklogProperty(property))
             refreshCurrent();
     });
@@ -163,7 +169,8 @@ void BackupRestoreView::refreshCurrent()
     }
     try {
         const BackupPreview current = BackupPreview::make(BackupDocument::make(
-            m_store.snapshot(), m_store.calendarService()->selectedCalendarIdentifier(), systemNow()));
+            storeSaving(m_store).snapshot(),
+            storeCalendarIntegration(m_store).calendarService()->selectedCalendarIdentifier(), systemNow()));
         m_currentColumn = summary(current, l10n(u"Aktuell auf diesem Mac"));
         m_currentColumn->setObjectName(QStringLiteral("restoreCurrentColumn"));
         m_columns->addWidget(m_currentColumn, 1);
@@ -203,7 +210,7 @@ QWidget* BackupRestoreView::summary(const BackupPreview& preview, const QString&
 void BackupRestoreView::confirm()
 {
     try {
-        WorklogStoreBackups(m_store).restore(m_preview.document);
+        storeBackups(m_store).restore(m_preview.document);
     } catch (const std::exception& error) {
         // The dialog stays with the data as they were; a later attempt replaces the text.
         m_error = BackupTexts::failure(error);

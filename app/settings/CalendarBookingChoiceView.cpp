@@ -4,7 +4,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/RadioChoice.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
 #include "workflows/reports/OverlayParts.h"
@@ -33,8 +33,9 @@ CalendarBookingChoiceView::CalendarBookingChoiceView(WorklogStore& store, QWidge
                                     Palette::ink, panel));
     m_choice = new RadioChoice(panel);
     m_choice->setObjectName(QStringLiteral("automaticallyConfirmCalendarEvents"));
-    connect(m_choice, &RadioChoice::chosen, this,
-            [this](const QString& value) { m_store.setCalendarEventsAutomaticallyConfirmed(value == on); });
+    connect(m_choice, &RadioChoice::chosen, this, [this](const QString& value) {
+        storeCalendarIntegration(m_store).setCalendarEventsAutomaticallyConfirmed(value == on);
+    });
     column->addWidget(m_choice);
     column->addWidget(languageLabel(
         [] {
@@ -48,17 +49,17 @@ CalendarBookingChoiceView::CalendarBookingChoiceView(WorklogStore& store, QWidge
                         u"Ausschalten erhalten und können weiterhin bearbeitet werden.");
         },
         11, QFont::Normal, Palette::muted, panel));
-    connect(m_store.calendarService().get(), &CalendarService::automaticallyConfirmEventsChanged, this,
-            &CalendarBookingChoiceView::refresh);
+    connect(storeCalendarIntegration(m_store).calendarService().get(),
+            &CalendarService::automaticallyConfirmEventsChanged, this, &CalendarBookingChoiceView::refresh);
     followLanguage(this, [this] { refresh(); });
 }
 
 void CalendarBookingChoiceView::refresh()
 {
     m_choice->setAccessibleName(l10n(u"Kalendertermine fest verbuchen"));
-    m_choice->setOptions({{l10n(u"Ein – automatisch als Arbeit bestätigen"), on},
-                          {l10n(u"Aus – Termine zuerst selbst prüfen"), off}},
-                         m_store.calendarService()->automaticallyConfirmEvents() ? on : off);
+    m_choice->setOptions(
+        {{l10n(u"Ein – automatisch als Arbeit bestätigen"), on}, {l10n(u"Aus – Termine zuerst selbst prüfen"), off}},
+        storeCalendarIntegration(m_store).calendarService()->automaticallyConfirmEvents() ? on : off);
 }
 
 } // namespace kavel

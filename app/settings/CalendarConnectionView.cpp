@@ -5,12 +5,13 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/ByteCountText.h"
 #include "foundation/l10n/ModuleFailureText.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarBookingChoiceView.h"
 #include "settings/RadioChoice.h"
 #include "settings/SettingsRows.h"
-#include "store/WorklogStore.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/Spinner.h"
@@ -89,7 +90,8 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     m_import = new KavelButton(QString(), false, m_access);
     m_import->setObjectName(QStringLiteral("importCalendarButton"));
     followLanguage(m_import, [this] { m_import->setText(l10n(u"Jetzt einlesen")); });
-    connect(m_import, &KavelButton::clicked, this, [this] { m_store.importSelectedCalendarEvents(); });
+    connect(m_import, &KavelButton::clicked, this,
+            [this] { storeCalendarIntegration(m_store).importSelectedCalendarEvents(); });
     buttons->addWidget(m_import);
     buttons->addStretch(1);
     access->addLayout(buttons);
@@ -115,7 +117,8 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     connectRow->setSpacing(12);
     m_connectButton = new KavelButton(QString(), true, m_connect);
     m_connectButton->setObjectName(QStringLiteral("requestCalendarAccessButton"));
-    connect(m_connectButton, &KavelButton::clicked, this, [this] { m_store.requestCalendarAccess(); });
+    connect(m_connectButton, &KavelButton::clicked, this,
+            [this] { storeCalendarIntegration(m_store).requestCalendarAccess(); });
     connectRow->addWidget(m_connectButton);
     auto* recheck = new PlainButton(QString(), QString(), m_connect);
     recheck->setObjectName(QStringLiteral("recheckCalendarAccessButton"));
@@ -147,7 +150,7 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
         if ((service().accessState() == CalendarAccessState::fullAccess) != m_fullAccess)
             restartRetries();
     });
-    if (const auto& introduction = m_store.introduction())
+    if (const auto& introduction = storeIntroduction(m_store).introduction())
         connect(introduction.get(), &OnboardingState::isPresentedChanged, this, &CalendarConnectionView::refresh);
     if (services.events)
         connect(services.events, &SystemEvents::applicationActivated, this,
@@ -173,7 +176,7 @@ CalendarConnectionView::~CalendarConnectionView()
 
 CalendarService& CalendarConnectionView::service() const
 {
-    return *m_store.calendarService();
+    return *storeCalendarIntegration(m_store).calendarService();
 }
 
 std::unique_ptr<DelayedCall> CalendarConnectionView::later(std::chrono::milliseconds delay,
@@ -221,7 +224,8 @@ void CalendarConnectionView::refresh()
     m_selection->parentWidget()->setVisible(listed.has_value());
     if (listed)
         m_selection->setText(l10n(u"Selected: ") + listed->displayTitle());
-    const bool introduction = m_store.introduction() && m_store.introduction()->isPresented();
+    const bool introduction =
+        storeIntroduction(m_store).introduction() && storeIntroduction(m_store).introduction()->isPresented();
     m_import->setVisible(!introduction);
     m_import->setEnabled(listed.has_value());
 
@@ -239,7 +243,7 @@ void CalendarConnectionView::choose(const QString& value)
 {
     if (value == choiceRequired)
         return;
-    m_store.selectCalendar(value.isEmpty() ? std::nullopt : std::optional(value));
+    storeCalendarIntegration(m_store).selectCalendar(value.isEmpty() ? std::nullopt : std::optional(value));
     if (m_onSelection)
         m_onSelection();
 }

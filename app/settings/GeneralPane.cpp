@@ -4,7 +4,8 @@
 #include "settings/LoginItemSwitch.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsServices.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolView.h"
@@ -124,8 +125,8 @@ GeneralPane::GeneralPane(const SettingsContext& context, QWidget* parent) : QWid
         item->refresh();
     }
     followLanguage(this, [this] { updateLoginItem(); });
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::busy)
+    observeStore(m_context.store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::busy)
             updateBusy();
     });
     updateBusy();
@@ -150,7 +151,7 @@ void GeneralPane::updateLoginItem()
 
 void GeneralPane::updateBusy()
 {
-    m_onboarding->setEnabled(!m_context.store.busy());
+    m_onboarding->setEnabled(!storeActivity(m_context.store).busy());
 }
 
 } // namespace kavel

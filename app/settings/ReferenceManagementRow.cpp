@@ -3,7 +3,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/ColorSwatch.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreReferences.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -73,7 +73,7 @@ ReferenceManagementRow::ReferenceManagementRow(WorklogStore& store, const Worklo
     auto* cellRow = new QHBoxLayout(cell);
     cellRow->setContentsMargins(0, 0, 0, 0);
     cellRow->setSpacing(5);
-    m_dot = new ColorDot([this] { return m_store.referenceColor(m_reference); }, cell);
+    m_dot = new ColorDot([this] { return storeReferences(m_store).referenceColor(m_reference); }, cell);
     cellRow->addWidget(m_dot);
     cellRow->addWidget(overlayLabel(marker(m_reference.kind), 13, QFont::Bold, Palette::muted, cell));
     cellRow->addStretch(1);
@@ -103,7 +103,7 @@ ReferenceManagementRow::ReferenceManagementRow(WorklogStore& store, const Worklo
             swatch->setObjectName(QStringLiteral("referenceColor-") + m_reference.id() + u'-' +
                                   (token ? toText(*token) : QStringLiteral("neutral")));
             connect(swatch, &ColorSwatch::clicked, this,
-                    [this, token] { m_store.setReferenceColor(token, m_reference); });
+                    [this, token] { storeReferences(m_store).setReferenceColor(token, m_reference); });
             second->addWidget(swatch);
             m_swatches.push_back(swatch);
         }
@@ -132,7 +132,7 @@ void ReferenceManagementRow::refresh()
     m_name->setPlaceholderText(m_reference.name);
     const QString cleaned = WorklogReference::clean(m_name->text());
     m_rename->setEnabled(!cleaned.isEmpty() && cleaned != m_reference.name);
-    const std::optional<ReferenceColorToken> color = m_store.referenceColor(m_reference);
+    const std::optional<ReferenceColorToken> color = storeReferences(m_store).referenceColor(m_reference);
     for (ColorSwatch* swatch : m_swatches)
         swatch->setSelected(swatch->token() == color);
     m_dot->update();
@@ -141,7 +141,7 @@ void ReferenceManagementRow::refresh()
 void ReferenceManagementRow::rename()
 {
     // The outcome is the pane's message; a success shows the name as the store wrote it.
-    if (m_store.renameReference(m_reference, m_name->text()))
+    if (storeReferences(m_store).renameReference(m_reference, m_name->text()))
         m_name->setText(WorklogReference::clean(m_name->text()));
     refresh();
 }

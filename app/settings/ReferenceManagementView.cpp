@@ -3,7 +3,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/ReferenceManagementRow.h"
 #include "settings/SettingsRows.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReferences.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -70,8 +71,8 @@ ReferenceManagementView::ReferenceManagementView(WorklogStore& store, QWidget* p
     column->addStretch(1);
     outer->addWidget(settingsScrollArea(content, this), 1);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::days)
             syncRows();
         else if (property == P::referenceStyles)
@@ -126,7 +127,7 @@ void ReferenceManagementView::applyTexts()
 
 void ReferenceManagementView::syncRows()
 {
-    const std::vector<WorklogReference> references = m_store.references(m_kind);
+    const std::vector<WorklogReference> references = storeReferences(m_store).references(m_kind);
     std::set<QString> listed;
     for (const WorklogReference& reference : references)
         listed.insert(reference.id());
@@ -159,7 +160,7 @@ void ReferenceManagementView::syncRows()
 
 void ReferenceManagementView::refreshMessage()
 {
-    const std::optional<QString>& message = m_store.referenceEditMessage();
+    const std::optional<QString>& message = storeReferences(m_store).referenceEditMessage();
     m_message->setText(message.value_or(QString()));
     m_message->setVisible(message.has_value());
 }

@@ -4,7 +4,9 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
 #include "settings/WeekdayNames.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TokenLabel.h"
@@ -66,7 +68,7 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
     });
     for (const auto& [button, showsCard] : {std::pair{m_card, true}, std::pair{m_notification, false}}) {
         connect(button, &KavelButton::clicked, this, [this, card = showsCard] {
-            if (m_reminders && m_store.reminderSettings().showsDesktopCard != card)
+            if (m_reminders && storeReminders(m_store).reminderSettings().showsDesktopCard != card)
                 m_reminders->setDesktopCard(card);
             refresh();
         });
@@ -118,8 +120,8 @@ ReminderSettingsView::ReminderSettingsView(WorklogStore& store, ReminderService*
          11, Palette::muted);
     column->addStretch();
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::reminderSettings)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::reminderSettings)
             refresh();
     });
     if (m_reminders)
@@ -138,7 +140,7 @@ void ReminderSettingsView::showEvent(QShowEvent* event)
 void ReminderSettingsView::refresh()
 {
     m_refreshing = true;
-    const ReminderSettings& settings = m_store.reminderSettings();
+    const ReminderSettings& settings = storeReminders(m_store).reminderSettings();
     m_enabled->setChecked(settings.enabled);
     m_presentation->setEnabled(settings.enabled);
     m_card->setProminent(settings.showsDesktopCard);
@@ -163,20 +165,20 @@ void ReminderSettingsView::refresh()
 
 void ReminderSettingsView::chooseInterval(int index)
 {
-    ReminderSettings settings = m_store.reminderSettings();
+    ReminderSettings settings = storeReminders(m_store).reminderSettings();
     settings.interval = m_interval->itemData(index).toLongLong();
-    m_store.setReminderSettings(settings);
-    m_store.schedulePersistence();
+    storeReminders(m_store).setReminderSettings(settings);
+    storeSaving(m_store).schedulePersistence();
     refresh();
 }
 
 void ReminderSettingsView::toggleWeekday(int weekday)
 {
-    ReminderSettings settings = m_store.reminderSettings();
+    ReminderSettings settings = storeReminders(m_store).reminderSettings();
     if (!settings.weekdays.erase(weekday))
         settings.weekdays.insert(weekday);
-    m_store.setReminderSettings(settings);
-    m_store.schedulePersistence();
+    storeReminders(m_store).setReminderSettings(settings);
+    storeSaving(m_store).schedulePersistence();
     refresh();
 }
 

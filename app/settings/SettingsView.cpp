@@ -4,6 +4,10 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/SectionTabs.h"
 #include "settings/SettingsRows.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/PlainButton.h"
@@ -88,14 +92,14 @@ SettingsView::SettingsView(WorklogStore& store, SettingsServices services, std::
     frame->addWidget(m_paneArea, 1);
 
     followLanguage(this, [this] { applyTexts(); });
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::quickCapturePresented)
-            setEnabled(!m_store.quickCapturePresented());
+            setEnabled(!storeSheets(m_store).quickCapturePresented());
         else
             takeRequest(property);
     });
-    setEnabled(!m_store.quickCapturePresented());
+    setEnabled(!storeSheets(m_store).quickCapturePresented());
     showPane();
 }
 
@@ -263,29 +267,30 @@ void SettingsView::showTab()
     body->show();
 }
 
-void SettingsView::takeRequest(WorklogStore::Property property)
+void SettingsView::takeRequest(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     // Only a flag raised while the window shows acts; lowering one does nothing.
     if (!m_shown)
         return;
     switch (property) {
     case P::requestMenuBarSettings:
-        if (!m_store.requestMenuBarSettings())
+        if (!storeSettingsRequests(m_store).requestMenuBarSettings())
             return;
         selectPane(SettingsPane::menuBar);
-        m_store.setRequestMenuBarSettings(false);
+        storeSettingsRequests(m_store).setRequestMenuBarSettings(false);
         break;
     case P::requestDataSettings:
-        if (!m_store.requestDataSettings())
+        if (!storeSettingsRequests(m_store).requestDataSettings())
             return;
         selectPane(SettingsPane::data);
-        m_store.setRequestDataSettings(false);
+        storeSettingsRequests(m_store).setRequestDataSettings(false);
         break;
     case P::requestCalendarSettings:
     case P::requestMeetingSettings: {
         const bool meetings = property == P::requestMeetingSettings;
-        if (!(meetings ? m_store.requestMeetingSettings() : m_store.requestCalendarSettings()))
+        if (!(meetings ? storeSettingsRequests(m_store).requestMeetingSettings()
+                       : storeSettingsRequests(m_store).requestCalendarSettings()))
             return;
         if (m_selected == SettingsPane::calendar && m_state.calendarShowsMeetings != meetings) {
             leavePane();
@@ -296,9 +301,9 @@ void SettingsView::takeRequest(WorklogStore::Property property)
             selectPane(SettingsPane::calendar);
         }
         if (meetings)
-            m_store.setRequestMeetingSettings(false);
+            storeSettingsRequests(m_store).setRequestMeetingSettings(false);
         else
-            m_store.setRequestCalendarSettings(false);
+            storeSettingsRequests(m_store).setRequestCalendarSettings(false);
         break;
     }
     default:
@@ -319,7 +324,7 @@ void SettingsView::appear()
         });
     }
     // In this order: with several flags raised the last one decides the pane.
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     for (const P flag : {P::requestMenuBarSettings, P::requestDataSettings, P::requestCalendarSettings,
                          P::requestMeetingSettings})
         takeRequest(flag);
@@ -335,7 +340,7 @@ void SettingsView::disappear()
         m_services.setCommitSettingsEditor({});
     if (m_services.endShortcutRecording)
         m_services.endShortcutRecording();
-    m_store.flushPersistence();
+    storeSaving(m_store).flushPersistence();
 }
 
 } // namespace kavel

@@ -3,7 +3,7 @@
 #include "settings/SettingsPaneRow.h"
 #include "settings/SettingsServices.h"
 #include "settings/SettingsViewState.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreProperty.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace kavel {
 
+class WorklogStore;
 class PlainButton;
 class SectionTabs;
 
@@ -55,7 +56,7 @@ private:
     void showTab();
     void updateSidebar();
     void leavePane();
-    void takeRequest(WorklogStore::Property property);
+    void takeRequest(WorklogStoreProperty property);
     Date now() const;
 
     WorklogStore& m_store;

@@ -1,6 +1,6 @@
 #include "settings/SettingsViewState.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreTemplates.h"
 
 #include <vector>
 
@@ -14,7 +14,7 @@ void SettingsViewState::commitTemplateTitle(WorklogStore& store, const QUuid& id
     // Forgotten first: the store's change may rebuild the row that asks for the title.
     const QString title = found->second;
     templateTitles.erase(found);
-    store.updateTemplate(id, title, std::nullopt);
+    storeTemplates(store).updateTemplate(id, title, std::nullopt);
 }
 
 void SettingsViewState::commitTemplateTitles(WorklogStore& store)

@@ -5,7 +5,8 @@
 #include "onboarding/model/OnboardingState.h"
 #include "settings/PracticeModeNote.h"
 #include "settings/SettingsView.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/ControlAccessibility.h"
@@ -29,8 +30,8 @@ SettingsWindow::SettingsWindow(WorklogStore& store, SettingsServices services, Q
     followLanguage(this, [this] { setWindowTitle(l10n(u"Einstellungen")); });
     closeWithKeys(*this);
     watchIntroduction();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::introduction) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::introduction) {
             watchIntroduction();
             if (isVisible())
                 updateContent();
@@ -50,13 +51,13 @@ SettingsView* SettingsWindow::view() const
 
 bool SettingsWindow::practicePresented() const
 {
-    return m_store.introduction() && m_store.introduction()->isPresented();
+    return storeIntroduction(m_store).introduction() && storeIntroduction(m_store).introduction()->isPresented();
 }
 
 void SettingsWindow::watchIntroduction()
 {
     disconnect(m_introductionConnection);
-    if (const auto& introduction = m_store.introduction())
+    if (const auto& introduction = storeIntroduction(m_store).introduction())
         m_introductionConnection = connect(introduction.get(), &OnboardingState::isPresentedChanged, this, [this] {
             if (isVisible())
                 updateContent();

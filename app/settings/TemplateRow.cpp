@@ -3,10 +3,10 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsViewState.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -71,7 +71,7 @@ TemplateRow::TemplateRow(const SettingsContext& context, const QuickTemplate& qu
     m_duration = durationPicker(panel);
     m_duration->setObjectName(QStringLiteral("templateDuration"));
     connect(m_duration, &NumberPicker::chosen, this, [this](qint64 minutes) {
-        m_context.store.updateTemplate(m_template.id, std::nullopt, minutes);
+        storeTemplates(m_context.store).updateTemplate(m_template.id, std::nullopt, minutes);
     });
     row->addWidget(m_duration);
 
@@ -83,7 +83,7 @@ TemplateRow::TemplateRow(const SettingsContext& context, const QuickTemplate& qu
     connect(m_remove, &PlainButton::clicked, this, [this] {
         // A title being typed goes with its template.
         m_context.state.templateTitles.erase(m_template.id);
-        m_context.store.removeTemplate(m_template.id);
+        storeTemplates(m_context.store).removeTemplate(m_template.id);
     });
     row->addWidget(m_remove);
 

@@ -1,12 +1,13 @@
 #include "settings/TemplatesPane.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"
 #include "settings/SettingsViewState.h"
 #include "settings/TemplateRow.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
@@ -71,8 +72,8 @@ TemplatesPane::TemplatesPane(const SettingsContext& context, QWidget* parent) : 
         m_add->setAccessibleName(l10n(u"Vorlage hinzufügen"));
         m_add->setToolTip(l10n(u"Vorlage hinzufügen"));
     });
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::quickTemplates)
+    observeStore(m_context.store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::quickTemplates)
             syncRows();
     });
     syncRows();
@@ -87,7 +88,7 @@ TemplateRow* TemplatesPane::row(const QUuid& id) const
 
 void TemplatesPane::syncRows()
 {
-    const std::vector<QuickTemplate>& templates = m_context.store.quickTemplates();
+    const std::vector<QuickTemplate>& templates = storeTemplates(m_context.store).quickTemplates();
     std::set<QUuid> kept;
     for (const QuickTemplate& t : templates)
         kept.insert(t.id);
@@ -128,7 +129,7 @@ void TemplatesPane::add()
 {
     if (m_context.state.newTemplateTitle.trimmed().isEmpty())
         return;
-    m_context.store.addTemplate(m_context.state.newTemplateTitle, m_context.state.newTemplateDuration);
+    storeTemplates(m_context.store).addTemplate(m_context.state.newTemplateTitle, m_context.state.newTemplateDuration);
     m_context.state.newTemplateTitle.clear();
     m_context.state.newTemplateDuration = 15;
     m_newTitle->clear();

@@ -1,6 +1,7 @@
 #include "settings/WorkTimePane.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
 #include "settings/SettingsRows.h"
@@ -10,6 +11,8 @@
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSchedules.h"
 #include "ui/controls/ControlAccessibility.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
@@ -75,13 +78,13 @@ WorkTimePane::WorkTimePane(const SettingsContext& context, QWidget* parent) : QW
     restore->setObjectName(QStringLiteral("restoreWorkTimeDefaults"));
     followLanguage(restore, [restore] { restore->setText(l10n(u"Arbeitszeit zurücksetzen")); });
     connect(restore, &KavelButton::clicked, this,
-            [this] { m_context.store.restoreWorkTimeDefaults(m_context.state.scheduleEffectiveDate); });
+            [this] { storeSchedules(m_context.store).restoreWorkTimeDefaults(m_context.state.scheduleEffectiveDate); });
     column->addWidget(restore, 0, Qt::AlignLeft);
     column->addWidget(settingsFooter(this));
     column->addStretch(1);
 
-    connect(&m_context.store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(m_context.store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::workSchedules || property == P::dayWorkOverrides || property == P::coreStartMinute ||
             property == P::coreEndMinute || property == P::workingWeekdays || property == P::calendar)
             refresh();
@@ -91,13 +94,13 @@ WorkTimePane::WorkTimePane(const SettingsContext& context, QWidget* parent) : QW
 
 EffectiveWorkSchedule WorkTimePane::schedule() const
 {
-    return m_context.store.schedule(m_context.state.scheduleEffectiveDate);
+    return storeSchedules(m_context.store).schedule(m_context.state.scheduleEffectiveDate);
 }
 
 WorkWindow WorkTimePane::selectedWindow() const
 {
-    return WorkTimeChoices::selectedWindow(schedule(), m_context.store.coreStartMinute(),
-                                           m_context.store.coreEndMinute());
+    return WorkTimeChoices::selectedWindow(schedule(), storeSchedules(m_context.store).coreStartMinute(),
+                                           storeSchedules(m_context.store).coreEndMinute());
 }
 
 QWidget* WorkTimePane::buildPlan()
@@ -133,7 +136,7 @@ QWidget* WorkTimePane::buildPlan()
                 working.insert(entry.first);
             if (!working.erase(weekday))
                 working.insert(weekday);
-            m_context.store.setWorkingWeekdays(working, m_context.state.scheduleEffectiveDate);
+            storeSchedules(m_context.store).setWorkingWeekdays(working, m_context.state.scheduleEffectiveDate);
         });
         days->addWidget(button);
         m_weekdayButtons[weekday] = button;
@@ -153,14 +156,16 @@ QWidget* WorkTimePane::buildCoreHours()
     m_coreStart = new TimeRow([] { return l10n(u"Beginn"); }, [] { return l10n(u"Erste erwartete Arbeitsminute"); },
                               QStringLiteral("coreStartPicker"), [this](std::int64_t start) {
                                   const WorkWindow window = WorkTimeChoices::pushedEnd(selectedWindow(), start);
-                                  m_context.store.setCoreHours(window.startMinute, window.endMinute,
-                                                               m_context.state.scheduleEffectiveDate);
+                                  storeSchedules(m_context.store)
+                                      .setCoreHours(window.startMinute, window.endMinute,
+                                                    m_context.state.scheduleEffectiveDate);
                               });
     m_coreEnd = new TimeRow([] { return l10n(u"Ende"); }, [] { return l10n(u"Ende der Kernarbeitszeit"); },
                             QStringLiteral("coreEndPicker"), [this](std::int64_t end) {
                                 const WorkWindow window = WorkTimeChoices::pulledStart(selectedWindow(), end);
-                                m_context.store.setCoreHours(window.startMinute, window.endMinute,
-                                                             m_context.state.scheduleEffectiveDate);
+                                storeSchedules(m_context.store)
+                                    .setCoreHours(window.startMinute, window.endMinute,
+                                                  m_context.state.scheduleEffectiveDate);
                             });
     m_coreStart->setFixedHeight(52);
     m_coreEnd->setFixedHeight(52);
@@ -212,16 +217,22 @@ QWidget* WorkTimePane::buildException()
         connect(b, &KavelButton::clicked, this, std::move(action));
         buttons->addWidget(b);
     };
-    button(QStringLiteral("exceptionDayOff"), [] { return l10n(u"Arbeitsfrei"); }, [this] {
-        m_context.store.setDayWorkOverride(DayWorkOverride{std::nullopt}, m_context.state.exceptionDate);
-    });
-    button(QStringLiteral("exceptionOwnWindow"), [] { return l10n(u"Eigene Arbeitszeit"); }, [this] {
-        const WorkWindow window =
-            m_context.store.workWindow(m_context.state.exceptionDate).value_or(selectedWindow());
-        m_context.store.setDayWorkOverride(DayWorkOverride{window}, m_context.state.exceptionDate);
-    });
-    button(QStringLiteral("exceptionWeeklyPlan"), [] { return l10n(u"Wochenplan verwenden"); },
-           [this] { m_context.store.setDayWorkOverride(std::nullopt, m_context.state.exceptionDate); });
+    button(
+        QStringLiteral("exceptionDayOff"), [] { return l10n(u"Arbeitsfrei"); },
+        [this] {
+            storeSchedules(m_context.store)
+                .setDayWorkOverride(DayWorkOverride{std::nullopt}, m_context.state.exceptionDate);
+        });
+    button(
+        QStringLiteral("exceptionOwnWindow"), [] { return l10n(u"Eigene Arbeitszeit"); },
+        [this] {
+            const WorkWindow window =
+                storeSchedules(m_context.store).workWindow(m_context.state.exceptionDate).value_or(selectedWindow());
+            storeSchedules(m_context.store).setDayWorkOverride(DayWorkOverride{window}, m_context.state.exceptionDate);
+        });
+    button(
+        QStringLiteral("exceptionWeeklyPlan"), [] { return l10n(u"Wochenplan verwenden"); },
+        [this] { storeSchedules(m_context.store).setDayWorkOverride(std::nullopt, m_context.state.exceptionDate); });
     buttons->addStretch(1);
     column->addLayout(buttons);
 
@@ -233,22 +244,25 @@ QWidget* WorkTimePane::buildException()
     auto* rows = new QVBoxLayout(m_exceptionWindow);
     rows->setContentsMargins(0, 0, 0, 0);
     const auto exceptionWindow = [this] {
-        const std::optional<DayWorkOverride> own = m_context.store.dayWorkOverride(m_context.state.exceptionDate);
+        const std::optional<DayWorkOverride> own =
+            storeSchedules(m_context.store).dayWorkOverride(m_context.state.exceptionDate);
         return own && own->window ? own->window : std::nullopt;
     };
     m_exceptionStart = new TimeRow([] { return l10n(u"Beginn"); }, [] { return l10n(u"Nur für diesen Tag"); },
                                    QStringLiteral("exceptionStartPicker"), [this, exceptionWindow](std::int64_t start) {
                                        if (const auto window = exceptionWindow())
-                                           m_context.store.setDayWorkOverride(
-                                               DayWorkOverride{WorkTimeChoices::limitedStart(*window, start)},
-                                               m_context.state.exceptionDate);
+                                           storeSchedules(m_context.store)
+                                               .setDayWorkOverride(
+                                                   DayWorkOverride{WorkTimeChoices::limitedStart(*window, start)},
+                                                   m_context.state.exceptionDate);
                                    });
     m_exceptionEnd = new TimeRow([] { return l10n(u"Ende"); }, [] { return l10n(u"Nur für diesen Tag"); },
                                  QStringLiteral("exceptionEndPicker"), [this, exceptionWindow](std::int64_t end) {
                                      if (const auto window = exceptionWindow())
-                                         m_context.store.setDayWorkOverride(
-                                             DayWorkOverride{WorkTimeChoices::raisedEnd(*window, end)},
-                                             m_context.state.exceptionDate);
+                                         storeSchedules(m_context.store)
+                                             .setDayWorkOverride(
+                                                 DayWorkOverride{WorkTimeChoices::raisedEnd(*window, end)},
+                                                 m_context.state.exceptionDate);
                                  });
     rows->addWidget(m_exceptionStart);
     rows->addWidget(new Divider);
@@ -356,13 +370,15 @@ void WorkTimePane::refreshWeekdayRows(const EffectiveWorkSchedule& plan)
             };
             connect(row.start, &NumberPicker::chosen, this, [this, weekday, windowOf](qint64 start) {
                 if (const auto window = windowOf())
-                    m_context.store.setWorkWindow(WorkTimeChoices::limitedStart(*window, start), weekday,
-                                                  m_context.state.scheduleEffectiveDate);
+                    storeSchedules(m_context.store)
+                        .setWorkWindow(WorkTimeChoices::limitedStart(*window, start), weekday,
+                                       m_context.state.scheduleEffectiveDate);
             });
             connect(row.end, &NumberPicker::chosen, this, [this, weekday, windowOf](qint64 end) {
                 if (const auto window = windowOf())
-                    m_context.store.setWorkWindow(WorkTimeChoices::raisedEnd(*window, end), weekday,
-                                                  m_context.state.scheduleEffectiveDate);
+                    storeSchedules(m_context.store)
+                        .setWorkWindow(WorkTimeChoices::raisedEnd(*window, end), weekday,
+                                       m_context.state.scheduleEffectiveDate);
             });
             m_weekdayList->addWidget(row.row);
             m_weekdayRows[weekday] = row;
@@ -377,7 +393,8 @@ void WorkTimePane::refreshWeekdayRows(const EffectiveWorkSchedule& plan)
 
 void WorkTimePane::refreshException()
 {
-    const std::optional<DayWorkOverride> own = m_context.store.dayWorkOverride(m_context.state.exceptionDate);
+    const std::optional<DayWorkOverride> own =
+        storeSchedules(m_context.store).dayWorkOverride(m_context.state.exceptionDate);
     m_dayOff->setVisible(own && !own->window);
     m_exceptionWindow->setVisible(own && own->window);
     if (own && own->window) {

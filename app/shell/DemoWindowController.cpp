@@ -2,7 +2,7 @@
 
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreDemo.h"
 #include "ui/appearance/TimerScheduler.h"
 
 #include <QRandomGenerator>
@@ -41,9 +41,9 @@ void DemoWindowController::show()
     }
     // The content is prepared once, on the day the window first opens; later shows keep its edits.
     if (m_generatedMonths)
-        m_store->generateDemoData(m_now(), m_seed());
+        storeDemo(*m_store).generateDemoData(m_now(), m_seed());
     else
-        m_store->reset(m_now());
+        storeDemo(*m_store).reset(m_now());
     const QString title = m_generatedMonths ? generatedTitle : sampleTitle;
 
     auto* window = new QWidget(nullptr, Qt::Window);

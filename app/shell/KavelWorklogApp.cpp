@@ -35,7 +35,9 @@
 #include "shell/RoadmapWindowController.h"
 #include "shell/TerminationSignals.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/appearance/LinuxSystemEvents.h"
 #include "ui/appearance/PortalMotionPreference.h"
@@ -149,7 +151,7 @@ void KavelWorklogApp::startWindowRegistry()
     const std::weak_ptr<WorklogStore> weakStore = m_store;
     registry.flushBackgroundStore = [weakStore] {
         if (auto s = weakStore.lock())
-            s->flushPersistence();
+            storeSaving(*s).flushPersistence();
     };
     registry.setBackgroundStore(m_store);
 }
@@ -315,7 +317,7 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
     defaults().remove(exitBackupsKey);
     // The data pane lists what lies in the backup folder; a file kept elsewhere is restored by
     // importing it.
-    const std::shared_ptr<WorklogBackup>& backup = store.backup();
+    const std::shared_ptr<WorklogBackup>& backup = storeStorage(store).backup();
     const std::optional<QDir> backups = backup ? std::optional<QDir>(backup->directory()) : std::nullopt;
     QStringList paths;
     bool allListed = backups.has_value();
@@ -326,14 +328,15 @@ void KavelWorklogApp::announceExitBackups(WorklogStore& store)
     if (paths.isEmpty())
         return;
     const QString files = paths.join(QStringLiteral(", "));
-    store.setStatusMessage(
-        allListed ? l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
-                                u"abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
-                                {files})
-                  : l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
-                                u"abgelegt und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ "
-                                u"wiederherstellen: %@",
-                                {files}));
+    storeBanners(store).setStatusMessage(
+        allListed
+            ? l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
+                          u"abgelegt und lassen sich über Daten & Sicherung wiederherstellen: %@",
+                          {files})
+            : l10nMessage(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung "
+                          u"abgelegt und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ "
+                          u"wiederherstellen: %@",
+                          {files}));
 }
 
 void KavelWorklogApp::stopEventLoopOnRequest(QCoreApplication& application)

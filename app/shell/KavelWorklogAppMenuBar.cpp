@@ -7,7 +7,8 @@
 #include "onboarding/GuidedMeetingDemo.h"
 #include "shell/MenuBarTray.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreIntroduction.h"
 
 #include <QSystemTrayIcon>
 
@@ -17,8 +18,8 @@ void KavelWorklogApp::startMenuBar()
 {
     QPointer<KavelWorklogApp> self = this;
     const std::function<Calendar()> currentCalendar = m_options.runtimeEnvironment.currentCalendar;
-    m_menuLabel = std::make_unique<LaunchAwareMenuLabel>(*m_store, *m_meetings, m_store->calendarService(),
-                                                         currentCalendar);
+    m_menuLabel = std::make_unique<LaunchAwareMenuLabel>(
+        *m_store, *m_meetings, storeCalendarIntegration(*m_store).calendarService(), currentCalendar);
     MenuBarContentServices services;
     services.reminders = m_reminders.get();
     services.quickCapture = [self] {
@@ -39,13 +40,13 @@ void KavelWorklogApp::startMenuBar()
     m_menuBarPanel = std::make_unique<MenuBarPanel>(*m_store, *m_meetings, std::move(services));
     // During the introduction the panel shows the meeting station's example agenda.
     m_menuBarPanel->practiceContent = [self](QWidget* parent) -> QWidget* {
-        if (!self || !self->m_store->introduction())
+        if (!self || !storeIntroduction(*self->m_store).introduction())
             return nullptr;
         GuidedMeetingEnvironment environment;
         environment.now = self->m_options.now;
         environment.currentCalendar = self->m_options.runtimeEnvironment.currentCalendar;
         environment.events = self->sessionEvents();
-        return new PracticeMeetingMenu(*self->m_store->introduction(), environment, parent);
+        return new PracticeMeetingMenu(*storeIntroduction(*self->m_store).introduction(), environment, parent);
     };
     MenuBarTrayActions actions;
     actions.togglePanel = [self] {

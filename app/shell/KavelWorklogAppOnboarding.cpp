@@ -10,6 +10,10 @@
 #include "shell/DemoWindowController.h"
 #include "shell/WindowRegistry.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreStorage.h"
 
 namespace kavel {
 
@@ -18,9 +22,9 @@ void KavelWorklogApp::startIntroduction()
     // The introduction on the standard defaults, and whether it is shown.
     WorklogStore& store = *m_store;
     auto introduction = std::make_shared<OnboardingState>(&defaults());
-    store.setIntroduction(introduction);
-    if (!store.persistenceErrorMessage() && !introduction->status()) {
-        if (store.loadedExistingData())
+    storeIntroduction(store).setIntroduction(introduction);
+    if (!storeBanners(store).persistenceErrorMessage() && !introduction->status()) {
+        if (storeStorage(store).loadedExistingData())
             introduction->complete();
         else
             introduction->show();
@@ -34,10 +38,11 @@ QWidget* KavelWorklogApp::makeOnboarding(
     OnboardingViewServices services;
     QPointer<KavelWorklogApp> self = const_cast<KavelWorklogApp*>(this);
     services.practiceContent = [self](WorklogStore& practice, QWidget* host) -> QWidget* {
-        if (!self || !self->m_store->introduction() || self->m_store->introduction()->practice().get() != &practice)
+        if (!self || !storeIntroduction(*self->m_store).introduction() ||
+            storeIntroduction(*self->m_store).introduction()->practice().get() != &practice)
             return nullptr;
-        QWidget* content =
-            self->makeContent(self->m_store->introduction()->practice(), l10n(u"KavelWorklog \u00B7 Practice"), false);
+        QWidget* content = self->makeContent(storeIntroduction(*self->m_store).introduction()->practice(),
+                                             l10n(u"KavelWorklog \u00B7 Practice"), false);
         content->setParent(host);
         return content;
     };
@@ -75,7 +80,7 @@ QWidget* KavelWorklogApp::makeOnboarding(
 void KavelWorklogApp::runGuidedOnboarding()
 {
     // Refused while busy; during the introduction it only brings the window forward.
-    m_store->showIntroduction();
+    storeIntroduction(*m_store).showIntroduction();
     WindowRegistry::shared().openMain();
 }
 
@@ -99,20 +104,20 @@ void KavelWorklogApp::startDemos(const WorklogStoreEnvironment& environment)
 
     // The generated demo opens on the store's request.
     QPointer<KavelWorklogApp> self = this;
-    store.requestGeneratedDemo = [self] {
+    storeDemo(store).setRequestGeneratedDemo([self] {
         if (self)
             self->m_generatedDemoWindowController->show();
-    };
+    });
 
     // The one-time demo offer.
-    if (defaults().boolValue(startupDemoOfferKey).value_or(false) || store.loadedExistingData())
-        store.setStartupDemoOffered(false);
+    if (defaults().boolValue(startupDemoOfferKey).value_or(false) || storeStorage(store).loadedExistingData())
+        storeDemo(store).setStartupDemoOffered(false);
     else
-        store.setStartupDemoOffered(!store.persistenceErrorMessage());
-    if (store.startupDemoOffered())
+        storeDemo(store).setStartupDemoOffered(!storeBanners(store).persistenceErrorMessage());
+    if (storeDemo(store).startupDemoOffered())
         defaults().setBool(startupDemoOfferKey, true);
     Defaults* offerDefaults = &defaults();
-    store.markStartupDemoHandled = [offerDefaults] { offerDefaults->setBool(startupDemoOfferKey, true); };
+    storeDemo(store).setMarkStartupDemoHandled([offerDefaults] { offerDefaults->setBool(startupDemoOfferKey, true); });
 }
 
 } // namespace kavel

@@ -20,7 +20,10 @@
 #include "settings/SettingsWindow.h"
 #include "shell/WindowRegistry.h"
 #include "speech/ModelStore.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
 
 #include <QDBusConnection>
 
@@ -78,7 +81,8 @@ void KavelWorklogApp::startDictation()
     dictationEnvironment.defaults = &defaults();
     dictationEnvironment.practiceRefuses = [] {
         const std::shared_ptr<WorklogStore> focused = WindowRegistry::shared().focusedStore();
-        return focused && focused->isPracticeMode() && !focused->practiceDictationEnabled();
+        return focused && storePractice(*focused).isPracticeMode() &&
+               !storePractice(*focused).practiceDictationEnabled();
     };
     QPointer<KavelWorklogApp> opener = this;
     dictationEnvironment.openDictationSettings = [opener] {
@@ -131,12 +135,13 @@ void KavelWorklogApp::startMeetings()
     meetingEnvironment.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     if (!meetingEnvironment.notifications)
         meetingEnvironment.notifications = notifications;
-    m_meetings = std::make_unique<MeetingAgendaService>(store.calendarService(), &defaults(), meetingEnvironment);
-    m_meetings->refresh(store.busy(), false);
+    m_meetings = std::make_unique<MeetingAgendaService>(storeCalendarIntegration(store).calendarService(), &defaults(),
+                                                        meetingEnvironment);
+    m_meetings->refresh(storeActivity(store).busy(), false);
     // While the log is busy nothing is read; the agenda catches up when it is free again.
-    connect(&store, &WorklogStore::changed, m_meetings.get(), [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::busy)
-            m_meetings->refresh(m_store->busy(), false);
+    observeStore(store, m_meetings.get(), [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::busy)
+            m_meetings->refresh(storeActivity(*m_store).busy(), false);
     });
 }
 

@@ -10,6 +10,8 @@
 #include "persistence/WorklogPersistence.h"
 #include "shell/KeepChangesDialog.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreStorage.h"
 
 #include <QDir>
 
@@ -56,9 +58,10 @@ void KavelWorklogApp::startStore(const WorklogStoreEnvironment& environment)
     WorklogStore& store = *m_store;
 
     // A restore after a failed load goes to a fresh store file.
-    store.setRecovery([directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
-        return DatabaseMigration::recover(snapshot, directory);
-    });
+    storeStorage(store).setRecovery(
+        [directory](const WorklogSnapshot& snapshot) -> std::shared_ptr<WorklogPersistence> {
+            return DatabaseMigration::recover(snapshot, directory);
+        });
 }
 
 } // namespace kavel

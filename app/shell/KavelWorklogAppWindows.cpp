@@ -28,7 +28,8 @@
 #include "shell/NonReentrantTimers.h"
 #include "shell/RoadmapWindowController.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStorePractice.h"
 #include "ui/window/WindowActivation.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ QWidget* KavelWorklogApp::makeContent(const std::shared_ptr<WorklogStore>& store
     services.windowTitle = title;
     services.registersWindow = registersWindow;
     // The practice keeps none of the window's choices.
-    services.defaults = store->isPracticeMode() ? nullptr : &defaults();
+    services.defaults = storePractice(*store).isPracticeMode() ? nullptr : &defaults();
     services.now = m_options.now;
     services.currentCalendar = m_options.runtimeEnvironment.currentCalendar;
     services.timers = m_windowTimers.get();
@@ -86,7 +87,7 @@ void KavelWorklogApp::openMainWindow()
     };
     commands.openGeneratedDemo = [self] {
         if (self)
-            self->m_store->openGeneratedDemo();
+            storeDemo(*self->m_store).openGeneratedDemo();
     };
     commands.openDemoDay = [self] {
         if (self)

@@ -9,7 +9,12 @@
 #include "onboarding/model/OnboardingState.h"
 #include "shell/WindowRegistry.h"
 #include "shell/WindowSession.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/window/ScreenFit.h"
 
@@ -51,14 +56,14 @@ struct MainWindow::Actions {
 namespace {
 bool onboardingPresented(const WorklogStore& store)
 {
-    return store.introduction() && store.introduction()->isPresented();
+    return storeIntroduction(store).introduction() && storeIntroduction(store).introduction()->isPresented();
 }
 
 // Whether a key in a window that shows no work log may bring the main window forward to act on
 // its store: no modal window waits for an answer and quick capture is not in the way.
 bool answersElsewhere(const WorklogStore& store)
 {
-    return !QApplication::activeModalWidget() && !store.quickCapturePresented();
+    return !QApplication::activeModalWidget() && !storeSheets(store).quickCapturePresented();
 }
 } // namespace
 
@@ -81,15 +86,15 @@ MainWindow::MainWindow(std::shared_ptr<WorklogStore> store, MainWindowPage makeC
     m_session->attach(this);
     qApp->installEventFilter(this);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &MainWindow::retranslate);
-    connect(m_store.get(), &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    observeStore(*m_store.get(), this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         if (p == P::busy || p == P::dataOperationActive || p == P::isInteracting || p == P::introduction)
             updateEnabled();
         if (p == P::busy || p == P::introduction)
             updatePage();
     });
-    if (m_store->introduction())
-        connect(m_store->introduction().get(), &OnboardingState::isPresentedChanged, this, [this] {
+    if (storeIntroduction(*m_store).introduction())
+        connect(storeIntroduction(*m_store).introduction().get(), &OnboardingState::isPresentedChanged, this, [this] {
             updateEnabled();
             updatePage();
         });
@@ -223,12 +228,12 @@ void MainWindow::buildMenus()
         const bool here = !store;
         if (here)
             store = session()->store();
-        if (!store || store->bulkEntryDraft() || onboardingPresented(*store) || store->dataOperationActive() ||
-            (here && !answersElsewhere(*store)))
+        if (!store || storeBulkEntry(*store).bulkEntryDraft() || onboardingPresented(*store) ||
+            storeDataOperations(*store).dataOperationActive() || (here && !answersElsewhere(*store)))
             return;
         if (here)
             registry.openMain();
-        store->setSearchPresented(true);
+        storeSheets(*store).setSearchPresented(true);
     }, QKeySequence(Qt::CTRL | Qt::Key_F));
     a.search->setShortcutContext(Qt::ApplicationShortcut);
     a.edit->addSeparator();
@@ -310,9 +315,10 @@ void MainWindow::updateEnabled()
         m_actions->companionDesktop->setEnabled(!onboarding);
         m_actions->companionOpen->setEnabled(!onboarding);
     }
-    m_actions->generatedDemo->setEnabled(!s.dataOperationActive() && !s.isInteracting() && !onboarding);
+    m_actions->generatedDemo->setEnabled(!storeDataOperations(s).dataOperationActive() &&
+                                         !storeActivity(s).isInteracting() && !onboarding);
     m_actions->demoDay->setEnabled(!onboarding);
-    m_actions->onboarding->setEnabled(!s.busy() || onboarding);
+    m_actions->onboarding->setEnabled(!storeActivity(s).busy() || onboarding);
     // Without a build's update host and key there is nothing to check; while a check runs, none
     // can start.
     m_actions->updates->setEnabled(m_commands.updates && m_commands.updates->canCheckForUpdates());

@@ -2,7 +2,19 @@
 
 #include "onboarding/model/OnboardingState.h"
 #include "store/CompanionLink.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreUndo.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "ui/window/WindowActivation.h"
 
 #include <QApplication>
@@ -16,26 +28,28 @@ namespace kavel {
 namespace {
 bool onboardingPresented(const WorklogStore& store)
 {
-    return store.introduction() && store.introduction()->isPresented();
+    return storeIntroduction(store).introduction() && storeIntroduction(store).introduction()->isPresented();
 }
 
 bool editorOpen(const WorklogStore& s)
 {
-    return s.weekDraft() || s.pendingChange() || s.bulkEntryDraft() || s.expandedBlockID() || s.editingBlockID()
-        || s.searchPresented() || s.templateFormOpen();
+    return storeWeekDrafts(s).weekDraft() || storePendingChanges(s).pendingChange() ||
+           storeBulkEntry(s).bulkEntryDraft() || storeEditors(s).expandedBlockID() ||
+           storeEditors(s).editingBlockID() || storeSheets(s).searchPresented() || storeSheets(s).templateFormOpen();
 }
 
 bool timelineSection(const WorklogStore& s)
 {
-    return s.appSection() == AppSection::timeline || s.appSection() == AppSection::weeklyReview;
+    return storeSections(s).appSection() == AppSection::timeline ||
+           storeSections(s).appSection() == AppSection::weeklyReview;
 }
 
 void storeUndo(WorklogStore& s, bool redo)
 {
     if (redo)
-        s.redoLastChange();
+        storeUndo(s).redoLastChange();
     else
-        s.undoLastTimeChange();
+        storeUndo(s).undoLastTimeChange();
 }
 
 // The focused text editor of the window, when there is one: it has its own undo history.
@@ -129,7 +143,7 @@ std::shared_ptr<WorklogStore> WindowRegistry::focusedStore() const
 void WindowRegistry::openMain()
 {
     for (const auto& [id, session] : m_sessions) {
-        if (!session.window || session.store->isDemoMode() || isPanelWindow(session.window))
+        if (!session.window || storeDemo(*session.store).isDemoMode() || isPanelWindow(session.window))
             continue;
         if (bringForward)
             bringForward(session.window);
@@ -155,7 +169,8 @@ void WindowRegistry::undo(bool redo)
 {
     const std::shared_ptr<WorklogStore> store = focusedStore();
     QWidget* key = keyWindow ? keyWindow() : nullptr;
-    if (store && (onboardingPresented(*store) || store->dataOperationActive() || store->quickCapturePresented()))
+    if (store && (onboardingPresented(*store) || storeDataOperations(*store).dataOperationActive() ||
+                  storeSheets(*store).quickCapturePresented()))
         return;
     const bool companionWindow = key && key->objectName() == QStringLiteral("companionWindow");
     if (!companionWindow && store && timelineSection(*store) && !editorOpen(*store)) {
@@ -177,7 +192,7 @@ std::vector<std::shared_ptr<WorklogStore>> WindowRegistry::persistentStores() co
         candidates.push_back(background);
     std::vector<std::shared_ptr<WorklogStore>> stores;
     for (const auto& store : candidates) {
-        if (store->isDemoMode() || store->isPracticeMode())
+        if (storeDemo(*store).isDemoMode() || storePractice(*store).isPracticeMode())
             continue;
         if (std::find(stores.begin(), stores.end(), store) == stores.end())
             stores.push_back(store);
@@ -200,7 +215,7 @@ void WindowRegistry::flushAll()
 {
     // The companion's live session ends first, so that the stores save it closed.
     if (const std::shared_ptr<WorklogStore> background = m_backgroundStore.lock()) {
-        if (CompanionLink* companion = background->companionController())
+        if (CompanionLink* companion = storeCompanion(*background).companionController())
             companion->suspend();
     }
     if (commitSettingsEditor)
@@ -214,7 +229,7 @@ void WindowRegistry::flushAll()
             if (QWidget* focus = session.window->focusWidget())
                 focus->clearFocus();
         }
-        session.store->windowWillClose();
+        storeSaving(*session.store).windowWillClose();
     }
     if (flushBackgroundStore)
         flushBackgroundStore();
@@ -224,12 +239,12 @@ bool WindowRegistry::resolveWeekEditors()
 {
     const std::map<QUuid, Session> sessions = m_sessions;
     for (const auto& [id, session] : sessions)
-        if (!session.store->resolveWeekDraft())
+        if (!storeWeekDrafts(*session.store).resolveWeekDraft())
             return false;
     // With no window on the main store (say only the quick-capture panel is open), its drafts
     // would otherwise be dropped unasked.
     if (auto orphan = orphanedBackgroundStore())
-        return orphan->resolveWeekDraft();
+        return storeWeekDrafts(*orphan).resolveWeekDraft();
     return true;
 }
 

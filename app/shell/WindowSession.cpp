@@ -3,7 +3,19 @@
 #include "onboarding/model/OnboardingState.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/window/ScreenFit.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/entry/PendingChangeView.h"
@@ -64,7 +76,7 @@ void WindowSession::attach(QWidget* window)
     m_destroyedConnection = connect(window, &QObject::destroyed, this, [this] { detach(); });
     // The practice needs room for its stations beside the guide: up to 1440 × 900, with the
     // window manager's frame inside the screen's free area.
-    if (m_store->isPracticeMode() && !window->isMaximized() && !window->isFullScreen()) {
+    if (storePractice(*m_store).isPracticeMode() && !window->isMaximized() && !window->isFullScreen()) {
         if (const QScreen* screen = window->screen()) {
             const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
             const QRect frame = window->frameGeometry();
@@ -77,7 +89,7 @@ void WindowSession::attach(QWidget* window)
     }
     WindowRegistry::shared().registerWindow(window, m_store, m_id);
     QPointer<QWidget> held = window;
-    m_store->setCommitActiveEditor([held] {
+    storeEditors(*m_store).setCommitActiveEditor([held] {
         if (!held)
             return;
         // Ending the edit commits fields that take their text on leaving; the entry editor
@@ -103,13 +115,13 @@ void WindowSession::detach()
 
 bool WindowSession::shouldClose()
 {
-    if (m_store->isPracticeMode()) {
+    if (storePractice(*m_store).isPracticeMode()) {
         if (auto background = WindowRegistry::shared().backgroundStore().lock())
-            if (background->introduction())
-                background->introduction()->setExitRequested(true);
+            if (storeIntroduction(*background).introduction())
+                storeIntroduction(*background).introduction()->setExitRequested(true);
         return false;
     }
-    if (!m_store->resolveWeekDraft())
+    if (!storeWeekDrafts(*m_store).resolveWeekDraft())
         return false;
     const WindowRegistry& registry = WindowRegistry::shared();
     return !registry.closeLastWindow || !registry.isLastWindow(m_window) || registry.closeLastWindow();
@@ -129,7 +141,7 @@ bool WindowSession::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_window && type == QEvent::Hide && m_closing) {
         m_closing = false;
-        m_store->windowWillClose();
+        storeSaving(*m_store).windowWillClose();
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
@@ -156,7 +168,7 @@ std::function<void()> WindowSession::keyAction(const QKeyEvent& event, QObject* 
     if ((registry.keyWindow ? registry.keyWindow() : nullptr) != m_window)
         return {};
     WorklogStore& s = *m_store;
-    if (s.quickCapturePresented())
+    if (storeSheets(s).quickCapturePresented())
         return {};
     QWidget* focus = m_window->focusWidget();
     if (auto* reference = qobject_cast<ReferenceTextView*>(focus)) {
@@ -172,7 +184,8 @@ std::function<void()> WindowSession::keyAction(const QKeyEvent& event, QObject* 
                 return [] {};
         }
     }
-    if ((s.introduction() && s.introduction()->isPresented()) || s.dataOperationActive())
+    if ((storeIntroduction(s).introduction() && storeIntroduction(s).introduction()->isPresented()) ||
+        storeDataOperations(s).dataOperationActive())
         return {};
     if (event.key() == Qt::Key_Escape) {
         if (std::function<void()> escape = escapeAction())
@@ -182,30 +195,37 @@ std::function<void()> WindowSession::keyAction(const QKeyEvent& event, QObject* 
     // The desktop's close keys, as a secondary window takes them, close the sheet in front, as
     // Escape does; the window's own editing modes (placing a copy, the week popover) are no sheets
     // and stay.
-    if (event.matches(QKeySequence::Close) && !s.duplicatePlacement() && !s.weekDraft()) {
-        const bool weekReview = s.weekReviewSession() && s.weekReviewSession()->route == WeekReviewSession::Route::review;
-        if (s.searchPresented() || s.bulkEntryDraft() || s.pendingChange() || s.expandedBlockID() || s.reviewIDs() ||
-            s.reportPresented() || weekReview)
+    if (event.matches(QKeySequence::Close) && !storeBlockEdits(s).duplicatePlacement() &&
+        !storeWeekDrafts(s).weekDraft()) {
+        const bool weekReview = storeWeekReview(s).weekReviewSession() &&
+                                storeWeekReview(s).weekReviewSession()->route == WeekReviewSession::Route::review;
+        if (storeSheets(s).searchPresented() || storeBulkEntry(s).bulkEntryDraft() ||
+            storePendingChanges(s).pendingChange() || storeEditors(s).expandedBlockID() ||
+            storeEditors(s).reviewIDs() || storeSheets(s).reportPresented() || weekReview)
             return escapeAction();
     }
     if ((mods & Qt::ControlModifier) && event.key() == Qt::Key_Z) {
         const bool redo = mods & Qt::ShiftModifier;
         if (!isTextEditor(focus))
             return [redo] { WindowRegistry::shared().undo(redo); };
-        const bool editorOpen = s.weekDraft() || s.pendingChange() || s.bulkEntryDraft() || s.expandedBlockID()
-            || s.editingBlockID() || s.searchPresented() || s.templateFormOpen();
+        const bool editorOpen = storeWeekDrafts(s).weekDraft() || storePendingChanges(s).pendingChange() ||
+                                storeBulkEntry(s).bulkEntryDraft() || storeEditors(s).expandedBlockID() ||
+                                storeEditors(s).editingBlockID() || storeSheets(s).searchPresented() ||
+                                storeSheets(s).templateFormOpen();
         if (editorOpen)
             return {};
-        if (s.appSection() == AppSection::timeline || s.appSection() == AppSection::weeklyReview)
+        if (storeSections(s).appSection() == AppSection::timeline ||
+            storeSections(s).appSection() == AppSection::weeklyReview)
             return [redo] { WindowRegistry::shared().undo(redo); };
         return {};
     }
     if (mods == Qt::ControlModifier && event.key() == Qt::Key_F) {
         std::shared_ptr<WorklogStore> store = m_store;
         return [store] {
-            if (store->weekReviewSession() || store->bulkEntryDraft() || !store->resolveWeekDraft())
+            if (storeWeekReview(*store).weekReviewSession() || storeBulkEntry(*store).bulkEntryDraft() ||
+                !storeWeekDrafts(*store).resolveWeekDraft())
                 return;
-            store->setSearchPresented(true);
+            storeSheets(*store).setSearchPresented(true);
         };
     }
     return {};
@@ -215,18 +235,18 @@ std::function<void()> WindowSession::escapeAction()
 {
     std::shared_ptr<WorklogStore> store = m_store;
     WorklogStore& s = *store;
-    if (s.duplicatePlacement())
-        return [store] { store->setDuplicatePlacement(std::nullopt); };
-    if (s.weekDraft())
-        return [store] { store->setWeekDraft(nullptr); };
-    if (s.searchPresented())
-        return [store] { store->setSearchPresented(false); };
-    if (s.bulkEntryDraft())
+    if (storeBlockEdits(s).duplicatePlacement())
+        return [store] { storeBlockEdits(*store).setDuplicatePlacement(std::nullopt); };
+    if (storeWeekDrafts(s).weekDraft())
+        return [store] { storeWeekDrafts(*store).setWeekDraft(nullptr); };
+    if (storeSheets(s).searchPresented())
+        return [store] { storeSheets(*store).setSearchPresented(false); };
+    if (storeBulkEntry(s).bulkEntryDraft())
         return [store] {
-            store->setBulkEntryDraft(std::nullopt);
-            store->setBulkEntryError(std::nullopt);
+            storeBulkEntry(*store).setBulkEntryDraft(std::nullopt);
+            storeBulkEntry(*store).setBulkEntryError(std::nullopt);
         };
-    if (s.pendingChange()) {
+    if (storePendingChanges(s).pendingChange()) {
         // The window's entry sheet holds what was typed: it asks before it lets that go.
         QPointer<EntryEditorOverlay> sheet = m_window ? m_window->findChild<EntryEditorOverlay*>() : nullptr;
         if (sheet && sheet->isVisible())
@@ -234,24 +254,25 @@ std::function<void()> WindowSession::escapeAction()
                 if (sheet)
                     sheet->editor().dismiss();
             };
-        return [store] { store->cancelPendingChange(); };
+        return [store] { storePendingChanges(*store).cancelPendingChange(); };
     }
-    if (s.expandedBlockID())
-        return [store] { store->closeExpandedBlock(); };
-    if (s.reviewIDs())
+    if (storeEditors(s).expandedBlockID())
+        return [store] { storeEditors(*store).closeExpandedBlock(); };
+    if (storeEditors(s).reviewIDs())
         return [store] {
-            store->setReviewIDs(std::nullopt);
-            store->flushPersistence();
+            storeEditors(*store).setReviewIDs(std::nullopt);
+            storeSaving(*store).flushPersistence();
         };
-    if (s.reportPresented())
+    if (storeSheets(s).reportPresented())
         return [store] {
-            if (!store->resolveAIChanges() || store->resolveAIChanges()())
-                store->setReportPresented(false);
+            if (!storeAIPrompts(*store).resolveAIChanges() || storeAIPrompts(*store).resolveAIChanges()())
+                storeSheets(*store).setReportPresented(false);
         };
-    if (s.weekReviewSession() && s.weekReviewSession()->route == WeekReviewSession::Route::review)
-        return [store] { store->closeWeekReview(); };
-    if (s.editingBlockID())
-        return [store] { store->cancelTextMode(); };
+    if (storeWeekReview(s).weekReviewSession() &&
+        storeWeekReview(s).weekReviewSession()->route == WeekReviewSession::Route::review)
+        return [store] { storeWeekReview(*store).closeWeekReview(); };
+    if (storeEditors(s).editingBlockID())
+        return [store] { storeEditors(*store).cancelTextMode(); };
     return {};
 }
 

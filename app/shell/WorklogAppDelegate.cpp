@@ -8,7 +8,12 @@
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "persistence/FileSync.h"
 #include "shell/WindowRegistry.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 #include "ui/appearance/TimerScheduler.h"
 #include "foundation/core/OwnFolders.h"
 
@@ -46,9 +51,10 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
     if (m_waitingForInference)
         return TerminateReply::later;
     const std::shared_ptr<WorklogStore> background = m_registry.backgroundStore().lock();
-    if (background && background->introduction() && background->introduction()->isPresented()
-        && background->introduction()->practice()) {
-        background->introduction()->setExitRequested(true);
+    if (background && storeIntroduction(*background).introduction() &&
+        storeIntroduction(*background).introduction()->isPresented() &&
+        storeIntroduction(*background).introduction()->practice()) {
+        storeIntroduction(*background).introduction()->setExitRequested(true);
         m_registry.openMain();
         return TerminateReply::cancel;
     }
@@ -58,10 +64,10 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
 
     const std::vector<std::shared_ptr<WorklogStore>> stores = m_registry.persistentStores();
     for (const auto& store : stores)
-        store->setDataOperationActive(true);
+        storeDataOperations(*store).setDataOperationActive(true);
     const auto release = [&stores] {
         for (const auto& store : stores)
-            store->setDataOperationActive(false);
+            storeDataOperations(*store).setDataOperationActive(false);
     };
     for (const auto& store : stores) {
         if (!settleUnsaved(*store)) {
@@ -85,12 +91,12 @@ TerminateReply WorklogAppDelegate::applicationShouldTerminate()
 bool WorklogAppDelegate::hasUnsavedSessionChanges(const WorklogStore& store)
 {
     // After a failed load nothing was ever saved: the seeded log is what nothing entered looks like.
-    if (!store.persistenceEnabled() || !store.persistenceErrorMessage())
+    if (!storeStorage(store).persistenceEnabled() || !storeBanners(store).persistenceErrorMessage())
         return false;
-    std::optional<WorklogSnapshot> baseline = store.lastSavedSnapshot();
+    std::optional<WorklogSnapshot> baseline = storeStorage(store).lastSavedSnapshot();
     if (!baseline)
-        baseline = store.failedLoadBaseline();
-    return !(baseline && *baseline == store.snapshot());
+        baseline = storeStorage(store).failedLoadBaseline();
+    return !(baseline && *baseline == storeSaving(store).snapshot());
 }
 
 bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
@@ -104,7 +110,7 @@ bool WorklogAppDelegate::settleUnsaved(WorklogStore& store)
         case UnsavedExitChoice::returnToApp:
             return false;
         case UnsavedExitChoice::retrySave:
-            store.retryPersistence();
+            storeSaving(store).retryPersistence();
             continue;
         case UnsavedExitChoice::exportBackup:
             try {
@@ -143,8 +149,10 @@ void writeBackupFile(const QString& path, const QByteArray& data)
 QByteArray WorklogAppDelegate::sessionBackup(const WorklogStore& store) const
 {
     const std::optional<QString> calendar =
-        store.calendarService() ? store.calendarService()->selectedCalendarIdentifier() : std::nullopt;
-    return BackupService::encode(BackupDocument::make(store.snapshot(), calendar, m_now()));
+        storeCalendarIntegration(store).calendarService()
+            ? storeCalendarIntegration(store).calendarService()->selectedCalendarIdentifier()
+            : std::nullopt;
+    return BackupService::encode(BackupDocument::make(storeSaving(store).snapshot(), calendar, m_now()));
 }
 
 bool WorklogAppDelegate::exportSessionBackup(WorklogStore& store)
@@ -165,7 +173,7 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
         if (!hasUnsavedSessionChanges(*store))
             continue;
         // The storage may be back (space freed, the drive mounted again).
-        store->retryPersistence();
+        storeSaving(*store).retryPersistence();
         if (!hasUnsavedSessionChanges(*store))
             continue;
         QByteArray data;
@@ -179,7 +187,7 @@ QStringList WorklogAppDelegate::keepUnsavedForExit(const QStringList& folders)
                 continue;
             try {
                 tooLarge = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), true);
-                tooLarge->save(store->snapshot());
+                tooLarge->save(storeSaving(*store).snapshot());
             } catch (const std::exception&) {
                 continue;
             }
@@ -224,7 +232,7 @@ void WorklogAppDelegate::finishAndFlush()
         finish();
     // An edit made while the guard waited plans a debounced save that would die with the process.
     for (const auto& store : m_registry.persistentStores())
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
 }
 
 void WorklogAppDelegate::flushForExit()

@@ -7,7 +7,14 @@
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/appearance/TimerScheduler.h"
 
@@ -57,7 +64,7 @@ WorklogRuntime::WorklogRuntime(std::shared_ptr<WorklogStore> store, ReminderServ
     }
     // A change of the system calendar store, like coming to the front, only marks the calendar
     // for the next tick.
-    const std::shared_ptr<CalendarService>& calendar = m_store->calendarService();
+    const std::shared_ptr<CalendarService>& calendar = storeCalendarIntegration(*m_store).calendarService();
     if (calendar && calendar->eventStore()) {
         m_calendarStore = calendar->eventStore();
         m_calendarStore->setChangeHandler([self = QPointer<WorklogRuntime>(this)] {
@@ -99,7 +106,7 @@ void WorklogRuntime::tick()
     m_ticking = true;
     const Date current = now();
     WorklogStore& store = *m_store;
-    if (store.introduction() && store.introduction()->isPresented()) {
+    if (storeIntroduction(store).introduction() && storeIntroduction(store).introduction()->isPresented()) {
         m_lastNow = current;
         if (m_meetings)
             m_meetings->resetStartClock();
@@ -107,30 +114,31 @@ void WorklogRuntime::tick()
         return;
     }
     const Calendar system = currentCalendar();
-    if (!store.refreshTimeZone(system)) {
+    if (!storeSaving(store).refreshTimeZone(system)) {
         m_ticking = false;
         return;
     }
     bool dayChangeWaits = false;
-    if (!system.isSameDay(m_lastNow, current) && store.calendar().isSameDay(store.selectedDate(), m_lastNow)) {
+    if (!system.isSameDay(m_lastNow, current) &&
+        store.calendar().isSameDay(storeSelection(store).selectedDate(), m_lastNow)) {
         // Selecting a day may ask about a half-edited draft; never from inside another prompt.
         const bool promptOpen = m_environment.promptOpen ? m_environment.promptOpen()
                                                          : QApplication::activeModalWidget() != nullptr;
-        if (store.busy() || promptOpen)
+        if (storeActivity(store).busy() || promptOpen)
             dayChangeWaits = true;
         else
-            store.selectDay(current);
+            storeNavigation(store).selectDay(current);
     }
     // A waiting day change keeps the old time, so that the next tick still sees midnight.
     if (!dayChangeWaits)
         m_lastNow = current;
-    WorklogStoreBackups(store).runScheduledBackup(current, m_environment.defaults ? *m_environment.defaults
-                                                                                  : Defaults::standard());
-    store.refreshCalendarWhenIdle();
+    storeBackups(store).runScheduledBackup(current,
+                                           m_environment.defaults ? *m_environment.defaults : Defaults::standard());
+    storeCalendarIntegration(store).refreshCalendarWhenIdle();
     if (m_meetings) {
         m_meetings->refresh(false, false);
         // An export, import or restore holds the starts back; the engine lets them pass.
-        if (!store.dataOperationActive())
+        if (!storeDataOperations(store).dataOperationActive())
             m_meetings->processMeetingStarts();
     }
     if (m_reminders)
@@ -140,7 +148,7 @@ void WorklogRuntime::tick()
 
 void WorklogRuntime::markRefresh()
 {
-    m_store->setCalendarRefreshRequested(true);
+    storeCalendarIntegration(*m_store).setCalendarRefreshRequested(true);
     if (m_meetings)
         m_meetings->invalidate();
 }

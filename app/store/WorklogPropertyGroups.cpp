@@ -2,10 +2,10 @@
 
 namespace kavel {
 
-bool isWorklogProperty(WorklogStore::Property property)
+bool isWorklogProperty(WorklogStoreProperty property)
 {
     // The first group of the enumeration.
-    return property >= WorklogStore::Property::days && property <= WorklogStore::Property::calendar;
+    return property >= WorklogStoreProperty::days && property <= WorklogStoreProperty::calendar;
 }
 
 } // namespace kavel

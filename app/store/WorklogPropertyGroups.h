@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreProperty.h"
 
 namespace kavel {
 
 // One of the work log's own properties (days through calendar), the ones its snapshot, and so
 // every backup, holds.
-bool isWorklogProperty(WorklogStore::Property property);
+bool isWorklogProperty(WorklogStoreProperty property);
 
 } // namespace kavel

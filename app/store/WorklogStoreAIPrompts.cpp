@@ -1,13 +1,15 @@
 // The AI prompt templates the user saved, and the guards through which open AI windows hold up
 // actions that would leave their state. Template edits are settings: no undo step, no message,
 // saved at once.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include <algorithm>
 
 namespace kavel {
 
-std::vector<AIPromptTemplate> WorklogStore::availableAIPrompts() const
+std::vector<AIPromptTemplate> WorklogStorePrivate::availableAIPrompts() const
 {
     const auto stored = [this](const QString& id) {
         return std::any_of(m_aiPromptTemplates.begin(), m_aiPromptTemplates.end(),
@@ -22,14 +24,14 @@ std::vector<AIPromptTemplate> WorklogStore::availableAIPrompts() const
     return available;
 }
 
-void WorklogStore::saveAIPrompt(const AIPromptTemplate& prompt)
+void WorklogStorePrivate::saveAIPrompt(const AIPromptTemplate& prompt)
 {
     if (!prompt.isValid())
         return;
     std::vector<AIPromptTemplate> templates = m_aiPromptTemplates;
     const auto sameID = [&prompt](const AIPromptTemplate& t) { return t.id == prompt.id; };
     const bool replaces = std::any_of(templates.begin(), templates.end(), sameID);
-    if (!replaces && templates.size() >= maxStoredAIPrompts)
+    if (!replaces && templates.size() >= WorklogStoreAIPrompts::maxStoredAIPrompts)
         return;
     std::erase_if(templates, sameID);
     templates.push_back(prompt);
@@ -38,7 +40,7 @@ void WorklogStore::saveAIPrompt(const AIPromptTemplate& prompt)
     flushPersistence();
 }
 
-void WorklogStore::resetAIPrompt(const QString& id)
+void WorklogStorePrivate::resetAIPrompt(const QString& id)
 {
     std::vector<AIPromptTemplate> templates = m_aiPromptTemplates;
     std::erase_if(templates, [&id](const AIPromptTemplate& t) { return t.id == id; });
@@ -47,7 +49,7 @@ void WorklogStore::resetAIPrompt(const QString& id)
     flushPersistence();
 }
 
-void WorklogStore::registerAIChangesGuard(const void* window, std::function<bool()> guard)
+void WorklogStorePrivate::registerAIChangesGuard(const void* window, std::function<bool()> guard)
 {
     if (!guard) {
         unregisterAIChangesGuard(window);
@@ -62,7 +64,7 @@ void WorklogStore::registerAIChangesGuard(const void* window, std::function<bool
     installAIChangesGuards();
 }
 
-void WorklogStore::unregisterAIChangesGuard(const void* window)
+void WorklogStorePrivate::unregisterAIChangesGuard(const void* window)
 {
     const auto removed = std::erase_if(m_aiChangesGuards, [window](const AIChangesGuard& g) { return g.window == window; });
     // A window that registered nothing (or already left) must not clear what the others installed.
@@ -70,7 +72,7 @@ void WorklogStore::unregisterAIChangesGuard(const void* window)
         installAIChangesGuards();
 }
 
-void WorklogStore::installAIChangesGuards()
+void WorklogStorePrivate::installAIChangesGuards()
 {
     if (m_aiChangesGuards.empty()) {
         setResolveAIChanges(nullptr);
@@ -88,6 +90,63 @@ void WorklogStore::installAIChangesGuards()
         }
         return true;
     });
+}
+
+// --- The facet
+
+const std::vector<AIPromptTemplate>& WorklogStoreAIPrompts::aiPromptTemplates() const
+{
+    return d.aiPromptTemplates();
+}
+
+void WorklogStoreAIPrompts::setAIPromptTemplates(std::vector<AIPromptTemplate> templates)
+{
+    d.setAIPromptTemplates(std::move(templates));
+}
+
+const std::function<bool()>& WorklogStoreAIPrompts::resolveAIChanges() const
+{
+    return d.resolveAIChanges();
+}
+
+void WorklogStoreAIPrompts::setResolveAIChanges(std::function<bool()> resolve)
+{
+    d.setResolveAIChanges(std::move(resolve));
+}
+
+std::vector<AIPromptTemplate> WorklogStoreAIPrompts::availableAIPrompts() const
+{
+    return d.availableAIPrompts();
+}
+
+void WorklogStoreAIPrompts::saveAIPrompt(const AIPromptTemplate& prompt)
+{
+    d.saveAIPrompt(prompt);
+}
+
+void WorklogStoreAIPrompts::resetAIPrompt(const QString& id)
+{
+    d.resetAIPrompt(id);
+}
+
+void WorklogStoreAIPrompts::registerAIChangesGuard(const void* window, std::function<bool()> guard)
+{
+    d.registerAIChangesGuard(window, std::move(guard));
+}
+
+void WorklogStoreAIPrompts::unregisterAIChangesGuard(const void* window)
+{
+    d.unregisterAIChangesGuard(window);
+}
+
+WorklogStoreAIPrompts storeAIPrompts(WorklogStore& store)
+{
+    return WorklogStoreAIPrompts(storeData(store));
+}
+
+const WorklogStoreAIPrompts storeAIPrompts(const WorklogStore& store)
+{
+    return WorklogStoreAIPrompts(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -3,7 +3,7 @@
 #include "store/WorklogStoreAIProposals.h"
 
 #include "ai/model/AIEntryProposal.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "ai/model/AIEntryTimeAnchor.h"
 #include "ai/model/AIValidationError.h"
@@ -56,7 +56,7 @@ bool overlaps(const TimeBlock& a, const TimeBlock& b)
 std::vector<QString> WorklogStoreAIProposals::aiProposalIssues(const std::vector<AIEntryProposal>& proposals,
                                                                const WorklogDays& baseline) const
 {
-    const WorklogStore& s = m_store;
+    const WorklogStorePrivate& s = d;
     const std::vector<const AIEntryProposal*> selected = selectedProposals(proposals);
     if (selected.empty())
         return {l10n(u"Wähle mindestens einen Vorschlag aus.")};
@@ -159,7 +159,7 @@ std::vector<QString> WorklogStoreAIProposals::aiProposalIssues(const std::vector
 bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal>& proposals,
                                                const WorklogDays& baseline)
 {
-    WorklogStore& s = m_store;
+    WorklogStorePrivate& s = d;
     if (s.m_commitActiveEditor)
         s.m_commitActiveEditor();
     s.flushPersistence();
@@ -231,6 +231,18 @@ bool WorklogStoreAIProposals::applyAIProposals(const std::vector<AIEntryProposal
     s.schedulePersistence();
     s.flushPersistence();
     return true;
+}
+
+// --- The facet
+
+WorklogStoreAIProposals storeAIProposals(WorklogStore& store)
+{
+    return WorklogStoreAIProposals(storeData(store));
+}
+
+const WorklogStoreAIProposals storeAIProposals(const WorklogStore& store)
+{
+    return WorklogStoreAIProposals(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

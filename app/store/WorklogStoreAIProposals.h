@@ -10,13 +10,13 @@ namespace kavel {
 
 struct AIEntryProposal;
 class WorklogStore;
+class WorklogStorePrivate;
 
-// Checking and booking the AI entry assistant's proposals, apart from WorklogStore.h: only their
-// few callers include this, so a change here rebuilds them rather than every file that includes
-// the store. A view over one store, made where it is needed; the state stays in the store.
+// Checking and booking the AI entry assistant's proposals. A view over one store, made where it is
+// needed (see WorklogStore.h).
 class WorklogStoreAIProposals {
 public:
-    explicit WorklogStoreAIProposals(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreAIProposals(WorklogStorePrivate& data) : d(data) {}
 
     // Why the selected proposals cannot be booked, as sorted, distinct texts; empty when they
     // can. `baseline` holds each consulted day's blocks as they were when the proposals were made.
@@ -29,7 +29,11 @@ public:
     bool applyAIProposals(const std::vector<AIEntryProposal>& proposals, const WorklogDays& baseline);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreAIProposals storeAIProposals(WorklogStore& store);
+const WorklogStoreAIProposals storeAIProposals(const WorklogStore& store);
 
 } // namespace kavel

@@ -1,7 +1,7 @@
 // Scheduled backups of the last saved state, and restoring a backup document.
 #include "store/WorklogStoreBackups.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/NumberText.h"
@@ -19,8 +19,8 @@ namespace kavel {
 
 void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
 {
-    WorklogStore& s = m_store;
-    if (!defaults.boolValue(WorklogStore::automaticBackupEnabledKey).value_or(false))
+    WorklogStorePrivate& s = d;
+    if (!defaults.boolValue(WorklogStoreBackups::automaticBackupEnabledKey).value_or(false))
         return;
     if (s.m_isDemoMode || s.busy() || s.m_dataOperationActive || s.m_isRestoring)
         return;
@@ -33,8 +33,8 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
     if (now < s.m_saving->scheduledBackupRetryAfter)
         return;
 
-    const std::int64_t morning = defaults.integerValue(WorklogStore::automaticBackupMorningKey).value_or(480);
-    const std::int64_t evening = defaults.integerValue(WorklogStore::automaticBackupEveningKey).value_or(1080);
+    const std::int64_t morning = defaults.integerValue(WorklogStoreBackups::automaticBackupMorningKey).value_or(480);
+    const std::int64_t evening = defaults.integerValue(WorklogStoreBackups::automaticBackupEveningKey).value_or(1080);
     const Calendar systemCalendar = s.m_environment.currentCalendar();
     const std::optional<QString> slot = AutomaticBackupSchedule::dueSlot(now, morning, evening, systemCalendar);
     if (!slot)
@@ -56,20 +56,20 @@ void WorklogStoreBackups::runScheduledBackup(Date now, const Defaults& defaults)
             s.noteStoreCopyKept();
     } catch (const std::exception& error) {
         // The same slot is tried again after a minute.
-        s.assign(s.m_scheduledBackupWarning, describe(error), WorklogStore::Property::scheduledBackupWarning);
+        s.assign(s.m_scheduledBackupWarning, describe(error), WorklogStoreProperty::scheduledBackupWarning);
         s.m_saving->scheduledBackupRetryAfter = now.addingSeconds(60);
         return;
     }
     s.m_saving->lastScheduledBackupKey = key;
-    s.assign(s.m_scheduledBackupWarning, std::nullopt, WorklogStore::Property::scheduledBackupWarning);
+    s.assign(s.m_scheduledBackupWarning, std::nullopt, WorklogStoreProperty::scheduledBackupWarning);
     ++s.m_scheduledBackupRevision;
-    s.notify(WorklogStore::Property::scheduledBackupRevision);
+    s.notify(WorklogStoreProperty::scheduledBackupRevision);
 }
 
 void WorklogStoreBackups::restore(const BackupDocument& document)
 {
-    using Property = WorklogStore::Property;
-    WorklogStore& s = m_store;
+    using Property = WorklogStoreProperty;
+    WorklogStorePrivate& s = d;
     if (s.m_isDemoMode || !s.m_saving->backup)
         throw BackupError::invalid();
     // The whole log goes into the safety backup, and a rest that cannot be read counts as a failed load.
@@ -94,7 +94,7 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     s.assign(s.m_isRestoring, true, Property::isRestoring);
     // Restores clear the flag on every way out, thrown errors included.
     struct RestoringFlag {
-        WorklogStore* store;
+        WorklogStorePrivate* store;
         ~RestoringFlag() { store->assign(store->m_isRestoring, false, Property::isRestoring); }
     } restoringFlag{&s};
 
@@ -161,6 +161,18 @@ void WorklogStoreBackups::restore(const BackupDocument& document)
     if (s.m_calendarService)
         s.m_calendarService->selectCalendar(document.calendarIdentifier, true);
     s.setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
+}
+
+// --- The facet
+
+WorklogStoreBackups storeBackups(WorklogStore& store)
+{
+    return WorklogStoreBackups(storeData(store));
+}
+
+const WorklogStoreBackups storeBackups(const WorklogStore& store)
+{
+    return WorklogStoreBackups(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

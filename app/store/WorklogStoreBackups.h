@@ -2,18 +2,24 @@
 
 #include "foundation/core/Date.h"
 
+#include <QString>
+
 namespace kavel {
 
 struct BackupDocument;
 class Defaults;
 class WorklogStore;
+class WorklogStorePrivate;
 
-// The store's backups and restore, apart from WorklogStore.h: only their few callers include
-// this, so a change here rebuilds them rather than every file that includes the store. A view
-// over one store, made where it is needed; the state stays in the store.
+// The store's scheduled backups and restoring a backup. A view over one store, made where it is
+// needed (see WorklogStore.h).
 class WorklogStoreBackups {
 public:
-    explicit WorklogStoreBackups(WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreBackups(WorklogStorePrivate& data) : d(data) {}
+
+    static inline const QString automaticBackupEnabledKey = QStringLiteral("automaticBackupEnabled");
+    static inline const QString automaticBackupMorningKey = QStringLiteral("automaticBackupMorning");
+    static inline const QString automaticBackupEveningKey = QStringLiteral("automaticBackupEvening");
 
     // The heartbeat's scheduled backup of the last saved state, at most once per slot and day.
     void runScheduledBackup(Date now, const Defaults& defaults);
@@ -22,7 +28,11 @@ public:
     void restore(const BackupDocument& document);
 
 private:
-    WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreBackups storeBackups(WorklogStore& store);
+const WorklogStoreBackups storeBackups(const WorklogStore& store);
 
 } // namespace kavel

@@ -1,7 +1,9 @@
 // Direct manipulation of the selected day's blocks: moves and resizes go through the pending
 // change; removing and accepting write the day at once as one undoable step; a duplicate is
 // picked up and placed as a new pending change.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "domain/timeline/TimelineLogic.h"
@@ -27,7 +29,7 @@ std::optional<TimeBlock> movedBlock(const std::vector<TimeBlock>& day, const QUu
 
 } // namespace
 
-void WorklogStore::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
+void WorklogStorePrivate::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
 {
     // A drop where the block already was changes nothing and must not cut a block around it.
     std::optional<TimeBlock> moved = movedBlock(blocks(m_selectedDate), id, requestedStart, visibleRange);
@@ -55,8 +57,9 @@ void WorklogStore::moveBlock(const QUuid& id, std::int64_t requestedStart, Minut
     proposeTimeChange(*moved);
 }
 
-std::optional<TimeBlock> WorklogStore::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
-                                                     std::optional<std::int64_t> newEnd, MinuteRange visibleRange) const
+std::optional<TimeBlock> WorklogStorePrivate::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                                            std::optional<std::int64_t> newEnd,
+                                                            MinuteRange visibleRange) const
 {
     std::optional<TimeBlock> block = findBlock(blocks(m_selectedDate), id);
     if (!block)
@@ -75,8 +78,8 @@ std::optional<TimeBlock> WorklogStore::resizePreview(const QUuid& id, std::optio
     return block;
 }
 
-void WorklogStore::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
-                               std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+void WorklogStorePrivate::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
+                                      std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
 {
     std::optional<TimeBlock> resized = resizePreview(id, newStart, newEnd, visibleRange);
     if (!resized || findBlock(blocks(m_selectedDate), id) == resized)
@@ -89,7 +92,7 @@ void WorklogStore::resizeBlock(const QUuid& id, std::optional<std::int64_t> newS
     proposeTimeChange(*resized);
 }
 
-void WorklogStore::removeBlock(const QUuid& id)
+void WorklogStorePrivate::removeBlock(const QUuid& id)
 {
     const Date dayKey = m_calendar.startOfDay(m_selectedDate);
     std::vector<TimeBlock> day = blocks(dayKey);
@@ -126,7 +129,7 @@ void WorklogStore::removeBlock(const QUuid& id)
     showActionFeedback(WorklogActionFeedback::Kind::deleted);
 }
 
-void WorklogStore::acceptCalendarBlock(const QUuid& id, bool asPause)
+void WorklogStorePrivate::acceptCalendarBlock(const QUuid& id, bool asPause)
 {
     const Date dayKey = m_calendar.startOfDay(m_selectedDate);
     std::vector<TimeBlock> day = blocks(dayKey);
@@ -152,7 +155,7 @@ void WorklogStore::acceptCalendarBlock(const QUuid& id, bool asPause)
     showActionFeedback(WorklogActionFeedback::Kind::accepted);
 }
 
-void WorklogStore::prepareDuplicate(const TimeBlock& block)
+void WorklogStorePrivate::prepareDuplicate(const TimeBlock& block)
 {
     // Picking up a duplicate clears the editing state: nothing typed may go without the question.
     if (!mayReplaceEditingState())
@@ -172,7 +175,7 @@ void WorklogStore::prepareDuplicate(const TimeBlock& block)
     setDuplicatePlacement(copy);
 }
 
-void WorklogStore::placeDuplicate(std::int64_t minute)
+void WorklogStorePrivate::placeDuplicate(std::int64_t minute)
 {
     // A change opened while placing is replaced, but never unasked.
     if (!m_duplicatePlacement || !mayReplaceEditingState())
@@ -184,6 +187,81 @@ void WorklogStore::placeDuplicate(std::int64_t minute)
     placed.endMinute = saturating::add(placed.startMinute, length);
     setDuplicatePlacement(std::nullopt);
     setPendingChange(PendingChange{m_selectedDate, std::nullopt, placed, std::nullopt, std::nullopt});
+}
+
+// --- The facet
+
+const std::optional<TimeBlock>& WorklogStoreBlockEdits::duplicatePlacement() const
+{
+    return d.duplicatePlacement();
+}
+
+void WorklogStoreBlockEdits::setDuplicatePlacement(std::optional<TimeBlock> block)
+{
+    d.setDuplicatePlacement(std::move(block));
+}
+
+void WorklogStoreBlockEdits::moveBlock(const QUuid& id, std::int64_t requestedStart, MinuteRange visibleRange)
+{
+    d.moveBlock(id, requestedStart, visibleRange);
+}
+
+std::optional<TimeBlock> WorklogStoreBlockEdits::resizePreview(const QUuid& id, std::optional<std::int64_t> newStart,
+                                                               std::optional<std::int64_t> newEnd,
+                                                               MinuteRange visibleRange) const
+{
+    return d.resizePreview(id, newStart, newEnd, visibleRange);
+}
+
+void WorklogStoreBlockEdits::resizeBlock(const QUuid& id, std::optional<std::int64_t> newStart,
+                                         std::optional<std::int64_t> newEnd, MinuteRange visibleRange)
+{
+    d.resizeBlock(id, newStart, newEnd, visibleRange);
+}
+
+void WorklogStoreBlockEdits::removeBlock(const QUuid& id)
+{
+    d.removeBlock(id);
+}
+
+void WorklogStoreBlockEdits::acceptCalendarBlock(const QUuid& id, bool asPause)
+{
+    d.acceptCalendarBlock(id, asPause);
+}
+
+void WorklogStoreBlockEdits::prepareDuplicate(const TimeBlock& block)
+{
+    d.prepareDuplicate(block);
+}
+
+void WorklogStoreBlockEdits::placeDuplicate(std::int64_t minute)
+{
+    d.placeDuplicate(minute);
+}
+
+std::vector<TimeBlock> WorklogStoreBlockEdits::blocks() const
+{
+    return d.blocks();
+}
+
+void WorklogStoreBlockEdits::setBlocks(std::vector<TimeBlock> blocks)
+{
+    d.setBlocks(std::move(blocks));
+}
+
+void WorklogStoreBlockEdits::resetSelectedDay()
+{
+    d.resetSelectedDay();
+}
+
+WorklogStoreBlockEdits storeBlockEdits(WorklogStore& store)
+{
+    return WorklogStoreBlockEdits(storeData(store));
+}
+
+const WorklogStoreBlockEdits storeBlockEdits(const WorklogStore& store)
+{
+    return WorklogStoreBlockEdits(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

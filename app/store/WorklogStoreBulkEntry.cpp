@@ -1,5 +1,7 @@
 // Bulk fill-in: the rows of one day's sheet are written together as one undo step.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBulkEntry.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/l10n/AppLocalization.h"
 
@@ -7,7 +9,7 @@
 
 namespace kavel {
 
-void WorklogStore::openBulkEntry(Date now)
+void WorklogStorePrivate::openBulkEntry(Date now)
 {
     if (m_isInteracting || m_pendingChange || m_bulkEntryDraft)
         return;
@@ -26,7 +28,7 @@ void WorklogStore::openBulkEntry(Date now)
     setBulkEntryDraft(std::move(draft));
 }
 
-void WorklogStore::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
+void WorklogStorePrivate::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
 {
     if (!m_bulkEntryDraft || m_bulkEntryDraft->id != draftID)
         return;
@@ -46,7 +48,7 @@ void WorklogStore::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draf
     setBulkEntryError(std::nullopt);
 }
 
-bool WorklogStore::applyBulkEntry()
+bool WorklogStorePrivate::applyBulkEntry()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -85,6 +87,53 @@ bool WorklogStore::applyBulkEntry()
     acknowledgeEntry(hadOpenItems, now);
     showActionFeedback(WorklogActionFeedback::Kind::bulk);
     return true;
+}
+
+// --- The facet
+
+const std::optional<BulkEntryDraft>& WorklogStoreBulkEntry::bulkEntryDraft() const
+{
+    return d.bulkEntryDraft();
+}
+
+const std::optional<QString>& WorklogStoreBulkEntry::bulkEntryError() const
+{
+    return d.bulkEntryError();
+}
+
+void WorklogStoreBulkEntry::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
+{
+    d.setBulkEntryDraft(std::move(draft));
+}
+
+void WorklogStoreBulkEntry::setBulkEntryError(std::optional<QString> error)
+{
+    d.setBulkEntryError(std::move(error));
+}
+
+void WorklogStoreBulkEntry::openBulkEntry(Date now)
+{
+    d.openBulkEntry(now);
+}
+
+void WorklogStoreBulkEntry::updateBulkEntryRow(const BulkEntryRow& row, const QUuid& draftID)
+{
+    d.updateBulkEntryRow(row, draftID);
+}
+
+bool WorklogStoreBulkEntry::applyBulkEntry()
+{
+    return d.applyBulkEntry();
+}
+
+WorklogStoreBulkEntry storeBulkEntry(WorklogStore& store)
+{
+    return WorklogStoreBulkEntry(storeData(store));
+}
+
+const WorklogStoreBulkEntry storeBulkEntry(const WorklogStore& store)
+{
+    return WorklogStoreBulkEntry(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,7 +1,9 @@
 // The connection to the system calendar: access, the chosen calendar and when the shown days are
 // read. A read never interrupts the user: asked for while the store is busy, it becomes a
 // refresh request that the heartbeat's idle refresh performs later.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "calendar/model/CalendarService.h"
 
@@ -9,7 +11,7 @@
 
 namespace kavel {
 
-void WorklogStore::prepareCalendarIntegration()
+void WorklogStorePrivate::prepareCalendarIntegration()
 {
     if (!m_calendarIntegrationEnabled)
         return;
@@ -21,20 +23,20 @@ void WorklogStore::prepareCalendarIntegration()
     }
 }
 
-void WorklogStore::requestCalendarAccess()
+void WorklogStorePrivate::requestCalendarAccess()
 {
     if (!m_calendarIntegrationEnabled)
         return;
     assign(m_calendarIntegrationPrepared, true, Property::calendarIntegrationPrepared);
     // The answer may come after the store is gone. Events are read by the next trigger, not here.
-    QPointer<WorklogStore> self(this);
-    m_calendarService->requestAccess([self] {
-        if (self && self->m_calendarService->accessState() == CalendarAccessState::fullAccess)
-            self->m_calendarService->refreshCalendars();
+    QPointer<QObject> self(object());
+    m_calendarService->requestAccess([self, this] {
+        if (self && m_calendarService->accessState() == CalendarAccessState::fullAccess)
+            m_calendarService->refreshCalendars();
     });
 }
 
-void WorklogStore::selectCalendar(const std::optional<QString>& identifier)
+void WorklogStorePrivate::selectCalendar(const std::optional<QString>& identifier)
 {
     if (!m_calendarIntegrationEnabled)
         return;
@@ -53,7 +55,7 @@ void WorklogStore::selectCalendar(const std::optional<QString>& identifier)
         schedulePersistence();
 }
 
-std::int64_t WorklogStore::importSelectedCalendarEvents()
+std::int64_t WorklogStorePrivate::importSelectedCalendarEvents()
 {
     if (busy()) {
         setCalendarRefreshRequested(true);
@@ -82,7 +84,7 @@ std::int64_t WorklogStore::importSelectedCalendarEvents()
     return count;
 }
 
-void WorklogStore::importVisibleWeek()
+void WorklogStorePrivate::importVisibleWeek()
 {
     if (!m_calendarIntegrationEnabled || !m_calendarIntegrationPrepared)
         return;
@@ -102,7 +104,7 @@ void WorklogStore::importVisibleWeek()
     }
 }
 
-void WorklogStore::setCalendarEventsAutomaticallyConfirmed(bool value)
+void WorklogStorePrivate::setCalendarEventsAutomaticallyConfirmed(bool value)
 {
     if (!m_calendarIntegrationEnabled)
         return;
@@ -116,7 +118,7 @@ void WorklogStore::setCalendarEventsAutomaticallyConfirmed(bool value)
     }
 }
 
-void WorklogStore::refreshCalendarWhenIdle()
+void WorklogStorePrivate::refreshCalendarWhenIdle()
 {
     if (!m_calendarIntegrationEnabled || !m_calendarRefreshRequested || busy())
         return;
@@ -126,6 +128,94 @@ void WorklogStore::refreshCalendarWhenIdle()
         importVisibleWeek();
     else
         importSelectedCalendarEvents();
+}
+
+// --- The facet
+
+const CalendarSuppressions& WorklogStoreCalendarIntegration::calendarSuppressions() const
+{
+    return d.calendarSuppressions();
+}
+
+void WorklogStoreCalendarIntegration::setCalendarSuppressions(CalendarSuppressions suppressions)
+{
+    d.setCalendarSuppressions(std::move(suppressions));
+}
+
+bool WorklogStoreCalendarIntegration::calendarRefreshRequested() const
+{
+    return d.calendarRefreshRequested();
+}
+
+void WorklogStoreCalendarIntegration::setCalendarRefreshRequested(bool value)
+{
+    d.setCalendarRefreshRequested(value);
+}
+
+const std::shared_ptr<CalendarService>& WorklogStoreCalendarIntegration::calendarService() const
+{
+    return d.calendarService();
+}
+
+bool WorklogStoreCalendarIntegration::calendarIntegrationEnabled() const
+{
+    return d.calendarIntegrationEnabled();
+}
+
+std::int64_t WorklogStoreCalendarIntegration::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events,
+                                                                  Date date, const QString& calendarIdentifier)
+{
+    return d.applyCalendarEvents(events, date, calendarIdentifier);
+}
+
+bool WorklogStoreCalendarIntegration::calendarIntegrationPrepared() const
+{
+    return d.calendarIntegrationPrepared();
+}
+
+void WorklogStoreCalendarIntegration::prepareCalendarIntegration()
+{
+    d.prepareCalendarIntegration();
+}
+
+void WorklogStoreCalendarIntegration::requestCalendarAccess()
+{
+    d.requestCalendarAccess();
+}
+
+void WorklogStoreCalendarIntegration::selectCalendar(const std::optional<QString>& identifier)
+{
+    d.selectCalendar(identifier);
+}
+
+std::int64_t WorklogStoreCalendarIntegration::importSelectedCalendarEvents()
+{
+    return d.importSelectedCalendarEvents();
+}
+
+void WorklogStoreCalendarIntegration::importVisibleWeek()
+{
+    d.importVisibleWeek();
+}
+
+void WorklogStoreCalendarIntegration::setCalendarEventsAutomaticallyConfirmed(bool value)
+{
+    d.setCalendarEventsAutomaticallyConfirmed(value);
+}
+
+void WorklogStoreCalendarIntegration::refreshCalendarWhenIdle()
+{
+    d.refreshCalendarWhenIdle();
+}
+
+WorklogStoreCalendarIntegration storeCalendarIntegration(WorklogStore& store)
+{
+    return WorklogStoreCalendarIntegration(storeData(store));
+}
+
+const WorklogStoreCalendarIntegration storeCalendarIntegration(const WorklogStore& store)
+{
+    return WorklogStoreCalendarIntegration(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,6 +1,6 @@
 // Calendar copies: merging one day's events of the selected calendar into the day's blocks.
 // The merge owns only linked copies; whatever the user took over, removed or recorded stays.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "calendar/model/CalendarEventSnapshot.h"
 #include "calendar/model/CalendarService.h"
@@ -35,8 +35,8 @@ bool containsID(const std::vector<TimeBlock>& blocks, const QUuid& id)
 
 } // namespace
 
-std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
-                                               const QString& calendarIdentifier)
+std::int64_t WorklogStorePrivate::applyCalendarEvents(const std::vector<CalendarEventSnapshot>& events, Date date,
+                                                      const QString& calendarIdentifier)
 {
     const Date day = m_calendar.startOfDay(date);
     const Date nextDay = m_calendar.startOfDay(day, 1);
@@ -158,7 +158,7 @@ std::int64_t WorklogStore::applyCalendarEvents(const std::vector<CalendarEventSn
     return count;
 }
 
-void WorklogStore::removeLinkedCalendarBlocks(const QString& calendarIdentifier)
+void WorklogStorePrivate::removeLinkedCalendarBlocks(const QString& calendarIdentifier)
 {
     bool removed = false;
     awaitDeferredDays();

@@ -1,7 +1,9 @@
 // Booking a reviewed companion session into the work log: all checks and the storage write come
 // before the first change in memory; the booking is one undo step over every day it touches.
 // And the weak link to the companion working on the store.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "store/CompanionLink.h"
 
@@ -38,25 +40,25 @@ bool overlaps(const TimeBlock& a, const TimeBlock& b)
 
 } // namespace
 
-CompanionLink* WorklogStore::companionController() const
+CompanionLink* WorklogStorePrivate::companionController() const
 {
     return m_companionController.data();
 }
 
-void WorklogStore::setCompanionController(CompanionLink* companion)
+void WorklogStorePrivate::setCompanionController(CompanionLink* companion)
 {
     if (m_companionController == companion)
         return;
-    disconnect(m_companionGone);
+    QObject::disconnect(m_companionGone);
     m_companionController = companion;
     // A companion destroyed without unhooking itself still leaves its readers told.
     if (companion)
-        m_companionGone = connect(companion, &QObject::destroyed, this,
-                                  [this] { notify(Property::companionController); });
+        m_companionGone = QObject::connect(companion, &QObject::destroyed, object(),
+                                           [this] { notify(Property::companionController); });
     notify(Property::companionController);
 }
 
-bool WorklogStore::commitCompanion(const QUuid& id)
+bool WorklogStorePrivate::commitCompanion(const QUuid& id)
 {
     const auto found = std::find_if(m_companionJournal.sessions.begin(), m_companionJournal.sessions.end(),
                                     [&](const CompanionSession& s) { return s.id == id; });
@@ -146,6 +148,53 @@ bool WorklogStore::commitCompanion(const QUuid& id)
     recordUndo(std::move(before), std::move(after));
     acknowledgeEntry(true, completionNow ? completionNow() : currentDate());
     return true;
+}
+
+// --- The facet
+
+const CompanionJournal& WorklogStoreCompanion::companionJournal() const
+{
+    return d.companionJournal();
+}
+
+void WorklogStoreCompanion::setCompanionJournal(CompanionJournal journal)
+{
+    d.setCompanionJournal(std::move(journal));
+}
+
+const std::function<void()>& WorklogStoreCompanion::openCompanion() const
+{
+    return d.openCompanion;
+}
+
+void WorklogStoreCompanion::setOpenCompanion(std::function<void()> openCompanion)
+{
+    d.openCompanion = std::move(openCompanion);
+}
+
+CompanionLink* WorklogStoreCompanion::companionController() const
+{
+    return d.companionController();
+}
+
+void WorklogStoreCompanion::setCompanionController(CompanionLink* companion)
+{
+    d.setCompanionController(companion);
+}
+
+bool WorklogStoreCompanion::commitCompanion(const QUuid& id)
+{
+    return d.commitCompanion(id);
+}
+
+WorklogStoreCompanion storeCompanion(WorklogStore& store)
+{
+    return WorklogStoreCompanion(storeData(store));
+}
+
+const WorklogStoreCompanion storeCompanion(const WorklogStore& store)
+{
+    return WorklogStoreCompanion(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,7 +1,9 @@
 // Creating entries at a place the store finds: from a quick template, a quick duration, an open
 // slot or a recent activity. Each only opens a pending change; nothing is written until the
 // user confirms it.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCreation.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/models/RecentActivity.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -36,7 +38,7 @@ QString placementHint(std::int64_t start, std::int64_t end, std::int64_t request
 
 } // namespace
 
-std::optional<QUuid> WorklogStore::beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end)
+std::optional<QUuid> WorklogStorePrivate::beginCreatedEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
     const std::optional<QUuid> id = beginEntry(title, start, end);
     // When the user kept editing an open draft, the change that is open is not this one.
@@ -45,9 +47,9 @@ std::optional<QUuid> WorklogStore::beginCreatedEntry(const QString& title, std::
     return id;
 }
 
-std::optional<QUuid> WorklogStore::createFromTemplate(const QuickTemplate& quickTemplate, std::int64_t requestedStart,
-                                                      MinuteRange visibleRange, bool anchorToGapStart,
-                                                      [[maybe_unused]] bool focusTitle)
+std::optional<QUuid> WorklogStorePrivate::createFromTemplate(const QuickTemplate& quickTemplate,
+                                                             std::int64_t requestedStart, MinuteRange visibleRange,
+                                                             bool anchorToGapStart, [[maybe_unused]] bool focusTitle)
 {
     const std::int64_t duration = quickTemplate.duration;
     const std::vector<TimeBlock> day = blocks(m_selectedDate);
@@ -100,14 +102,14 @@ std::optional<QUuid> WorklogStore::createFromTemplate(const QuickTemplate& quick
     return id;
 }
 
-std::optional<QUuid> WorklogStore::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
-                                                       MinuteRange visibleRange)
+std::optional<QUuid> WorklogStorePrivate::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
+                                                              MinuteRange visibleRange)
 {
     return createFromTemplate(QuickTemplate{QUuid::createUuid(), QString(), minutes}, requestedStart, visibleRange,
                               false, true);
 }
 
-std::optional<QUuid> WorklogStore::createFromRecentActivity(const RecentActivity& activity, Date now)
+std::optional<QUuid> WorklogStorePrivate::createFromRecentActivity(const RecentActivity& activity, Date now)
 {
     if (busy() || m_dataOperationActive)
         return std::nullopt;
@@ -130,7 +132,7 @@ std::optional<QUuid> WorklogStore::createFromRecentActivity(const RecentActivity
     return id;
 }
 
-void WorklogStore::createFromSlot(const OpenSlot& slot)
+void WorklogStorePrivate::createFromSlot(const OpenSlot& slot)
 {
     if (slot.kind.isCalendarReview()) {
         setReviewIDs(slot.kind.blockIDs);
@@ -142,7 +144,7 @@ void WorklogStore::createFromSlot(const OpenSlot& slot)
     beginEntry(QString(), slot.startMinute, end);
 }
 
-std::int64_t WorklogStore::defaultRequestedStart(Date now) const
+std::int64_t WorklogStorePrivate::defaultRequestedStart(Date now) const
 {
     if (m_calendar.isSameDay(m_selectedDate, now))
         return TimelineLogic::minuteOfDay(now, m_calendar);
@@ -151,7 +153,7 @@ std::int64_t WorklogStore::defaultRequestedStart(Date now) const
     return m_coreStartMinute;
 }
 
-MinuteRange WorklogStore::visibleRange(Date now) const
+MinuteRange WorklogStorePrivate::visibleRange(Date now) const
 {
     const WorkWindow window = workWindow(m_selectedDate).value_or(WorkWindow{m_coreStartMinute, m_coreEndMinute});
     const std::vector<TimeBlock> day = blocks(m_selectedDate);
@@ -173,6 +175,61 @@ MinuteRange WorklogStore::visibleRange(Date now) const
         range.upper = std::max(range.upper, std::min(hour + 60, dayEnd));
     }
     return range;
+}
+
+// --- The facet
+
+const std::function<Date()>& WorklogStoreCreation::completionNow() const
+{
+    return d.completionNow;
+}
+
+void WorklogStoreCreation::setCompletionNow(std::function<Date()> completionNow)
+{
+    d.completionNow = std::move(completionNow);
+}
+
+std::optional<QUuid> WorklogStoreCreation::createFromTemplate(const QuickTemplate& quickTemplate,
+                                                              std::int64_t requestedStart, MinuteRange visibleRange,
+                                                              bool anchorToGapStart, bool focusTitle)
+{
+    return d.createFromTemplate(quickTemplate, requestedStart, visibleRange, anchorToGapStart, focusTitle);
+}
+
+std::optional<QUuid> WorklogStoreCreation::createQuickDuration(std::int64_t minutes, std::int64_t requestedStart,
+                                                               MinuteRange visibleRange)
+{
+    return d.createQuickDuration(minutes, requestedStart, visibleRange);
+}
+
+std::optional<QUuid> WorklogStoreCreation::createFromRecentActivity(const RecentActivity& activity, Date now)
+{
+    return d.createFromRecentActivity(activity, now);
+}
+
+void WorklogStoreCreation::createFromSlot(const OpenSlot& slot)
+{
+    d.createFromSlot(slot);
+}
+
+std::int64_t WorklogStoreCreation::defaultRequestedStart(Date now) const
+{
+    return d.defaultRequestedStart(now);
+}
+
+MinuteRange WorklogStoreCreation::visibleRange(Date now) const
+{
+    return d.visibleRange(now);
+}
+
+WorklogStoreCreation storeCreation(WorklogStore& store)
+{
+    return WorklogStoreCreation(storeData(store));
+}
+
+const WorklogStoreCreation storeCreation(const WorklogStore& store)
+{
+    return WorklogStoreCreation(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

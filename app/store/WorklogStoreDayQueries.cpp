@@ -1,24 +1,23 @@
 // The read-only questions about one day that the store's own rules need.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
 
-#include "domain/models/RecentActivity.h"
+#include "store/WorklogStorePrivate.h"
+
 #include "domain/timeline/TimelineLogic.h"
-
-#include <algorithm>
 
 namespace kavel {
 
 namespace {
 
 // A free day counts as an empty window at the core start: no missing time, only reviews.
-WorkWindow queryWindow(const WorklogStore& store, Date date)
+WorkWindow queryWindow(const WorklogStorePrivate& store, Date date)
 {
     return store.workWindow(date).value_or(WorkWindow{store.coreStartMinute(), store.coreStartMinute()});
 }
 
 } // namespace
 
-std::vector<TimeBlock> WorklogStore::blocks(Date date) const
+std::vector<TimeBlock> WorklogStorePrivate::blocks(Date date) const
 {
     const Date key = m_calendar.startOfDay(date);
     awaitDeferredDay(key);
@@ -26,14 +25,14 @@ std::vector<TimeBlock> WorklogStore::blocks(Date date) const
     return day == m_days.end() ? std::vector<TimeBlock>{} : day->second;
 }
 
-std::optional<WorkWindow> WorklogStore::workWindow(Date date) const
+std::optional<WorkWindow> WorklogStorePrivate::workWindow(Date date) const
 {
     const std::vector<int> weekdays(m_workingWeekdays.begin(), m_workingWeekdays.end());
     return workWindowForDay(m_calendar.startOfDay(date), m_dayWorkOverrides, m_workSchedules,
                             WorkWindow{m_coreStartMinute, m_coreEndMinute}, weekdays, m_calendar);
 }
 
-std::vector<OpenSlot> WorklogStore::openSlots(Date date, Date now) const
+std::vector<OpenSlot> WorklogStorePrivate::openSlots(Date date, Date now) const
 {
     if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
         return {};
@@ -42,7 +41,7 @@ std::vector<OpenSlot> WorklogStore::openSlots(Date date, Date now) const
     return TimelineLogic::openSlots(blocks(date), horizon, window.startMinute, window.endMinute);
 }
 
-TimeSummary WorklogStore::summary(Date date, Date now) const
+TimeSummary WorklogStorePrivate::summary(Date date, Date now) const
 {
     std::int64_t horizon = 1440;
     if (m_calendar.startOfDay(date) > m_calendar.startOfDay(now))
@@ -53,30 +52,31 @@ TimeSummary WorklogStore::summary(Date date, Date now) const
     return TimeSummary::calculate(blocks(date), window.startMinute, window.endMinute, horizon);
 }
 
-bool WorklogStore::hasRecordedEntries() const
+// --- The facet
+
+std::vector<TimeBlock> WorklogStoreDayQueries::blocks(Date date) const
 {
-    const auto any = [this] {
-        return std::any_of(m_days.begin(), m_days.end(), [](const auto& day) { return !day.second.empty(); });
-    };
-    if (any())
-        return true;
-    awaitDeferredDays();
-    return any();
+    return d.blocks(date);
 }
 
-std::vector<RecentActivity> WorklogStore::recentActivities(Date now, std::int64_t limit) const
+std::vector<OpenSlot> WorklogStoreDayQueries::openSlots(Date date, Date now) const
 {
-    // Found among the days loaded first, they are the ones the whole log gives: the search runs
-    // back from today and stops at the limit.
-    if (m_deferredDays) {
-        if (loadedFirst(m_calendar.startOfDay(now))) {
-            std::vector<RecentActivity> found = RecentActivity::suggestions(m_days, now, m_calendar, limit);
-            if (std::int64_t(found.size()) >= limit)
-                return found;
-        }
-        awaitDeferredDays();
-    }
-    return RecentActivity::suggestions(m_days, now, m_calendar, limit);
+    return d.openSlots(date, now);
+}
+
+TimeSummary WorklogStoreDayQueries::summary(Date date, Date now) const
+{
+    return d.summary(date, now);
+}
+
+WorklogStoreDayQueries storeDayQueries(WorklogStore& store)
+{
+    return WorklogStoreDayQueries(storeData(store));
+}
+
+const WorklogStoreDayQueries storeDayQueries(const WorklogStore& store)
+{
+    return WorklogStoreDayQueries(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,6 +1,6 @@
 // The days of a long stored log that a staged load leaves for later: read on another thread while
 // the window comes up, taken in when they arrive or as soon as something needs them.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/FreedMemory.h"
 #include "persistence/WorklogPersistence.h"
@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-struct WorklogStore::DeferredDays {
+struct WorklogStorePrivate::DeferredDays {
     // Every day from firstKey up to endKey is complete in m_days.
     Date firstKey;
     Date endKey;
@@ -76,8 +76,8 @@ struct WorklogStore::DeferredDays {
     WorklogSnapshot loaded;
 };
 
-void WorklogStore::startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys,
-                                     std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey)
+void WorklogStorePrivate::startDeferredDays(StagedSnapshot staged, std::map<Date, Date> localKeys,
+                                            std::optional<WorklogSnapshot> keyedFrom, Date firstKey, Date endKey)
 {
     std::map<Date, Date> laterKeys;
     for (const Date key : staged.laterDayKeys)
@@ -124,8 +124,8 @@ void WorklogStore::startDeferredDays(StagedSnapshot staged, std::map<Date, Date>
     // store, so a store gone by then hears nothing; a job dropped unrun cancels the promise, and
     // the days are then read where they are needed.
     auto promise = std::make_shared<QPromise<void>>();
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    auto* watcher = new QFutureWatcher<void>(object());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, object(), [this, watcher] {
         if (!watcher->isCanceled()) {
             takeDeferredDays();
             // The read's copies of the days are gone by now, and a moment later what the views
@@ -146,24 +146,24 @@ void WorklogStore::startDeferredDays(StagedSnapshot staged, std::map<Date, Date>
         QThreadPool::globalInstance()->start(std::move(job));
 }
 
-void WorklogStore::awaitDeferredDays() const
+void WorklogStorePrivate::awaitDeferredDays() const
 {
     if (m_deferredDays)
-        const_cast<WorklogStore*>(this)->takeDeferredDays();
+        const_cast<WorklogStorePrivate*>(this)->takeDeferredDays();
 }
 
-bool WorklogStore::loadedFirst(Date dayKey) const
+bool WorklogStorePrivate::loadedFirst(Date dayKey) const
 {
     return m_deferredDays && !(dayKey < m_deferredDays->firstKey) && dayKey < m_deferredDays->endKey;
 }
 
-void WorklogStore::awaitDeferredDay(Date dayKey) const
+void WorklogStorePrivate::awaitDeferredDay(Date dayKey) const
 {
     if (m_deferredDays && !loadedFirst(dayKey))
-        const_cast<WorklogStore*>(this)->takeDeferredDays();
+        const_cast<WorklogStorePrivate*>(this)->takeDeferredDays();
 }
 
-void WorklogStore::takeDeferredDays()
+void WorklogStorePrivate::takeDeferredDays()
 {
     const std::shared_ptr<DeferredDays> deferred = std::exchange(m_deferredDays, nullptr);
     if (!deferred)
@@ -183,7 +183,7 @@ void WorklogStore::takeDeferredDays()
     m_liveCalendarDates.merge(days.liveCalendarDates);
 }
 
-void WorklogStore::failDeferredDays(const std::exception_ptr& error, WorklogSnapshot loaded)
+void WorklogStorePrivate::failDeferredDays(const std::exception_ptr& error, WorklogSnapshot loaded)
 {
     QString message;
     try {
@@ -198,11 +198,14 @@ void WorklogStore::failDeferredDays(const std::exception_ptr& error, WorklogSnap
     m_persistenceErrorMessage = message;
     m_saving->failedLoadBaseline = std::move(loaded);
     // This may run in the middle of a read; observers hear of it on the next turn.
-    QMetaObject::invokeMethod(this, [this] {
-        for (const Property p : {Property::persistenceWritable, Property::initialLoadFailed,
-                                 Property::persistenceErrorMessage, Property::failedLoadBaseline})
-            notify(p);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        object(),
+        [this] {
+            for (const Property p : {Property::persistenceWritable, Property::initialLoadFailed,
+                                     Property::persistenceErrorMessage, Property::failedLoadBaseline})
+                notify(p);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kavel

@@ -1,6 +1,8 @@
 // Demo stores (generated data, month stepping, starting over), the one-time demo offer, the
 // introduction, carrying the practice over into the real store, and resetting the selected day.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreDemo.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
 #include "onboarding/model/OnboardingState.h"
@@ -11,7 +13,7 @@
 
 namespace kavel {
 
-bool WorklogStore::generateDemoData(Date now, std::uint64_t seed)
+bool WorklogStorePrivate::generateDemoData(Date now, std::uint64_t seed)
 {
     if (!m_isDemoMode)
         return false;
@@ -41,7 +43,7 @@ bool WorklogStore::generateDemoData(Date now, std::uint64_t seed)
     return true;
 }
 
-void WorklogStore::selectDemoMonth(int offset)
+void WorklogStorePrivate::selectDemoMonth(int offset)
 {
     if (!m_isDemoMode || !m_demoReferenceDate)
         return;
@@ -52,7 +54,7 @@ void WorklogStore::selectDemoMonth(int offset)
     selectDay(Date::fromDateTime(moved));
 }
 
-void WorklogStore::reset(Date now)
+void WorklogStorePrivate::reset(Date now)
 {
     const Date day = m_calendar.startOfDay(now);
     setSelectedDate(day);
@@ -67,7 +69,7 @@ void WorklogStore::reset(Date now)
     setTemplateFormOpen(false);
 }
 
-bool WorklogStore::canOfferStartupDemo() const
+bool WorklogStorePrivate::canOfferStartupDemo() const
 {
     if (!m_startupDemoOffered || m_persistenceErrorMessage)
         return false;
@@ -75,7 +77,7 @@ bool WorklogStore::canOfferStartupDemo() const
     return std::all_of(m_days.begin(), m_days.end(), [](const auto& day) { return day.second.empty(); });
 }
 
-void WorklogStore::openGeneratedDemo()
+void WorklogStorePrivate::openGeneratedDemo()
 {
     if (m_isDemoMode || m_isInteracting || m_dataOperationActive || m_isRestoring)
         return;
@@ -87,14 +89,14 @@ void WorklogStore::openGeneratedDemo()
         requestGeneratedDemo();
 }
 
-void WorklogStore::dismissStartupDemoOffer()
+void WorklogStorePrivate::dismissStartupDemoOffer()
 {
     setStartupDemoOffered(false);
     if (markStartupDemoHandled)
         markStartupDemoHandled();
 }
 
-void WorklogStore::showIntroduction()
+void WorklogStorePrivate::showIntroduction()
 {
     if (m_isDemoMode || busy() || !m_introduction)
         return;
@@ -105,7 +107,8 @@ void WorklogStore::showIntroduction()
     m_introduction->show();
 }
 
-bool WorklogStore::applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates)
+bool WorklogStorePrivate::applyPracticeSettings(const WorklogStorePrivate& practice, bool hours,
+                                                const std::set<QUuid>& templates)
 {
     if (!practice.isPracticeMode() || m_dataOperationActive)
         return false;
@@ -148,7 +151,7 @@ bool WorklogStore::applyPracticeSettings(const WorklogStore& practice, bool hour
     return false;
 }
 
-void WorklogStore::resetSelectedDay()
+void WorklogStorePrivate::resetSelectedDay()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -174,6 +177,108 @@ void WorklogStore::resetSelectedDay()
     // A busy store reads the day later; that read still belongs to this step.
     if (m_calendarIntegrationPrepared && busy() && !m_undoStack.empty())
         m_resetAwaitingRead = m_undoStack.back().id;
+}
+
+// --- The facet
+
+bool WorklogStoreDemo::startupDemoOffered() const
+{
+    return d.startupDemoOffered();
+}
+
+const std::optional<DateInterval>& WorklogStoreDemo::demoPeriod() const
+{
+    return d.demoPeriod();
+}
+
+const std::optional<Date>& WorklogStoreDemo::demoReferenceDate() const
+{
+    return d.demoReferenceDate();
+}
+
+bool WorklogStoreDemo::isDemoMode() const
+{
+    return d.isDemoMode();
+}
+
+WorklogInitialContent WorklogStoreDemo::initialContent() const
+{
+    return d.initialContent();
+}
+
+void WorklogStoreDemo::setStartupDemoOffered(bool value)
+{
+    d.setStartupDemoOffered(value);
+}
+
+void WorklogStoreDemo::setDemoPeriod(std::optional<DateInterval> period)
+{
+    d.setDemoPeriod(period);
+}
+
+void WorklogStoreDemo::setDemoReferenceDate(std::optional<Date> date)
+{
+    d.setDemoReferenceDate(date);
+}
+
+const std::function<void()>& WorklogStoreDemo::requestGeneratedDemo() const
+{
+    return d.requestGeneratedDemo;
+}
+
+void WorklogStoreDemo::setRequestGeneratedDemo(std::function<void()> requestGeneratedDemo)
+{
+    d.requestGeneratedDemo = std::move(requestGeneratedDemo);
+}
+
+const std::function<void()>& WorklogStoreDemo::markStartupDemoHandled() const
+{
+    return d.markStartupDemoHandled;
+}
+
+void WorklogStoreDemo::setMarkStartupDemoHandled(std::function<void()> markStartupDemoHandled)
+{
+    d.markStartupDemoHandled = std::move(markStartupDemoHandled);
+}
+
+bool WorklogStoreDemo::generateDemoData(Date now, std::uint64_t seed)
+{
+    return d.generateDemoData(now, seed);
+}
+
+void WorklogStoreDemo::selectDemoMonth(int offset)
+{
+    d.selectDemoMonth(offset);
+}
+
+void WorklogStoreDemo::reset(Date now)
+{
+    d.reset(now);
+}
+
+bool WorklogStoreDemo::canOfferStartupDemo() const
+{
+    return d.canOfferStartupDemo();
+}
+
+void WorklogStoreDemo::openGeneratedDemo()
+{
+    d.openGeneratedDemo();
+}
+
+void WorklogStoreDemo::dismissStartupDemoOffer()
+{
+    d.dismissStartupDemoOffer();
+}
+
+WorklogStoreDemo storeDemo(WorklogStore& store)
+{
+    return WorklogStoreDemo(storeData(store));
+}
+
+const WorklogStoreDemo storeDemo(const WorklogStore& store)
+{
+    return WorklogStoreDemo(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,12 +1,14 @@
 // The inline and expanded editors: each edits a draft copy of a block and writes it only
 // through a pending change, so that validation, overlaps, undo and saving are shared.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreEditors.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include <algorithm>
 
 namespace kavel {
 
-void WorklogStore::openTextMode(const QUuid& id)
+void WorklogStorePrivate::openTextMode(const QUuid& id)
 {
     if (!resolveWeekDraft())
         return;
@@ -19,7 +21,7 @@ void WorklogStore::openTextMode(const QUuid& id)
     setInlineDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
 }
 
-void WorklogStore::openExpandedBlock(const QUuid& id)
+void WorklogStorePrivate::openExpandedBlock(const QUuid& id)
 {
     if (!resolveWeekDraft())
         return;
@@ -33,7 +35,7 @@ void WorklogStore::openExpandedBlock(const QUuid& id)
     setExpandedDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(m_selectedDate), *found, *found));
 }
 
-void WorklogStore::cancelTextMode()
+void WorklogStorePrivate::cancelTextMode()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -41,7 +43,7 @@ void WorklogStore::cancelTextMode()
     setInlineDraft(nullptr);
 }
 
-bool WorklogStore::closeTextMode()
+bool WorklogStorePrivate::closeTextMode()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -67,7 +69,7 @@ bool WorklogStore::closeTextMode()
     return true;
 }
 
-void WorklogStore::closeExpandedBlock()
+void WorklogStorePrivate::closeExpandedBlock()
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -76,7 +78,7 @@ void WorklogStore::closeExpandedBlock()
     flushPersistence();
 }
 
-bool WorklogStore::saveExpandedDraft(std::optional<BlockKind> kind)
+bool WorklogStorePrivate::saveExpandedDraft(std::optional<BlockKind> kind)
 {
     if (m_commitActiveEditor)
         m_commitActiveEditor();
@@ -109,6 +111,133 @@ bool WorklogStore::saveExpandedDraft(std::optional<BlockKind> kind)
     }
     // The entry editor takes over with the overlaps.
     return false;
+}
+
+// --- The facet
+
+const std::optional<QUuid>& WorklogStoreEditors::editingBlockID() const
+{
+    return d.editingBlockID();
+}
+
+const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::inlineDraft() const
+{
+    return d.inlineDraft();
+}
+
+const std::optional<QUuid>& WorklogStoreEditors::expandedBlockID() const
+{
+    return d.expandedBlockID();
+}
+
+const std::shared_ptr<WeekEntryDraft>& WorklogStoreEditors::expandedDraft() const
+{
+    return d.expandedDraft();
+}
+
+const std::optional<QUuid>& WorklogStoreEditors::titleFocusRequestID() const
+{
+    return d.titleFocusRequestID();
+}
+
+const std::optional<std::vector<QUuid>>& WorklogStoreEditors::reviewIDs() const
+{
+    return d.reviewIDs();
+}
+
+const std::function<void()>& WorklogStoreEditors::commitActiveEditor() const
+{
+    return d.commitActiveEditor();
+}
+
+void WorklogStoreEditors::setEditingBlockID(std::optional<QUuid> id)
+{
+    d.setEditingBlockID(id);
+}
+
+void WorklogStoreEditors::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    d.setInlineDraft(std::move(draft));
+}
+
+void WorklogStoreEditors::setExpandedBlockID(std::optional<QUuid> id)
+{
+    d.setExpandedBlockID(id);
+}
+
+void WorklogStoreEditors::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    d.setExpandedDraft(std::move(draft));
+}
+
+void WorklogStoreEditors::setTitleFocusRequestID(std::optional<QUuid> id)
+{
+    d.setTitleFocusRequestID(id);
+}
+
+void WorklogStoreEditors::setReviewIDs(std::optional<std::vector<QUuid>> ids)
+{
+    d.setReviewIDs(std::move(ids));
+}
+
+void WorklogStoreEditors::setCommitActiveEditor(std::function<void()> commit)
+{
+    d.setCommitActiveEditor(std::move(commit));
+}
+
+const KeepChangesPrompt& WorklogStoreEditors::askKeepChanges() const
+{
+    return d.askKeepChanges();
+}
+
+std::optional<KeepChangesAnswer> WorklogStoreEditors::askKeepEntryChanges() const
+{
+    return d.askKeepEntryChanges();
+}
+
+void WorklogStoreEditors::openTextMode(const QUuid& id)
+{
+    d.openTextMode(id);
+}
+
+void WorklogStoreEditors::openExpandedBlock(const QUuid& id)
+{
+    d.openExpandedBlock(id);
+}
+
+bool WorklogStoreEditors::closeTextMode()
+{
+    return d.closeTextMode();
+}
+
+void WorklogStoreEditors::cancelTextMode()
+{
+    d.cancelTextMode();
+}
+
+void WorklogStoreEditors::closeExpandedBlock()
+{
+    d.closeExpandedBlock();
+}
+
+bool WorklogStoreEditors::saveExpandedDraft(std::optional<BlockKind> kind)
+{
+    return d.saveExpandedDraft(kind);
+}
+
+std::optional<TimeBlock> WorklogStoreEditors::expandedBlock() const
+{
+    return d.expandedBlock();
+}
+
+WorklogStoreEditors storeEditors(WorklogStore& store)
+{
+    return WorklogStoreEditors(storeData(store));
+}
+
+const WorklogStoreEditors storeEditors(const WorklogStore& store)
+{
+    return WorklogStoreEditors(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

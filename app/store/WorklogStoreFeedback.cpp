@@ -1,10 +1,10 @@
 // The short-lived confirmations after an action: the feedback banner tied to its undo step and
 // the entry completion badge.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 namespace kavel {
 
-void WorklogStore::showActionFeedback(WorklogActionFeedback::Kind kind)
+void WorklogStorePrivate::showActionFeedback(WorklogActionFeedback::Kind kind)
 {
     // While saving fails the persistence banner has the word.
     if (!m_persistenceErrorMessage && !m_undoStack.empty())
@@ -13,7 +13,7 @@ void WorklogStore::showActionFeedback(WorklogActionFeedback::Kind kind)
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
 }
 
-bool WorklogStore::canUndoFeedback() const
+bool WorklogStorePrivate::canUndoFeedback() const
 {
     if (!m_actionFeedback)
         return false;
@@ -23,7 +23,7 @@ bool WorklogStore::canUndoFeedback() const
     return !busy();
 }
 
-void WorklogStore::undoFeedback(const QUuid& id)
+void WorklogStorePrivate::undoFeedback(const QUuid& id)
 {
     if (!m_actionFeedback || m_actionFeedback->id != id)
         return;
@@ -33,19 +33,19 @@ void WorklogStore::undoFeedback(const QUuid& id)
     flushPersistence();
 }
 
-void WorklogStore::dismissActionFeedback(const QUuid& id)
+void WorklogStorePrivate::dismissActionFeedback(const QUuid& id)
 {
     if (m_actionFeedback && m_actionFeedback->id == id)
         assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
 }
 
-void WorklogStore::dismissEntryCompletion(const QUuid& id)
+void WorklogStorePrivate::dismissEntryCompletion(const QUuid& id)
 {
     if (m_entryCompletion && m_entryCompletion->id == id)
         assign(m_entryCompletion, std::nullopt, Property::entryCompletion);
 }
 
-void WorklogStore::acknowledgeEntry(bool hadOpenItems, Date now)
+void WorklogStorePrivate::acknowledgeEntry(bool hadOpenItems, Date now)
 {
     if (m_persistenceErrorMessage) {
         assign(m_entryCompletion, std::nullopt, Property::entryCompletion);

@@ -1,18 +1,20 @@
 // The ways into the store that start outside the day timeline: the quick-capture panel, a
 // reminder opened from its card or notification, and the AI entry window.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreHandOffs.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "capture/model/QuickCaptureLogic.h"
 #include "domain/timeline/TimelineLogic.h"
 
 namespace kavel {
 
-std::optional<ReminderDecision> WorklogStore::refreshedReminder(const ReminderDecision& decision, Date now) const
+std::optional<ReminderDecision> WorklogStorePrivate::refreshedReminder(const ReminderDecision& decision, Date now) const
 {
     return decision.refreshed(now, openSlots(decision.day, now), blocks(decision.day), m_calendar);
 }
 
-bool WorklogStore::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
+bool WorklogStorePrivate::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
 {
     if (m_isDemoMode || busy() || !resolveWeekDraft())
         return false;
@@ -48,7 +50,7 @@ bool WorklogStore::beginQuickCapture(Date now, const std::optional<ReminderDecis
     return true;
 }
 
-void WorklogStore::endQuickCapture(const std::optional<Date>& returningTo)
+void WorklogStorePrivate::endQuickCapture(const std::optional<Date>& returningTo)
 {
     // An entry not confirmed in the panel is dropped with it.
     setPendingChange(std::nullopt);
@@ -59,7 +61,7 @@ void WorklogStore::endQuickCapture(const std::optional<Date>& returningTo)
         selectDay(*returningTo);
 }
 
-void WorklogStore::openReminder(const ReminderDecision& decision, Date now)
+void WorklogStorePrivate::openReminder(const ReminderDecision& decision, Date now)
 {
     if (busy()) {
         setReminderNotice(std::nullopt);
@@ -79,7 +81,7 @@ void WorklogStore::openReminder(const ReminderDecision& decision, Date now)
     createFromSlot(refreshed->slot);
 }
 
-void WorklogStore::beginAIEntries()
+void WorklogStorePrivate::beginAIEntries()
 {
     if (busy() || !resolveWeekDraft())
         return;
@@ -87,6 +89,38 @@ void WorklogStore::beginAIEntries()
         m_commitActiveEditor();
     flushPersistence();
     setAIEntriesPresented(true);
+}
+
+// --- The facet
+
+bool WorklogStoreHandOffs::beginQuickCapture(Date now, const std::optional<ReminderDecision>& reminder)
+{
+    return d.beginQuickCapture(now, reminder);
+}
+
+void WorklogStoreHandOffs::endQuickCapture(const std::optional<Date>& returningTo)
+{
+    d.endQuickCapture(returningTo);
+}
+
+void WorklogStoreHandOffs::openReminder(const ReminderDecision& decision, Date now)
+{
+    d.openReminder(decision, now);
+}
+
+void WorklogStoreHandOffs::beginAIEntries()
+{
+    d.beginAIEntries();
+}
+
+WorklogStoreHandOffs storeHandOffs(WorklogStore& store)
+{
+    return WorklogStoreHandOffs(storeData(store));
+}
+
+const WorklogStoreHandOffs storeHandOffs(const WorklogStore& store)
+{
+    return WorklogStoreHandOffs(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,5 +1,5 @@
 // Loading the stored work log at construction, and the initial content when nothing is loaded.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/CountText.h"
@@ -26,7 +26,7 @@ TimeBlock sampleBlock(QString title, std::int64_t start, std::int64_t end, Block
 
 } // namespace
 
-const std::vector<QuickTemplate>& WorklogStore::defaultTemplates()
+const std::vector<QuickTemplate>& WorklogStorePrivate::defaultTemplates()
 {
     // Built once, so that every store of the process offers the same template ids.
     static const std::vector<QuickTemplate> templates{
@@ -37,7 +37,7 @@ const std::vector<QuickTemplate>& WorklogStore::defaultTemplates()
     return templates;
 }
 
-const std::vector<TimeBlock>& WorklogStore::sampleBlocks()
+const std::vector<TimeBlock>& WorklogStorePrivate::sampleBlocks()
 {
     // Built once: the calendar merge recognises the sample's calendar blocks by these ids.
     static const std::vector<TimeBlock> blocks{
@@ -52,7 +52,7 @@ const std::vector<TimeBlock>& WorklogStore::sampleBlocks()
     return blocks;
 }
 
-void WorklogStore::loadFromPersistence(Date day)
+void WorklogStorePrivate::loadFromPersistence(Date day)
 {
     // The weeks around the selected day come at once; a long log's other days follow.
     const QDate monday = Calendar::startOfIsoWeek(m_calendar.localDate(day));
@@ -163,18 +163,18 @@ QString setAsideText(const SetAsideEntries& aside)
 
 } // namespace
 
-const std::optional<QString>& WorklogStore::setAsideNotice() const
+const std::optional<QString>& WorklogStorePrivate::setAsideNotice() const
 {
     return m_saving->setAsideNotice;
 }
 
-void WorklogStore::dismissSetAsideNotice()
+void WorklogStorePrivate::dismissSetAsideNotice()
 {
     m_saving->setAsideDismissed = m_saving->setAsideShown;
     assign(m_saving->setAsideNotice, std::nullopt, Property::setAsideNotice);
 }
 
-void WorklogStore::noteSetAside()
+void WorklogStorePrivate::noteSetAside()
 {
     std::optional<SetAsideEntries> aside = m_saving->persistence->setAsideEntries();
     if (aside != m_saving->setAsideShown)
@@ -185,7 +185,7 @@ void WorklogStore::noteSetAside()
            Property::setAsideNotice);
 }
 
-void WorklogStore::failLoad(const std::exception& error, Date day)
+void WorklogStorePrivate::failLoad(const std::exception& error, Date day)
 {
     assign(m_saving->persistenceWritable, false, Property::persistenceWritable);
     assign(m_saving->initialLoadFailed, true, Property::initialLoadFailed);
@@ -195,7 +195,7 @@ void WorklogStore::failLoad(const std::exception& error, Date day)
     assign(m_saving->failedLoadBaseline, snapshot(), Property::failedLoadBaseline);
 }
 
-void WorklogStore::seedInitialContent(Date day)
+void WorklogStorePrivate::seedInitialContent(Date day)
 {
     setWorkingWeekdays({2, 3, 4, 5, 6});
     setWorkSchedules({});
@@ -212,7 +212,7 @@ void WorklogStore::seedInitialContent(Date day)
     setStatisticsConfiguration({});
 }
 
-void WorklogStore::adoptWorklog(const WorklogSnapshot& local)
+void WorklogStorePrivate::adoptWorklog(const WorklogSnapshot& local)
 {
     setReminderSettings(local.reminders);
     setCompanionJournal(recoveredJournal(local));
@@ -229,13 +229,13 @@ void WorklogStore::adoptWorklog(const WorklogSnapshot& local)
     setCalendarSuppressions(local.calendarSuppressions);
 }
 
-CompanionJournal WorklogStore::recoveredJournal(const WorklogSnapshot& local)
+CompanionJournal WorklogStorePrivate::recoveredJournal(const WorklogSnapshot& local)
 {
     // Running or paused sessions come back closed and marked for review.
     return local.companionJournal ? local.companionJournal->recovered() : CompanionJournal{}.recovered();
 }
 
-std::set<Date> WorklogStore::allDayKeys() const
+std::set<Date> WorklogStorePrivate::allDayKeys() const
 {
     std::set<Date> keys;
     awaitDeferredDays();

@@ -1,6 +1,8 @@
 // Choosing the shown day and view: selecting and stepping days, the day and week timelines and
 // the day presentations, entering a day from an overview and going back to it.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreNavigation.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -10,7 +12,7 @@
 
 namespace kavel {
 
-void WorklogStore::leaveView()
+void WorklogStorePrivate::leaveView()
 {
     // Nothing half edited may carry over into another day or view.
     if (m_commitActiveEditor)
@@ -19,7 +21,7 @@ void WorklogStore::leaveView()
     clearTransientState();
 }
 
-void WorklogStore::selectDay(Date date)
+void WorklogStorePrivate::selectDay(Date date)
 {
     if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
         return;
@@ -33,13 +35,13 @@ void WorklogStore::selectDay(Date date)
         importSelectedCalendarEvents();
 }
 
-void WorklogStore::navigateDay(int days)
+void WorklogStorePrivate::navigateDay(int days)
 {
     const Date target = m_calendar.startOfDay(m_selectedDate, days);
     selectDay(target.isFinite() ? target : m_selectedDate);
 }
 
-void WorklogStore::navigatePeriod(int steps)
+void WorklogStorePrivate::navigatePeriod(int steps)
 {
     const Date before = m_selectedDate;
     if (m_timelineMode == TimelineMode::day && m_dayPresentation != DayPresentation::single && steps != 0) {
@@ -54,7 +56,7 @@ void WorklogStore::navigatePeriod(int steps)
         setWeekScrollOffset(0);
 }
 
-void WorklogStore::setTimelineMode(TimelineMode mode)
+void WorklogStorePrivate::setTimelineMode(TimelineMode mode)
 {
     if (mode == m_timelineMode)
         return;
@@ -67,7 +69,7 @@ void WorklogStore::setTimelineMode(TimelineMode mode)
         importVisibleWeek();
 }
 
-void WorklogStore::setDayPresentation(DayPresentation presentation)
+void WorklogStorePrivate::setDayPresentation(DayPresentation presentation)
 {
     if (presentation == m_dayPresentation)
         return;
@@ -81,7 +83,8 @@ void WorklogStore::setDayPresentation(DayPresentation presentation)
         importVisibleWeek();
 }
 
-void WorklogStore::enterWeekDay(Date date, const std::optional<QUuid>& blockID, const std::optional<OpenSlot>& slot)
+void WorklogStorePrivate::enterWeekDay(Date date, const std::optional<QUuid>& blockID,
+                                       const std::optional<OpenSlot>& slot)
 {
     // A restore would refuse the day after the view had switched already.
     if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
@@ -100,7 +103,7 @@ void WorklogStore::enterWeekDay(Date date, const std::optional<QUuid>& blockID, 
         createFromSlot(*slot);
 }
 
-void WorklogStore::returnToWeek()
+void WorklogStorePrivate::returnToWeek()
 {
     if (m_weekReviewSession) {
         if (!resolveWeekDraft())
@@ -119,7 +122,7 @@ void WorklogStore::returnToWeek()
     setWeekReturnDate(std::nullopt);
 }
 
-QString WorklogStore::overviewReturnLabel() const
+QString WorklogStorePrivate::overviewReturnLabel() const
 {
     if (m_weekReviewSession)
         return l10n(u"Zurück zur Wochenprüfung");
@@ -128,7 +131,7 @@ QString WorklogStore::overviewReturnLabel() const
     return l10n(u"Zurück zur Dreitagesansicht");
 }
 
-MinuteRange WorklogStore::timelineRange(const std::vector<Date>& dates) const
+MinuteRange WorklogStorePrivate::timelineRange(const std::vector<Date>& dates) const
 {
     // Windows count as they are; blocks widen the range to whole hours.
     std::int64_t lower = 480;
@@ -146,25 +149,193 @@ MinuteRange WorklogStore::timelineRange(const std::vector<Date>& dates) const
     return {std::max<std::int64_t>(0, lower), std::min<std::int64_t>(1440, upper)};
 }
 
-MinuteRange WorklogStore::visibleTimelineRange() const
+MinuteRange WorklogStorePrivate::visibleTimelineRange() const
 {
     return timelineRange(visibleTimelineDates());
 }
 
-QString WorklogStore::dateID(Date date) const
+QString WorklogStorePrivate::dateID(Date date) const
 {
     const QDate day = m_calendar.localDate(date);
     return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
 }
 
-std::vector<TimeBlock> WorklogStore::blocks() const
+std::vector<TimeBlock> WorklogStorePrivate::blocks() const
 {
     return blocks(m_selectedDate);
 }
 
-void WorklogStore::setBlocks(std::vector<TimeBlock> blocks)
+void WorklogStorePrivate::setBlocks(std::vector<TimeBlock> blocks)
 {
     storeDayBlocks(m_calendar.startOfDay(m_selectedDate), std::move(blocks));
+}
+
+// --- The facet
+
+TimelineMode WorklogStoreNavigation::timelineMode() const
+{
+    return d.timelineMode();
+}
+
+DayPresentation WorklogStoreNavigation::dayPresentation() const
+{
+    return d.dayPresentation();
+}
+
+const std::optional<Date>& WorklogStoreNavigation::weekReturnDate() const
+{
+    return d.weekReturnDate();
+}
+
+double WorklogStoreNavigation::dayScrollOffset() const
+{
+    return d.dayScrollOffset();
+}
+
+double WorklogStoreNavigation::dayHorizontalOffset() const
+{
+    return d.dayHorizontalOffset();
+}
+
+double WorklogStoreNavigation::weekScrollOffset() const
+{
+    return d.weekScrollOffset();
+}
+
+double WorklogStoreNavigation::weekHorizontalOffset() const
+{
+    return d.weekHorizontalOffset();
+}
+
+const std::optional<Date>& WorklogStoreNavigation::dayTimelineInitializedDate() const
+{
+    return d.dayTimelineInitializedDate();
+}
+
+const QUuid& WorklogStoreNavigation::dayTimelineNowRequest() const
+{
+    return d.dayTimelineNowRequest();
+}
+
+const QUuid& WorklogStoreNavigation::timelineScrollRestoreToken() const
+{
+    return d.timelineScrollRestoreToken();
+}
+
+void WorklogStoreNavigation::setTimelineMode(TimelineMode mode)
+{
+    d.setTimelineMode(mode);
+}
+
+void WorklogStoreNavigation::setDayPresentation(DayPresentation presentation)
+{
+    d.setDayPresentation(presentation);
+}
+
+void WorklogStoreNavigation::setWeekReturnDate(std::optional<Date> date)
+{
+    d.setWeekReturnDate(date);
+}
+
+void WorklogStoreNavigation::setDayScrollOffset(double offset)
+{
+    d.setDayScrollOffset(offset);
+}
+
+void WorklogStoreNavigation::setDayHorizontalOffset(double offset)
+{
+    d.setDayHorizontalOffset(offset);
+}
+
+void WorklogStoreNavigation::setWeekScrollOffset(double offset)
+{
+    d.setWeekScrollOffset(offset);
+}
+
+void WorklogStoreNavigation::setWeekHorizontalOffset(double offset)
+{
+    d.setWeekHorizontalOffset(offset);
+}
+
+void WorklogStoreNavigation::setDayTimelineInitializedDate(std::optional<Date> date)
+{
+    d.setDayTimelineInitializedDate(date);
+}
+
+void WorklogStoreNavigation::setDayTimelineNowRequest(QUuid request)
+{
+    d.setDayTimelineNowRequest(request);
+}
+
+void WorklogStoreNavigation::setTimelineScrollRestoreToken(QUuid token)
+{
+    d.setTimelineScrollRestoreToken(token);
+}
+
+bool WorklogStoreNavigation::gapsCollapsed() const
+{
+    return d.gapsCollapsed();
+}
+
+std::vector<Date> WorklogStoreNavigation::visibleTimelineDates() const
+{
+    return d.visibleTimelineDates();
+}
+
+void WorklogStoreNavigation::selectDay(Date date)
+{
+    d.selectDay(date);
+}
+
+void WorklogStoreNavigation::navigateDay(int days)
+{
+    d.navigateDay(days);
+}
+
+void WorklogStoreNavigation::navigatePeriod(int steps)
+{
+    d.navigatePeriod(steps);
+}
+
+void WorklogStoreNavigation::enterWeekDay(Date date, const std::optional<QUuid>& blockID,
+                                          const std::optional<OpenSlot>& slot)
+{
+    d.enterWeekDay(date, blockID, slot);
+}
+
+void WorklogStoreNavigation::returnToWeek()
+{
+    d.returnToWeek();
+}
+
+QString WorklogStoreNavigation::overviewReturnLabel() const
+{
+    return d.overviewReturnLabel();
+}
+
+MinuteRange WorklogStoreNavigation::visibleTimelineRange() const
+{
+    return d.visibleTimelineRange();
+}
+
+void WorklogStoreNavigation::adaptGapsPanel(double width)
+{
+    d.adaptGapsPanel(width);
+}
+
+void WorklogStoreNavigation::toggleGapsPanel()
+{
+    d.toggleGapsPanel();
+}
+
+WorklogStoreNavigation storeNavigation(WorklogStore& store)
+{
+    return WorklogStoreNavigation(storeData(store));
+}
+
+const WorklogStoreNavigation storeNavigation(const WorklogStore& store)
+{
+    return WorklogStoreNavigation(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,7 +1,9 @@
 // Pending changes: every change of a block made by hand is proposed first and enters the day
 // only through its confirmation, which validates it, trims or splits what it overlaps, records
 // one undo step and saves at once.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePendingChanges.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/features/OverlapAdjustment.h"
 #include "domain/timeline/MinuteArithmetic.h"
@@ -45,7 +47,7 @@ WorklogActionFeedback::Kind feedbackKind(const std::optional<TimeBlock>& origina
 
 } // namespace
 
-std::optional<QUuid> WorklogStore::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
+std::optional<QUuid> WorklogStorePrivate::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
 {
     if (!resolveWeekDraft())
         return std::nullopt;
@@ -69,20 +71,20 @@ std::optional<QUuid> WorklogStore::beginEntry(const QString& title, std::int64_t
     return candidate.id;
 }
 
-bool WorklogStore::mayReplaceEditingState()
+bool WorklogStorePrivate::mayReplaceEditingState()
 {
     // The resolution asks about an open change too; saved or discarded, it is gone afterwards.
     return resolveWeekDraft() && !m_pendingChange;
 }
 
-void WorklogStore::requestTimeChange(const TimeBlock& block)
+void WorklogStorePrivate::requestTimeChange(const TimeBlock& block)
 {
     if (!mayReplaceEditingState())
         return;
     proposeTimeChange(block);
 }
 
-void WorklogStore::proposeTimeChange(const TimeBlock& block)
+void WorklogStorePrivate::proposeTimeChange(const TimeBlock& block)
 {
     const std::vector<TimeBlock> day = blocks(m_selectedDate);
     const auto stored = std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == block.id; });
@@ -95,7 +97,7 @@ void WorklogStore::proposeTimeChange(const TimeBlock& block)
         confirmPendingChange(false, false);
 }
 
-std::vector<MoveOverlap> WorklogStore::conflicts(const TimeBlock& candidate) const
+std::vector<MoveOverlap> WorklogStorePrivate::conflicts(const TimeBlock& candidate) const
 {
     const Date day = m_pendingChange ? m_pendingChange->day : m_selectedDate;
     std::vector<MoveOverlap> result;
@@ -109,7 +111,7 @@ std::vector<MoveOverlap> WorklogStore::conflicts(const TimeBlock& candidate) con
     return result;
 }
 
-bool WorklogStore::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
+bool WorklogStorePrivate::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
 {
     if (saturating::subtract(candidate.startMinute, original.startMinute) < minimumEntryMinutes ||
         saturating::subtract(original.endMinute, candidate.endMinute) < minimumEntryMinutes ||
@@ -121,14 +123,14 @@ bool WorklogStore::splitIsValid(const TimeBlock& candidate, const TimeBlock& ori
     });
 }
 
-void WorklogStore::suppressCalendarEvent(Date dayKey, const TimeBlock& copy)
+void WorklogStorePrivate::suppressCalendarEvent(Date dayKey, const TimeBlock& copy)
 {
     m_calendarSuppressions[dayKey].insert(
         CalendarEventReference{*copy.sourceCalendarIdentifier, *copy.sourceEventIdentifier});
     notify(Property::calendarSuppressions);
 }
 
-void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
+void WorklogStorePrivate::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bool adjustAll)
 {
     if (!m_pendingChange)
         return;
@@ -222,11 +224,63 @@ void WorklogStore::confirmPendingChange([[maybe_unused]] bool adjustPrevious, bo
     showActionFeedback(feedbackKind(change.original, written));
 }
 
-void WorklogStore::cancelPendingChange()
+void WorklogStorePrivate::cancelPendingChange()
 {
     setPendingChange(std::nullopt);
     setTitleFocusRequestID(std::nullopt);
     assign(m_weekConfirmationDraft, nullptr, Property::weekConfirmationDraft);
+}
+
+// --- The facet
+
+const std::optional<PendingChange>& WorklogStorePendingChanges::pendingChange() const
+{
+    return d.pendingChange();
+}
+
+void WorklogStorePendingChanges::setPendingChange(std::optional<PendingChange> change)
+{
+    d.setPendingChange(std::move(change));
+}
+
+std::optional<QUuid> WorklogStorePendingChanges::beginEntry(const QString& title, std::int64_t start, std::int64_t end)
+{
+    return d.beginEntry(title, start, end);
+}
+
+void WorklogStorePendingChanges::requestTimeChange(const TimeBlock& block)
+{
+    d.requestTimeChange(block);
+}
+
+std::vector<MoveOverlap> WorklogStorePendingChanges::conflicts(const TimeBlock& candidate) const
+{
+    return d.conflicts(candidate);
+}
+
+bool WorklogStorePendingChanges::splitIsValid(const TimeBlock& candidate, const TimeBlock& original, Date date) const
+{
+    return d.splitIsValid(candidate, original, date);
+}
+
+void WorklogStorePendingChanges::confirmPendingChange(bool adjustPrevious, bool adjustAll)
+{
+    d.confirmPendingChange(adjustPrevious, adjustAll);
+}
+
+void WorklogStorePendingChanges::cancelPendingChange()
+{
+    d.cancelPendingChange();
+}
+
+WorklogStorePendingChanges storePendingChanges(WorklogStore& store)
+{
+    return WorklogStorePendingChanges(storeData(store));
+}
+
+const WorklogStorePendingChanges storePendingChanges(const WorklogStore& store)
+{
+    return WorklogStorePendingChanges(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

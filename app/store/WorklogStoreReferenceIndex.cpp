@@ -1,14 +1,14 @@
 // The one reference index over the log's days that editors, reports and reference maintenance
 // share, and the references of every block that the statistics read: a long log takes a
 // noticeable time to read, far too long for every key press or filter change.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/references/BlockReferences.h"
 #include "domain/references/ReferenceIndex.h"
 
 namespace kavel {
 
-std::shared_ptr<const ReferenceIndex> WorklogStore::referenceIndex() const
+std::shared_ptr<const ReferenceIndex> WorklogStorePrivate::referenceIndex() const
 {
     awaitDeferredDays();
     if (!m_referenceIndex)
@@ -16,7 +16,7 @@ std::shared_ptr<const ReferenceIndex> WorklogStore::referenceIndex() const
     return m_referenceIndex;
 }
 
-std::shared_ptr<BlockReferencesCache> WorklogStore::blockReferences() const
+std::shared_ptr<BlockReferencesCache> WorklogStorePrivate::blockReferences() const
 {
     if (!m_blockReferences)
         m_blockReferences = std::make_shared<BlockReferencesCache>();

@@ -1,6 +1,8 @@
 // The log's references as things of their own: listing, project colours, statistics roles, and
 // renaming a reference everywhere at once after a safety backup.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreReferences.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/references/ReferenceIndex.h"
@@ -161,7 +163,7 @@ bool anyMentions(const std::vector<WorklogUndoAction>& steps, Target& target)
 
 } // namespace
 
-std::vector<WorklogReference> WorklogStore::references(ReferenceKind kind) const
+std::vector<WorklogReference> WorklogStorePrivate::references(ReferenceKind kind) const
 {
     std::vector<WorklogReference> found;
     const auto index = referenceIndex();
@@ -182,7 +184,7 @@ std::vector<WorklogReference> WorklogStore::references(ReferenceKind kind) const
     return found;
 }
 
-std::optional<ReferenceColorToken> WorklogStore::referenceColor(const WorklogReference& reference) const
+std::optional<ReferenceColorToken> WorklogStorePrivate::referenceColor(const WorklogReference& reference) const
 {
     if (reference.kind != ReferenceKind::project)
         return std::nullopt;
@@ -190,7 +192,7 @@ std::optional<ReferenceColorToken> WorklogStore::referenceColor(const WorklogRef
     return style == m_referenceStyles.end() ? std::nullopt : style->second.color;
 }
 
-void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
+void WorklogStorePrivate::setReferenceColor(std::optional<ReferenceColorToken> color, const WorklogReference& reference)
 {
     if (reference.kind != ReferenceKind::project)
         return;
@@ -211,8 +213,8 @@ void WorklogStore::setReferenceColor(std::optional<ReferenceColorToken> color, c
     setReferenceEditMessage(m_persistenceErrorMessage ? std::nullopt : std::optional(l10n(u"Farbe gespeichert.")));
 }
 
-void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
-                                     std::optional<bool> meeting)
+void WorklogStorePrivate::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
+                                            std::optional<bool> meeting)
 {
     if (reference.kind != ReferenceKind::project || m_dataOperationActive)
         return;
@@ -247,7 +249,7 @@ void WorklogStore::setStatisticsRole(const WorklogReference& reference, std::opt
     schedulePersistence();
 }
 
-bool WorklogStore::renameReference(const WorklogReference& reference, const QString& newName)
+bool WorklogStorePrivate::renameReference(const WorklogReference& reference, const QString& newName)
 {
     const auto refuse = [this](QString message) {
         setReferenceEditMessage(std::move(message));
@@ -345,6 +347,75 @@ bool WorklogStore::renameReference(const WorklogReference& reference, const QStr
                                        : l10n(u"Name in %@ Einträgen geändert.", {QString::number(count)}));
     schedulePersistence();
     return true;
+}
+
+// --- The facet
+
+const std::map<QString, ReferenceStyle>& WorklogStoreReferences::referenceStyles() const
+{
+    return d.referenceStyles();
+}
+
+void WorklogStoreReferences::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
+{
+    d.setReferenceStyles(std::move(styles));
+}
+
+const std::optional<QString>& WorklogStoreReferences::referenceEditMessage() const
+{
+    return d.referenceEditMessage();
+}
+
+void WorklogStoreReferences::setReferenceEditMessage(std::optional<QString> message)
+{
+    d.setReferenceEditMessage(std::move(message));
+}
+
+std::shared_ptr<const ReferenceIndex> WorklogStoreReferences::referenceIndex() const
+{
+    return d.referenceIndex();
+}
+
+std::shared_ptr<BlockReferencesCache> WorklogStoreReferences::blockReferences() const
+{
+    return d.blockReferences();
+}
+
+std::vector<WorklogReference> WorklogStoreReferences::references(ReferenceKind kind) const
+{
+    return d.references(kind);
+}
+
+std::optional<ReferenceColorToken> WorklogStoreReferences::referenceColor(const WorklogReference& reference) const
+{
+    return d.referenceColor(reference);
+}
+
+void WorklogStoreReferences::setReferenceColor(std::optional<ReferenceColorToken> color,
+                                               const WorklogReference& reference)
+{
+    d.setReferenceColor(color, reference);
+}
+
+void WorklogStoreReferences::setStatisticsRole(const WorklogReference& reference, std::optional<bool> project,
+                                               std::optional<bool> meeting)
+{
+    d.setStatisticsRole(reference, project, meeting);
+}
+
+bool WorklogStoreReferences::renameReference(const WorklogReference& reference, const QString& newName)
+{
+    return d.renameReference(reference, newName);
+}
+
+WorklogStoreReferences storeReferences(WorklogStore& store)
+{
+    return WorklogStoreReferences(storeData(store));
+}
+
+const WorklogStoreReferences storeReferences(const WorklogStore& store)
+{
+    return WorklogStoreReferences(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -2,7 +2,7 @@
 #include "store/WorklogStoreReports.h"
 
 #include "domain/models/ReportPreferences.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/references/ReferenceCodec.h"
 #include "domain/references/ReferenceIndex.h"
@@ -67,7 +67,7 @@ std::vector<TimeBlock> pausesWithin(const std::vector<TimeBlock>& dayBlocks,
 WorklogReport WorklogStoreReports::report(const ReportPreferences& preferences, Date relativeTo, Date customStart,
                                           Date customEnd, Date now) const
 {
-    const WorklogStore& s = m_store;
+    const WorklogStorePrivate& s = d;
     // Weeks run Monday to Sunday here, whatever the user's first weekday.
     Date first = relativeTo;
     Date last = relativeTo;
@@ -111,7 +111,7 @@ WorklogReport WorklogStoreReports::report(const ReportPreferences& preferences, 
 WorklogReport WorklogStoreReports::report(Date from, Date through, const std::optional<WorklogReference>& project,
                                           bool includeNotes, Date now) const
 {
-    const WorklogStore& s = m_store;
+    const WorklogStorePrivate& s = d;
     WorklogReport result;
     result.includeNotes = includeNotes;
     if (project)
@@ -151,6 +151,33 @@ WorklogReport WorklogStoreReports::report(Date from, Date through, const std::op
         result.days.push_back(ReportDay{key, std::move(blocks), summary});
     }
     return result;
+}
+
+// --- The facet
+
+const ReportPreferences& WorklogStoreReports::reportPreferences() const
+{
+    return d.reportPreferences();
+}
+
+void WorklogStoreReports::setReportPreferences(ReportPreferences preferences)
+{
+    d.setReportPreferences(std::move(preferences));
+}
+
+Defaults* WorklogStoreReports::reportDefaults() const
+{
+    return d.reportDefaults();
+}
+
+WorklogStoreReports storeReports(WorklogStore& store)
+{
+    return WorklogStoreReports(storeData(store));
+}
+
+const WorklogStoreReports storeReports(const WorklogStore& store)
+{
+    return WorklogStoreReports(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

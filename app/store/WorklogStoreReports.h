@@ -4,19 +4,29 @@
 #include "domain/references/WorklogReference.h"
 #include "foundation/core/Date.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace kavel {
 
+class Defaults;
 struct ReportPreferences;
 class WorklogStore;
+class WorklogStorePrivate;
 
-// The store's reports, apart from WorklogStore.h: only their few callers include this, so a
-// change here rebuilds them rather than every file that includes the store. A view over one
-// store, made where it is needed; the state stays in the store.
+// The store's reports and the report preferences kept beside the log. A view over one store, made
+// where it is needed (see WorklogStore.h).
 class WorklogStoreReports {
 public:
-    explicit WorklogStoreReports(const WorklogStore& store) : m_store(store) {}
+    explicit WorklogStoreReports(WorklogStorePrivate& data) : d(data) {}
+
+    static inline const QString reportPreferencesKey = QStringLiteral("KavelWorklog.reportPreferences.v1");
+
+    const ReportPreferences& reportPreferences() const;
+    // A changed value is written to the report defaults (when the store has them).
+    void setReportPreferences(ReportPreferences preferences);
+    Defaults* reportDefaults() const;
 
     // The report the preferences describe: the day, ISO week or month around `relativeTo`, or
     // the custom dates; limited to the log's project whose identity is the preferences' project.
@@ -30,7 +40,11 @@ public:
                          Date now) const;
 
 private:
-    const WorklogStore& m_store;
+    WorklogStorePrivate& d;
 };
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStoreReports storeReports(WorklogStore& store);
+const WorklogStoreReports storeReports(const WorklogStore& store);
 
 } // namespace kavel

@@ -1,6 +1,8 @@
 // Saving: the snapshot, the debounced and the immediate save with the day's backup, session-only
 // mode and the retry that leaves it.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreSaving.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "calendar/model/CalendarService.h"
 #include "persistence/BackupDocument.h"
@@ -18,7 +20,7 @@
 
 namespace kavel {
 
-WorklogSnapshot WorklogStore::snapshot() const
+WorklogSnapshot WorklogStorePrivate::snapshot() const
 {
     awaitDeferredDays();
     WorklogSnapshot s;
@@ -46,22 +48,22 @@ WorklogSnapshot WorklogStore::snapshot() const
     return std::move(s).normalized();
 }
 
-void WorklogStore::schedulePersistence()
+void WorklogStorePrivate::schedulePersistence()
 {
     if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
         return;
     cancelSaveTask();
     // The handle cancels the call when it is replaced or the store goes; the guard covers a call
     // already under way while the store is destroyed.
-    QPointer<WorklogStore> self(this);
-    auto task = m_environment.scheduleDelayedCall(saveDebounce, [self] {
+    QPointer<QObject> self(object());
+    auto task = m_environment.scheduleDelayedCall(WorklogStoreSaving::saveDebounce, [self, this] {
         if (self)
-            self->persistNow();
+            persistNow();
     });
     assignAlways(m_saving->saveTask, std::move(task), Property::saveTask);
 }
 
-void WorklogStore::flushPersistence()
+void WorklogStorePrivate::flushPersistence()
 {
     if (!m_saving->persistenceEnabled || !m_saving->persistenceWritable || m_isDemoMode)
         return;
@@ -69,7 +71,7 @@ void WorklogStore::flushPersistence()
     persistNow();
 }
 
-void WorklogStore::cancelSaveTask()
+void WorklogStorePrivate::cancelSaveTask()
 {
     if (!m_saving->saveTask)
         return;
@@ -77,7 +79,7 @@ void WorklogStore::cancelSaveTask()
     notify(Property::saveTask);
 }
 
-void WorklogStore::rememberSaved(WorklogSnapshot saved)
+void WorklogStorePrivate::rememberSaved(WorklogSnapshot saved)
 {
     m_saving->savedDays.reset(std::exchange(saved.days, {}), m_days);
     m_saving->lastSavedSnapshot = std::move(saved);
@@ -85,7 +87,7 @@ void WorklogStore::rememberSaved(WorklogSnapshot saved)
     notify(Property::lastSavedSnapshot);
 }
 
-std::optional<WorklogSnapshot> WorklogStore::savedSnapshot() const
+std::optional<WorklogSnapshot> WorklogStorePrivate::savedSnapshot() const
 {
     if (!m_saving->lastSavedSnapshot)
         return std::nullopt;
@@ -94,7 +96,7 @@ std::optional<WorklogSnapshot> WorklogStore::savedSnapshot() const
     return saved;
 }
 
-void WorklogStore::markUnsaved(Date dayKey)
+void WorklogStorePrivate::markUnsaved(Date dayKey)
 {
     // Every change of a day passes here, which is how the search index hears of it.
     if (m_searchIndex)
@@ -105,7 +107,7 @@ void WorklogStore::markUnsaved(Date dayKey)
         m_saving->unsavedDays->insert(dayKey);
 }
 
-bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
+bool WorklogStorePrivate::matchesLastSaved(WorklogSnapshot& current)
 {
     // Everything but the days compares as it is; the days are set aside meanwhile, without a copy.
     // They are the store's own, so only the saved days apart can differ.
@@ -115,7 +117,7 @@ bool WorklogStore::matchesLastSaved(WorklogSnapshot& current)
     return same;
 }
 
-void WorklogStore::persistNow(bool storeFirst)
+void WorklogStorePrivate::persistNow(bool storeFirst)
 {
     WorklogSnapshot current = snapshot();
     // Taking in the rest of a long log may just have found it unreadable.
@@ -171,12 +173,12 @@ void WorklogStore::persistNow(bool storeFirst)
     noteSetAside();
 }
 
-bool WorklogStore::dailyBackupDue() const
+bool WorklogStorePrivate::dailyBackupDue() const
 {
     return m_saving->lastSavedSnapshot && m_saving->backup && !m_saving->backup->hasDaily(currentDate());
 }
 
-void WorklogStore::saveDailyBackup()
+void WorklogStorePrivate::saveDailyBackup()
 {
     // Once the day's file exists, the whole log need not be made up and copied into a document again.
     if (dailyBackupDue())
@@ -185,7 +187,7 @@ void WorklogStore::saveDailyBackup()
         assign(m_backupWarning, std::nullopt, Property::backupWarning);
 }
 
-void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved)
+void WorklogStorePrivate::saveDailyBackup(const WorklogSnapshot& saved, bool storeHoldsSaved)
 {
     // The state before this save becomes the day's backup; the service writes it only once a day.
     if (!m_saving->backup)
@@ -209,22 +211,22 @@ void WorklogStore::saveDailyBackup(const WorklogSnapshot& saved, bool storeHolds
     }
 }
 
-std::optional<StoreCopy> WorklogStore::storeCopy() const
+std::optional<StoreCopy> WorklogStorePrivate::storeCopy() const
 {
     return m_saving->persistence ? m_saving->persistence->storeCopy() : std::nullopt;
 }
 
-const std::optional<QString>& WorklogStore::storeCopyNotice() const
+const std::optional<QString>& WorklogStorePrivate::storeCopyNotice() const
 {
     return m_saving->storeCopyNotice;
 }
 
-void WorklogStore::dismissStoreCopyNotice()
+void WorklogStorePrivate::dismissStoreCopyNotice()
 {
     assign(m_saving->storeCopyNotice, std::nullopt, Property::storeCopyNotice);
 }
 
-void WorklogStore::noteStoreCopyKept()
+void WorklogStorePrivate::noteStoreCopyKept()
 {
     // Said when the backups first become copies: the folder, which outlives the session, holds
     // no copy but the one just written. What quitting keeps there is no backup of this kind.
@@ -248,13 +250,13 @@ void WorklogStore::noteStoreCopyKept()
            Property::storeCopyNotice);
 }
 
-QString WorklogStore::persistenceFailureMessage(const std::exception& error) const
+QString WorklogStorePrivate::persistenceFailureMessage(const std::exception& error) const
 {
     return l10n(u"Daten können derzeit nicht gespeichert werden. Änderungen bleiben nur für diese Sitzung erhalten. %@",
                 {describe(error)});
 }
 
-BackupDocument WorklogStore::backupDocument(WorklogSnapshot snapshot) const
+BackupDocument WorklogStorePrivate::backupDocument(WorklogSnapshot snapshot) const
 {
     std::optional<QString> calendarIdentifier;
     if (m_calendarService)
@@ -262,7 +264,7 @@ BackupDocument WorklogStore::backupDocument(WorklogSnapshot snapshot) const
     return BackupDocument::make(std::move(snapshot), std::move(calendarIdentifier), currentDate());
 }
 
-void WorklogStore::retryPersistence()
+void WorklogStorePrivate::retryPersistence()
 {
     if (m_saving->initialLoadFailed) {
         // Anything entered since the failed load would be lost by reloading, and saving it would
@@ -318,7 +320,7 @@ void WorklogStore::retryPersistence()
     persistNow(true);
 }
 
-void WorklogStore::windowWillClose()
+void WorklogStorePrivate::windowWillClose()
 {
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     setStatisticsEntryOrigin(std::nullopt);
@@ -328,6 +330,48 @@ void WorklogStore::windowWillClose()
     setWeekReviewSession(std::nullopt);
     clearTransientState();
     flushPersistence();
+}
+
+// --- The facet
+
+WorklogSnapshot WorklogStoreSaving::snapshot() const
+{
+    return d.snapshot();
+}
+
+void WorklogStoreSaving::flushPersistence()
+{
+    d.flushPersistence();
+}
+
+void WorklogStoreSaving::schedulePersistence()
+{
+    d.schedulePersistence();
+}
+
+void WorklogStoreSaving::retryPersistence()
+{
+    d.retryPersistence();
+}
+
+void WorklogStoreSaving::windowWillClose()
+{
+    d.windowWillClose();
+}
+
+bool WorklogStoreSaving::refreshTimeZone(const Calendar& calendar)
+{
+    return d.refreshTimeZone(calendar);
+}
+
+WorklogStoreSaving storeSaving(WorklogStore& store)
+{
+    return WorklogStoreSaving(storeData(store));
+}
+
+const WorklogStoreSaving storeSaving(const WorklogStore& store)
+{
+    return WorklogStoreSaving(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

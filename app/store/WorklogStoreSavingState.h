@@ -5,7 +5,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "persistence/WorklogSnapshot.h"
 #include "store/SavedDays.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ namespace kavel {
 
 // The store's persistence state: only the store's own saving, loading, backups and restore read
 // it, so a change here rebuilds them rather than everything that includes the store.
-struct WorklogStore::SavingState {
+struct WorklogStorePrivate::SavingState {
     std::shared_ptr<WorklogPersistence> persistence;
     bool persistenceEnabled = false;
     bool persistenceWritable = true;

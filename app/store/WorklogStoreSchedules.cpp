@@ -1,12 +1,14 @@
 // Work schedules: which minutes of a day are working time. Schedules are effective-dated, so a
 // change applies from its day on and leaves every earlier day with the hours it had.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreSchedules.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include <algorithm>
 
 namespace kavel {
 
-EffectiveWorkSchedule WorklogStore::legacySchedule() const
+EffectiveWorkSchedule WorklogStorePrivate::legacySchedule() const
 {
     EffectiveWorkSchedule legacy;
     legacy.effectiveFrom = Date::distantPast();
@@ -15,25 +17,25 @@ EffectiveWorkSchedule WorklogStore::legacySchedule() const
     return legacy;
 }
 
-EffectiveWorkSchedule WorklogStore::schedule(Date date) const
+EffectiveWorkSchedule WorklogStorePrivate::schedule(Date date) const
 {
     if (const EffectiveWorkSchedule* inForce = scheduleInEffect(m_calendar.startOfDay(date), m_workSchedules))
         return *inForce;
     return legacySchedule();
 }
 
-std::optional<DayWorkOverride> WorklogStore::dayWorkOverride(Date date) const
+std::optional<DayWorkOverride> WorklogStorePrivate::dayWorkOverride(Date date) const
 {
     const auto found = m_dayWorkOverrides.find(m_calendar.startOfDay(date));
     return found == m_dayWorkOverrides.end() ? std::nullopt : std::optional(found->second);
 }
 
-bool WorklogStore::timelineShowsSeveralDays() const
+bool WorklogStorePrivate::timelineShowsSeveralDays() const
 {
     return m_timelineMode == TimelineMode::week || m_dayPresentation != DayPresentation::single;
 }
 
-void WorklogStore::setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom)
+void WorklogStorePrivate::setSchedule(const std::map<std::int64_t, WorkWindow>& windows, Date effectiveFrom)
 {
     const Date day = m_calendar.startOfDay(effectiveFrom);
     std::vector<EffectiveWorkSchedule> schedules = m_workSchedules;
@@ -69,7 +71,7 @@ void WorklogStore::setSchedule(const std::map<std::int64_t, WorkWindow>& windows
     schedulePersistence();
 }
 
-void WorklogStore::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
+void WorklogStorePrivate::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
 {
     const WorkWindow window{start, end};
     if (!window.isValid())
@@ -80,7 +82,7 @@ void WorklogStore::setCoreHours(std::int64_t start, std::int64_t end, Date effec
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
+void WorklogStorePrivate::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
 {
     if (weekday < 1 || weekday > 7 || !window.isValid())
         return;
@@ -89,7 +91,7 @@ void WorklogStore::setWorkWindow(const WorkWindow& window, std::int64_t weekday,
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
+void WorklogStorePrivate::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
 {
     if (std::any_of(weekdays.begin(), weekdays.end(), [](std::int64_t d) { return d < 1 || d > 7; }))
         return;
@@ -103,7 +105,7 @@ void WorklogStore::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Da
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::restoreWorkTimeDefaults(Date effectiveFrom)
+void WorklogStorePrivate::restoreWorkTimeDefaults(Date effectiveFrom)
 {
     std::map<std::int64_t, WorkWindow> windows;
     for (std::int64_t weekday = 2; weekday <= 6; ++weekday)
@@ -111,7 +113,7 @@ void WorklogStore::restoreWorkTimeDefaults(Date effectiveFrom)
     setSchedule(windows, effectiveFrom);
 }
 
-void WorklogStore::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
+void WorklogStorePrivate::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
 {
     if (dayOverride && dayOverride->window && !dayOverride->window->isValid())
         return;
@@ -124,6 +126,113 @@ void WorklogStore::setDayWorkOverride(const std::optional<DayWorkOverride>& dayO
     setDayWorkOverrides(std::move(overrides));
     setReminderNotice(std::nullopt);
     schedulePersistence();
+}
+
+// --- The facet
+
+std::int64_t WorklogStoreSchedules::coreStartMinute() const
+{
+    return d.coreStartMinute();
+}
+
+std::int64_t WorklogStoreSchedules::coreEndMinute() const
+{
+    return d.coreEndMinute();
+}
+
+const std::set<std::int64_t>& WorklogStoreSchedules::workingWeekdays() const
+{
+    return d.workingWeekdays();
+}
+
+const std::vector<EffectiveWorkSchedule>& WorklogStoreSchedules::workSchedules() const
+{
+    return d.workSchedules();
+}
+
+const std::map<Date, DayWorkOverride>& WorklogStoreSchedules::dayWorkOverrides() const
+{
+    return d.dayWorkOverrides();
+}
+
+void WorklogStoreSchedules::setCoreStartMinute(std::int64_t minute)
+{
+    d.setCoreStartMinute(minute);
+}
+
+void WorklogStoreSchedules::setCoreEndMinute(std::int64_t minute)
+{
+    d.setCoreEndMinute(minute);
+}
+
+void WorklogStoreSchedules::setWorkingWeekdays(std::set<std::int64_t> weekdays)
+{
+    d.setWorkingWeekdays(std::move(weekdays));
+}
+
+void WorklogStoreSchedules::setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules)
+{
+    d.setWorkSchedules(std::move(schedules));
+}
+
+void WorklogStoreSchedules::setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides)
+{
+    d.setDayWorkOverrides(std::move(overrides));
+}
+
+std::optional<WorkWindow> WorklogStoreSchedules::workWindow(Date date) const
+{
+    return d.workWindow(date);
+}
+
+EffectiveWorkSchedule WorklogStoreSchedules::schedule(Date date) const
+{
+    return d.schedule(date);
+}
+
+EffectiveWorkSchedule WorklogStoreSchedules::legacySchedule() const
+{
+    return d.legacySchedule();
+}
+
+std::optional<DayWorkOverride> WorklogStoreSchedules::dayWorkOverride(Date date) const
+{
+    return d.dayWorkOverride(date);
+}
+
+void WorklogStoreSchedules::setCoreHours(std::int64_t start, std::int64_t end, Date effectiveFrom)
+{
+    d.setCoreHours(start, end, effectiveFrom);
+}
+
+void WorklogStoreSchedules::setWorkWindow(const WorkWindow& window, std::int64_t weekday, Date effectiveFrom)
+{
+    d.setWorkWindow(window, weekday, effectiveFrom);
+}
+
+void WorklogStoreSchedules::setWorkingWeekdays(const std::set<std::int64_t>& weekdays, Date effectiveFrom)
+{
+    d.setWorkingWeekdays(weekdays, effectiveFrom);
+}
+
+void WorklogStoreSchedules::restoreWorkTimeDefaults(Date effectiveFrom)
+{
+    d.restoreWorkTimeDefaults(effectiveFrom);
+}
+
+void WorklogStoreSchedules::setDayWorkOverride(const std::optional<DayWorkOverride>& dayOverride, Date date)
+{
+    d.setDayWorkOverride(dayOverride, date);
+}
+
+WorklogStoreSchedules storeSchedules(WorklogStore& store)
+{
+    return WorklogStoreSchedules(storeData(store));
+}
+
+const WorklogStoreSchedules storeSchedules(const WorklogStore& store)
+{
+    return WorklogStoreSchedules(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,5 +1,7 @@
 // Finding blocks by the words of their title and note.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreSearch.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/Unicode.h"
 #include "store/WorklogSearchCache.h"
@@ -35,8 +37,8 @@ QStringList searchTerms(QStringView query)
 
 } // namespace
 
-WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchScope scope, std::optional<BlockKind> kind,
-                                          Date now)
+WorklogSearchResults WorklogStorePrivate::search(const QString& query, WorklogSearchScope scope,
+                                                 std::optional<BlockKind> kind, Date now)
 {
     WorklogSearchCache::Key key{unicode::trimmed(query), scope,           kind, m_calendar.startOfDay(now),
                                 m_referenceFilter,       QLocale().name()};
@@ -115,6 +117,34 @@ WorklogSearchResults WorklogStore::search(const QString& query, WorklogSearchSco
     m_cachedSearch =
         std::make_shared<const WorklogSearchCache>(WorklogSearchCache{std::move(key), results, std::move(kept)});
     return results;
+}
+
+// --- The facet
+
+const std::optional<WorklogReference>& WorklogStoreSearch::referenceFilter() const
+{
+    return d.referenceFilter();
+}
+
+void WorklogStoreSearch::setReferenceFilter(std::optional<WorklogReference> reference)
+{
+    d.setReferenceFilter(std::move(reference));
+}
+
+WorklogSearchResults WorklogStoreSearch::search(const QString& query, WorklogSearchScope scope,
+                                                std::optional<BlockKind> kind, Date now)
+{
+    return d.search(query, scope, kind, now);
+}
+
+WorklogStoreSearch storeSearch(WorklogStore& store)
+{
+    return WorklogStoreSearch(storeData(store));
+}
+
+const WorklogStoreSearch storeSearch(const WorklogStore& store)
+{
+    return WorklogStoreSearch(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,5 +1,6 @@
 // Construction and the plain properties with their notification rule.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
+#include "store/WorklogStoreReports.h"
 
 #include "calendar/model/CalendarService.h"
 #include "foundation/core/Json.h"
@@ -53,11 +54,13 @@ void forEachDifferingDay(const WorklogDays& a, const WorklogDays& b, Differing d
 
 } // namespace
 
-WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<CalendarService> calendarService,
-                           std::shared_ptr<WorklogPersistence> persistence, WorklogInitialContent initialContent,
-                           bool isDemoMode, bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
-                           Defaults* reportDefaults, WorklogStoreEnvironment environment, QObject* parent)
-    : QObject(parent), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
+WorklogStorePrivate::WorklogStorePrivate(WorklogStore& store, Date now, Calendar calendar,
+                                         std::shared_ptr<CalendarService> calendarService,
+                                         std::shared_ptr<WorklogPersistence> persistence,
+                                         WorklogInitialContent initialContent, bool isDemoMode,
+                                         bool calendarIntegrationEnabled, std::shared_ptr<WorklogBackup> backup,
+                                         Defaults* reportDefaults, WorklogStoreEnvironment environment)
+    : q(store), m_quickTemplates(defaultTemplates()), m_calendar(std::move(calendar)),
       m_statisticsQuery(StatisticsQuery::fresh(now)), m_saving(std::make_unique<SavingState>()),
       m_environment(completed(std::move(environment)))
 {
@@ -89,7 +92,8 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
     m_selectedDate = m_calendar.startOfDay(now);
 
     if (m_reportDefaults) {
-        if (const std::optional<QByteArray> data = m_reportDefaults->dataValue(reportPreferencesKey)) {
+        if (const std::optional<QByteArray> data =
+                m_reportDefaults->dataValue(WorklogStoreReports::reportPreferencesKey)) {
             // Undecodable preferences keep the defaults, without a message.
             try {
                 setReportPreferences(ReportPreferences::fromJson(json::parse(*data)));
@@ -105,67 +109,47 @@ WorklogStore::WorklogStore(Date now, Calendar calendar, std::shared_ptr<Calendar
     m_lastBusy = computeBusy();
 }
 
-WorklogStore::~WorklogStore() = default;
+WorklogStorePrivate::~WorklogStorePrivate() = default;
 
-bool WorklogStore::persistenceEnabled() const
+bool WorklogStorePrivate::persistenceEnabled() const
 {
     return m_saving->persistenceEnabled;
 }
 
-bool WorklogStore::loadedExistingData() const
+bool WorklogStorePrivate::loadedExistingData() const
 {
     return m_saving->loadedExistingData;
 }
 
-std::optional<WorklogSnapshot> WorklogStore::lastSavedSnapshot() const
+std::optional<WorklogSnapshot> WorklogStorePrivate::lastSavedSnapshot() const
 {
     awaitDeferredDays();
     return savedSnapshot();
 }
 
-const std::optional<WorklogSnapshot>& WorklogStore::failedLoadBaseline() const
+const std::optional<WorklogSnapshot>& WorklogStorePrivate::failedLoadBaseline() const
 {
     return m_saving->failedLoadBaseline;
 }
 
-const WorklogStore::Recovery& WorklogStore::recovery() const
+const WorklogStorePrivate::Recovery& WorklogStorePrivate::recovery() const
 {
     return m_saving->recovery;
 }
 
-const std::shared_ptr<WorklogBackup>& WorklogStore::backup() const
+const std::shared_ptr<WorklogBackup>& WorklogStorePrivate::backup() const
 {
     return m_saving->backup;
 }
 
-void WorklogStore::notify(Property property)
-{
-    // Every change of the days is announced here, whichever path wrote them.
-    if (property == Property::days) {
-        m_referenceIndex.reset();
-        m_blockReferences.reset();
-    }
-    Q_EMIT changed(property);
-    announceBusyChange();
-}
-
-void WorklogStore::announceBusyChange()
-{
-    const bool busyNow = computeBusy();
-    if (busyNow != m_lastBusy) {
-        m_lastBusy = busyNow;
-        Q_EMIT changed(Property::busy);
-    }
-}
-
-Date WorklogStore::currentDate() const
+Date WorklogStorePrivate::currentDate() const
 {
     return m_environment.now();
 }
 
 // --- The work log
 
-void WorklogStore::setDays(WorklogDays days)
+void WorklogStorePrivate::setDays(WorklogDays days)
 {
     awaitDeferredDays();
     m_cachedSearch.reset();
@@ -180,62 +164,62 @@ void WorklogStore::setDays(WorklogDays days)
         notify(Property::days);
 }
 
-void WorklogStore::setQuickTemplates(std::vector<QuickTemplate> templates)
+void WorklogStorePrivate::setQuickTemplates(std::vector<QuickTemplate> templates)
 {
     assign(m_quickTemplates, std::move(templates), Property::quickTemplates);
 }
 
-void WorklogStore::setCoreStartMinute(std::int64_t minute)
+void WorklogStorePrivate::setCoreStartMinute(std::int64_t minute)
 {
     assign(m_coreStartMinute, minute, Property::coreStartMinute);
 }
 
-void WorklogStore::setCoreEndMinute(std::int64_t minute)
+void WorklogStorePrivate::setCoreEndMinute(std::int64_t minute)
 {
     assign(m_coreEndMinute, minute, Property::coreEndMinute);
 }
 
-void WorklogStore::setWorkingWeekdays(std::set<std::int64_t> weekdays)
+void WorklogStorePrivate::setWorkingWeekdays(std::set<std::int64_t> weekdays)
 {
     assign(m_workingWeekdays, std::move(weekdays), Property::workingWeekdays);
 }
 
-void WorklogStore::setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules)
+void WorklogStorePrivate::setWorkSchedules(std::vector<EffectiveWorkSchedule> schedules)
 {
     assign(m_workSchedules, std::move(schedules), Property::workSchedules);
 }
 
-void WorklogStore::setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides)
+void WorklogStorePrivate::setDayWorkOverrides(std::map<Date, DayWorkOverride> overrides)
 {
     assign(m_dayWorkOverrides, std::move(overrides), Property::dayWorkOverrides);
 }
 
-void WorklogStore::setCalendarSuppressions(CalendarSuppressions suppressions)
+void WorklogStorePrivate::setCalendarSuppressions(CalendarSuppressions suppressions)
 {
     assign(m_calendarSuppressions, std::move(suppressions), Property::calendarSuppressions);
 }
 
-void WorklogStore::setReminderSettings(ReminderSettings settings)
+void WorklogStorePrivate::setReminderSettings(ReminderSettings settings)
 {
     assign(m_reminderSettings, std::move(settings), Property::reminderSettings);
 }
 
-void WorklogStore::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
+void WorklogStorePrivate::setReferenceStyles(std::map<QString, ReferenceStyle> styles)
 {
     assign(m_referenceStyles, std::move(styles), Property::referenceStyles);
 }
 
-void WorklogStore::setAIPromptTemplates(std::vector<AIPromptTemplate> templates)
+void WorklogStorePrivate::setAIPromptTemplates(std::vector<AIPromptTemplate> templates)
 {
     assign(m_aiPromptTemplates, std::move(templates), Property::aiPromptTemplates);
 }
 
-void WorklogStore::setStatisticsConfiguration(StatisticsConfiguration configuration)
+void WorklogStorePrivate::setStatisticsConfiguration(StatisticsConfiguration configuration)
 {
     assign(m_statisticsConfiguration, std::move(configuration), Property::statisticsConfiguration);
 }
 
-void WorklogStore::setCompanionJournal(CompanionJournal journal)
+void WorklogStorePrivate::setCompanionJournal(CompanionJournal journal)
 {
     assign(m_companionJournal, std::move(journal), Property::companionJournal);
     schedulePersistence();
@@ -243,227 +227,227 @@ void WorklogStore::setCompanionJournal(CompanionJournal journal)
 
 // --- Settings kept outside the log
 
-void WorklogStore::setReportPreferences(ReportPreferences preferences)
+void WorklogStorePrivate::setReportPreferences(ReportPreferences preferences)
 {
     if (!assign(m_reportPreferences, std::move(preferences), Property::reportPreferences))
         return;
     // Only a changed value is written, so that an unchanged assignment leaves the defaults alone.
     if (m_reportDefaults)
-        m_reportDefaults->setData(reportPreferencesKey,
+        m_reportDefaults->setData(WorklogStoreReports::reportPreferencesKey,
                                   QJsonDocument(m_reportPreferences.toJson()).toJson(QJsonDocument::Compact));
 }
 
 // --- Navigation and selection
 
-void WorklogStore::setAppSection(AppSection section)
+void WorklogStorePrivate::setAppSection(AppSection section)
 {
     assign(m_appSection, section, Property::appSection);
 }
 
-void WorklogStore::setSelectedDate(Date date)
+void WorklogStorePrivate::setSelectedDate(Date date)
 {
     assign(m_selectedDate, date, Property::selectedDate);
 }
 
-void WorklogStore::setWeekReturnDate(std::optional<Date> date)
+void WorklogStorePrivate::setWeekReturnDate(std::optional<Date> date)
 {
     assign(m_weekReturnDate, date, Property::weekReturnDate);
 }
 
-void WorklogStore::setWeekReviewSession(std::optional<WeekReviewSession> session)
+void WorklogStorePrivate::setWeekReviewSession(std::optional<WeekReviewSession> session)
 {
     assignAlways(m_weekReviewSession, std::move(session), Property::weekReviewSession);
 }
 
-void WorklogStore::setStatisticsQuery(StatisticsQuery query)
+void WorklogStorePrivate::setStatisticsQuery(StatisticsQuery query)
 {
     assign(m_statisticsQuery, std::move(query), Property::statisticsQuery);
 }
 
-void WorklogStore::setStatisticsEntryOrigin(std::optional<Date> date)
+void WorklogStorePrivate::setStatisticsEntryOrigin(std::optional<Date> date)
 {
     assign(m_statisticsEntryOrigin, date, Property::statisticsEntryOrigin);
 }
 
-void WorklogStore::setDayScrollOffset(double offset)
+void WorklogStorePrivate::setDayScrollOffset(double offset)
 {
     assign(m_dayScrollOffset, offset, Property::dayScrollOffset);
 }
 
-void WorklogStore::setDayHorizontalOffset(double offset)
+void WorklogStorePrivate::setDayHorizontalOffset(double offset)
 {
     assign(m_dayHorizontalOffset, offset, Property::dayHorizontalOffset);
 }
 
-void WorklogStore::setWeekScrollOffset(double offset)
+void WorklogStorePrivate::setWeekScrollOffset(double offset)
 {
     assign(m_weekScrollOffset, offset, Property::weekScrollOffset);
 }
 
-void WorklogStore::setWeekHorizontalOffset(double offset)
+void WorklogStorePrivate::setWeekHorizontalOffset(double offset)
 {
     assign(m_weekHorizontalOffset, offset, Property::weekHorizontalOffset);
 }
 
-void WorklogStore::setDayTimelineInitializedDate(std::optional<Date> date)
+void WorklogStorePrivate::setDayTimelineInitializedDate(std::optional<Date> date)
 {
     assign(m_dayTimelineInitializedDate, date, Property::dayTimelineInitializedDate);
 }
 
-void WorklogStore::setDayTimelineNowRequest(QUuid request)
+void WorklogStorePrivate::setDayTimelineNowRequest(QUuid request)
 {
     assign(m_dayTimelineNowRequest, request, Property::dayTimelineNowRequest);
 }
 
-void WorklogStore::setTimelineScrollRestoreToken(QUuid token)
+void WorklogStorePrivate::setTimelineScrollRestoreToken(QUuid token)
 {
     assign(m_timelineScrollRestoreToken, token, Property::timelineScrollRestoreToken);
 }
 
-void WorklogStore::setSelectedBlockID(std::optional<QUuid> id)
+void WorklogStorePrivate::setSelectedBlockID(std::optional<QUuid> id)
 {
     assign(m_selectedBlockID, id, Property::selectedBlockID);
 }
 
-void WorklogStore::setReferenceFilter(std::optional<WorklogReference> reference)
+void WorklogStorePrivate::setReferenceFilter(std::optional<WorklogReference> reference)
 {
     assign(m_referenceFilter, std::move(reference), Property::referenceFilter);
 }
 
 // --- Editors and drafts
 
-void WorklogStore::setPendingChange(std::optional<PendingChange> change)
+void WorklogStorePrivate::setPendingChange(std::optional<PendingChange> change)
 {
     assign(m_pendingChange, std::move(change), Property::pendingChange);
 }
 
-void WorklogStore::setEditingBlockID(std::optional<QUuid> id)
+void WorklogStorePrivate::setEditingBlockID(std::optional<QUuid> id)
 {
     assign(m_editingBlockID, id, Property::editingBlockID);
 }
 
-void WorklogStore::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
+void WorklogStorePrivate::setInlineDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
     assign(m_inlineDraft, std::move(draft), Property::inlineDraft);
 }
 
-void WorklogStore::setExpandedBlockID(std::optional<QUuid> id)
+void WorklogStorePrivate::setExpandedBlockID(std::optional<QUuid> id)
 {
     assign(m_expandedBlockID, id, Property::expandedBlockID);
 }
 
-void WorklogStore::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
+void WorklogStorePrivate::setExpandedDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
     assign(m_expandedDraft, std::move(draft), Property::expandedDraft);
 }
 
-void WorklogStore::setTitleFocusRequestID(std::optional<QUuid> id)
+void WorklogStorePrivate::setTitleFocusRequestID(std::optional<QUuid> id)
 {
     assign(m_titleFocusRequestID, id, Property::titleFocusRequestID);
 }
 
-void WorklogStore::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
+void WorklogStorePrivate::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
 {
     assign(m_weekDraft, std::move(draft), Property::weekDraft);
 }
 
-void WorklogStore::setDuplicatePlacement(std::optional<TimeBlock> block)
+void WorklogStorePrivate::setDuplicatePlacement(std::optional<TimeBlock> block)
 {
     assign(m_duplicatePlacement, std::move(block), Property::duplicatePlacement);
 }
 
-void WorklogStore::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
+void WorklogStorePrivate::setBulkEntryDraft(std::optional<BulkEntryDraft> draft)
 {
     assign(m_bulkEntryDraft, std::move(draft), Property::bulkEntryDraft);
 }
 
-void WorklogStore::setBulkEntryError(std::optional<QString> error)
+void WorklogStorePrivate::setBulkEntryError(std::optional<QString> error)
 {
     assign(m_bulkEntryError, std::move(error), Property::bulkEntryError);
 }
 
-void WorklogStore::setReviewIDs(std::optional<std::vector<QUuid>> ids)
+void WorklogStorePrivate::setReviewIDs(std::optional<std::vector<QUuid>> ids)
 {
     assign(m_reviewIDs, std::move(ids), Property::reviewIDs);
 }
 
-void WorklogStore::setReferenceEditMessage(std::optional<QString> message)
+void WorklogStorePrivate::setReferenceEditMessage(std::optional<QString> message)
 {
     assign(m_referenceEditMessage, std::move(message), Property::referenceEditMessage);
 }
 
-void WorklogStore::setCommitActiveEditor(std::function<void()> commit)
+void WorklogStorePrivate::setCommitActiveEditor(std::function<void()> commit)
 {
     assignAlways(m_commitActiveEditor, std::move(commit), Property::commitActiveEditor);
 }
 
-void WorklogStore::setResolveAIChanges(std::function<bool()> resolve)
+void WorklogStorePrivate::setResolveAIChanges(std::function<bool()> resolve)
 {
     assignAlways(m_resolveAIChanges, std::move(resolve), Property::resolveAIChanges);
 }
 
-void WorklogStore::setIsInteracting(bool value)
+void WorklogStorePrivate::setIsInteracting(bool value)
 {
     assign(m_isInteracting, value, Property::isInteracting);
 }
 
 // --- Presentation flags and requests
 
-void WorklogStore::setTemplateFormOpen(bool value)
+void WorklogStorePrivate::setTemplateFormOpen(bool value)
 {
     assign(m_templateFormOpen, value, Property::templateFormOpen);
 }
 
-void WorklogStore::setSearchPresented(bool value)
+void WorklogStorePrivate::setSearchPresented(bool value)
 {
     assign(m_searchPresented, value, Property::searchPresented);
     if (!value)
         setReferenceFilter(std::nullopt);
 }
 
-void WorklogStore::setReportPresented(bool value)
+void WorklogStorePrivate::setReportPresented(bool value)
 {
     assign(m_reportPresented, value, Property::reportPresented);
 }
 
-void WorklogStore::setAIEntriesPresented(bool value)
+void WorklogStorePrivate::setAIEntriesPresented(bool value)
 {
     assign(m_aiEntriesPresented, value, Property::aiEntriesPresented);
 }
 
-void WorklogStore::setQuickCapturePresented(bool value)
+void WorklogStorePrivate::setQuickCapturePresented(bool value)
 {
     assign(m_quickCapturePresented, value, Property::quickCapturePresented);
 }
 
-void WorklogStore::setRequestCalendarSettings(bool value)
+void WorklogStorePrivate::setRequestCalendarSettings(bool value)
 {
     assign(m_requestCalendarSettings, value, Property::requestCalendarSettings);
 }
 
-void WorklogStore::setRequestMeetingSettings(bool value)
+void WorklogStorePrivate::setRequestMeetingSettings(bool value)
 {
     assign(m_requestMeetingSettings, value, Property::requestMeetingSettings);
 }
 
-void WorklogStore::setRequestMenuBarSettings(bool value)
+void WorklogStorePrivate::setRequestMenuBarSettings(bool value)
 {
     assign(m_requestMenuBarSettings, value, Property::requestMenuBarSettings);
 }
 
-void WorklogStore::setRequestDataSettings(bool value)
+void WorklogStorePrivate::setRequestDataSettings(bool value)
 {
     assign(m_requestDataSettings, value, Property::requestDataSettings);
 }
 
-void WorklogStore::setCalendarRefreshRequested(bool value)
+void WorklogStorePrivate::setCalendarRefreshRequested(bool value)
 {
     assign(m_calendarRefreshRequested, value, Property::calendarRefreshRequested);
 }
 
 // --- Feedback
 
-std::optional<QString> WorklogStore::statusMessage() const
+std::optional<QString> WorklogStorePrivate::statusMessage() const
 {
     if (m_statusMessage.empty())
         return std::nullopt;
@@ -473,36 +457,36 @@ std::optional<QString> WorklogStore::statusMessage() const
     return sentences.join(u' ');
 }
 
-void WorklogStore::setStatusMessage(std::optional<LocalizedMessage> message)
+void WorklogStorePrivate::setStatusMessage(std::optional<LocalizedMessage> message)
 {
     setStatusMessage(message ? std::vector<LocalizedMessage>{std::move(*message)} : std::vector<LocalizedMessage>{});
 }
 
-void WorklogStore::setStatusMessage(std::vector<LocalizedMessage> sentences)
+void WorklogStorePrivate::setStatusMessage(std::vector<LocalizedMessage> sentences)
 {
     assign(m_statusMessage, std::move(sentences), Property::statusMessage);
 }
 
-void WorklogStore::setReminderNotice(std::optional<ReminderDecision> notice)
+void WorklogStorePrivate::setReminderNotice(std::optional<ReminderDecision> notice)
 {
     assign(m_reminderNotice, std::move(notice), Property::reminderNotice);
 }
 
 // --- Persistence state
 
-void WorklogStore::setRecovery(Recovery recovery)
+void WorklogStorePrivate::setRecovery(Recovery recovery)
 {
     assignAlways(m_saving->recovery, std::move(recovery), Property::recovery);
 }
 
-void WorklogStore::setDataOperationActive(bool value)
+void WorklogStorePrivate::setDataOperationActive(bool value)
 {
     assign(m_dataOperationActive, value, Property::dataOperationActive);
 }
 
 // --- Practice, onboarding and demo
 
-void WorklogStore::setIntroduction(std::shared_ptr<OnboardingState> introduction)
+void WorklogStorePrivate::setIntroduction(std::shared_ptr<OnboardingState> introduction)
 {
     if (introduction == m_introduction)
         return;
@@ -510,43 +494,43 @@ void WorklogStore::setIntroduction(std::shared_ptr<OnboardingState> introduction
     m_introduction = std::move(introduction);
     if (m_introduction) {
         // The introduction's own flag feeds `busy`; a flip of it has to reach the store's observers.
-        m_introductionConnection = connect(m_introduction.get(), &OnboardingState::isPresentedChanged, this,
-                                           [this] { announceBusyChange(); });
+        m_introductionConnection = QObject::connect(m_introduction.get(), &OnboardingState::isPresentedChanged,
+                                                    object(), [this] { announceBusyChange(); });
     }
     notify(Property::introduction);
 }
 
-void WorklogStore::setIsPracticeMode(bool value)
+void WorklogStorePrivate::setIsPracticeMode(bool value)
 {
     assign(m_isPracticeMode, value, Property::isPracticeMode);
 }
 
-void WorklogStore::setPracticeDictationEnabled(bool value)
+void WorklogStorePrivate::setPracticeDictationEnabled(bool value)
 {
     assign(m_practiceDictationEnabled, value, Property::practiceDictationEnabled);
 }
 
-void WorklogStore::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
+void WorklogStorePrivate::setPracticeAppearance(std::optional<AppAppearanceMode> mode)
 {
     assign(m_practiceAppearance, mode, Property::practiceAppearance);
 }
 
-void WorklogStore::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
+void WorklogStorePrivate::setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode)
 {
     assign(m_practiceAppearanceChoice, mode, Property::practiceAppearanceChoice);
 }
 
-void WorklogStore::setStartupDemoOffered(bool value)
+void WorklogStorePrivate::setStartupDemoOffered(bool value)
 {
     assign(m_startupDemoOffered, value, Property::startupDemoOffered);
 }
 
-void WorklogStore::setDemoPeriod(std::optional<DateInterval> period)
+void WorklogStorePrivate::setDemoPeriod(std::optional<DateInterval> period)
 {
     assign(m_demoPeriod, period, Property::demoPeriod);
 }
 
-void WorklogStore::setDemoReferenceDate(std::optional<Date> date)
+void WorklogStorePrivate::setDemoReferenceDate(std::optional<Date> date)
 {
     assign(m_demoReferenceDate, date, Property::demoReferenceDate);
 }

@@ -1,6 +1,8 @@
 // The statistics side of the main window: switching the sidebar section, the saved views, and
 // editing an entry listed on a statistics screen over that screen and returning afterwards.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreStatistics.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -21,7 +23,7 @@ std::optional<QString> viewName(const QString& name)
 
 } // namespace
 
-bool WorklogStore::navigateApp(AppSection section)
+bool WorklogStorePrivate::navigateApp(AppSection section)
 {
     if (m_dataOperationActive || m_isRestoring || m_quickCapturePresented || !resolveWeekDraft())
         return false;
@@ -37,7 +39,7 @@ bool WorklogStore::navigateApp(AppSection section)
     return true;
 }
 
-bool WorklogStore::saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing)
+bool WorklogStorePrivate::saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing)
 {
     const std::optional<QString> stored = viewName(name);
     if (!stored)
@@ -56,7 +58,7 @@ bool WorklogStore::saveStatisticsView(const QString& name, const std::optional<Q
     return true;
 }
 
-void WorklogStore::deleteStatisticsView(const QUuid& id)
+void WorklogStorePrivate::deleteStatisticsView(const QUuid& id)
 {
     StatisticsConfiguration configuration = m_statisticsConfiguration;
     std::erase_if(configuration.savedViews, [&](const SavedStatisticsView& v) { return v.id == id; });
@@ -65,7 +67,7 @@ void WorklogStore::deleteStatisticsView(const QUuid& id)
     schedulePersistence();
 }
 
-void WorklogStore::renameStatisticsView(const QUuid& id, const QString& name)
+void WorklogStorePrivate::renameStatisticsView(const QUuid& id, const QString& name)
 {
     const std::optional<QString> stored = viewName(name);
     if (!stored)
@@ -81,7 +83,7 @@ void WorklogStore::renameStatisticsView(const QUuid& id, const QString& name)
     schedulePersistence();
 }
 
-void WorklogStore::openStatisticsEntry(Date date, const TimeBlock& block)
+void WorklogStorePrivate::openStatisticsEntry(Date date, const TimeBlock& block)
 {
     if (m_dataOperationActive || m_quickCapturePresented || !resolveWeekDraft())
         return;
@@ -99,7 +101,7 @@ void WorklogStore::openStatisticsEntry(Date date, const TimeBlock& block)
     openExpandedBlock(block.id);
 }
 
-void WorklogStore::finishStatisticsEntryIfReady()
+void WorklogStorePrivate::finishStatisticsEntryIfReady()
 {
     if (!m_statisticsEntryOrigin || m_pendingChange || m_expandedBlockID || m_bulkEntryDraft)
         return;
@@ -114,6 +116,73 @@ void WorklogStore::finishStatisticsEntryIfReady()
         setTimelineScrollRestoreToken(QUuid::createUuid());
     }
     assignAlways(m_statisticsEntryOffsets, std::nullopt, Property::statisticsEntryOffsets);
+}
+
+// --- The facet
+
+const StatisticsConfiguration& WorklogStoreStatistics::statisticsConfiguration() const
+{
+    return d.statisticsConfiguration();
+}
+
+void WorklogStoreStatistics::setStatisticsConfiguration(StatisticsConfiguration configuration)
+{
+    d.setStatisticsConfiguration(std::move(configuration));
+}
+
+const StatisticsQuery& WorklogStoreStatistics::statisticsQuery() const
+{
+    return d.statisticsQuery();
+}
+
+const std::optional<Date>& WorklogStoreStatistics::statisticsEntryOrigin() const
+{
+    return d.statisticsEntryOrigin();
+}
+
+void WorklogStoreStatistics::setStatisticsQuery(StatisticsQuery query)
+{
+    d.setStatisticsQuery(std::move(query));
+}
+
+void WorklogStoreStatistics::setStatisticsEntryOrigin(std::optional<Date> date)
+{
+    d.setStatisticsEntryOrigin(date);
+}
+
+bool WorklogStoreStatistics::saveStatisticsView(const QString& name, const std::optional<QUuid>& replacing)
+{
+    return d.saveStatisticsView(name, replacing);
+}
+
+void WorklogStoreStatistics::deleteStatisticsView(const QUuid& id)
+{
+    d.deleteStatisticsView(id);
+}
+
+void WorklogStoreStatistics::renameStatisticsView(const QUuid& id, const QString& name)
+{
+    d.renameStatisticsView(id, name);
+}
+
+void WorklogStoreStatistics::openStatisticsEntry(Date date, const TimeBlock& block)
+{
+    d.openStatisticsEntry(date, block);
+}
+
+void WorklogStoreStatistics::finishStatisticsEntryIfReady()
+{
+    d.finishStatisticsEntryIfReady();
+}
+
+WorklogStoreStatistics storeStatistics(WorklogStore& store)
+{
+    return WorklogStoreStatistics(storeData(store));
+}
+
+const WorklogStoreStatistics storeStatistics(const WorklogStore& store)
+{
+    return WorklogStoreStatistics(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,6 +1,8 @@
 // The quick templates of the template strip: adding, removing and changing them. Template edits
 // are settings, not work: they record no undo step and are saved debounced.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreTemplates.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "foundation/core/Unicode.h"
 
@@ -24,7 +26,7 @@ std::int64_t normalizedDuration(std::int64_t minutes)
 
 } // namespace
 
-void WorklogStore::addTemplate(const QString& title, std::int64_t duration)
+void WorklogStorePrivate::addTemplate(const QString& title, std::int64_t duration)
 {
     const QString trimmed = unicode::trimmed(title);
     if (trimmed.isEmpty())
@@ -35,7 +37,7 @@ void WorklogStore::addTemplate(const QString& title, std::int64_t duration)
     schedulePersistence();
 }
 
-void WorklogStore::removeTemplate(const QUuid& id)
+void WorklogStorePrivate::removeTemplate(const QUuid& id)
 {
     std::erase_if(m_quickTemplates, [&id](const QuickTemplate& t) { return t.id == id; });
     // A change in place: announced and saved even when no template had the id.
@@ -43,8 +45,8 @@ void WorklogStore::removeTemplate(const QUuid& id)
     schedulePersistence();
 }
 
-void WorklogStore::updateTemplate(const QUuid& id, const std::optional<QString>& title,
-                                  std::optional<std::int64_t> duration)
+void WorklogStorePrivate::updateTemplate(const QUuid& id, const std::optional<QString>& title,
+                                         std::optional<std::int64_t> duration)
 {
     const auto found = std::find_if(m_quickTemplates.begin(), m_quickTemplates.end(),
                                     [&id](const QuickTemplate& t) { return t.id == id; });
@@ -63,6 +65,44 @@ void WorklogStore::updateTemplate(const QUuid& id, const std::optional<QString>&
         notify(Property::quickTemplates);
     }
     schedulePersistence();
+}
+
+// --- The facet
+
+const std::vector<QuickTemplate>& WorklogStoreTemplates::quickTemplates() const
+{
+    return d.quickTemplates();
+}
+
+void WorklogStoreTemplates::setQuickTemplates(std::vector<QuickTemplate> templates)
+{
+    d.setQuickTemplates(std::move(templates));
+}
+
+void WorklogStoreTemplates::addTemplate(const QString& title, std::int64_t duration)
+{
+    d.addTemplate(title, duration);
+}
+
+void WorklogStoreTemplates::removeTemplate(const QUuid& id)
+{
+    d.removeTemplate(id);
+}
+
+void WorklogStoreTemplates::updateTemplate(const QUuid& id, const std::optional<QString>& title,
+                                           std::optional<std::int64_t> duration)
+{
+    d.updateTemplate(id, title, duration);
+}
+
+WorklogStoreTemplates storeTemplates(WorklogStore& store)
+{
+    return WorklogStoreTemplates(storeData(store));
+}
+
+const WorklogStoreTemplates storeTemplates(const WorklogStore& store)
+{
+    return WorklogStoreTemplates(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,12 +1,12 @@
 // Moving the log to a new time zone: every day keeps its calendar date and its clock minutes.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSavingState.h"
 
 #include <QDateTime>
 
 namespace kavel {
 
-bool WorklogStore::refreshTimeZone(const Calendar& calendar)
+bool WorklogStorePrivate::refreshTimeZone(const Calendar& calendar)
 {
     if (calendar.timeZone() == m_calendar.timeZone())
         return true;

@@ -1,17 +1,17 @@
 // What the user is doing right now: the busy rule, the reset of the editing state, and the
 // open-slots panel.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "onboarding/model/OnboardingState.h"
 
 namespace kavel {
 
-bool WorklogStore::busy() const
+bool WorklogStorePrivate::busy() const
 {
     return computeBusy();
 }
 
-bool WorklogStore::computeBusy() const
+bool WorklogStorePrivate::computeBusy() const
 {
     // Read on every heartbeat and by views: only stored values, nothing computed.
     return m_aiEntriesPresented || m_quickCapturePresented || m_templateFormOpen ||
@@ -21,7 +21,7 @@ bool WorklogStore::computeBusy() const
            m_weekReviewSession;
 }
 
-void WorklogStore::clearTransientState()
+void WorklogStorePrivate::clearTransientState()
 {
     setDuplicatePlacement(std::nullopt);
     setWeekDraft(nullptr);
@@ -43,20 +43,20 @@ void WorklogStore::clearTransientState()
     setIsInteracting(false);
 }
 
-void WorklogStore::adaptGapsPanel(double width)
+void WorklogStorePrivate::adaptGapsPanel(double width)
 {
     if (m_gapsManuallyChosen)
         return;
     assign(m_gapsCollapsed, width < 1100, Property::gapsCollapsed);
 }
 
-void WorklogStore::toggleGapsPanel()
+void WorklogStorePrivate::toggleGapsPanel()
 {
     assign(m_gapsManuallyChosen, true, Property::gapsManuallyChosen);
     assign(m_gapsCollapsed, !m_gapsCollapsed, Property::gapsCollapsed);
 }
 
-std::optional<TimeBlock> WorklogStore::expandedBlock() const
+std::optional<TimeBlock> WorklogStorePrivate::expandedBlock() const
 {
     if (!m_expandedBlockID)
         return std::nullopt;

@@ -1,6 +1,8 @@
 // The store's own history of actions on the work log. A step remembers the touched days before
 // and after; undo and redo put back only the blocks and suppressions the step changed.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreUndo.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/models/WorklogBounds.h"
 #include "foundation/l10n/AppLocalization.h"
@@ -65,7 +67,7 @@ std::vector<TimeBlock> measuredAgainst(const WorklogDays& days, Date dayKey, std
 
 } // namespace
 
-WorklogUndoSnapshot WorklogStore::undoSnapshot(Date date) const
+WorklogUndoSnapshot WorklogStorePrivate::undoSnapshot(Date date) const
 {
     const Date key = m_calendar.startOfDay(date);
     WorklogUndoSnapshot s;
@@ -79,18 +81,18 @@ WorklogUndoSnapshot WorklogStore::undoSnapshot(Date date) const
     return s;
 }
 
-void WorklogStore::registerUndo(std::optional<Date> date)
+void WorklogStorePrivate::registerUndo(std::optional<Date> date)
 {
     assign(m_actionFeedback, std::nullopt, Property::actionFeedback);
     assignAlways(m_redoStack, std::vector<WorklogUndoAction>{}, Property::redoStack);
     const WorklogUndoSnapshot s = undoSnapshot(date.value_or(m_selectedDate));
     m_undoStack.push_back({QUuid::createUuid(), s, s, {}, {}, {}});
-    if (m_undoStack.size() > undoLimit)
-        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(undoLimit));
+    if (m_undoStack.size() > WorklogStoreUndo::undoLimit)
+        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(WorklogStoreUndo::undoLimit));
     notify(Property::undoStack);
 }
 
-void WorklogStore::finishAction()
+void WorklogStorePrivate::finishAction()
 {
     if (m_undoStack.empty())
         return;
@@ -99,8 +101,8 @@ void WorklogStore::finishAction()
     notify(Property::undoStack);
 }
 
-void WorklogStore::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
-                              std::set<QString> addedAIProjectIDs)
+void WorklogStorePrivate::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vector<WorklogUndoSnapshot> after,
+                                     std::set<QString> addedAIProjectIDs)
 {
     if (before.empty() || before.size() != after.size())
         return;
@@ -125,12 +127,12 @@ void WorklogStore::recordUndo(std::vector<WorklogUndoSnapshot> before, std::vect
     }
     step.addedAIProjectIDs = std::move(addedAIProjectIDs);
     m_undoStack.push_back(std::move(step));
-    if (m_undoStack.size() > undoLimit)
-        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(undoLimit));
+    if (m_undoStack.size() > WorklogStoreUndo::undoLimit)
+        m_undoStack.erase(m_undoStack.begin(), m_undoStack.end() - std::ptrdiff_t(WorklogStoreUndo::undoLimit));
     notify(Property::undoStack);
 }
 
-void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
+void WorklogStorePrivate::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 {
     awaitDeferredDay(dayKey);
     if (std::any_of(blocks.begin(), blocks.end(), WorklogBounds::exceeds) &&
@@ -139,7 +141,7 @@ void WorklogStore::storeDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
     restoreDayBlocks(dayKey, std::move(blocks));
 }
 
-void WorklogStore::restoreDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
+void WorklogStorePrivate::restoreDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
 {
     sortInBlockOrder(blocks);
     awaitDeferredDay(dayKey);
@@ -149,7 +151,7 @@ void WorklogStore::restoreDayBlocks(Date dayKey, std::vector<TimeBlock> blocks)
     notify(Property::days);
 }
 
-void WorklogStore::fitEnteredDays(WorklogDays& days)
+void WorklogStorePrivate::fitEnteredDays(WorklogDays& days)
 {
     awaitDeferredDays();
     std::optional<std::vector<TimeBlock>> held;
@@ -165,7 +167,7 @@ void WorklogStore::fitEnteredDays(WorklogDays& days)
         announceCutText();
 }
 
-QString WorklogStore::fitEnteredTitle(const QString& title)
+QString WorklogStorePrivate::fitEnteredTitle(const QString& title)
 {
     if (title.size() <= WorklogBounds::titleLength)
         return title;
@@ -173,13 +175,13 @@ QString WorklogStore::fitEnteredTitle(const QString& title)
     return WorklogBounds::cutToLength(title, WorklogBounds::titleLength);
 }
 
-void WorklogStore::announceCutText()
+void WorklogStorePrivate::announceCutText()
 {
     setStatusMessage(l10nMessage(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
                           {QString::number(WorklogBounds::titleLength), QString::number(WorklogBounds::noteLength)}));
 }
 
-void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to)
+void WorklogStorePrivate::applyHistory(const WorklogUndoSnapshot& from, const WorklogUndoSnapshot& to)
 {
     // A statistics-type section keeps showing the date it showed.
     std::optional<Date> returnDate;
@@ -216,8 +218,8 @@ void WorklogStore::applyHistory(const WorklogUndoSnapshot& from, const WorklogUn
     schedulePersistence();
 }
 
-void WorklogStore::takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before,
-                                         const std::vector<TimeBlock>& after)
+void WorklogStorePrivate::takeReadIntoResetStep(Date dayKey, const std::vector<TimeBlock>& before,
+                                                const std::vector<TimeBlock>& after)
 {
     if (!m_resetAwaitingRead)
         return;
@@ -237,7 +239,7 @@ void WorklogStore::takeReadIntoResetStep(Date dayKey, const std::vector<TimeBloc
     notify(Property::undoStack);
 }
 
-void WorklogStore::undoLastTimeChange()
+void WorklogStorePrivate::undoLastTimeChange()
 {
     if (m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
         return;
@@ -273,7 +275,7 @@ void WorklogStore::undoLastTimeChange()
     notify(Property::redoStack);
 }
 
-void WorklogStore::redoLastChange()
+void WorklogStorePrivate::redoLastChange()
 {
     // Unlike undo, redo never cancels a pending change.
     if (m_pendingChange || m_bulkEntryDraft || m_quickCapturePresented || m_aiEntriesPresented)
@@ -299,6 +301,58 @@ void WorklogStore::redoLastChange()
     schedulePersistence();
     m_undoStack.push_back(std::move(step));
     notify(Property::undoStack);
+}
+
+// --- The facet
+
+const std::optional<WorklogActionFeedback>& WorklogStoreUndo::actionFeedback() const
+{
+    return d.actionFeedback();
+}
+
+const std::optional<EntryCompletion>& WorklogStoreUndo::entryCompletion() const
+{
+    return d.entryCompletion();
+}
+
+void WorklogStoreUndo::undoLastTimeChange()
+{
+    d.undoLastTimeChange();
+}
+
+void WorklogStoreUndo::redoLastChange()
+{
+    d.redoLastChange();
+}
+
+bool WorklogStoreUndo::canUndoFeedback() const
+{
+    return d.canUndoFeedback();
+}
+
+void WorklogStoreUndo::undoFeedback(const QUuid& id)
+{
+    d.undoFeedback(id);
+}
+
+void WorklogStoreUndo::dismissActionFeedback(const QUuid& id)
+{
+    d.dismissActionFeedback(id);
+}
+
+void WorklogStoreUndo::dismissEntryCompletion(const QUuid& id)
+{
+    d.dismissEntryCompletion(id);
+}
+
+WorklogStoreUndo storeUndo(WorklogStore& store)
+{
+    return WorklogStoreUndo(storeData(store));
+}
+
+const WorklogStoreUndo storeUndo(const WorklogStore& store)
+{
+    return WorklogStoreUndo(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,11 +1,11 @@
 // The days the timeline shows, which are the days a calendar import reads.
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePrivate.h"
 
 #include "timeline/model/WorklogWeek.h"
 
 namespace kavel {
 
-std::vector<Date> WorklogStore::visibleTimelineDates() const
+std::vector<Date> WorklogStorePrivate::visibleTimelineDates() const
 {
     if (m_timelineMode == TimelineMode::week)
         return WorklogWeek(m_selectedDate, m_calendar).dates;

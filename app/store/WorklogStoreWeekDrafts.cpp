@@ -1,6 +1,8 @@
 // Week entry drafts (the week timeline's popover) and the draft resolution that almost every
 // action runs first, so that nothing half edited is lost without the user's answer.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreWeekDrafts.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/core/Unicode.h"
@@ -43,7 +45,7 @@ KeepChangesAnswer ask(const KeepChangesPrompt& prompt, Texts texts, bool newEntr
 
 } // namespace
 
-std::optional<KeepChangesAnswer> WorklogStore::askKeepEntryChanges() const
+std::optional<KeepChangesAnswer> WorklogStorePrivate::askKeepEntryChanges() const
 {
     if (!askKeepChanges())
         return std::nullopt;
@@ -51,7 +53,7 @@ std::optional<KeepChangesAnswer> WorklogStore::askKeepEntryChanges() const
     return ask(askKeepChanges(), Texts::entry, true);
 }
 
-bool WorklogStore::resolveWeekDraft()
+bool WorklogStorePrivate::resolveWeekDraft()
 {
     if (m_resolveAIChanges && !m_resolveAIChanges())
         return false;
@@ -151,7 +153,8 @@ bool WorklogStore::resolveWeekDraft()
     return false;
 }
 
-void WorklogStore::beginWeekEntry(Date day, const std::optional<TimeBlock>& block, const std::optional<OpenSlot>& slot)
+void WorklogStorePrivate::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
+                                         const std::optional<OpenSlot>& slot)
 {
     if (m_dataOperationActive || m_pendingChange || !resolveWeekDraft())
         return;
@@ -179,7 +182,7 @@ void WorklogStore::beginWeekEntry(Date day, const std::optional<TimeBlock>& bloc
     setWeekDraft(std::make_shared<WeekEntryDraft>(m_calendar.startOfDay(day), block, edited));
 }
 
-bool WorklogStore::saveWeekDraft(bool adoptCalendar)
+bool WorklogStorePrivate::saveWeekDraft(bool adoptCalendar)
 {
     if (!m_weekDraft || m_dataOperationActive || !m_weekDraft->valid())
         return false;
@@ -206,6 +209,44 @@ bool WorklogStore::saveWeekDraft(bool adoptCalendar)
     }
     assign(m_weekConfirmationDraft, draft, Property::weekConfirmationDraft);
     return false;
+}
+
+// --- The facet
+
+const std::shared_ptr<WeekEntryDraft>& WorklogStoreWeekDrafts::weekDraft() const
+{
+    return d.weekDraft();
+}
+
+void WorklogStoreWeekDrafts::setWeekDraft(std::shared_ptr<WeekEntryDraft> draft)
+{
+    d.setWeekDraft(std::move(draft));
+}
+
+bool WorklogStoreWeekDrafts::resolveWeekDraft()
+{
+    return d.resolveWeekDraft();
+}
+
+void WorklogStoreWeekDrafts::beginWeekEntry(Date day, const std::optional<TimeBlock>& block,
+                                            const std::optional<OpenSlot>& slot)
+{
+    d.beginWeekEntry(day, block, slot);
+}
+
+bool WorklogStoreWeekDrafts::saveWeekDraft(bool adoptCalendar)
+{
+    return d.saveWeekDraft(adoptCalendar);
+}
+
+WorklogStoreWeekDrafts storeWeekDrafts(WorklogStore& store)
+{
+    return WorklogStoreWeekDrafts(storeData(store));
+}
+
+const WorklogStoreWeekDrafts storeWeekDrafts(const WorklogStore& store)
+{
+    return WorklogStoreWeekDrafts(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -1,18 +1,20 @@
 // The week-close review: its session, its data, the ways from the review into one day and the
 // way back once whatever the review opened has closed.
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreWeekReview.h"
+
+#include "store/WorklogStorePrivate.h"
 
 #include "workflows/model/WeekReportContext.h"
 
 namespace kavel {
 
-void WorklogStore::setWeekReviewRoute(WeekReviewSession::Route route)
+void WorklogStorePrivate::setWeekReviewRoute(WeekReviewSession::Route route)
 {
     m_weekReviewSession->route = route;
     notify(Property::weekReviewSession);
 }
 
-void WorklogStore::openWeekReview()
+void WorklogStorePrivate::openWeekReview()
 {
     if (m_timelineMode != TimelineMode::week || m_weekReviewSession || m_dataOperationActive ||
         m_quickCapturePresented || m_pendingChange || !resolveWeekDraft())
@@ -26,7 +28,7 @@ void WorklogStore::openWeekReview()
                                            m_weekHorizontalOffset, WeekReviewSession::Route::review});
 }
 
-void WorklogStore::closeWeekReview()
+void WorklogStorePrivate::closeWeekReview()
 {
     if (!m_weekReviewSession || !resolveWeekDraft())
         return;
@@ -42,7 +44,7 @@ void WorklogStore::closeWeekReview()
         setAppSection(AppSection::timeline);
 }
 
-std::optional<WeekReview> WorklogStore::weekReview(Date now) const
+std::optional<WeekReview> WorklogStorePrivate::weekReview(Date now) const
 {
     if (!m_weekReviewSession)
         return std::nullopt;
@@ -52,7 +54,7 @@ std::optional<WeekReview> WorklogStore::weekReview(Date now) const
         [this](Date day, Date at) { return summary(day, at); });
 }
 
-bool WorklogStore::enterWeekReviewDay(Date date)
+bool WorklogStorePrivate::enterWeekReviewDay(Date date)
 {
     // Drafts are settled before the view changes, so that a kept draft keeps its view too.
     if (!m_weekReviewSession || m_dataOperationActive || m_isRestoring || m_quickCapturePresented ||
@@ -67,12 +69,12 @@ bool WorklogStore::enterWeekReviewDay(Date date)
     return true;
 }
 
-bool WorklogStore::weekReviewShowsItself() const
+bool WorklogStorePrivate::weekReviewShowsItself() const
 {
     return m_weekReviewSession && m_weekReviewSession->route == WeekReviewSession::Route::review;
 }
 
-void WorklogStore::openWeekReviewGap(const WeekReview::Gap& gap)
+void WorklogStorePrivate::openWeekReviewGap(const WeekReview::Gap& gap)
 {
     if (!weekReviewShowsItself())
         return;
@@ -80,7 +82,7 @@ void WorklogStore::openWeekReviewGap(const WeekReview::Gap& gap)
         createFromSlot(gap.slot);
 }
 
-void WorklogStore::openWeekReviewEntry(const WeekReview::Entry& entry)
+void WorklogStorePrivate::openWeekReviewEntry(const WeekReview::Entry& entry)
 {
     if (!weekReviewShowsItself())
         return;
@@ -90,7 +92,7 @@ void WorklogStore::openWeekReviewEntry(const WeekReview::Entry& entry)
     resumeWeekReviewIfReady();
 }
 
-void WorklogStore::fillWeekReviewDay(Date date, Date now)
+void WorklogStorePrivate::fillWeekReviewDay(Date date, Date now)
 {
     if (!weekReviewShowsItself())
         return;
@@ -100,7 +102,7 @@ void WorklogStore::fillWeekReviewDay(Date date, Date now)
     resumeWeekReviewIfReady();
 }
 
-void WorklogStore::resumeWeekReviewIfReady()
+void WorklogStorePrivate::resumeWeekReviewIfReady()
 {
     if (!m_weekReviewSession || m_weekReviewSession->route == WeekReviewSession::Route::review ||
         weekReviewChildPresented() || !resolveWeekDraft())
@@ -115,7 +117,7 @@ void WorklogStore::resumeWeekReviewIfReady()
         setWeekReviewRoute(WeekReviewSession::Route::review);
 }
 
-void WorklogStore::openWeekReviewReport()
+void WorklogStorePrivate::openWeekReviewReport()
 {
     if (!weekReviewShowsItself())
         return;
@@ -123,16 +125,88 @@ void WorklogStore::openWeekReviewReport()
     setReportPresented(true);
 }
 
-std::optional<WeekReportContext> WorklogStore::weekReportContext() const
+std::optional<WeekReportContext> WorklogStorePrivate::weekReportContext() const
 {
     if (!m_weekReviewSession || m_weekReviewSession->route != WeekReviewSession::Route::report)
         return std::nullopt;
     return WeekReportContext{m_weekReviewSession->week, m_reportPreferences.includeNotes};
 }
 
-bool WorklogStore::weekReviewChildPresented() const
+bool WorklogStorePrivate::weekReviewChildPresented() const
 {
     return m_pendingChange || m_bulkEntryDraft || m_expandedBlockID || m_reviewIDs || m_reportPresented;
+}
+
+// --- The facet
+
+const std::optional<WeekReviewSession>& WorklogStoreWeekReview::weekReviewSession() const
+{
+    return d.weekReviewSession();
+}
+
+void WorklogStoreWeekReview::setWeekReviewSession(std::optional<WeekReviewSession> session)
+{
+    d.setWeekReviewSession(std::move(session));
+}
+
+void WorklogStoreWeekReview::openWeekReview()
+{
+    d.openWeekReview();
+}
+
+void WorklogStoreWeekReview::closeWeekReview()
+{
+    d.closeWeekReview();
+}
+
+std::optional<WeekReview> WorklogStoreWeekReview::weekReview(Date now) const
+{
+    return d.weekReview(now);
+}
+
+void WorklogStoreWeekReview::openWeekReviewGap(const WeekReview::Gap& gap)
+{
+    d.openWeekReviewGap(gap);
+}
+
+void WorklogStoreWeekReview::openWeekReviewEntry(const WeekReview::Entry& entry)
+{
+    d.openWeekReviewEntry(entry);
+}
+
+void WorklogStoreWeekReview::fillWeekReviewDay(Date date, Date now)
+{
+    d.fillWeekReviewDay(date, now);
+}
+
+void WorklogStoreWeekReview::resumeWeekReviewIfReady()
+{
+    d.resumeWeekReviewIfReady();
+}
+
+void WorklogStoreWeekReview::openWeekReviewReport()
+{
+    d.openWeekReviewReport();
+}
+
+std::optional<WeekReportContext> WorklogStoreWeekReview::weekReportContext() const
+{
+    return d.weekReportContext();
+}
+
+bool WorklogStoreWeekReview::weekReviewChildPresented() const
+{
+    return d.weekReviewChildPresented();
+}
+
+WorklogStoreWeekReview storeWeekReview(WorklogStore& store)
+{
+    return WorklogStoreWeekReview(storeData(store));
+}
+
+const WorklogStoreWeekReview storeWeekReview(const WorklogStore& store)
+{
+    return WorklogStoreWeekReview(const_cast<WorklogStorePrivate&>(storeData(store)));
 }
 
 } // namespace kavel

@@ -7,6 +7,9 @@
 #include "capture/range/QuickCaptureRangeView.h"
 #include "capture/strip/QuickStripView.h"
 #include "onboarding/model/DemoDataGenerator.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreTemplates.h"
 #include "support/TestSupport.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -50,7 +53,7 @@ struct DemoFixture {
                                     [](const TimeBlock& b) { return b.startMinute >= 540; }),
                      todays.end());
         f.store->setDays(days);
-        f.store->setQuickTemplates(demo.templates);
+        storeTemplates(*f.store).setQuickTemplates(demo.templates);
     }
 };
 
@@ -71,13 +74,13 @@ TEST(CapturePicturesTest, StripPanelAndSheet)
     showActive(window);
     save(window, "strip-and-gaps");
 
-    store.setSelectedDate(dayKey(today.addDays(1)));
+    storeSelection(store).setSelectedDate(dayKey(today.addDays(1)));
     save(window, "gaps-future-day");
-    store.setSelectedDate(dayKey(today));
+    storeSelection(store).setSelectedDate(dayKey(today));
 
-    store.openBulkEntry(at(today, 11, 20));
-    ASSERT_TRUE(store.bulkEntryDraft());
-    WorklogOverlay* sheet = BulkEntryView::makeOverlay(store, *store.bulkEntryDraft(), &window);
+    storeBulkEntry(store).openBulkEntry(at(today, 11, 20));
+    ASSERT_TRUE(storeBulkEntry(store).bulkEntryDraft());
+    WorklogOverlay* sheet = BulkEntryView::makeOverlay(store, *storeBulkEntry(store).bulkEntryDraft(), &window);
     sheet->show();
     save(window, "bulk-sheet");
 }

@@ -8,6 +8,12 @@
 #include "capture/strip/QuickStripView.h"
 #include "capture/strip/TemplateChip.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreTemplates.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/day/DayCanvas.h"
 
 #include <QDragEnterEvent>
@@ -59,7 +65,7 @@ protected:
 
     std::optional<TimeBlock> stored(const QString& title) const
     {
-        for (const TimeBlock& b : store->blocks(store->selectedDate())) {
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(storeSelection(*store).selectedDate())) {
             if (b.title == title)
                 return b;
         }
@@ -70,7 +76,7 @@ protected:
 TEST_F(CaptureDropTest, ATemplateChipDroppedOnTheDayStartsTheGapItFellInto)
 {
     const QuickTemplate review{QUuid::createUuid(), QStringLiteral("Code review"), 45};
-    store->setQuickTemplates({review});
+    storeTemplates(*store).setQuickTemplates({review});
     putBlocks(today, {block(1, 8 * 60, 13 * 60 + 30), block(2, 15 * 60, 16 * 60)});
     open();
     auto* strip = view->findChild<QuickStripView*>();
@@ -80,13 +86,13 @@ TEST_F(CaptureDropTest, ATemplateChipDroppedOnTheDayStartsTheGapItFellInto)
     ASSERT_EQ(chip->quickTemplate().id, review.id);
 
     EXPECT_TRUE(drop(chip->dragPayload(), 14 * 60));
-    ASSERT_TRUE(store->pendingChange().has_value());
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange().has_value());
     confirmTitled(review.title);
     const std::optional<TimeBlock> entry = stored(review.title);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->startMinute, 13 * 60 + 30);
     EXPECT_EQ(entry->endMinute, 14 * 60 + 15);
-    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
 }
 
 TEST_F(CaptureDropTest, ASlotCardDroppedOnTheDayFillsThatSlot)
@@ -100,7 +106,7 @@ TEST_F(CaptureDropTest, ASlotCardDroppedOnTheDayFillsThatSlot)
     const OpenSlot slot = cards.front()->slot();
 
     EXPECT_TRUE(drop(cards.front()->dragPayload(), 16 * 60));
-    ASSERT_TRUE(store->pendingChange().has_value());
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange().has_value());
     confirmTitled(QStringLiteral("Filled slot"));
     const std::optional<TimeBlock> entry = stored(QStringLiteral("Filled slot"));
     ASSERT_TRUE(entry.has_value());
@@ -116,7 +122,7 @@ TEST_F(CaptureDropTest, AStaleSlotOrAnUnknownTemplateIsRefused)
     open();
     EXPECT_FALSE(drop(CaptureDragPayload::forTemplate(QUuid::createUuid()), 14 * 60));
     EXPECT_FALSE(drop(CaptureDragPayload::forSlot(3, 7), 14 * 60));
-    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
 }
 
 TEST_F(CaptureDropTest, TheStripAndThePanelFollowTheClockAndRestWhileAWeekEntryIsOpen)
@@ -142,10 +148,10 @@ TEST_F(CaptureDropTest, TheStripAndThePanelFollowTheClockAndRestWhileAWeekEntryI
     EXPECT_EQ(latestEnd(), 11 * 60);
     EXPECT_TRUE(strip->isEnabled());
     EXPECT_TRUE(panel->isEnabled());
-    store->setTimelineMode(TimelineMode::week);
-    store->beginWeekEntry(store->selectedDate(), std::nullopt, std::nullopt);
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
+    storeWeekDrafts(*store).beginWeekEntry(storeSelection(*store).selectedDate(), std::nullopt, std::nullopt);
     settle();
-    ASSERT_NE(store->weekDraft(), nullptr);
+    ASSERT_NE(storeWeekDrafts(*store).weekDraft(), nullptr);
     EXPECT_FALSE(strip->isEnabled());
     EXPECT_FALSE(panel->isEnabled());
 }

@@ -3,6 +3,13 @@
 
 #include "main-window/AppSidebar.h"
 #include "main-window/SectionContent.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <QJsonDocument>
 
@@ -84,7 +91,7 @@ TEST_F(ContentViewTest, ChoosingASectionClosesTheOverlayButKeepsTheInlineSidebar
     open(QSize(1000, 700));
     click(QStringLiteral("sidebarToggle"));
     click(QStringLiteral("sidebar-statistics"));
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
     EXPECT_FALSE(showing(QStringLiteral("sidebarOverlay")));
     // The statistics section has its own bar with the sidebar button and the section's title.
     EXPECT_TRUE(showing(QStringLiteral("sectionBar")));
@@ -93,22 +100,22 @@ TEST_F(ContentViewTest, ChoosingASectionClosesTheOverlayButKeepsTheInlineSidebar
 
     open(QSize(1280, 800));
     click(QStringLiteral("sidebar-timeline"));
-    EXPECT_EQ(store->appSection(), AppSection::timeline);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::timeline);
     EXPECT_TRUE(view->inlineSidebar()->isVisibleTo(view.get()));
     EXPECT_FALSE(showing(QStringLiteral("sectionBar")));
 }
 
 TEST_F(ContentViewTest, TheStatisticsQueryIsRestoredAndWrittenButNotForADemoStore)
 {
-    StatisticsQuery stored = store->statisticsQuery();
+    StatisticsQuery stored = storeStatistics(*store).statisticsQuery();
     stored.search = QStringLiteral("Kickoff");
     defaults.setData(ContentView::statisticsQueryKey, QJsonDocument(stored.toJson()).toJson());
     open();
-    EXPECT_EQ(store->statisticsQuery(), stored);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery(), stored);
 
     StatisticsQuery changed = stored;
     changed.search = QStringLiteral("Review");
-    store->setStatisticsQuery(changed);
+    storeStatistics(*store).setStatisticsQuery(changed);
     const QJsonDocument written = QJsonDocument::fromJson(*defaults.dataValue(ContentView::statisticsQueryKey));
     EXPECT_EQ(StatisticsQuery::fromJson(written.object()), changed);
 
@@ -116,15 +123,15 @@ TEST_F(ContentViewTest, TheStatisticsQueryIsRestoredAndWrittenButNotForADemoStor
     defaults.setData(ContentView::statisticsQueryKey, QByteArrayLiteral("{\"broken\":"));
     view.reset();
     store = fixture.make();
-    const StatisticsQuery before = store->statisticsQuery();
+    const StatisticsQuery before = storeStatistics(*store).statisticsQuery();
     open();
-    EXPECT_EQ(store->statisticsQuery(), before);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery(), before);
 
     defaults.remove(ContentView::statisticsQueryKey);
     view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
     open();
-    store->setStatisticsQuery(changed);
+    storeStatistics(*store).setStatisticsQuery(changed);
     EXPECT_FALSE(defaults.contains(ContentView::statisticsQueryKey));
 }
 
@@ -133,7 +140,7 @@ TEST_F(ContentViewTest, TheClockMovesAWindowOnTodayToTheNewDayOnly)
     fixture.clock = at(today, 23, 59, 50);
     view.reset();
     store = fixture.make();
-    store->selectDay(fixture.clock);
+    storeNavigation(*store).selectDay(fixture.clock);
     open();
     ASSERT_NE(timers.last(), nullptr);
     EXPECT_EQ(timers.last()->interval, ContentView::clockInterval);
@@ -142,14 +149,14 @@ TEST_F(ContentViewTest, TheClockMovesAWindowOnTodayToTheNewDayOnly)
     fixture.clock = at(today.addDays(1), 0, 0, 5);
     timers.last()->action();
     EXPECT_EQ(view->state().now(), fixture.clock);
-    EXPECT_EQ(store->selectedDate(), test::dayKey(today.addDays(1)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(today.addDays(1)));
 
     // A window that shows another day keeps it; `now` still moves.
-    store->selectDay(at(today.addDays(-3), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(-3), 12));
     fixture.clock = at(today.addDays(2), 0, 0, 5);
     timers.last()->action();
     EXPECT_EQ(view->state().now(), fixture.clock);
-    EXPECT_EQ(store->selectedDate(), test::dayKey(today.addDays(-3)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(today.addDays(-3)));
 }
 
 TEST_F(ContentViewTest, ADayChangeWhileTheStoreIsBusyWaitsForTheNextTick)
@@ -157,19 +164,19 @@ TEST_F(ContentViewTest, ADayChangeWhileTheStoreIsBusyWaitsForTheNextTick)
     fixture.clock = at(today, 23, 59, 50);
     view.reset();
     store = fixture.make();
-    store->selectDay(fixture.clock);
+    storeNavigation(*store).selectDay(fixture.clock);
     open();
-    store->setTemplateFormOpen(true);
-    ASSERT_TRUE(store->busy());
+    storeSheets(*store).setTemplateFormOpen(true);
+    ASSERT_TRUE(storeActivity(*store).busy());
     fixture.clock = at(today.addDays(1), 0, 0, 5);
     timers.last()->action();
     EXPECT_EQ(view->state().now(), fixture.clock);
-    EXPECT_EQ(store->selectedDate(), test::dayKey(today));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(today));
 
-    store->setTemplateFormOpen(false);
+    storeSheets(*store).setTemplateFormOpen(false);
     fixture.clock = at(today.addDays(1), 0, 0, 20);
     timers.last()->action();
-    EXPECT_EQ(store->selectedDate(), test::dayKey(today.addDays(1)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(today.addDays(1)));
 }
 
 TEST_F(ContentViewTest, TheResetButtonAsksAndThenResets)
@@ -202,7 +209,7 @@ TEST_F(ContentViewTest, WithoutAHookOfItsOwnTheResetEmptiesTheDayThroughTheStore
     view->show();
     settle();
     view->requestResetDay();
-    EXPECT_TRUE(store->blocks(store->selectedDate()).empty());
+    EXPECT_TRUE(storeDayQueries(*store).blocks(storeSelection(*store).selectedDate()).empty());
     EXPECT_EQ(resets, 0);
 }
 

@@ -3,6 +3,14 @@
 
 #include "main-window/ActionFeedbackView.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreUndo.h"
 #include "support/WidgetLookup.h"
 #include "foundation/l10n/CountText.h"
 #include "main-window/EntryCompletionBadge.h"
@@ -39,7 +47,7 @@ protected:
     void removeABlock()
     {
         putBlocks(today, {block(1, 540, 600), block(2, 600, 660)});
-        store->removeBlock(store->blocks().front().id);
+        storeBlockEdits(*store).removeBlock(storeBlockEdits(*store).blocks().front().id);
         settle();
     }
     void enter(QWidget* widget)
@@ -61,24 +69,25 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
     EXPECT_FALSE(showing(QStringLiteral("statusBanner")));
     putBlocks(today, {block(1, 540, 600)});
-    store->flushPersistence();
-    store->setStatusMessage(QStringLiteral("No gap fits."));
+    storeSaving(*store).flushPersistence();
+    storeBanners(*store).setStatusMessage(QStringLiteral("No gap fits."));
     settle();
     ASSERT_TRUE(showing(QStringLiteral("persistenceErrorBanner")));
     ASSERT_TRUE(showing(QStringLiteral("statusBanner")));
     EXPECT_LT(find(QStringLiteral("persistenceErrorBanner"))->y(), find(QStringLiteral("statusBanner"))->y());
-    EXPECT_EQ(find<QLabel>(QStringLiteral("persistenceErrorText"))->text(), *store->persistenceErrorMessage());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("persistenceErrorText"))->text(),
+              *storeBanners(*store).persistenceErrorMessage());
     EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("No gap fits."));
     QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
     ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
     ASSERT_TRUE(view->grab(QRect(0, 0, 1280, 200)).save(pictures.filePath(QStringLiteral("banners.png"))));
 
     click(QStringLiteral("statusMessageDismiss"));
-    EXPECT_FALSE(store->statusMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).statusMessage().has_value());
     EXPECT_FALSE(showing(QStringLiteral("statusBanner")));
 
     click(QStringLiteral("persistenceBackup"));
-    EXPECT_TRUE(store->requestDataSettings());
+    EXPECT_TRUE(storeSettingsRequests(*store).requestDataSettings());
     EXPECT_EQ(settingsOpened, 1);
 
     // A retry that still fails keeps the banner; one that saves removes it.
@@ -86,7 +95,7 @@ TEST_F(FeedbackTest, BothBannersShowTheStoreTextsStorageFirstAndTheirButtonsCall
     EXPECT_TRUE(showing(QStringLiteral("persistenceErrorBanner")));
     fixture.persistence->saveFailure.reset();
     click(QStringLiteral("persistenceRetry"));
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_FALSE(showing(QStringLiteral("persistenceErrorBanner")));
 }
 
@@ -96,7 +105,7 @@ TEST_F(FeedbackTest, TheStatusBannerFollowsALanguageSwitch)
 {
     open();
     const test::ScopedLanguage german(AppLanguage::de);
-    store->setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
+    storeBanners(*store).setStatusMessage(l10nMessage(u"Sicherung wiederhergestellt."));
     settle();
     EXPECT_EQ(find<QLabel>(QStringLiteral("statusMessageText"))->text(), QStringLiteral("Sicherung wiederhergestellt."));
     AppLocalization::shared().setLanguage(AppLanguage::pl);
@@ -133,24 +142,24 @@ TEST_F(FeedbackTest, TheSetAsideBannerStaysBesideTheStatusUntilItIsDismissed)
                       l10nCount(u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die "
                                 u"dort unverändert bleiben und nicht angewandt werden.",
                                 1, {QStringLiteral("1")}));
-        store->setStatusMessage(QStringLiteral("No gap fits."));
+        storeBanners(*store).setStatusMessage(QStringLiteral("No gap fits."));
         settle();
         ASSERT_TRUE(showing(QStringLiteral("statusBanner")));
         EXPECT_LT(find(QStringLiteral("setAsideBanner"))->y(), find(QStringLiteral("statusBanner"))->y());
         ASSERT_TRUE(view->grab(QRect(0, 0, 1280, 200))
                         .save(pictures.filePath(QStringLiteral("set-aside-%1.png").arg(toText(language)))));
         click(QStringLiteral("statusMessageDismiss"));
-        store->setStatusMessage(QStringLiteral("Sicherung wiederhergestellt."));
-        store->setStatusMessage(std::nullopt);
+        storeBanners(*store).setStatusMessage(QStringLiteral("Sicherung wiederhergestellt."));
+        storeBanners(*store).setStatusMessage(std::nullopt);
         settle();
         EXPECT_TRUE(showing(QStringLiteral("setAsideBanner")));
     }
 
     click(QStringLiteral("setAsideDismiss"));
-    EXPECT_FALSE(store->setAsideNotice());
+    EXPECT_FALSE(storeBanners(*store).setAsideNotice());
     EXPECT_FALSE(showing(QStringLiteral("setAsideBanner")));
     putBlocks(today, {block(1, 540, 600)});
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     settle();
     EXPECT_FALSE(showing(QStringLiteral("setAsideBanner")));
 }
@@ -191,7 +200,7 @@ TEST_F(FeedbackTest, TheStoreCopyBannerIsSaidOnceAndStaysBesideTheStatus)
     // The restore's safety backup is the folder's first copy; the restore's own status follows it.
     session();
     EXPECT_FALSE(said().contains(banner));
-    WorklogStoreBackups(*store).restore(BackupDocument::make(stored, std::nullopt, at(today, 7)));
+    storeBackups(*store).restore(BackupDocument::make(stored, std::nullopt, at(today, 7)));
     settle();
     ASSERT_EQ(service->available().size(), 1);
     EXPECT_TRUE(said().contains(banner)) << said().join(u'|').toStdString();
@@ -208,7 +217,7 @@ TEST_F(FeedbackTest, TheStoreCopyBannerIsSaidOnceAndStaysBesideTheStatus)
     fixture.clock = at(today.addDays(1), 9);
     session();
     putBlocks(today.addDays(1), {block(2, 540, 600)});
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     settle();
     ASSERT_EQ(service->available().size(), 2);
     EXPECT_TRUE(BackupService::isStoreCopy(service->available().front()));
@@ -254,11 +263,11 @@ TEST_F(FeedbackTest, TheReminderBannerFollowsTheSettingsAndCallsTheService)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enabled << c.desktopCard);
         reminders.calls.clear();
-        ReminderSettings settings = store->reminderSettings();
+        ReminderSettings settings = storeReminders(*store).reminderSettings();
         settings.enabled = c.enabled;
         settings.showsDesktopCard = c.desktopCard;
-        store->setReminderSettings(settings);
-        store->setReminderNotice(ReminderDecision{test::dayKey(today), slot});
+        storeReminders(*store).setReminderSettings(settings);
+        storeReminders(*store).setReminderNotice(ReminderDecision{test::dayKey(today), slot});
         settle();
         EXPECT_EQ(showing(QStringLiteral("reminderBanner")), c.shown);
         if (!c.shown)
@@ -276,7 +285,7 @@ TEST_F(FeedbackTest, TheReminderBannerFollowsTheSettingsAndCallsTheService)
         EXPECT_EQ(reminders.calls, c.calls);
     }
     // Any busy state hides it.
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
     settle();
     EXPECT_FALSE(showing(QStringLiteral("reminderBanner")));
 }
@@ -285,10 +294,10 @@ TEST_F(FeedbackTest, TheReminderBannerFollowsTheSettingsAndCallsTheService)
 // goes back to its own place once the notice is gone.
 TEST_F(FeedbackTest, TheToastNeverCoversTheReminderNotice)
 {
-    ReminderSettings settings = store->reminderSettings();
+    ReminderSettings settings = storeReminders(*store).reminderSettings();
     settings.enabled = true;
     settings.showsDesktopCard = false;
-    store->setReminderSettings(settings);
+    storeReminders(*store).setReminderSettings(settings);
     open();
     removeABlock();
     QWidget* toast = find(QStringLiteral("actionFeedback"));
@@ -300,7 +309,7 @@ TEST_F(FeedbackTest, TheToastNeverCoversTheReminderNotice)
     OpenSlot slot;
     slot.startMinute = 575;
     slot.endMinute = 610;
-    store->setReminderNotice(ReminderDecision{test::dayKey(today), slot});
+    storeReminders(*store).setReminderNotice(ReminderDecision{test::dayKey(today), slot});
     settle();
     QWidget* banner = find(QStringLiteral("reminderBanner"));
     ASSERT_TRUE(showing(QStringLiteral("reminderBanner")));
@@ -314,7 +323,7 @@ TEST_F(FeedbackTest, TheToastNeverCoversTheReminderNotice)
     ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
     ASSERT_TRUE(view->grab().save(pictures.filePath(QStringLiteral("toast-above-reminder.png"))));
 
-    store->setReminderNotice(std::nullopt);
+    storeReminders(*store).setReminderNotice(std::nullopt);
     settle();
     EXPECT_EQ(toast->geometry(), alone);
 }
@@ -344,7 +353,7 @@ TEST_F(FeedbackTest, TheToastDisappearsSixSecondsAfterItWasLastLeftAlone)
     countdowns.advance(1s);
     settle();
     EXPECT_EQ(view->toast(), nullptr);
-    EXPECT_FALSE(store->actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*store).actionFeedback().has_value());
 }
 
 TEST_F(FeedbackTest, ATimedOutToastFadesUnlessMotionIsReducedAndACloseNeverFades)
@@ -363,7 +372,7 @@ TEST_F(FeedbackTest, ATimedOutToastFadesUnlessMotionIsReducedAndACloseNeverFades
         ASSERT_NE(toast, nullptr);
         countdowns.advance(ActionFeedbackView::countdown);
         EXPECT_EQ(view->toast(), nullptr);
-        EXPECT_FALSE(store->actionFeedback().has_value());
+        EXPECT_FALSE(storeUndo(*store).actionFeedback().has_value());
         if (reduce) {
             settle();
             EXPECT_EQ(toast, nullptr);
@@ -379,7 +388,7 @@ TEST_F(FeedbackTest, ATimedOutToastFadesUnlessMotionIsReducedAndACloseNeverFades
     view = std::make_unique<ContentView>(*store, s);
     view->resize(1280, 800);
     view->show();
-    store->removeBlock(store->blocks().front().id);
+    storeBlockEdits(*store).removeBlock(storeBlockEdits(*store).blocks().front().id);
     settle();
     QPointer<ActionFeedbackView> toast = view->toast();
     ASSERT_NE(toast, nullptr);
@@ -402,8 +411,8 @@ TEST_F(FeedbackTest, TheUndoButtonsFocusPausesAndANewActionStartsAFreshToast)
     QCoreApplication::sendEvent(view->toast()->undoButton(), &out);
 
     countdowns.advance(4s);
-    const QUuid first = store->actionFeedback()->id;
-    store->removeBlock(store->blocks().front().id);
+    const QUuid first = storeUndo(*store).actionFeedback()->id;
+    storeBlockEdits(*store).removeBlock(storeBlockEdits(*store).blocks().front().id);
     settle();
     ASSERT_NE(view->toast(), nullptr);
     EXPECT_NE(view->toast()->feedback().id, first);
@@ -420,20 +429,20 @@ TEST_F(FeedbackTest, UndoAndCloseEndTheToastAtOnceAndAnOverlayKeepsItAway)
     open();
     removeABlock();
     click(QStringLiteral("actionFeedbackUndo"));
-    EXPECT_EQ(store->blocks().size(), 2U);
+    EXPECT_EQ(storeBlockEdits(*store).blocks().size(), 2U);
     EXPECT_EQ(view->toast(), nullptr);
 
-    store->removeBlock(store->blocks().front().id);
+    storeBlockEdits(*store).removeBlock(storeBlockEdits(*store).blocks().front().id);
     settle();
     click(QStringLiteral("actionFeedbackDismiss"));
     EXPECT_EQ(view->toast(), nullptr);
-    EXPECT_FALSE(store->actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*store).actionFeedback().has_value());
 
-    store->removeBlock(store->blocks().front().id);
-    store->setReportPresented(true);
+    storeBlockEdits(*store).removeBlock(storeBlockEdits(*store).blocks().front().id);
+    storeSheets(*store).setReportPresented(true);
     settle();
     EXPECT_EQ(view->toast(), nullptr);
-    store->setReportPresented(false);
+    storeSheets(*store).setReportPresented(false);
     settle();
     EXPECT_NE(view->toast(), nullptr);
 }
@@ -451,27 +460,27 @@ TEST_F(FeedbackTest, TheBadgeStandsOverTheStorageTextAndDismissesItselfAfterItsT
     settle();
     ASSERT_NE(footer.badge(), nullptr);
     EXPECT_FALSE(footer.badge()->isShown());
-    EXPECT_TRUE(store->entryCompletion().has_value());
+    EXPECT_TRUE(storeUndo(*store).entryCompletion().has_value());
     countdowns.advance(EntryCompletionBadge::fadeOut);
     settle();
-    EXPECT_FALSE(store->entryCompletion().has_value());
+    EXPECT_FALSE(storeUndo(*store).entryCompletion().has_value());
     EXPECT_EQ(footer.badge(), nullptr);
     EXPECT_FALSE(find<ToneLabel>(QStringLiteral("footerStorage"))->isTransparent());
 
     // A second completion replaces the badge, and the old one's countdown never dismisses it.
     WorklogStoreProbe::acknowledgeEntry(*store, false, fixture.clock);
     settle();
-    const QUuid first = store->entryCompletion()->id;
+    const QUuid first = storeUndo(*store).entryCompletion()->id;
     countdowns.advance(1s);
     WorklogStoreProbe::acknowledgeEntry(*store, false, fixture.clock);
     settle();
-    const QUuid second = store->entryCompletion()->id;
+    const QUuid second = storeUndo(*store).entryCompletion()->id;
     ASSERT_NE(first, second);
     EXPECT_EQ(footer.badge()->completion().id, second);
     EXPECT_DOUBLE_EQ(footer.badge()->fillOpacity(), 0.16);
     countdowns.advance(600ms);
     settle();
-    EXPECT_EQ(store->entryCompletion()->id, second);
+    EXPECT_EQ(storeUndo(*store).entryCompletion()->id, second);
 }
 
 // The badge's text is longer in some languages than the storage text it stands over ("Przeniesiono

@@ -3,6 +3,8 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSaving.h"
 #include "ui/controls/ToneLabel.h"
 #include "main-window/WindowFooter.h"
 
@@ -27,7 +29,7 @@ TEST_F(FooterTest, ADayWithLoggedPauseAndPlannedBlocksShowsItsTotals)
     const QDate yesterday = today.addDays(-1);
     putBlocks(yesterday, {block(1, 540, 600), block(2, 570, 630), block(3, 630, 660, BlockKind::pause),
                           block(4, 700, 760, BlockKind::planned)});
-    store->selectDay(at(yesterday, 12));
+    storeNavigation(*store).selectDay(at(yesterday, 12));
     open();
     const TimeSummary sum = WindowFooter::totals(*store, fixture.clock);
     EXPECT_EQ(sum.worked, 90);
@@ -41,7 +43,7 @@ TEST_F(FooterTest, ADayWithLoggedPauseAndPlannedBlocksShowsItsTotals)
     EXPECT_EQ(text("footerParallel"), l10n(u"%@ Min. parallel", {QStringLiteral("30")}));
 
     // A future day without blocks: all zero and no parallel text.
-    store->selectDay(at(today.addDays(7), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(7), 12));
     EXPECT_EQ(text("footerWorked"), l10n(u"Geleistete Arbeit ") + TimelineLogic::durationLabel(0));
     EXPECT_EQ(text("footerMissing"), l10n(u"Offen ") + TimelineLogic::durationLabel(0));
     EXPECT_FALSE(showing(QStringLiteral("footerParallel")));
@@ -54,9 +56,9 @@ TEST_F(FooterTest, TheTotalsAddUpEveryShownDayAndMoveWithTheClock)
     putBlocks(today.addDays(1), {block(3, 540, 560)});
     open();
     EXPECT_EQ(WindowFooter::totals(*store, fixture.clock).worked, 60);
-    store->setDayPresentation(DayPresentation::surrounding);
+    storeNavigation(*store).setDayPresentation(DayPresentation::surrounding);
     EXPECT_EQ(WindowFooter::totals(*store, fixture.clock).worked, 120);
-    store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
     EXPECT_EQ(WindowFooter::totals(*store, fixture.clock).worked, 120);
     // Today counts up to now: at 10:30 one more half hour of the block is past.
     fixture.clock = at(today, 10, 30);
@@ -70,7 +72,7 @@ TEST_F(FooterTest, TheStorageTextNamesWhereTheDataLives)
     EXPECT_EQ(text("footerStorage"), l10n(u"Lokal auf diesem Mac"));
     fixture.persistence->saveFailure = QStringLiteral("disk full");
     putBlocks(today, {block(1, 540, 600)});
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(text("footerStorage"), l10n(u"Nur in dieser Sitzung"));
     view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);

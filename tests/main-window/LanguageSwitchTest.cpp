@@ -3,6 +3,10 @@
 #include "WindowFixture.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreTemplates.h"
 #include "support/LanguageSwitch.h"
 #include "ui/palette/Palette.h"
 
@@ -21,8 +25,8 @@ protected:
         store = fixture.make();
         const DemoDataset demo = DemoDataGenerator::generate(fixture.clock, Calendar(test::berlin), 7);
         store->setDays(demo.days);
-        store->setQuickTemplates(demo.templates);
-        store->setStartupDemoOffered(false);
+        storeTemplates(*store).setQuickTemplates(demo.templates);
+        storeDemo(*store).setStartupDemoOffered(false);
     }
 
     void expectSwitches(AppearanceLook look, const char* name)
@@ -56,8 +60,8 @@ TEST_F(LanguageSwitchTest, EverySectionReadsAsOneOpenedInTheNewLanguage)
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         for (const auto& s : sections) {
             SCOPED_TRACE(s.name);
-            store->setAppSection(s.section);
-            store->setTimelineMode(s.mode);
+            storeSections(*store).setAppSection(s.section);
+            storeNavigation(*store).setTimelineMode(s.mode);
             expectSwitches(look, s.name);
         }
     }
@@ -68,9 +72,9 @@ TEST_F(LanguageSwitchTest, AnEmptyDayReadsAsOneOpenedInTheNewLanguage)
 {
     fixture.clock = at(today, 7, 10);
     store = fixture.make();
-    store->setStartupDemoOffered(false);
-    store->setAppSection(AppSection::timeline);
-    store->setTimelineMode(TimelineMode::day);
+    storeDemo(*store).setStartupDemoOffered(false);
+    storeSections(*store).setAppSection(AppSection::timeline);
+    storeNavigation(*store).setTimelineMode(TimelineMode::day);
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark})
         expectSwitches(look, "empty-day");
 }

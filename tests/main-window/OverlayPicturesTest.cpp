@@ -5,6 +5,13 @@
 #include "main-window/OverlayStack.h"
 #include "main-window/SectionContent.h"
 #include "onboarding/model/DemoDataGenerator.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/palette/Palette.h"
 
 #include <QDir>
@@ -25,15 +32,17 @@ TEST_F(OverlayPicturesTest, EachOverlayOverARealisticDayInBothLooks)
         std::function<void(WorklogStore&, Date)> open;
     } overlays[] = {
         {"entryEditorOverlay",
-         [](WorklogStore& s, Date) { s.beginEntry(QStringLiteral("Design review"), 16 * 60, 17 * 60); }},
-        {"reportOverlay", [](WorklogStore& s, Date) { s.setReportPresented(true); }},
-        {"searchOverlay", [](WorklogStore& s, Date) { s.setSearchPresented(true); }},
+         [](WorklogStore& s, Date) {
+             storePendingChanges(s).beginEntry(QStringLiteral("Design review"), 16 * 60, 17 * 60);
+         }},
+        {"reportOverlay", [](WorklogStore& s, Date) { storeSheets(s).setReportPresented(true); }},
+        {"searchOverlay", [](WorklogStore& s, Date) { storeSheets(s).setSearchPresented(true); }},
         {"weekReviewOverlay",
          [](WorklogStore& s, Date) {
-             s.setTimelineMode(TimelineMode::week);
-             s.openWeekReview();
+             storeNavigation(s).setTimelineMode(TimelineMode::week);
+             storeWeekReview(s).openWeekReview();
          }},
-        {"bulkEntryOverlay", [](WorklogStore& s, Date now) { s.openBulkEntry(now); }},
+        {"bulkEntryOverlay", [](WorklogStore& s, Date now) { storeBulkEntry(s).openBulkEntry(now); }},
     };
     QDir out(QCoreApplication::applicationDirPath() + QStringLiteral("/pictures"));
     ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
@@ -45,9 +54,9 @@ TEST_F(OverlayPicturesTest, EachOverlayOverARealisticDayInBothLooks)
             store = fixture.make();
             const DemoDataset demo = DemoDataGenerator::generate(fixture.clock, Calendar(test::berlin), 7);
             store->setDays(demo.days);
-            store->setQuickTemplates(demo.templates);
-            store->setStartupDemoOffered(false);
-            store->selectDay(fixture.clock);
+            storeTemplates(*store).setQuickTemplates(demo.templates);
+            storeDemo(*store).setStartupDemoOffered(false);
+            storeNavigation(*store).selectDay(fixture.clock);
             open(QSize(1280, 800));
             view->setPalette(Palette::qtPalette(look));
             overlay.open(*store, fixture.clock);

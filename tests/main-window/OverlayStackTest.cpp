@@ -4,6 +4,13 @@
 #include "main-window/OverlayStack.h"
 #include "main-window/SectionContent.h"
 #include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekReview.h"
 
 #include "workflows/model/AIAvailability.h"
 
@@ -57,21 +64,21 @@ TEST_F(OverlayStackTest, TheHighestRowOfTheChainIsTheOnlyOneShown)
 {
     open(QSize(1280, 800), rowsWithViews());
     putBlocks(today, {block(1, 540, 600)});
-    store->setReportPresented(true);
+    storeSheets(*store).setReportPresented(true);
     settle();
     EXPECT_EQ(shown(), QStringList{QStringLiteral("reportOverlay")});
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
-    store->setReviewIDs(std::vector<QUuid>{});
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
+    storeEditors(*store).setReviewIDs(std::vector<QUuid>{});
     settle();
     EXPECT_EQ(shown(), QStringList{QStringLiteral("entryEditorOverlay")});
     // While quick capture edits the change the chain goes on to the next row that holds.
-    store->setQuickCapturePresented(true);
+    storeSheets(*store).setQuickCapturePresented(true);
     settle();
     EXPECT_EQ(shown(), QStringList{QStringLiteral("calendarReviewView")});
     EXPECT_TRUE(mainOverlayPresented(*store));
-    store->setQuickCapturePresented(false);
-    store->cancelPendingChange();
-    store->setReviewIDs(std::nullopt);
+    storeSheets(*store).setQuickCapturePresented(false);
+    storePendingChanges(*store).cancelPendingChange();
+    storeEditors(*store).setReviewIDs(std::nullopt);
     settle();
     EXPECT_EQ(shown(), QStringList{QStringLiteral("reportOverlay")});
 }
@@ -79,12 +86,12 @@ TEST_F(OverlayStackTest, TheHighestRowOfTheChainIsTheOnlyOneShown)
 TEST_F(OverlayStackTest, TheSearchStandsBesideTheChainAboveAllButTheOnboarding)
 {
     open(QSize(1280, 800), rowsWithViews());
-    store->setReportPresented(true);
-    store->setSearchPresented(true);
+    storeSheets(*store).setReportPresented(true);
+    storeSheets(*store).setSearchPresented(true);
     settle();
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("reportOverlay"), QStringLiteral("searchOverlay")}));
-    ASSERT_NE(store->introduction(), nullptr);
-    store->introduction()->setIsPresented(true);
+    ASSERT_NE(storeIntroduction(*store).introduction(), nullptr);
+    storeIntroduction(*store).introduction()->setIsPresented(true);
     settle();
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("searchOverlay"), QStringLiteral("onboardingOverlay")}));
 }
@@ -93,22 +100,22 @@ TEST_F(OverlayStackTest, AnotherCandidateBuildsTheEditorAnewAndTheSameKeepsIt)
 {
     open(QSize(1280, 800), rowsWithViews());
     putBlocks(today, {block(1, 540, 600)});
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
     settle();
     QWidget* editor = view->sectionContent()->overlays()->viewOf(QStringLiteral("entryEditorOverlay"));
     ASSERT_NE(editor, nullptr);
-    PendingChange same = *store->pendingChange();
+    PendingChange same = *storePendingChanges(*store).pendingChange();
     same.candidate.title = QStringLiteral("Draft, typed on");
-    store->setPendingChange(same);
+    storePendingChanges(*store).setPendingChange(same);
     settle();
     EXPECT_EQ(view->sectionContent()->overlays()->viewOf(QStringLiteral("entryEditorOverlay")), editor);
     const int before = built;
-    store->cancelPendingChange();
-    store->beginEntry(QStringLiteral("Other"), 700, 760);
+    storePendingChanges(*store).cancelPendingChange();
+    storePendingChanges(*store).beginEntry(QStringLiteral("Other"), 700, 760);
     settle();
     EXPECT_EQ(built, before + 1);
     // Disabled while a data operation runs; the report would stay enabled.
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     settle();
     EXPECT_FALSE(view->sectionContent()->overlays()->viewOf(QStringLiteral("entryEditorOverlay"))->isEnabled());
     EXPECT_FALSE(view->sectionContent()->timelineLayer()->isEnabled());
@@ -121,10 +128,10 @@ TEST_F(OverlayStackTest, ClosingTheLastOverlayGivesTheFocusBack)
     view->activateWindow();
     search->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), search);
-    store->setReportPresented(true);
+    storeSheets(*store).setReportPresented(true);
     settle();
     EXPECT_NE(QApplication::focusWidget(), search);
-    store->setReportPresented(false);
+    storeSheets(*store).setReportPresented(false);
     settle();
     EXPECT_EQ(QApplication::focusWidget(), search);
 }
@@ -140,18 +147,18 @@ TEST_F(OverlayStackTest, TheApplicationsRowsFollowTheStoreStates)
     EXPECT_FALSE(mainOverlayPresented(*store));
     // An expanded block without its draft shows nothing but still counts as covered.
     putBlocks(today, {block(1, 540, 600)});
-    store->setExpandedBlockID(block(1, 540, 600).id);
+    storeEditors(*store).setExpandedBlockID(block(1, 540, 600).id);
     EXPECT_EQ(chain(), QString());
     EXPECT_TRUE(mainOverlayPresented(*store));
-    store->setExpandedBlockID(std::nullopt);
+    storeEditors(*store).setExpandedBlockID(std::nullopt);
     // A week review off its own route is neither shown nor counted.
-    store->setTimelineMode(TimelineMode::week);
-    store->openWeekReview();
-    ASSERT_TRUE(store->weekReviewSession().has_value());
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
+    storeWeekReview(*store).openWeekReview();
+    ASSERT_TRUE(storeWeekReview(*store).weekReviewSession().has_value());
     EXPECT_EQ(chain(), QStringLiteral("weekReviewOverlay"));
-    WeekReviewSession session = *store->weekReviewSession();
+    WeekReviewSession session = *storeWeekReview(*store).weekReviewSession();
     session.route = WeekReviewSession::Route::editor;
-    store->setWeekReviewSession(session);
+    storeWeekReview(*store).setWeekReviewSession(session);
     EXPECT_EQ(chain(), QString());
     EXPECT_FALSE(mainOverlayPresented(*store));
 }
@@ -177,7 +184,7 @@ TEST_F(OverlayStackTest, TheReportOverlayGetsTheWindowsAIReport)
     view = std::make_unique<ContentView>(*store, s);
     view->resize(1280, 800);
     view->show();
-    store->setReportPresented(true);
+    storeSheets(*store).setReportPresented(true);
     settle();
     auto* button = find<QAbstractButton>(QStringLiteral("aiReportOpen"));
     ASSERT_TRUE(button);
@@ -187,9 +194,9 @@ TEST_F(OverlayStackTest, TheReportOverlayGetsTheWindowsAIReport)
     EXPECT_EQ(openedAt, std::vector<Date>{fixture.clock});
 
     // A window without the AI report's sheet offers no button.
-    store->setReportPresented(false);
+    storeSheets(*store).setReportPresented(false);
     open();
-    store->setReportPresented(true);
+    storeSheets(*store).setReportPresented(true);
     settle();
     ASSERT_TRUE(showing(QStringLiteral("reportOverlay")));
     EXPECT_EQ(find(QStringLiteral("aiReportOpen")), nullptr);

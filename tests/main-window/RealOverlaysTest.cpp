@@ -5,6 +5,8 @@
 #include "main-window/OverlayStack.h"
 #include "main-window/SectionContent.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
 #include "workflows/entry/EntryEditorOverlay.h"
 #include "workflows/reports/ReportView.h"
 #include "workflows/search/WorklogSearchView.h"
@@ -45,14 +47,14 @@ TEST_F(RealOverlaysTest, TheEditorStandsAboveTheReportAndTheReportComesBack)
 {
     open();
     putBlocks(today, {block(1, 540, 600)});
-    store->setReportPresented(true);
+    storeSheets(*store).setReportPresented(true);
     settle();
     EXPECT_NE(dynamic_cast<ReportView*>(overlay("reportOverlay")), nullptr);
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
     settle();
     EXPECT_NE(qobject_cast<EntryEditorOverlay*>(overlay("entryEditorOverlay")), nullptr);
     EXPECT_EQ(overlay("reportOverlay"), nullptr);
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
     settle();
     EXPECT_EQ(overlay("entryEditorOverlay"), nullptr);
     EXPECT_NE(dynamic_cast<ReportView*>(overlay("reportOverlay")), nullptr);
@@ -62,19 +64,19 @@ TEST_F(RealOverlaysTest, TheSameCandidateKeepsWhatWasTypedAndAnotherStartsAfresh
 {
     open();
     putBlocks(today, {block(1, 540, 600)});
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
     settle();
     QWidget* editor = overlay("entryEditorOverlay");
     typeTitle(QStringLiteral(" typed"));
     // A change of the store that leaves the candidate in place keeps the editor and its text.
-    store->setReportPresented(true);
+    storeSheets(*store).setReportPresented(true);
     settle();
     EXPECT_EQ(overlay("entryEditorOverlay"), editor);
     ASSERT_NE(titleField(), nullptr);
     EXPECT_EQ(titleField()->toPlainText(), QStringLiteral("Draft typed"));
 
-    store->cancelPendingChange();
-    store->beginEntry(QStringLiteral("Other"), 700, 760);
+    storePendingChanges(*store).cancelPendingChange();
+    storePendingChanges(*store).beginEntry(QStringLiteral("Other"), 700, 760);
     settle();
     ASSERT_NE(titleField(), nullptr);
     EXPECT_EQ(titleField()->toPlainText(), QStringLiteral("Other"));
@@ -84,12 +86,12 @@ TEST_F(RealOverlaysTest, TheSearchAboveTheEditorTakesEscapeFirstAndLeavesTheType
 {
     open();
     putBlocks(today, {block(1, 540, 600)});
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
     settle();
     typeTitle(QStringLiteral(" typed"));
     QWidget* title = titleField();
 
-    store->setSearchPresented(true);
+    storeSheets(*store).setSearchPresented(true);
     settle();
     auto* search = dynamic_cast<WorklogSearchView*>(overlay("searchOverlay"));
     ASSERT_NE(search, nullptr);
@@ -98,9 +100,9 @@ TEST_F(RealOverlaysTest, TheSearchAboveTheEditorTakesEscapeFirstAndLeavesTheType
     field->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(store->searchPresented());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
     EXPECT_EQ(overlay("searchOverlay"), nullptr);
-    ASSERT_TRUE(store->pendingChange().has_value());
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange().has_value());
     ASSERT_EQ(titleField(), title);
     EXPECT_EQ(titleField()->toPlainText(), QStringLiteral("Draft typed"));
 
@@ -108,7 +110,7 @@ TEST_F(RealOverlaysTest, TheSearchAboveTheEditorTakesEscapeFirstAndLeavesTheType
     titleField()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
     EXPECT_EQ(overlay("entryEditorOverlay"), nullptr);
 }
 
@@ -119,14 +121,14 @@ TEST_F(RealOverlaysTest, ClosingTheRealSearchGivesTheFocusBack)
     ASSERT_NE(searchButton, nullptr);
     view->activateWindow();
     searchButton->setFocus();
-    store->setSearchPresented(true);
+    storeSheets(*store).setSearchPresented(true);
     settle();
     ASSERT_NE(overlay("searchOverlay"), nullptr);
     overlay("searchOverlay")->findChild<QWidget*>(QStringLiteral("searchField"))->setFocus();
     EXPECT_NE(QApplication::focusWidget(), searchButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
-    EXPECT_FALSE(store->searchPresented());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
     EXPECT_EQ(QApplication::focusWidget(), searchButton);
 }
 

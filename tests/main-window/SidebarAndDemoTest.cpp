@@ -4,6 +4,16 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/AppSidebar.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/ToneLabel.h"
 #include "onboarding/model/OnboardingState.h"
 #include "support/Pictures.h"
@@ -22,13 +32,13 @@ protected:
     AppSidebar& sidebar() { return *view->inlineSidebar(); }
     QUuid saveView(const QString& name)
     {
-        EXPECT_TRUE(store->saveStatisticsView(name, std::nullopt));
+        EXPECT_TRUE(storeStatistics(*store).saveStatisticsView(name, std::nullopt));
         settle();
-        return store->statisticsConfiguration().savedViews.back().id;
+        return storeStatistics(*store).statisticsConfiguration().savedViews.back().id;
     }
     QString savedName(const QUuid& id) const
     {
-        for (const SavedStatisticsView& v : store->statisticsConfiguration().savedViews) {
+        for (const SavedStatisticsView& v : storeStatistics(*store).statisticsConfiguration().savedViews) {
             if (v.id == id)
                 return v.name;
         }
@@ -44,11 +54,11 @@ TEST_F(SidebarAndDemoTest, OnlyTheSelectedSectionIsMarkedAndTheSidebarIsOffWhile
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->isChecked(), section == AppSection::timeline);
     }
-    store->setQuickCapturePresented(true);
+    storeSheets(*store).setQuickCapturePresented(true);
     EXPECT_FALSE(sidebar().isEnabled());
-    store->setQuickCapturePresented(false);
+    storeSheets(*store).setQuickCapturePresented(false);
     EXPECT_TRUE(sidebar().isEnabled());
-    store->introduction()->setIsPresented(true);
+    storeIntroduction(*store).introduction()->setIsPresented(true);
     EXPECT_FALSE(sidebar().isEnabled());
 }
 
@@ -74,14 +84,14 @@ TEST_F(SidebarAndDemoTest, AnAccessibleActionOnAPageOrAViewSwitchGoesThere)
     EXPECT_EQ(row->role(), QAccessible::CheckBox);
     EXPECT_FALSE(row->state().checked);
     EXPECT_EQ(act(statistics).value(0), QAccessibleActionInterface::toggleAction());
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
     EXPECT_TRUE(row->state().checked);
 
     act(QStringLiteral("sidebar-") + toText(AppSection::timeline));
-    EXPECT_EQ(store->appSection(), AppSection::timeline);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::timeline);
     ASSERT_NE(find<QAbstractButton>(QStringLiteral("dayViewWeek")), nullptr);
     act(QStringLiteral("dayViewWeek"));
-    EXPECT_EQ(store->timelineMode(), TimelineMode::week);
+    EXPECT_EQ(storeNavigation(*store).timelineMode(), TimelineMode::week);
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("dayViewWeek"))->isChecked());
 }
 
@@ -89,9 +99,9 @@ TEST_F(SidebarAndDemoTest, SavedViewsAppearOpenRenameUpdateAndGo)
 {
     open();
     EXPECT_FALSE(showing(QStringLiteral("sidebarSavedViews")));
-    StatisticsQuery query = store->statisticsQuery();
+    StatisticsQuery query = storeStatistics(*store).statisticsQuery();
     query.search = QStringLiteral("Alpha");
-    store->setStatisticsQuery(query);
+    storeStatistics(*store).setStatisticsQuery(query);
     const QUuid id = saveView(QStringLiteral("Alpha work"));
     EXPECT_TRUE(showing(QStringLiteral("sidebarSavedViews")));
     const QString row = QStringLiteral("sidebarSavedView-") + uuidText(id);
@@ -100,13 +110,14 @@ TEST_F(SidebarAndDemoTest, SavedViewsAppearOpenRenameUpdateAndGo)
     // Opening navigates to the statistics and takes the view's filters.
     StatisticsQuery other = query;
     other.search = QStringLiteral("Beta");
-    store->setStatisticsQuery(other);
+    storeStatistics(*store).setStatisticsQuery(other);
     click(row);
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
-    EXPECT_EQ(store->statisticsQuery(), query);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery(), query);
 
     {
-        std::unique_ptr<QMenu> menu(sidebar().contextMenu(store->statisticsConfiguration().savedViews.front(), nullptr));
+        std::unique_ptr<QMenu> menu(
+            sidebar().contextMenu(storeStatistics(*store).statisticsConfiguration().savedViews.front(), nullptr));
         QStringList items;
         for (const QAction* action : menu->actions())
             items << action->text();
@@ -127,13 +138,13 @@ TEST_F(SidebarAndDemoTest, SavedViewsAppearOpenRenameUpdateAndGo)
     sidebar().renameSavedView(id);
     EXPECT_EQ(savedName(id), QStringLiteral("Alpha only"));
 
-    store->setStatisticsQuery(other);
+    storeStatistics(*store).setStatisticsQuery(other);
     sidebar().updateSavedView(id);
-    EXPECT_EQ(store->statisticsConfiguration().savedViews.front().query, other);
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews.front().query, other);
     sidebar().deleteSavedView(id);
     settle();
     EXPECT_FALSE(showing(QStringLiteral("sidebarSavedViews")));
-    EXPECT_EQ(store->statisticsQuery(), other);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery(), other);
 }
 
 TEST_F(SidebarAndDemoTest, DemoAndPracticeStoresShowTheNoticeAndTheCompanionOnlyWhereAttached)
@@ -143,11 +154,11 @@ TEST_F(SidebarAndDemoTest, DemoAndPracticeStoresShowTheNoticeAndTheCompanionOnly
     EXPECT_FALSE(showing(QStringLiteral("sidebarDemoNotice")));
     EXPECT_FALSE(showing(QStringLiteral("sidebarCompanion")));
     int companions = 0;
-    store->openCompanion = [&] { ++companions; };
+    storeCompanion(*store).setOpenCompanion([&] { ++companions; });
     sidebar().refresh();
     click(QStringLiteral("sidebarCompanion"));
     EXPECT_EQ(companions, 1);
-    store->setIsPracticeMode(true);
+    storePractice(*store).setIsPracticeMode(true);
     EXPECT_FALSE(showing(QStringLiteral("sidebarSettings")));
     EXPECT_TRUE(showing(QStringLiteral("sidebarDemoNotice")));
 }
@@ -191,48 +202,48 @@ TEST_F(SidebarAndDemoTest, TheDemoBarNamesItsPeriodInEnglishAndPagesByMonth)
     test::ScopedLanguage german(AppLanguage::de);
     view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
-    store->setDemoPeriod(DateInterval{test::dayKey(QDate(2026, 3, 1)), test::dayKey(QDate(2026, 6, 1))});
-    store->setDemoReferenceDate(at(QDate(2026, 4, 15), 12));
+    storeDemo(*store).setDemoPeriod(DateInterval{test::dayKey(QDate(2026, 3, 1)), test::dayKey(QDate(2026, 6, 1))});
+    storeDemo(*store).setDemoReferenceDate(at(QDate(2026, 4, 15), 12));
     open();
     ASSERT_TRUE(showing(QStringLiteral("demoNavigation")));
     EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
     EXPECT_EQ(find<ToneLabel>(QStringLiteral("demoPeriodLabel"))->text(),
               QStringLiteral("Mar 1, 2026 – May 31, 2026"));
     click(QStringLiteral("demoPreviousMonth"));
-    EXPECT_EQ(store->selectedDate(), test::dayKey(QDate(2026, 3, 15)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(QDate(2026, 3, 15)));
     click(QStringLiteral("demoNextMonth"));
-    EXPECT_EQ(store->selectedDate(), test::dayKey(QDate(2026, 5, 15)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(QDate(2026, 5, 15)));
     click(QStringLiteral("demoCurrentMonth"));
-    EXPECT_EQ(store->selectedDate(), test::dayKey(QDate(2026, 4, 15)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(QDate(2026, 4, 15)));
 }
 
 TEST_F(SidebarAndDemoTest, TheStartupOfferOpensOrGoesAndHidesDuringTheOnboarding)
 {
-    store->setStartupDemoOffered(true);
+    storeDemo(*store).setStartupDemoOffered(true);
     int requested = 0;
     int handled = 0;
-    store->requestGeneratedDemo = [&] { ++requested; };
-    store->markStartupDemoHandled = [&] { ++handled; };
+    storeDemo(*store).setRequestGeneratedDemo([&] { ++requested; });
+    storeDemo(*store).setMarkStartupDemoHandled([&] { ++handled; });
     open();
     ASSERT_TRUE(showing(QStringLiteral("startupDemoOffer")));
     test::savePicture(*find(QStringLiteral("startupDemoOffer")), QStringLiteral("startup-demo-offer"));
-    store->introduction()->setIsPresented(true);
+    storeIntroduction(*store).introduction()->setIsPresented(true);
     EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
-    store->introduction()->setIsPresented(false);
+    storeIntroduction(*store).introduction()->setIsPresented(false);
     ASSERT_TRUE(showing(QStringLiteral("startupDemoOffer")));
     // Not during a drag.
-    store->setIsInteracting(true);
+    storeActivity(*store).setIsInteracting(true);
     click(QStringLiteral("startupDemoButton"));
     EXPECT_EQ(requested, 0);
-    store->setIsInteracting(false);
+    storeActivity(*store).setIsInteracting(false);
     click(QStringLiteral("startupDemoButton"));
     EXPECT_EQ(requested, 1);
     EXPECT_EQ(handled, 1);
     EXPECT_FALSE(showing(QStringLiteral("startupDemoOffer")));
 
-    store->setStartupDemoOffered(true);
+    storeDemo(*store).setStartupDemoOffered(true);
     click(QStringLiteral("startupDemoDismiss"));
-    EXPECT_FALSE(store->startupDemoOffered());
+    EXPECT_FALSE(storeDemo(*store).startupDemoOffered());
     EXPECT_EQ(requested, 1);
     EXPECT_EQ(handled, 2);
 }
@@ -240,19 +251,19 @@ TEST_F(SidebarAndDemoTest, TheStartupOfferOpensOrGoesAndHidesDuringTheOnboarding
 TEST_F(SidebarAndDemoTest, TheAISheetFollowsTheStoreAndGivesWayToQuickCapture)
 {
     open();
-    store->setAIEntriesPresented(true);
+    storeSheets(*store).setAIEntriesPresented(true);
     settle();
     ASSERT_NE(view->aiEntrySheet(), nullptr);
     EXPECT_TRUE(view->aiEntrySheet()->isVisible());
-    store->setQuickCapturePresented(true);
+    storeSheets(*store).setQuickCapturePresented(true);
     settle();
     EXPECT_EQ(view->aiEntrySheet(), nullptr);
-    store->setQuickCapturePresented(false);
+    storeSheets(*store).setQuickCapturePresented(false);
     settle();
     ASSERT_NE(view->aiEntrySheet(), nullptr);
     view->aiEntrySheet()->reject();
     settle();
-    EXPECT_FALSE(store->aiEntriesPresented());
+    EXPECT_FALSE(storeSheets(*store).aiEntriesPresented());
 }
 
 } // namespace KAVEL_TEST_SCOPE

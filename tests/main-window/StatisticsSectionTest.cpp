@@ -5,6 +5,7 @@
 #include "main-window/SectionContent.h"
 #include "statistics/engine/StatisticsEngine.h"
 #include "statistics/view/StatisticsView.h"
+#include "store/WorklogStoreSections.h"
 #include "ui/controls/ToneLabel.h"
 
 #include <atomic>
@@ -72,7 +73,7 @@ TEST_F(StatisticsSectionTest, TheSidebarOpensTheScreenWhichShowsAResult)
     EXPECT_EQ(*calculations, 0);
 
     click(QStringLiteral("sidebar-statistics"));
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
     EXPECT_TRUE(layer->isVisible());
     ASSERT_TRUE(waitFor([&] { return showing(QStringLiteral("statisticsPreparing")); }));
     countdowns.advance(std::chrono::milliseconds(180));

@@ -4,6 +4,14 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "main-window/SectionContent.h"
 #include "main-window/TimelineContent.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/palette/Palette.h"
@@ -40,10 +48,10 @@ TEST_F(TimelineBarsTest, TheWeekTitleNamesTheIsoWeekAndItsYear)
                  {QDate(2024, 12, 30), 1, 2025, "30. Dez. – 5. Jan."},
                  {QDate(2026, 3, 4), 10, 2026, "2. März – 8. März"}};
     open();
-    store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
-        store->selectDay(at(c.day, 12));
+        storeNavigation(*store).selectDay(at(c.day, 12));
         EXPECT_EQ(text(QStringLiteral("headerTitle")),
                   l10n(u"KW %@ · %@", {QString::number(c.week), QString::number(c.year)}));
         EXPECT_EQ(text(QStringLiteral("headerSubtitle")), QString::fromUtf8(c.range));
@@ -56,7 +64,7 @@ TEST_F(TimelineBarsTest, TheDayTitleIsTodayOrTheWeekdayAndFollowsTheClock)
     open();
     EXPECT_EQ(text(QStringLiteral("headerTitle")), l10n(u"Heute"));
     EXPECT_EQ(text(QStringLiteral("headerSubtitle")), QStringLiteral("4. März"));
-    store->selectDay(at(today.addDays(1), 9));
+    storeNavigation(*store).selectDay(at(today.addDays(1), 9));
     EXPECT_EQ(text(QStringLiteral("headerTitle")), QStringLiteral("Donnerstag"));
     // After midnight the window on the new day calls it today.
     fixture.clock = at(today.addDays(1), 0, 0, 10);
@@ -70,21 +78,23 @@ TEST_F(TimelineBarsTest, ANewEntryAsksForNowOnTodayElseTheDaysWindowStart)
     open();
     EXPECT_EQ(header().newEntryStart(), 607);
     // A Thursday with a window from 08:30, a Saturday without one.
-    store->setDayWorkOverride(DayWorkOverride{WorkWindow{510, 1020}}, test::dayKey(today.addDays(1)));
-    store->selectDay(at(today.addDays(1), 12));
+    storeSchedules(*store).setDayWorkOverride(DayWorkOverride{WorkWindow{510, 1020}}, test::dayKey(today.addDays(1)));
+    storeNavigation(*store).selectDay(at(today.addDays(1), 12));
     EXPECT_EQ(header().newEntryStart(), 510);
-    store->selectDay(at(today.addDays(3), 12));
-    EXPECT_EQ(header().newEntryStart(), store->coreStartMinute());
+    storeNavigation(*store).selectDay(at(today.addDays(3), 12));
+    EXPECT_EQ(header().newEntryStart(), storeSchedules(*store).coreStartMinute());
 
     // The button and Ctrl+N open a 30-minute draft; both are refused while the store is busy.
-    store->selectDay(fixture.clock);
+    storeNavigation(*store).selectDay(fixture.clock);
     click(QStringLiteral("newEntryButton"));
-    ASSERT_TRUE(store->pendingChange().has_value());
-    EXPECT_EQ(store->pendingChange()->candidate.endMinute - store->pendingChange()->candidate.startMinute, 30);
-    const QUuid first = store->pendingChange()->candidate.id;
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange().has_value());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute -
+                  storePendingChanges(*store).pendingChange()->candidate.startMinute,
+              30);
+    const QUuid first = storePendingChanges(*store).pendingChange()->candidate.id;
     EXPECT_FALSE(find(QStringLiteral("newEntryButton"))->isEnabled());
     header().newEntry();
-    EXPECT_EQ(store->pendingChange()->candidate.id, first);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.id, first);
 }
 
 // Ctrl+N from a section without the timeline goes to the timeline with the new draft, as the
@@ -106,28 +116,30 @@ TEST_F(TimelineBarsTest, CtrlNFromEverySectionOpensANewEntryInTheTimeline)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(toText(c.section).toStdString());
-        ASSERT_TRUE(store->navigateApp(c.section));
+        ASSERT_TRUE(storeSections(*store).navigateApp(c.section));
         settle();
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : view.get(), Qt::Key_N, Qt::ControlModifier);
         settle();
-        EXPECT_EQ(store->appSection(), c.after);
-        ASSERT_TRUE(store->pendingChange().has_value());
-        EXPECT_EQ(store->pendingChange()->candidate.endMinute - store->pendingChange()->candidate.startMinute, 30);
+        EXPECT_EQ(storeSections(*store).appSection(), c.after);
+        ASSERT_TRUE(storePendingChanges(*store).pendingChange().has_value());
+        EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute -
+                      storePendingChanges(*store).pendingChange()->candidate.startMinute,
+                  30);
         EXPECT_TRUE(showing(QStringLiteral("newEntryButton")));
-        store->cancelPendingChange();
+        storePendingChanges(*store).cancelPendingChange();
         settle();
     }
     // While the store is busy it neither opens an entry nor leaves the section.
-    ASSERT_TRUE(store->navigateApp(AppSection::statistics));
+    ASSERT_TRUE(storeSections(*store).navigateApp(AppSection::statistics));
     settle();
-    store->setIsInteracting(true);
-    ASSERT_TRUE(store->busy());
+    storeActivity(*store).setIsInteracting(true);
+    ASSERT_TRUE(storeActivity(*store).busy());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), Qt::Key_N, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
-    EXPECT_FALSE(store->pendingChange().has_value());
-    store->setIsInteracting(false);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
+    storeActivity(*store).setIsInteracting(false);
 }
 
 TEST_F(TimelineBarsTest, PracticeAndDemoStoresKeepOnlyTheirActions)
@@ -144,7 +156,7 @@ TEST_F(TimelineBarsTest, PracticeAndDemoStoresKeepOnlyTheirActions)
     EXPECT_EQ(shownActions().size(), 5);
     // Without an AI controller ready the AI entry cannot open.
     EXPECT_FALSE(find(QStringLiteral("aiInputOpen"))->isEnabled());
-    store->setIsPracticeMode(true);
+    storePractice(*store).setIsPracticeMode(true);
     EXPECT_EQ(shownActions(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("newEntryButton")}));
     view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
@@ -157,47 +169,47 @@ TEST_F(TimelineBarsTest, SearchAndReportOpenTheirOverlaysAndTheBackButtonFollows
 {
     open();
     click(QStringLiteral("searchButton"));
-    EXPECT_TRUE(store->searchPresented());
-    store->setSearchPresented(false);
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
+    storeSheets(*store).setSearchPresented(false);
     click(QStringLiteral("reportButton"));
-    EXPECT_TRUE(store->reportPresented());
-    store->setReportPresented(false);
+    EXPECT_TRUE(storeSheets(*store).reportPresented());
+    storeSheets(*store).setReportPresented(false);
 
     EXPECT_FALSE(showing(QStringLiteral("backToWeek")));
-    store->setWeekReturnDate(test::dayKey(today));
+    storeNavigation(*store).setWeekReturnDate(test::dayKey(today));
     ASSERT_TRUE(showing(QStringLiteral("backToWeek")));
-    EXPECT_EQ(find(QStringLiteral("backToWeek"))->toolTip(), store->overviewReturnLabel());
+    EXPECT_EQ(find(QStringLiteral("backToWeek"))->toolTip(), storeNavigation(*store).overviewReturnLabel());
 }
 
 TEST_F(TimelineBarsTest, ThePresentationButtonsSwitchModeAndPresentationInOneClick)
 {
     open();
     click(QStringLiteral("dayViewWeek"));
-    EXPECT_EQ(store->timelineMode(), TimelineMode::week);
+    EXPECT_EQ(storeNavigation(*store).timelineMode(), TimelineMode::week);
     EXPECT_TRUE(showing(QStringLiteral("weekReviewButton")));
     EXPECT_FALSE(showing(QStringLiteral("dayViewRange")));
     click(QStringLiteral("dayViewSurrounding"));
-    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
-    EXPECT_EQ(store->dayPresentation(), DayPresentation::surrounding);
+    EXPECT_EQ(storeNavigation(*store).timelineMode(), TimelineMode::day);
+    EXPECT_EQ(storeNavigation(*store).dayPresentation(), DayPresentation::surrounding);
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("dayViewSurrounding"))->isChecked());
     EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("dayViewSingle"))->isChecked());
     ASSERT_TRUE(showing(QStringLiteral("dayViewRange")));
     EXPECT_EQ(text(QStringLiteral("dayViewRange")), QStringLiteral("Mar 3 – Mar 5"));
 
     // With an entry editor open none of them changes the view.
-    store->beginEntry(QStringLiteral("Draft"), 600, 660);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Draft"), 600, 660);
     click(QStringLiteral("dayViewSingle"));
-    EXPECT_EQ(store->dayPresentation(), DayPresentation::surrounding);
+    EXPECT_EQ(storeNavigation(*store).dayPresentation(), DayPresentation::surrounding);
     EXPECT_TRUE(find<QAbstractButton>(QStringLiteral("dayViewSurrounding"))->isChecked());
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
 
     // In a practice store the week shows no review entry.
-    store->setIsPracticeMode(true);
+    storePractice(*store).setIsPracticeMode(true);
     click(QStringLiteral("dayViewWeek"));
     EXPECT_FALSE(showing(QStringLiteral("weekReviewButton")));
-    store->selectDay(at(today.addDays(20), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(20), 12));
     click(QStringLiteral("dayViewToday"));
-    EXPECT_EQ(store->selectedDate(), test::dayKey(today));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), test::dayKey(today));
 }
 
 TEST_F(TimelineBarsTest, ASingleDayIsCappedAtSixteenHundredAndCentred)
@@ -207,7 +219,7 @@ TEST_F(TimelineBarsTest, ASingleDayIsCappedAtSixteenHundredAndCentred)
     EXPECT_EQ(bar->width(), TimelineContent::singleDayMaximumWidth);
     EXPECT_EQ(bar->geometry().left(), (bar->parentWidget()->width() - bar->width()) / 2);
     EXPECT_EQ(find(QStringLiteral("header"))->width(), TimelineContent::singleDayMaximumWidth);
-    store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
     settle();
     EXPECT_EQ(bar->width(), bar->parentWidget()->width());
 }

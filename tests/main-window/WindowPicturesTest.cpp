@@ -6,6 +6,12 @@
 #include "main-window/AppSidebar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/DemoDataGenerator.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/palette/Palette.h"
 
 #include <QDir>
@@ -29,10 +35,10 @@ protected:
     {
         const DemoDataset demo = DemoDataGenerator::generate(fixture.clock, Calendar(test::berlin), 7);
         store->setDays(demo.days);
-        store->setQuickTemplates(demo.templates);
-        store->setStartupDemoOffered(false);
+        storeTemplates(*store).setQuickTemplates(demo.templates);
+        storeDemo(*store).setStartupDemoOffered(false);
         // The day before, complete, so the footer has totals to show.
-        store->selectDay(at(today.addDays(-1), 12));
+        storeNavigation(*store).selectDay(at(today.addDays(-1), 12));
     }
 };
 
@@ -58,7 +64,7 @@ TEST_F(WindowPicturesTest, TheWindowWithARealisticDayInBothLooksAndBothWidths)
             view->setPalette(Palette::qtPalette(look));
             if (shot.overlay)
                 click(QStringLiteral("sidebarToggle"));
-            store->setTimelineMode(shot.week ? TimelineMode::week : TimelineMode::day);
+            storeNavigation(*store).setTimelineMode(shot.week ? TimelineMode::week : TimelineMode::day);
             settle();
             ASSERT_EQ(view->overlaySidebar() != nullptr, shot.overlay);
             const QImage picture = view->grab().toImage();
@@ -82,14 +88,15 @@ TEST_F(WindowPicturesTest, TheStatusBannerTheReminderAndTheToastTogether)
     view.reset();
     store = fixture.make();
     loadDemo();
-    store->selectDay(fixture.clock);
+    storeNavigation(*store).selectDay(fixture.clock);
     open(QSize(1280, 800));
-    store->removeBlock(store->blocks().front().id);
-    store->setStatusMessage(l10n(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
+    storeBlockEdits(*store).removeBlock(storeBlockEdits(*store).blocks().front().id);
+    storeBanners(*store).setStatusMessage(
+        l10n(u"Keine passende freie Lücke. Per Doppelklick kannst du einen parallelen Eintrag anlegen."));
     OpenSlot slot;
     slot.startMinute = 645;
     slot.endMinute = 690;
-    store->setReminderNotice(ReminderDecision{test::dayKey(today), slot});
+    storeReminders(*store).setReminderNotice(ReminderDecision{test::dayKey(today), slot});
     settle();
     ASSERT_NE(view->toast(), nullptr);
     ASSERT_TRUE(showing(QStringLiteral("reminderBanner")));

@@ -5,6 +5,8 @@
 #include "menubar/MenuBarFixture.h"
 #include "menubar/model/MenuWorklogStatus.h"
 #include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreReminders.h"
 
 #include <QSignalSpy>
 
@@ -22,15 +24,15 @@ TEST_F(LabelFixture, APendingReminderWinsOverEverythingUnlessRemindersAreOff)
     decision.day = Calendar(berlin).startOfDay(wednesday);
     decision.slot.startMinute = 540;
     decision.slot.endMinute = 565;
-    store->setReminderNotice(decision);
+    storeReminders(*store).setReminderNotice(decision);
     meetings->setMenuBarDisplayMode(MenuBarDisplayMode::appName);
     QSignalSpy statusChanges(label.get(), &LaunchAwareMenuLabel::reminderStatusChanged);
     EXPECT_EQ(beat(at(11, 5)), QStringLiteral("KavelWorklog")); // reminders are off by default
     EXPECT_FALSE(label->reminderStatus());
 
-    ReminderSettings settings = store->reminderSettings();
+    ReminderSettings settings = storeReminders(*store).reminderSettings();
     settings.enabled = true;
-    store->setReminderSettings(settings);
+    storeReminders(*store).setReminderSettings(settings);
     const QString gap = QStringLiteral("\u25CF ") + l10n(u"%@ Min. offen", {QStringLiteral("25")});
     EXPECT_EQ(label->text(), gap);
     EXPECT_EQ(label->reminderStatus(), gap);
@@ -38,19 +40,19 @@ TEST_F(LabelFixture, APendingReminderWinsOverEverythingUnlessRemindersAreOff)
 
     auto intro = std::make_shared<OnboardingState>(nullptr);
     intro->setIsPresented(true);
-    store->setIntroduction(intro);
+    storeIntroduction(*store).setIntroduction(intro);
     EXPECT_EQ(label->text(), gap);
 
     decision.slot.kind = OpenSlotKind::calendarReview({block(1, 0, 0).id});
-    store->setReminderNotice(decision);
+    storeReminders(*store).setReminderNotice(decision);
     EXPECT_EQ(label->text(), QStringLiteral("\u25CF ") + l10n(u"Termin prüfen"));
 
-    store->setReminderNotice(std::nullopt);
+    storeReminders(*store).setReminderNotice(std::nullopt);
     EXPECT_EQ(label->text(), QStringLiteral("KavelWorklog · Practice"));
     EXPECT_FALSE(label->reminderStatus());
 
     // The language is read again when it changes.
-    store->setReminderNotice(decision);
+    storeReminders(*store).setReminderNotice(decision);
     const QString inFrench = label->text();
     AppLocalization::shared().setLanguage(AppLanguage::pl);
     EXPECT_EQ(label->text(), QStringLiteral("\u25CF ") + l10n(u"Termin prüfen"));

@@ -6,6 +6,12 @@
 #include "menubar/MenuBarContent.h"
 #include "menubar/MenuBarFixture.h"
 #include "onboarding/model/OnboardingState.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreEnvironment.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
 
@@ -42,8 +48,8 @@ struct CompanionMenuFixture : LabelFixture {
         environment.currentCalendar = [] { return Calendar(berlin); };
         store = std::make_unique<WorklogStore>(clock, Calendar(berlin), calendars, nullptr, WorklogInitialContent::empty,
                                                false, false, nullptr, nullptr, environment);
-        store->setCoreStartMinute(480);
-        store->setCoreEndMinute(1020);
+        storeSchedules(*store).setCoreStartMinute(480);
+        storeSchedules(*store).setCoreEndMinute(1020);
         label = std::make_unique<LaunchAwareMenuLabel>(*store, *meetings, calendars, [] { return Calendar(berlin); });
     }
     CompanionController& makeCompanion(bool enabled)
@@ -82,7 +88,7 @@ struct CompanionMenuFixture : LabelFixture {
     }
     const CompanionSession& session(const QUuid& id) const
     {
-        for (const CompanionSession& s : store->companionJournal().sessions)
+        for (const CompanionSession& s : storeCompanion(*store).companionJournal().sessions)
             if (s.id == id)
                 return s;
         throw std::runtime_error("no such session");
@@ -129,17 +135,17 @@ TEST_F(CompanionMenuFixture, TheLabelShowsTheLiveSessionAtTheCompanionsTimeAfter
     // The practice comes after it; a pending reminder before it.
     auto intro = std::make_shared<OnboardingState>(nullptr);
     intro->setIsPresented(true);
-    store->setIntroduction(intro);
+    storeIntroduction(*store).setIntroduction(intro);
     EXPECT_EQ(label->text(), live("00:01:03"));
-    ReminderSettings reminders = store->reminderSettings();
+    ReminderSettings reminders = storeReminders(*store).reminderSettings();
     reminders.enabled = true;
-    store->setReminderSettings(reminders);
+    storeReminders(*store).setReminderSettings(reminders);
     ReminderDecision decision;
     decision.day = Calendar(berlin).startOfDay(wednesday);
     decision.slot.kind = OpenSlotKind::calendarReview({block(1, 0, 0).id});
-    store->setReminderNotice(decision);
+    storeReminders(*store).setReminderNotice(decision);
     EXPECT_EQ(label->text(), QStringLiteral("\u25CF ") + l10n(u"Termin prüfen"));
-    store->setReminderNotice(std::nullopt);
+    storeReminders(*store).setReminderNotice(std::nullopt);
     intro->setIsPresented(false);
     EXPECT_EQ(label->text(), live("00:01:03"));
 
@@ -158,7 +164,7 @@ TEST_F(CompanionMenuFixture, OnlyACompanionThatIsSwitchedOnAndStillThereLeadsThe
     };
     for (const Case& c : {Case{"switched off", false, false}, Case{"destroyed", true, true}}) {
         SCOPED_TRACE(c.name);
-        store->setCompanionJournal({});
+        storeCompanion(*store).setCompanionJournal({});
         makeCompanion(c.enabled);
         start();
         run(5);
@@ -166,11 +172,11 @@ TEST_F(CompanionMenuFixture, OnlyACompanionThatIsSwitchedOnAndStillThereLeadsThe
         if (c.destroyed) {
             EXPECT_EQ(label->text(), live("00:00:05"));
             companion.reset();
-            EXPECT_EQ(store->companionController(), nullptr);
+            EXPECT_EQ(storeCompanion(*store).companionController(), nullptr);
         }
         // The journal still holds the running session; without a companion nothing shows it.
-        ASSERT_EQ(store->companionJournal().sessions.size(), 1u);
-        EXPECT_TRUE(store->companionJournal().sessions.front().isActive());
+        ASSERT_EQ(storeCompanion(*store).companionJournal().sessions.size(), 1u);
+        EXPECT_TRUE(storeCompanion(*store).companionJournal().sessions.front().isActive());
         EXPECT_EQ(label->text(), dayStatus);
     }
 }

@@ -7,6 +7,14 @@
 #include "menubar/MenuBarFixture.h"
 #include "menubar/MenuBarPanel.h"
 #include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStore.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
 #include "support/DrawnTexts.h"
 #include "support/LanguageSwitch.h"
 #include "support/WidgetLookup.h"
@@ -139,7 +147,7 @@ TEST_F(PanelFixture, SectionsFollowTheAgendaTheCalendarAndThePreview)
     EXPECT_TRUE(shown("agendaChooseCalendar"));
     EXPECT_FALSE(shown("agendaNoJoinable"));
     namedChild<QAbstractButton>(*content, u"agendaChooseCalendar"_qs).click();
-    EXPECT_TRUE(store->requestCalendarSettings());
+    EXPECT_TRUE(storeSettingsRequests(*store).requestCalendarSettings());
     EXPECT_EQ(settings, 1);
 
     // A reminder shows while the store shows it.
@@ -147,12 +155,12 @@ TEST_F(PanelFixture, SectionsFollowTheAgendaTheCalendarAndThePreview)
     decision.day = Calendar(berlin).startOfDay(wednesday);
     decision.slot.startMinute = 540;
     decision.slot.endMinute = 565;
-    store->setReminderNotice(decision);
+    storeReminders(*store).setReminderNotice(decision);
     EXPECT_TRUE(shown("agendaOpenReminder"));
     EXPECT_EQ(namedChild<QAbstractButton>(*content, u"agendaOpenReminder"_qs).text(), decision.title());
     namedChild<QAbstractButton>(*content, u"agendaOpenReminder"_qs).click();
     EXPECT_EQ(reminders.opened, 1);
-    store->setReminderNotice(std::nullopt);
+    storeReminders(*store).setReminderNotice(std::nullopt);
     EXPECT_FALSE(shown("agendaOpenReminder"));
 
     // The guided preview: its own footer, nothing that leaves the panel.
@@ -346,7 +354,7 @@ TEST_F(PanelFixture, ABlockRowSelectsTodayExpandsTheBlockAndOpensTheMainWindow)
 {
     setBlocks({block(1, 540, 600)});
     events = std::vector{meeting("Planning", at(10), at(11))};
-    store->selectDay(at(9, 0, 0, wednesday.addDays(-2)));
+    storeNavigation(*store).selectDay(at(9, 0, 0, wednesday.addDays(-2)));
     open(at(9, 10));
     const QString id = blockRow(1).mid(QStringLiteral("agendaRow-").size());
     // An event row's body does nothing.
@@ -357,14 +365,14 @@ TEST_F(PanelFixture, ABlockRowSelectsTodayExpandsTheBlockAndOpensTheMainWindow)
     EXPECT_EQ(mains, 0);
     auto& body = namedChild<QAbstractButton>(*content, QStringLiteral("agendaRowBody-") + id);
     QTest::mouseClick(&body, Qt::LeftButton);
-    EXPECT_TRUE(store->calendar().isSameDay(store->selectedDate(), at(9, 10)));
-    EXPECT_EQ(store->expandedBlockID(), test::numberedId(1));
+    EXPECT_TRUE(store->calendar().isSameDay(storeSelection(*store).selectedDate(), at(9, 10)));
+    EXPECT_EQ(storeEditors(*store).expandedBlockID(), test::numberedId(1));
     EXPECT_EQ(mains, 1);
 
     // While the log is busy the body cannot be clicked.
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     EXPECT_FALSE(namedChild<QAbstractButton>(*content, QStringLiteral("agendaRowBody-") + id).isEnabled());
-    store->setDataOperationActive(false);
+    storeDataOperations(*store).setDataOperationActive(false);
 }
 
 TEST_F(PanelFixture, TheFooterLinksSetTheirRequestOpenSettingsAndQuitThroughTheGuard)
@@ -373,17 +381,17 @@ TEST_F(PanelFixture, TheFooterLinksSetTheirRequestOpenSettingsAndQuitThroughTheG
     QMenu& menu = content->settingsMenu();
     const auto trigger = [&menu](const char* name) { menu.findChild<QAction*>(QString::fromUtf8(name))->trigger(); };
     trigger("agendaMenuBarSettings");
-    EXPECT_TRUE(store->requestMenuBarSettings());
+    EXPECT_TRUE(storeSettingsRequests(*store).requestMenuBarSettings());
     trigger("agendaMeetingSettings");
-    EXPECT_TRUE(store->requestMeetingSettings());
+    EXPECT_TRUE(storeSettingsRequests(*store).requestMeetingSettings());
     trigger("agendaPauseReminders");
     EXPECT_EQ(reminders.paused, 1);
-    store->setRequestMenuBarSettings(false);
+    storeSettingsRequests(*store).setRequestMenuBarSettings(false);
     trigger("agendaAllSettings");
     namedChild<QAbstractButton>(*content, u"agendaSettings"_qs).click();
     EXPECT_EQ(settings, 4);
-    EXPECT_FALSE(store->requestMenuBarSettings());
-    EXPECT_FALSE(store->requestCalendarSettings());
+    EXPECT_FALSE(storeSettingsRequests(*store).requestMenuBarSettings());
+    EXPECT_FALSE(storeSettingsRequests(*store).requestCalendarSettings());
 
     namedChild<QAbstractButton>(*content, u"agendaOpenMain"_qs).click();
     EXPECT_EQ(mains, 1);
@@ -424,7 +432,7 @@ TEST_F(PanelFixture, ThePanelFollowsTheIntroductionBeginningAndEndingWhileItShow
 {
     auto intro = std::make_shared<OnboardingState>(nullptr);
     intro->setIsPresented(true);
-    store->setIntroduction(intro);
+    storeIntroduction(*store).setIntroduction(intro);
     MenuBarPanel panel(*store, *meetings, services());
     panel.practiceContent = [](QWidget* parent) {
         auto* practice = new QLabel(u"practice"_qs, parent);

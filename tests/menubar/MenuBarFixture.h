@@ -8,6 +8,8 @@
 #include "foundation/l10n/Defaults.h"
 #include "menubar/LaunchAwareMenuLabel.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreSchedules.h"
 #include "support/TestBlocks.h"
 #include "support/TestEvents.h"
 #include "support/TestSupport.h"
@@ -51,8 +53,8 @@ struct LabelFixture : ::testing::Test {
         calendars->setSelectedCalendarIdentifier(QStringLiteral("work"));
         store = std::make_unique<WorklogStore>(clock, Calendar(berlin), calendars, nullptr,
                                                WorklogInitialContent::empty, false, false, nullptr, nullptr);
-        store->setCoreStartMinute(480);
-        store->setCoreEndMinute(1020);
+        storeSchedules(*store).setCoreStartMinute(480);
+        storeSchedules(*store).setCoreEndMinute(1020);
         MeetingAgendaEnvironment environment;
         environment.clock = [this] { return clock; };
         environment.currentCalendar = [] { return Calendar(berlin); };

@@ -8,6 +8,9 @@
 #include "capture/quick/QuickCaptureController.h"
 #include "onboarding/PracticeSession.h"
 #include "menubar/MenuBarContent.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDemo.h"
 
 #include <QLabel>
 
@@ -32,8 +35,9 @@ TEST_F(GuidedMeetingDemoTest, TheStationAndTheTrayPanelShowOneExampleWorldFrozen
     const ScopedLanguage english(AppLanguage::en);
     // Late in the afternoon, the example still lives at 10:15.
     fixture.clock = at(today, 16);
-    store->selectCalendar(QStringLiteral("mine"));
-    const std::optional<QString> selectionBefore = store->calendarService()->selectedCalendarIdentifier();
+    storeCalendarIntegration(*store).selectCalendar(QStringLiteral("mine"));
+    const std::optional<QString> selectionBefore =
+        storeCalendarIntegration(*store).calendarService()->selectedCalendarIdentifier();
 
     GuidedMeetingDemo demo(introduction(), environment());
     ASSERT_NE(introduction().meetingPreview(), nullptr);
@@ -57,11 +61,11 @@ TEST_F(GuidedMeetingDemoTest, TheStationAndTheTrayPanelShowOneExampleWorldFrozen
     EXPECT_EQ(next->title, QStringLiteral("Team catch-up"));
 
     // The example's block lies on the example store's today, never in the user's log.
-    EXPECT_TRUE(model->store().isDemoMode());
-    ASSERT_EQ(model->store().blocks().size(), 1u);
-    EXPECT_EQ(model->store().blocks().front().title, QStringLiteral("Focus time"));
-    EXPECT_TRUE(store->blocks().empty());
-    EXPECT_EQ(store->calendarService()->selectedCalendarIdentifier(), selectionBefore);
+    EXPECT_TRUE(storeDemo(model->store()).isDemoMode());
+    ASSERT_EQ(storeBlockEdits(model->store()).blocks().size(), 1u);
+    EXPECT_EQ(storeBlockEdits(model->store()).blocks().front().title, QStringLiteral("Focus time"));
+    EXPECT_TRUE(storeBlockEdits(*store).blocks().empty());
+    EXPECT_EQ(storeCalendarIntegration(*store).calendarService()->selectedCalendarIdentifier(), selectionBefore);
     EXPECT_FALSE(model->quickCapture().registrationError());
 }
 

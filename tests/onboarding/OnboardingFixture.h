@@ -13,6 +13,7 @@
 #include "persistence/BackupService.h"
 #include "persistence/DatabaseWorklogPersistence.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/AppAppearance.h"
@@ -107,13 +108,13 @@ protected:
         store = std::make_unique<WorklogStore>(at(today, 10), Calendar(berlin), nullptr, persistence,
                                                WorklogInitialContent::empty, false, true, backup, &defaults,
                                                environment);
-        store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
+        storeIntroduction(*store).setIntroduction(std::make_shared<OnboardingState>(&defaults));
     }
 
     // The dictation's shortcut for the focused field; empty: no dictation.
     std::function<QString()> dictationShortcut;
 
-    OnboardingState& introduction() const { return *store->introduction(); }
+    OnboardingState& introduction() const { return *storeIntroduction(*store).introduction(); }
     WorklogStore* practice() const { return introduction().practice().get(); }
 
     OnboardingViewServices services()

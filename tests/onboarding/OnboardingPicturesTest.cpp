@@ -2,6 +2,9 @@
 // the test executable, and checks that each is drawn on the look's own paper and panel colours.
 #include "OnboardingFixture.h"
 
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/palette/Palette.h"
 
 namespace kavel {
@@ -29,13 +32,14 @@ TEST_F(OnboardingPicturesTest, EveryPageInBothLooks)
 
         click(QStringLiteral("onboardingSetup"));
         ASSERT_NE(practice(), nullptr);
-        EXPECT_EQ(practice()->practiceAppearance(),
+        EXPECT_EQ(storePractice(*practice()).practiceAppearance(),
                   look == AppearanceLook::dark ? AppAppearanceMode::dark : AppAppearanceMode::light);
         const char* names[] = {"overview", "setup", "activity", "meetings"};
         for (int station = 0; station < 4; ++station) {
             if (station == 2) {
-                practice()->beginEntry(QStringLiteral("Draft the #[Website] layout with @[Maren]"), 540, 600);
-                practice()->confirmPendingChange(false, false);
+                storePendingChanges(*practice())
+                    .beginEntry(QStringLiteral("Draft the #[Website] layout with @[Maren]"), 540, 600);
+                storePendingChanges(*practice()).confirmPendingChange(false, false);
             }
             settle();
             const QImage picture = view->grab().toImage();
@@ -47,7 +51,7 @@ TEST_F(OnboardingPicturesTest, EveryPageInBothLooks)
             if (station < 3)
                 click(QStringLiteral("onboardingNext"));
         }
-        practice()->addTemplate(QStringLiteral("Standup notes"), 15);
+        storeTemplates(*practice()).addTemplate(QStringLiteral("Standup notes"), 15);
         click(QStringLiteral("onboardingNext"));
         ASSERT_TRUE(showing(QStringLiteral("onboardingSummary")));
         savePicture(*view, QStringLiteral("onboarding-summary") + suffix);

@@ -5,6 +5,16 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/TranslationCatalog.h"
 #include "onboarding/StationGuide.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
 #include "support/WidgetLookup.h"
 #include "settings/RadioChoice.h"
 #include "ui/controls/ControlAccessibility.h"
@@ -150,7 +160,7 @@ TEST_F(OnboardingViewTest, EachStationOpensAtItsTop)
             if (station == 1) {
                 // The keyboard lands on the calendar choice, and a later listing (the system's
                 // calendars come in one after the other) rebuilds that choice under it.
-                CalendarService& service = *practice()->calendarService();
+                CalendarService& service = *storeCalendarIntegration(*practice()).calendarService();
                 ASSERT_TRUE(eventually([&] { return !service.isLoadingCalendars() && service.availableCalendars().size() == 1; }));
                 settle();
                 ASSERT_NE(view->focusWidget(), nullptr);
@@ -225,18 +235,18 @@ TEST_F(OnboardingViewTest, TheSummarysButtonsShowTheirAmpersand)
 
 TEST_F(OnboardingViewTest, DecliningClosesTheIntroductionForGoodAndWithdrawsTheDemoOffer)
 {
-    store->setStartupDemoOffered(true);
+    storeDemo(*store).setStartupDemoOffered(true);
     open();
     click(QStringLiteral("onboardingSkip"));
     EXPECT_FALSE(introduction().isPresented());
     EXPECT_EQ(defaults.stringValue(OnboardingState::statusKey), OnboardingState::completeStatus);
-    EXPECT_FALSE(store->startupDemoOffered());
+    EXPECT_FALSE(storeDemo(*store).startupDemoOffered());
     EXPECT_EQ(practice(), nullptr);
 }
 
 TEST_F(OnboardingViewTest, BeginningTiesTheWindowToThePracticeAndTypesTheRealCoreHours)
 {
-    store->setCoreHours(450, 960, fixture.clock);
+    storeSchedules(*store).setCoreHours(450, 960, fixture.clock);
     open();
     click(QStringLiteral("onboardingSetup"));
     ASSERT_NE(practice(), nullptr);
@@ -250,7 +260,7 @@ TEST_F(OnboardingViewTest, BeginningTiesTheWindowToThePracticeAndTypesTheRealCor
     EXPECT_EQ(find<QLineEdit>(QStringLiteral("onboardingEnd"))->text(), QStringLiteral("16:00"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingRemaining"))->text(), QStringLiteral("About 2 min left"));
     // The real store keeps its hours whatever the practice does.
-    EXPECT_EQ(store->coreStartMinute(), 450);
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 450);
 }
 
 TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApartWithinTheDay)
@@ -273,7 +283,7 @@ TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApar
     EXPECT_FALSE(flow().hoursChosen());
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.start) + "-" + row.end);
-        practice()->setCoreHours(600, 720, fixture.clock);
+        storeSchedules(*practice()).setCoreHours(600, 720, fixture.clock);
         typeInto(QStringLiteral("onboardingStart"), QString::fromLatin1(row.start));
         typeInto(QStringLiteral("onboardingEnd"), QString::fromLatin1(row.end));
         // Return in the "To" field checks both.
@@ -281,8 +291,8 @@ TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApar
         settle();
         EXPECT_EQ(showing(QStringLiteral("onboardingError")), !row.hours);
         const std::pair<int, int> expected = row.hours.value_or(std::pair{600, 720});
-        EXPECT_EQ(practice()->coreStartMinute(), expected.first);
-        EXPECT_EQ(practice()->coreEndMinute(), expected.second);
+        EXPECT_EQ(storeSchedules(*practice()).coreStartMinute(), expected.first);
+        EXPECT_EQ(storeSchedules(*practice()).coreEndMinute(), expected.second);
     }
     EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingError"))->text(),
               QStringLiteral("Enter valid hours at least 30 minutes apart."));
@@ -296,7 +306,7 @@ TEST_F(OnboardingViewTest, TheSetupStationTakesOnlyHoursAtLeastThirtyMinutesApar
     EXPECT_EQ(introduction().station(), 2);
     EXPECT_TRUE(introduction().completed().contains(1));
     EXPECT_TRUE(flow().hoursChosen());
-    EXPECT_EQ(store->coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 480);
 }
 
 TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLanguage)
@@ -309,12 +319,12 @@ TEST_F(OnboardingViewTest, WeekdaysTogglePracticeWorkingDaysInTheInterfaceLangua
     EXPECT_EQ(monday->text(), QStringLiteral("Mon"));
     EXPECT_TRUE(monday->isProminent());
     click(QStringLiteral("onboardingWeekday-2"));
-    EXPECT_FALSE(practice()->workingWeekdays().contains(2));
+    EXPECT_FALSE(storeSchedules(*practice()).workingWeekdays().contains(2));
     EXPECT_FALSE(monday->isProminent());
     EXPECT_TRUE(flow().hoursChosen());
     click(QStringLiteral("onboardingWeekday-1"));
-    EXPECT_TRUE(practice()->workingWeekdays().contains(1));
-    EXPECT_EQ(store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(storeSchedules(*practice()).workingWeekdays().contains(1));
+    EXPECT_EQ(storeSchedules(*store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
 
     // Picking German re-renders the station, its weekdays and the guide at once.
     auto* picker = find<QComboBox>(QStringLiteral("onboardingLanguagePicker"));
@@ -339,7 +349,7 @@ TEST_F(OnboardingViewTest, ACalendarListHoldsTheSetupStationUntilACalendarOrNone
     calendars->calendars = {{QStringLiteral("work"), QStringLiteral("Work"), std::nullopt}};
     open();
     walkTo(1);
-    const CalendarService& service = *practice()->calendarService();
+    const CalendarService& service = *storeCalendarIntegration(*practice()).calendarService();
     ASSERT_TRUE(eventually([&] { return !service.isLoadingCalendars() && !service.availableCalendars().empty(); }));
     settle();
     // Full access opens the connection at once, without asking to connect.
@@ -359,7 +369,7 @@ TEST_F(OnboardingViewTest, ACalendarListHoldsTheSetupStationUntilACalendarOrNone
     EXPECT_EQ(view->focusWidget(), find(QStringLiteral("onboardingNext")));
     EXPECT_FALSE(showing(QStringLiteral("calendarChoiceRequiredMessage")));
     // The real selection stays as it was.
-    EXPECT_EQ(store->calendarService()->selectedCalendarIdentifier(), std::nullopt);
+    EXPECT_EQ(storeCalendarIntegration(*store).calendarService()->selectedCalendarIdentifier(), std::nullopt);
 }
 
 TEST_F(OnboardingViewTest, WithoutAccessTheSetupStationAsksToConnectAndHoldsNoOneBack)
@@ -385,28 +395,28 @@ TEST_F(OnboardingViewTest, AnOpenEditorHoldsTheTourUntilItIsSavedOrCancelled)
     EXPECT_TRUE(showing(QStringLiteral("onboardingCreateActivity")));
     EXPECT_FALSE(showing(QStringLiteral("onboardingActivityDone")));
     click(QStringLiteral("onboardingCreateActivity"));
-    ASSERT_TRUE(practice()->pendingChange());
-    EXPECT_EQ(practice()->pendingChange()->candidate.startMinute, 480);
-    EXPECT_EQ(practice()->pendingChange()->candidate.endMinute, 510);
+    ASSERT_TRUE(storePendingChanges(*practice()).pendingChange());
+    EXPECT_EQ(storePendingChanges(*practice()).pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(storePendingChanges(*practice()).pendingChange()->candidate.endMinute, 510);
     EXPECT_FALSE(nextEnabled());
     EXPECT_FALSE(showing(QStringLiteral("onboardingBack")));
     EXPECT_TRUE(showing(QStringLiteral("onboardingEditHint")));
     EXPECT_FALSE(find(QStringLiteral("onboardingCreateActivity"))->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("onboardingFindEntry"))->isEnabled());
 
-    practice()->cancelPendingChange();
+    storePendingChanges(*practice()).cancelPendingChange();
     settle();
     EXPECT_TRUE(nextEnabled());
     EXPECT_TRUE(showing(QStringLiteral("onboardingBack")));
     EXPECT_FALSE(showing(QStringLiteral("onboardingEditHint")));
 
     // A saved entry is the sign that the task is done; nothing of it is in the real log.
-    practice()->beginEntry(QStringLiteral("Practised"), 480, 510);
-    practice()->confirmPendingChange(false, false);
+    storePendingChanges(*practice()).beginEntry(QStringLiteral("Practised"), 480, 510);
+    storePendingChanges(*practice()).confirmPendingChange(false, false);
     settle();
     EXPECT_TRUE(showing(QStringLiteral("onboardingActivityDone")));
     EXPECT_FALSE(showing(QStringLiteral("onboardingCreateActivity")));
-    EXPECT_TRUE(store->blocks().empty());
+    EXPECT_TRUE(storeBlockEdits(*store).blocks().empty());
     for (const AppLanguage shown : {AppLanguage::de, AppLanguage::fr}) {
         const ScopedLanguage inLanguage(shown);
         settle();
@@ -414,11 +424,11 @@ TEST_F(OnboardingViewTest, AnOpenEditorHoldsTheTourUntilItIsSavedOrCancelled)
     }
 
     // The check box writes the practice's dictation switch only when it is changed.
-    EXPECT_FALSE(practice()->practiceDictationEnabled());
+    EXPECT_FALSE(storePractice(*practice()).practiceDictationEnabled());
     find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
-    EXPECT_TRUE(practice()->practiceDictationEnabled());
+    EXPECT_TRUE(storePractice(*practice()).practiceDictationEnabled());
     find<QCheckBox>(QStringLiteral("onboardingDictation"))->click();
-    EXPECT_FALSE(practice()->practiceDictationEnabled());
+    EXPECT_FALSE(storePractice(*practice()).practiceDictationEnabled());
 }
 
 // Opting in to dictation names the shortcut that dictates into the focused field, as it stands
@@ -469,11 +479,11 @@ TEST_F(OnboardingViewTest, MovingStaysWithinTheFourStationsAndClosesThePracticeS
 {
     open();
     click(QStringLiteral("onboardingSetup"));
-    practice()->setSearchPresented(true);
+    storeSheets(*practice()).setSearchPresented(true);
     flow().move(5);
     EXPECT_EQ(introduction().station(), 3);
     EXPECT_FALSE(introduction().overview());
-    EXPECT_FALSE(practice()->searchPresented());
+    EXPECT_FALSE(storeSheets(*practice()).searchPresented());
     flow().move(-1);
     EXPECT_EQ(introduction().station(), 0);
     EXPECT_TRUE(introduction().overview());
@@ -493,7 +503,7 @@ TEST_F(OnboardingViewTest, TheSummaryPresetsItsChoicesOncePerExitRequest)
     open();
     walkTo(1);
     click(QStringLiteral("onboardingAppearanceDark"));
-    EXPECT_EQ(practice()->practiceAppearanceChoice(), AppAppearanceMode::dark);
+    EXPECT_EQ(storePractice(*practice()).practiceAppearanceChoice(), AppAppearanceMode::dark);
     EXPECT_EQ(lookOf(*view), AppearanceLook::dark);
     click(QStringLiteral("onboardingWeekday-7"));
     click(QStringLiteral("exitOnboarding"));
@@ -519,14 +529,14 @@ TEST_F(OnboardingViewTest, TheSummaryPresetsItsChoicesOncePerExitRequest)
 TEST_F(OnboardingViewTest, DiscardingLeavesTheStoreFileAndTheBackupsAsTheyWere)
 {
     editDay(*store, dayKey(today), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const auto filesBefore = filesBelow(folder.path());
-    const std::vector<QuickTemplate> templatesBefore = store->quickTemplates();
+    const std::vector<QuickTemplate> templatesBefore = storeTemplates(*store).quickTemplates();
     open();
     walkTo(2);
-    practice()->addTemplate(QStringLiteral("Practice template"), 20);
-    practice()->beginEntry(QStringLiteral("Practised"), 480, 510);
-    practice()->confirmPendingChange(false, false);
+    storeTemplates(*practice()).addTemplate(QStringLiteral("Practice template"), 20);
+    storePendingChanges(*practice()).beginEntry(QStringLiteral("Practised"), 480, 510);
+    storePendingChanges(*practice()).confirmPendingChange(false, false);
     fixture.scheduler.advance(std::chrono::seconds(1));
     click(QStringLiteral("exitOnboarding"));
     click(QStringLiteral("onboardingDiscardAll"));
@@ -536,17 +546,18 @@ TEST_F(OnboardingViewTest, DiscardingLeavesTheStoreFileAndTheBackupsAsTheyWere)
     // Left early: the tour resumes at its station, with nothing recorded for it.
     EXPECT_EQ(introduction().station(), 2);
     EXPECT_FALSE(introduction().completed().contains(2));
-    EXPECT_EQ(store->statusMessage(), QStringLiteral("Practice data cleared. Your worklog is ready."));
+    EXPECT_EQ(storeBanners(*store).statusMessage(), QStringLiteral("Practice data cleared. Your worklog is ready."));
     // The message follows a later switch of the language, as the banner showing it does.
     {
         const ScopedLanguage polish(AppLanguage::pl);
-        EXPECT_EQ(store->statusMessage(), rendered(u"Practice data cleared. Your worklog is ready."));
-        EXPECT_EQ(store->statusMessage(), QStringLiteral("Dane ćwiczeniowe zostały usunięte. Twój dziennik pracy jest gotowy."));
+        EXPECT_EQ(storeBanners(*store).statusMessage(), rendered(u"Practice data cleared. Your worklog is ready."));
+        EXPECT_EQ(storeBanners(*store).statusMessage(),
+                  QStringLiteral("Dane ćwiczeniowe zostały usunięte. Twój dziennik pracy jest gotowy."));
     }
     fixture.scheduler.advance(std::chrono::seconds(1));
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(filesBelow(folder.path()), filesBefore);
-    EXPECT_EQ(store->quickTemplates(), templatesBefore);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), templatesBefore);
 }
 
 TEST_F(OnboardingViewTest, KeepingCarriesTheChosenSettingsIntoTheStoreFile)
@@ -557,14 +568,14 @@ TEST_F(OnboardingViewTest, KeepingCarriesTheChosenSettingsIntoTheStoreFile)
     typeInto(QStringLiteral("onboardingStart"), QStringLiteral("07:00"));
     typeInto(QStringLiteral("onboardingEnd"), QStringLiteral("15:30"));
     click(QStringLiteral("onboardingNext"));
-    practice()->addTemplate(QStringLiteral("Kept template"), 20);
-    practice()->addTemplate(QStringLiteral("Dropped template"), 10);
-    practice()->beginEntry(QStringLiteral("Practised"), 480, 510);
-    practice()->confirmPendingChange(false, false);
+    storeTemplates(*practice()).addTemplate(QStringLiteral("Kept template"), 20);
+    storeTemplates(*practice()).addTemplate(QStringLiteral("Dropped template"), 10);
+    storePendingChanges(*practice()).beginEntry(QStringLiteral("Practised"), 480, 510);
+    storePendingChanges(*practice()).confirmPendingChange(false, false);
     walkTo(3);
     click(QStringLiteral("onboardingNext"));
     ASSERT_TRUE(showing(QStringLiteral("onboardingSummary")));
-    const QUuid kept = practice()->quickTemplates().front().id;
+    const QUuid kept = storeTemplates(*practice()).quickTemplates().front().id;
     find<QCheckBox>(QStringLiteral("keepTemplate-") + kept.toString(QUuid::WithoutBraces).toUpper())->click();
     appearance->setMode(AppAppearanceMode::dark);
     click(QStringLiteral("onboardingKeep"));
@@ -575,14 +586,14 @@ TEST_F(OnboardingViewTest, KeepingCarriesTheChosenSettingsIntoTheStoreFile)
     EXPECT_EQ(appearance->mode(), AppAppearanceMode::light);
     // What the next start reads from the file.
     makeStore();
-    EXPECT_EQ(store->coreStartMinute(), 420);
-    EXPECT_EQ(store->coreEndMinute(), 930);
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 420);
+    EXPECT_EQ(storeSchedules(*store).coreEndMinute(), 930);
     std::vector<QString> titles;
-    for (const QuickTemplate& t : store->quickTemplates())
+    for (const QuickTemplate& t : storeTemplates(*store).quickTemplates())
         titles.push_back(t.title);
     EXPECT_NE(std::find(titles.begin(), titles.end(), QStringLiteral("Kept template")), titles.end());
     EXPECT_EQ(std::find(titles.begin(), titles.end(), QStringLiteral("Dropped template")), titles.end());
-    EXPECT_TRUE(store->blocks().empty());
+    EXPECT_TRUE(storeBlockEdits(*store).blocks().empty());
 }
 
 TEST_F(OnboardingViewTest, AKeepWhoseSaveFailsStaysInTheSummaryWithItsError)
@@ -600,11 +611,11 @@ TEST_F(OnboardingViewTest, AKeepWhoseSaveFailsStaysInTheSummaryWithItsError)
     EXPECT_TRUE(showing(QStringLiteral("onboardingSummaryError")));
     EXPECT_EQ(find<QLabel>(QStringLiteral("onboardingSummaryError"))->text(),
               QStringLiteral("Your settings could not be saved. Retry or discard the practice session."));
-    EXPECT_EQ(store->coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 480);
     // Discarding always works.
     click(QStringLiteral("onboardingDiscardAll"));
     EXPECT_FALSE(introduction().isPresented());
-    EXPECT_EQ(store->coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 480);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -3,6 +3,16 @@
 #include "OnboardingFixture.h"
 
 #include "onboarding/PracticeSession.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreStorage.h"
+#include "store/WorklogStoreTemplates.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -13,29 +23,29 @@ class PracticeSessionTest : public OnboardingFixture {};
 
 TEST_F(PracticeSessionTest, APracticeIsAnEmptyInMemoryLogWithTheRealHoursAndTheShownLook)
 {
-    store->setCoreHours(450, 960, fixture.clock);
-    store->setWorkingWeekdays({2, 3, 4}, fixture.clock);
-    store->calendarService()->setAutomaticallyConfirmEvents(false);
+    storeSchedules(*store).setCoreHours(450, 960, fixture.clock);
+    storeSchedules(*store).setWorkingWeekdays({2, 3, 4}, fixture.clock);
+    storeCalendarIntegration(*store).calendarService()->setAutomaticallyConfirmEvents(false);
     editDay(*store, dayKey(today), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
     introduction().setStation(2);
 
     startPractice(introduction(), *store, AppearanceLook::dark);
     ASSERT_NE(practice(), nullptr);
     const WorklogStore& p = *practice();
-    EXPECT_TRUE(p.isPracticeMode());
-    EXPECT_FALSE(p.isDemoMode());
+    EXPECT_TRUE(storePractice(p).isPracticeMode());
+    EXPECT_FALSE(storeDemo(p).isDemoMode());
     EXPECT_TRUE(std::all_of(p.days().begin(), p.days().end(), [](const auto& d) { return d.second.empty(); }));
-    EXPECT_TRUE(p.quickTemplates().empty());
-    EXPECT_EQ(p.coreStartMinute(), 450);
-    EXPECT_EQ(p.coreEndMinute(), 960);
-    EXPECT_EQ(p.workingWeekdays(), (std::set<std::int64_t>{2, 3, 4}));
-    EXPECT_EQ(p.practiceAppearance(), AppAppearanceMode::dark);
-    EXPECT_EQ(p.practiceAppearanceChoice(), std::nullopt);
-    EXPECT_FALSE(p.practiceDictationEnabled());
-    EXPECT_EQ(p.backup(), nullptr);
-    EXPECT_EQ(p.reportDefaults(), nullptr);
-    EXPECT_FALSE(p.calendarService()->automaticallyConfirmEvents());
-    EXPECT_EQ(p.calendarService()->defaults(), nullptr);
+    EXPECT_TRUE(storeTemplates(p).quickTemplates().empty());
+    EXPECT_EQ(storeSchedules(p).coreStartMinute(), 450);
+    EXPECT_EQ(storeSchedules(p).coreEndMinute(), 960);
+    EXPECT_EQ(storeSchedules(p).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4}));
+    EXPECT_EQ(storePractice(p).practiceAppearance(), AppAppearanceMode::dark);
+    EXPECT_EQ(storePractice(p).practiceAppearanceChoice(), std::nullopt);
+    EXPECT_FALSE(storePractice(p).practiceDictationEnabled());
+    EXPECT_EQ(storeStorage(p).backup(), nullptr);
+    EXPECT_EQ(storeReports(p).reportDefaults(), nullptr);
+    EXPECT_FALSE(storeCalendarIntegration(p).calendarService()->automaticallyConfirmEvents());
+    EXPECT_EQ(storeCalendarIntegration(p).calendarService()->defaults(), nullptr);
     EXPECT_TRUE(introduction().active());
     EXPECT_FALSE(introduction().overview());
 
@@ -43,7 +53,7 @@ TEST_F(PracticeSessionTest, APracticeIsAnEmptyInMemoryLogWithTheRealHoursAndTheS
     std::weak_ptr<WorklogStore> first = introduction().practice();
     startPractice(introduction(), *store, AppearanceLook::light);
     EXPECT_TRUE(first.expired());
-    EXPECT_EQ(practice()->practiceAppearance(), AppAppearanceMode::light);
+    EXPECT_EQ(storePractice(*practice()).practiceAppearance(), AppAppearanceMode::light);
 }
 
 TEST_F(PracticeSessionTest, WithoutCalendarIntegrationThePracticeCalendarHasNothingToOffer)
@@ -51,10 +61,10 @@ TEST_F(PracticeSessionTest, WithoutCalendarIntegrationThePracticeCalendarHasNoth
     WorklogStoreEnvironment environment = fixture.environment();
     store = std::make_unique<WorklogStore>(at(today, 10), Calendar(berlin), nullptr, persistence,
                                            WorklogInitialContent::empty, false, false, backup, &defaults, environment);
-    store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
-    store->calendarService()->setAutomaticallyConfirmEvents(true);
+    storeIntroduction(*store).setIntroduction(std::make_shared<OnboardingState>(&defaults));
+    storeCalendarIntegration(*store).calendarService()->setAutomaticallyConfirmEvents(true);
     startPractice(introduction(), *store, AppearanceLook::light);
-    const CalendarService& calendar = *practice()->calendarService();
+    const CalendarService& calendar = *storeCalendarIntegration(*practice()).calendarService();
     EXPECT_FALSE(calendar.allowsSystemAccess());
     EXPECT_EQ(calendar.accessState(), CalendarAccessState::notDetermined);
     EXPECT_TRUE(calendar.availableCalendars().empty());
@@ -74,9 +84,9 @@ TEST_F(PracticeSessionTest, LeavingDropsThePracticeAndOnlyAFinishedTourStartsOve
         introduction().setStation(2);
         introduction().record(false);
         startPractice(introduction(), *store, AppearanceLook::light);
-        practice()->beginEntry(QStringLiteral("Practised"), 600, 630);
-        practice()->confirmPendingChange(false, false);
-        ASSERT_FALSE(practice()->blocks().empty());
+        storePendingChanges(*practice()).beginEntry(QStringLiteral("Practised"), 600, 630);
+        storePendingChanges(*practice()).confirmPendingChange(false, false);
+        ASSERT_FALSE(storeBlockEdits(*practice()).blocks().empty());
         introduction().setExitRequested(true);
 
         leave(introduction(), row.finished);
@@ -87,7 +97,7 @@ TEST_F(PracticeSessionTest, LeavingDropsThePracticeAndOnlyAFinishedTourStartsOve
         EXPECT_EQ(introduction().status(), OnboardingState::completeStatus);
         EXPECT_EQ(defaults.integerValue(OnboardingState::stationKey), row.stationAfter);
         EXPECT_EQ(introduction().completed(), (std::set<int>{2}));
-        EXPECT_TRUE(store->blocks().empty());
+        EXPECT_TRUE(storeBlockEdits(*store).blocks().empty());
     }
 }
 

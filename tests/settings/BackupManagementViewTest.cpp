@@ -13,6 +13,12 @@
 #include "settings/BackupTexts.h"
 #include "settings/MinuteTimeField.h"
 #include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -292,7 +298,7 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
          BackupError::newerBuild(QStringLiteral("999999"), AppInfo::buildNumber()).description()},
         {"a day 10^17 s after 2001", json::pretty(farDay.toJson()), invalid},
     };
-    const WorklogSnapshot before = store->snapshot();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     open(SettingsPane::data);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +321,7 @@ TEST_F(BackupManagementViewTest, NoFileThatIsNoBackupReachesTheRestoreAndEachSho
     click(QStringLiteral("backupRestore"));
     EXPECT_EQ(pane().restoreView(), nullptr);
     EXPECT_EQ(noteText(QStringLiteral("backupError")), invalid);
-    EXPECT_EQ(store->snapshot(), before);
+    EXPECT_EQ(storeSaving(*store).snapshot(), before);
 
     // A day of more entries than a timeline draws, a long title and a long note: what a store
     // holds, its backup restores.
@@ -363,7 +369,7 @@ TEST_F(BackupManagementViewTest, AnExportReadsBackAsTheCurrentDataUnderTheDefaul
     EXPECT_EQ(files.savePanels[0].first, QStringLiteral("KavelWorklog-Backup-2026-03-04.kavelworklog"));
     EXPECT_EQ(files.savePanels[0].second, QStringLiteral("application/octet-stream"));
     const BackupDocument written = BackupService::read(target);
-    EXPECT_EQ(written.snapshot, store->snapshot());
+    EXPECT_EQ(written.snapshot, storeSaving(*store).snapshot());
     EXPECT_EQ(written.created, fixture.clock);
     EXPECT_EQ(noteText(QStringLiteral("backupSuccess")), l10n(u"Sicherung gespeichert: ") +
                                                             QStringLiteral("Chosen name.kavelworklog"));
@@ -377,9 +383,9 @@ TEST_F(BackupManagementViewTest, AnExportReadsBackAsTheCurrentDataUnderTheDefaul
     EXPECT_EQ(rowsOf(QStringLiteral("daily")), QStringList{QStringLiteral("Tag-2026-03-04.kavelworklog")});
 
     // Data that would not pass as a backup are refused before any panel opens.
-    ReminderSettings reminders = store->reminderSettings();
+    ReminderSettings reminders = storeReminders(*store).reminderSettings();
     reminders.interval = 7;
-    store->setReminderSettings(reminders);
+    storeReminders(*store).setReminderSettings(reminders);
     settle();
     click(QStringLiteral("backupExport"));
     EXPECT_EQ(files.savePanels.size(), 2u);
@@ -393,8 +399,8 @@ TEST_F(BackupManagementViewTest, ARestoreFromTheListReplacesTheDataOnlyAfterASaf
 {
     store = makeStore(true);
     store->setDays(backupOf({block(1, 540, 600)}, fixture.clock).snapshot.days);
-    store->flushPersistence();
-    const WorklogSnapshot replaced = store->snapshot();
+    storeSaving(*store).flushPersistence();
+    const WorklogSnapshot replaced = storeSaving(*store).snapshot();
     const BackupDocument backupDocument =
         backupOf({block(7, 420, 480), block(8, 480, 510)}, at(today.addDays(-1), 18), today.addDays(-1));
     const QString path = write(QStringLiteral("Zeitplan-2026-03-03-Abend.kavelworklog"), backupDocument);
@@ -407,16 +413,16 @@ TEST_F(BackupManagementViewTest, ARestoreFromTheListReplacesTheDataOnlyAfterASaf
     BackupRestoreView* dialog = pane().restoreView();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(store->dataOperationActive());
+    EXPECT_TRUE(storeDataOperations(*store).dataOperationActive());
     auto* confirm = dialog->findChild<QAbstractButton*>(QStringLiteral("restoreConfirm"));
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm, Qt::LeftButton);
     settle();
 
     EXPECT_EQ(pane().restoreView(), nullptr);
-    EXPECT_FALSE(store->dataOperationActive());
-    EXPECT_EQ(store->blocks(at(today.addDays(-1), 12)).size(), 2u);
-    EXPECT_TRUE(store->blocks(fixture.clock).empty());
+    EXPECT_FALSE(storeDataOperations(*store).dataOperationActive());
+    EXPECT_EQ(storeDayQueries(*store).blocks(at(today.addDays(-1), 12)).size(), 2u);
+    EXPECT_TRUE(storeDayQueries(*store).blocks(fixture.clock).empty());
     EXPECT_EQ(noteText(QStringLiteral("backupSuccess")), l10n(u"Die Sicherung wurde wiederhergestellt."));
     EXPECT_EQ(noteText(QStringLiteral("backupCurrentCounts")), l10n(u"1 Tag") + QStringLiteral(" \u00b7 ") +
                                                                    l10n(u"%@ Einträge", {QStringLiteral("2")}));
@@ -439,7 +445,7 @@ TEST_F(BackupManagementViewTest, CopiesOfTheStoreAndWhatQuittingKeptAreListedAnd
 {
     store = makeStore(true);
     store->setDays(backupOf({block(1, 540, 600)}, fixture.clock).snapshot.days);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     fixture.calendarService->selectCalendar(QStringLiteral("arbeit"), true);
     const BackupDocument copied =
         backupOf({block(7, 420, 480), block(8, 480, 510)}, at(today.addDays(-1), 18), today.addDays(-1));
@@ -478,8 +484,8 @@ TEST_F(BackupManagementViewTest, AFailingSafetyCopyLeavesTheStoreFileAsItWasAndT
 {
     store = makeStore(true);
     store->setDays(backupOf({block(1, 540, 600)}, fixture.clock).snapshot.days);
-    store->flushPersistence();
-    const WorklogSnapshot kept = store->snapshot();
+    storeSaving(*store).flushPersistence();
+    const WorklogSnapshot kept = storeSaving(*store).snapshot();
     // A file where the backup folder should be: no copy can be written there (also as root).
     QFile blocker(backupFolder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -518,23 +524,23 @@ TEST_F(BackupManagementViewTest, AFailingSafetyCopyLeavesTheStoreFileAsItWasAndT
     EXPECT_TRUE(error->isVisibleTo(dialog));
     EXPECT_EQ(error->text(), *dialog->error());
     EXPECT_FALSE(error->text().isEmpty());
-    EXPECT_TRUE(store->dataOperationActive());
-    EXPECT_EQ(store->snapshot(), kept);
+    EXPECT_TRUE(storeDataOperations(*store).dataOperationActive());
+    EXPECT_EQ(storeSaving(*store).snapshot(), kept);
     // Whatever the store schedules after the refusal, it writes the same data.
     fixture.scheduler.advance(std::chrono::seconds(1));
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(bytes(), before);
 
     QTest::keyClick(dialog, Qt::Key_Escape);
     settle();
     EXPECT_EQ(pane().restoreView(), nullptr);
-    EXPECT_FALSE(store->dataOperationActive());
+    EXPECT_FALSE(storeDataOperations(*store).dataOperationActive());
 }
 
 TEST_F(BackupManagementViewTest, TheBackupTimesShowTheStoredMinutesAndWriteOnlyWhatTheUserPicks)
 {
-    defaults.setInteger(WorklogStore::automaticBackupMorningKey, -5);
-    defaults.setInteger(WorklogStore::automaticBackupEveningKey, 2000);
+    defaults.setInteger(WorklogStoreBackups::automaticBackupMorningKey, -5);
+    defaults.setInteger(WorklogStoreBackups::automaticBackupEveningKey, 2000);
     open(SettingsPane::data);
     auto* morning = find<MinuteTimeField>(QStringLiteral("automaticBackupMorning"));
     auto* evening = find<MinuteTimeField>(QStringLiteral("automaticBackupEvening"));
@@ -542,17 +548,17 @@ TEST_F(BackupManagementViewTest, TheBackupTimesShowTheStoredMinutesAndWriteOnlyW
     ASSERT_NE(evening, nullptr);
     EXPECT_FALSE(showing(QStringLiteral("automaticBackupMorning")));
     clickIndicator(find<QCheckBox>(QStringLiteral("automaticBackupEnabled")));
-    EXPECT_EQ(defaults.boolValue(WorklogStore::automaticBackupEnabledKey), true);
+    EXPECT_EQ(defaults.boolValue(WorklogStoreBackups::automaticBackupEnabledKey), true);
     EXPECT_TRUE(showing(QStringLiteral("automaticBackupMorning")));
     EXPECT_EQ(morning->time(), QTime(0, 0));
     EXPECT_EQ(evening->time(), QTime(23, 59));
-    EXPECT_EQ(defaults.integerValue(WorklogStore::automaticBackupMorningKey), -5);
-    EXPECT_EQ(defaults.integerValue(WorklogStore::automaticBackupEveningKey), 2000);
+    EXPECT_EQ(defaults.integerValue(WorklogStoreBackups::automaticBackupMorningKey), -5);
+    EXPECT_EQ(defaults.integerValue(WorklogStoreBackups::automaticBackupEveningKey), 2000);
     morning->setFocus();
     morning->setTime(QTime(7, 45));
-    EXPECT_EQ(defaults.integerValue(WorklogStore::automaticBackupMorningKey), 465);
+    EXPECT_EQ(defaults.integerValue(WorklogStoreBackups::automaticBackupMorningKey), 465);
     clickIndicator(find<QCheckBox>(QStringLiteral("automaticBackupEnabled")));
-    EXPECT_EQ(defaults.boolValue(WorklogStore::automaticBackupEnabledKey), false);
+    EXPECT_EQ(defaults.boolValue(WorklogStoreBackups::automaticBackupEnabledKey), false);
     EXPECT_FALSE(showing(QStringLiteral("automaticBackupMorning")));
 }
 
@@ -561,13 +567,13 @@ TEST_F(BackupManagementViewTest, ABackupTimeIsTheSameOnADayWhoseClocksSkipAnHour
     // 02:30 does not exist on this day in Berlin; the stored time is no time of a day.
     const test::ScopedSystemZone berlin("Europe/Berlin");
     fixture.clock = at(QDate(2026, 3, 29), 1, 0);
-    defaults.setBool(WorklogStore::automaticBackupEnabledKey, true);
-    defaults.setInteger(WorklogStore::automaticBackupMorningKey, 150);
+    defaults.setBool(WorklogStoreBackups::automaticBackupEnabledKey, true);
+    defaults.setInteger(WorklogStoreBackups::automaticBackupMorningKey, 150);
     open(SettingsPane::data);
     auto* morning = find<MinuteTimeField>(QStringLiteral("automaticBackupMorning"));
     ASSERT_NE(morning, nullptr);
     EXPECT_EQ(morning->text(), QStringLiteral("02:30"));
-    EXPECT_EQ(defaults.integerValue(WorklogStore::automaticBackupMorningKey), 150);
+    EXPECT_EQ(defaults.integerValue(WorklogStoreBackups::automaticBackupMorningKey), 150);
 }
 
 TEST_F(BackupManagementViewTest, WithoutABackupServiceTheListsAreEmptyAndTheFolderCannotBeShown)
@@ -597,24 +603,24 @@ TEST_F(BackupManagementViewTest, TheFolderButtonMakesTheFolderAndTheWarningsFoll
 
     EXPECT_FALSE(showing(QStringLiteral("retryPersistence")));
     fixture.persistence->saveFailure = QStringLiteral("disk full");
-    store->setCoreHours(540, 1020, fixture.clock);
-    store->flushPersistence();
+    storeSchedules(*store).setCoreHours(540, 1020, fixture.clock);
+    storeSaving(*store).flushPersistence();
     settle();
-    ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_TRUE(showing(QStringLiteral("retryPersistence")));
     fixture.persistence->saveFailure.reset();
     click(QStringLiteral("retryPersistence"));
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_FALSE(showing(QStringLiteral("retryPersistence")));
 }
 
 TEST_F(BackupManagementViewTest, AScheduledBackupOfTheStoreAppearsInTheListAtOnce)
 {
     open(SettingsPane::data);
-    store->setCoreHours(540, 1020, fixture.clock);
-    store->flushPersistence();
-    defaults.setBool(WorklogStore::automaticBackupEnabledKey, true);
-    WorklogStoreBackups(*store).runScheduledBackup(at(today, 9), defaults);
+    storeSchedules(*store).setCoreHours(540, 1020, fixture.clock);
+    storeSaving(*store).flushPersistence();
+    defaults.setBool(WorklogStoreBackups::automaticBackupEnabledKey, true);
+    storeBackups(*store).runScheduledBackup(at(today, 9), defaults);
     settle();
     EXPECT_EQ(rowsOf(QStringLiteral("scheduled")), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
 }

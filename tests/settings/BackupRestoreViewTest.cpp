@@ -5,6 +5,9 @@
 
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/BackupRestoreView.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QLabel>
 
@@ -107,16 +110,16 @@ TEST_F(BackupRestoreViewTest, TheCurrentColumnShowsOnlyWhileTheCurrentDataFormAV
 {
     BackupRestoreView dialog(*store, preview());
     EXPECT_NE(dialog.findChild<QWidget*>(QStringLiteral("restoreCurrentColumn")), nullptr);
-    ReminderSettings reminders = store->reminderSettings();
+    ReminderSettings reminders = storeReminders(*store).reminderSettings();
     reminders.interval = 7;
-    store->setReminderSettings(reminders);
+    storeReminders(*store).setReminderSettings(reminders);
     EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("restoreCurrentColumn")), nullptr);
     EXPECT_NE(dialog.findChild<QWidget*>(QStringLiteral("restoreBackupColumn")), nullptr);
 }
 
 TEST_F(BackupRestoreViewTest, ReturnReplacesNothingAndEveryWayOutEndsTheDataOperation)
 {
-    const WorklogSnapshot before = store->snapshot();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     const struct {
         const char* name;
         std::function<void(BackupRestoreView&)> leave;
@@ -135,7 +138,7 @@ TEST_F(BackupRestoreViewTest, ReturnReplacesNothingAndEveryWayOutEndsTheDataOper
         QObject::connect(&dialog, &BackupRestoreView::restored, &dialog, [&restored] { ++restored; });
         dialog.open();
         settle();
-        EXPECT_TRUE(store->dataOperationActive());
+        EXPECT_TRUE(storeDataOperations(*store).dataOperationActive());
         // Return, with the focus on either button, replaces nothing.
         for (const char* button : {"restoreCancel", "restoreConfirm"}) {
             dialog.findChild<QWidget*>(QString::fromLatin1(button))->setFocus();
@@ -145,18 +148,18 @@ TEST_F(BackupRestoreViewTest, ReturnReplacesNothingAndEveryWayOutEndsTheDataOper
         settle();
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(restored, 0);
-        EXPECT_EQ(store->snapshot(), before);
+        EXPECT_EQ(storeSaving(*store).snapshot(), before);
         way.leave(dialog);
         settle();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_FALSE(store->dataOperationActive());
+        EXPECT_FALSE(storeDataOperations(*store).dataOperationActive());
     }
     // A dialog that goes with its window ends it as well.
     {
         BackupRestoreView dialog(*store, preview());
-        EXPECT_TRUE(store->dataOperationActive());
+        EXPECT_TRUE(storeDataOperations(*store).dataOperationActive());
     }
-    EXPECT_FALSE(store->dataOperationActive());
+    EXPECT_FALSE(storeDataOperations(*store).dataOperationActive());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -9,6 +9,8 @@
 #include "foundation/l10n/ByteCountText.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/CalendarConnectionView.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreIntroduction.h"
 #include "support/DrawnTexts.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
@@ -71,7 +73,7 @@ protected:
         return s;
     }
     void openCalendar() { open(SettingsPane::calendar, calendarServices(), true); }
-    CalendarService& service() { return *store->calendarService(); }
+    CalendarService& service() { return *storeCalendarIntegration(*store).calendarService(); }
     QRadioButton* option(const QString& value) const
     {
         return find<QRadioButton>(QStringLiteral("calendarPicker-") + value);
@@ -378,10 +380,10 @@ TEST_F(CalendarConnectionViewTest, ACalendarNamedWithAnAmpersandShowsItAndTakesN
 
 TEST_F(CalendarConnectionViewTest, WhileTheIntroductionShowsTheButtonRowHoldsOnlyTheRefresh)
 {
-    store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
+    storeIntroduction(*store).setIntroduction(std::make_shared<OnboardingState>(&defaults));
     openCalendar();
     EXPECT_TRUE(showing(QStringLiteral("importCalendarButton")));
-    store->introduction()->setIsPresented(true);
+    storeIntroduction(*store).introduction()->setIsPresented(true);
     settle();
     EXPECT_FALSE(showing(QStringLiteral("importCalendarButton")));
     EXPECT_TRUE(showing(QStringLiteral("refreshCalendarListButton")));
@@ -416,7 +418,7 @@ TEST_F(CalendarConnectionViewTest, TheConnectSectionExplainsADenialAndSaysWhatIt
     click(QStringLiteral("recheckCalendarAccessButton"));
     EXPECT_EQ(authorizationReads, reads + 1);
     click(QStringLiteral("requestCalendarAccessButton"));
-    EXPECT_TRUE(store->calendarIntegrationPrepared());
+    EXPECT_TRUE(storeCalendarIntegration(*store).calendarIntegrationPrepared());
     EXPECT_EQ(connect->text(), l10n(u"Verbindung wird angefragt …"));
     EXPECT_FALSE(connect->isEnabled());
     // Granted: the picker takes the button's place at once.

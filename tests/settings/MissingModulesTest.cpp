@@ -9,6 +9,7 @@
 #include "dictation/DictationSettingsFixture.h"
 #include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreCalendarIntegration.h"
 #include "support/WidgetLookup.h"
 #include "text-ai/ModuleTextEngine.h"
 
@@ -79,12 +80,12 @@ public:
         EXPECT_TRUE(QTest::qWaitFor(
             [this] {
                 settle();
-                return showing(QStringLiteral("calendarPartMissing"))
-                    && !store->calendarService()->availableCalendars().empty();
+                return showing(QStringLiteral("calendarPartMissing")) &&
+                       !storeCalendarIntegration(*store).calendarService()->availableCalendars().empty();
             },
             20000));
         // The calendar files are listed as ever; without their format their events cannot be read.
-        EXPECT_EQ(store->calendarService()->availableCalendars().size(), 1u);
+        EXPECT_EQ(storeCalendarIntegration(*store).calendarService()->availableCalendars().size(), 1u);
         const Calendar utc(QTimeZone::utc());
         const auto events = system->events(utc.startOfDay(QDate(2025, 1, 2)), utc.startOfDay(QDate(2025, 1, 3)),
                                            QStringLiteral("file:") + QFileInfo(roots.filePath(QStringLiteral("work"))).canonicalFilePath(),

@@ -9,6 +9,11 @@
 #include "settings/MinuteTimeField.h"
 #include "settings/ReferenceManagementRow.h"
 #include "settings/ReferenceManagementView.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/appearance/AppAppearance.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PageWheel.h"
@@ -200,15 +205,15 @@ TEST_F(PanesTest, GuidedOnboardingWaitsWhileTheStoreIsBusy)
     auto* onboarding = find<KavelButton>(QStringLiteral("settingsGuidedOnboarding"));
     ASSERT_NE(onboarding, nullptr);
     EXPECT_TRUE(onboarding->isEnabled());
-    store->setSearchPresented(true);
-    store->setDataOperationActive(true);
+    storeSheets(*store).setSearchPresented(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     settle();
-    ASSERT_TRUE(store->busy());
+    ASSERT_TRUE(storeActivity(*store).busy());
     EXPECT_FALSE(onboarding->isEnabled());
-    store->setDataOperationActive(false);
-    store->setSearchPresented(false);
+    storeDataOperations(*store).setDataOperationActive(false);
+    storeSheets(*store).setSearchPresented(false);
     settle();
-    ASSERT_FALSE(store->busy());
+    ASSERT_FALSE(storeActivity(*store).busy());
     click(QStringLiteral("settingsGuidedOnboarding"));
     EXPECT_EQ(onboardings, 1);
 }
@@ -313,7 +318,7 @@ protected:
     {
         QStringList names;
         auto* pane = view->findChild<ReferenceManagementView*>();
-        for (const WorklogReference& r : store->references(pane->kind()))
+        for (const WorklogReference& r : storeReferences(*store).references(pane->kind()))
             if (pane->row(r.id()))
                 names << pane->row(r.id())->nameField()->text();
         return names;
@@ -360,7 +365,7 @@ TEST_F(ReferencesPaneTest, ARenameLeavesASafetyCopyAndReportsTheChangedEntries)
     EXPECT_EQ(find<QLabel>(QStringLiteral("referenceEditMessage"))->text(), l10n(u"Name in %@ Einträgen geändert.", {QStringLiteral("2")}));
     ASSERT_NE(row("#beta release"), nullptr);
     EXPECT_EQ(row("#beta release")->nameField()->text(), QStringLiteral("Beta Release"));
-    EXPECT_EQ(store->blocks(at(today, 12))[2].title, QStringLiteral("Review #[Beta Release]"));
+    EXPECT_EQ(storeDayQueries(*store).blocks(at(today, 12))[2].title, QStringLiteral("Review #[Beta Release]"));
     QStringList copies;
     for (const QString& path : backup->available())
         copies << QFileInfo(path).fileName();
@@ -382,17 +387,18 @@ TEST_F(ReferencesPaneTest, ASwatchStoresTheTagsColourOnceAndNeutralRemovesIt)
     EXPECT_TRUE(swatch("neutral")->isSelected());
     QTest::mouseClick(swatch("moss"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->referenceColor({ReferenceKind::project, QStringLiteral("Alpha")}), ReferenceColorToken::moss);
+    EXPECT_EQ(storeReferences(*store).referenceColor({ReferenceKind::project, QStringLiteral("Alpha")}),
+              ReferenceColorToken::moss);
     EXPECT_TRUE(swatch("moss")->isSelected());
     EXPECT_FALSE(swatch("neutral")->isSelected());
     EXPECT_EQ(find<QLabel>(QStringLiteral("referenceEditMessage"))->text(), l10n(u"Farbe gespeichert."));
-    store->setReferenceEditMessage(std::nullopt);
+    storeReferences(*store).setReferenceEditMessage(std::nullopt);
     QTest::mouseClick(swatch("moss"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(showing(QStringLiteral("referenceEditMessage")));
     QTest::mouseClick(swatch("neutral"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->referenceColor({ReferenceKind::project, QStringLiteral("Alpha")}), std::nullopt);
+    EXPECT_EQ(storeReferences(*store).referenceColor({ReferenceKind::project, QStringLiteral("Alpha")}), std::nullopt);
     EXPECT_TRUE(swatch("neutral")->isSelected());
 }
 

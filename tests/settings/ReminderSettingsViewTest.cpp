@@ -5,6 +5,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/WeekdayNames.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
@@ -64,31 +66,31 @@ TEST_F(ReminderSettingsViewTest, WithRemindersOffThePresentationAndIntervalAreGr
     ASSERT_TRUE(monday->isEnabled());
     EXPECT_TRUE(monday->isProminent());
     QTest::mouseClick(monday, Qt::LeftButton);
-    EXPECT_FALSE(store->reminderSettings().weekdays.contains(2));
+    EXPECT_FALSE(storeReminders(*store).reminderSettings().weekdays.contains(2));
     EXPECT_FALSE(monday->isProminent());
     EXPECT_EQ(saves(), before + 1);
     QTest::mouseClick(monday, Qt::LeftButton);
-    EXPECT_EQ(store->reminderSettings().weekdays, (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(storeReminders(*store).reminderSettings().weekdays, (std::set<std::int64_t>{2, 3, 4, 5, 6}));
     EXPECT_EQ(saves(), before + 2);
 
     for (int weekday : weekdaysMondayFirst) {
-        if (store->reminderSettings().weekdays.contains(weekday))
+        if (storeReminders(*store).reminderSettings().weekdays.contains(weekday))
             QTest::mouseClick(child<KavelButton>(view, QStringLiteral("reminderWeekday%1").arg(weekday).toUtf8().constData()),
                               Qt::LeftButton);
     }
-    EXPECT_TRUE(store->reminderSettings().weekdays.empty());
+    EXPECT_TRUE(storeReminders(*store).reminderSettings().weekdays.empty());
 }
 
 TEST_F(ReminderSettingsViewTest, AStoredIntervalOutsideTheChoicesJoinsThemInOrder)
 {
-    ReminderSettings s = store->reminderSettings();
+    ReminderSettings s = storeReminders(*store).reminderSettings();
     s.interval = 20;
-    store->setReminderSettings(s);
+    storeReminders(*store).setReminderSettings(s);
     ReminderSettingsView view(*store, &service);
     const auto minutes = [](int n) { return l10n(u"%@ Minuten", {QString::number(n)}); };
     EXPECT_EQ(intervalChoices(view), (QStringList{minutes(15), minutes(20), minutes(30), minutes(45), minutes(60)}));
     s.interval = 30;
-    store->setReminderSettings(s);
+    storeReminders(*store).setReminderSettings(s);
     EXPECT_EQ(intervalChoices(view), (QStringList{minutes(15), minutes(30), minutes(45), minutes(60)}));
     EXPECT_EQ(child<QComboBox>(view, "reminderInterval")->currentText(), minutes(30));
 
@@ -97,7 +99,7 @@ TEST_F(ReminderSettingsViewTest, AStoredIntervalOutsideTheChoicesJoinsThemInOrde
     ASSERT_TRUE(box->isEnabled());
     box->setCurrentIndex(3);
     Q_EMIT box->activated(3);
-    EXPECT_EQ(store->reminderSettings().interval, 60);
+    EXPECT_EQ(storeReminders(*store).reminderSettings().interval, 60);
 }
 
 TEST_F(ReminderSettingsViewTest, ChoosingTheNotificationAsksForPermissionAndARefusalShowsTheHintUntilTheCardIsChosen)
@@ -105,9 +107,9 @@ TEST_F(ReminderSettingsViewTest, ChoosingTheNotificationAsksForPermissionAndARef
     ReminderSettingsView view(*store, &service);
     view.resize(560, 760);
     QTest::mouseClick(child<QCheckBox>(view, "remindersEnabled"), Qt::LeftButton);
-    EXPECT_TRUE(store->reminderSettings().enabled);
+    EXPECT_TRUE(storeReminders(*store).reminderSettings().enabled);
     QTest::mouseClick(child<KavelButton>(view, "reminderPresentationNotification"), Qt::LeftButton);
-    EXPECT_FALSE(store->reminderSettings().showsDesktopCard);
+    EXPECT_FALSE(storeReminders(*store).reminderSettings().showsDesktopCard);
     ASSERT_EQ(delivery.permissions.size(), 1u);
     auto* hint = child<QLabel>(view, "reminderPermissionHint");
     EXPECT_TRUE(hint->isHidden());
@@ -119,7 +121,7 @@ TEST_F(ReminderSettingsViewTest, ChoosingTheNotificationAsksForPermissionAndARef
     savePicture(view, QStringLiteral("reminder-settings-hint"));
 
     QTest::mouseClick(child<KavelButton>(view, "reminderPresentationCard"), Qt::LeftButton);
-    EXPECT_TRUE(store->reminderSettings().showsDesktopCard);
+    EXPECT_TRUE(storeReminders(*store).reminderSettings().showsDesktopCard);
     EXPECT_TRUE(hint->isHidden());
 }
 
@@ -154,7 +156,7 @@ TEST_F(ReminderSettingsViewTest, IntervalAndWeekdaysSaveThroughTheDelayedSave)
     box->setCurrentIndex(0);
     Q_EMIT box->activated(0);
     EXPECT_EQ(int(fixture.persistence->saved.size()), before);
-    fixture.scheduler.advance(WorklogStore::saveDebounce - std::chrono::milliseconds(1));
+    fixture.scheduler.advance(WorklogStoreSaving::saveDebounce - std::chrono::milliseconds(1));
     EXPECT_EQ(int(fixture.persistence->saved.size()), before);
     fixture.scheduler.advance(std::chrono::milliseconds(1));
     ASSERT_EQ(int(fixture.persistence->saved.size()), before + 1);
@@ -207,7 +209,7 @@ TEST_F(ReminderSettingsViewTest, WithoutAServiceTheSwitchAndThePresentationChang
 {
     ReminderSettingsView view(*store, nullptr);
     QTest::mouseClick(child<QCheckBox>(view, "remindersEnabled"), Qt::LeftButton);
-    EXPECT_FALSE(store->reminderSettings().enabled);
+    EXPECT_FALSE(storeReminders(*store).reminderSettings().enabled);
     EXPECT_FALSE(child<QCheckBox>(view, "remindersEnabled")->isChecked());
     EXPECT_TRUE(child<QLabel>(view, "reminderPermissionHint")->isHidden());
 }

@@ -7,6 +7,9 @@
 #include "onboarding/model/DemoDataGenerator.h"
 #include "settings/BackupManagementView.h"
 #include "settings/BackupRestoreView.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/palette/Palette.h"
 
 #include <QScrollArea>
@@ -23,8 +26,8 @@ protected:
     {
         const DemoDataset demo = DemoDataGenerator::generate(fixture.clock, Calendar(test::berlin), 7);
         store->setDays(demo.days);
-        store->setQuickTemplates(demo.templates);
-        store->setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6});
+        storeTemplates(*store).setQuickTemplates(demo.templates);
+        storeSchedules(*store).setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6});
     }
     QString look(AppearanceLook l) const { return toText(l); }
 };
@@ -33,7 +36,7 @@ TEST_F(SettingsPicturesTest, EveryPaneAndTabInBothLooks)
 {
     const test::ScopedLanguage english(AppLanguage::en);
     loadDemo();
-    store->setDayWorkOverride(DayWorkOverride{WorkWindow{540, 780}}, fixture.clock);
+    storeSchedules(*store).setDayWorkOverride(DayWorkOverride{WorkWindow{540, 780}}, fixture.clock);
     // Backups for the data pane's lists.
     for (const char* name : {"Zeitplan-2026-03-04-Morgen", "Zeitplan-2026-03-03-Abend", "Tag-2026-03-04",
                              "Tag-2026-03-03", "Vor-Wiederherstellung-8F0A2D1C-0000-4000-8000-000000000001",
@@ -41,7 +44,8 @@ TEST_F(SettingsPicturesTest, EveryPaneAndTabInBothLooks)
         ASSERT_TRUE(QDir().mkpath(backupFolder()));
         QFile file(QDir(backupFolder()).filePath(QString::fromLatin1(name) + QStringLiteral(".kavelworklog")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(BackupService::encode(BackupDocument::make(store->snapshot(), std::nullopt, at(today, 8, 15))));
+        file.write(BackupService::encode(
+            BackupDocument::make(storeSaving(*store).snapshot(), std::nullopt, at(today, 8, 15))));
     }
     const struct {
         SettingsPane pane;
@@ -80,8 +84,8 @@ TEST_F(SettingsPicturesTest, EveryPaneAndTabInBothLooks)
             EXPECT_EQ(picture.pixelColor(QPoint(770, 5) * ratio).name(), Palette::paper.resolve(l).name());
         }
         open(SettingsPane::data);
-        BackupRestoreView dialog(*store, BackupPreview::make(BackupDocument::make(store->snapshot(), std::nullopt,
-                                                                                  at(today, 8, 15))));
+        BackupRestoreView dialog(*store, BackupPreview::make(BackupDocument::make(storeSaving(*store).snapshot(),
+                                                                                  std::nullopt, at(today, 8, 15))));
         dialog.setPalette(Palette::qtPalette(l));
         dialog.show();
         settle();

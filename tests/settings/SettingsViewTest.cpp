@@ -4,6 +4,11 @@
 #include "SettingsFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/PlainButton.h"
 #include "onboarding/model/OnboardingState.h"
 #include "settings/SettingsWindow.h"
@@ -34,7 +39,7 @@ protected:
     // Types a title into the first template's row without leaving the field.
     QUuid typeTemplateTitle(const QString& title)
     {
-        const QUuid id = store->quickTemplates().front().id;
+        const QUuid id = storeTemplates(*store).quickTemplates().front().id;
         auto* pane = view->findChild<TemplatesPane*>();
         EXPECT_NE(pane, nullptr);
         if (!pane)
@@ -47,7 +52,7 @@ protected:
     }
     QString templateTitle(const QUuid& id) const
     {
-        for (const QuickTemplate& t : store->quickTemplates())
+        for (const QuickTemplate& t : storeTemplates(*store).quickTemplates())
             if (t.id == id)
                 return t.title;
         return {};
@@ -180,48 +185,48 @@ TEST_F(SettingsViewTest, RequestFlagsRaisedBeforeShowingDecideThePaneAndAreConsu
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);
         view.reset();
-        store->setRequestMenuBarSettings(c.menuBar);
-        store->setRequestDataSettings(c.data);
-        store->setRequestCalendarSettings(c.calendar);
-        store->setRequestMeetingSettings(c.meetings);
+        storeSettingsRequests(*store).setRequestMenuBarSettings(c.menuBar);
+        storeSettingsRequests(*store).setRequestDataSettings(c.data);
+        storeSettingsRequests(*store).setRequestCalendarSettings(c.calendar);
+        storeSettingsRequests(*store).setRequestMeetingSettings(c.meetings);
         open();
         EXPECT_EQ(view->selectedPane(), c.pane);
         EXPECT_EQ(view->state().calendarShowsMeetings, c.meetingsTab);
-        EXPECT_FALSE(store->requestMenuBarSettings());
-        EXPECT_FALSE(store->requestDataSettings());
-        EXPECT_FALSE(store->requestCalendarSettings());
-        EXPECT_FALSE(store->requestMeetingSettings());
+        EXPECT_FALSE(storeSettingsRequests(*store).requestMenuBarSettings());
+        EXPECT_FALSE(storeSettingsRequests(*store).requestDataSettings());
+        EXPECT_FALSE(storeSettingsRequests(*store).requestCalendarSettings());
+        EXPECT_FALSE(storeSettingsRequests(*store).requestMeetingSettings());
     }
 }
 
 TEST_F(SettingsViewTest, AFlagRaisedWhileShownSwitchesEveryTimeAndOnlyWhileShown)
 {
     open();
-    store->setRequestMeetingSettings(true);
+    storeSettingsRequests(*store).setRequestMeetingSettings(true);
     EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
     EXPECT_TRUE(view->state().calendarShowsMeetings);
     EXPECT_TRUE(showing(QStringLiteral("settingsMeetingsSection")));
-    EXPECT_FALSE(store->requestMeetingSettings());
+    EXPECT_FALSE(storeSettingsRequests(*store).requestMeetingSettings());
 
     click(QStringLiteral("settingsGeneralSection"));
-    store->setRequestMeetingSettings(true);
+    storeSettingsRequests(*store).setRequestMeetingSettings(true);
     EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
-    EXPECT_FALSE(store->requestMeetingSettings());
+    EXPECT_FALSE(storeSettingsRequests(*store).requestMeetingSettings());
 
     // The calendar request on the open calendar pane turns to its calendar tab.
-    store->setRequestCalendarSettings(true);
+    storeSettingsRequests(*store).setRequestCalendarSettings(true);
     EXPECT_FALSE(view->state().calendarShowsMeetings);
     ASSERT_NE(view->paneView(), nullptr);
     EXPECT_EQ(view->paneView()->objectName(), QStringLiteral("calendarPane"));
 
     // Gone from the screen, the window leaves a new request for its next showing.
     view->disappear();
-    store->setRequestDataSettings(true);
+    storeSettingsRequests(*store).setRequestDataSettings(true);
     EXPECT_EQ(view->selectedPane(), SettingsPane::calendar);
-    EXPECT_TRUE(store->requestDataSettings());
+    EXPECT_TRUE(storeSettingsRequests(*store).requestDataSettings());
     view->appear();
     EXPECT_EQ(view->selectedPane(), SettingsPane::data);
-    EXPECT_FALSE(store->requestDataSettings());
+    EXPECT_FALSE(storeSettingsRequests(*store).requestDataSettings());
 }
 
 TEST_F(SettingsViewTest, ATypedTemplateTitleReachesTheStoreAtEveryCommitPointWithItsDurationKept)
@@ -243,11 +248,11 @@ TEST_F(SettingsViewTest, ATypedTemplateTitleReachesTheStoreAtEveryCommitPointWit
         open(SettingsPane::capture);
         EXPECT_TRUE(commitHookInstalled);
         const QUuid id = typeTemplateTitle(QStringLiteral("  Retitled at %1 ").arg(QString::fromLatin1(point.name)));
-        const std::int64_t duration = store->quickTemplates().front().duration;
+        const std::int64_t duration = storeTemplates(*store).quickTemplates().front().duration;
         EXPECT_NE(templateTitle(id), QStringLiteral("Retitled at %1").arg(QString::fromLatin1(point.name)));
         point.leave();
         EXPECT_EQ(templateTitle(id), QStringLiteral("Retitled at %1").arg(QString::fromLatin1(point.name)));
-        EXPECT_EQ(store->quickTemplates().front().duration, duration);
+        EXPECT_EQ(storeTemplates(*store).quickTemplates().front().duration, duration);
         EXPECT_TRUE(view->state().templateTitles.empty());
     }
     view->disappear();
@@ -271,7 +276,7 @@ TEST_F(SettingsViewTest, GoingAwaySavesPendingChangesAtOnce)
 {
     open(SettingsPane::workTime);
     const std::size_t saves = fixture.persistence->saved.size();
-    store->setCoreHours(540, 1020, fixture.clock);
+    storeSchedules(*store).setCoreHours(540, 1020, fixture.clock);
     EXPECT_EQ(fixture.persistence->saved.size(), saves);
     view->disappear();
     ASSERT_EQ(fixture.persistence->saved.size(), saves + 1);
@@ -281,11 +286,11 @@ TEST_F(SettingsViewTest, GoingAwaySavesPendingChangesAtOnce)
 TEST_F(SettingsViewTest, WhileAQuickCaptureIsOpenNoControlReacts)
 {
     open();
-    store->setQuickCapturePresented(true);
+    storeSheets(*store).setQuickCapturePresented(true);
     EXPECT_FALSE(view->isEnabled());
     click(QStringLiteral("settingsDataSection"));
     EXPECT_EQ(view->selectedPane(), SettingsPane::general);
-    store->setQuickCapturePresented(false);
+    storeSheets(*store).setQuickCapturePresented(false);
     EXPECT_TRUE(view->isEnabled());
 }
 
@@ -371,7 +376,7 @@ TEST_F(SettingsViewTest, EveryPaneFollowsALanguageSwitchWhileTheWindowShows)
 
 TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTheClosingSteps)
 {
-    store->setIntroduction(std::make_shared<OnboardingState>(&defaults));
+    storeIntroduction(*store).setIntroduction(std::make_shared<OnboardingState>(&defaults));
     int mainOpened = 0;
     SettingsServices s = services();
     s.openMain = [&mainOpened] { ++mainOpened; };
@@ -380,10 +385,10 @@ TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTh
     settle();
     ASSERT_NE(window.view(), nullptr);
     // A change that waits for the debounced save.
-    store->setCoreHours(540, 1020, fixture.clock);
+    storeSchedules(*store).setCoreHours(540, 1020, fixture.clock);
     const std::size_t saves = fixture.persistence->saved.size();
 
-    store->introduction()->show();
+    storeIntroduction(*store).introduction()->show();
     settle();
     EXPECT_EQ(window.view(), nullptr);
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("settingsPracticeNote")), nullptr);
@@ -396,7 +401,7 @@ TEST_F(SettingsViewTest, ThePracticeNoteTakesThePlaceOfTheViewAndItsComingRunsTh
     EXPECT_EQ(mainOpened, 1);
 
     // After the introduction a fresh view comes back.
-    store->introduction()->setIsPresented(false);
+    storeIntroduction(*store).introduction()->setIsPresented(false);
     settle();
     ASSERT_NE(window.view(), nullptr);
     EXPECT_EQ(window.view()->selectedPane(), SettingsPane::general);
@@ -412,7 +417,7 @@ TEST_F(SettingsViewTest, TabReachesEveryControlOfEveryPaneAndTab)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(BackupService::encode(test::backupOf({}, at(today, 8))));
     file.close();
-    store->setQuickTemplates({QuickTemplate{QUuid::createUuid(), QStringLiteral("Support"), 30}});
+    storeTemplates(*store).setQuickTemplates({QuickTemplate{QUuid::createUuid(), QStringLiteral("Support"), 30}});
     open();
     QApplication::setActiveWindow(view.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));

@@ -4,6 +4,7 @@
 #include "SettingsFixture.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/PlainButton.h"
 #include "settings/NumberPicker.h"
 #include "settings/TemplateRow.h"
@@ -20,9 +21,9 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        store->setQuickTemplates({{test::numberedId(1), QStringLiteral("Standup"), 15},
-                                  {test::numberedId(2), QStringLiteral("Review"), 25},
-                                  {test::numberedId(3), QStringLiteral("Mail"), 30}});
+        storeTemplates(*store).setQuickTemplates({{test::numberedId(1), QStringLiteral("Standup"), 15},
+                                                  {test::numberedId(2), QStringLiteral("Review"), 25},
+                                                  {test::numberedId(3), QStringLiteral("Mail"), 30}});
         open(SettingsPane::capture);
         pane = view->findChild<TemplatesPane*>();
         ASSERT_NE(pane, nullptr);
@@ -31,7 +32,7 @@ protected:
     QLineEdit* field(int n) const { return row(n)->titleField(); }
     const QuickTemplate* stored(int n) const
     {
-        for (const QuickTemplate& t : store->quickTemplates())
+        for (const QuickTemplate& t : storeTemplates(*store).quickTemplates())
             if (t.id == test::numberedId(n))
                 return &t;
         return nullptr;
@@ -87,7 +88,7 @@ TEST_F(TemplatesPaneTest, RemovingATemplateWhileItsTitleIsTypedDropsTheTitleWith
     EXPECT_EQ(pane->row(test::numberedId(2)), nullptr);
     EXPECT_TRUE(view->state().templateTitles.empty());
     view->disappear();
-    ASSERT_EQ(store->quickTemplates().size(), 2u);
+    ASSERT_EQ(storeTemplates(*store).quickTemplates().size(), 2u);
 }
 
 TEST_F(TemplatesPaneTest, TheDurationMenuShowsAStoredOddDurationInPlaceAndAChoiceIsStoredAtOnce)
@@ -117,13 +118,13 @@ TEST_F(TemplatesPaneTest, TheAddButtonWaitsForATitleAndAddsAtTheEndWithTheChosen
     EXPECT_TRUE(add->isEnabled());
     pick(find<NumberPicker>(QStringLiteral("newTemplateDuration")), 90);
     click(QStringLiteral("addTemplateButton"));
-    ASSERT_EQ(store->quickTemplates().size(), 4u);
-    EXPECT_EQ(store->quickTemplates().back().title, QStringLiteral("Planning"));
-    EXPECT_EQ(store->quickTemplates().back().duration, 90);
+    ASSERT_EQ(storeTemplates(*store).quickTemplates().size(), 4u);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates().back().title, QStringLiteral("Planning"));
+    EXPECT_EQ(storeTemplates(*store).quickTemplates().back().duration, 90);
     EXPECT_EQ(title->text(), QString());
     EXPECT_EQ(find<NumberPicker>(QStringLiteral("newTemplateDuration"))->currentData().toLongLong(), 15);
     EXPECT_FALSE(add->isEnabled());
-    EXPECT_NE(pane->row(store->quickTemplates().back().id), nullptr);
+    EXPECT_NE(pane->row(storeTemplates(*store).quickTemplates().back().id), nullptr);
 }
 
 TEST_F(TemplatesPaneTest, AChangeMadeElsewhereKeepsTheRowItsFocusAndTheTitleBeingTyped)
@@ -132,12 +133,12 @@ TEST_F(TemplatesPaneTest, AChangeMadeElsewhereKeepsTheRowItsFocusAndTheTitleBein
     const QPointer<TemplateRow> typing = row(2);
     const QPointer<QLineEdit> typingField = field(2);
     // The quick strip of the main window retitles, adds and reorders while the user types here.
-    store->updateTemplate(test::numberedId(1), QStringLiteral("Standup (team)"), std::nullopt);
-    store->updateTemplate(test::numberedId(2), std::nullopt, 45);
-    store->addTemplate(QStringLiteral("Break"), 10);
-    std::vector<QuickTemplate> reordered = store->quickTemplates();
+    storeTemplates(*store).updateTemplate(test::numberedId(1), QStringLiteral("Standup (team)"), std::nullopt);
+    storeTemplates(*store).updateTemplate(test::numberedId(2), std::nullopt, 45);
+    storeTemplates(*store).addTemplate(QStringLiteral("Break"), 10);
+    std::vector<QuickTemplate> reordered = storeTemplates(*store).quickTemplates();
     std::swap(reordered[0], reordered[1]);
-    store->setQuickTemplates(reordered);
+    storeTemplates(*store).setQuickTemplates(reordered);
     settle();
     ASSERT_TRUE(typing);
     ASSERT_TRUE(typingField);

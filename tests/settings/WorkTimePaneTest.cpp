@@ -8,6 +8,7 @@
 #include "settings/NumberPicker.h"
 #include "settings/WeekdayButton.h"
 #include "settings/WorkTimeChoices.h"
+#include "store/WorklogStoreSchedules.h"
 #include "ui/controls/ControlAccessibility.h"
 
 #include <QAccessible>
@@ -80,7 +81,7 @@ protected:
         open(SettingsPane::workTime);
     }
     NumberPicker* picker(const QString& name) const { return find<NumberPicker>(name); }
-    EffectiveWorkSchedule plan(QDate day) const { return store->schedule(at(day, 12)); }
+    EffectiveWorkSchedule plan(QDate day) const { return storeSchedules(*store).schedule(at(day, 12)); }
     void chooseDay(const QString& field, QDate day)
     {
         auto* edit = find<QDateEdit>(field);
@@ -126,7 +127,7 @@ TEST_F(WorkTimePaneTest, EveryTimePickerIsLabelledByTheLabelBesideIt)
 
 TEST_F(WorkTimePaneTest, AnEditFromAnEarlierDayAppliesUpToTheNextPlanAndTwoEditsOfOneDayLeaveOnePlan)
 {
-    store->setCoreHours(600, 960, at(today.addDays(7), 12));
+    storeSchedules(*store).setCoreHours(600, 960, at(today.addDays(7), 12));
     chooseDay(QStringLiteral("scheduleEffectiveDate"), today.addDays(-7));
     EXPECT_EQ(picker(QStringLiteral("coreStartPicker"))->currentText(), QStringLiteral("08:00"));
     pick(picker(QStringLiteral("coreStartPicker")), 450);
@@ -135,7 +136,7 @@ TEST_F(WorkTimePaneTest, AnEditFromAnEarlierDayAppliesUpToTheNextPlanAndTwoEdits
     EXPECT_EQ(plan(today.addDays(7)).windowsByWeekday.at(3), (WorkWindow{600, 960}));
     EXPECT_EQ(plan(today.addDays(-8)).windowsByWeekday.at(3), (WorkWindow{480, 1020}));
     std::size_t fromThatDay = 0;
-    for (const EffectiveWorkSchedule& s : store->workSchedules())
+    for (const EffectiveWorkSchedule& s : storeSchedules(*store).workSchedules())
         fromThatDay += s.effectiveFrom == test::dayKey(today.addDays(-7)) ? 1 : 0;
     EXPECT_EQ(fromThatDay, 1u);
 }
@@ -150,7 +151,7 @@ TEST_F(WorkTimePaneTest, AYearTypedIntoTheDayIsKeptWhileThePlanChangesBetweenThe
     for (QChar key : QStringLiteral("2020")) {
         QTest::keyClick(edit, key.toLatin1());
         // The store's plan changes (another window saving it): the pane renders again.
-        store->setCoreHours(480 + 15 * ++n, 1020, at(today.addDays(30), 12));
+        storeSchedules(*store).setCoreHours(480 + 15 * ++n, 1020, at(today.addDays(30), 12));
         settle();
     }
     EXPECT_EQ(edit->date(), QDate(2020, 3, 4)) << edit->text().toStdString();
@@ -193,8 +194,8 @@ TEST_F(WorkTimePaneTest, TheSingleDaysButtonsActOnTheDayItsFieldShowsAfterAWrite
         EXPECT_EQ(edit->date(), march);
     }
     click(QStringLiteral("exceptionDayOff"));
-    EXPECT_EQ(store->dayWorkOverride(at(march, 12)), (DayWorkOverride{std::nullopt}));
-    EXPECT_EQ(store->dayWorkOverride(at(QDate(2027, 2, 28), 12)), std::nullopt);
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(march, 12)), (DayWorkOverride{std::nullopt}));
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(QDate(2027, 2, 28), 12)), std::nullopt);
     EXPECT_EQ(edit->text(), shown);
 }
 
@@ -214,14 +215,15 @@ TEST_F(WorkTimePaneTest, AWeekdayButtonTogglesItsDayAndTheLastOneOffLeavesAPlanW
     for (const int weekday : {1, 2, 3, 4, 5, 6, 7})
         EXPECT_EQ(find(QStringLiteral("weekdayStart-%1").arg(weekday)), nullptr);
     // Without a working weekday the core hours show the fallback and change nothing.
-    EXPECT_EQ(picker(QStringLiteral("coreStartPicker"))->currentData().toLongLong(), store->coreStartMinute());
+    EXPECT_EQ(picker(QStringLiteral("coreStartPicker"))->currentData().toLongLong(),
+              storeSchedules(*store).coreStartMinute());
     pick(picker(QStringLiteral("coreStartPicker")), 420);
     EXPECT_TRUE(plan(today).windowsByWeekday.empty());
 }
 
 TEST_F(WorkTimePaneTest, AStoredValueOffTheGridStandsDisabledInItsPlaceAndARefillWritesNothing)
 {
-    store->setWorkWindow({490, 960}, 4, fixture.clock);
+    storeSchedules(*store).setWorkWindow({490, 960}, 4, fixture.clock);
     settle();
     NumberPicker* start = picker(QStringLiteral("weekdayStart-4"));
     ASSERT_NE(start, nullptr);
@@ -236,13 +238,13 @@ TEST_F(WorkTimePaneTest, AStoredValueOffTheGridStandsDisabledInItsPlaceAndARefil
     EXPECT_TRUE(items->item(own + 1)->isEnabled());
 
     // Every refill of the pickers (a language change, another plan change) writes nothing.
-    const std::vector<EffectiveWorkSchedule> before = store->workSchedules();
+    const std::vector<EffectiveWorkSchedule> before = storeSchedules(*store).workSchedules();
     AppLocalization::shared().setLanguage(AppLanguage::fr);
     AppLocalization::shared().setLanguage(AppLanguage::en);
-    store->setDayWorkOverride(DayWorkOverride{WorkWindow{485, 1000}}, fixture.clock);
+    storeSchedules(*store).setDayWorkOverride(DayWorkOverride{WorkWindow{485, 1000}}, fixture.clock);
     settle();
-    EXPECT_EQ(store->workSchedules(), before);
-    EXPECT_EQ(store->dayWorkOverride(fixture.clock), (DayWorkOverride{WorkWindow{485, 1000}}));
+    EXPECT_EQ(storeSchedules(*store).workSchedules(), before);
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(fixture.clock), (DayWorkOverride{WorkWindow{485, 1000}}));
     EXPECT_EQ(picker(QStringLiteral("exceptionStartPicker"))->currentText(), QStringLiteral("08:05"));
 
     pick(start, 540);
@@ -255,36 +257,36 @@ TEST_F(WorkTimePaneTest, TheSingleDayButtonsSetAndRemoveTheDaysOwnWindow)
     chooseDay(QStringLiteral("scheduleExceptionDate"), saturday);
     click(QStringLiteral("exceptionOwnWindow"));
     // A free Saturday takes the window the core hours show.
-    EXPECT_EQ(store->dayWorkOverride(at(saturday, 12)), (DayWorkOverride{WorkWindow{480, 1020}}));
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(saturday, 12)), (DayWorkOverride{WorkWindow{480, 1020}}));
     EXPECT_TRUE(showing(QStringLiteral("exceptionStartPicker")));
     pick(picker(QStringLiteral("exceptionEndPicker")), 720);
-    EXPECT_EQ(store->dayWorkOverride(at(saturday, 12)), (DayWorkOverride{WorkWindow{480, 720}}));
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(saturday, 12)), (DayWorkOverride{WorkWindow{480, 720}}));
     click(QStringLiteral("exceptionDayOff"));
-    EXPECT_EQ(store->dayWorkOverride(at(saturday, 12)), (DayWorkOverride{std::nullopt}));
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(saturday, 12)), (DayWorkOverride{std::nullopt}));
     EXPECT_TRUE(showing(QStringLiteral("exceptionDayOffNote")));
     EXPECT_FALSE(showing(QStringLiteral("exceptionStartPicker")));
     click(QStringLiteral("exceptionWeeklyPlan"));
-    EXPECT_EQ(store->dayWorkOverride(at(saturday, 12)), std::nullopt);
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(saturday, 12)), std::nullopt);
     EXPECT_FALSE(showing(QStringLiteral("exceptionDayOffNote")));
 
     // A working Wednesday copies its own window of the plan in force then.
-    store->setWorkWindow({540, 900}, 4, at(today.addDays(-100), 12));
+    storeSchedules(*store).setWorkWindow({540, 900}, 4, at(today.addDays(-100), 12));
     chooseDay(QStringLiteral("scheduleExceptionDate"), today);
     click(QStringLiteral("exceptionOwnWindow"));
-    EXPECT_EQ(store->dayWorkOverride(fixture.clock), (DayWorkOverride{WorkWindow{540, 900}}));
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(fixture.clock), (DayWorkOverride{WorkWindow{540, 900}}));
 }
 
 TEST_F(WorkTimePaneTest, ResettingStoresTheDefaultPlanFromTheChosenDayAndKeepsTheSingleDays)
 {
-    store->setCoreHours(600, 900, at(today.addDays(-100), 12));
-    store->setDayWorkOverride(DayWorkOverride{std::nullopt}, at(today.addDays(2), 12));
+    storeSchedules(*store).setCoreHours(600, 900, at(today.addDays(-100), 12));
+    storeSchedules(*store).setDayWorkOverride(DayWorkOverride{std::nullopt}, at(today.addDays(2), 12));
     click(QStringLiteral("workingDay-7"));
     click(QStringLiteral("restoreWorkTimeDefaults"));
     EXPECT_EQ(plan(today).windowsByWeekday,
               (std::map<std::int64_t, WorkWindow>{{2, {480, 1020}}, {3, {480, 1020}}, {4, {480, 1020}},
                                                   {5, {480, 1020}}, {6, {480, 1020}}}));
     EXPECT_EQ(plan(today.addDays(-1)).windowsByWeekday.at(2), (WorkWindow{600, 900}));
-    EXPECT_EQ(store->dayWorkOverride(at(today.addDays(2), 12)), (DayWorkOverride{std::nullopt}));
+    EXPECT_EQ(storeSchedules(*store).dayWorkOverride(at(today.addDays(2), 12)), (DayWorkOverride{std::nullopt}));
 }
 
 } // namespace KAVEL_TEST_SCOPE

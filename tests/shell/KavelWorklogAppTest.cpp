@@ -28,6 +28,22 @@
 #include "persistence/DatabaseMigration.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStorage.h"
+#include "store/WorklogStoreTemplates.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
@@ -136,7 +152,8 @@ struct AppFixture : ::testing::Test {
 
     static void addBlock(WorklogStore& store)
     {
-        editDay(store, store.selectedDate(), [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
+        editDay(store, storeSelection(store).selectedDate(),
+                [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
     }
 
     // The quick-capture panel's requests for the focus, in order.
@@ -152,10 +169,10 @@ TEST_F(AppFixture, TheFirstLaunchOffersTheDemoOnceShowsTheIntroductionAndOpensTh
     auto app = start(true);
     ASSERT_EQ(app->exitStatus(), std::nullopt);
     WorklogStore& store = *app->store();
-    EXPECT_FALSE(store.loadedExistingData());
-    EXPECT_TRUE(store.startupDemoOffered());
+    EXPECT_FALSE(storeStorage(store).loadedExistingData());
+    EXPECT_TRUE(storeDemo(store).startupDemoOffered());
     EXPECT_EQ(defaults.boolValue(KavelWorklogApp::startupDemoOfferKey), true);
-    EXPECT_EQ(store.introduction()->status(), OnboardingState::startedStatus);
+    EXPECT_EQ(storeIntroduction(store).introduction()->status(), OnboardingState::startedStatus);
     EXPECT_EQ(WindowRegistry::shared().backgroundStore().lock(), app->store());
 
     EXPECT_EQ(app->mainWindow(), nullptr);
@@ -172,7 +189,7 @@ TEST_F(AppFixture, TheFirstLaunchOffersTheDemoOnceShowsTheIntroductionAndOpensTh
 
     // Nothing was saved, but the offer is not made again.
     app = start(true);
-    EXPECT_FALSE(app->store()->startupDemoOffered());
+    EXPECT_FALSE(storeDemo(*app->store()).startupDemoOffered());
     end(app);
 }
 
@@ -202,7 +219,7 @@ TEST_F(AppFixture, TheMainWindowShowsTheIntroductionInPlaceOfTheLogAndQuittingOr
     ASSERT_NE(begin, nullptr);
     begin->click();
     settleWindows();
-    OnboardingState& intro = *app->store()->introduction();
+    OnboardingState& intro = *storeIntroduction(*app->store()).introduction();
     ASSERT_NE(intro.practice(), nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("KavelWorklog \u00B7 Practice"));
     EXPECT_EQ(WindowRegistry::shared().focusedStore(), intro.practice());
@@ -297,7 +314,7 @@ TEST_F(AppFixture, TheStartMapsNoneOfTheRuntimesThatComeWithTheirFirstUse)
         EXPECT_FALSE(started.contains(library)) << library.toStdString();
 
     // The list of every calendar (the calendar pane's) opens the calendar server's reader.
-    app->store()->calendarService()->listEveryCalendar();
+    storeCalendarIntegration(*app->store()).calendarService()->listEveryCalendar();
     const QStringList listing = mappedLibraries();
     for (const QString& library : calendarServer)
         EXPECT_TRUE(listing.contains(library)) << library.toStdString();
@@ -325,7 +342,7 @@ TEST_F(AppFixture, DictationShortcutsChangedInThePracticeAreStoredOnlyWhenTheSum
     settleWindows();
     QWidget* window = app->mainWindow();
     ASSERT_NE(window, nullptr);
-    OnboardingState& intro = *app->store()->introduction();
+    OnboardingState& intro = *storeIntroduction(*app->store()).introduction();
     DictationController& dictation = app->dictation();
     const DictationShortcut standard = dictation.shortcut(DictationShortcutTarget::note);
 
@@ -412,7 +429,7 @@ TEST_F(AppFixture, WhileTheIntroductionIsPresentedTheTrayPanelShowsTheExampleAge
     const ScopedLanguage english(AppLanguage::en);
     auto app = start(true);
     settleWindows();
-    OnboardingState& intro = *app->store()->introduction();
+    OnboardingState& intro = *storeIntroduction(*app->store()).introduction();
     ASSERT_TRUE(intro.isPresented());
     const auto agendaTitles = [](const MenuBarContent& content) {
         QStringList titles;
@@ -452,11 +469,11 @@ TEST_F(AppFixture, AStoredLogCompletesTheIntroductionUnseenAndMakesNoOffer)
     defaults = fresh;
     app = start(true);
     WorklogStore& store = *app->store();
-    EXPECT_TRUE(store.loadedExistingData());
-    EXPECT_EQ(store.blocks(store.selectedDate()).size(), 1u);
-    EXPECT_EQ(store.introduction()->status(), OnboardingState::completeStatus);
-    EXPECT_FALSE(store.introduction()->isPresented());
-    EXPECT_FALSE(store.startupDemoOffered());
+    EXPECT_TRUE(storeStorage(store).loadedExistingData());
+    EXPECT_EQ(storeDayQueries(store).blocks(storeSelection(store).selectedDate()).size(), 1u);
+    EXPECT_EQ(storeIntroduction(store).introduction()->status(), OnboardingState::completeStatus);
+    EXPECT_FALSE(storeIntroduction(store).introduction()->isPresented());
+    EXPECT_FALSE(storeDemo(store).startupDemoOffered());
     EXPECT_FALSE(defaults.contains(KavelWorklogApp::startupDemoOfferKey));
 }
 
@@ -472,10 +489,10 @@ TEST_F(AppFixture, AnUnreadableStoreFileRunsSessionOnlyAndIsLeftByteForByteAsItW
     }
     auto app = start(true);
     WorklogStore& store = *app->store();
-    EXPECT_TRUE(store.persistenceErrorMessage().has_value());
-    EXPECT_FALSE(store.startupDemoOffered());
+    EXPECT_TRUE(storeBanners(store).persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeDemo(store).startupDemoOffered());
     EXPECT_FALSE(defaults.contains(KavelWorklogApp::startupDemoOfferKey));
-    EXPECT_EQ(store.introduction()->status(), std::nullopt);
+    EXPECT_EQ(storeIntroduction(store).introduction()->status(), std::nullopt);
 
     // Nothing entered yet: nothing to lose, no alert.
     app->requestQuit();
@@ -642,7 +659,7 @@ TEST_F(AppFixture, ClosingTheLastWindowQuitsThroughTheGuardWhileNoTrayIconShows)
     EXPECT_EQ(quit.count(), 1);
     end(app);
     app = start();
-    EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*app->store()).blocks(storeSelection(*app->store()).selectedDate()).size(), 1u);
 }
 
 TEST_F(AppFixture, TheLastWindowStaysOpenWhenTheQuitGuardKeepsTheApplication)
@@ -674,22 +691,24 @@ TEST_F(AppFixture, TheDemoWindowsShowTheirOwnInMemoryStoresAndComeBackUnchanged)
 {
     auto app = start();
     DemoWindowController& generated = app->generatedDemoWindowController();
-    EXPECT_TRUE(generated.store()->isDemoMode());
+    EXPECT_TRUE(storeDemo(*generated.store()).isDemoMode());
     EXPECT_NE(generated.store(), app->store());
-    EXPECT_TRUE(app->store()->requestGeneratedDemo);
-    app->store()->requestGeneratedDemo();
+    EXPECT_TRUE(storeDemo(*app->store()).requestGeneratedDemo());
+    storeDemo(*app->store()).requestGeneratedDemo()();
     ASSERT_NE(generated.window(), nullptr);
     EXPECT_EQ(generated.window()->windowTitle(), QStringLiteral("KavelWorklog · English Demo"));
     const WorklogDays days = generated.store()->days();
     EXPECT_GT(days.size(), 80u);
     generated.window()->close();
-    app->store()->requestGeneratedDemo();
+    storeDemo(*app->store()).requestGeneratedDemo()();
     EXPECT_EQ(generated.store()->days(), days);
     EXPECT_TRUE(generated.window()->isVisible());
 
     app->demoWindowController().show();
     EXPECT_EQ(app->demoWindowController().window()->windowTitle(), QStringLiteral("KavelWorklog Demo"));
-    EXPECT_FALSE(app->demoWindowController().store()->blocks(app->demoWindowController().store()->selectedDate()).empty());
+    EXPECT_FALSE(storeDayQueries(*app->demoWindowController().store())
+                     .blocks(storeSelection(*app->demoWindowController().store()).selectedDate())
+                     .empty());
     // Quitting saves no demo store.
     EXPECT_EQ(WindowRegistry::shared().persistentStores(), std::vector<std::shared_ptr<WorklogStore>>{app->store()});
 }
@@ -711,7 +730,7 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     QCoreApplication::processEvents();
     ASSERT_NE(capture.panel(), nullptr);
     EXPECT_TRUE(capture.panel()->isVisible());
-    EXPECT_TRUE(store.quickCapturePresented());
+    EXPECT_TRUE(storeSheets(store).quickCapturePresented());
     EXPECT_EQ(raised, std::vector{WindowActivationRequest{QStringLiteral("launch_TIME1200")}});
     EXPECT_EQ(takePendingActivationToken(), QString()) << "the token is the panel's, not the next raise's";
 
@@ -719,7 +738,7 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     ASSERT_TRUE(WindowRegistry::shared().cancelQuickCapture);
     WindowRegistry::shared().cancelQuickCapture();
     EXPECT_EQ(capture.panel(), nullptr);
-    EXPECT_FALSE(store.quickCapturePresented());
+    EXPECT_FALSE(storeSheets(store).quickCapturePresented());
 
     ASSERT_TRUE(hotKey.pressed);
     hotKey.pressed(5000);
@@ -736,7 +755,7 @@ TEST_F(AppFixture, TheQuickCaptureOpensFromItsKeyFromALaterLaunchAndFromThisLaun
     QCoreApplication::processEvents();
     EXPECT_NE(app->mainWindow(), nullptr);
     ASSERT_NE(app->quickCapture().panel(), nullptr);
-    EXPECT_TRUE(app->store()->quickCapturePresented());
+    EXPECT_TRUE(storeSheets(*app->store()).quickCapturePresented());
     EXPECT_EQ(raised.back(), WindowActivationRequest{QStringLiteral("own-launch")});
 }
 
@@ -752,19 +771,19 @@ TEST_F(AppFixture, TheDemoDayLandsOnTheDayItFirstOpensAndKeepsItsEditsAfterwards
     clock = calendar.date(QDate(2026, 3, 5), 540);
     demo.show();
     const Date opened = calendar.startOfDay(clock);
-    EXPECT_EQ(store.selectedDate(), opened);
-    EXPECT_FALSE(store.blocks(opened).empty());
-    EXPECT_TRUE(store.blocks(calendar.startOfDay(calendar.date(QDate(2026, 3, 2), 0))).empty());
+    EXPECT_EQ(storeSelection(store).selectedDate(), opened);
+    EXPECT_FALSE(storeDayQueries(store).blocks(opened).empty());
+    EXPECT_TRUE(storeDayQueries(store).blocks(calendar.startOfDay(calendar.date(QDate(2026, 3, 2), 0))).empty());
 
     addBlock(store);
-    const std::vector<TimeBlock> edited = store.blocks(opened);
+    const std::vector<TimeBlock> edited = storeDayQueries(store).blocks(opened);
     demo.window()->close();
     clock = calendar.date(QDate(2026, 3, 9), 540);
     demo.show();
-    EXPECT_EQ(store.selectedDate(), opened);
-    EXPECT_EQ(store.blocks(opened), edited);
+    EXPECT_EQ(storeSelection(store).selectedDate(), opened);
+    EXPECT_EQ(storeDayQueries(store).blocks(opened), edited);
     EXPECT_TRUE(demo.window()->isVisible());
-    EXPECT_EQ(app->store()->blocks(opened), std::vector<TimeBlock>{});
+    EXPECT_EQ(storeDayQueries(*app->store()).blocks(opened), std::vector<TimeBlock>{});
 }
 
 TEST_F(AppFixture, TheGeneratedMonthsFollowTheClockAndStartTheirDemoOnToday)
@@ -776,9 +795,9 @@ TEST_F(AppFixture, TheGeneratedMonthsFollowTheClockAndStartTheirDemoOnToday)
     DemoWindowController& generated = app->generatedDemoWindowController();
     generated.show();
     const WorklogStore& store = *generated.store();
-    EXPECT_EQ(store.selectedDate(), calendar.startOfDay(clock));
-    EXPECT_EQ(store.demoReferenceDate(), std::optional<Date>(clock));
-    ASSERT_TRUE(store.demoPeriod().has_value());
+    EXPECT_EQ(storeSelection(store).selectedDate(), calendar.startOfDay(clock));
+    EXPECT_EQ(storeDemo(store).demoReferenceDate(), std::optional<Date>(clock));
+    ASSERT_TRUE(storeDemo(store).demoPeriod().has_value());
 }
 
 TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
@@ -791,7 +810,7 @@ TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
     const std::shared_ptr<WorklogStore> stores[] = {app->store(), app->demoWindowController().store(),
                                                     app->generatedDemoWindowController().store()};
     for (const auto& store : stores) {
-        ASSERT_TRUE(store->askKeepChanges());
+        ASSERT_TRUE(storeEditors(*store).askKeepChanges());
         MessageBoxAnswerer answerer([key](QMessageBox& box) {
             EXPECT_EQ(box.objectName(), QStringLiteral("keepChangesAlert"));
             EXPECT_EQ(box.parentWidget(), key.data());
@@ -799,7 +818,7 @@ TEST_F(AppFixture, EveryStoreTheProgramMakesAsksWithTheQuestionOverTheKeyWindow)
             ASSERT_NE(save, nullptr);
             QTest::mouseClick(save, Qt::LeftButton);
         });
-        EXPECT_EQ(store->askKeepChanges()(QStringLiteral("Message"), QStringLiteral("Details")),
+        EXPECT_EQ(storeEditors(*store).askKeepChanges()(QStringLiteral("Message"), QStringLiteral("Details")),
                   KeepChangesAnswer::save);
         EXPECT_EQ(answerer.answered(), 1);
     }
@@ -839,8 +858,8 @@ TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhat
         QCoreApplication::processEvents();
         ASSERT_NE(app->mainWindow(), nullptr);
         WorklogStore& store = *app->store();
-        const Date openedOn = store.selectedDate();
-        ASSERT_TRUE(store.beginEntry(QString(), 600, 660));
+        const Date openedOn = storeSelection(store).selectedDate();
+        ASSERT_TRUE(storePendingChanges(store).beginEntry(QString(), 600, 660));
         QCoreApplication::processEvents();
         auto* title = app->mainWindow()->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
         ASSERT_NE(title, nullptr);
@@ -856,8 +875,8 @@ TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhat
         quitCommand->trigger();
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(quit.count(), 0);
-        ASSERT_TRUE(store.pendingChange());
-        EXPECT_EQ(store.pendingChange()->candidate.title, QStringLiteral("Meeting"));
+        ASSERT_TRUE(storePendingChanges(store).pendingChange());
+        EXPECT_EQ(storePendingChanges(store).pendingChange()->candidate.title, QStringLiteral("Meeting"));
 
         next = row.answer;
         switch (row.action) {
@@ -869,14 +888,14 @@ TEST_F(AppFixture, QuittingClosingAndNavigatingOverAnOpenEntryAskAndGoOnWithWhat
             EXPECT_TRUE(app->mainWindow()->close());
             break;
         case Action::nextDay:
-            store.navigateDay(1);
-            EXPECT_FALSE(store.selectedDate() == openedOn);
+            storeNavigation(store).navigateDay(1);
+            EXPECT_FALSE(storeSelection(store).selectedDate() == openedOn);
             break;
         }
         EXPECT_EQ(asked, 2);
-        EXPECT_FALSE(store.pendingChange());
+        EXPECT_FALSE(storePendingChanges(store).pendingChange());
         std::vector<QString> titles;
-        for (const TimeBlock& b : store.blocks(openedOn))
+        for (const TimeBlock& b : storeDayQueries(store).blocks(openedOn))
             titles.push_back(b.title);
         EXPECT_EQ(titles, row.written);
         end(app);
@@ -911,7 +930,7 @@ TEST_F(AppFixture, SigtermRightAfterAnEditSavesItBeforeTheProcessEnds)
     end(app);
 
     app = start();
-    EXPECT_EQ(app->store()->blocks(app->store()->selectedDate()).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*app->store()).blocks(storeSelection(*app->store()).selectedDate()).size(), 1u);
 }
 
 // A logout's SIGTERM while the store runs session-only: the entries typed since are written as a
@@ -927,10 +946,10 @@ TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextSt
     }
     handleSignals = true;
     auto app = start();
-    ASSERT_TRUE(app->store()->persistenceErrorMessage().has_value());
+    ASSERT_TRUE(storeBanners(*app->store()).persistenceErrorMessage().has_value());
     QSignalSpy quit(app.get(), &KavelWorklogApp::exitRequested);
     addBlock(*app->store());
-    const WorklogSnapshot typed = app->store()->snapshot();
+    const WorklogSnapshot typed = storeSaving(*app->store()).snapshot();
     ASSERT_EQ(std::raise(SIGTERM), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(quit.count(), 1);
@@ -949,13 +968,13 @@ TEST_F(AppFixture, SigtermWhileSavingFailsKeepsTheTypedWorkAsABackupAndTheNextSt
 
     handleSignals = false;
     app = start();
-    EXPECT_EQ(app->store()->statusMessage(),
+    EXPECT_EQ(storeBanners(*app->store()).statusMessage(),
               l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung abgelegt "
                    u"und lassen sich über Daten & Sicherung wiederherstellen: %@",
                    {QDir::toNativeSeparators(backups.filePath(kept.front()))}));
     end(app);
     app = start();
-    EXPECT_EQ(app->store()->statusMessage(), std::nullopt);
+    EXPECT_EQ(storeBanners(*app->store()).statusMessage(), std::nullopt);
 }
 
 // A session backup that had to go elsewhere (the documents folder, when the data folder's disk
@@ -966,7 +985,7 @@ TEST_F(AppFixture, AnExitBackupKeptOutsideTheBackupFolderIsToBeImported)
     const QString elsewhere = dir.filePath(QStringLiteral("Dokumente/KavelWorklog-Session-Backup-2026-03-03-181500.kavelworklog"));
     defaults.setStringArray(KavelWorklogApp::exitBackupsKey, {elsewhere});
     auto app = start();
-    EXPECT_EQ(app->store()->statusMessage(),
+    EXPECT_EQ(storeBanners(*app->store()).statusMessage(),
               l10n(u"Beim letzten Beenden ließen sich Änderungen nicht speichern. Sie wurden als Sicherung abgelegt "
                    u"und lassen sich unter Daten & Sicherung mit „Sicherung importieren …“ wiederherstellen: %@",
                    {QDir::toNativeSeparators(elsewhere)}));
@@ -981,7 +1000,7 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
     handleSignals = true;
     ai.credentials->key = entryKey;
     const auto aiEntry = [](KavelWorklogApp& app, QWidget& over, const QString& typed) {
-        app.store()->setAIEntriesPresented(true);
+        storeSheets(*app.store()).setAIEntriesPresented(true);
         settleWindows();
         auto* sheet = over.findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
         ASSERT_TRUE(sheet && sheet->isVisible());
@@ -1004,8 +1023,8 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
              ASSERT_NE(setup, nullptr);
              setup->click();
              settleWindows();
-             ASSERT_NE(app.store()->introduction()->practice(), nullptr);
-             addBlock(*app.store()->introduction()->practice());
+             ASSERT_NE(storeIntroduction(*app.store()).introduction()->practice(), nullptr);
+             addBlock(*storeIntroduction(*app.store()).introduction()->practice());
          },
          true},
         {"the AI entry window with an account typed",
@@ -1021,7 +1040,7 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
         {"the AI report window with a draft not exported",
          [&](KavelWorklogApp& app) {
              addBlock(*app.store());
-             app.store()->setReportPresented(true);
+             storeSheets(*app.store()).setReportPresented(true);
              settleWindows();
              auto* open = app.mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiReportOpen"));
              ASSERT_TRUE(open && open->isEnabled());
@@ -1033,7 +1052,7 @@ TEST_F(AppFixture, SigtermEndsTheEventLoopWithoutAQuestionWhateverWindowIsOpen)
          }},
         {"an entry being typed in the main window",
          [&](KavelWorklogApp& app) {
-             ASSERT_TRUE(app.store()->beginEntry(QString(), 600, 660));
+             ASSERT_TRUE(storePendingChanges(*app.store()).beginEntry(QString(), 600, 660));
              settleWindows();
              auto* title = app.mainWindow()->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
              ASSERT_NE(title, nullptr);
@@ -1092,7 +1111,7 @@ TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePr
     ASSERT_NE(app->mainWindow(), nullptr);
     app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("onboardingSetup"))->click();
     settleWindows();
-    const std::shared_ptr<WorklogStore> practice = app->store()->introduction()->practice();
+    const std::shared_ptr<WorklogStore> practice = storeIntroduction(*app->store()).introduction()->practice();
     ASSERT_NE(practice, nullptr);
     addBlock(*practice);
     // Unlike Ctrl+Q, the signal does not stop at the summary.
@@ -1103,7 +1122,7 @@ TEST_F(AppFixture, SigtermDuringThePracticeEndsTheProgramAndLeavesNothingOfThePr
 
     handleSignals = false;
     app = start(true);
-    EXPECT_TRUE(app->store()->blocks(app->store()->selectedDate()).empty());
+    EXPECT_TRUE(storeDayQueries(*app->store()).blocks(storeSelection(*app->store()).selectedDate()).empty());
     end(app);
 }
 
@@ -1174,7 +1193,7 @@ TEST_F(AppFixture, CtrlCommaAndTheSettingsButtonOpenTheOneSettingsWindowOverTheM
     ASSERT_NE(window->view(), nullptr);
 
     // A request of the main window's banners lands on the data pane.
-    app->store()->setRequestDataSettings(true);
+    storeSettingsRequests(*app->store()).setRequestDataSettings(true);
     EXPECT_EQ(window->view()->selectedPane(), SettingsPane::data);
     end(app);
 }
@@ -1223,14 +1242,14 @@ TEST_F(AppFixture, TheHeadersAIEntryOpensTheEntryWindowOverTheMainLog)
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->ai().ready(); }));
     WorklogStore& store = *app->store();
     const Date opened = calendar.startOfDay(calendar.date(day, 0));
-    ASSERT_EQ(store.selectedDate(), opened);
+    ASSERT_EQ(storeSelection(store).selectedDate(), opened);
 
     auto* entry = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiInputOpen"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
     QTest::mouseClick(entry, Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(store.aiEntriesPresented());
+    EXPECT_TRUE(storeSheets(store).aiEntriesPresented());
     QPointer<QDialog> sheet = app->mainWindow()->findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->isVisible());
@@ -1238,7 +1257,7 @@ TEST_F(AppFixture, TheHeadersAIEntryOpensTheEntryWindowOverTheMainLog)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->inputDate(), opened);
     // The main log's guard is the window's while it shows.
-    ASSERT_TRUE(store.resolveAIChanges());
+    ASSERT_TRUE(storeAIPrompts(store).resolveAIChanges());
 
     auto* input = view->findChild<ReferenceTextView*>(QStringLiteral("aiEntryInput"));
     ASSERT_NE(input, nullptr);
@@ -1253,20 +1272,20 @@ TEST_F(AppFixture, TheHeadersAIEntryOpensTheEntryWindowOverTheMainLog)
     QCoreApplication::processEvents();
     ASSERT_EQ(view->session().error(), std::nullopt);
     ASSERT_EQ(view->session().proposals().size(), 1u);
-    EXPECT_TRUE(store.blocks(opened).empty());
+    EXPECT_TRUE(storeDayQueries(store).blocks(opened).empty());
     savePicture(*sheet, QStringLiteral("shell-ai-entry-sheet"));
 
     auto* apply = view->findChild<QAbstractButton*>(QStringLiteral("aiEntriesApply"));
     ASSERT_TRUE(apply && apply->isEnabled());
     QTest::mouseClick(apply, Qt::LeftButton);
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return !sheet || !sheet->isVisible(); }));
-    const std::vector<TimeBlock> booked = store.blocks(opened);
+    const std::vector<TimeBlock> booked = storeDayQueries(store).blocks(opened);
     ASSERT_EQ(booked.size(), 1u);
     EXPECT_EQ(booked[0].startMinute, 585);
     EXPECT_EQ(booked[0].endMinute, 660);
     EXPECT_EQ(booked[0].title, QStringLiteral("Support"));
-    EXPECT_FALSE(store.aiEntriesPresented());
-    EXPECT_FALSE(store.resolveAIChanges());
+    EXPECT_FALSE(storeSheets(store).aiEntriesPresented());
+    EXPECT_FALSE(storeAIPrompts(store).resolveAIChanges());
     end(app);
 }
 
@@ -1280,16 +1299,16 @@ TEST_F(AppFixture, QuittingWithATemplateTitleBeingTypedInTheSettingsKeepsIt)
     view->selectPane(SettingsPane::capture);
     auto* pane = view->findChild<TemplatesPane*>();
     ASSERT_NE(pane, nullptr);
-    const QUuid id = app->store()->quickTemplates().front().id;
+    const QUuid id = storeTemplates(*app->store()).quickTemplates().front().id;
     QLineEdit* field = pane->row(id)->titleField();
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Typed when quitting"));
     WindowRegistry::shared().flushAll();
-    EXPECT_EQ(app->store()->quickTemplates().front().title, QStringLiteral("Typed when quitting"));
+    EXPECT_EQ(storeTemplates(*app->store()).quickTemplates().front().title, QStringLiteral("Typed when quitting"));
     end(app);
     app = start();
-    EXPECT_EQ(app->store()->quickTemplates().front().title, QStringLiteral("Typed when quitting"));
+    EXPECT_EQ(storeTemplates(*app->store()).quickTemplates().front().title, QStringLiteral("Typed when quitting"));
 }
 
 TEST_F(AppFixture, TheLoginSwitchWritesTheAutostartEntryOfTheRealController)
@@ -1326,7 +1345,7 @@ TEST_F(AppFixture, TheReportViewOpensTheAIReportWhoseUnexportedDraftHoldsTheQuit
     QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
     ASSERT_TRUE(LoopbackHttpServer::waitFor([&] { return app->ai().ready(); }));
     addBlock(*app->store());
-    app->store()->setReportPresented(true);
+    storeSheets(*app->store()).setReportPresented(true);
     settleWindows();
     auto* open = app->mainWindow()->findChild<QAbstractButton*>(QStringLiteral("aiReportOpen"));
     ASSERT_NE(open, nullptr);
@@ -1376,8 +1395,8 @@ TEST_F(AppFixture, TheCompanionIsMadeSwitchedOffAndShowsNothingEvenWithTheDeskto
     EXPECT_TRUE(companion.desktopEnabled());
     EXPECT_EQ(companion.heartbeat(), nullptr);
     // It offers itself nowhere: no sidebar entry, no tray row or label, nothing to close at quit.
-    EXPECT_EQ(app->store()->companionController(), nullptr);
-    EXPECT_FALSE(app->store()->openCompanion);
+    EXPECT_EQ(storeCompanion(*app->store()).companionController(), nullptr);
+    EXPECT_FALSE(storeCompanion(*app->store()).openCompanion());
     QCoreApplication::processEvents();
     // The main window's content is on screen, which is when Kavely would come onto the desktop.
     ASSERT_NE(app->mainWindow(), nullptr);
@@ -1400,7 +1419,7 @@ TEST_F(AppFixture, TheMainWindowsClockGoesOnWhileASheetIsInFront)
     ASSERT_NE(app->mainWindow(), nullptr);
     auto* content = app->mainWindow()->findChild<ContentView*>();
     ASSERT_NE(content, nullptr);
-    app->store()->setAIEntriesPresented(true);
+    storeSheets(*app->store()).setAIEntriesPresented(true);
     QCoreApplication::processEvents();
     auto* sheet = app->mainWindow()->findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
     ASSERT_NE(sheet, nullptr);
@@ -1413,7 +1432,7 @@ TEST_F(AppFixture, TheMainWindowsClockGoesOnWhileASheetIsInFront)
                 planned->action();
         QCoreApplication::processEvents();
     };
-    const Date selected = app->store()->selectedDate();
+    const Date selected = storeSelection(*app->store()).selectedDate();
     for (int minutes : {1, 20}) {
         clock = clock.addingSeconds(60.0 * minutes);
         tick();
@@ -1423,11 +1442,11 @@ TEST_F(AppFixture, TheMainWindowsClockGoesOnWhileASheetIsInFront)
     clock = Date::fromDateTime(QDateTime(QDate(2026, 3, 5), QTime(0, 5)));
     tick();
     EXPECT_EQ(content->state().now(), clock);
-    EXPECT_EQ(app->store()->selectedDate(), selected);
-    app->store()->setAIEntriesPresented(false);
+    EXPECT_EQ(storeSelection(*app->store()).selectedDate(), selected);
+    storeSheets(*app->store()).setAIEntriesPresented(false);
     QCoreApplication::processEvents();
     tick();
-    EXPECT_TRUE(app->store()->calendar().isSameDay(app->store()->selectedDate(), clock));
+    EXPECT_TRUE(app->store()->calendar().isSameDay(storeSelection(*app->store()).selectedDate(), clock));
     end(app);
 }
 

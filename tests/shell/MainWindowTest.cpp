@@ -1,5 +1,13 @@
 #include "shell/MainWindow.h"
 #include "dictation/DictationController.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/Pictures.h"
 #include "onboarding/model/OnboardingState.h"
 #include "distribution/AppUpdater.h"
@@ -103,7 +111,7 @@ struct MainWindowFixture : ::testing::Test {
 TEST_F(MainWindowFixture, CtrlQGoesThroughTheQuitGuardAndSavesTheLog)
 {
     QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);
-    editDay(*app->store(), app->store()->selectedDate(),
+    editDay(*app->store(), storeSelection(*app->store()).selectedDate(),
             [](std::vector<TimeBlock>& b) { b.push_back(block(1, 600, 660)); });
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quit.count(), 1);
@@ -120,7 +128,7 @@ TEST_F(MainWindowFixture, CtrlQGoesThroughTheQuitGuardAndSavesTheLog)
     again.runtimeEnvironment.timers = &timers;
     again.handleSignals = false;
     KavelWorklogApp second(std::move(again));
-    EXPECT_EQ(second.store()->blocks(second.store()->selectedDate()).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*second.store()).blocks(storeSelection(*second.store()).selectedDate()).size(), 1u);
 }
 
 TEST_F(MainWindowFixture, QuittingReportsTheLastActiveTimeWhenStatisticsAreOn)
@@ -144,15 +152,15 @@ TEST_F(MainWindowFixture, TheDemoCommandsOpenTheirWindowsAndFollowTheirEnabledRu
 
     QAction* generated = action("generatedDemoCommand");
     ASSERT_NE(generated, nullptr);
-    app->store()->setIsInteracting(true);
+    storeActivity(*app->store()).setIsInteracting(true);
     EXPECT_FALSE(generated->isEnabled());
     EXPECT_TRUE(action("demoDayCommand")->isEnabled());
-    app->store()->setIsInteracting(false);
+    storeActivity(*app->store()).setIsInteracting(false);
     ASSERT_TRUE(generated->isEnabled());
     generated->trigger();
     ASSERT_NE(app->generatedDemoWindowController().window(), nullptr);
     // The offer is over once taken.
-    EXPECT_FALSE(app->store()->startupDemoOffered());
+    EXPECT_FALSE(storeDemo(*app->store()).startupDemoOffered());
 
     QDir pictures(QCoreApplication::applicationDirPath());
     pictures.mkpath(QStringLiteral("pictures"));
@@ -165,14 +173,14 @@ TEST_F(MainWindowFixture, SearchActsOnTheKeyWindowsStoreOnly)
     ASSERT_NE(search, nullptr);
     WindowRegistry::shared().keyWindow = [] { return nullptr; };
     search->trigger();
-    EXPECT_FALSE(app->store()->searchPresented());
+    EXPECT_FALSE(storeSheets(*app->store()).searchPresented());
     WindowRegistry::shared().keyWindow = [this] { return window; };
-    app->store()->setDataOperationActive(true);
+    storeDataOperations(*app->store()).setDataOperationActive(true);
     search->trigger();
-    EXPECT_FALSE(app->store()->searchPresented());
-    app->store()->setDataOperationActive(false);
+    EXPECT_FALSE(storeSheets(*app->store()).searchPresented());
+    storeDataOperations(*app->store()).setDataOperationActive(false);
     search->trigger();
-    EXPECT_TRUE(app->store()->searchPresented());
+    EXPECT_TRUE(storeSheets(*app->store()).searchPresented());
 }
 
 // Quitting, searching and a new entry answer their keys in Settings too: the search and the entry
@@ -187,25 +195,25 @@ TEST_F(MainWindowFixture, TheApplicationsKeysWorkFromTheSettingsWindow)
     QWidget* target = settings->focusWidget() ? settings->focusWidget() : settings;
 
     QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(app->store()->searchPresented());
-    app->store()->setSearchPresented(false);
+    EXPECT_TRUE(storeSheets(*app->store()).searchPresented());
+    storeSheets(*app->store()).setSearchPresented(false);
 
     // Quick capture open: the keys leave the main window alone.
-    app->store()->setQuickCapturePresented(true);
+    storeSheets(*app->store()).setQuickCapturePresented(true);
     QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_FALSE(app->store()->pendingChange().has_value());
-    EXPECT_FALSE(app->store()->searchPresented());
-    app->store()->setQuickCapturePresented(false);
+    EXPECT_FALSE(storePendingChanges(*app->store()).pendingChange().has_value());
+    EXPECT_FALSE(storeSheets(*app->store()).searchPresented());
+    storeSheets(*app->store()).setQuickCapturePresented(false);
 
     // A new entry in the main window, in its timeline also when it showed the statistics.
     for (AppSection section : {AppSection::timeline, AppSection::statistics}) {
         SCOPED_TRACE(toText(section).toStdString());
-        ASSERT_TRUE(app->store()->navigateApp(section));
+        ASSERT_TRUE(storeSections(*app->store()).navigateApp(section));
         QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
-        EXPECT_TRUE(app->store()->pendingChange().has_value());
-        EXPECT_EQ(app->store()->appSection(), AppSection::timeline);
-        app->store()->cancelPendingChange();
+        EXPECT_TRUE(storePendingChanges(*app->store()).pendingChange().has_value());
+        EXPECT_EQ(storeSections(*app->store()).appSection(), AppSection::timeline);
+        storePendingChanges(*app->store()).cancelPendingChange();
     }
 
     QSignalSpy quit(app.get(), &KavelWorklogApp::quitRequested);

@@ -2,6 +2,7 @@
 
 #include "domain/features/ReminderDecision.h"
 #include "menubar/MenuBarFixture.h"
+#include "store/WorklogStoreReminders.h"
 
 #include <QDir>
 #include <QMenu>
@@ -57,14 +58,14 @@ TEST_F(TrayFixture, TheTooltipIsTheLabelTextAndAReminderIsADotOnTheIcon)
     ASSERT_FALSE(plain.isNull());
     EXPECT_EQ(plain.size(), QSize(22, 22));
 
-    ReminderSettings settings = store->reminderSettings();
+    ReminderSettings settings = storeReminders(*store).reminderSettings();
     settings.enabled = true;
-    store->setReminderSettings(settings);
+    storeReminders(*store).setReminderSettings(settings);
     ReminderDecision decision;
     decision.day = Calendar(berlin).startOfDay(wednesday);
     decision.slot.startMinute = 540;
     decision.slot.endMinute = 565;
-    store->setReminderNotice(decision);
+    storeReminders(*store).setReminderNotice(decision);
     EXPECT_EQ(shownText(tray->icon().toolTip()), label->text());
     EXPECT_TRUE(shownText(tray->icon().toolTip()).startsWith(QStringLiteral("\u25CF ")));
     // The dot sits in the upper right corner; the rest of the icon stays as it was.
@@ -78,7 +79,7 @@ TEST_F(TrayFixture, TheTooltipIsTheLabelTextAndAReminderIsADotOnTheIcon)
     ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
     EXPECT_TRUE(dotted.save(pictures.filePath(QStringLiteral("tray-icon-reminder.png"))));
 
-    store->setReminderNotice(std::nullopt);
+    storeReminders(*store).setReminderNotice(std::nullopt);
     EXPECT_EQ(iconAt(22), plain);
 }
 

@@ -4,6 +4,12 @@
 #include "companion/controller/CompanionController.h"
 #include "shell/ShellTestSupport.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
 #include "support/TestSupport.h"
 
 #include <QTest>
@@ -45,7 +51,7 @@ struct RegistryFixture : ::testing::Test {
         registry.bringForward = [this](QWidget* w) { raised.push_back(w); };
     }
 
-    Date day() const { return store->selectedDate(); }
+    Date day() const { return storeSelection(*store).selectedDate(); }
     // One undoable change of the selected day.
     void addBlock(int n) { editDay(*store, day(), [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); }); }
 };
@@ -115,24 +121,24 @@ TEST_F(RegistryFixture, UndoOnTheTimelineUndoesTheStoreEvenWithAFocusedTextField
     QTest::keyClicks(field, QStringLiteral("abc"));
 
     addBlock(1);
-    ASSERT_EQ(store->blocks(day()).size(), 1u);
+    ASSERT_EQ(storeDayQueries(*store).blocks(day()).size(), 1u);
     registry.undo(false);
-    EXPECT_TRUE(store->blocks(day()).empty());
+    EXPECT_TRUE(storeDayQueries(*store).blocks(day()).empty());
     EXPECT_EQ(field->text(), QStringLiteral("abc"));
     registry.undo(true);
-    EXPECT_EQ(store->blocks(day()).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(day()).size(), 1u);
 
     // With the entry editor open the typing is undone and the store left alone.
-    ASSERT_TRUE(store->beginEntry(QStringLiteral("Entry"), 700, 760));
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Entry"), 700, 760));
     registry.undo(false);
     EXPECT_EQ(field->text(), QString());
-    EXPECT_TRUE(store->pendingChange().has_value());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange().has_value());
 
     // A data operation blocks undo altogether.
-    store->cancelPendingChange();
-    store->setDataOperationActive(true);
+    storePendingChanges(*store).cancelPendingChange();
+    storeDataOperations(*store).setDataOperationActive(true);
     registry.undo(false);
-    EXPECT_EQ(store->blocks(day()).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(day()).size(), 1u);
 }
 
 TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBackgroundStore)
@@ -140,12 +146,12 @@ TEST_F(RegistryFixture, FlushAllWithoutWindowsStillCommitsCancelsAndSavesTheBack
     std::vector<QString> calls;
     SuspendProbe companion;
     companion.suspended = [&] { calls.push_back(QStringLiteral("companion")); };
-    store->setCompanionController(&companion);
+    storeCompanion(*store).setCompanionController(&companion);
     registry.commitSettingsEditor = [&] { calls.push_back(QStringLiteral("settings")); };
     registry.cancelQuickCapture = [&] { calls.push_back(QStringLiteral("capture")); };
     registry.flushBackgroundStore = [&] {
         calls.push_back(QStringLiteral("flush"));
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     };
     registry.setBackgroundStore(store);
     addBlock(2);
@@ -167,7 +173,7 @@ TEST_F(RegistryFixture, FlushAllClosesTheLiveSessionOnlyOfAnEnabledCompanionThat
     environment.readEvents = [](Date) { return std::optional(std::vector<CalendarEventSnapshot>{}); };
     MeetingAgendaService agenda(std::make_shared<CalendarService>(nullptr, nullptr, false), nullptr, environment);
     registry.setBackgroundStore(store);
-    registry.flushBackgroundStore = [&] { store->flushPersistence(); };
+    registry.flushBackgroundStore = [&] { storeSaving(*store).flushPersistence(); };
 
     struct Case {
         const char* name;
@@ -182,7 +188,7 @@ TEST_F(RegistryFixture, FlushAllClosesTheLiveSessionOnlyOfAnEnabledCompanionThat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->setCompanionJournal({});
+        storeCompanion(*store).setCompanionJournal({});
         Date clock = at(today, 10);
         auto companion = std::make_unique<CompanionController>(*store, agenda, nullptr, [&] { return clock; },
                                                                [] { return 100.0; }, false, c.enabled);
@@ -190,21 +196,22 @@ TEST_F(RegistryFixture, FlushAllClosesTheLiveSessionOnlyOfAnEnabledCompanionThat
         companion->startOrPause();
         ASSERT_NE(companion->active(), nullptr);
         const QUuid id = companion->active()->id;
-        EXPECT_EQ(store->companionController(), c.enabled ? companion.get() : nullptr);
+        EXPECT_EQ(storeCompanion(*store).companionController(), c.enabled ? companion.get() : nullptr);
         if (c.gone)
             companion.reset();
-        EXPECT_EQ(store->companionController() != nullptr, c.enabled && !c.gone);
+        EXPECT_EQ(storeCompanion(*store).companionController() != nullptr, c.enabled && !c.gone);
 
         clock = at(today, 10, 25);
         registry.flushAll();
-        ASSERT_EQ(store->companionJournal().sessions.size(), 1u);
-        const CompanionSession& session = store->companionJournal().sessions.front();
+        ASSERT_EQ(storeCompanion(*store).companionJournal().sessions.size(), 1u);
+        const CompanionSession& session = storeCompanion(*store).companionJournal().sessions.front();
         EXPECT_EQ(session.id, id);
         EXPECT_EQ(session.isActive(), !c.closed);
         EXPECT_EQ(session.recoveryRequired, c.closed);
         // What was saved at quit is the session as it now stands.
         ASSERT_TRUE(main.persistence->stored && main.persistence->stored->companionJournal);
-        EXPECT_EQ(main.persistence->stored->companionJournal->sessions, store->companionJournal().sessions);
+        EXPECT_EQ(main.persistence->stored->companionJournal->sessions,
+                  storeCompanion(*store).companionJournal().sessions);
         if (c.closed) {
             EXPECT_EQ(session.intervals.back().end, std::optional(clock));
         }
@@ -223,14 +230,14 @@ TEST_F(RegistryFixture, ResolvingEditorsStopsAtTheFirstKeptDraftAndAsksAboutABac
     auto editing = std::make_shared<WorklogStore>(at(today, 10), Calendar(berlin), other.calendarService,
                                                   other.persistence, WorklogInitialContent::empty, false, true,
                                                   other.backup, &other.defaults, asking);
-    ASSERT_TRUE(editing->beginEntry(QStringLiteral("Typed"), 600, 660));
+    ASSERT_TRUE(storePendingChanges(*editing).beginEntry(QStringLiteral("Typed"), 600, 660));
     EXPECT_TRUE(registry.resolveWeekEditors());
 
     // The main store with its typed entry, but no window on it (only a panel would be open).
     registry.setBackgroundStore(editing);
     EXPECT_FALSE(registry.resolveWeekEditors());
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(editing->pendingChange().has_value());
+    EXPECT_TRUE(storePendingChanges(*editing).pendingChange().has_value());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -2,6 +2,14 @@
 #include "shell/ShellTestSupport.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/TestSupport.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "workflows/entry/EntryEditorOverlay.h"
@@ -64,9 +72,13 @@ struct SessionFixture : ::testing::Test {
 
     void addBlock(int n)
     {
-        editDay(*store, store->selectedDate(), [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); });
+        editDay(*store, storeSelection(*store).selectedDate(),
+                [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); });
     }
-    std::size_t blockCount() const { return store->blocks(store->selectedDate()).size(); }
+    std::size_t blockCount() const
+    {
+        return storeDayQueries(*store).blocks(storeSelection(*store).selectedDate()).size();
+    }
 };
 
 TEST_F(SessionFixture, TheWindowIsRegisteredWithItsStoreUntilTheSessionGoes)
@@ -86,14 +98,14 @@ TEST_F(SessionFixture, TheWindowIsRegisteredWithItsStoreUntilTheSessionGoes)
 
 TEST_F(SessionFixture, EscapeClosesTheInnermostThingOnePerPressAndIsPassedOnWhenNothingIsOpen)
 {
-    store->setSearchPresented(true);
-    ASSERT_TRUE(store->beginEntry(QStringLiteral("Entry"), 600, 660));
+    storeSheets(*store).setSearchPresented(true);
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Entry"), 600, 660));
     // The search is closed before the pending change.
     QTest::keyClick(button, Qt::Key_Escape);
-    EXPECT_FALSE(store->searchPresented());
-    EXPECT_TRUE(store->pendingChange().has_value());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange().has_value());
     QTest::keyClick(button, Qt::Key_Escape);
-    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
 
     // Nothing open: the key reaches the focused control.
     int seen = 0;
@@ -120,29 +132,29 @@ TEST_F(SessionFixture, TheCloseKeysCloseTheSheetInFrontAndLeaveTheWindowsEditing
 {
     for (Qt::Key key : {Qt::Key_W, Qt::Key_F4}) {
         SCOPED_TRACE(QKeySequence(Qt::ControlModifier | key).toString().toStdString());
-        store->setSearchPresented(true);
-        store->setReportPresented(true);
+        storeSheets(*store).setSearchPresented(true);
+        storeSheets(*store).setReportPresented(true);
         QTest::keyClick(button, key, Qt::ControlModifier);
-        EXPECT_FALSE(store->searchPresented());
-        EXPECT_TRUE(store->reportPresented());
+        EXPECT_FALSE(storeSheets(*store).searchPresented());
+        EXPECT_TRUE(storeSheets(*store).reportPresented());
         QTest::keyClick(field, key, Qt::ControlModifier);
-        EXPECT_FALSE(store->reportPresented());
+        EXPECT_FALSE(storeSheets(*store).reportPresented());
 
-        ASSERT_TRUE(store->beginEntry(QStringLiteral("Entry"), 600, 660));
-        store->setDuplicatePlacement(block(9, 700, 730));
+        ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Entry"), 600, 660));
+        storeBlockEdits(*store).setDuplicatePlacement(block(9, 700, 730));
         QTest::keyClick(button, key, Qt::ControlModifier);
-        EXPECT_TRUE(store->duplicatePlacement().has_value());
-        EXPECT_TRUE(store->pendingChange().has_value());
-        store->setDuplicatePlacement(std::nullopt);
+        EXPECT_TRUE(storeBlockEdits(*store).duplicatePlacement().has_value());
+        EXPECT_TRUE(storePendingChanges(*store).pendingChange().has_value());
+        storeBlockEdits(*store).setDuplicatePlacement(std::nullopt);
         QTest::keyClick(button, key, Qt::ControlModifier);
-        EXPECT_FALSE(store->pendingChange().has_value());
+        EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
     }
 }
 
 // The window's Escape goes to the entry sheet, which asks before typed text is lost.
 TEST_F(SessionFixture, EscapeOverTheEntrySheetAsksBeforeTypedTextIsLost)
 {
-    ASSERT_TRUE(store->beginEntry(QString(), 600, 660));
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QString(), 600, 660));
     auto* sheet = new EntryEditorOverlay(*store, window->centralWidget());
     sheet->show();
     auto* title = sheet->findChild<ReferenceTextView*>(QStringLiteral("newEntryTitle"));
@@ -151,12 +163,12 @@ TEST_F(SessionFixture, EscapeOverTheEntrySheetAsksBeforeTypedTextIsLost)
     QTest::keyClicks(title, QStringLiteral("Call"));
     QTest::keyClick(title, Qt::Key_Escape);
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(store->pendingChange().has_value()) << "kept for editing";
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange().has_value()) << "kept for editing";
     EXPECT_EQ(title->encoded(), QStringLiteral("Call"));
     answer = KeepChangesAnswer::discard;
     QTest::keyClick(title, Qt::Key_Escape);
     EXPECT_EQ(asked, 2);
-    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
 }
 
 TEST_F(SessionFixture, CtrlZInAFocusedFieldOnTheTimelineUndoesTheStoreUnlessAnEditorIsOpen)
@@ -175,66 +187,66 @@ TEST_F(SessionFixture, CtrlZInAFocusedFieldOnTheTimelineUndoesTheStoreUnlessAnEd
     EXPECT_EQ(blockCount(), 0u);
 
     // With the entry editor open the field keeps its own undo.
-    ASSERT_TRUE(store->beginEntry(QStringLiteral("Entry"), 700, 760));
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Entry"), 700, 760));
     // Opening the entry committed the field's editing (it lost the focus); the user clicks back in.
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QString());
-    EXPECT_TRUE(store->pendingChange().has_value());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange().has_value());
 }
 
 TEST_F(SessionFixture, CtrlFOpensTheSearchButNotOverTheFillInSheetAndOtherModifiersPass)
 {
     QTest::keyClick(button, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(store->searchPresented());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
     QTest::keyClick(button, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(store->searchPresented());
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
 }
 
 TEST_F(SessionFixture, KeysOfAnotherKeyWindowDuringQuickCaptureOrADataOperationArePassedOn)
 {
-    store->setSearchPresented(true);
+    storeSheets(*store).setSearchPresented(true);
     WindowRegistry::shared().keyWindow = [] { return nullptr; };
     QTest::keyClick(button, Qt::Key_Escape);
-    EXPECT_TRUE(store->searchPresented());
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
     WindowRegistry::shared().keyWindow = [this] { return window.get(); };
-    store->setQuickCapturePresented(true);
+    storeSheets(*store).setQuickCapturePresented(true);
     QTest::keyClick(button, Qt::Key_Escape);
-    EXPECT_TRUE(store->searchPresented());
-    store->setQuickCapturePresented(false);
-    store->setDataOperationActive(true);
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
+    storeSheets(*store).setQuickCapturePresented(false);
+    storeDataOperations(*store).setDataOperationActive(true);
     QTest::keyClick(button, Qt::Key_Escape);
-    EXPECT_TRUE(store->searchPresented());
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
 }
 
 TEST_F(SessionFixture, AKeptDraftKeepsTheWindowOpenAndAClosingWindowCleansUpAndSaves)
 {
-    ASSERT_TRUE(store->beginEntry(QStringLiteral("Typed"), 600, 660));
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Typed"), 600, 660));
     answer = KeepChangesAnswer::keepEditing;
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(asked, 1);
 
     answer = KeepChangesAnswer::discard;
-    store->setSearchPresented(true);
+    storeSheets(*store).setSearchPresented(true);
     const std::size_t saves = fixture.persistence->saved.size();
     addBlock(3);
     EXPECT_TRUE(window->close());
-    EXPECT_FALSE(store->searchPresented());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
     EXPECT_GT(fixture.persistence->saved.size(), saves);
-    EXPECT_EQ(fixture.persistence->stored->days.at(store->selectedDate()).size(), 1u);
+    EXPECT_EQ(fixture.persistence->stored->days.at(storeSelection(*store).selectedDate()).size(), 1u);
 }
 
 TEST_F(SessionFixture, ThePracticeWindowNeverClosesAndAsksTheOnboardingToExit)
 {
     StoreFixture mainFixture;
     auto background = std::shared_ptr<WorklogStore>(mainFixture.make());
-    background->setIntroduction(std::make_shared<OnboardingState>(nullptr));
-    store->setIsPracticeMode(true);
+    storeIntroduction(*background).setIntroduction(std::make_shared<OnboardingState>(nullptr));
+    storePractice(*store).setIsPracticeMode(true);
     EXPECT_FALSE(window->close());
     WindowRegistry::shared().setBackgroundStore(background);
     EXPECT_FALSE(window->close());
-    EXPECT_TRUE(background->introduction()->exitRequested());
+    EXPECT_TRUE(storeIntroduction(*background).introduction()->exitRequested());
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -6,6 +6,12 @@
 #include "settings/BackupRestoreView.h"
 #include "settings/SettingsServices.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
 #include "support/ScopedUmask.h"
 #include "support/TestSupport.h"
 #include "ui/export/FakeFileChooser.h"
@@ -46,7 +52,7 @@ struct QuitFixture : ::testing::Test {
     QuitFixture()
     {
         registry.setBackgroundStore(store);
-        registry.flushBackgroundStore = [this] { store->flushPersistence(); };
+        registry.flushBackgroundStore = [this] { storeSaving(*store).flushPersistence(); };
         registry.registerWindow(&window, store, QUuid::createUuid());
         QuitGuardPresenter presenter;
         presenter.askUnsavedChanges = [this] {
@@ -70,20 +76,23 @@ struct QuitFixture : ::testing::Test {
 
     void addBlock(int n)
     {
-        editDay(*store, store->selectedDate(), [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); });
+        editDay(*store, storeSelection(*store).selectedDate(),
+                [n](std::vector<TimeBlock>& b) { b.push_back(block(n, 600, 660)); });
     }
     std::size_t storedBlocks() const
     {
         const auto& s = fixture.persistence->stored;
-        return s && s->days.count(store->selectedDate()) ? s->days.at(store->selectedDate()).size() : 0;
+        return s && s->days.count(storeSelection(*store).selectedDate())
+                   ? s->days.at(storeSelection(*store).selectedDate()).size()
+                   : 0;
     }
     // The save fails from now on: the store runs in session-only mode with unsaved changes.
     void breakSaving()
     {
         fixture.persistence->saveFailure = QStringLiteral("disk full");
         addBlock(9);
-        store->flushPersistence();
-        ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+        storeSaving(*store).flushPersistence();
+        ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage().has_value());
     }
 };
 
@@ -95,7 +104,7 @@ TEST_F(QuitFixture, AHealthyStoreIsSavedAndQuitsWithoutAnAlert)
     EXPECT_EQ(storedBlocks(), 1u);
     EXPECT_TRUE(gateClosed);
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(store->dataOperationActive());
+    EXPECT_FALSE(storeDataOperations(*store).dataOperationActive());
 }
 
 TEST_F(QuitFixture, KeepingADraftCancelsTheQuitBeforeAnythingIsSaved)
@@ -106,7 +115,7 @@ TEST_F(QuitFixture, KeepingADraftCancelsTheQuitBeforeAnythingIsSaved)
                                                   fixture.persistence, WorklogInitialContent::empty, false, true,
                                                   fixture.backup, &fixture.defaults, environment);
     registry.registerWindow(&window, editing, QUuid::createUuid());
-    ASSERT_TRUE(editing->beginEntry(QStringLiteral("Typed"), 600, 660));
+    ASSERT_TRUE(storePendingChanges(*editing).beginEntry(QStringLiteral("Typed"), 600, 660));
     const std::size_t saves = fixture.persistence->saved.size();
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
     EXPECT_EQ(fixture.persistence->saved.size(), saves);
@@ -116,7 +125,7 @@ TEST_F(QuitFixture, KeepingADraftCancelsTheQuitBeforeAnythingIsSaved)
 TEST_F(QuitFixture, QuittingDuringThePracticeAsksTheOnboardingToExitInstead)
 {
     auto introduction = std::make_shared<OnboardingState>(nullptr);
-    store->setIntroduction(introduction);
+    storeIntroduction(*store).setIntroduction(introduction);
     introduction->show();
     StoreFixture practiceFixture;
     introduction->setPractice(std::shared_ptr<WorklogStore>(practiceFixture.make()));
@@ -139,7 +148,7 @@ TEST_F(QuitFixture, UnsavedSessionChangesAskUntilSavedExportedOrDiscarded)
     choices = {UnsavedExitChoice::returnToApp};
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::cancel);
     EXPECT_EQ(alerts, 1);
-    EXPECT_FALSE(store->dataOperationActive());
+    EXPECT_FALSE(storeDataOperations(*store).dataOperationActive());
 
     choices = {UnsavedExitChoice::retrySave, UnsavedExitChoice::discard};
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
@@ -148,7 +157,7 @@ TEST_F(QuitFixture, UnsavedSessionChangesAskUntilSavedExportedOrDiscarded)
     // A retry that succeeds goes on without another alert.
     alerts = 0;
     addBlock(10);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     fixture.persistence->saveFailure.reset();
     choices = {UnsavedExitChoice::retrySave};
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::now);
@@ -169,7 +178,7 @@ TEST_F(QuitFixture, ExportingTheSessionWritesABackupAndACancelledPanelCancelsThe
     QFile file(*backupFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const BackupDocument document = BackupService::decode(file.readAll());
-    EXPECT_EQ(document.snapshot, store->snapshot());
+    EXPECT_EQ(document.snapshot, storeSaving(*store).snapshot());
 
     // A file that cannot be written: the error is shown and the quit cancelled.
     backupFile = dir.filePath(QStringLiteral("missing/session.kavelworklog"));
@@ -199,7 +208,7 @@ TEST_F(QuitFixture, AFlushForExitSavesWithoutAnyDialog)
 {
     breakSaving();
     fixture.persistence->saveFailure.reset();
-    store->retryPersistence();
+    storeSaving(*store).retryPersistence();
     addBlock(5);
     delegate->flushForExit();
     EXPECT_EQ(alerts, 0);
@@ -233,7 +242,7 @@ TEST_F(QuitFixture, AQuitWithoutDialogsKeepsWhatCannotBeSavedAsASessionBackup)
     EXPECT_TRUE(written.front().endsWith(QStringLiteral(".kavelworklog")));
     QFile file(written.front());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(BackupService::decode(file.readAll()).snapshot, store->snapshot());
+    EXPECT_EQ(BackupService::decode(file.readAll()).snapshot, storeSaving(*store).snapshot());
     EXPECT_EQ(storedBlocks(), 1u);
     EXPECT_EQ(alerts, 0);
 
@@ -251,7 +260,7 @@ TEST_F(QuitFixture, ALogTooLargeForABackupFileIsKeptAtExitAsAStoreFile)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Sicherungen"));
-    editDay(*store, store->selectedDate(), [](std::vector<TimeBlock>& b) {
+    editDay(*store, storeSelection(*store).selectedDate(), [](std::vector<TimeBlock>& b) {
         b.push_back(block(1, 600, 660));
         b.back().note = QString(qsizetype(BackupService::maximumFileSize), u'n');
     });
@@ -262,7 +271,7 @@ TEST_F(QuitFixture, ALogTooLargeForABackupFileIsKeptAtExitAsAStoreFile)
     EXPECT_TRUE(QFileInfo(written.front()).fileName().startsWith(QStringLiteral("KavelWorklog-Session-Backup-")));
     EXPECT_TRUE(BackupService::isStoreCopy(written.front())) << written.front().toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(written.front()).fileName()});
-    EXPECT_TRUE(BackupService::read(written.front()).snapshot.days == store->snapshot().days);
+    EXPECT_TRUE(BackupService::read(written.front()).snapshot.days == storeSaving(*store).snapshot().days);
     EXPECT_EQ(BackupService(folder).available(), written);
 }
 
@@ -276,7 +285,7 @@ TEST_F(QuitFixture, AStoreFileKeptAtExitOutsideTheBackupFolderIsImportedForRevie
     blocker.close();
     const QString unusable = blocker.fileName() + QStringLiteral("/KavelWorklog-Sicherungen");
     const QString documents = dir.filePath(QStringLiteral("Dokumente"));
-    editDay(*store, store->selectedDate(), [](std::vector<TimeBlock>& b) {
+    editDay(*store, storeSelection(*store).selectedDate(), [](std::vector<TimeBlock>& b) {
         b.push_back(block(1, 600, 660));
         b.back().note = QString(qsizetype(BackupService::maximumFileSize), u'n');
     });
@@ -303,7 +312,7 @@ TEST_F(QuitFixture, AStoreFileKeptAtExitOutsideTheBackupFolderIsImportedForRevie
     EXPECT_EQ(pane.error(), std::nullopt) << pane.error().value_or(QString()).toStdString();
     ASSERT_NE(pane.restoreView(), nullptr);
     EXPECT_EQ(pane.restoreView()->preview().entryCount, 2);
-    EXPECT_TRUE(pane.restoreView()->preview().document.snapshot.days == store->snapshot().days);
+    EXPECT_TRUE(pane.restoreView()->preview().document.snapshot.days == storeSaving(*store).snapshot().days);
     pane.restoreView()->reject();
     labels.waitForDone();
 }
@@ -315,7 +324,7 @@ TEST_F(QuitFixture, ExitBackupsOfTheSameSecondKeepTheirOwnFiles)
     const QString folder = dir.filePath(QStringLiteral("Sicherungen"));
     breakSaving();
     const QStringList first = delegate->keepUnsavedForExit({folder});
-    const WorklogSnapshot firstState = store->snapshot();
+    const WorklogSnapshot firstState = storeSaving(*store).snapshot();
     addBlock(10);
     const QStringList second = delegate->keepUnsavedForExit({folder});
     ASSERT_EQ(first.size(), 1);
@@ -327,7 +336,7 @@ TEST_F(QuitFixture, ExitBackupsOfTheSameSecondKeepTheirOwnFiles)
         return BackupService::decode(file.readAll()).snapshot;
     };
     EXPECT_EQ(stored(first.front()), firstState);
-    EXPECT_EQ(stored(second.front()), store->snapshot());
+    EXPECT_EQ(stored(second.front()), storeSaving(*store).snapshot());
 }
 
 // A session backup the program keeps by itself holds the whole log and is its user's alone; one

@@ -6,6 +6,14 @@
 #include "calendar/model/CalendarTestDoubles.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSelection.h"
 #include "support/TestSupport.h"
 #include "ui/appearance/SystemEvents.h"
 #include "ui/support/AppearanceFakes.h"
@@ -45,7 +53,7 @@ struct RuntimeFixture : ::testing::Test {
         fixture.clock = when;
         timers.last()->action();
     }
-    QDate selectedDay() const { return Calendar(berlin).localDate(store->selectedDate()); }
+    QDate selectedDay() const { return Calendar(berlin).localDate(storeSelection(*store).selectedDate()); }
 };
 
 TEST_F(RuntimeFixture, TheFirstTickComesFifteenSecondsAfterCreationAndNoneDuringIt)
@@ -67,19 +75,19 @@ TEST_F(RuntimeFixture, TheSelectedDayFollowsMidnightOnlyWhenTheEndedDayWasShown)
     EXPECT_EQ(runtime->lastNow(), at(today.addDays(1), 0, 0, 10));
 
     // Another day selected: it stays at the next midnight.
-    store->selectDay(at(today.addDays(-3), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(-3), 12));
     tickAt(at(today.addDays(2), 0, 0, 10));
     EXPECT_EQ(selectedDay(), today.addDays(-3));
 }
 
 TEST_F(RuntimeFixture, ADayChangeWaitsWhileTheStoreIsBusyOrAPromptIsOpenAndComesAtTheNextFreeTick)
 {
-    ASSERT_TRUE(store->beginEntry(QStringLiteral("Typed"), 600, 660));
-    ASSERT_TRUE(store->busy());
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Typed"), 600, 660));
+    ASSERT_TRUE(storeActivity(*store).busy());
     tickAt(at(today.addDays(1), 0, 0, 5));
     EXPECT_EQ(selectedDay(), today);
     EXPECT_EQ(runtime->lastNow(), at(today, 10));
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
 
     promptOpen = true;
     tickAt(at(today.addDays(1), 0, 0, 20));
@@ -92,7 +100,7 @@ TEST_F(RuntimeFixture, ADayChangeWaitsWhileTheStoreIsBusyOrAPromptIsOpenAndComes
 TEST_F(RuntimeFixture, DuringTheOnboardingATickOnlyRecordsTheTimeSoAMidnightPassedThenIsNotSeenLater)
 {
     auto introduction = std::make_shared<OnboardingState>(nullptr);
-    store->setIntroduction(introduction);
+    storeIntroduction(*store).setIntroduction(introduction);
     introduction->show();
     ASSERT_TRUE(introduction->isPresented());
     tickAt(at(today.addDays(1), 0, 0, 10));
@@ -106,7 +114,7 @@ TEST_F(RuntimeFixture, DuringTheOnboardingATickOnlyRecordsTheTimeSoAMidnightPass
 TEST_F(RuntimeFixture, ActivationOnlyMarksTheCalendarForRefreshAndWakingTicksAtOnce)
 {
     Q_EMIT events.applicationActivated();
-    EXPECT_TRUE(store->calendarRefreshRequested());
+    EXPECT_TRUE(storeCalendarIntegration(*store).calendarRefreshRequested());
     EXPECT_EQ(runtime->lastNow(), at(today, 10));
 
     fixture.clock = at(today.addDays(1), 7);
@@ -145,9 +153,9 @@ struct ServicesFixture : RuntimeFixture {
         agenda.openURL = [](const QUrl&, std::function<void(bool)> done) { done(false); };
         meetings = std::make_unique<MeetingAgendaService>(connection, nullptr, agenda);
         meetings->setStartAction(MeetingStartAction::sound);
-        ReminderSettings on = store->reminderSettings();
+        ReminderSettings on = storeReminders(*store).reminderSettings();
         on.enabled = true;
-        store->setReminderSettings(on);
+        storeReminders(*store).setReminderSettings(on);
         reminders = std::make_unique<ReminderService>(store.get(), delivery, presenter, [this] { return fixture.clock; },
                                                       nullptr);
         runtime = std::make_unique<WorklogRuntime>(store, reminders.get(), meetings.get(), true, environment());
@@ -170,10 +178,10 @@ TEST_F(ServicesFixture, EachTickRefreshesTheAgendaActsOnMeetingStartsAndLetsTheR
 TEST_F(ServicesFixture, ADataOperationHoldsTheStartBackUntilTheNextTickWithinTheGap)
 {
     tickAt(at(today, 10, 0, 50));
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     tickAt(at(today, 10, 1, 5));
     EXPECT_EQ(sounds, 0);
-    store->setDataOperationActive(false);
+    storeDataOperations(*store).setDataOperationActive(false);
     tickAt(at(today, 10, 1, 20));
     EXPECT_EQ(sounds, 1);
 }
@@ -188,7 +196,7 @@ TEST_F(ServicesFixture, AStartDuringTheSleepOrTheIntroductionPassesWithoutAction
     EXPECT_EQ(runtime->lastNow(), at(today, 10, 1, 30));
 
     auto introduction = std::make_shared<OnboardingState>(nullptr);
-    store->setIntroduction(introduction);
+    storeIntroduction(*store).setIntroduction(introduction);
     introduction->show();
     const int readsBefore = reads;
     tickAt(at(today, 10, 5));
@@ -216,7 +224,7 @@ TEST(WorklogRuntimeCalendarStore, AChangeOfTheCalendarStoreOnlyMarksTheCalendarF
         WorklogRuntime runtime(store, nullptr, nullptr, true, environment);
         ASSERT_TRUE(calendarStore->hasChangeHandler());
         calendarStore->announceChange();
-        EXPECT_TRUE(store->calendarRefreshRequested());
+        EXPECT_TRUE(storeCalendarIntegration(*store).calendarRefreshRequested());
         EXPECT_EQ(runtime.lastNow(), at(today, 10));
     }
     // The store outlives its heartbeat: nobody is left to tell.

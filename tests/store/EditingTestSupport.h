@@ -5,6 +5,9 @@
 #include "StoreTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
 
 #include <deque>
 
@@ -61,13 +64,15 @@ struct EditingFixture : StoreFixture {
         }
     }
 
-    std::vector<TimeBlock> day() const { return store->blocks(dayKey(today)); }
+    std::vector<TimeBlock> day() const { return storeDayQueries(*store).blocks(dayKey(today)); }
     std::size_t undoSteps() const { return WorklogStoreProbe::undoStack(*store).size(); }
     std::size_t saves() const { return persistence->saved.size(); }
     std::set<CalendarEventReference> suppressed() const
     {
-        const auto found = store->calendarSuppressions().find(dayKey(today));
-        return found == store->calendarSuppressions().end() ? std::set<CalendarEventReference>{} : found->second;
+        const auto found = storeCalendarIntegration(*store).calendarSuppressions().find(dayKey(today));
+        return found == storeCalendarIntegration(*store).calendarSuppressions().end()
+                   ? std::set<CalendarEventReference>{}
+                   : found->second;
     }
     std::optional<TimeBlock> find(const QUuid& id) const
     {

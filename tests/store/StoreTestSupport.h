@@ -16,6 +16,7 @@
 #include "persistence/WorklogPersistence.h"
 #include "support/TestSupport.h"
 #include "foundation/l10n/Defaults.h"
+#include "store/WorklogStorePrivate.h"
 #include "store/WorklogStoreSavingState.h"
 
 #include <QDateTime>
@@ -32,58 +33,74 @@
 
 namespace kavel {
 
+class WorklogStore;
 // The store's private operations, as the editing operations of the store use them.
 struct WorklogStoreProbe {
-    static void registerUndo(WorklogStore& s, std::optional<Date> day = std::nullopt) { s.registerUndo(day); }
-    static void finishAction(WorklogStore& s) { s.finishAction(); }
-    static WorklogUndoSnapshot undoSnapshot(const WorklogStore& s, Date day) { return s.undoSnapshot(day); }
+    static void registerUndo(WorklogStore& s, std::optional<Date> day = std::nullopt)
+    {
+        storeData(s).registerUndo(day);
+    }
+    static void finishAction(WorklogStore& s) { storeData(s).finishAction(); }
+    static WorklogUndoSnapshot undoSnapshot(const WorklogStore& s, Date day) { return storeData(s).undoSnapshot(day); }
     static void recordUndo(WorklogStore& s, std::vector<WorklogUndoSnapshot> before,
                            std::vector<WorklogUndoSnapshot> after, std::set<QString> added = {})
     {
-        s.recordUndo(std::move(before), std::move(after), std::move(added));
+        storeData(s).recordUndo(std::move(before), std::move(after), std::move(added));
     }
-    static const std::vector<WorklogUndoAction>& undoStack(const WorklogStore& s) { return s.m_undoStack; }
-    static const std::vector<WorklogUndoAction>& redoStack(const WorklogStore& s) { return s.m_redoStack; }
-    static void schedulePersistence(WorklogStore& s) { s.schedulePersistence(); }
-    static void clearTransientState(WorklogStore& s) { s.clearTransientState(); }
-    static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind) { s.showActionFeedback(kind); }
-    static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now) { s.acknowledgeEntry(hadOpenItems, now); }
-    static bool persistenceWritable(const WorklogStore& s) { return s.m_saving->persistenceWritable; }
-    static bool initialLoadFailed(const WorklogStore& s) { return s.m_saving->initialLoadFailed; }
-    static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s) { return s.lastSavedSnapshot(); }
+    static const std::vector<WorklogUndoAction>& undoStack(const WorklogStore& s) { return storeData(s).m_undoStack; }
+    static const std::vector<WorklogUndoAction>& redoStack(const WorklogStore& s) { return storeData(s).m_redoStack; }
+    static void schedulePersistence(WorklogStore& s) { storeData(s).schedulePersistence(); }
+    static void clearTransientState(WorklogStore& s) { storeData(s).clearTransientState(); }
+    static void showActionFeedback(WorklogStore& s, WorklogActionFeedback::Kind kind)
+    {
+        storeData(s).showActionFeedback(kind);
+    }
+    static void acknowledgeEntry(WorklogStore& s, bool hadOpenItems, Date now)
+    {
+        storeData(s).acknowledgeEntry(hadOpenItems, now);
+    }
+    static bool persistenceWritable(const WorklogStore& s) { return storeData(s).m_saving->persistenceWritable; }
+    static bool initialLoadFailed(const WorklogStore& s) { return storeData(s).m_saving->initialLoadFailed; }
+    static std::optional<WorklogSnapshot> lastSavedSnapshot(const WorklogStore& s)
+    {
+        return storeData(s).lastSavedSnapshot();
+    }
     // How many saved days the store holds apart from its own.
     static std::size_t savedDaysApart(const WorklogStore& s)
     {
-        s.awaitDeferredDays();
-        return s.m_saving->savedDays.differingDays();
+        storeData(s).awaitDeferredDays();
+        return storeData(s).m_saving->savedDays.differingDays();
     }
     static const std::optional<WorklogSnapshot>& failedLoadBaseline(const WorklogStore& s)
     {
-        return s.m_saving->failedLoadBaseline;
+        return storeData(s).m_saving->failedLoadBaseline;
     }
     static const std::set<Date>& liveCalendarDates(const WorklogStore& s)
     {
-        s.awaitDeferredDays();
-        return s.m_liveCalendarDates;
+        storeData(s).awaitDeferredDays();
+        return storeData(s).m_liveCalendarDates;
     }
     static void removeLinkedCalendarBlocks(WorklogStore& s, const QString& calendarIdentifier)
     {
-        s.removeLinkedCalendarBlocks(calendarIdentifier);
+        storeData(s).removeLinkedCalendarBlocks(calendarIdentifier);
     }
     // Days of a long stored log are still being read.
-    static bool deferredDaysPending(const WorklogStore& s) { return s.m_deferredDays != nullptr; }
-    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s) { return s.m_saving->persistence; }
+    static bool deferredDaysPending(const WorklogStore& s) { return storeData(s).m_deferredDays != nullptr; }
+    static const std::shared_ptr<WorklogPersistence>& persistence(const WorklogStore& s)
+    {
+        return storeData(s).m_saving->persistence;
+    }
     static const std::shared_ptr<WeekEntryDraft>& weekConfirmationDraft(const WorklogStore& s)
     {
-        return s.m_weekConfirmationDraft;
+        return storeData(s).m_weekConfirmationDraft;
     }
     static void setWeekConfirmationDraft(WorklogStore& s, std::shared_ptr<WeekEntryDraft> draft)
     {
-        s.m_weekConfirmationDraft = std::move(draft);
+        storeData(s).m_weekConfirmationDraft = std::move(draft);
     }
     static void setActionFeedback(WorklogStore& s, WorklogActionFeedback feedback)
     {
-        s.m_actionFeedback = feedback;
+        storeData(s).m_actionFeedback = feedback;
     }
 };
 
@@ -231,11 +248,11 @@ struct StoreFixture {
 };
 
 // How often a spy saw the property announced.
-inline int count(const QSignalSpy& spy, WorklogStore::Property property)
+inline int count(const QSignalSpy& spy, WorklogStoreProperty property)
 {
     int n = 0;
     for (const QList<QVariant>& args : spy)
-        n += args.at(0).value<WorklogStore::Property>() == property ? 1 : 0;
+        n += args.at(0).value<WorklogStoreProperty>() == property ? 1 : 0;
     return n;
 }
 

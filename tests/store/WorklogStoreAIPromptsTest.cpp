@@ -1,4 +1,7 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "StoreTestSupport.h"
 
@@ -37,15 +40,15 @@ TEST(WorklogStoreAIPrompts, EditedBuiltinsMoveBehindTheUntouchedOnesUntilReset)
     auto store = f.make();
     const std::vector<AIPromptTemplate> builtins = AIPromptTemplate::defaults();
     ASSERT_EQ(builtins.size(), 6u);
-    EXPECT_EQ(store->availableAIPrompts(), builtins);
+    EXPECT_EQ(storeAIPrompts(*store).availableAIPrompts(), builtins);
 
     const QString weekly = AIPromptTemplate::builtinID(AIPromptTemplate::Kind::weekly);
     const AIPromptTemplate edited = prompt(weekly, AIPromptTemplate::Kind::weekly);
     const AIPromptTemplate own = prompt(QStringLiteral("own-1"), AIPromptTemplate::Kind::standup);
-    store->saveAIPrompt(own);
-    store->saveAIPrompt(edited);
+    storeAIPrompts(*store).saveAIPrompt(own);
+    storeAIPrompts(*store).saveAIPrompt(edited);
 
-    const std::vector<AIPromptTemplate> available = store->availableAIPrompts();
+    const std::vector<AIPromptTemplate> available = storeAIPrompts(*store).availableAIPrompts();
     const std::vector<QString> expected{QStringLiteral("builtin.daily"),   QStringLiteral("builtin.client"),
                                         QStringLiteral("builtin.standup"), QStringLiteral("builtin.entries"),
                                         QStringLiteral("builtin.revision"), QStringLiteral("own-1"), weekly};
@@ -55,15 +58,15 @@ TEST(WorklogStoreAIPrompts, EditedBuiltinsMoveBehindTheUntouchedOnesUntilReset)
     EXPECT_EQ(writtenPrompts(f), (std::vector<AIPromptTemplate>{own, edited}));
     EXPECT_EQ(f.scheduler.pending(), 0u);
 
-    store->resetAIPrompt(weekly);
+    storeAIPrompts(*store).resetAIPrompt(weekly);
     std::vector<AIPromptTemplate> restored = builtins;
     restored.push_back(own);
-    EXPECT_EQ(store->availableAIPrompts(), restored);
+    EXPECT_EQ(storeAIPrompts(*store).availableAIPrompts(), restored);
     EXPECT_EQ(writtenPrompts(f), std::vector<AIPromptTemplate>{own});
 
-    store->resetAIPrompt(QStringLiteral("own-1"));
-    EXPECT_EQ(store->availableAIPrompts(), builtins);
-    EXPECT_TRUE(f.persistence->saved.back() == store->snapshot());
+    storeAIPrompts(*store).resetAIPrompt(QStringLiteral("own-1"));
+    EXPECT_EQ(storeAIPrompts(*store).availableAIPrompts(), builtins);
+    EXPECT_TRUE(f.persistence->saved.back() == storeSaving(*store).snapshot());
     EXPECT_FALSE(f.persistence->saved.back().aiPromptTemplates.has_value());
 }
 
@@ -72,24 +75,24 @@ TEST(WorklogStoreAIPrompts, SavingReplacesByIdAndTheLimitStopsOnlyNewTemplates)
     StoreFixture f;
     auto store = f.make();
     std::vector<AIPromptTemplate> full;
-    for (std::size_t i = 0; i < WorklogStore::maxStoredAIPrompts; ++i)
+    for (std::size_t i = 0; i < WorklogStoreAIPrompts::maxStoredAIPrompts; ++i)
         full.push_back(prompt(QStringLiteral("own-%1").arg(i)));
     // Two stored copies of one id, as an older log may hold: saving leaves exactly one.
     full[3] = full[1];
-    store->setAIPromptTemplates(full);
+    storeAIPrompts(*store).setAIPromptTemplates(full);
     const std::size_t writes = f.persistence->saved.size();
 
     QSignalSpy spy(store.get(), &WorklogStore::changed);
-    store->saveAIPrompt(prompt(QStringLiteral("one-too-many")));
-    EXPECT_EQ(store->aiPromptTemplates(), full);
-    EXPECT_EQ(count(spy, WorklogStore::Property::aiPromptTemplates), 0);
+    storeAIPrompts(*store).saveAIPrompt(prompt(QStringLiteral("one-too-many")));
+    EXPECT_EQ(storeAIPrompts(*store).aiPromptTemplates(), full);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::aiPromptTemplates), 0);
     EXPECT_EQ(f.persistence->saved.size(), writes);
 
     const AIPromptTemplate replacement =
         prompt(QStringLiteral("own-1"), AIPromptTemplate::Kind::client, QStringLiteral("Neu"));
-    store->saveAIPrompt(replacement);
-    const std::vector<AIPromptTemplate>& after = store->aiPromptTemplates();
-    ASSERT_EQ(after.size(), WorklogStore::maxStoredAIPrompts - 1);
+    storeAIPrompts(*store).saveAIPrompt(replacement);
+    const std::vector<AIPromptTemplate>& after = storeAIPrompts(*store).aiPromptTemplates();
+    ASSERT_EQ(after.size(), WorklogStoreAIPrompts::maxStoredAIPrompts - 1);
     EXPECT_EQ(after.back(), replacement);
     EXPECT_EQ(std::count_if(after.begin(), after.end(),
                             [](const AIPromptTemplate& t) { return t.id == QStringLiteral("own-1"); }),
@@ -97,7 +100,7 @@ TEST(WorklogStoreAIPrompts, SavingReplacesByIdAndTheLimitStopsOnlyNewTemplates)
     EXPECT_EQ(after.front().id, QStringLiteral("own-0"));
     EXPECT_EQ(after[1].id, QStringLiteral("own-2"));
     EXPECT_EQ(writtenPrompts(f), after);
-    EXPECT_EQ(count(spy, WorklogStore::Property::aiPromptTemplates), 1);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::aiPromptTemplates), 1);
 }
 
 TEST(WorklogStoreAIPrompts, InvalidTemplatesAreNotStored)
@@ -121,9 +124,9 @@ TEST(WorklogStoreAIPrompts, InvalidTemplatesAreNotStored)
         auto store = f.make();
         const std::size_t writes = f.persistence->saved.size();
 
-        store->saveAIPrompt(row.value);
+        storeAIPrompts(*store).saveAIPrompt(row.value);
 
-        EXPECT_EQ(store->aiPromptTemplates().size(), row.stored ? 1u : 0u);
+        EXPECT_EQ(storeAIPrompts(*store).aiPromptTemplates().size(), row.stored ? 1u : 0u);
         EXPECT_EQ(f.persistence->saved.size(), writes + (row.stored ? 1u : 0u));
     }
 }
@@ -132,14 +135,14 @@ TEST(WorklogStoreAIPrompts, ResettingAnUnknownIdChangesAndWritesNothing)
 {
     StoreFixture f;
     auto store = f.make();
-    store->saveAIPrompt(prompt(QStringLiteral("own-1")));
+    storeAIPrompts(*store).saveAIPrompt(prompt(QStringLiteral("own-1")));
     const std::size_t writes = f.persistence->saved.size();
     QSignalSpy spy(store.get(), &WorklogStore::changed);
 
-    store->resetAIPrompt(QStringLiteral("builtin.daily"));
+    storeAIPrompts(*store).resetAIPrompt(QStringLiteral("builtin.daily"));
 
-    EXPECT_EQ(ids(store->aiPromptTemplates()), std::vector<QString>{QStringLiteral("own-1")});
-    EXPECT_EQ(count(spy, WorklogStore::Property::aiPromptTemplates), 0);
+    EXPECT_EQ(ids(storeAIPrompts(*store).aiPromptTemplates()), std::vector<QString>{QStringLiteral("own-1")});
+    EXPECT_EQ(count(spy, WorklogStoreProperty::aiPromptTemplates), 0);
     EXPECT_EQ(f.persistence->saved.size(), writes);
 }
 
@@ -152,35 +155,44 @@ TEST(WorklogStoreAIPrompts, EachWindowKeepsItsOwnGuardUntilItCloses)
     bool entryLets = true;
     int entryAsked = 0;
     int reportAsked = 0;
-    store->registerAIChangesGuard(&entryWindow, [&] { ++entryAsked; return entryLets; });
-    store->registerAIChangesGuard(&reportWindow, [&] { ++reportAsked; return true; });
+    storeAIPrompts(*store).registerAIChangesGuard(&entryWindow, [&] {
+        ++entryAsked;
+        return entryLets;
+    });
+    storeAIPrompts(*store).registerAIChangesGuard(&reportWindow, [&] {
+        ++reportAsked;
+        return true;
+    });
     // Registering again replaces that window's guard rather than adding a second one.
-    store->registerAIChangesGuard(&reportWindow, [&] { ++reportAsked; return true; });
+    storeAIPrompts(*store).registerAIChangesGuard(&reportWindow, [&] {
+        ++reportAsked;
+        return true;
+    });
 
-    ASSERT_TRUE(store->resolveAIChanges());
-    EXPECT_TRUE(store->resolveAIChanges()());
+    ASSERT_TRUE(storeAIPrompts(*store).resolveAIChanges());
+    EXPECT_TRUE(storeAIPrompts(*store).resolveAIChanges()());
     EXPECT_EQ(entryAsked, 1);
     EXPECT_EQ(reportAsked, 1);
 
     // The entry window holds changes the user keeps: drafts are not resolved.
     entryLets = false;
-    EXPECT_FALSE(store->resolveWeekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*store).resolveWeekDraft());
 
     // The report window closes (twice, and a window that never registered closes too): the
     // entry window's guard still stands.
-    store->unregisterAIChangesGuard(&reportWindow);
-    store->unregisterAIChangesGuard(&reportWindow);
+    storeAIPrompts(*store).unregisterAIChangesGuard(&reportWindow);
+    storeAIPrompts(*store).unregisterAIChangesGuard(&reportWindow);
     const int otherWindow = 0;
-    store->unregisterAIChangesGuard(&otherWindow);
-    ASSERT_TRUE(store->resolveAIChanges());
+    storeAIPrompts(*store).unregisterAIChangesGuard(&otherWindow);
+    ASSERT_TRUE(storeAIPrompts(*store).resolveAIChanges());
     reportAsked = 0;
-    EXPECT_FALSE(store->resolveAIChanges()());
+    EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges()());
     EXPECT_EQ(reportAsked, 0);
-    EXPECT_FALSE(store->resolveWeekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*store).resolveWeekDraft());
 
-    store->unregisterAIChangesGuard(&entryWindow);
-    EXPECT_FALSE(store->resolveAIChanges());
-    EXPECT_TRUE(store->resolveWeekDraft());
+    storeAIPrompts(*store).unregisterAIChangesGuard(&entryWindow);
+    EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
+    EXPECT_TRUE(storeWeekDrafts(*store).resolveWeekDraft());
 }
 
 TEST(WorklogStoreAIPrompts, AWindowClosedByAnotherGuardIsNotAsked)
@@ -190,12 +202,18 @@ TEST(WorklogStoreAIPrompts, AWindowClosedByAnotherGuardIsNotAsked)
     const int first = 0;
     const int second = 0;
     bool secondAsked = false;
-    store->registerAIChangesGuard(&first, [&] { store->unregisterAIChangesGuard(&second); return true; });
-    store->registerAIChangesGuard(&second, [&] { secondAsked = true; return false; });
+    storeAIPrompts(*store).registerAIChangesGuard(&first, [&] {
+        storeAIPrompts(*store).unregisterAIChangesGuard(&second);
+        return true;
+    });
+    storeAIPrompts(*store).registerAIChangesGuard(&second, [&] {
+        secondAsked = true;
+        return false;
+    });
 
-    EXPECT_TRUE(store->resolveAIChanges()());
+    EXPECT_TRUE(storeAIPrompts(*store).resolveAIChanges()());
     EXPECT_FALSE(secondAsked);
-    EXPECT_TRUE(store->resolveAIChanges());
+    EXPECT_TRUE(storeAIPrompts(*store).resolveAIChanges());
 }
 
 } // namespace KAVEL_TEST_SCOPE

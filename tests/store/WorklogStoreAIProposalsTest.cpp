@@ -1,5 +1,11 @@
 #include "store/WorklogStoreAIProposals.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "store/StoreTestSupport.h"
 
@@ -42,7 +48,7 @@ struct AIProposalsFixture : ::testing::Test {
         AppLocalization::shared().setLanguage(AppLanguage::de);
         meeting.title = QStringLiteral("Daily");
         store->setDays({{dayKey(today), {meeting}}, {dayKey(yesterday), {earlier}}});
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
     WorklogDays baseline() const { return store->days(); }
 };
@@ -92,7 +98,7 @@ TEST_F(AIProposalsFixture, IssuesNameEachProblemOnceInTextOrder)
     for (const Case& c : cases) {
         std::vector<QString> expected = c.issues;
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(WorklogStoreAIProposals(*store).aiProposalIssues(c.proposals, baseline()), expected) << c.what;
+        EXPECT_EQ(storeAIProposals(*store).aiProposalIssues(c.proposals, baseline()), expected) << c.what;
     }
 }
 
@@ -109,20 +115,19 @@ TEST_F(AIProposalsFixture, OnlyChangedProposalDaysAreNoticedAndTheEarliestChange
     const std::vector<AIEntryProposal> proposals{proposal(1, tomorrow, "10:00", "11:00"),
                                                  proposal(2, today, "09:30", "10:30"),
                                                  proposal(3, yesterday, "12:00", "13:00")};
-    EXPECT_EQ(WorklogStoreAIProposals(*store).aiProposalIssues(proposals, generatedFrom),
-              std::vector<QString>{changedText()});
-    EXPECT_EQ(WorklogStoreAIProposals(*store).aiProposalIssues({proposals[0], proposals[1]}, generatedFrom),
+    EXPECT_EQ(storeAIProposals(*store).aiProposalIssues(proposals, generatedFrom), std::vector<QString>{changedText()});
+    EXPECT_EQ(storeAIProposals(*store).aiProposalIssues({proposals[0], proposals[1]}, generatedFrom),
               std::vector<QString>{overlapText()});
-    EXPECT_TRUE(WorklogStoreAIProposals(*store).aiProposalIssues({proposals[0]}, generatedFrom).empty());
+    EXPECT_TRUE(storeAIProposals(*store).aiProposalIssues({proposals[0]}, generatedFrom).empty());
 }
 
 TEST_F(AIProposalsFixture, ApplyingWritesFirstAndUndoesAsOneStepWithItsProjectTags)
 {
     StatisticsConfiguration configuration;
     configuration.projectTagIDs = {QStringLiteral("#intern")};
-    store->setStatisticsConfiguration(configuration);
-    store->flushPersistence();
-    const WorklogSnapshot before = store->snapshot();
+    storeStatistics(*store).setStatisticsConfiguration(configuration);
+    storeSaving(*store).flushPersistence();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     const QDate tomorrow = today.addDays(1);
 
     AIEntryProposal first = proposal(1, today, "10:00", "11:00", QStringLiteral("#[Kunde A] Workshop"));
@@ -136,67 +141,68 @@ TEST_F(AIProposalsFixture, ApplyingWritesFirstAndUndoesAsOneStepWithItsProjectTa
     f.backup->daily.clear();
     const std::size_t steps = WorklogStoreProbe::undoStack(*store).size();
 
-    ASSERT_TRUE(WorklogStoreAIProposals(*store).applyAIProposals(proposals, generatedFrom));
+    ASSERT_TRUE(storeAIProposals(*store).applyAIProposals(proposals, generatedFrom));
 
-    EXPECT_EQ(store->blocks(dayKey(today)).size(), 2u);
-    EXPECT_EQ(store->blocks(dayKey(yesterday)).size(), 2u);
-    EXPECT_EQ(store->blocks(dayKey(tomorrow)).size(), 1u);
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs,
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)).size(), 2u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(yesterday)).size(), 2u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(tomorrow)).size(), 1u);
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
               (std::set<QString>{QStringLiteral("#intern"), QStringLiteral("#kunde a")}));
     // The day's backup of the state before, then the booking, before anything changed in memory.
     ASSERT_EQ(f.backup->daily.size(), 1u);
     EXPECT_TRUE(f.backup->daily[0].document.snapshot == before);
-    EXPECT_TRUE(f.persistence->saved.back() == store->snapshot());
-    EXPECT_EQ(store->selectedDate(), dayKey(yesterday));
-    EXPECT_EQ(store->selectedBlockID(), first.id);
+    EXPECT_TRUE(f.persistence->saved.back() == storeSaving(*store).snapshot());
+    EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(yesterday));
+    EXPECT_EQ(storeSelection(*store).selectedBlockID(), first.id);
     ASSERT_EQ(WorklogStoreProbe::undoStack(*store).size(), steps + 1);
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store).back().additionalBefore.size(), 2u);
 
     // The same proposals again: the days no longer look as they did, and the ids are taken.
     try {
-        WorklogStoreAIProposals(*store).applyAIProposals(proposals, generatedFrom);
+        storeAIProposals(*store).applyAIProposals(proposals, generatedFrom);
         ADD_FAILURE() << "applied twice";
     } catch (const AIValidationError& error) {
         EXPECT_EQ(error.text(), QStringList({changedText(), overlapText()}).join(u'\n'));
     }
 
-    store->undoLastTimeChange();
+    storeUndo(*store).undoLastTimeChange();
     WorklogDays undone = store->days();
     // Undo leaves tomorrow's key behind with an empty list.
     std::erase_if(undone, [](const auto& day) { return day.second.empty(); });
     EXPECT_EQ(undone, before.days);
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#intern")});
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#intern")});
 }
 
 TEST_F(AIProposalsFixture, AFailedWriteOrAStorageErrorChangesNothing)
 {
     const std::vector<AIEntryProposal> proposals{proposal(1, today, "10:00", "11:00"),
                                                  proposal(2, yesterday, "13:00", "14:00")};
-    store->setSelectedBlockID(meeting.id);
-    const WorklogSnapshot before = store->snapshot();
+    storeSelection(*store).setSelectedBlockID(meeting.id);
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     const auto steps = WorklogStoreProbe::undoStack(*store);
 
     f.persistence->saveFailure = QStringLiteral("Datenträger voll");
-    EXPECT_THROW(WorklogStoreAIProposals(*store).applyAIProposals(proposals, baseline()), PersistenceFailure);
-    EXPECT_TRUE(store->snapshot() == before);
+    EXPECT_THROW(storeAIProposals(*store).applyAIProposals(proposals, baseline()), PersistenceFailure);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == before);
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store), steps);
-    EXPECT_EQ(store->selectedBlockID(), meeting.id);
-    EXPECT_EQ(store->persistenceErrorMessage(), std::nullopt);
+    EXPECT_EQ(storeSelection(*store).selectedBlockID(), meeting.id);
+    EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), std::nullopt);
 
     // Once the store is session-only, applying says so instead.
     WorklogDays days = store->days();
     days[dayKey(today)].push_back(block(60, 1200, 1230));
     store->setDays(days);
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage());
-    const WorklogSnapshot sessionOnly = store->snapshot();
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
+    const WorklogSnapshot sessionOnly = storeSaving(*store).snapshot();
     try {
-        WorklogStoreAIProposals(*store).applyAIProposals(proposals, store->days());
+        storeAIProposals(*store).applyAIProposals(proposals, store->days());
         ADD_FAILURE() << "applied while session-only";
     } catch (const AIValidationError& error) {
-        EXPECT_EQ(error.text(), *store->persistenceErrorMessage());
+        EXPECT_EQ(error.text(), *storeBanners(*store).persistenceErrorMessage());
     }
-    EXPECT_TRUE(store->snapshot() == sessionOnly);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == sessionOnly);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,5 +1,17 @@
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBackups.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -32,12 +44,12 @@ struct ScheduledFixture : StoreFixture {
 
     ScheduledFixture()
     {
-        settings.setBool(WorklogStore::automaticBackupEnabledKey, true);
+        settings.setBool(WorklogStoreBackups::automaticBackupEnabledKey, true);
         store = std::make_unique<WorklogStore>(at(today, 7), Calendar(berlin), calendarService, persistence,
                                                WorklogInitialContent::empty, false, true, service, &defaults,
                                                environment());
         editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 420, 450)); });
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
 
     QStringList scheduledFiles() const
@@ -52,27 +64,27 @@ TEST(WorklogStoreScheduledBackup, EachSlotIsWrittenOnceADayAtItsTime)
     ScheduledFixture f;
     ASSERT_TRUE(f.dir.isValid());
 
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 7, 59), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today, 7, 59), f.settings);
     EXPECT_TRUE(f.scheduledFiles().isEmpty());
 
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 8), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today, 8), f.settings);
     EXPECT_EQ(f.scheduledFiles(), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 1);
 
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 8, 0, 15), f.settings);
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+    storeBackups(*f.store).runScheduledBackup(at(today, 8, 0, 15), f.settings);
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 1);
 
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 18), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today, 18), f.settings);
     EXPECT_EQ(f.scheduledFiles().size(), 2);
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 2);
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 2);
 
     // A new day has new keys: both slots are due again.
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today.addDays(1), 8, 5), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today.addDays(1), 8, 5), f.settings);
     EXPECT_EQ(f.scheduledFiles().size(), 3);
 
     // The backup holds the saved state, not unsaved edits.
     editDay(*f.store, dayKey(today), [](auto& blocks) { blocks.clear(); });
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today.addDays(1), 18), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today.addDays(1), 18), f.settings);
     const BackupDocument written = BackupService::read(
         QDir(f.service->directory()).filePath(QStringLiteral("Zeitplan-2026-03-05-Abend.kavelworklog")));
     EXPECT_EQ(written.snapshot, f.persistence->saved.back());
@@ -102,16 +114,16 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
         at(today, 7), Calendar(berlin), fakes.calendarService,
         std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
         WorklogInitialContent::empty, false, true, service, &fakes.defaults, fakes.environment());
-    ASSERT_FALSE(store->persistenceErrorMessage());
+    ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
     ASSERT_TRUE(store->days() == stored.days);
 
     // An edit of another entry of that day keeps the stored texts whole, and says nothing of cutting.
-    store->setSelectedDate(crowdedDay);
-    std::vector<TimeBlock> day = store->blocks();
+    storeSelection(*store).setSelectedDate(crowdedDay);
+    std::vector<TimeBlock> day = storeBlockEdits(*store).blocks();
     day.back().title = QStringLiteral("geändert");
-    store->setBlocks(day);
-    store->flushPersistence();
-    EXPECT_FALSE(store->statusMessage());
+    storeBlockEdits(*store).setBlocks(day);
+    storeSaving(*store).flushPersistence();
+    EXPECT_FALSE(storeBanners(*store).statusMessage());
     const WorklogDays edited = store->days();
     ASSERT_EQ(edited.at(crowdedDay).size(), 1500u);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
@@ -119,7 +131,7 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
     // Eight days of daily backups: pruning keeps the newest seven, each of them intact.
     for (int d = 0; d < 8; ++d) {
         const Date now = at(today.addDays(d), 9);
-        service->saveDaily(BackupDocument::make(store->snapshot(), std::nullopt, now), now);
+        service->saveDaily(BackupDocument::make(storeSaving(*store).snapshot(), std::nullopt, now), now);
     }
     const QStringList kept = service->available();
     ASSERT_EQ(kept.size(), 7);
@@ -129,10 +141,10 @@ TEST(WorklogStoreBackupRestore, ALogBeyondWhatTheViewsDrawIsKeptBackedUpAndResto
 
     // The review and the restore take the newest; the store and its file hold the log again.
     editDay(*store, crowdedDay, [](auto& blocks) { blocks.clear(); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const BackupDocument newest = BackupService::read(kept.front());
     EXPECT_EQ(BackupPreview::make(newest).entryCount, 1501);
-    WorklogStoreBackups(*store).restore(newest);
+    storeBackups(*store).restore(newest);
     EXPECT_TRUE(store->days() == edited);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == edited);
 }
@@ -170,32 +182,32 @@ TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTh
 
     // The first save of the day keeps the state before it; the next save keeps nothing more.
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("eins"); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(files(), QStringList{QStringLiteral("Tag-2026-03-04.store")});
-    EXPECT_FALSE(store->backupWarning()) << store->backupWarning()->toStdString();
-    EXPECT_EQ(store->storeCopyNotice(), banner);
+    EXPECT_FALSE(storeBanners(*store).backupWarning()) << storeBanners(*store).backupWarning()->toStdString();
+    EXPECT_EQ(storeBanners(*store).storeCopyNotice(), banner);
     EXPECT_TRUE(BackupService::read(service->available().front()).snapshot.days == stored.days);
-    store->dismissStoreCopyNotice();
+    storeBanners(*store).dismissStoreCopyNotice();
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("zwei"); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(files().size(), 1);
 
     // The scheduled backup holds the saved state; the banner is not said again.
     MemoryDefaults settings;
-    settings.setBool(WorklogStore::automaticBackupEnabledKey, true);
-    WorklogStoreBackups(*store).runScheduledBackup(at(today, 8), settings);
+    settings.setBool(WorklogStoreBackups::automaticBackupEnabledKey, true);
+    storeBackups(*store).runScheduledBackup(at(today, 8), settings);
     EXPECT_EQ(files(), (QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.store"),
                                     QStringLiteral("Tag-2026-03-04.store")}));
-    EXPECT_FALSE(store->scheduledBackupWarning());
-    EXPECT_EQ(store->scheduledBackupRevision(), 1);
+    EXPECT_FALSE(storeBanners(*store).scheduledBackupWarning());
+    EXPECT_EQ(storeBanners(*store).scheduledBackupRevision(), 1);
     const WorklogDays saved = store->days();
-    EXPECT_FALSE(store->storeCopyNotice());
+    EXPECT_FALSE(storeBanners(*store).storeCopyNotice());
 
     // An unsaved edit, then the day's backup restored: the safety copy holds the edit, and the
     // restore brings back the log as it was before the first save.
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("ungespeichert"); });
     const WorklogDays edited = store->days();
-    WorklogStoreBackups(*store).restore(BackupService::read(service->available().back()));
+    storeBackups(*store).restore(BackupService::read(service->available().back()));
     EXPECT_TRUE(store->days() == stored.days);
     EXPECT_TRUE(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->days == stored.days);
     const QStringList safety = files().filter(QStringLiteral("Vor-Wiederherstellung-"));
@@ -203,7 +215,7 @@ TEST(WorklogStoreBackupRestore, ALogPastTheBackupFileLimitIsBackedUpAsCopiesOfTh
     EXPECT_TRUE(safety.front().endsWith(QStringLiteral(".store")));
     EXPECT_TRUE(BackupService::read(QDir(service->directory()).filePath(safety.front())).snapshot.days == edited);
     EXPECT_FALSE(saved == edited);
-    EXPECT_FALSE(store->storeCopyNotice());
+    EXPECT_FALSE(storeBanners(*store).storeCopyNotice());
 }
 
 // A backup that holds an entry the store file keeps set aside for an unplaceable day restores:
@@ -229,13 +241,13 @@ TEST(WorklogStoreBackupRestore, AnEntrySetAsideInTheStoreFileIsPlacedAgainByARes
         std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
         WorklogInitialContent::empty, false, true, std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups"))),
         &fakes.defaults, fakes.environment());
-    ASSERT_FALSE(store->persistenceErrorMessage());
+    ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
     ASSERT_EQ(store->days(), (WorklogDays{{dayKey(today), {block(2, 480, 540)}}}));
-    ASSERT_TRUE(store->setAsideNotice());
+    ASSERT_TRUE(storeBanners(*store).setAsideNotice());
 
-    WorklogStoreBackups(*store).restore(backup);
+    storeBackups(*store).restore(backup);
     EXPECT_EQ(store->days(), saved.days);
-    EXPECT_FALSE(store->setAsideNotice());
+    EXPECT_FALSE(storeBanners(*store).setAsideNotice());
     auto reopened = std::make_unique<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path);
     EXPECT_EQ(reopened->load()->days, saved.days);
     EXPECT_FALSE(reopened->setAsideEntries());
@@ -297,18 +309,18 @@ TEST(WorklogStoreBackupRestore, SettingsThatNameAnUnplaceableDayAreSetAsideAndKe
             WorklogInitialContent::empty, false, true,
             std::make_shared<BackupService>(dir.filePath(QStringLiteral("backups"))), &fakes.defaults,
             fakes.environment());
-        ASSERT_FALSE(store->persistenceErrorMessage());
+        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
 
-        WorklogStoreBackups(*store).restore(backup);
+        storeBackups(*store).restore(backup);
         EXPECT_EQ(store->days(), saved.days);
-        EXPECT_EQ(store->workSchedules(), c.schedulesInUse);
-        EXPECT_EQ(store->dayWorkOverrides(), c.overridesInUse);
-        EXPECT_EQ(store->statisticsConfiguration().savedViews, std::vector<SavedStatisticsView>{});
-        EXPECT_TRUE(store->setAsideNotice());
+        EXPECT_EQ(storeSchedules(*store).workSchedules(), c.schedulesInUse);
+        EXPECT_EQ(storeSchedules(*store).dayWorkOverrides(), c.overridesInUse);
+        EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews, std::vector<SavedStatisticsView>{});
+        EXPECT_TRUE(storeBanners(*store).setAsideNotice());
         // An edit afterwards saves the log without them; the file still holds them as the backup did.
         editDay(*store, dayKey(today), [](auto& blocks) { blocks.front().title = QStringLiteral("geändert"); });
-        store->flushPersistence();
-        ASSERT_FALSE(store->persistenceErrorMessage());
+        storeSaving(*store).flushPersistence();
+        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
         DatabaseWorklogPersistence reopened(QStringLiteral("KavelWorklog"), false, path);
         ASSERT_TRUE(reopened.load());
         const std::int64_t farOverrides = std::int64_t(c.overrides.size() - c.overridesInUse.size());
@@ -338,18 +350,18 @@ TEST(WorklogStoreScheduledBackup, AFailedWriteWarnsAndTriesTheSameSlotAfterAMinu
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 12), f.settings);
-    EXPECT_TRUE(f.store->scheduledBackupWarning().has_value());
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 0);
+    storeBackups(*f.store).runScheduledBackup(at(today, 12), f.settings);
+    EXPECT_TRUE(storeBanners(*f.store).scheduledBackupWarning().has_value());
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 0);
 
     ASSERT_TRUE(QFile::remove(f.service->directory()));
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 12, 0, 59), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today, 12, 0, 59), f.settings);
     EXPECT_TRUE(f.scheduledFiles().isEmpty());
 
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 12, 1), f.settings);
+    storeBackups(*f.store).runScheduledBackup(at(today, 12, 1), f.settings);
     EXPECT_EQ(f.scheduledFiles(), QStringList{QStringLiteral("Zeitplan-2026-03-04-Morgen.kavelworklog")});
-    EXPECT_FALSE(f.store->scheduledBackupWarning().has_value());
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
+    EXPECT_FALSE(storeBanners(*f.store).scheduledBackupWarning().has_value());
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 1);
 }
 
 TEST(WorklogStoreScheduledBackup, NothingIsWrittenWhenAConditionIsNotMet)
@@ -359,14 +371,15 @@ TEST(WorklogStoreScheduledBackup, NothingIsWrittenWhenAConditionIsNotMet)
         std::function<void(ScheduledFixture&)> arrange;
     };
     const Row rows[] = {
-        {"switched off", [](ScheduledFixture& f) { f.settings.setBool(WorklogStore::automaticBackupEnabledKey, false); }},
-        {"busy", [](ScheduledFixture& f) { f.store->setSearchPresented(true); }},
-        {"data operation", [](ScheduledFixture& f) { f.store->setDataOperationActive(true); }},
+        {"switched off",
+         [](ScheduledFixture& f) { f.settings.setBool(WorklogStoreBackups::automaticBackupEnabledKey, false); }},
+        {"busy", [](ScheduledFixture& f) { storeSheets(*f.store).setSearchPresented(true); }},
+        {"data operation", [](ScheduledFixture& f) { storeDataOperations(*f.store).setDataOperationActive(true); }},
         {"session-only",
          [](ScheduledFixture& f) {
              f.persistence->saveFailure = QStringLiteral("voll");
              editDay(*f.store, dayKey(today), [](auto& blocks) { blocks.clear(); });
-             f.store->flushPersistence();
+             storeSaving(*f.store).flushPersistence();
          }},
         {"never saved",
          [](ScheduledFixture& f) {
@@ -393,9 +406,9 @@ TEST(WorklogStoreScheduledBackup, NothingIsWrittenWhenAConditionIsNotMet)
         ScheduledFixture f;
         ASSERT_TRUE(f.dir.isValid());
         row.arrange(f);
-        WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 9), f.settings);
+        storeBackups(*f.store).runScheduledBackup(at(today, 9), f.settings);
         EXPECT_TRUE(f.scheduledFiles().isEmpty());
-        EXPECT_EQ(f.store->scheduledBackupRevision(), 0);
+        EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 0);
     }
 }
 
@@ -403,16 +416,16 @@ TEST(WorklogStoreScheduledBackup, StoredTimesAreClampedIntoTheDay)
 {
     ScheduledFixture f;
     ASSERT_TRUE(f.dir.isValid());
-    f.settings.setInteger(WorklogStore::automaticBackupMorningKey, -5);
-    f.settings.setInteger(WorklogStore::automaticBackupEveningKey, 2000);
+    f.settings.setInteger(WorklogStoreBackups::automaticBackupMorningKey, -5);
+    f.settings.setInteger(WorklogStoreBackups::automaticBackupEveningKey, 2000);
 
     // A morning time of -5 is due at midnight; an evening time of 2000 only at 23:59.
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 0, 0), f.settings);
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 23, 58), f.settings);
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 1);
-    WorklogStoreBackups(*f.store).runScheduledBackup(at(today, 23, 59), f.settings);
-    EXPECT_EQ(f.store->scheduledBackupRevision(), 2);
+    storeBackups(*f.store).runScheduledBackup(at(today, 0, 0), f.settings);
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 1);
+    storeBackups(*f.store).runScheduledBackup(at(today, 23, 58), f.settings);
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 1);
+    storeBackups(*f.store).runScheduledBackup(at(today, 23, 59), f.settings);
+    EXPECT_EQ(storeBanners(*f.store).scheduledBackupRevision(), 2);
     EXPECT_EQ(f.scheduledFiles().size(), 2);
 }
 
@@ -444,18 +457,18 @@ struct RestoreFixture : StoreFixture {
         persistence->stored = storedForm({{dayKey(today), {block(1, 540, 600)}}});
         store = make();
         editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
-        store->setSelectedDate(dayKey(today.addDays(-5)));
-        store->setSearchPresented(true);
+        storeSelection(*store).setSelectedDate(dayKey(today.addDays(-5)));
+        storeSheets(*store).setSearchPresented(true);
     }
 };
 
 TEST(WorklogStoreRestore, ARestoreKeepsASafetyBackupWritesTheBackupAndOnlyThenTakesItOver)
 {
     RestoreFixture f;
-    const WorklogSnapshot before = f.store->snapshot();
+    const WorklogSnapshot before = storeSaving(*f.store).snapshot();
     f.clock = at(today, 11);
 
-    WorklogStoreBackups(*f.store).restore(backupOf(backupContent()));
+    storeBackups(*f.store).restore(backupOf(backupContent()));
 
     ASSERT_EQ(f.backup->beforeRestore.size(), 1u);
     EXPECT_EQ(f.backup->beforeRestore.front().snapshot, before);
@@ -468,19 +481,19 @@ TEST(WorklogStoreRestore, ARestoreKeepsASafetyBackupWritesTheBackupAndOnlyThenTa
     EXPECT_EQ(f.store->days(), written.days);
     ASSERT_EQ(f.store->days().count(restoredDay), 1u);
     EXPECT_EQ(f.store->days().at(restoredDay).size(), 2u);
-    EXPECT_EQ(f.store->coreStartMinute(), 450);
-    EXPECT_EQ(f.store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4}));
-    EXPECT_TRUE(f.store->reminderSettings().enabled);
+    EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 450);
+    EXPECT_EQ(storeSchedules(*f.store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4}));
+    EXPECT_TRUE(storeReminders(*f.store).reminderSettings().enabled);
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*f.store), written);
 
     EXPECT_TRUE(WorklogStoreProbe::undoStack(*f.store).empty());
     EXPECT_TRUE(WorklogStoreProbe::redoStack(*f.store).empty());
-    EXPECT_FALSE(f.store->busy());
-    EXPECT_EQ(f.store->selectedDate(), dayKey(today));
-    EXPECT_EQ(f.store->statusMessage(), l10n(u"Sicherung wiederhergestellt."));
+    EXPECT_FALSE(storeActivity(*f.store).busy());
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), dayKey(today));
+    EXPECT_EQ(storeBanners(*f.store).statusMessage(), l10n(u"Sicherung wiederhergestellt."));
     EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*f.store), (std::set<Date>{restoredDay}));
     EXPECT_EQ(f.calendarService->selectedCalendarIdentifier(), QStringLiteral("cal-restored"));
-    EXPECT_FALSE(f.store->isRestoring());
+    EXPECT_FALSE(storeActivity(*f.store).isRestoring());
 }
 
 TEST(WorklogStoreRestore, AFailingStepLeavesTheStoreExactlyAsBefore)
@@ -504,17 +517,17 @@ TEST(WorklogStoreRestore, AFailingStepLeavesTheStoreExactlyAsBefore)
         RestoreFixture f;
         BackupDocument document = backupOf(backupContent());
         row.arrange(f, document);
-        const WorklogSnapshot before = f.store->snapshot();
+        const WorklogSnapshot before = storeSaving(*f.store).snapshot();
         const auto undo = WorklogStoreProbe::undoStack(*f.store);
-        const Date selected = f.store->selectedDate();
+        const Date selected = storeSelection(*f.store).selectedDate();
         const std::size_t savesBefore = f.persistence->saved.size();
 
-        EXPECT_ANY_THROW(WorklogStoreBackups(*f.store).restore(document));
-        EXPECT_EQ(f.store->snapshot(), before);
+        EXPECT_ANY_THROW(storeBackups(*f.store).restore(document));
+        EXPECT_EQ(storeSaving(*f.store).snapshot(), before);
         EXPECT_EQ(WorklogStoreProbe::undoStack(*f.store), undo);
-        EXPECT_EQ(f.store->selectedDate(), selected);
-        EXPECT_TRUE(f.store->searchPresented());
-        EXPECT_FALSE(f.store->isRestoring());
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), selected);
+        EXPECT_TRUE(storeSheets(*f.store).searchPresented());
+        EXPECT_FALSE(storeActivity(*f.store).isRestoring());
         EXPECT_EQ(f.persistence->saved.size(), savesBefore);
         EXPECT_EQ(f.backup->beforeRestore.size(), row.safetyBackupWritten ? 1u : 0u);
     }
@@ -525,10 +538,10 @@ TEST(WorklogStoreRestore, AWriteFailureRearmsTheCancelledSave)
     RestoreFixture f;
     WorklogStoreProbe::schedulePersistence(*f.store);
     f.persistence->saveFailure = QStringLiteral("voll");
-    EXPECT_ANY_THROW(WorklogStoreBackups(*f.store).restore(backupOf(backupContent())));
+    EXPECT_ANY_THROW(storeBackups(*f.store).restore(backupOf(backupContent())));
     f.persistence->saveFailure.reset();
     EXPECT_EQ(f.scheduler.pending(), 1u);
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     ASSERT_FALSE(f.persistence->saved.empty());
     EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 2u);
 }
@@ -542,27 +555,27 @@ TEST(WorklogStoreRestore, AfterAFailedLoadTheBackupGoesToANewStoreFile)
     ASSERT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
 
     // Without a recovery the unreadable store file would be the only place to write to.
-    EXPECT_THROW(WorklogStoreBackups(*store).restore(backupOf(backupContent())), PersistenceFailure);
+    EXPECT_THROW(storeBackups(*store).restore(backupOf(backupContent())), PersistenceFailure);
     EXPECT_TRUE(f.backup->beforeRestore.empty());
 
     auto fresh = std::make_shared<FakePersistence>();
     std::optional<WorklogSnapshot> recovered;
-    store->setRecovery([&](const WorklogSnapshot& s) {
+    storeStorage(*store).setRecovery([&](const WorklogSnapshot& s) {
         recovered = s;
         fresh->save(s);
         return fresh;
     });
-    WorklogStoreBackups(*store).restore(backupOf(backupContent()));
+    storeBackups(*store).restore(backupOf(backupContent()));
 
     ASSERT_TRUE(recovered.has_value());
     EXPECT_EQ(WorklogStoreProbe::persistence(*store), fresh);
     EXPECT_TRUE(f.persistence->saved.empty());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*store));
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(3, 700, 730)); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_TRUE(f.persistence->saved.empty());
     EXPECT_EQ(fresh->saved.size(), 2u);
 }
@@ -572,19 +585,19 @@ TEST(WorklogStoreRestore, IsRefusedInADemoStoreWithoutBackupAndWhileRunning)
     StoreFixture f;
     WorklogStore withoutBackup(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
                                WorklogInitialContent::empty, false, true, nullptr, &f.defaults, f.environment());
-    EXPECT_THROW(WorklogStoreBackups(withoutBackup).restore(backupOf(backupContent())), BackupError);
+    EXPECT_THROW(storeBackups(withoutBackup).restore(backupOf(backupContent())), BackupError);
 
     RestoreFixture g;
     // The editor committed at the start of a restore must not start a second one.
     bool secondRefused = false;
-    g.store->setCommitActiveEditor([&] {
+    storeEditors(*g.store).setCommitActiveEditor([&] {
         try {
-            WorklogStoreBackups(*g.store).restore(backupOf(backupContent()));
+            storeBackups(*g.store).restore(backupOf(backupContent()));
         } catch (const BackupError& error) {
             secondRefused = error.kase() == BackupError::Case::invalid;
         }
     });
-    WorklogStoreBackups(*g.store).restore(backupOf(backupContent()));
+    storeBackups(*g.store).restore(backupOf(backupContent()));
     EXPECT_TRUE(secondRefused);
     EXPECT_EQ(g.backup->beforeRestore.size(), 1u);
 }

@@ -1,4 +1,12 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "EditingTestSupport.h"
 #include "support/TestSupport.h"
@@ -27,11 +35,11 @@ TEST(WorklogStoreBlockEdits, AMoveSnapsToFiveMinutesInsideTheVisibleRange)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({block(1, 480, 540)});
-        f.store->moveBlock(numberedId(1), row.requested, row.range);
-        EXPECT_FALSE(f.store->pendingChange());
+        storeBlockEdits(*f.store).moveBlock(numberedId(1), row.requested, row.range);
+        EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
         EXPECT_EQ(f.find(numberedId(1))->startMinute, row.start);
         EXPECT_EQ(f.find(numberedId(1))->endMinute, row.start + 60);
-        EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::moved);
+        EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::moved);
     }
 }
 
@@ -60,17 +68,17 @@ TEST(WorklogStoreBlockEdits, AMoveStrictlyInsideOneBlockProposesASplit)
         EditingFixture f(blocks);
         const auto before = f.day();
 
-        f.store->moveBlock(moved.id, row.requested, wholeDay);
+        storeBlockEdits(*f.store).moveBlock(moved.id, row.requested, wholeDay);
 
-        ASSERT_TRUE(f.store->pendingChange());
-        const PendingChange& change = *f.store->pendingChange();
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        const PendingChange& change = *storePendingChanges(*f.store).pendingChange();
         EXPECT_EQ(change.original, moved);
         EXPECT_EQ(change.candidate.startMinute, row.requested);
         EXPECT_EQ(change.splitOriginal.has_value(), row.split);
         if (row.split) {
             EXPECT_EQ(change.splitOriginal, host);
         }
-        EXPECT_EQ(f.store->conflicts(change.candidate).size(), row.overlaps);
+        EXPECT_EQ(storePendingChanges(*f.store).conflicts(change.candidate).size(), row.overlaps);
         EXPECT_EQ(f.day(), before) << "nothing is written before the confirmation";
     }
 }
@@ -80,20 +88,20 @@ TEST(WorklogStoreBlockEdits, AMoveBackToWhereTheBlockWasChangesNothing)
     // The block lies inside another one; dropping it where it is must not cut that one.
     EditingFixture f({block(1, 540, 720), block(2, 600, 630)});
     const auto before = f.day();
-    f.store->moveBlock(numberedId(2), 601, wholeDay);
-    EXPECT_FALSE(f.store->pendingChange());
+    storeBlockEdits(*f.store).moveBlock(numberedId(2), 601, wholeDay);
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
     EXPECT_EQ(f.day(), before);
     EXPECT_EQ(f.undoSteps(), 0u);
 
     // Nor does it ask about a draft that is open meanwhile.
     auto draft = draftOf(block(2, 600, 630));
     draft->setNote(u"typed"_s);
-    f.store->setExpandedBlockID(numberedId(2));
-    f.store->setExpandedDraft(draft);
-    f.store->moveBlock(numberedId(2), 600, wholeDay);
-    f.store->resizeBlock(numberedId(2), std::nullopt, 630, wholeDay);
+    storeEditors(*f.store).setExpandedBlockID(numberedId(2));
+    storeEditors(*f.store).setExpandedDraft(draft);
+    storeBlockEdits(*f.store).moveBlock(numberedId(2), 600, wholeDay);
+    storeBlockEdits(*f.store).resizeBlock(numberedId(2), std::nullopt, 630, wholeDay);
     EXPECT_TRUE(f.asked.messages.empty());
-    EXPECT_EQ(f.store->expandedDraft(), draft);
+    EXPECT_EQ(storeEditors(*f.store).expandedDraft(), draft);
 }
 
 TEST(WorklogStoreBlockEdits, ADragOverAnOpenChangeAsksAndReplacesItOnceSavedOrDiscarded)
@@ -112,22 +120,25 @@ TEST(WorklogStoreBlockEdits, ADragOverAnOpenChangeAsksAndReplacesItOnceSavedOrDi
         {"save", KeepChangesAnswer::save, true, true},
     };
     const std::pair<std::function<void(WorklogStore&)>, TimeBlock> drags[] = {
-        {[&](WorklogStore& s) { s.moveBlock(dragged.id, 600, wholeDay); }, withTimes(dragged, 600, 660)},
-        {[&](WorklogStore& s) { s.resizeBlock(dragged.id, std::nullopt, 600, wholeDay); }, withTimes(dragged, 480, 600)},
+        {[&](WorklogStore& s) { storeBlockEdits(s).moveBlock(dragged.id, 600, wholeDay); },
+         withTimes(dragged, 600, 660)},
+        {[&](WorklogStore& s) { storeBlockEdits(s).resizeBlock(dragged.id, std::nullopt, 600, wholeDay); },
+         withTimes(dragged, 480, 600)},
     };
     for (const Row& row : rows) {
         for (const auto& [drag, result] : drags) {
             SCOPED_TRACE(row.name);
             EditingFixture f({dragged});
-            f.store->setPendingChange(open);
+            storePendingChanges(*f.store).setPendingChange(open);
             f.asked.answers = {row.answer};
             drag(*f.store);
             EXPECT_EQ(f.asked.messages, std::vector<QString>{entryQuestion()});
             if (row.dragged) {
-                EXPECT_FALSE(f.store->pendingChange()) << "nothing overlaps: the drag is confirmed at once";
+                EXPECT_FALSE(storePendingChanges(*f.store).pendingChange())
+                    << "nothing overlaps: the drag is confirmed at once";
                 EXPECT_EQ(f.find(dragged.id), result);
             } else {
-                EXPECT_EQ(f.store->pendingChange(), open);
+                EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), open);
                 EXPECT_EQ(f.find(dragged.id), dragged);
             }
             EXPECT_EQ(f.find(numberedId(9)).has_value(), row.openWritten);
@@ -141,13 +152,13 @@ TEST(WorklogStoreBlockEdits, DragsAreRefusedWhileADraftIsKept)
     EditingFixture f({dragged});
     auto draft = draftOf(dragged);
     draft->setNote(u"typed"_s);
-    f.store->setExpandedBlockID(dragged.id);
-    f.store->setExpandedDraft(draft);
+    storeEditors(*f.store).setExpandedBlockID(dragged.id);
+    storeEditors(*f.store).setExpandedDraft(draft);
     f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing};
-    f.store->moveBlock(dragged.id, 600, wholeDay);
-    f.store->resizeBlock(dragged.id, std::nullopt, 600, wholeDay);
+    storeBlockEdits(*f.store).moveBlock(dragged.id, 600, wholeDay);
+    storeBlockEdits(*f.store).resizeBlock(dragged.id, std::nullopt, 600, wholeDay);
     EXPECT_EQ(f.find(dragged.id), dragged);
-    EXPECT_EQ(f.store->expandedDraft(), draft);
+    EXPECT_EQ(storeEditors(*f.store).expandedDraft(), draft);
     EXPECT_EQ(f.asked.messages.size(), 2u);
 }
 
@@ -157,11 +168,11 @@ TEST(WorklogStoreBlockEdits, ASavedDraftIsNotUndoneByTheDragThatAskedForIt)
     EditingFixture f({dragged});
     auto draft = draftOf(dragged);
     draft->setTitle(u"Retitled"_s);
-    f.store->setEditingBlockID(dragged.id);
-    f.store->setInlineDraft(draft);
+    storeEditors(*f.store).setEditingBlockID(dragged.id);
+    storeEditors(*f.store).setInlineDraft(draft);
     f.asked.answers = {KeepChangesAnswer::save};
 
-    f.store->moveBlock(dragged.id, 600, wholeDay);
+    storeBlockEdits(*f.store).moveBlock(dragged.id, 600, wholeDay);
 
     EXPECT_EQ(f.find(dragged.id)->title, u"Retitled"_s);
     EXPECT_EQ(f.find(dragged.id)->startMinute, 600);
@@ -191,7 +202,8 @@ TEST(WorklogStoreBlockEdits, AResizeMovesOnlyTheDraggedEdge)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({row.block});
-        const std::optional<TimeBlock> preview = f.store->resizePreview(row.block.id, row.start, row.end, row.range);
+        const std::optional<TimeBlock> preview =
+            storeBlockEdits(*f.store).resizePreview(row.block.id, row.start, row.end, row.range);
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->startMinute, row.expectedStart);
         EXPECT_EQ(preview->endMinute, row.expectedEnd);
@@ -199,12 +211,12 @@ TEST(WorklogStoreBlockEdits, AResizeMovesOnlyTheDraggedEdge)
     }
 
     EditingFixture f({block(1, 540, 600)});
-    EXPECT_FALSE(f.store->resizePreview(numberedId(5), 500, std::nullopt, wholeDay));
-    f.store->resizeBlock(numberedId(1), std::nullopt, 612, wholeDay);
+    EXPECT_FALSE(storeBlockEdits(*f.store).resizePreview(numberedId(5), 500, std::nullopt, wholeDay));
+    storeBlockEdits(*f.store).resizeBlock(numberedId(1), std::nullopt, 612, wholeDay);
     EXPECT_EQ(f.find(numberedId(1))->endMinute, 610);
-    EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::resized);
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::resized);
     // An edge dropped where it was changes nothing.
-    f.store->resizeBlock(numberedId(1), std::nullopt, 611, wholeDay);
+    storeBlockEdits(*f.store).resizeBlock(numberedId(1), std::nullopt, 611, wholeDay);
     EXPECT_EQ(f.undoSteps(), 1u);
 }
 
@@ -229,22 +241,22 @@ TEST(WorklogStoreBlockEdits, RemovingACalendarCopyKeepsItsEventAway)
         const auto before = f.day();
         const std::size_t saves = f.saves();
 
-        f.store->removeBlock(row.block.id);
+        storeBlockEdits(*f.store).removeBlock(row.block.id);
 
         EXPECT_FALSE(f.find(row.block.id));
         EXPECT_TRUE(f.find(numberedId(4)));
         EXPECT_EQ(f.suppressed(), row.suppressed);
         EXPECT_EQ(f.undoSteps(), 1u);
         EXPECT_EQ(f.saves(), saves + 1);
-        EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::deleted);
+        EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::deleted);
 
-        f.store->undoLastTimeChange();
+        storeUndo(*f.store).undoLastTimeChange();
         EXPECT_EQ(f.day(), before);
         EXPECT_TRUE(f.suppressed().empty());
     }
 
     EditingFixture f({block(1, 540, 600)});
-    f.store->removeBlock(numberedId(5));
+    storeBlockEdits(*f.store).removeBlock(numberedId(5));
     EXPECT_EQ(f.day().size(), 1u);
     EXPECT_EQ(f.undoSteps(), 0u);
 }
@@ -256,32 +268,32 @@ TEST(WorklogStoreBlockEdits, RemovingABlockClosesTheEditorsThatShowIt)
     EditingFixture f({removed, other});
     auto inline_ = draftOf(removed);
     inline_->setTitle(u"typed"_s);
-    f.store->setSelectedBlockID(removed.id);
-    f.store->setEditingBlockID(removed.id);
-    f.store->setInlineDraft(inline_);
-    f.store->setExpandedBlockID(removed.id);
-    f.store->setExpandedDraft(draftOf(removed));
-    f.store->setTitleFocusRequestID(removed.id);
+    storeSelection(*f.store).setSelectedBlockID(removed.id);
+    storeEditors(*f.store).setEditingBlockID(removed.id);
+    storeEditors(*f.store).setInlineDraft(inline_);
+    storeEditors(*f.store).setExpandedBlockID(removed.id);
+    storeEditors(*f.store).setExpandedDraft(draftOf(removed));
+    storeEditors(*f.store).setTitleFocusRequestID(removed.id);
 
-    f.store->removeBlock(removed.id);
+    storeBlockEdits(*f.store).removeBlock(removed.id);
 
-    EXPECT_FALSE(f.store->selectedBlockID());
-    EXPECT_FALSE(f.store->editingBlockID());
-    EXPECT_FALSE(f.store->inlineDraft()) << "a draft of a removed block could never be written";
-    EXPECT_FALSE(f.store->expandedBlockID());
-    EXPECT_FALSE(f.store->expandedDraft());
-    EXPECT_FALSE(f.store->titleFocusRequestID());
-    EXPECT_TRUE(f.store->resolveWeekDraft());
+    EXPECT_FALSE(storeSelection(*f.store).selectedBlockID());
+    EXPECT_FALSE(storeEditors(*f.store).editingBlockID());
+    EXPECT_FALSE(storeEditors(*f.store).inlineDraft()) << "a draft of a removed block could never be written";
+    EXPECT_FALSE(storeEditors(*f.store).expandedBlockID());
+    EXPECT_FALSE(storeEditors(*f.store).expandedDraft());
+    EXPECT_FALSE(storeEditors(*f.store).titleFocusRequestID());
+    EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
 
     // Editors of another block stay as they are.
     auto otherDraft = draftOf(other);
-    f.store->setSelectedBlockID(other.id);
-    f.store->setExpandedBlockID(other.id);
-    f.store->setExpandedDraft(otherDraft);
+    storeSelection(*f.store).setSelectedBlockID(other.id);
+    storeEditors(*f.store).setExpandedBlockID(other.id);
+    storeEditors(*f.store).setExpandedDraft(otherDraft);
     f.store->setDays({{dayKey(today), {other, block(3, 700, 760)}}});
-    f.store->removeBlock(numberedId(3));
-    EXPECT_EQ(f.store->selectedBlockID(), other.id);
-    EXPECT_EQ(f.store->expandedDraft(), otherDraft);
+    storeBlockEdits(*f.store).removeBlock(numberedId(3));
+    EXPECT_EQ(storeSelection(*f.store).selectedBlockID(), other.id);
+    EXPECT_EQ(storeEditors(*f.store).expandedDraft(), otherDraft);
 }
 
 // A title and a note the log already holds stay whole, in the store and in what it saves, however
@@ -300,22 +312,24 @@ TEST(WorklogStoreBlockEdits, StoredLongTextsStayWholeThroughEditsUndoAndRedo)
     } paths[] = {
         {"a delete undone", 1,
          [&](WorklogStore& store) {
-             store.removeBlock(stored.id);
-             store.undoLastTimeChange();
+             storeBlockEdits(store).removeBlock(stored.id);
+             storeUndo(store).undoLastTimeChange();
          }},
         {"a delete undone, redone and undone", 1,
          [&](WorklogStore& store) {
-             store.removeBlock(stored.id);
-             store.undoLastTimeChange();
-             store.redoLastChange();
-             store.undoLastTimeChange();
+             storeBlockEdits(store).removeBlock(stored.id);
+             storeUndo(store).undoLastTimeChange();
+             storeUndo(store).redoLastChange();
+             storeUndo(store).undoLastTimeChange();
          }},
-        {"a time change", 1, [&](WorklogStore& store) { store.requestTimeChange(withTimes(stored, 540, 700)); }},
+        {"a time change", 1,
+         [&](WorklogStore& store) { storePendingChanges(store).requestTimeChange(withTimes(stored, 540, 700)); }},
         {"a split by a moved entry", 2,
          [&](WorklogStore& store) {
-             store.moveBlock(numberedId(2), 615, wholeDay);
-             ASSERT_TRUE(store.pendingChange() && store.pendingChange()->splitOriginal);
-             store.confirmPendingChange(false, false);
+             storeBlockEdits(store).moveBlock(numberedId(2), 615, wholeDay);
+             ASSERT_TRUE(storePendingChanges(store).pendingChange() &&
+                         storePendingChanges(store).pendingChange()->splitOriginal);
+             storePendingChanges(store).confirmPendingChange(false, false);
          }},
         {"a move to another day undone", 1,
          [&](WorklogStore& store) {
@@ -328,8 +342,8 @@ TEST(WorklogStoreBlockEdits, StoredLongTextsStayWholeThroughEditsUndoAndRedo)
              WorklogStoreProbe::recordUndo(store, before,
                                            {WorklogStoreProbe::undoSnapshot(store, dayKey(today)),
                                             WorklogStoreProbe::undoSnapshot(store, yesterday)});
-             store.undoLastTimeChange();
-             store.redoLastChange();
+             storeUndo(store).undoLastTimeChange();
+             storeUndo(store).redoLastChange();
          }},
     };
     // Every block with the long title holds both texts whole.
@@ -350,11 +364,11 @@ TEST(WorklogStoreBlockEdits, StoredLongTextsStayWholeThroughEditsUndoAndRedo)
         SCOPED_TRACE(path.name);
         EditingFixture f({stored, block(2, 800, 830)});
         path.act(*f.store);
-        f.store->flushPersistence();
+        storeSaving(*f.store).flushPersistence();
         expectWhole(f.store->days(), path.carriers);
         ASSERT_FALSE(f.persistence->saved.empty());
         expectWhole(f.persistence->saved.back().days, path.carriers);
-        EXPECT_FALSE(f.store->statusMessage()) << f.store->statusMessage()->toStdString();
+        EXPECT_FALSE(storeBanners(*f.store).statusMessage()) << storeBanners(*f.store).statusMessage()->toStdString();
     }
 }
 
@@ -364,8 +378,8 @@ TEST(WorklogStoreBlockEdits, AcceptingTakesACopyOrPlanIntoTheLogOnce)
     const TimeBlock plan = block(2, 900, 960, BlockKind::planned);
     EditingFixture f({copy, plan});
 
-    f.store->acceptCalendarBlock(copy.id, true);
-    f.store->acceptCalendarBlock(plan.id, false);
+    storeBlockEdits(*f.store).acceptCalendarBlock(copy.id, true);
+    storeBlockEdits(*f.store).acceptCalendarBlock(plan.id, false);
 
     TimeBlock expectedCopy = copy;
     expectedCopy.kind = BlockKind::pause;
@@ -373,12 +387,12 @@ TEST(WorklogStoreBlockEdits, AcceptingTakesACopyOrPlanIntoTheLogOnce)
     EXPECT_EQ(f.find(copy.id), expectedCopy);
     EXPECT_EQ(f.find(plan.id)->kind, BlockKind::logged);
     EXPECT_FALSE(f.find(plan.id)->calendarLinkState);
-    EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::accepted);
-    EXPECT_TRUE(f.store->entryCompletion());
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::accepted);
+    EXPECT_TRUE(storeUndo(*f.store).entryCompletion());
     EXPECT_EQ(f.undoSteps(), 2u);
 
     const std::size_t saves = f.saves();
-    f.store->acceptCalendarBlock(copy.id, false);
+    storeBlockEdits(*f.store).acceptCalendarBlock(copy.id, false);
     EXPECT_EQ(f.find(copy.id), expectedCopy);
     EXPECT_EQ(f.undoSteps(), 2u);
     EXPECT_EQ(f.saves(), saves);
@@ -403,16 +417,16 @@ TEST(WorklogStoreBlockEdits, ADuplicateIsPlainWorkPlacedWhereItFits)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({row.source});
-        f.store->setSelectedBlockID(row.source.id);
-        f.store->prepareDuplicate(row.source);
-        ASSERT_TRUE(f.store->duplicatePlacement());
-        EXPECT_FALSE(f.store->selectedBlockID());
+        storeSelection(*f.store).setSelectedBlockID(row.source.id);
+        storeBlockEdits(*f.store).prepareDuplicate(row.source);
+        ASSERT_TRUE(storeBlockEdits(*f.store).duplicatePlacement());
+        EXPECT_FALSE(storeSelection(*f.store).selectedBlockID());
 
-        f.store->placeDuplicate(row.minute);
+        storeBlockEdits(*f.store).placeDuplicate(row.minute);
 
-        EXPECT_FALSE(f.store->duplicatePlacement());
-        ASSERT_TRUE(f.store->pendingChange());
-        const PendingChange& change = *f.store->pendingChange();
+        EXPECT_FALSE(storeBlockEdits(*f.store).duplicatePlacement());
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        const PendingChange& change = *storePendingChanges(*f.store).pendingChange();
         EXPECT_TRUE(change.isNew());
         EXPECT_NE(change.candidate.id, row.source.id);
         EXPECT_EQ(change.candidate.title, row.source.title);
@@ -433,42 +447,42 @@ TEST(WorklogStoreBlockEdits, ADuplicateNeverDropsAnOpenChangeOrTypedTextUnasked)
     EditingFixture f({source});
     auto draft = draftOf(source);
     draft->setTitle(u"typed"_s);
-    f.store->setEditingBlockID(source.id);
-    f.store->setInlineDraft(draft);
+    storeEditors(*f.store).setEditingBlockID(source.id);
+    storeEditors(*f.store).setInlineDraft(draft);
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->prepareDuplicate(source);
-    EXPECT_FALSE(f.store->duplicatePlacement());
-    EXPECT_EQ(f.store->inlineDraft(), draft);
+    storeBlockEdits(*f.store).prepareDuplicate(source);
+    EXPECT_FALSE(storeBlockEdits(*f.store).duplicatePlacement());
+    EXPECT_EQ(storeEditors(*f.store).inlineDraft(), draft);
 
     f.asked.answers = {KeepChangesAnswer::discard};
-    f.store->prepareDuplicate(source);
-    ASSERT_TRUE(f.store->duplicatePlacement());
-    EXPECT_FALSE(f.store->inlineDraft());
+    storeBlockEdits(*f.store).prepareDuplicate(source);
+    ASSERT_TRUE(storeBlockEdits(*f.store).duplicatePlacement());
+    EXPECT_FALSE(storeEditors(*f.store).inlineDraft());
 
     // A change opened while placing is replaced by the click only once it was saved or discarded.
     const PendingChange open{dayKey(today), std::nullopt, block(9, 800, 830), std::nullopt, std::nullopt};
-    f.store->setPendingChange(open);
+    storePendingChanges(*f.store).setPendingChange(open);
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->placeDuplicate(700);
-    EXPECT_EQ(f.store->pendingChange(), open);
-    EXPECT_TRUE(f.store->duplicatePlacement());
+    storeBlockEdits(*f.store).placeDuplicate(700);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), open);
+    EXPECT_TRUE(storeBlockEdits(*f.store).duplicatePlacement());
     f.asked.answers = {KeepChangesAnswer::discard};
-    f.store->placeDuplicate(700);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 700);
-    EXPECT_EQ(f.store->pendingChange()->candidate.title, source.title);
-    EXPECT_FALSE(f.store->duplicatePlacement());
+    storeBlockEdits(*f.store).placeDuplicate(700);
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.startMinute, 700);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.title, source.title);
+    EXPECT_FALSE(storeBlockEdits(*f.store).duplicatePlacement());
 
     // Picking up another duplicate asks about the placed one, and keeps it when the user does.
-    const std::optional<PendingChange> placed = f.store->pendingChange();
+    const std::optional<PendingChange> placed = storePendingChanges(*f.store).pendingChange();
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->prepareDuplicate(source);
-    EXPECT_EQ(f.store->pendingChange(), placed);
-    EXPECT_FALSE(f.store->duplicatePlacement());
+    storeBlockEdits(*f.store).prepareDuplicate(source);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), placed);
+    EXPECT_FALSE(storeBlockEdits(*f.store).duplicatePlacement());
     f.asked.answers = {KeepChangesAnswer::save};
-    f.store->prepareDuplicate(source);
-    EXPECT_FALSE(f.store->pendingChange());
-    EXPECT_TRUE(f.store->duplicatePlacement());
+    storeBlockEdits(*f.store).prepareDuplicate(source);
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_TRUE(storeBlockEdits(*f.store).duplicatePlacement());
     EXPECT_EQ(f.day().size(), 2u) << "the placed duplicate was saved";
 }
 

@@ -1,4 +1,8 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "EditingTestSupport.h"
 #include "support/TestSupport.h"
@@ -13,8 +17,8 @@ using namespace Qt::StringLiterals;
 struct BulkFixture : EditingFixture {
     BulkFixture() : EditingFixture({calendarCopy(1, 540, 600)})
     {
-        draft = BulkEntryDraft::make(dayKey(today), store->openSlots(dayKey(today), at(today, 10)),
-                                     store->blocks(dayKey(today)));
+        draft = BulkEntryDraft::make(dayKey(today), storeDayQueries(*store).openSlots(dayKey(today), at(today, 10)),
+                                     storeDayQueries(*store).blocks(dayKey(today)));
     }
     BulkEntryDraft draft;
 };
@@ -25,11 +29,11 @@ TEST(WorklogStoreBulkEntry, ApplyingWritesTheChangedRowsAsOneStep)
     ASSERT_EQ(f.draft.rows.size(), 2u);
     f.draft.rows[0].title = u"Mail"_s;
     f.draft.rows[1].confirmActual = true;
-    f.store->setBulkEntryDraft(f.draft);
-    f.store->setBulkEntryError(u"shown"_s);
+    storeBulkEntry(*f.store).setBulkEntryDraft(f.draft);
+    storeBulkEntry(*f.store).setBulkEntryError(u"shown"_s);
     const std::size_t saves = f.saves();
 
-    EXPECT_TRUE(f.store->applyBulkEntry());
+    EXPECT_TRUE(storeBulkEntry(*f.store).applyBulkEntry());
 
     const auto day = f.day();
     ASSERT_EQ(day.size(), 2u);
@@ -38,14 +42,14 @@ TEST(WorklogStoreBulkEntry, ApplyingWritesTheChangedRowsAsOneStep)
     EXPECT_EQ(day[1].id, numberedId(1));
     EXPECT_EQ(day[1].kind, BlockKind::logged);
     EXPECT_EQ(day[1].calendarLinkState, CalendarLinkState::detached);
-    EXPECT_EQ(f.store->selectedBlockID(), day[0].id);
-    EXPECT_FALSE(f.store->bulkEntryDraft());
-    EXPECT_FALSE(f.store->bulkEntryError());
+    EXPECT_EQ(storeSelection(*f.store).selectedBlockID(), day[0].id);
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryDraft());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryError());
     EXPECT_EQ(f.undoSteps(), 1u);
     EXPECT_EQ(f.saves(), saves + 1);
-    EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::bulk);
-    ASSERT_TRUE(f.store->entryCompletion());
-    EXPECT_TRUE(f.store->entryCompletion()->allOpenItemsCompleted);
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::bulk);
+    ASSERT_TRUE(storeUndo(*f.store).entryCompletion());
+    EXPECT_TRUE(storeUndo(*f.store).entryCompletion()->allOpenItemsCompleted);
 }
 
 TEST(WorklogStoreBulkEntry, ARefusedApplyExplainsAndWritesNothing)
@@ -75,13 +79,13 @@ TEST(WorklogStoreBulkEntry, ARefusedApplyExplainsAndWritesNothing)
         SCOPED_TRACE(row.name);
         BulkFixture f;
         row.arrange(f);
-        f.store->setBulkEntryDraft(f.draft);
+        storeBulkEntry(*f.store).setBulkEntryDraft(f.draft);
         const auto before = f.day();
 
-        EXPECT_FALSE(f.store->applyBulkEntry());
+        EXPECT_FALSE(storeBulkEntry(*f.store).applyBulkEntry());
 
-        EXPECT_EQ(f.store->bulkEntryError(), row.error);
-        EXPECT_EQ(f.store->bulkEntryDraft(), f.draft);
+        EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryError(), row.error);
+        EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft(), f.draft);
         EXPECT_EQ(f.day(), before);
         EXPECT_EQ(f.undoSteps(), 0u);
     }
@@ -89,10 +93,10 @@ TEST(WorklogStoreBulkEntry, ARefusedApplyExplainsAndWritesNothing)
     // A sheet of another day is not applied to the selected one.
     BulkFixture f;
     f.draft.rows[0].title = u"Mail"_s;
-    f.store->setBulkEntryDraft(f.draft);
-    f.store->setSelectedDate(dayKey(today.addDays(1)));
-    EXPECT_FALSE(f.store->applyBulkEntry());
-    EXPECT_FALSE(f.store->bulkEntryError());
+    storeBulkEntry(*f.store).setBulkEntryDraft(f.draft);
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(1)));
+    EXPECT_FALSE(storeBulkEntry(*f.store).applyBulkEntry());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryError());
     EXPECT_EQ(f.day().size(), 1u);
 }
 

@@ -1,4 +1,11 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "StoreTestSupport.h"
 
@@ -65,7 +72,7 @@ struct IntegrationFixture : StoreFixture {
     QStringList eventsOn(QDate day) const
     {
         QStringList ids;
-        for (const TimeBlock& b : store->blocks(dayKey(day)))
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(dayKey(day)))
             ids << b.sourceEventIdentifier.value_or(b.title);
         return ids;
     }
@@ -75,23 +82,23 @@ TEST(WorklogStoreCalendarIntegration, WithoutIntegrationTheStoreLeavesTheCalenda
 {
     IntegrationFixture f(false);
     const int authorizationReads = f.data().authorizationReads;
-    f.store->setTimelineMode(TimelineMode::week);
-    f.store->setCalendarRefreshRequested(true);
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    storeCalendarIntegration(*f.store).setCalendarRefreshRequested(true);
 
-    f.store->prepareCalendarIntegration();
-    f.store->requestCalendarAccess();
-    f.store->selectCalendar(home);
-    f.store->importVisibleWeek();
-    f.store->refreshCalendarWhenIdle();
-    f.store->setCalendarEventsAutomaticallyConfirmed(true);
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).requestCalendarAccess();
+    storeCalendarIntegration(*f.store).selectCalendar(home);
+    storeCalendarIntegration(*f.store).importVisibleWeek();
+    storeCalendarIntegration(*f.store).refreshCalendarWhenIdle();
+    storeCalendarIntegration(*f.store).setCalendarEventsAutomaticallyConfirmed(true);
 
-    EXPECT_FALSE(f.store->calendarIntegrationPrepared());
+    EXPECT_FALSE(storeCalendarIntegration(*f.store).calendarIntegrationPrepared());
     EXPECT_EQ(f.data().authorizationReads, authorizationReads);
     EXPECT_TRUE(f.data().pendingAnswers.empty());
     EXPECT_EQ(f.calendarService->selectedCalendarIdentifier(), work);
     EXPECT_FALSE(f.calendarService->automaticallyConfirmEvents());
     EXPECT_EQ(f.reads(), 0u);
-    EXPECT_TRUE(f.store->calendarRefreshRequested());
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
     EXPECT_TRUE(f.store->days().empty());
 }
 
@@ -100,9 +107,9 @@ TEST(WorklogStoreCalendarIntegration, PreparingImportsTheSelectedDayAndPublishes
     IntegrationFixture f;
     f.calendarService->setLastErrorMessage(QStringLiteral("old problem"));
 
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
 
-    EXPECT_TRUE(f.store->calendarIntegrationPrepared());
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarIntegrationPrepared());
     EXPECT_EQ(f.eventsOn(today), (QStringList{QStringLiteral("w1"), QStringLiteral("w2")}));
     EXPECT_EQ(f.calendarService->lastImportCount(), 2);
     EXPECT_EQ(f.calendarService->lastImportDate(), dayKey(today));
@@ -114,9 +121,9 @@ TEST(WorklogStoreCalendarIntegration, TheImportDateIsTheImportedDayNotTheClockTi
     IntegrationFixture f;
     const QDate yesterday = today.addDays(-1);
     f.data().eventsByCalendar[work] = {storeEvent(QStringLiteral("past"), at(yesterday, 9), at(yesterday, 10))};
-    f.store->setSelectedDate(dayKey(yesterday));
+    storeSelection(*f.store).setSelectedDate(dayKey(yesterday));
 
-    EXPECT_EQ(f.store->importSelectedCalendarEvents(), 1);
+    EXPECT_EQ(storeCalendarIntegration(*f.store).importSelectedCalendarEvents(), 1);
     EXPECT_EQ(f.calendarService->lastImportDate(), dayKey(yesterday));
     EXPECT_EQ(f.eventsOn(yesterday), QStringList{QStringLiteral("past")});
 }
@@ -124,26 +131,26 @@ TEST(WorklogStoreCalendarIntegration, TheImportDateIsTheImportedDayNotTheClockTi
 TEST(WorklogStoreCalendarIntegration, AnImportWhileBusyWaitsForTheNextIdleRefresh)
 {
     IntegrationFixture f;
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
     f.data().eventsByCalendar[work].push_back(storeEvent(QStringLiteral("w3"), at(today, 16), at(today, 17)));
-    f.store->setEditingBlockID(numberedId(1));
+    storeEditors(*f.store).setEditingBlockID(numberedId(1));
     const std::size_t readsBefore = f.reads();
 
-    EXPECT_EQ(f.store->importSelectedCalendarEvents(), 0);
-    EXPECT_TRUE(f.store->calendarRefreshRequested());
-    f.store->refreshCalendarWhenIdle();
+    EXPECT_EQ(storeCalendarIntegration(*f.store).importSelectedCalendarEvents(), 0);
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
+    storeCalendarIntegration(*f.store).refreshCalendarWhenIdle();
     EXPECT_EQ(f.reads(), readsBefore);
-    EXPECT_TRUE(f.store->calendarRefreshRequested());
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
 
-    f.store->setEditingBlockID(std::nullopt);
-    f.store->refreshCalendarWhenIdle();
-    EXPECT_FALSE(f.store->calendarRefreshRequested());
+    storeEditors(*f.store).setEditingBlockID(std::nullopt);
+    storeCalendarIntegration(*f.store).refreshCalendarWhenIdle();
+    EXPECT_FALSE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
     EXPECT_EQ(f.eventsOn(today), (QStringList{QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3")}));
     EXPECT_EQ(f.calendarService->lastImportCount(), 3);
 
     // Without a request the heartbeat reads nothing.
     const std::size_t readsAfter = f.reads();
-    f.store->refreshCalendarWhenIdle();
+    storeCalendarIntegration(*f.store).refreshCalendarWhenIdle();
     EXPECT_EQ(f.reads(), readsAfter);
 }
 
@@ -156,40 +163,40 @@ TEST(WorklogStoreCalendarIntegration, SeveralShownDaysAreImportedTogetherWithout
     f.data().eventsByCalendar[work] = {storeEvent(QStringLiteral("mon"), at(monday, 9), at(monday, 10)),
                                        storeEvent(QStringLiteral("fri"), at(friday, 9), at(friday, 10)),
                                        storeEvent(QStringLiteral("next"), at(nextMonday, 9), at(nextMonday, 10))};
-    f.store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
     f.calendarService->setLastImportCount(7);
 
     // Not yet prepared: the week is not read.
-    f.store->importVisibleWeek();
+    storeCalendarIntegration(*f.store).importVisibleWeek();
     EXPECT_EQ(f.reads(), 0u);
 
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
     EXPECT_EQ(f.reads(), 7u);
     EXPECT_EQ(f.eventsOn(monday), QStringList{QStringLiteral("mon")});
     EXPECT_EQ(f.eventsOn(friday), QStringList{QStringLiteral("fri")});
     EXPECT_TRUE(f.eventsOn(nextMonday).isEmpty());
-    EXPECT_EQ(f.store->importSelectedCalendarEvents(), 0);
+    EXPECT_EQ(storeCalendarIntegration(*f.store).importSelectedCalendarEvents(), 0);
     EXPECT_EQ(f.calendarService->lastImportCount(), 7);
     EXPECT_FALSE(f.calendarService->lastImportDate());
 
     // The three-day view reads its three days: the working days around the Wednesday.
     IntegrationFixture g;
-    g.store->setDayPresentation(DayPresentation::surrounding);
-    g.store->prepareCalendarIntegration();
+    storeNavigation(*g.store).setDayPresentation(DayPresentation::surrounding);
+    storeCalendarIntegration(*g.store).prepareCalendarIntegration();
     EXPECT_EQ(g.reads(), 3u);
-    EXPECT_EQ(g.store->visibleTimelineDates(),
+    EXPECT_EQ(storeNavigation(*g.store).visibleTimelineDates(),
               (std::vector<Date>{dayKey(today.addDays(-1)), dayKey(today), dayKey(today.addDays(1))}));
 }
 
 TEST(WorklogStoreCalendarIntegration, AnUnreadableCalendarImportsNothingAndKeepsTheCopies)
 {
     IntegrationFixture f;
-    f.store->prepareCalendarIntegration();
-    const std::vector<TimeBlock> copies = f.store->blocks(dayKey(today));
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
+    const std::vector<TimeBlock> copies = storeDayQueries(*f.store).blocks(dayKey(today));
     f.data().calendars.erase(f.data().calendars.begin());
 
-    EXPECT_EQ(f.store->importSelectedCalendarEvents(), 0);
-    EXPECT_EQ(f.store->blocks(dayKey(today)), copies);
+    EXPECT_EQ(storeCalendarIntegration(*f.store).importSelectedCalendarEvents(), 0);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(dayKey(today)), copies);
     EXPECT_TRUE(f.calendarService->lastErrorMessage().has_value());
     EXPECT_EQ(f.calendarService->lastImportCount(), 2);
 }
@@ -200,26 +207,26 @@ TEST(WorklogStoreCalendarIntegration, AFailedReadKeepsTheCopiesOfEveryDayItWasAs
     IntegrationFixture f;
     f.data().eventsByCalendar[work] = {storeEvent(QStringLiteral("mon"), at(monday, 9), at(monday, 10)),
                                        storeEvent(QStringLiteral("today"), at(today, 9), at(today, 10))};
-    f.store->prepareCalendarIntegration();
-    const std::vector<TimeBlock> todays = f.store->blocks(dayKey(today));
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
+    const std::vector<TimeBlock> todays = storeDayQueries(*f.store).blocks(dayKey(today));
     ASSERT_EQ(f.eventsOn(today), QStringList{QStringLiteral("today")});
     f.data().failsReads = true;
 
-    EXPECT_EQ(f.store->importSelectedCalendarEvents(), 0);
-    EXPECT_EQ(f.store->blocks(dayKey(today)), todays);
+    EXPECT_EQ(storeCalendarIntegration(*f.store).importSelectedCalendarEvents(), 0);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(dayKey(today)), todays);
     EXPECT_EQ(f.calendarService->lastErrorMessage(),
               l10n(u"Der Kalender ist momentan nicht lesbar. Vorhandene Einträge bleiben erhalten."));
     EXPECT_EQ(f.calendarService->lastImportCount(), 1);
 
     f.data().failsReads = false;
-    f.store->setTimelineMode(TimelineMode::week);
-    f.store->importVisibleWeek();
-    const std::vector<TimeBlock> mondays = f.store->blocks(dayKey(monday));
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    storeCalendarIntegration(*f.store).importVisibleWeek();
+    const std::vector<TimeBlock> mondays = storeDayQueries(*f.store).blocks(dayKey(monday));
     ASSERT_EQ(f.eventsOn(monday), QStringList{QStringLiteral("mon")});
     f.data().failsReads = true;
-    f.store->importVisibleWeek();
-    EXPECT_EQ(f.store->blocks(dayKey(monday)), mondays);
-    EXPECT_EQ(f.store->blocks(dayKey(today)), todays);
+    storeCalendarIntegration(*f.store).importVisibleWeek();
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(dayKey(monday)), mondays);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(dayKey(today)), todays);
 }
 
 TEST(WorklogStoreCalendarIntegration, ChoosingACalendarReplacesOnlyTheCopiesThatFollowTheOldOne)
@@ -235,19 +242,19 @@ TEST(WorklogStoreCalendarIntegration, ChoosingACalendarReplacesOnlyTheCopiesThat
     homeEvent.identifier = QStringLiteral("h0");
     homeEvent.startDate = at(yesterday, 9);
     homeEvent.endDate = at(yesterday, 10);
-    f.store->applyCalendarEvents({homeEvent}, at(yesterday, 12), home);
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).applyCalendarEvents({homeEvent}, at(yesterday, 12), home);
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
     const QStringList recorded{QStringLiteral("w0"), QStringLiteral("Block 7")};
     EXPECT_EQ(f.eventsOn(today), QStringList{QStringLiteral("w1")} + recorded + QStringList{QStringLiteral("w2")});
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
 
     // The same calendar again: imported again, nothing removed.
     const std::size_t readsBefore = f.reads();
-    f.store->selectCalendar(work);
+    storeCalendarIntegration(*f.store).selectCalendar(work);
     EXPECT_EQ(f.reads(), readsBefore + 1);
     EXPECT_EQ(f.eventsOn(before), QStringList{QStringLiteral("event-6")});
 
-    f.store->selectCalendar(home);
+    storeCalendarIntegration(*f.store).selectCalendar(home);
     EXPECT_EQ(f.calendarService->selectedCalendarIdentifier(), home);
     EXPECT_EQ(f.eventsOn(today), recorded + QStringList{QStringLiteral("h1")});
     EXPECT_TRUE(f.eventsOn(before).isEmpty());
@@ -256,14 +263,14 @@ TEST(WorklogStoreCalendarIntegration, ChoosingACalendarReplacesOnlyTheCopiesThat
 
     // None: the old calendar's copies go from every day; a day counts as live only while it
     // still holds some copy.
-    f.store->selectCalendar(std::nullopt);
+    storeCalendarIntegration(*f.store).selectCalendar(std::nullopt);
     EXPECT_FALSE(f.calendarService->selectedCalendarIdentifier());
     EXPECT_EQ(f.eventsOn(today), recorded);
     EXPECT_TRUE(f.eventsOn(yesterday).isEmpty());
     const std::set<Date>& live = WorklogStoreProbe::liveCalendarDates(*f.store);
     EXPECT_TRUE(live.contains(dayKey(today)));
     EXPECT_FALSE(live.contains(dayKey(yesterday)));
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     ASSERT_FALSE(f.persistence->saved.empty());
     EXPECT_FALSE(f.persistence->saved.back().days.contains(dayKey(yesterday)));
 }
@@ -271,41 +278,41 @@ TEST(WorklogStoreCalendarIntegration, ChoosingACalendarReplacesOnlyTheCopiesThat
 TEST(WorklogStoreCalendarIntegration, SwitchingAutomaticBookingOnBooksTheShownDayAtOnceAndOffReadsNothing)
 {
     IntegrationFixture f;
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
 
-    f.store->setCalendarEventsAutomaticallyConfirmed(true);
+    storeCalendarIntegration(*f.store).setCalendarEventsAutomaticallyConfirmed(true);
     EXPECT_TRUE(f.calendarService->automaticallyConfirmEvents());
     EXPECT_EQ(f.calendarDefaults.boolValue(CalendarService::automaticallyConfirmKey), true);
-    EXPECT_FALSE(f.store->calendarRefreshRequested());
+    EXPECT_FALSE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
     // The copies were linked; the next merge books the events afresh.
-    for (const TimeBlock& b : f.store->blocks(dayKey(today))) {
+    for (const TimeBlock& b : storeDayQueries(*f.store).blocks(dayKey(today))) {
         EXPECT_EQ(b.kind, BlockKind::logged);
         EXPECT_EQ(b.calendarLinkState, CalendarLinkState::detached);
     }
 
     const std::size_t readsBefore = f.reads();
-    const std::vector<TimeBlock> booked = f.store->blocks(dayKey(today));
-    f.store->setCalendarEventsAutomaticallyConfirmed(false);
+    const std::vector<TimeBlock> booked = storeDayQueries(*f.store).blocks(dayKey(today));
+    storeCalendarIntegration(*f.store).setCalendarEventsAutomaticallyConfirmed(false);
     EXPECT_FALSE(f.calendarService->automaticallyConfirmEvents());
     EXPECT_EQ(f.reads(), readsBefore);
-    EXPECT_EQ(f.store->blocks(dayKey(today)), booked);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(dayKey(today)), booked);
 
     // Switched on while busy: only remembered.
-    f.store->setTemplateFormOpen(true);
-    f.store->setCalendarEventsAutomaticallyConfirmed(true);
+    storeSheets(*f.store).setTemplateFormOpen(true);
+    storeCalendarIntegration(*f.store).setCalendarEventsAutomaticallyConfirmed(true);
     EXPECT_EQ(f.reads(), readsBefore);
-    EXPECT_TRUE(f.store->calendarRefreshRequested());
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
 }
 
 TEST(WorklogStoreCalendarIntegration, AccessRequestsListTheCalendarsOnceGrantedButReadNoEvents)
 {
     IntegrationFixture f;
     f.data().access = CalendarAccessState::notDetermined;
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
     ASSERT_TRUE(f.calendarService->availableCalendars().empty());
 
-    f.store->requestCalendarAccess();
-    EXPECT_TRUE(f.store->calendarIntegrationPrepared());
+    storeCalendarIntegration(*f.store).requestCalendarAccess();
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarIntegrationPrepared());
     ASSERT_EQ(f.data().pendingAnswers.size(), 1u);
     f.data().access = CalendarAccessState::fullAccess;
     f.eventStore->answer(true);
@@ -315,7 +322,7 @@ TEST(WorklogStoreCalendarIntegration, AccessRequestsListTheCalendarsOnceGrantedB
     EXPECT_EQ(f.reads(), 0u);
 
     // An answer that arrives after the store is gone finds nothing to do.
-    f.store->requestCalendarAccess();
+    storeCalendarIntegration(*f.store).requestCalendarAccess();
     f.store.reset();
     f.eventStore->answer(true);
     deliver();
@@ -325,21 +332,21 @@ TEST(WorklogStoreCalendarIntegration, AccessRequestsListTheCalendarsOnceGrantedB
 TEST(WorklogStoreCalendarIntegration, SelectingADayReadsWhatTheTimelineThenShows)
 {
     IntegrationFixture f;
-    f.store->prepareCalendarIntegration();
+    storeCalendarIntegration(*f.store).prepareCalendarIntegration();
     std::size_t reads = f.reads();
 
     // The selected day again is read again; another day reads that day.
-    f.store->selectDay(at(today, 16));
+    storeNavigation(*f.store).selectDay(at(today, 16));
     EXPECT_EQ(f.reads(), reads + 1);
     EXPECT_EQ(f.data().eventRanges.back().first, dayKey(today));
-    f.store->navigateDay(1);
+    storeNavigation(*f.store).navigateDay(1);
     EXPECT_EQ(f.reads(), reads + 2);
     EXPECT_EQ(f.data().eventRanges.back().first, dayKey(today.addDays(1)));
 
     // In the week every shown day is read.
-    f.store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
     reads = f.reads();
-    f.store->navigatePeriod(1);
+    storeNavigation(*f.store).navigatePeriod(1);
     EXPECT_EQ(f.reads(), reads + 7);
     EXPECT_EQ(f.data().eventRanges.back().first, dayKey(today.addDays(11)));
 }

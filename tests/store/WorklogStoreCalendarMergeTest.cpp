@@ -1,4 +1,12 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "StoreTestSupport.h"
 
@@ -50,14 +58,14 @@ struct MergeFixture : StoreFixture {
 
     std::int64_t merge(const std::vector<CalendarEventSnapshot>& events, QDate day = today)
     {
-        return store->applyCalendarEvents(events, at(day, 12), cal);
+        return storeCalendarIntegration(*store).applyCalendarEvents(events, at(day, 12), cal);
     }
-    std::vector<TimeBlock> day(QDate d = today) const { return store->blocks(dayKey(d)); }
+    std::vector<TimeBlock> day(QDate d = today) const { return storeDayQueries(*store).blocks(dayKey(d)); }
     // Runs the debounced save, if one is planned, and tells whether it was.
     bool saveWasPlanned()
     {
         const bool planned = scheduler.pending() > 0;
-        scheduler.advance(WorklogStore::saveDebounce);
+        scheduler.advance(WorklogStoreSaving::saveDebounce);
         return planned;
     }
 };
@@ -87,7 +95,7 @@ TEST(WorklogStoreCalendarMerge, ASecondRunWithTheSameEventsKeepsEveryIdAndSavesN
     EXPECT_FALSE(f.saveWasPlanned());
     // Nothing of the merge is an action of the user's.
     EXPECT_TRUE(WorklogStoreProbe::undoStack(*f.store).empty());
-    EXPECT_FALSE(f.store->actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*f.store).actionFeedback().has_value());
 }
 
 TEST(WorklogStoreCalendarMerge, AMergedDayKeepsTheDayOrderSoThatAnUnchangedDayIsNotSavedAgain)
@@ -196,15 +204,16 @@ TEST(WorklogStoreCalendarMerge, AnEventWithALongSummaryIsCutOnceAndSaidSo)
     f.merge({event(QStringLiteral("long"), at(today, 9), at(today, 10), summary)});
     const QString cut = summary.first(WorklogBounds::titleLength);
     EXPECT_EQ(findByEvent(f.day(), QStringLiteral("long"))->title, cut);
-    EXPECT_EQ(f.store->statusMessage(), l10n(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
-                                             {QStringLiteral("1000"), QStringLiteral("100000")}));
+    EXPECT_EQ(storeBanners(*f.store).statusMessage(),
+              l10n(u"Text gekürzt: Ein Titel fasst bis zu %@ Zeichen, eine Notiz bis zu %@.",
+                   {QStringLiteral("1000"), QStringLiteral("100000")}));
 
     // Read again, the copy is built again as it was cut: nothing changes and nothing is said.
-    f.store->setStatusMessage(std::nullopt);
+    storeBanners(*f.store).setStatusMessage(std::nullopt);
     f.saveWasPlanned();
     f.merge({event(QStringLiteral("long"), at(today, 9), at(today, 10), summary)});
     EXPECT_EQ(findByEvent(f.day(), QStringLiteral("long"))->title, cut);
-    EXPECT_FALSE(f.store->statusMessage());
+    EXPECT_FALSE(storeBanners(*f.store).statusMessage());
     EXPECT_FALSE(f.saveWasPlanned());
 }
 
@@ -231,7 +240,8 @@ TEST(WorklogStoreCalendarMerge, DetachedSuppressedAndForeignCopiesAreNeverReplac
     // A recorded entry.
     const TimeBlock recorded = block(3, 700, 760);
     f.store->setDays({{dayKey(today), {piece, foreign, recorded}}});
-    f.store->setCalendarSuppressions({{dayKey(today), {CalendarEventReference{cal, QStringLiteral("event-4")}}}});
+    storeCalendarIntegration(*f.store).setCalendarSuppressions(
+        {{dayKey(today), {CalendarEventReference{cal, QStringLiteral("event-4")}}}});
 
     // event-2 belongs to cal-1 here: same event identifier, another calendar.
     EXPECT_EQ(f.merge({event(1, 9, 0, 10, 0), event(2, 10, 30, 11, 0), event(4, 12, 0, 13, 0)}), 1);
@@ -248,7 +258,8 @@ TEST(WorklogStoreCalendarMerge, DetachedSuppressedAndForeignCopiesAreNeverReplac
     // The suppressed event stays out also when its linked copy had been there.
     MergeFixture g;
     g.store->setDays({{dayKey(today), {calendarCopy(4, 720, 780)}}});
-    g.store->setCalendarSuppressions({{dayKey(today), {CalendarEventReference{cal, QStringLiteral("event-4")}}}});
+    storeCalendarIntegration(*g.store).setCalendarSuppressions(
+        {{dayKey(today), {CalendarEventReference{cal, QStringLiteral("event-4")}}}});
     EXPECT_EQ(g.merge({event(4, 12, 0, 13, 0)}), 0);
     EXPECT_TRUE(g.day().empty());
 }
@@ -294,7 +305,7 @@ TEST(WorklogStoreCalendarMerge, TheCompanionsCopyOnItsDayIsLeftAlone)
     elsewhere.id = numberedId(51);
     elsewhere.calendarBaseline = calendarCopy(2, 600, 660);
     elsewhere.calendarDay = dayKey(today.addDays(-1));
-    f.store->setCompanionJournal(CompanionJournal{1, {session, elsewhere}});
+    storeCompanion(*f.store).setCompanionJournal(CompanionJournal{1, {session, elsewhere}});
     f.store->setDays({{dayKey(today), {baseline, calendarCopy(2, 600, 660)}}});
 
     EXPECT_EQ(f.merge({event(1, 9, 30, 10, 30), event(2, 11, 0, 12, 0)}), 1);
@@ -318,12 +329,12 @@ TEST(WorklogStoreCalendarMerge, ASelectionOfACopyThatVanishedIsDropped)
         std::function<bool(const WorklogStore&)> isSet;
     };
     const Row rows[] = {
-        {"selected", [](WorklogStore& s, QUuid id) { s.setSelectedBlockID(id); },
-         [](const WorklogStore& s) { return s.selectedBlockID().has_value(); }},
-        {"inline editor", [](WorklogStore& s, QUuid id) { s.setEditingBlockID(id); },
-         [](const WorklogStore& s) { return s.editingBlockID().has_value(); }},
-        {"expanded editor", [](WorklogStore& s, QUuid id) { s.setExpandedBlockID(id); },
-         [](const WorklogStore& s) { return s.expandedBlockID().has_value(); }},
+        {"selected", [](WorklogStore& s, QUuid id) { storeSelection(s).setSelectedBlockID(id); },
+         [](const WorklogStore& s) { return storeSelection(s).selectedBlockID().has_value(); }},
+        {"inline editor", [](WorklogStore& s, QUuid id) { storeEditors(s).setEditingBlockID(id); },
+         [](const WorklogStore& s) { return storeEditors(s).editingBlockID().has_value(); }},
+        {"expanded editor", [](WorklogStore& s, QUuid id) { storeEditors(s).setExpandedBlockID(id); },
+         [](const WorklogStore& s) { return storeEditors(s).expandedBlockID().has_value(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -349,14 +360,14 @@ TEST(WorklogStoreCalendarMerge, TheFirstRealDataReplacesTheSampleDayOnlyOnce)
 {
     StoreFixture f;
     auto store = f.make(WorklogInitialContent::sample);
-    ASSERT_EQ(store->blocks(dayKey(today)), WorklogStore::sampleBlocks());
+    ASSERT_EQ(storeDayQueries(*store).blocks(dayKey(today)), WorklogStore::sampleBlocks());
     const TimeBlock ownEntry = block(9, 1100, 1130);
     WorklogDays days = store->days();
     days[dayKey(today)].push_back(ownEntry);
     store->setDays(days);
 
-    store->applyCalendarEvents({event(1, 9, 0, 10, 0)}, at(today, 12), cal);
-    std::vector<TimeBlock> merged = store->blocks(dayKey(today));
+    storeCalendarIntegration(*store).applyCalendarEvents({event(1, 9, 0, 10, 0)}, at(today, 12), cal);
+    std::vector<TimeBlock> merged = storeDayQueries(*store).blocks(dayKey(today));
     ASSERT_EQ(merged.size(), 2u);
     EXPECT_EQ(merged[0].sourceEventIdentifier, QStringLiteral("event-1"));
     EXPECT_EQ(merged[1], ownEntry);
@@ -366,8 +377,8 @@ TEST(WorklogStoreCalendarMerge, TheFirstRealDataReplacesTheSampleDayOnlyOnce)
     days = store->days();
     days[dayKey(today)].push_back(sample);
     store->setDays(days);
-    store->applyCalendarEvents({event(1, 9, 0, 10, 0)}, at(today, 12), cal);
-    merged = store->blocks(dayKey(today));
+    storeCalendarIntegration(*store).applyCalendarEvents({event(1, 9, 0, 10, 0)}, at(today, 12), cal);
+    merged = storeDayQueries(*store).blocks(dayKey(today));
     EXPECT_NE(std::find(merged.begin(), merged.end(), sample), merged.end());
 }
 

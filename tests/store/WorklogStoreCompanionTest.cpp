@@ -1,4 +1,10 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "store/StoreTestSupport.h"
 
@@ -26,13 +32,13 @@ struct CompanionFixture : ::testing::Test {
 
     void journal(std::vector<CompanionSession> sessions)
     {
-        store->setCompanionJournal(CompanionJournal{1, std::move(sessions)});
-        store->flushPersistence();
+        storeCompanion(*store).setCompanionJournal(CompanionJournal{1, std::move(sessions)});
+        storeSaving(*store).flushPersistence();
     }
     std::optional<CompanionError::Case> failure(const QUuid& id)
     {
         try {
-            store->commitCompanion(id);
+            storeCompanion(*store).commitCompanion(id);
         } catch (const CompanionError& error) {
             return error.kase();
         }
@@ -41,7 +47,7 @@ struct CompanionFixture : ::testing::Test {
     std::vector<std::pair<std::int64_t, std::int64_t>> times(QDate day) const
     {
         std::vector<std::pair<std::int64_t, std::int64_t>> out;
-        for (const TimeBlock& b : store->blocks(dayKey(day)))
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(dayKey(day)))
             out.emplace_back(b.startMinute, b.endMinute);
         return out;
     }
@@ -53,23 +59,23 @@ TEST_F(CompanionFixture, ASessionOverMidnightBooksBothDaysAsOneUndoStep)
     journal({session});
     const std::size_t steps = WorklogStoreProbe::undoStack(*store).size();
 
-    ASSERT_TRUE(store->commitCompanion(session.id));
+    ASSERT_TRUE(storeCompanion(*store).commitCompanion(session.id));
 
     using Times = std::vector<std::pair<std::int64_t, std::int64_t>>;
     EXPECT_EQ(times(today), (Times{{1410, 1440}}));
     EXPECT_EQ(times(tomorrow), (Times{{0, 45}}));
-    EXPECT_EQ(store->blocks(dayKey(today)).front().title, session.title);
-    EXPECT_TRUE(store->companionJournal().sessions.empty());
-    EXPECT_TRUE(f.persistence->saved.back() == store->snapshot());
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)).front().title, session.title);
+    EXPECT_TRUE(storeCompanion(*store).companionJournal().sessions.empty());
+    EXPECT_TRUE(f.persistence->saved.back() == storeSaving(*store).snapshot());
     EXPECT_FALSE(f.persistence->saved.back().companionJournal.has_value());
     ASSERT_EQ(WorklogStoreProbe::undoStack(*store).size(), steps + 1);
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store).back().additionalBefore.size(), 1u);
 
-    store->undoLastTimeChange();
-    EXPECT_TRUE(store->blocks(dayKey(today)).empty());
-    EXPECT_TRUE(store->blocks(dayKey(tomorrow)).empty());
-    EXPECT_TRUE(store->companionJournal().sessions.empty());
-    EXPECT_FALSE(store->commitCompanion(session.id));
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_TRUE(storeDayQueries(*store).blocks(dayKey(today)).empty());
+    EXPECT_TRUE(storeDayQueries(*store).blocks(dayKey(tomorrow)).empty());
+    EXPECT_TRUE(storeCompanion(*store).companionJournal().sessions.empty());
+    EXPECT_FALSE(storeCompanion(*store).commitCompanion(session.id));
 }
 
 TEST_F(CompanionFixture, APauseAlreadyOnTheDayIsNotBookedTwice)
@@ -81,8 +87,8 @@ TEST_F(CompanionFixture, APauseAlreadyOnTheDayIsNotBookedTwice)
                                                     interval(3, clock(today, 12, 30), clock(today, 13))});
     journal({session});
 
-    ASSERT_TRUE(store->commitCompanion(session.id));
-    const std::vector<TimeBlock> day = store->blocks(dayKey(today));
+    ASSERT_TRUE(storeCompanion(*store).commitCompanion(session.id));
+    const std::vector<TimeBlock> day = storeDayQueries(*store).blocks(dayKey(today));
     ASSERT_EQ(day.size(), 3u);
     EXPECT_EQ(day[1], pause);
     EXPECT_EQ(std::count_if(day.begin(), day.end(), [](const TimeBlock& b) { return b.kind == BlockKind::pause; }), 1);
@@ -94,22 +100,22 @@ TEST_F(CompanionFixture, RefusalsLeaveTheLogAndTheJournalAsTheyWere)
     const CompanionSession overlapping = reviewSession({interval(1, clock(today, 10, 30), clock(today, 11, 30))}, 1);
     const CompanionSession later = reviewSession({interval(2, clock(today, 15), clock(today, 16))}, 2);
     journal({overlapping, later});
-    const WorklogSnapshot before = store->snapshot();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
 
     EXPECT_EQ(failure(overlapping.id), CompanionError::Case::conflict);
-    EXPECT_TRUE(store->snapshot() == before);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == before);
 
-    store->setExpandedBlockID(numberedId(1));
+    storeEditors(*store).setExpandedBlockID(numberedId(1));
     EXPECT_EQ(failure(later.id), CompanionError::Case::busy);
-    store->setExpandedBlockID(std::nullopt);
+    storeEditors(*store).setExpandedBlockID(std::nullopt);
 
     f.persistence->saveFailure = QStringLiteral("Datenträger voll");
-    EXPECT_THROW(store->commitCompanion(later.id), PersistenceFailure);
-    EXPECT_TRUE(store->snapshot() == before);
-    EXPECT_EQ(store->companionJournal().sessions.size(), 2u);
-    EXPECT_EQ(store->persistenceErrorMessage(), std::nullopt);
+    EXPECT_THROW(storeCompanion(*store).commitCompanion(later.id), PersistenceFailure);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == before);
+    EXPECT_EQ(storeCompanion(*store).companionJournal().sessions.size(), 2u);
+    EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), std::nullopt);
 
-    EXPECT_FALSE(store->commitCompanion(numberedId(99)));
+    EXPECT_FALSE(storeCompanion(*store).commitCompanion(numberedId(99)));
 }
 
 TEST_F(CompanionFixture, ASessionFromACalendarCopyReplacesItUnlessTheCopyChanged)
@@ -126,15 +132,15 @@ TEST_F(CompanionFixture, ASessionFromACalendarCopyReplacesItUnlessTheCopyChanged
     journal({stale, session});
 
     EXPECT_EQ(failure(stale.id), CompanionError::Case::changedCalendar);
-    ASSERT_TRUE(store->commitCompanion(session.id));
-    const std::vector<TimeBlock> day = store->blocks(dayKey(today));
+    ASSERT_TRUE(storeCompanion(*store).commitCompanion(session.id));
+    const std::vector<TimeBlock> day = storeDayQueries(*store).blocks(dayKey(today));
     ASSERT_EQ(day.size(), 1u);
     EXPECT_EQ(day[0].id, copy.id);
     EXPECT_EQ(std::pair(day[0].startMinute, day[0].endMinute), std::pair(std::int64_t(540), std::int64_t(615)));
     EXPECT_EQ(day[0].kind, BlockKind::logged);
 
-    store->undoLastTimeChange();
-    EXPECT_EQ(store->blocks(dayKey(today)), std::vector<TimeBlock>{copy});
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)), std::vector<TimeBlock>{copy});
 }
 
 TEST_F(CompanionFixture, ASessionFromAnotherZoneLandsOnItsCalendarDateAndIsNeverBookedTwice)
@@ -145,7 +151,7 @@ TEST_F(CompanionFixture, ASessionFromAnotherZoneLandsOnItsCalendarDateAndIsNever
     session.timeZoneIdentifier = QStringLiteral("America/New_York");
     journal({session});
 
-    ASSERT_TRUE(store->commitCompanion(session.id));
+    ASSERT_TRUE(storeCompanion(*store).commitCompanion(session.id));
     ASSERT_EQ(store->days().size(), 1u);
     EXPECT_EQ(store->days().begin()->first, dayKey(today));
     using Times = std::vector<std::pair<std::int64_t, std::int64_t>>;
@@ -157,9 +163,9 @@ TEST_F(CompanionFixture, ASessionFromAnotherZoneLandsOnItsCalendarDateAndIsNever
     days[dayKey(today)][0].endMinute = 1060;
     store->setDays(days);
     journal({session});
-    const WorklogSnapshot before = store->snapshot();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     EXPECT_EQ(failure(session.id), CompanionError::Case::conflict);
-    EXPECT_TRUE(store->snapshot() == before);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == before);
 }
 
 // A companion that never unhooks itself from the store.
@@ -177,24 +183,24 @@ TEST_F(CompanionFixture, TheCompanionLinkIsWeakAndAnnouncesItsComingAndGoing)
     QSignalSpy spy(store.get(), &WorklogStore::changed);
     auto first = std::make_unique<IdleCompanion>();
     IdleCompanion second;
-    store->setCompanionController(first.get());
-    store->setCompanionController(first.get());
-    EXPECT_EQ(store->companionController(), first.get());
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 1);
+    storeCompanion(*store).setCompanionController(first.get());
+    storeCompanion(*store).setCompanionController(first.get());
+    EXPECT_EQ(storeCompanion(*store).companionController(), first.get());
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionController), 1);
 
     // A companion replaced by another no longer speaks for the store when it goes.
-    store->setCompanionController(&second);
+    storeCompanion(*store).setCompanionController(&second);
     first.reset();
-    EXPECT_EQ(store->companionController(), &second);
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 2);
+    EXPECT_EQ(storeCompanion(*store).companionController(), &second);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionController), 2);
 
     // One destroyed while linked empties the link and says so.
     {
         IdleCompanion third;
-        store->setCompanionController(&third);
+        storeCompanion(*store).setCompanionController(&third);
     }
-    EXPECT_EQ(store->companionController(), nullptr);
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionController), 4);
+    EXPECT_EQ(storeCompanion(*store).companionController(), nullptr);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionController), 4);
     // The link is no part of the log: nothing is saved for it.
     f.scheduler.advance(std::chrono::seconds(1));
     EXPECT_EQ(f.persistence->saved.size(), saves);

@@ -1,4 +1,12 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 
 #include "EditingTestSupport.h"
 
@@ -49,11 +57,11 @@ TEST(WorklogStoreCreation, ATemplateDroppedOntoOccupiedTimeStaysWhereItWasDroppe
         EditingFixture f(row.blocks);
 
         const std::optional<QUuid> id =
-            f.store->createFromTemplate(templateOf(30), row.dropped, workingHours, true, false);
+            storeCreation(*f.store).createFromTemplate(templateOf(30), row.dropped, workingHours, true, false);
 
         ASSERT_TRUE(id);
-        ASSERT_TRUE(f.store->pendingChange());
-        const PendingChange& change = *f.store->pendingChange();
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        const PendingChange& change = *storePendingChanges(*f.store).pendingChange();
         EXPECT_TRUE(change.isNew());
         EXPECT_EQ(change.candidate.id, *id);
         EXPECT_EQ(change.candidate.title, u"Review"_s);
@@ -72,9 +80,9 @@ TEST(WorklogStoreCreation, ASplitDropConfirmedCutsTheHostAroundTheEntry)
 {
     const TimeBlock host = block(1, 540, 720);
     EditingFixture f({host});
-    ASSERT_TRUE(f.store->createFromTemplate(templateOf(30), 602, workingHours, true, false));
+    ASSERT_TRUE(storeCreation(*f.store).createFromTemplate(templateOf(30), 602, workingHours, true, false));
 
-    f.store->confirmPendingChange(false, false);
+    storePendingChanges(*f.store).confirmPendingChange(false, false);
 
     const auto day = f.day();
     ASSERT_EQ(day.size(), 3u);
@@ -123,18 +131,18 @@ TEST(WorklogStoreCreation, TimeThatIsFreeIsFoundInTheNearestGap)
         SCOPED_TRACE(row.name);
         EditingFixture f(row.request.blocks);
 
-        const std::optional<QUuid> id = f.store->createFromTemplate(templateOf(row.request.duration), row.request.start,
-                                                                    workingHours, row.request.anchored, false);
+        const std::optional<QUuid> id = storeCreation(*f.store).createFromTemplate(
+            templateOf(row.request.duration), row.request.start, workingHours, row.request.anchored, false);
 
         ASSERT_TRUE(id);
-        ASSERT_TRUE(f.store->pendingChange());
-        const PendingChange& change = *f.store->pendingChange();
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        const PendingChange& change = *storePendingChanges(*f.store).pendingChange();
         EXPECT_EQ(change.candidate.id, *id);
         EXPECT_EQ(change.candidate.startMinute, row.placed.start);
         EXPECT_EQ(change.candidate.endMinute, row.placed.end);
         EXPECT_EQ(change.placementHint, row.placed.hint);
         EXPECT_FALSE(change.splitOriginal);
-        EXPECT_FALSE(f.store->statusMessage());
+        EXPECT_FALSE(storeBanners(*f.store).statusMessage());
     }
 }
 
@@ -156,10 +164,11 @@ TEST(WorklogStoreCreation, NoEntryOpensWithoutTenFreeMinutesNearTheWish)
         SCOPED_TRACE(row.name);
         EditingFixture f(row.blocks);
 
-        EXPECT_FALSE(f.store->createFromTemplate(templateOf(row.duration), row.requested, workingHours, false, false));
+        EXPECT_FALSE(storeCreation(*f.store).createFromTemplate(templateOf(row.duration), row.requested, workingHours,
+                                                                false, false));
 
-        EXPECT_FALSE(f.store->pendingChange());
-        EXPECT_EQ(f.store->statusMessage(), noGapMessage());
+        EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+        EXPECT_EQ(storeBanners(*f.store).statusMessage(), noGapMessage());
     }
 }
 
@@ -168,41 +177,43 @@ TEST(WorklogStoreCreation, AnEntryTheUserDidNotLetGoIsLeftAsItWas)
     const TimeBlock host = block(1, 540, 720);
     const TimeBlock editing = block(2, 800, 860);
     EditingFixture f({host, editing});
-    f.store->setPendingChange(
+    storePendingChanges(*f.store).setPendingChange(
         PendingChange{dayKey(today), editing, withTimes(editing, 800, 870), std::nullopt, std::nullopt});
-    const PendingChange open = *f.store->pendingChange();
+    const PendingChange open = *storePendingChanges(*f.store).pendingChange();
     f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing};
 
     // Neither the split host nor a placement hint may land on the change the user is editing.
-    EXPECT_FALSE(f.store->createFromTemplate(templateOf(30), 602, workingHours, true, false));
-    EXPECT_FALSE(f.store->createFromTemplate(templateOf(45), 1000, MinuteRange{480, 1040}, false, false));
-    EXPECT_FALSE(f.store->createQuickDuration(30, 600, workingHours));
+    EXPECT_FALSE(storeCreation(*f.store).createFromTemplate(templateOf(30), 602, workingHours, true, false));
+    EXPECT_FALSE(
+        storeCreation(*f.store).createFromTemplate(templateOf(45), 1000, MinuteRange{480, 1040}, false, false));
+    EXPECT_FALSE(storeCreation(*f.store).createQuickDuration(30, 600, workingHours));
 
-    EXPECT_EQ(f.store->pendingChange(), open);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), open);
     EXPECT_EQ(f.asked.messages.size(), 3u);
-    EXPECT_FALSE(f.store->statusMessage());
+    EXPECT_FALSE(storeBanners(*f.store).statusMessage());
 
     // Once the user lets it go, the new entry opens in its place.
     f.asked.answers = {KeepChangesAnswer::discard};
-    const std::optional<QUuid> id = f.store->createFromTemplate(templateOf(30), 602, workingHours, true, false);
+    const std::optional<QUuid> id =
+        storeCreation(*f.store).createFromTemplate(templateOf(30), 602, workingHours, true, false);
     ASSERT_TRUE(id);
-    EXPECT_EQ(f.store->pendingChange()->candidate.id, *id);
-    EXPECT_EQ(f.store->pendingChange()->splitOriginal, host);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.id, *id);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->splitOriginal, host);
 }
 
 TEST(WorklogStoreCreation, AQuickDurationIsAnUntitledEntryWithTheTitleFocused)
 {
     EditingFixture f;
 
-    const std::optional<QUuid> id = f.store->createQuickDuration(15, 602, workingHours);
+    const std::optional<QUuid> id = storeCreation(*f.store).createQuickDuration(15, 602, workingHours);
 
     ASSERT_TRUE(id);
-    const TimeBlock& candidate = f.store->pendingChange()->candidate;
+    const TimeBlock& candidate = storePendingChanges(*f.store).pendingChange()->candidate;
     EXPECT_EQ(candidate.title, QString());
     EXPECT_EQ(candidate.kind, BlockKind::logged);
     EXPECT_EQ((std::pair{candidate.startMinute, candidate.endMinute}),
               (std::pair<std::int64_t, std::int64_t>{600, 615}));
-    EXPECT_EQ(f.store->titleFocusRequestID(), id);
+    EXPECT_EQ(storeEditors(*f.store).titleFocusRequestID(), id);
 }
 
 TEST(WorklogStoreCreation, AnOpenSlotOpensAnEntryOrTheCalendarReview)
@@ -221,24 +232,24 @@ TEST(WorklogStoreCreation, AnOpenSlotOpensAnEntryOrTheCalendarReview)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f;
-        f.store->createFromSlot(OpenSlot{row.start, row.end, QString(), OpenSlotKind::missing()});
-        ASSERT_TRUE(f.store->pendingChange());
-        const TimeBlock& candidate = f.store->pendingChange()->candidate;
-        EXPECT_TRUE(f.store->pendingChange()->isNew());
+        storeCreation(*f.store).createFromSlot(OpenSlot{row.start, row.end, QString(), OpenSlotKind::missing()});
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        const TimeBlock& candidate = storePendingChanges(*f.store).pendingChange()->candidate;
+        EXPECT_TRUE(storePendingChanges(*f.store).pendingChange()->isNew());
         EXPECT_EQ(candidate.title, QString());
         EXPECT_EQ(candidate.startMinute, row.start);
         EXPECT_EQ(candidate.endMinute, row.openedEnd);
-        EXPECT_FALSE(f.store->reviewIDs());
+        EXPECT_FALSE(storeEditors(*f.store).reviewIDs());
     }
 
     // Calendar copies to review open the review beside whatever change is open.
     EditingFixture f({calendarCopy(1, 540, 600), calendarCopy(2, 570, 630)});
-    ASSERT_TRUE(f.store->beginEntry(u"Open"_s, 700, 730));
-    const PendingChange open = *f.store->pendingChange();
+    ASSERT_TRUE(storePendingChanges(*f.store).beginEntry(u"Open"_s, 700, 730));
+    const PendingChange open = *storePendingChanges(*f.store).pendingChange();
     const std::vector<QUuid> ids{numberedId(1), numberedId(2)};
-    f.store->createFromSlot(OpenSlot{540, 630, QString(), OpenSlotKind::calendarReview(ids)});
-    EXPECT_EQ(f.store->reviewIDs(), ids);
-    EXPECT_EQ(f.store->pendingChange(), open);
+    storeCreation(*f.store).createFromSlot(OpenSlot{540, 630, QString(), OpenSlotKind::calendarReview(ids)});
+    EXPECT_EQ(storeEditors(*f.store).reviewIDs(), ids);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), open);
 }
 
 TEST(WorklogStoreCreation, ARecentActivityIsPlacedAgainWithItsNote)
@@ -254,10 +265,10 @@ TEST(WorklogStoreCreation, ARecentActivityIsPlacedAgainWithItsNote)
         RecentActivity::suggestions(f.store->days(), now, Calendar(berlin), 5);
     ASSERT_EQ(suggested.size(), 1u);
 
-    const std::optional<QUuid> id = f.store->createFromRecentActivity(suggested.front(), now);
+    const std::optional<QUuid> id = storeCreation(*f.store).createFromRecentActivity(suggested.front(), now);
 
     ASSERT_TRUE(id);
-    const TimeBlock& candidate = f.store->pendingChange()->candidate;
+    const TimeBlock& candidate = storePendingChanges(*f.store).pendingChange()->candidate;
     EXPECT_EQ(candidate.id, *id);
     EXPECT_NE(candidate.id, shortCall.id);
     EXPECT_EQ(candidate.title, u"Call with support"_s);
@@ -277,8 +288,8 @@ TEST(WorklogStoreCreation, ARecentActivityWaitsUntilTheStoreIsFreeAndMustStillBe
         std::function<void(WorklogStore&)> arrange;
     };
     const Row rows[] = {
-        {"the search is open", [](WorklogStore& s) { s.setSearchPresented(true); }},
-        {"a data operation runs", [](WorklogStore& s) { s.setDataOperationActive(true); }},
+        {"the search is open", [](WorklogStore& s) { storeSheets(s).setSearchPresented(true); }},
+        {"a data operation runs", [](WorklogStore& s) { storeDataOperations(s).setDataOperationActive(true); }},
         {"its block was removed since", [](WorklogStore& s) { s.setDays({}); }},
     };
     for (const Row& row : rows) {
@@ -288,9 +299,9 @@ TEST(WorklogStoreCreation, ARecentActivityWaitsUntilTheStoreIsFreeAndMustStillBe
         const RecentActivity activity = RecentActivity::suggestions(f.store->days(), now, Calendar(berlin), 5).at(0);
         row.arrange(*f.store);
 
-        EXPECT_FALSE(f.store->createFromRecentActivity(activity, now));
-        EXPECT_FALSE(f.store->pendingChange());
-        EXPECT_FALSE(f.store->statusMessage());
+        EXPECT_FALSE(storeCreation(*f.store).createFromRecentActivity(activity, now));
+        EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+        EXPECT_FALSE(storeBanners(*f.store).statusMessage());
     }
 }
 
@@ -298,18 +309,18 @@ TEST(WorklogStoreCreation, NewEntriesAreWishedNowTodayAndAtTheWindowStartOnOther
 {
     EditingFixture f;
     const Date now = at(today, 10, 17);
-    EXPECT_EQ(f.store->defaultRequestedStart(now), 617);
+    EXPECT_EQ(storeCreation(*f.store).defaultRequestedStart(now), 617);
 
-    f.store->setSelectedDate(dayKey(today.addDays(-1)));
-    EXPECT_EQ(f.store->defaultRequestedStart(now), 480);
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(-1)));
+    EXPECT_EQ(storeCreation(*f.store).defaultRequestedStart(now), 480);
 
-    f.store->setDayWorkOverrides({{dayKey(today.addDays(-1)), DayWorkOverride{WorkWindow{570, 900}}}});
-    EXPECT_EQ(f.store->defaultRequestedStart(now), 570);
+    storeSchedules(*f.store).setDayWorkOverrides({{dayKey(today.addDays(-1)), DayWorkOverride{WorkWindow{570, 900}}}});
+    EXPECT_EQ(storeCreation(*f.store).defaultRequestedStart(now), 570);
 
     // A free day has no window: the core hours' start.
-    f.store->setCoreStartMinute(450);
-    f.store->setSelectedDate(dayKey(QDate(2026, 3, 1)));
-    EXPECT_EQ(f.store->defaultRequestedStart(now), 450);
+    storeSchedules(*f.store).setCoreStartMinute(450);
+    storeSelection(*f.store).setSelectedDate(dayKey(QDate(2026, 3, 1)));
+    EXPECT_EQ(storeCreation(*f.store).defaultRequestedStart(now), 450);
 }
 
 TEST(WorklogStoreCreation, TheVisibleRangeCoversTheWindowTheBlocksAndNow)
@@ -339,12 +350,12 @@ TEST(WorklogStoreCreation, TheVisibleRangeCoversTheWindowTheBlocksAndNow)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f;
-        f.store->setCoreStartMinute(row.coreStart);
+        storeSchedules(*f.store).setCoreStartMinute(row.coreStart);
         if (!row.blocks.empty())
             f.store->setDays({{dayKey(row.day), row.blocks}});
-        f.store->setSelectedDate(dayKey(row.day));
+        storeSelection(*f.store).setSelectedDate(dayKey(row.day));
 
-        EXPECT_EQ(f.store->visibleRange(row.now), row.range);
+        EXPECT_EQ(storeCreation(*f.store).visibleRange(row.now), row.range);
     }
 }
 

@@ -1,4 +1,7 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreLogQueries.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include "StoreTestSupport.h"
 
@@ -30,14 +33,14 @@ TEST(WorklogStoreDayQueries, ADayWithoutBlocksIsEmptyAndOnlyABlockCountsAsRecord
 {
     StoreFixture f;
     auto store = f.make();
-    EXPECT_TRUE(store->blocks(at(today.addDays(5), 3)).empty());
-    EXPECT_FALSE(store->hasRecordedEntries());
+    EXPECT_TRUE(storeDayQueries(*store).blocks(at(today.addDays(5), 3)).empty());
+    EXPECT_FALSE(storeLogQueries(*store).hasRecordedEntries());
 
     store->setDays({{dayKey(today), {}}, {dayKey(sunday), {}}});
-    EXPECT_FALSE(store->hasRecordedEntries());
+    EXPECT_FALSE(storeLogQueries(*store).hasRecordedEntries());
 
     store->setDays({{dayKey(today), {}}, {dayKey(sunday), {calendarCopy(1, 600, 660)}}});
-    EXPECT_TRUE(store->hasRecordedEntries());
+    EXPECT_TRUE(storeLogQueries(*store).hasRecordedEntries());
 }
 
 TEST(WorklogStoreDayQueries, TheHorizonIsNowOnTodayMidnightBeforeAndTheStartOfTheDayAfter)
@@ -49,23 +52,23 @@ TEST(WorklogStoreDayQueries, TheHorizonIsNowOnTodayMidnightBeforeAndTheStartOfTh
     store->setDays({{dayKey(today.addDays(-1)), day}, {dayKey(today), day}, {dayKey(today.addDays(1)), day}});
 
     // Today: nothing after 10:15 is missing yet, and the copy at 11:00 waits for its time.
-    EXPECT_EQ(missing(store->openSlots(at(today, 16), now)),
+    EXPECT_EQ(missing(storeDayQueries(*store).openSlots(at(today, 16), now)),
               (std::vector<std::pair<std::int64_t, std::int64_t>>{{600, 615}}));
-    EXPECT_EQ(reviews(store->openSlots(at(today, 16), now)), 0u);
-    TimeSummary summary = store->summary(at(today, 16), now);
+    EXPECT_EQ(reviews(storeDayQueries(*store).openSlots(at(today, 16), now)), 0u);
+    TimeSummary summary = storeDayQueries(*store).summary(at(today, 16), now);
     EXPECT_EQ(summary.missing, 15);
     EXPECT_EQ(summary.worked, 120);
     EXPECT_EQ(summary.unreviewed, 0);
 
     // Yesterday: the whole window counts.
-    const std::vector<OpenSlot> yesterday = store->openSlots(at(today.addDays(-1), 9), now);
+    const std::vector<OpenSlot> yesterday = storeDayQueries(*store).openSlots(at(today.addDays(-1), 9), now);
     EXPECT_EQ(missing(yesterday), (std::vector<std::pair<std::int64_t, std::int64_t>>{{600, 660}, {720, 1020}}));
     EXPECT_EQ(reviews(yesterday), 1u);
-    EXPECT_EQ(store->summary(at(today.addDays(-1), 9), now).missing, 360);
+    EXPECT_EQ(storeDayQueries(*store).summary(at(today.addDays(-1), 9), now).missing, 360);
 
     // Tomorrow: no slots at all, and nothing counts as past.
-    EXPECT_TRUE(store->openSlots(at(today.addDays(1), 9), now).empty());
-    summary = store->summary(at(today.addDays(1), 9), now);
+    EXPECT_TRUE(storeDayQueries(*store).openSlots(at(today.addDays(1), 9), now).empty());
+    summary = storeDayQueries(*store).summary(at(today.addDays(1), 9), now);
     EXPECT_EQ(summary.worked, 0);
     EXPECT_EQ(summary.recorded, 120);
     EXPECT_EQ(summary.missing, 0);
@@ -82,8 +85,9 @@ TEST(WorklogStoreDayQueries, AFreeDayHasNoMissingTimeButItsCalendarCopiesWaitFor
     const Row rows[] = {
         {"a Sunday off", sunday, [](WorklogStore&) {}},
         {"a weekday with a free-day override", today.addDays(-1),
-         [](WorklogStore& s) { s.setDayWorkOverride(DayWorkOverride{}, at(today.addDays(-1), 9)); }},
-        {"a Sunday off with other core hours", sunday, [](WorklogStore& s) { s.setCoreStartMinute(300); }},
+         [](WorklogStore& s) { storeSchedules(s).setDayWorkOverride(DayWorkOverride{}, at(today.addDays(-1), 9)); }},
+        {"a Sunday off with other core hours", sunday,
+         [](WorklogStore& s) { storeSchedules(s).setCoreStartMinute(300); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -92,11 +96,11 @@ TEST(WorklogStoreDayQueries, AFreeDayHasNoMissingTimeButItsCalendarCopiesWaitFor
         row.setUp(*store);
         store->setDays({{dayKey(row.day), {calendarCopy(1, 600, 660)}}});
 
-        const std::vector<OpenSlot> slots = store->openSlots(at(row.day, 12), at(today, 10));
+        const std::vector<OpenSlot> slots = storeDayQueries(*store).openSlots(at(row.day, 12), at(today, 10));
         ASSERT_EQ(slots.size(), 1u);
         EXPECT_TRUE(slots[0].kind.isCalendarReview());
         EXPECT_EQ(slots[0].kind.blockIDs, std::vector<QUuid>{numberedId(1)});
-        const TimeSummary summary = store->summary(at(row.day, 12), at(today, 10));
+        const TimeSummary summary = storeDayQueries(*store).summary(at(row.day, 12), at(today, 10));
         EXPECT_EQ(summary.missing, 0);
         EXPECT_EQ(summary.unreviewed, 1);
     }
@@ -106,12 +110,12 @@ TEST(WorklogStoreDayQueries, AnOverrideWindowLimitsTheMissingTimeWhateverTheWeek
 {
     StoreFixture f;
     auto store = f.make();
-    store->setDayWorkOverride(DayWorkOverride{WorkWindow{540, 720}}, at(sunday, 9));
+    storeSchedules(*store).setDayWorkOverride(DayWorkOverride{WorkWindow{540, 720}}, at(sunday, 9));
     store->setDays({{dayKey(sunday), {block(1, 600, 630)}}});
 
-    EXPECT_EQ(missing(store->openSlots(at(sunday, 9), at(today, 10))),
+    EXPECT_EQ(missing(storeDayQueries(*store).openSlots(at(sunday, 9), at(today, 10))),
               (std::vector<std::pair<std::int64_t, std::int64_t>>{{540, 600}, {630, 720}}));
-    EXPECT_EQ(store->summary(at(sunday, 9), at(today, 10)).missing, 150);
+    EXPECT_EQ(storeDayQueries(*store).summary(at(sunday, 9), at(today, 10)).missing, 150);
 }
 
 TEST(WorklogStoreDayQueries, OnADayTheClockChangeShortensTheHorizonIsTheWallClockMinute)
@@ -120,10 +124,10 @@ TEST(WorklogStoreDayQueries, OnADayTheClockChangeShortensTheHorizonIsTheWallCloc
     const QDate shortDay(2026, 3, 29);
     StoreFixture f;
     auto store = f.make();
-    store->setDayWorkOverride(DayWorkOverride{WorkWindow{0, 600}}, at(shortDay, 9));
-    EXPECT_EQ(missing(store->openSlots(at(shortDay, 12), at(shortDay, 4))),
+    storeSchedules(*store).setDayWorkOverride(DayWorkOverride{WorkWindow{0, 600}}, at(shortDay, 9));
+    EXPECT_EQ(missing(storeDayQueries(*store).openSlots(at(shortDay, 12), at(shortDay, 4))),
               (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 240}}));
-    EXPECT_EQ(store->summary(at(shortDay, 12), at(shortDay, 4)).missing, 240);
+    EXPECT_EQ(storeDayQueries(*store).summary(at(shortDay, 12), at(shortDay, 4)).missing, 240);
 }
 
 } // namespace

@@ -1,4 +1,13 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreLogQueries.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -114,17 +123,17 @@ TEST_F(DeferredDays, TheWeeksAroundTheSelectedDayComeAtOnceAndTheRestWhenSomethi
     const Date now = at(today, 10);
     for (const int offset : {0, -16, -1, 6, 18}) {
         const Date day = at(today.addDays(offset), 10);
-        EXPECT_EQ(store->blocks(day), whole->blocks(day)) << offset;
-        EXPECT_EQ(store->openSlots(day, now), whole->openSlots(day, now)) << offset;
+        EXPECT_EQ(storeDayQueries(*store).blocks(day), storeDayQueries(*whole).blocks(day)) << offset;
+        EXPECT_EQ(storeDayQueries(*store).openSlots(day, now), storeDayQueries(*whole).openSlots(day, now)) << offset;
     }
-    EXPECT_EQ(store->recentActivities(now, 5), whole->recentActivities(now, 5));
-    EXPECT_TRUE(store->hasRecordedEntries());
+    EXPECT_EQ(storeLogQueries(*store).recentActivities(now, 5), storeLogQueries(*whole).recentActivities(now, 5));
+    EXPECT_TRUE(storeLogQueries(*store).hasRecordedEntries());
     EXPECT_EQ(*persistence->laterReads, 0);
 
-    EXPECT_EQ(store->blocks(farDay), whole->blocks(farDay));
+    EXPECT_EQ(storeDayQueries(*store).blocks(farDay), storeDayQueries(*whole).blocks(farDay));
     EXPECT_EQ(*persistence->laterReads, 1);
     EXPECT_EQ(store->days(), whole->days());
-    EXPECT_EQ(store->snapshot(), whole->snapshot());
+    EXPECT_EQ(storeSaving(*store).snapshot(), storeSaving(*whole).snapshot());
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
     EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
     // Loaded in its own zone, the log is held once: no saved day apart from the store's.
@@ -156,10 +165,10 @@ TEST_F(DeferredDays, TheRestOfALogKeptInAnotherZoneMovesOntoTheDaysAWholeLoadGiv
         const auto whole = open(std::make_shared<MemoryWorklogPersistence>(stored));
         ASSERT_EQ(held.size(), 1u);
         const Date now = at(today, 10);
-        EXPECT_EQ(store->blocks(now), whole->blocks(now));
+        EXPECT_EQ(storeDayQueries(*store).blocks(now), storeDayQueries(*whole).blocks(now));
         held.front()();
         EXPECT_EQ(store->days(), whole->days());
-        EXPECT_EQ(store->snapshot(), whole->snapshot());
+        EXPECT_EQ(storeSaving(*store).snapshot(), storeSaving(*whole).snapshot());
         EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
         EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), WorklogStoreProbe::liveCalendarDates(*whole));
     }
@@ -182,20 +191,20 @@ TEST_F(DeferredDays, ALogWithoutItsZoneLoadsWholeOrNotAtAllLikeAWholeLoad)
         auto persistence = std::make_shared<CountingPersistence>(path());
         auto store = open(persistence);
         const auto whole = open(std::make_shared<MemoryWorklogPersistence>(stored));
-        EXPECT_EQ(whole->persistenceErrorMessage().has_value(), offMidnight);
-        EXPECT_EQ(store->persistenceErrorMessage(), whole->persistenceErrorMessage());
+        EXPECT_EQ(storeBanners(*whole).persistenceErrorMessage().has_value(), offMidnight);
+        EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), storeBanners(*whole).persistenceErrorMessage());
         EXPECT_EQ(WorklogStoreProbe::initialLoadFailed(*store), offMidnight);
         EXPECT_EQ(WorklogStoreProbe::persistenceWritable(*store), !offMidnight);
-        EXPECT_EQ(store->blocks(at(today, 10)), whole->blocks(at(today, 10)));
+        EXPECT_EQ(storeDayQueries(*store).blocks(at(today, 10)), storeDayQueries(*whole).blocks(at(today, 10)));
         for (std::function<void()>& job : held)
             job();
-        EXPECT_EQ(store->persistenceErrorMessage(), whole->persistenceErrorMessage());
+        EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), storeBanners(*whole).persistenceErrorMessage());
         EXPECT_EQ(store->days(), whole->days());
         EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), WorklogStoreProbe::lastSavedSnapshot(*whole));
 
         // A failed load writes nothing over the stored log, the days it never showed included.
-        store->setCoreStartMinute(500);
-        store->flushPersistence();
+        storeSchedules(*store).setCoreStartMinute(500);
+        storeSaving(*store).flushPersistence();
         EXPECT_EQ(persistence->saves, offMidnight ? 0 : 1);
         EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load()->days, stored.days);
     }
@@ -206,17 +215,25 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
     const Date now = at(today, 10);
     const std::vector<std::pair<const char*, std::function<bool(const WorklogStore&, const WorklogStore&)>>> cases = {
         {"days", [](const auto& s, const auto& w) { return s.days() == w.days(); }},
-        {"snapshot", [](const auto& s, const auto& w) { return s.snapshot() == w.snapshot(); }},
-        {"last saved", [](const auto& s, const auto& w) { return s.lastSavedSnapshot() == w.lastSavedSnapshot(); }},
-        {"far day", [](const auto& s, const auto& w) { return s.blocks(farDay) == w.blocks(farDay); }},
+        {"snapshot",
+         [](const auto& s, const auto& w) { return storeSaving(s).snapshot() == storeSaving(w).snapshot(); }},
+        {"last saved",
+         [](const auto& s, const auto& w) {
+             return storeStorage(s).lastSavedSnapshot() == storeStorage(w).lastSavedSnapshot();
+         }},
+        {"far day",
+         [](const auto& s, const auto& w) {
+             return storeDayQueries(s).blocks(farDay) == storeDayQueries(w).blocks(farDay);
+         }},
         {"recent activities, a year on",
          [now](const auto& s, const auto& w) {
-             return s.recentActivities(now.addingSeconds(365 * 86400.0), 5) ==
-                    w.recentActivities(now.addingSeconds(365 * 86400.0), 5);
+             return storeLogQueries(s).recentActivities(now.addingSeconds(365 * 86400.0), 5) ==
+                    storeLogQueries(w).recentActivities(now.addingSeconds(365 * 86400.0), 5);
          }},
-        {"references", [](const auto& s, const auto& w) {
-             return s.referenceIndex()->suggestions(ReferenceKind::project, QString()) ==
-                    w.referenceIndex()->suggestions(ReferenceKind::project, QString());
+        {"references",
+         [](const auto& s, const auto& w) {
+             return storeReferences(s).referenceIndex()->suggestions(ReferenceKind::project, QString()) ==
+                    storeReferences(w).referenceIndex()->suggestions(ReferenceKind::project, QString());
          }},
     };
     for (const auto& [name, sameAnswer] : cases) {
@@ -231,7 +248,7 @@ TEST_F(DeferredDays, EveryQuestionAboutTheWholeLogWaitsForTheRestAndGetsTheWhole
     // The search index is built over every day.
     auto store = open(std::make_shared<CountingPersistence>(path()));
     const WorklogSearchResults found =
-        store->search(QStringLiteral("Jahresabschluss"), WorklogSearchScope::allTime, std::nullopt, now);
+        storeSearch(*store).search(QStringLiteral("Jahresabschluss"), WorklogSearchScope::allTime, std::nullopt, now);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.front().id(), m_stored.days.at(farDay).front().id);
 }
@@ -255,8 +272,8 @@ TEST_F(DeferredDays, ASaveBeforeTheRestCameInKeepsEveryStoredDay)
     auto persistence = std::make_shared<CountingPersistence>(path());
     auto store = open(persistence);
     const auto stored = [this] { return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load(); };
-    store->setCoreStartMinute(500);
-    store->flushPersistence();
+    storeSchedules(*store).setCoreStartMinute(500);
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(persistence->saves, 1);
     EXPECT_EQ(*persistence->laterReads, 1);
     ASSERT_TRUE(stored());
@@ -265,7 +282,7 @@ TEST_F(DeferredDays, ASaveBeforeTheRestCameInKeepsEveryStoredDay)
 
     // A far day edited after it came in is saved as well.
     editDay(*store, farDay, [](auto& blocks) { blocks.pop_back(); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(stored()->days.at(farDay).size(), 1u);
     EXPECT_EQ(stored()->days.size(), m_stored.days.size());
 }
@@ -274,23 +291,23 @@ TEST_F(DeferredDays, ARestThatCannotBeReadKeepsTheDaysShownAndWritesNothingOverT
 {
     auto persistence = std::make_shared<CountingPersistence>(path());
     auto store = open(persistence);
-    const std::vector<TimeBlock> shown = store->blocks(at(today, 10));
+    const std::vector<TimeBlock> shown = storeDayQueries(*store).blocks(at(today, 10));
     ASSERT_FALSE(shown.empty());
     QSignalSpy changes(store.get(), &WorklogStore::changed);
     ASSERT_TRUE(QFile::remove(path()));
 
-    EXPECT_EQ(store->blocks(at(today, 10)), shown);
-    EXPECT_TRUE(store->blocks(farDay).empty());
-    EXPECT_TRUE(store->persistenceErrorMessage());
+    EXPECT_EQ(storeDayQueries(*store).blocks(at(today, 10)), shown);
+    EXPECT_TRUE(storeDayQueries(*store).blocks(farDay).empty());
+    EXPECT_TRUE(storeBanners(*store).persistenceErrorMessage());
     EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
     EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
     // Announced on the next turn, not in the middle of the read that found it.
-    EXPECT_EQ(count(changes, WorklogStore::Property::persistenceErrorMessage), 0);
+    EXPECT_EQ(count(changes, WorklogStoreProperty::persistenceErrorMessage), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(count(changes, WorklogStore::Property::persistenceErrorMessage), 1);
+    EXPECT_EQ(count(changes, WorklogStoreProperty::persistenceErrorMessage), 1);
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.pop_back(); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(persistence->saves, 0);
 }
 
@@ -321,32 +338,37 @@ void execOn(const QString& path, const char* sql)
 }
 
 // What the banner says of `entries`, `dayRecords` and `settings` set aside in `file`, as the
-// catalogue has it.
+// catalogue has it: the first kind set aside names the file, each later one follows with "Ebenso".
 QString setAsideWords(std::int64_t entries, std::int64_t dayRecords, const QString& file, std::int64_t settings = 0)
 {
+    const struct {
+        std::int64_t count;
+        const char16_t* first;
+        const char16_t* later;
+    } kinds[] = {
+        {entries,
+         u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und "
+         u"werden nicht angezeigt.",
+         nullptr},
+        {dayRecords,
+         u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an einem Tag, den "
+         u"die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden nicht angewandt.",
+         u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages), die dort "
+         u"unverändert bleiben und nicht angewandt werden."},
+        {settings,
+         u"%@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten) nennen einen Tag, den die App nicht "
+         u"einordnen kann. Sie bleiben unverändert in %@ und werden nicht angewandt.",
+         u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die dort unverändert "
+         u"bleiben und nicht angewandt werden."},
+    };
     QStringList words;
-    if (entries > 0)
-        words << l10nCount(u"%@ Einträge liegen an einem Tag, den die App nicht einordnen kann. Sie bleiben "
-                           u"unverändert in %@ und werden nicht angezeigt.",
-                           entries, {QString::number(entries), file});
-    if (dayRecords > 0 && words.isEmpty())
-        words << l10nCount(u"%@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines Tages) liegen an "
-                           u"einem Tag, den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden "
-                           u"nicht angewandt.",
-                           dayRecords, {QString::number(dayRecords), file});
-    else if (dayRecords > 0)
-        words << l10nCount(u"Ebenso %@ Tagesangaben (entfernte Kalendertermine, eigene Arbeitszeiten eines "
-                           u"Tages), die dort unverändert bleiben und nicht angewandt werden.",
-                           dayRecords, {QString::number(dayRecords)});
-    if (settings > 0 && words.isEmpty())
-        words << l10nCount(u"%@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten) nennen einen Tag, "
-                           u"den die App nicht einordnen kann. Sie bleiben unverändert in %@ und werden nicht "
-                           u"angewandt.",
-                           settings, {QString::number(settings), file});
-    else if (settings > 0)
-        words << l10nCount(u"Ebenso %@ Einstellungen (Arbeitszeitpläne, gespeicherte Statistikansichten), die dort "
-                           u"unverändert bleiben und nicht angewandt werden.",
-                           settings, {QString::number(settings)});
+    for (const auto& kind : kinds) {
+        if (kind.count <= 0)
+            continue;
+        const QString count = QString::number(kind.count);
+        words << (words.isEmpty() ? l10nCount(kind.first, kind.count, {count, file})
+                                  : l10nCount(kind.later, kind.count, {count}));
+    }
     return words.join(u' ');
 }
 
@@ -398,22 +420,22 @@ TEST_F(DeferredDays, RowsOnDaysNoCalendarPlacesAreSetAsideAndTheRestOfTheLogOpen
             auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
                                                                            path()),
                               false);
-            EXPECT_FALSE(store->persistenceErrorMessage());
+            EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
             EXPECT_TRUE(store->days() == days);
-            EXPECT_EQ(store->dayWorkOverrides(), overrides);
-            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
-            EXPECT_FALSE(store->statusMessage());
+            EXPECT_EQ(storeSchedules(*store).dayWorkOverrides(), overrides);
+            EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+            EXPECT_FALSE(storeBanners(*store).statusMessage());
 
             // Edits save, and the rows set aside stay as they are.
             const QString title = QStringLiteral("Bilanz %1").arg(toText(language));
             editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = title; });
             days[farDay].front().title = title;
             const Date overridden = dayKey(today.addDays(-int(overrides.size())));
-            store->setDayWorkOverride(DayWorkOverride{}, overridden);
+            storeSchedules(*store).setDayWorkOverride(DayWorkOverride{}, overridden);
             overrides[overridden] = DayWorkOverride{};
-            store->flushPersistence();
-            EXPECT_FALSE(store->persistenceErrorMessage());
+            storeSaving(*store).flushPersistence();
+            EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_EQ(queryOn(path(), farRows), before);
             DatabaseWorklogPersistence file(QStringLiteral("KavelWorklog"), false, path());
             const std::optional<WorklogSnapshot> stored = file.load();
@@ -501,17 +523,17 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
             auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
                                                                            path()),
                               false);
-            ASSERT_FALSE(store->persistenceErrorMessage());
+            ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_TRUE(store->days() == days);
-            EXPECT_EQ(store->workSchedules(), c.schedulesInUse);
-            EXPECT_EQ(store->statisticsConfiguration().savedViews, c.viewsInUse);
-            EXPECT_EQ(store->setAsideNotice(), setAsideWords(0, 0, path(), c.aside));
+            EXPECT_EQ(storeSchedules(*store).workSchedules(), c.schedulesInUse);
+            EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews, c.viewsInUse);
+            EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(0, 0, path(), c.aside));
 
             // An edited entry saves the settings as they are stored.
             editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = toText(language); });
             days[farDay].front().title = toText(language);
-            store->flushPersistence();
-            ASSERT_FALSE(store->persistenceErrorMessage());
+            storeSaving(*store).flushPersistence();
+            ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_EQ(storedSettings(QLatin1StringView("workSchedules")), schedulesBefore);
             EXPECT_EQ(storedSettings(QLatin1StringView("statisticsConfiguration")), statisticsBefore);
             DatabaseWorklogPersistence file(QStringLiteral("KavelWorklog"), false, path());
@@ -522,12 +544,12 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
         // A schedule set anew and the views removed: the unplaced ones stay, each at its place.
         auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
                           false);
-        store->setWorkWindow(WorkWindow{600, 960}, 2, dayKey(today));
-        StatisticsConfiguration statistics = store->statisticsConfiguration();
+        storeSchedules(*store).setWorkWindow(WorkWindow{600, 960}, 2, dayKey(today));
+        StatisticsConfiguration statistics = storeStatistics(*store).statisticsConfiguration();
         statistics.savedViews.clear();
-        store->setStatisticsConfiguration(statistics);
-        store->flushPersistence();
-        ASSERT_FALSE(store->persistenceErrorMessage());
+        storeStatistics(*store).setStatisticsConfiguration(statistics);
+        storeSaving(*store).flushPersistence();
+        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
         // Each unplaced value with its place in the list.
         const auto unplaced = [](const QJsonValue& list) {
             QJsonArray far;
@@ -556,7 +578,7 @@ TEST_F(DeferredDays, SettingsThatNameADayNoCalendarPlacesAreSetAsideAndKeptAsSto
                                .value(QLatin1StringView("savedViews"))),
                   at(unplaced(statisticsBefore.toObject().value(QLatin1StringView("savedViews"))), c.viewPlaces));
         EXPECT_EQ(DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path()).load()->workSchedules,
-                  store->workSchedules());
+                  storeSchedules(*store).workSchedules());
     }
 }
 
@@ -593,16 +615,16 @@ TEST_F(DeferredDays, AFileOfOnlyRowsNoCalendarPlacesOpensAsAStoredLogWithTheBann
             auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false,
                                                                            path()),
                               false);
-            EXPECT_FALSE(store->persistenceErrorMessage());
-            EXPECT_TRUE(store->loadedExistingData());
+            EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
+            EXPECT_TRUE(storeStorage(*store).loadedExistingData());
             EXPECT_TRUE(store->days().empty());
-            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+            EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
 
             editDay(*store, dayKey(today), [&](auto& blocks) { blocks.push_back(block(1, 480, 540)); });
-            store->flushPersistence();
-            EXPECT_FALSE(store->persistenceErrorMessage());
+            storeSaving(*store).flushPersistence();
+            EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
             EXPECT_EQ(queryOn(path(), farRows), before);
-            EXPECT_EQ(store->setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
+            EXPECT_EQ(storeBanners(*store).setAsideNotice(), setAsideWords(c.entries, c.dayRecords, path()));
         }
     }
 }
@@ -616,32 +638,32 @@ TEST_F(DeferredDays, TheSetAsideBannerStaysUntilDismissedAndFollowsTheFileThatKe
     auto store = open(std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path()),
                       false);
     const QString notice = setAsideWords(2, 0, path());
-    ASSERT_EQ(store->setAsideNotice(), notice);
-    store->setStatusMessage(QStringLiteral("Etwas anderes"));
-    store->setStatusMessage(std::nullopt);
+    ASSERT_EQ(storeBanners(*store).setAsideNotice(), notice);
+    storeBanners(*store).setStatusMessage(QStringLiteral("Etwas anderes"));
+    storeBanners(*store).setStatusMessage(std::nullopt);
     editDay(*store, farDay, [](auto& blocks) { blocks.front().title = QStringLiteral("eins"); });
-    store->flushPersistence();
-    EXPECT_EQ(store->setAsideNotice(), notice);
+    storeSaving(*store).flushPersistence();
+    EXPECT_EQ(storeBanners(*store).setAsideNotice(), notice);
 
-    store->dismissSetAsideNotice();
-    EXPECT_FALSE(store->setAsideNotice());
+    storeBanners(*store).dismissSetAsideNotice();
+    EXPECT_FALSE(storeBanners(*store).setAsideNotice());
     editDay(*store, farDay, [](auto& blocks) { blocks.front().title = QStringLiteral("zwei"); });
-    store->flushPersistence();
-    EXPECT_FALSE(store->setAsideNotice());
+    storeSaving(*store).flushPersistence();
+    EXPECT_FALSE(storeBanners(*store).setAsideNotice());
 
     const QString movedTo = path() + QStringLiteral(".alt");
     ASSERT_TRUE(QFile::rename(path(), movedTo));
     editDay(*store, farDay, [](auto& blocks) { blocks.front().title = QStringLiteral("drei"); });
-    store->flushPersistence();
-    ASSERT_FALSE(store->persistenceErrorMessage());
+    storeSaving(*store).flushPersistence();
+    ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
     ASSERT_TRUE(QFileInfo::exists(path()));
     const QString previous = QFileInfo(movedTo).canonicalFilePath();
     for (const AppLanguage language : allAppLanguages) {
         ScopedLanguage scoped(language);
         // Each save of the new file says it again, in the language of the moment.
         editDay(*store, farDay, [&](auto& blocks) { blocks.front().title = toText(language); });
-        store->flushPersistence();
-        EXPECT_EQ(store->setAsideNotice(),
+        storeSaving(*store).flushPersistence();
+        EXPECT_EQ(storeBanners(*store).setAsideNotice(),
                   setAsideWords(2, 0, l10n(u"der bisherigen Datei (jetzt %@)", {previous})));
     }
     EXPECT_EQ(queryOn(movedTo, "SELECT count(*) FROM StoredTimeBlock WHERE abs(day) > 1e16"), QStringLiteral("2"));

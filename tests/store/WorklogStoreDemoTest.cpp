@@ -1,4 +1,21 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "store/StoreTestSupport.h"
 
@@ -24,40 +41,41 @@ TEST(WorklogStoreDemo, GeneratedDataAreReproducibleAndStartFromDefaultSettings)
 {
     StoreFixture f;
     auto own = f.make();
-    const WorklogSnapshot ownBefore = own->snapshot();
-    EXPECT_FALSE(own->generateDemoData(at(today, 9), 7));
-    EXPECT_TRUE(own->snapshot() == ownBefore);
+    const WorklogSnapshot ownBefore = storeSaving(*own).snapshot();
+    EXPECT_FALSE(storeDemo(*own).generateDemoData(at(today, 9), 7));
+    EXPECT_TRUE(storeSaving(*own).snapshot() == ownBefore);
 
     auto demo = f.make(WorklogInitialContent::empty, true);
     auto again = f.make(WorklogInitialContent::empty, true);
     // Whatever the demo window was left with goes.
-    demo->setCoreStartMinute(420);
-    demo->setWorkingWeekdays(std::set<std::int64_t>{2, 3});
-    demo->setReferenceStyles({{QStringLiteral("#x"), ReferenceStyle{ReferenceColorToken::blue}}});
-    demo->setStatusMessage(QStringLiteral("alt"));
+    storeSchedules(*demo).setCoreStartMinute(420);
+    storeSchedules(*demo).setWorkingWeekdays(std::set<std::int64_t>{2, 3});
+    storeReferences(*demo).setReferenceStyles({{QStringLiteral("#x"), ReferenceStyle{ReferenceColorToken::blue}}});
+    storeBanners(*demo).setStatusMessage(QStringLiteral("alt"));
     editDay(*demo, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks.push_back(block(1, 600, 660)); });
     ASSERT_FALSE(WorklogStoreProbe::undoStack(*demo).empty());
 
     const Date now = at(today, 9);
-    ASSERT_TRUE(demo->generateDemoData(now, 42));
-    ASSERT_TRUE(again->generateDemoData(now, 42));
+    ASSERT_TRUE(storeDemo(*demo).generateDemoData(now, 42));
+    ASSERT_TRUE(storeDemo(*again).generateDemoData(now, 42));
     EXPECT_EQ(demo->days(), again->days());
-    EXPECT_EQ(templateShapes(demo->quickTemplates()), templateShapes(again->quickTemplates()));
+    EXPECT_EQ(templateShapes(storeTemplates(*demo).quickTemplates()),
+              templateShapes(storeTemplates(*again).quickTemplates()));
     EXPECT_FALSE(demo->days().empty());
-    EXPECT_EQ(demo->demoReferenceDate(), now);
-    ASSERT_TRUE(demo->demoPeriod());
-    EXPECT_EQ(demo->selectedDate(), dayKey(today));
+    EXPECT_EQ(storeDemo(*demo).demoReferenceDate(), now);
+    ASSERT_TRUE(storeDemo(*demo).demoPeriod());
+    EXPECT_EQ(storeSelection(*demo).selectedDate(), dayKey(today));
 
-    EXPECT_EQ(demo->coreStartMinute(), 480);
-    EXPECT_EQ(demo->coreEndMinute(), 1020);
-    EXPECT_EQ(demo->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
-    EXPECT_TRUE(demo->referenceStyles().empty());
-    EXPECT_EQ(demo->statusMessage(), std::nullopt);
+    EXPECT_EQ(storeSchedules(*demo).coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*demo).coreEndMinute(), 1020);
+    EXPECT_EQ(storeSchedules(*demo).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(storeReferences(*demo).referenceStyles().empty());
+    EXPECT_EQ(storeBanners(*demo).statusMessage(), std::nullopt);
     EXPECT_TRUE(WorklogStoreProbe::undoStack(*demo).empty());
     EXPECT_TRUE(f.persistence->saved.empty());
 
     auto other = f.make(WorklogInitialContent::empty, true);
-    ASSERT_TRUE(other->generateDemoData(now, 43));
+    ASSERT_TRUE(storeDemo(*other).generateDemoData(now, 43));
     EXPECT_NE(other->days(), demo->days());
 }
 
@@ -65,22 +83,22 @@ TEST(WorklogStoreDemo, MonthButtonsKeepTheDayOfMonthOrTakeTheMonthsLastDay)
 {
     StoreFixture f;
     auto demo = f.make(WorklogInitialContent::empty, true);
-    demo->selectDemoMonth(1);
-    EXPECT_EQ(demo->selectedDate(), dayKey(today));
+    storeDemo(*demo).selectDemoMonth(1);
+    EXPECT_EQ(storeSelection(*demo).selectedDate(), dayKey(today));
 
     const QDate reference(2026, 1, 31);
-    ASSERT_TRUE(demo->generateDemoData(at(reference, 15), 1));
+    ASSERT_TRUE(storeDemo(*demo).generateDemoData(at(reference, 15), 1));
     const std::vector<std::pair<int, QDate>> cases{
         {1, QDate(2026, 2, 28)}, {-1, QDate(2025, 12, 31)}, {0, reference}, {2, QDate(2026, 3, 31)}};
     for (const auto& [offset, expected] : cases) {
-        demo->selectDemoMonth(offset);
-        EXPECT_EQ(demo->selectedDate(), dayKey(expected)) << offset;
+        storeDemo(*demo).selectDemoMonth(offset);
+        EXPECT_EQ(storeSelection(*demo).selectedDate(), dayKey(expected)) << offset;
     }
 
     auto own = f.make();
-    own->setDemoReferenceDate(at(reference, 15));
-    own->selectDemoMonth(1);
-    EXPECT_EQ(own->selectedDate(), dayKey(today));
+    storeDemo(*own).setDemoReferenceDate(at(reference, 15));
+    storeDemo(*own).selectDemoMonth(1);
+    EXPECT_EQ(storeSelection(*own).selectedDate(), dayKey(today));
 }
 
 TEST(WorklogStoreDemo, ResettingTheSampleDemoBringsBackTheSampleDay)
@@ -91,20 +109,21 @@ TEST(WorklogStoreDemo, ResettingTheSampleDemoBringsBackTheSampleDay)
     WorklogDays days = demo->days();
     days[dayKey(today)].clear();
     demo->setDays(days);
-    demo->setCalendarSuppressions({{dayKey(today), {CalendarEventReference{QStringLiteral("c"), QStringLiteral("e")}}}});
-    demo->toggleGapsPanel();
-    demo->setTemplateFormOpen(true);
+    storeCalendarIntegration(*demo).setCalendarSuppressions(
+        {{dayKey(today), {CalendarEventReference{QStringLiteral("c"), QStringLiteral("e")}}}});
+    storeNavigation(*demo).toggleGapsPanel();
+    storeSheets(*demo).setTemplateFormOpen(true);
 
-    demo->reset(at(later, 8));
-    EXPECT_EQ(demo->selectedDate(), dayKey(later));
+    storeDemo(*demo).reset(at(later, 8));
+    EXPECT_EQ(storeSelection(*demo).selectedDate(), dayKey(later));
     EXPECT_EQ(demo->days(), (WorklogDays{{dayKey(later), WorklogStore::sampleBlocks()}}));
-    EXPECT_TRUE(demo->calendarSuppressions().empty());
-    EXPECT_FALSE(demo->gapsCollapsed());
-    EXPECT_FALSE(demo->templateFormOpen());
+    EXPECT_TRUE(storeCalendarIntegration(*demo).calendarSuppressions().empty());
+    EXPECT_FALSE(storeNavigation(*demo).gapsCollapsed());
+    EXPECT_FALSE(storeSheets(*demo).templateFormOpen());
 
     auto empty = f.make(WorklogInitialContent::empty, true);
     editDay(*empty, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks.push_back(block(1, 600, 660)); });
-    empty->reset(at(later, 8));
+    storeDemo(*empty).reset(at(later, 8));
     EXPECT_TRUE(empty->days().empty());
     EXPECT_TRUE(f.persistence->saved.empty());
 }
@@ -113,38 +132,38 @@ TEST(WorklogStoreDemo, TheStartupOfferIsMadeOnceAndOnlyOnAnEmptyWorkingLog)
 {
     StoreFixture f;
     auto store = f.make();
-    EXPECT_FALSE(store->canOfferStartupDemo());
-    store->setStartupDemoOffered(true);
+    EXPECT_FALSE(storeDemo(*store).canOfferStartupDemo());
+    storeDemo(*store).setStartupDemoOffered(true);
     store->setDays({{dayKey(today), {}}});
-    EXPECT_TRUE(store->canOfferStartupDemo());
+    EXPECT_TRUE(storeDemo(*store).canOfferStartupDemo());
 
     int handled = 0;
     int requested = 0;
     int committed = 0;
-    store->markStartupDemoHandled = [&] { ++handled; };
-    store->requestGeneratedDemo = [&] { ++requested; };
+    storeDemo(*store).setMarkStartupDemoHandled([&] { ++handled; });
+    storeDemo(*store).setRequestGeneratedDemo([&] { ++requested; });
 
     editDay(*store, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks.push_back(block(1, 600, 660)); });
-    EXPECT_FALSE(store->canOfferStartupDemo());
-    store->undoLastTimeChange();
-    EXPECT_TRUE(store->canOfferStartupDemo());
+    EXPECT_FALSE(storeDemo(*store).canOfferStartupDemo());
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_TRUE(storeDemo(*store).canOfferStartupDemo());
 
-    store->setCommitActiveEditor([&] { ++committed; });
-    store->setIsInteracting(true);
-    store->openGeneratedDemo();
+    storeEditors(*store).setCommitActiveEditor([&] { ++committed; });
+    storeActivity(*store).setIsInteracting(true);
+    storeDemo(*store).openGeneratedDemo();
     EXPECT_EQ(requested, 0);
-    store->setIsInteracting(false);
+    storeActivity(*store).setIsInteracting(false);
 
     const std::size_t writes = f.persistence->saved.size();
-    store->openGeneratedDemo();
+    storeDemo(*store).openGeneratedDemo();
     EXPECT_EQ(std::tuple(committed, handled, requested), std::tuple(1, 1, 1));
     EXPECT_EQ(f.persistence->saved.size(), writes + 1);
-    EXPECT_FALSE(store->startupDemoOffered());
-    EXPECT_FALSE(store->canOfferStartupDemo());
+    EXPECT_FALSE(storeDemo(*store).startupDemoOffered());
+    EXPECT_FALSE(storeDemo(*store).canOfferStartupDemo());
 
     auto demo = f.make(WorklogInitialContent::empty, true);
-    demo->requestGeneratedDemo = [&] { ++requested; };
-    demo->openGeneratedDemo();
+    storeDemo(*demo).setRequestGeneratedDemo([&] { ++requested; });
+    storeDemo(*demo).openGeneratedDemo();
     EXPECT_EQ(requested, 1);
 }
 
@@ -153,21 +172,21 @@ TEST(WorklogStoreDemo, TheIntroductionOpensOnlyWhenNothingIsUnderWay)
     StoreFixture f;
     auto store = f.make();
     auto introduction = std::make_shared<OnboardingState>(nullptr);
-    store->setIntroduction(introduction);
-    store->setSearchPresented(true);
-    store->showIntroduction();
+    storeIntroduction(*store).setIntroduction(introduction);
+    storeSheets(*store).setSearchPresented(true);
+    storeIntroduction(*store).showIntroduction();
     EXPECT_FALSE(introduction->isPresented());
 
-    store->setSearchPresented(false);
-    store->setSelectedBlockID(numberedId(1));
-    store->showIntroduction();
+    storeSheets(*store).setSearchPresented(false);
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
+    storeIntroduction(*store).showIntroduction();
     EXPECT_TRUE(introduction->isPresented());
-    EXPECT_EQ(store->selectedBlockID(), std::nullopt);
+    EXPECT_EQ(storeSelection(*store).selectedBlockID(), std::nullopt);
 
     auto demo = f.make(WorklogInitialContent::empty, true);
     auto demoIntroduction = std::make_shared<OnboardingState>(nullptr);
-    demo->setIntroduction(demoIntroduction);
-    demo->showIntroduction();
+    storeIntroduction(*demo).setIntroduction(demoIntroduction);
+    storeIntroduction(*demo).showIntroduction();
     EXPECT_FALSE(demoIntroduction->isPresented());
 }
 
@@ -183,69 +202,69 @@ struct PracticeFixture : ::testing::Test {
 
     void SetUp() override
     {
-        std::vector<QuickTemplate> own = real->quickTemplates();
+        std::vector<QuickTemplate> own = storeTemplates(*real).quickTemplates();
         own.push_back(shared);
-        real->setQuickTemplates(own);
-        real->flushPersistence();
-        practice->setIsPracticeMode(true);
-        practice->setCoreStartMinute(540);
-        practice->setCoreEndMinute(1080);
-        practice->setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5});
-        practice->setQuickTemplates({shared, fresh, unchosen});
+        storeTemplates(*real).setQuickTemplates(own);
+        storeSaving(*real).flushPersistence();
+        storePractice(*practice).setIsPracticeMode(true);
+        storeSchedules(*practice).setCoreStartMinute(540);
+        storeSchedules(*practice).setCoreEndMinute(1080);
+        storeSchedules(*practice).setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5});
+        storeTemplates(*practice).setQuickTemplates({shared, fresh, unchosen});
     }
 };
 
 TEST_F(PracticeFixture, KeptHoursHoldFromTodayAndOnlyNewChosenTemplatesAreAdded)
 {
     const Date yesterday = dayKey(today.addDays(-1));
-    const EffectiveWorkSchedule before = real->schedule(yesterday);
+    const EffectiveWorkSchedule before = storeSchedules(*real).schedule(yesterday);
     const std::size_t practiceWrites = p.persistence->saved.size();
-    const std::size_t templateCount = real->quickTemplates().size();
+    const std::size_t templateCount = storeTemplates(*real).quickTemplates().size();
 
-    ASSERT_TRUE(real->applyPracticeSettings(*practice, true, {shared.id, fresh.id}));
+    ASSERT_TRUE(storePractice(*real).applyPracticeSettings(*practice, true, {shared.id, fresh.id}));
 
-    EXPECT_EQ(real->schedule(yesterday), before);
-    const std::optional<WorkWindow> friday = real->workWindow(dayKey(today.addDays(2)));
-    const std::optional<WorkWindow> thursday = real->workWindow(dayKey(today.addDays(1)));
+    EXPECT_EQ(storeSchedules(*real).schedule(yesterday), before);
+    const std::optional<WorkWindow> friday = storeSchedules(*real).workWindow(dayKey(today.addDays(2)));
+    const std::optional<WorkWindow> thursday = storeSchedules(*real).workWindow(dayKey(today.addDays(1)));
     EXPECT_EQ(friday, std::nullopt);
     ASSERT_TRUE(thursday);
     EXPECT_EQ(std::pair(thursday->startMinute, thursday->endMinute), std::pair(std::int64_t(540), std::int64_t(1080)));
-    ASSERT_EQ(real->quickTemplates().size(), templateCount + 1);
-    EXPECT_EQ(real->quickTemplates().back(), fresh);
-    EXPECT_TRUE(f.persistence->saved.back() == real->snapshot());
+    ASSERT_EQ(storeTemplates(*real).quickTemplates().size(), templateCount + 1);
+    EXPECT_EQ(storeTemplates(*real).quickTemplates().back(), fresh);
+    EXPECT_TRUE(f.persistence->saved.back() == storeSaving(*real).snapshot());
     EXPECT_EQ(p.persistence->saved.size(), practiceWrites);
 }
 
 TEST_F(PracticeFixture, AFailedSaveLeavesTheRealStoreAsItWas)
 {
-    const std::int64_t coreStart = real->coreStartMinute();
-    const std::int64_t coreEnd = real->coreEndMinute();
-    const std::set<std::int64_t> weekdays = real->workingWeekdays();
-    const std::vector<EffectiveWorkSchedule> schedules = real->workSchedules();
-    const std::vector<QuickTemplate> templates = real->quickTemplates();
+    const std::int64_t coreStart = storeSchedules(*real).coreStartMinute();
+    const std::int64_t coreEnd = storeSchedules(*real).coreEndMinute();
+    const std::set<std::int64_t> weekdays = storeSchedules(*real).workingWeekdays();
+    const std::vector<EffectiveWorkSchedule> schedules = storeSchedules(*real).workSchedules();
+    const std::vector<QuickTemplate> templates = storeTemplates(*real).quickTemplates();
     f.persistence->saveFailure = QStringLiteral("voll");
 
-    EXPECT_FALSE(real->applyPracticeSettings(*practice, true, {fresh.id}));
-    EXPECT_EQ(real->coreStartMinute(), coreStart);
-    EXPECT_EQ(real->coreEndMinute(), coreEnd);
-    EXPECT_EQ(real->workingWeekdays(), weekdays);
-    EXPECT_EQ(real->workSchedules(), schedules);
-    EXPECT_EQ(real->quickTemplates(), templates);
-    EXPECT_TRUE(real->persistenceErrorMessage());
+    EXPECT_FALSE(storePractice(*real).applyPracticeSettings(*practice, true, {fresh.id}));
+    EXPECT_EQ(storeSchedules(*real).coreStartMinute(), coreStart);
+    EXPECT_EQ(storeSchedules(*real).coreEndMinute(), coreEnd);
+    EXPECT_EQ(storeSchedules(*real).workingWeekdays(), weekdays);
+    EXPECT_EQ(storeSchedules(*real).workSchedules(), schedules);
+    EXPECT_EQ(storeTemplates(*real).quickTemplates(), templates);
+    EXPECT_TRUE(storeBanners(*real).persistenceErrorMessage());
     EXPECT_EQ(f.scheduler.pending(), 0u);
 
     // Still failing on the retry: refused before anything changes.
-    EXPECT_FALSE(real->applyPracticeSettings(*practice, true, {fresh.id}));
-    EXPECT_EQ(real->quickTemplates(), templates);
+    EXPECT_FALSE(storePractice(*real).applyPracticeSettings(*practice, true, {fresh.id}));
+    EXPECT_EQ(storeTemplates(*real).quickTemplates(), templates);
 
     // Once the storage works again the retry clears the error and the practice is carried over.
     f.persistence->saveFailure.reset();
-    EXPECT_TRUE(real->applyPracticeSettings(*practice, false, {fresh.id}));
-    EXPECT_EQ(real->coreStartMinute(), coreStart);
-    EXPECT_EQ(real->quickTemplates().back(), fresh);
+    EXPECT_TRUE(storePractice(*real).applyPracticeSettings(*practice, false, {fresh.id}));
+    EXPECT_EQ(storeSchedules(*real).coreStartMinute(), coreStart);
+    EXPECT_EQ(storeTemplates(*real).quickTemplates().back(), fresh);
 
-    practice->setIsPracticeMode(false);
-    EXPECT_FALSE(real->applyPracticeSettings(*practice, true, {unchosen.id}));
+    storePractice(*practice).setIsPracticeMode(false);
+    EXPECT_FALSE(storePractice(*real).applyPracticeSettings(*practice, true, {unchosen.id}));
 }
 
 CalendarStoreEvent meeting(const QString& id, int hour)
@@ -283,26 +302,26 @@ struct ResetDayFixture {
         f.calendarService = std::make_shared<CalendarService>(eventStore, &calendarDefaults, true,
                                                               CalendarConnectionReader::overStore(eventStore), env);
         store = f.make();
-        store->prepareCalendarIntegration();
+        storeCalendarIntegration(*store).prepareCalendarIntegration();
     }
 
     void logTheDay()
     {
-        ASSERT_EQ(store->blocks(day).size(), 2u);
-        const TimeBlock removed = store->blocks(day)[1];
-        store->removeBlock(removed.id);
-        ASSERT_FALSE(store->calendarSuppressions().at(day).empty());
+        ASSERT_EQ(storeDayQueries(*store).blocks(day).size(), 2u);
+        const TimeBlock removed = storeDayQueries(*store).blocks(day)[1];
+        storeBlockEdits(*store).removeBlock(removed.id);
+        ASSERT_FALSE(storeCalendarIntegration(*store).calendarSuppressions().at(day).empty());
         editDay(*store, day, [](std::vector<TimeBlock>& blocks) {
             blocks.push_back(block(1, 600, 660));
             blocks.push_back(block(2, 700, 760));
         });
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
 
     QStringList events() const
     {
         QStringList shown;
-        for (const TimeBlock& b : store->blocks(day))
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(day))
             shown << b.sourceEventIdentifier.value_or(b.title);
         return shown;
     }
@@ -315,49 +334,50 @@ TEST(WorklogStoreDemo, ResettingADayKeepsOnlyItsCalendarAndOneUndoBringsItBack)
     StoreFixture& f = r.f;
     WorklogStore* store = r.store.get();
     const Date day = r.day;
-    const std::vector<TimeBlock> before = store->blocks(day);
-    const auto suppressed = store->calendarSuppressions().at(day);
-    const WorklogSnapshot saved = store->snapshot();
+    const std::vector<TimeBlock> before = storeDayQueries(*store).blocks(day);
+    const auto suppressed = storeCalendarIntegration(*store).calendarSuppressions().at(day);
+    const WorklogSnapshot saved = storeSaving(*store).snapshot();
     const std::size_t steps = WorklogStoreProbe::undoStack(*store).size();
 
-    store->resetSelectedDay();
+    storeBlockEdits(*store).resetSelectedDay();
     EXPECT_EQ(r.events(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
-    EXPECT_FALSE(store->calendarSuppressions().contains(day) && !store->calendarSuppressions().at(day).empty());
+    EXPECT_FALSE(storeCalendarIntegration(*store).calendarSuppressions().contains(day) &&
+                 !storeCalendarIntegration(*store).calendarSuppressions().at(day).empty());
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store).size(), steps + 1);
-    EXPECT_FALSE(store->actionFeedback());
+    EXPECT_FALSE(storeUndo(*store).actionFeedback());
 
     // The debounced save writes the state before the reset as the day's backup first.
     f.backup->daily.clear();
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     ASSERT_EQ(f.backup->daily.size(), 1u);
     EXPECT_TRUE(f.backup->daily[0].document.snapshot == saved);
 
-    store->undoLastTimeChange();
-    EXPECT_EQ(store->blocks(day), before);
-    EXPECT_EQ(store->calendarSuppressions().at(day), suppressed);
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_EQ(storeDayQueries(*store).blocks(day), before);
+    EXPECT_EQ(storeCalendarIntegration(*store).calendarSuppressions().at(day), suppressed);
 }
 
 TEST(WorklogStoreDemo, ACalendarReadPutOffByABusyStoreBelongsToTheResetsUndoStep)
 {
     ResetDayFixture r;
     ASSERT_NO_FATAL_FAILURE(r.logTheDay());
-    const std::vector<TimeBlock> before = r.store->blocks(r.day);
-    const auto suppressed = r.store->calendarSuppressions().at(r.day);
+    const std::vector<TimeBlock> before = storeDayQueries(*r.store).blocks(r.day);
+    const auto suppressed = storeCalendarIntegration(*r.store).calendarSuppressions().at(r.day);
 
     // The quick-capture panel is open: the day's calendar is read once the store is idle again.
-    r.store->setQuickCapturePresented(true);
-    r.store->resetSelectedDay();
-    ASSERT_TRUE(r.store->blocks(r.day).empty());
-    ASSERT_TRUE(r.store->calendarRefreshRequested());
-    r.store->setQuickCapturePresented(false);
-    r.store->refreshCalendarWhenIdle();
+    storeSheets(*r.store).setQuickCapturePresented(true);
+    storeBlockEdits(*r.store).resetSelectedDay();
+    ASSERT_TRUE(storeDayQueries(*r.store).blocks(r.day).empty());
+    ASSERT_TRUE(storeCalendarIntegration(*r.store).calendarRefreshRequested());
+    storeSheets(*r.store).setQuickCapturePresented(false);
+    storeCalendarIntegration(*r.store).refreshCalendarWhenIdle();
     ASSERT_EQ(r.events(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
 
-    r.store->undoLastTimeChange();
-    EXPECT_EQ(r.store->blocks(r.day), before);
-    EXPECT_EQ(r.store->calendarSuppressions().at(r.day), suppressed);
+    storeUndo(*r.store).undoLastTimeChange();
+    EXPECT_EQ(storeDayQueries(*r.store).blocks(r.day), before);
+    EXPECT_EQ(storeCalendarIntegration(*r.store).calendarSuppressions().at(r.day), suppressed);
 
-    r.store->redoLastChange();
+    storeUndo(*r.store).redoLastChange();
     EXPECT_EQ(r.events(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
 }
 

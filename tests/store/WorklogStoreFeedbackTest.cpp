@@ -1,4 +1,8 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "StoreTestSupport.h"
 
@@ -19,7 +23,7 @@ struct FeedbackFixture : StoreFixture {
     void act(int n, Kind kind = Kind::added)
     {
         editDay(*store, day, [n](auto& blocks) { blocks.push_back(block(n, 60 * n, 60 * n + 30)); });
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
         WorklogStoreProbe::showActionFeedback(*store, kind);
     }
 };
@@ -28,14 +32,14 @@ TEST(WorklogStoreFeedback, TheBannerCarriesTheIdOfTheStepJustRecorded)
 {
     FeedbackFixture f;
     f.act(1, Kind::moved);
-    ASSERT_TRUE(f.store->actionFeedback().has_value());
-    EXPECT_EQ(f.store->actionFeedback()->id, WorklogStoreProbe::undoStack(*f.store).back().id);
-    EXPECT_EQ(f.store->actionFeedback()->label(), l10n(u"Eintrag verschoben"));
-    EXPECT_TRUE(f.store->canUndoFeedback());
+    ASSERT_TRUE(storeUndo(*f.store).actionFeedback().has_value());
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback()->id, WorklogStoreProbe::undoStack(*f.store).back().id);
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback()->label(), l10n(u"Eintrag verschoben"));
+    EXPECT_TRUE(storeUndo(*f.store).canUndoFeedback());
 
     // The next step takes the banner away before its own is shown.
     WorklogStoreProbe::registerUndo(*f.store, f.day);
-    EXPECT_FALSE(f.store->actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*f.store).actionFeedback().has_value());
 }
 
 TEST(WorklogStoreFeedback, NoBannerOrBadgeWhileSavingFails)
@@ -43,9 +47,9 @@ TEST(WorklogStoreFeedback, NoBannerOrBadgeWhileSavingFails)
     FeedbackFixture f;
     f.persistence->saveFailure = QStringLiteral("voll");
     f.act(1);
-    EXPECT_FALSE(f.store->actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*f.store).actionFeedback().has_value());
     WorklogStoreProbe::acknowledgeEntry(*f.store, true, f.clock);
-    EXPECT_FALSE(f.store->entryCompletion().has_value());
+    EXPECT_FALSE(storeUndo(*f.store).entryCompletion().has_value());
 }
 
 TEST(WorklogStoreFeedback, TheBannersUndoUndoesItsOwnStepOnlyAndSavesAtOnce)
@@ -53,36 +57,36 @@ TEST(WorklogStoreFeedback, TheBannersUndoUndoesItsOwnStepOnlyAndSavesAtOnce)
     FeedbackFixture f;
     f.act(1);
     f.act(2);
-    const QUuid id = f.store->actionFeedback()->id;
+    const QUuid id = storeUndo(*f.store).actionFeedback()->id;
 
-    f.store->undoFeedback(id);
-    EXPECT_EQ(f.store->blocks(f.day).size(), 1u);
+    storeUndo(*f.store).undoFeedback(id);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(f.day).size(), 1u);
     EXPECT_EQ(f.persistence->saved.back().days.at(f.day).size(), 1u);
     EXPECT_EQ(f.scheduler.pending(), 0u);
 
     // Its step is gone: the same id undoes nothing more.
-    EXPECT_FALSE(f.store->canUndoFeedback());
-    f.store->undoFeedback(id);
-    EXPECT_EQ(f.store->blocks(f.day).size(), 1u);
+    EXPECT_FALSE(storeUndo(*f.store).canUndoFeedback());
+    storeUndo(*f.store).undoFeedback(id);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(f.day).size(), 1u);
 }
 
 TEST(WorklogStoreFeedback, TheBannerCannotUndoOnceItsStepIsNoLongerTheNewestOrTheStoreIsBusy)
 {
     FeedbackFixture f;
     f.act(1);
-    const QUuid id = f.store->actionFeedback()->id;
+    const QUuid id = storeUndo(*f.store).actionFeedback()->id;
 
-    f.store->setReportPresented(true);
-    EXPECT_FALSE(f.store->canUndoFeedback());
-    f.store->undoFeedback(id);
-    EXPECT_EQ(f.store->blocks(f.day).size(), 1u);
-    f.store->setReportPresented(false);
-    EXPECT_TRUE(f.store->canUndoFeedback());
+    storeSheets(*f.store).setReportPresented(true);
+    EXPECT_FALSE(storeUndo(*f.store).canUndoFeedback());
+    storeUndo(*f.store).undoFeedback(id);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(f.day).size(), 1u);
+    storeSheets(*f.store).setReportPresented(false);
+    EXPECT_TRUE(storeUndo(*f.store).canUndoFeedback());
 
     // Undone by the command: the banner's step is no longer on the stack.
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     WorklogStoreProbe::setActionFeedback(*f.store, {id, Kind::added});
-    EXPECT_FALSE(f.store->canUndoFeedback());
+    EXPECT_FALSE(storeUndo(*f.store).canUndoFeedback());
 }
 
 TEST(WorklogStoreFeedback, ADismissalOnlyRemovesTheConfirmationItNames)
@@ -90,19 +94,19 @@ TEST(WorklogStoreFeedback, ADismissalOnlyRemovesTheConfirmationItNames)
     FeedbackFixture f;
     f.act(1);
     WorklogStoreProbe::acknowledgeEntry(*f.store, false, f.clock);
-    const auto feedback = f.store->actionFeedback();
-    const auto completion = f.store->entryCompletion();
+    const auto feedback = storeUndo(*f.store).actionFeedback();
+    const auto completion = storeUndo(*f.store).entryCompletion();
     ASSERT_TRUE(feedback && completion);
 
-    f.store->dismissActionFeedback(QUuid::createUuid());
-    f.store->dismissEntryCompletion(QUuid::createUuid());
-    EXPECT_EQ(f.store->actionFeedback(), feedback);
-    EXPECT_EQ(f.store->entryCompletion(), completion);
+    storeUndo(*f.store).dismissActionFeedback(QUuid::createUuid());
+    storeUndo(*f.store).dismissEntryCompletion(QUuid::createUuid());
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback(), feedback);
+    EXPECT_EQ(storeUndo(*f.store).entryCompletion(), completion);
 
-    f.store->dismissActionFeedback(feedback->id);
-    f.store->dismissEntryCompletion(completion->id);
-    EXPECT_FALSE(f.store->actionFeedback().has_value());
-    EXPECT_FALSE(f.store->entryCompletion().has_value());
+    storeUndo(*f.store).dismissActionFeedback(feedback->id);
+    storeUndo(*f.store).dismissEntryCompletion(completion->id);
+    EXPECT_FALSE(storeUndo(*f.store).actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*f.store).entryCompletion().has_value());
 }
 
 TEST(WorklogStoreFeedback, TheBadgeSaysWhetherTheDayIsNowComplete)
@@ -124,9 +128,9 @@ TEST(WorklogStoreFeedback, TheBadgeSaysWhetherTheDayIsNowComplete)
         FeedbackFixture f;
         f.store->setDays({{f.day, row.dayAfter}});
         WorklogStoreProbe::acknowledgeEntry(*f.store, row.hadOpenItems, f.clock);
-        ASSERT_TRUE(f.store->entryCompletion().has_value());
-        EXPECT_EQ(f.store->entryCompletion()->allOpenItemsCompleted, row.expected);
-        EXPECT_EQ(f.store->entryCompletion()->label(),
+        ASSERT_TRUE(storeUndo(*f.store).entryCompletion().has_value());
+        EXPECT_EQ(storeUndo(*f.store).entryCompletion()->allOpenItemsCompleted, row.expected);
+        EXPECT_EQ(storeUndo(*f.store).entryCompletion()->label(),
                   row.expected ? l10n(u"Für jetzt vollständig") : l10n(u"Übernommen"));
     }
 }

@@ -1,4 +1,12 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
+#include "store/WorklogStoreTemplates.h"
 
 #include "StoreTestSupport.h"
 
@@ -33,15 +41,15 @@ TEST(WorklogStoreLoading, NothingStoredSeedsTheDefaultsAndTheFirstSaveTakesNoDai
     auto store = f.make();
 
     EXPECT_TRUE(store->days().empty());
-    EXPECT_EQ(store->quickTemplates(), WorklogStore::defaultTemplates());
-    EXPECT_EQ(store->coreStartMinute(), 480);
-    EXPECT_EQ(store->coreEndMinute(), 1020);
-    EXPECT_EQ(store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
-    EXPECT_FALSE(store->loadedExistingData());
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), WorklogStore::defaultTemplates());
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*store).coreEndMinute(), 1020);
+    EXPECT_EQ(storeSchedules(*store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_FALSE(storeStorage(*store).loadedExistingData());
     EXPECT_FALSE(WorklogStoreProbe::lastSavedSnapshot(*store).has_value());
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 600, 660)); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(f.persistence->saved.size(), 1u);
     EXPECT_TRUE(f.backup->daily.empty());
 }
@@ -57,7 +65,7 @@ TEST(WorklogStoreLoading, SampleStoresHoldTheSameSevenBlocksOnTheirCreationDay)
     EXPECT_EQ(first->days().begin()->first, dayKey(today));
     EXPECT_EQ(first->days().begin()->second.size(), 7u);
     EXPECT_EQ(first->days(), second->days());
-    EXPECT_EQ(first->quickTemplates(), second->quickTemplates());
+    EXPECT_EQ(storeTemplates(*first).quickTemplates(), storeTemplates(*second).quickTemplates());
 }
 
 TEST(WorklogStoreLoading, AStoredLogIsTakenOverWithDefaultsForItsAbsentParts)
@@ -74,14 +82,14 @@ TEST(WorklogStoreLoading, AStoredLogIsTakenOverWithDefaultsForItsAbsentParts)
     f.persistence->stored = stored;
     auto store = f.make(WorklogInitialContent::sample);
 
-    EXPECT_TRUE(store->loadedExistingData());
+    EXPECT_TRUE(storeStorage(*store).loadedExistingData());
     EXPECT_EQ(store->days(), stored.days);
-    EXPECT_EQ(store->quickTemplates(), stored.quickTemplates);
-    EXPECT_EQ(store->coreStartMinute(), 420);
-    EXPECT_TRUE(store->reminderSettings().enabled);
-    EXPECT_EQ(store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
-    EXPECT_TRUE(store->workSchedules().empty());
-    EXPECT_TRUE(store->statisticsConfiguration().isEmpty());
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), stored.quickTemplates);
+    EXPECT_EQ(storeSchedules(*store).coreStartMinute(), 420);
+    EXPECT_TRUE(storeReminders(*store).reminderSettings().enabled);
+    EXPECT_EQ(storeSchedules(*store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_TRUE(storeSchedules(*store).workSchedules().empty());
+    EXPECT_TRUE(storeStatistics(*store).statisticsConfiguration().isEmpty());
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), stored);
     // Only days holding copies of calendar events count as merged live.
     EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*store), (std::set<Date>{dayKey(today)}));
@@ -104,7 +112,7 @@ TEST(WorklogStoreLoading, ALogFromAnotherZoneIsShownUnderLocalKeysAndRewrittenSo
     EXPECT_EQ(store->days().begin()->second, stored.days.begin()->second);
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), stored);
 
-    f.scheduler.advance(WorklogStore::saveDebounce - std::chrono::milliseconds(1));
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce - std::chrono::milliseconds(1));
     EXPECT_TRUE(f.persistence->saved.empty());
     f.scheduler.advance(std::chrono::milliseconds(1));
     ASSERT_EQ(f.persistence->saved.size(), 1u);
@@ -150,18 +158,18 @@ TEST(WorklogStoreLoading, AFailedLoadSeedsTheSessionAndTakesOverNothing)
         f.persistence->loadFailure = row.loadFailure;
         auto store = f.make(WorklogInitialContent::sample);
 
-        EXPECT_EQ(store->persistenceErrorMessage(), failureMessage(row.description));
+        EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), failureMessage(row.description));
         EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
         EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
         EXPECT_EQ(store->days().at(dayKey(today)), WorklogStore::sampleBlocks());
-        EXPECT_EQ(WorklogStoreProbe::failedLoadBaseline(*store), store->snapshot());
+        EXPECT_EQ(WorklogStoreProbe::failedLoadBaseline(*store), storeSaving(*store).snapshot());
         // Nothing of an unusable log is taken over, however far it could be read.
-        EXPECT_FALSE(store->loadedExistingData());
-        EXPECT_FALSE(store->reminderSettings().enabled);
+        EXPECT_FALSE(storeStorage(*store).loadedExistingData());
+        EXPECT_FALSE(storeReminders(*store).reminderSettings().enabled);
         EXPECT_FALSE(WorklogStoreProbe::lastSavedSnapshot(*store).has_value());
 
-        store->setCompanionJournal(CompanionJournal{});
-        store->flushPersistence();
+        storeCompanion(*store).setCompanionJournal(CompanionJournal{});
+        storeSaving(*store).flushPersistence();
         f.scheduler.advance(std::chrono::seconds(1));
         EXPECT_TRUE(f.persistence->saved.empty());
     }
@@ -175,11 +183,11 @@ TEST(WorklogStoreLoading, ARunningCompanionSessionComesBackClosedForReview)
     f.persistence->stored = stored;
     auto store = f.make();
 
-    ASSERT_EQ(store->companionJournal().sessions.size(), 1u);
-    const CompanionSession& session = store->companionJournal().sessions.front();
+    ASSERT_EQ(storeCompanion(*store).companionJournal().sessions.size(), 1u);
+    const CompanionSession& session = storeCompanion(*store).companionJournal().sessions.front();
     EXPECT_FALSE(session.isActive());
     EXPECT_TRUE(session.recoveryRequired);
-    EXPECT_EQ(store->companionJournal(), stored.companionJournal->recovered());
+    EXPECT_EQ(storeCompanion(*store).companionJournal(), stored.companionJournal->recovered());
 }
 
 } // namespace

@@ -1,4 +1,15 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "EditingTestSupport.h"
 
@@ -26,22 +37,22 @@ TEST(WorklogStoreNavigation, SelectingADaySettlesTheEditorSavesAndClearsTheEditi
 {
     EditingFixture f({block(1, 540, 600)});
     int commits = 0;
-    f.store->setCommitActiveEditor([&] { ++commits; });
-    f.store->setWeekReturnDate(monday);
+    storeEditors(*f.store).setCommitActiveEditor([&] { ++commits; });
+    storeNavigation(*f.store).setWeekReturnDate(monday);
     editWithoutSaving(*f.store);
-    f.store->setSelectedBlockID(numberedId(1));
+    storeSelection(*f.store).setSelectedBlockID(numberedId(1));
     const std::size_t saves = f.saves();
 
     // The selected day again still does all of it.
-    f.store->selectDay(at(today, 15, 30));
-    EXPECT_EQ(f.store->selectedDate(), wednesday);
+    storeNavigation(*f.store).selectDay(at(today, 15, 30));
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), wednesday);
     EXPECT_GE(commits, 1);
     EXPECT_EQ(f.saves(), saves + 1);
-    EXPECT_FALSE(f.store->selectedBlockID());
-    EXPECT_EQ(f.store->weekReturnDate(), monday);
+    EXPECT_FALSE(storeSelection(*f.store).selectedBlockID());
+    EXPECT_EQ(storeNavigation(*f.store).weekReturnDate(), monday);
 
-    f.store->navigateDay(-3);
-    EXPECT_EQ(f.store->selectedDate(), dayKey(today.addDays(-3)));
+    storeNavigation(*f.store).navigateDay(-3);
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), dayKey(today.addDays(-3)));
 }
 
 TEST(WorklogStoreNavigation, ViewChangesAreRefusedWithoutAChange)
@@ -51,30 +62,30 @@ TEST(WorklogStoreNavigation, ViewChangesAreRefusedWithoutAChange)
         std::function<void(EditingFixture&)> set;
     };
     const Guard guards[] = {
-        {"data operation", [](EditingFixture& f) { f.store->setDataOperationActive(true); }},
-        {"quick capture", [](EditingFixture& f) { f.store->setQuickCapturePresented(true); }},
+        {"data operation", [](EditingFixture& f) { storeDataOperations(*f.store).setDataOperationActive(true); }},
+        {"quick capture", [](EditingFixture& f) { storeSheets(*f.store).setQuickCapturePresented(true); }},
         {"user keeps editing",
          [](EditingFixture& f) {
-             f.store->beginEntry(QStringLiteral("Neu"), 600, 630);
+             storePendingChanges(*f.store).beginEntry(QStringLiteral("Neu"), 600, 630);
              f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::keepEditing};
          }},
     };
     for (const Guard& guard : guards) {
         SCOPED_TRACE(guard.name);
         EditingFixture f;
-        f.store->setWeekReturnDate(monday);
+        storeNavigation(*f.store).setWeekReturnDate(monday);
         guard.set(f);
         const std::size_t saves = f.saves();
-        f.store->selectDay(monday);
-        f.store->navigatePeriod(1);
-        f.store->setTimelineMode(TimelineMode::week);
-        f.store->setDayPresentation(DayPresentation::surrounding);
-        f.store->enterWeekDay(monday, std::nullopt, std::nullopt);
-        f.store->returnToWeek();
-        EXPECT_EQ(f.store->selectedDate(), wednesday);
-        EXPECT_EQ(f.store->timelineMode(), TimelineMode::day);
-        EXPECT_EQ(f.store->dayPresentation(), DayPresentation::single);
-        EXPECT_EQ(f.store->weekReturnDate(), monday);
+        storeNavigation(*f.store).selectDay(monday);
+        storeNavigation(*f.store).navigatePeriod(1);
+        storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+        storeNavigation(*f.store).setDayPresentation(DayPresentation::surrounding);
+        storeNavigation(*f.store).enterWeekDay(monday, std::nullopt, std::nullopt);
+        storeNavigation(*f.store).returnToWeek();
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), wednesday);
+        EXPECT_EQ(storeNavigation(*f.store).timelineMode(), TimelineMode::day);
+        EXPECT_EQ(storeNavigation(*f.store).dayPresentation(), DayPresentation::single);
+        EXPECT_EQ(storeNavigation(*f.store).weekReturnDate(), monday);
         EXPECT_EQ(f.saves(), saves);
         f.asked.answers.clear();
     }
@@ -105,15 +116,15 @@ TEST(WorklogStoreNavigation, PeriodStepsFollowTheView)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f;
-        f.store->selectDay(dayKey(friday));
-        f.store->setTimelineMode(row.mode);
-        f.store->setDayPresentation(row.presentation);
-        f.store->setWeekScrollOffset(120);
-        f.store->setSelectedBlockID(numberedId(1));
-        f.store->navigatePeriod(row.steps);
-        EXPECT_EQ(f.store->selectedDate(), dayKey(row.expected));
-        EXPECT_EQ(f.store->weekScrollOffset(), row.resetsScroll ? 0 : 120);
-        EXPECT_FALSE(f.store->selectedBlockID()); // even a step of 0 selects the day anew
+        storeNavigation(*f.store).selectDay(dayKey(friday));
+        storeNavigation(*f.store).setTimelineMode(row.mode);
+        storeNavigation(*f.store).setDayPresentation(row.presentation);
+        storeNavigation(*f.store).setWeekScrollOffset(120);
+        storeSelection(*f.store).setSelectedBlockID(numberedId(1));
+        storeNavigation(*f.store).navigatePeriod(row.steps);
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), dayKey(row.expected));
+        EXPECT_EQ(storeNavigation(*f.store).weekScrollOffset(), row.resetsScroll ? 0 : 120);
+        EXPECT_FALSE(storeSelection(*f.store).selectedBlockID()); // even a step of 0 selects the day anew
     }
 }
 
@@ -121,25 +132,25 @@ TEST(WorklogStoreNavigation, SwitchingTheViewForgetsTheWayBackButTheSameViewDoes
 {
     EditingFixture f;
     int commits = 0;
-    f.store->setCommitActiveEditor([&] { ++commits; });
-    f.store->setWeekReturnDate(monday);
-    f.store->setWeekScrollOffset(80);
+    storeEditors(*f.store).setCommitActiveEditor([&] { ++commits; });
+    storeNavigation(*f.store).setWeekReturnDate(monday);
+    storeNavigation(*f.store).setWeekScrollOffset(80);
 
-    f.store->setTimelineMode(TimelineMode::day);
-    f.store->setDayPresentation(DayPresentation::single);
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::day);
+    storeNavigation(*f.store).setDayPresentation(DayPresentation::single);
     EXPECT_EQ(commits, 0);
-    EXPECT_EQ(f.store->weekReturnDate(), monday);
+    EXPECT_EQ(storeNavigation(*f.store).weekReturnDate(), monday);
 
-    f.store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
     EXPECT_GE(commits, 1);
-    EXPECT_FALSE(f.store->weekReturnDate());
-    EXPECT_EQ(f.store->weekScrollOffset(), 80);
+    EXPECT_FALSE(storeNavigation(*f.store).weekReturnDate());
+    EXPECT_EQ(storeNavigation(*f.store).weekScrollOffset(), 80);
 
-    f.store->setWeekReturnDate(monday);
-    f.store->setDayPresentation(DayPresentation::upcoming);
-    EXPECT_EQ(f.store->dayPresentation(), DayPresentation::upcoming);
-    EXPECT_FALSE(f.store->weekReturnDate());
-    EXPECT_EQ(f.store->weekScrollOffset(), 0);
+    storeNavigation(*f.store).setWeekReturnDate(monday);
+    storeNavigation(*f.store).setDayPresentation(DayPresentation::upcoming);
+    EXPECT_EQ(storeNavigation(*f.store).dayPresentation(), DayPresentation::upcoming);
+    EXPECT_FALSE(storeNavigation(*f.store).weekReturnDate());
+    EXPECT_EQ(storeNavigation(*f.store).weekScrollOffset(), 0);
 }
 
 TEST(WorklogStoreNavigation, AnEnteredDayReturnsToTheOverviewItCameFrom)
@@ -148,57 +159,58 @@ TEST(WorklogStoreNavigation, AnEnteredDayReturnsToTheOverviewItCameFrom)
     EditingFixture f({block(1, 540, 600)});
 
     // From the week: back to the week's Monday, in the week mode.
-    f.store->setTimelineMode(TimelineMode::week);
-    f.store->enterWeekDay(wednesday, numberedId(1), std::nullopt);
-    EXPECT_EQ(f.store->timelineMode(), TimelineMode::day);
-    EXPECT_EQ(f.store->dayPresentation(), DayPresentation::single);
-    EXPECT_EQ(f.store->selectedDate(), wednesday);
-    EXPECT_EQ(f.store->expandedBlockID(), numberedId(1));
-    EXPECT_EQ(f.store->weekReturnDate(), monday);
-    EXPECT_EQ(f.store->overviewReturnLabel(), QStringLiteral("Zurück zur Woche"));
-    f.store->returnToWeek();
-    EXPECT_EQ(f.store->timelineMode(), TimelineMode::week);
-    EXPECT_EQ(f.store->selectedDate(), monday);
-    EXPECT_FALSE(f.store->weekReturnDate());
-    EXPECT_FALSE(f.store->expandedBlockID());
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    storeNavigation(*f.store).enterWeekDay(wednesday, numberedId(1), std::nullopt);
+    EXPECT_EQ(storeNavigation(*f.store).timelineMode(), TimelineMode::day);
+    EXPECT_EQ(storeNavigation(*f.store).dayPresentation(), DayPresentation::single);
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), wednesday);
+    EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(1));
+    EXPECT_EQ(storeNavigation(*f.store).weekReturnDate(), monday);
+    EXPECT_EQ(storeNavigation(*f.store).overviewReturnLabel(), QStringLiteral("Zurück zur Woche"));
+    storeNavigation(*f.store).returnToWeek();
+    EXPECT_EQ(storeNavigation(*f.store).timelineMode(), TimelineMode::week);
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), monday);
+    EXPECT_FALSE(storeNavigation(*f.store).weekReturnDate());
+    EXPECT_FALSE(storeEditors(*f.store).expandedBlockID());
 
     // From the three-day view around Monday: a slot opens a new entry, back restores the view.
-    f.store->setTimelineMode(TimelineMode::day);
-    f.store->setDayPresentation(DayPresentation::surrounding);
-    f.store->enterWeekDay(wednesday, std::nullopt, f.store->openSlots(wednesday, f.clock).front());
-    EXPECT_EQ(f.store->dayPresentation(), DayPresentation::single);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->overviewReturnLabel(), QStringLiteral("Zurück zur Dreitagesansicht"));
-    f.store->cancelPendingChange();
-    f.store->returnToWeek();
-    EXPECT_EQ(f.store->timelineMode(), TimelineMode::day);
-    EXPECT_EQ(f.store->dayPresentation(), DayPresentation::surrounding);
-    EXPECT_EQ(f.store->selectedDate(), monday);
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::day);
+    storeNavigation(*f.store).setDayPresentation(DayPresentation::surrounding);
+    storeNavigation(*f.store).enterWeekDay(wednesday, std::nullopt,
+                                           storeDayQueries(*f.store).openSlots(wednesday, f.clock).front());
+    EXPECT_EQ(storeNavigation(*f.store).dayPresentation(), DayPresentation::single);
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storeNavigation(*f.store).overviewReturnLabel(), QStringLiteral("Zurück zur Dreitagesansicht"));
+    storePendingChanges(*f.store).cancelPendingChange();
+    storeNavigation(*f.store).returnToWeek();
+    EXPECT_EQ(storeNavigation(*f.store).timelineMode(), TimelineMode::day);
+    EXPECT_EQ(storeNavigation(*f.store).dayPresentation(), DayPresentation::surrounding);
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), monday);
 
     // Without a way back the back button does nothing.
-    f.store->returnToWeek();
-    EXPECT_EQ(f.store->selectedDate(), monday);
+    storeNavigation(*f.store).returnToWeek();
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), monday);
 }
 
 TEST(WorklogStoreNavigation, AChangedWeekDraftIsSettledBeforeTheDayOpens)
 {
     EditingFixture f({block(1, 540, 600)});
-    f.store->setTimelineMode(TimelineMode::week);
-    f.store->beginWeekEntry(wednesday, block(1, 540, 600), std::nullopt);
-    ASSERT_TRUE(f.store->weekDraft());
-    f.store->weekDraft()->setTitle(QStringLiteral("Geändert"));
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    storeWeekDrafts(*f.store).beginWeekEntry(wednesday, block(1, 540, 600), std::nullopt);
+    ASSERT_TRUE(storeWeekDrafts(*f.store).weekDraft());
+    storeWeekDrafts(*f.store).weekDraft()->setTitle(QStringLiteral("Geändert"));
 
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->enterWeekDay(wednesday, numberedId(1), std::nullopt);
+    storeNavigation(*f.store).enterWeekDay(wednesday, numberedId(1), std::nullopt);
     EXPECT_EQ(f.asked.messages, std::vector<QString>{weekQuestion()});
-    EXPECT_EQ(f.store->timelineMode(), TimelineMode::week);
-    ASSERT_TRUE(f.store->weekDraft());
-    EXPECT_EQ(f.store->weekDraft()->title(), QStringLiteral("Geändert"));
+    EXPECT_EQ(storeNavigation(*f.store).timelineMode(), TimelineMode::week);
+    ASSERT_TRUE(storeWeekDrafts(*f.store).weekDraft());
+    EXPECT_EQ(storeWeekDrafts(*f.store).weekDraft()->title(), QStringLiteral("Geändert"));
 
     f.asked.answers = {KeepChangesAnswer::discard};
-    f.store->enterWeekDay(wednesday, numberedId(1), std::nullopt);
-    EXPECT_EQ(f.store->timelineMode(), TimelineMode::day);
-    EXPECT_FALSE(f.store->weekDraft());
+    storeNavigation(*f.store).enterWeekDay(wednesday, numberedId(1), std::nullopt);
+    EXPECT_EQ(storeNavigation(*f.store).timelineMode(), TimelineMode::day);
+    EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
     EXPECT_EQ(f.day().front().title, block(1, 540, 600).title);
 }
 
@@ -219,16 +231,16 @@ TEST(WorklogStoreNavigation, TheMultiDayRangeSpansWindowsAndWholeHoursOfBlocks)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f(row.blocks);
-        f.store->setCoreStartMinute(row.coreStart);
-        f.store->setCoreEndMinute(row.coreEnd);
-        EXPECT_EQ(f.store->visibleTimelineRange(), row.expected);
+        storeSchedules(*f.store).setCoreStartMinute(row.coreStart);
+        storeSchedules(*f.store).setCoreEndMinute(row.coreEnd);
+        EXPECT_EQ(storeNavigation(*f.store).visibleTimelineRange(), row.expected);
     }
 
     // The week pools all seven days; a free Sunday contributes its blocks but no window.
     EditingFixture f;
     f.store->setDays({{dayKey(QDate(2026, 3, 8)), {block(1, 1300, 1310)}}});
-    f.store->setTimelineMode(TimelineMode::week);
-    EXPECT_EQ(f.store->visibleTimelineRange(), (MinuteRange{480, 1320}));
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    EXPECT_EQ(storeNavigation(*f.store).visibleTimelineRange(), (MinuteRange{480, 1320}));
 }
 
 TEST(WorklogStoreNavigation, TheSelectedDaysBlocksAndTheDayID)
@@ -237,14 +249,14 @@ TEST(WorklogStoreNavigation, TheSelectedDaysBlocksAndTheDayID)
     EXPECT_EQ(f.store->dateID(at(QDate(2026, 3, 7), 23, 59)), QStringLiteral("2026-03-07"));
     EXPECT_EQ(f.store->dateID(at(QDate(987, 1, 2), 12)), QStringLiteral("0987-01-02"));
 
-    EXPECT_TRUE(f.store->blocks().empty());
-    EXPECT_TRUE(f.store->search({}, WorklogSearchScope::today, std::nullopt, f.clock).empty());
+    EXPECT_TRUE(storeBlockEdits(*f.store).blocks().empty());
+    EXPECT_TRUE(storeSearch(*f.store).search({}, WorklogSearchScope::today, std::nullopt, f.clock).empty());
     const std::size_t saves = f.saves();
-    f.store->setBlocks({block(3, 600, 660), block(2, 540, 600), block(1, 540, 600)});
+    storeBlockEdits(*f.store).setBlocks({block(3, 600, 660), block(2, 540, 600), block(1, 540, 600)});
     const std::vector<TimeBlock> expected{block(1, 540, 600), block(2, 540, 600), block(3, 600, 660)};
-    EXPECT_EQ(f.store->blocks(), expected);
-    EXPECT_EQ(f.store->blocks(wednesday), expected);
-    EXPECT_EQ(f.store->search({}, WorklogSearchScope::today, std::nullopt, f.clock).size(), 3u);
+    EXPECT_EQ(storeBlockEdits(*f.store).blocks(), expected);
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(wednesday), expected);
+    EXPECT_EQ(storeSearch(*f.store).search({}, WorklogSearchScope::today, std::nullopt, f.clock).size(), 3u);
     EXPECT_EQ(f.undoSteps(), 0u);
     EXPECT_EQ(f.saves(), saves);
 }

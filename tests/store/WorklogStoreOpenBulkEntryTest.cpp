@@ -1,4 +1,10 @@
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
 
 #include "EditingTestSupport.h"
 
@@ -14,17 +20,17 @@ const TimeBlock reviewCopy = calendarCopy(1, 540, 600);
 TEST(WorklogStoreOpenBulkEntry, OpeningSavesClosesTheEditorsAndListsWhatIsOpen)
 {
     EditingFixture f({reviewCopy});
-    f.store->setSelectedBlockID(reviewCopy.id);
-    f.store->setSearchPresented(true);
+    storeSelection(*f.store).setSelectedBlockID(reviewCopy.id);
+    storeSheets(*f.store).setSearchPresented(true);
     int commits = 0;
-    f.store->setCommitActiveEditor([&] { ++commits; });
+    storeEditors(*f.store).setCommitActiveEditor([&] { ++commits; });
     WorklogStoreProbe::schedulePersistence(*f.store);
     const std::size_t saves = f.saves();
 
-    f.store->openBulkEntry(at(today, 10));
+    storeBulkEntry(*f.store).openBulkEntry(at(today, 10));
 
-    ASSERT_TRUE(f.store->bulkEntryDraft());
-    const BulkEntryDraft& draft = *f.store->bulkEntryDraft();
+    ASSERT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft());
+    const BulkEntryDraft& draft = *storeBulkEntry(*f.store).bulkEntryDraft();
     EXPECT_EQ(draft.day, dayKey(today));
     EXPECT_EQ(draft.originalBlocks, f.day());
     ASSERT_EQ(draft.rows.size(), 2u);
@@ -35,9 +41,9 @@ TEST(WorklogStoreOpenBulkEntry, OpeningSavesClosesTheEditorsAndListsWhatIsOpen)
     EXPECT_GE(commits, 1);
     EXPECT_EQ(f.saves(), saves + 1) << "saved at once";
     EXPECT_EQ(f.scheduler.pending(), 0u);
-    EXPECT_FALSE(f.store->selectedBlockID());
-    EXPECT_FALSE(f.store->searchPresented());
-    EXPECT_TRUE(f.store->busy());
+    EXPECT_FALSE(storeSelection(*f.store).selectedBlockID());
+    EXPECT_FALSE(storeSheets(*f.store).searchPresented());
+    EXPECT_TRUE(storeActivity(*f.store).busy());
 }
 
 TEST(WorklogStoreOpenBulkEntry, NothingOpensOverADragAChangeOrASheetNorWithNothingToFill)
@@ -50,24 +56,27 @@ TEST(WorklogStoreOpenBulkEntry, NothingOpensOverADragAChangeOrASheetNorWithNothi
     };
     const Row rows[] = {
         {"nothing to fill", {block(2, 480, 600)}, [](WorklogStore&) {}, true},
-        {"a drag in progress", {reviewCopy}, [](WorklogStore& s) { s.setIsInteracting(true); }, false},
-        {"an open change", {reviewCopy}, [](WorklogStore& s) { s.beginEntry(u"Open"_s, 700, 730); }, false},
-        {"an open sheet", {reviewCopy}, [](WorklogStore& s) { s.openBulkEntry(at(today, 10)); }, false},
+        {"a drag in progress", {reviewCopy}, [](WorklogStore& s) { storeActivity(s).setIsInteracting(true); }, false},
+        {"an open change",
+         {reviewCopy},
+         [](WorklogStore& s) { storePendingChanges(s).beginEntry(u"Open"_s, 700, 730); },
+         false},
+        {"an open sheet", {reviewCopy}, [](WorklogStore& s) { storeBulkEntry(s).openBulkEntry(at(today, 10)); }, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f(row.blocks);
         row.arrange(*f.store);
-        const std::optional<PendingChange> open = f.store->pendingChange();
-        const std::optional<BulkEntryDraft> sheet = f.store->bulkEntryDraft();
+        const std::optional<PendingChange> open = storePendingChanges(*f.store).pendingChange();
+        const std::optional<BulkEntryDraft> sheet = storeBulkEntry(*f.store).bulkEntryDraft();
         // Something unsaved, so that a save would show.
-        f.store->setQuickTemplates({});
+        storeTemplates(*f.store).setQuickTemplates({});
         const std::size_t saves = f.saves();
 
-        f.store->openBulkEntry(at(today, 10));
+        storeBulkEntry(*f.store).openBulkEntry(at(today, 10));
 
-        EXPECT_EQ(f.store->bulkEntryDraft(), sheet);
-        EXPECT_EQ(f.store->pendingChange(), open);
+        EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft(), sheet);
+        EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), open);
         EXPECT_EQ(f.saves(), saves + (row.saves ? 1 : 0));
         EXPECT_TRUE(f.asked.messages.empty());
     }
@@ -76,20 +85,20 @@ TEST(WorklogStoreOpenBulkEntry, NothingOpensOverADragAChangeOrASheetNorWithNothi
 TEST(WorklogStoreOpenBulkEntry, TypedTextIsSettledBeforeTheSheetOpens)
 {
     EditingFixture f({reviewCopy});
-    f.store->openTextMode(reviewCopy.id);
-    const std::shared_ptr<WeekEntryDraft> typed = f.store->inlineDraft();
+    storeEditors(*f.store).openTextMode(reviewCopy.id);
+    const std::shared_ptr<WeekEntryDraft> typed = storeEditors(*f.store).inlineDraft();
     typed->setTitle(u"Planning"_s);
 
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->openBulkEntry(at(today, 10));
-    EXPECT_FALSE(f.store->bulkEntryDraft());
-    EXPECT_EQ(f.store->inlineDraft(), typed);
-    EXPECT_EQ(f.store->editingBlockID(), reviewCopy.id);
+    storeBulkEntry(*f.store).openBulkEntry(at(today, 10));
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryDraft());
+    EXPECT_EQ(storeEditors(*f.store).inlineDraft(), typed);
+    EXPECT_EQ(storeEditors(*f.store).editingBlockID(), reviewCopy.id);
 
     f.asked.answers = {KeepChangesAnswer::discard};
-    f.store->openBulkEntry(at(today, 10));
-    EXPECT_TRUE(f.store->bulkEntryDraft());
-    EXPECT_FALSE(f.store->inlineDraft());
+    storeBulkEntry(*f.store).openBulkEntry(at(today, 10));
+    EXPECT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft());
+    EXPECT_FALSE(storeEditors(*f.store).inlineDraft());
     EXPECT_EQ(f.day(), std::vector<TimeBlock>{reviewCopy});
     EXPECT_EQ(f.asked.messages.size(), 2u);
 }
@@ -97,35 +106,35 @@ TEST(WorklogStoreOpenBulkEntry, TypedTextIsSettledBeforeTheSheetOpens)
 TEST(WorklogStoreOpenBulkEntry, RowEditsReachOnlyTheOpenDraftAndItsOwnRows)
 {
     EditingFixture f({reviewCopy});
-    f.store->openBulkEntry(at(today, 10));
-    ASSERT_TRUE(f.store->bulkEntryDraft());
-    const BulkEntryDraft opened = *f.store->bulkEntryDraft();
-    f.store->setBulkEntryError(u"shown"_s);
+    storeBulkEntry(*f.store).openBulkEntry(at(today, 10));
+    ASSERT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft());
+    const BulkEntryDraft opened = *storeBulkEntry(*f.store).bulkEntryDraft();
+    storeBulkEntry(*f.store).setBulkEntryError(u"shown"_s);
 
     BulkEntryRow typed = opened.rows[0];
     typed.title = u"Mail"_s;
     typed.end = u"08:45"_s;
-    f.store->updateBulkEntryRow(typed, QUuid::createUuid());
+    storeBulkEntry(*f.store).updateBulkEntryRow(typed, QUuid::createUuid());
     BulkEntryRow stranger = typed;
     stranger.id = QUuid::createUuid();
-    f.store->updateBulkEntryRow(stranger, opened.id);
-    EXPECT_EQ(f.store->bulkEntryDraft(), opened);
-    EXPECT_EQ(f.store->bulkEntryError(), u"shown"_s);
+    storeBulkEntry(*f.store).updateBulkEntryRow(stranger, opened.id);
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft(), opened);
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryError(), u"shown"_s);
 
     // The row keeps the block it stands for and its initial minutes, whatever the edit carries.
     BulkEntryRow edited = typed;
     edited.original = block(7, 0, 60);
     edited.initialStart = 0;
-    f.store->updateBulkEntryRow(edited, opened.id);
-    ASSERT_TRUE(f.store->bulkEntryDraft());
-    const BulkEntryRow& stored = f.store->bulkEntryDraft()->rows[0];
+    storeBulkEntry(*f.store).updateBulkEntryRow(edited, opened.id);
+    ASSERT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft());
+    const BulkEntryRow& stored = storeBulkEntry(*f.store).bulkEntryDraft()->rows[0];
     EXPECT_EQ(stored.title, u"Mail"_s);
     EXPECT_EQ(stored.end, u"08:45"_s);
     EXPECT_FALSE(stored.original);
     EXPECT_EQ(stored.initialStart, 480);
-    EXPECT_FALSE(f.store->bulkEntryError());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryError());
 
-    EXPECT_TRUE(f.store->applyBulkEntry());
+    EXPECT_TRUE(storeBulkEntry(*f.store).applyBulkEntry());
     const auto day = f.day();
     ASSERT_EQ(day.size(), 2u);
     EXPECT_EQ(day[0].title, u"Mail"_s);

@@ -1,4 +1,11 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "EditingTestSupport.h"
 #include "support/TestSupport.h"
@@ -36,17 +43,17 @@ TEST(WorklogStorePendingChanges, BeginEntryOpensANewLoggedEntryOnTheSelectedDay)
 {
     EditingFixture f;
     WorklogStoreProbe::setActionFeedback(*f.store, {QUuid::createUuid(), WorklogActionFeedback::Kind::added});
-    f.store->setExpandedBlockID(numberedId(7));
+    storeEditors(*f.store).setExpandedBlockID(numberedId(7));
     int commits = 0;
-    f.store->setCommitActiveEditor([&] { ++commits; });
+    storeEditors(*f.store).setCommitActiveEditor([&] { ++commits; });
 
-    const std::optional<QUuid> id = f.store->beginEntry(QStringLiteral("Review"), 540, 570);
+    const std::optional<QUuid> id = storePendingChanges(*f.store).beginEntry(QStringLiteral("Review"), 540, 570);
 
     ASSERT_TRUE(id);
-    ASSERT_TRUE(f.store->pendingChange());
-    const PendingChange& change = *f.store->pendingChange();
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    const PendingChange& change = *storePendingChanges(*f.store).pendingChange();
     EXPECT_TRUE(change.isNew());
-    EXPECT_EQ(change.day, f.store->selectedDate());
+    EXPECT_EQ(change.day, storeSelection(*f.store).selectedDate());
     EXPECT_EQ(change.candidate.id, *id);
     EXPECT_EQ(change.candidate.title, QStringLiteral("Review"));
     EXPECT_EQ(change.candidate.note, QString());
@@ -54,21 +61,21 @@ TEST(WorklogStorePendingChanges, BeginEntryOpensANewLoggedEntryOnTheSelectedDay)
     EXPECT_EQ(change.candidate.endMinute, 570);
     EXPECT_EQ(change.candidate.kind, BlockKind::logged);
     EXPECT_FALSE(change.candidate.sourceCalendarIdentifier);
-    EXPECT_EQ(f.store->titleFocusRequestID(), id);
-    EXPECT_FALSE(f.store->actionFeedback());
-    EXPECT_FALSE(f.store->expandedBlockID());
+    EXPECT_EQ(storeEditors(*f.store).titleFocusRequestID(), id);
+    EXPECT_FALSE(storeUndo(*f.store).actionFeedback());
+    EXPECT_FALSE(storeEditors(*f.store).expandedBlockID());
     EXPECT_GE(commits, 1);
     EXPECT_TRUE(f.day().empty()) << "nothing is written before the confirmation";
 
     // A second start replaces the open change only when the user lets it go.
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    EXPECT_FALSE(f.store->beginEntry(QStringLiteral("Other"), 600, 630));
-    EXPECT_EQ(f.store->pendingChange()->candidate.id, *id);
+    EXPECT_FALSE(storePendingChanges(*f.store).beginEntry(QStringLiteral("Other"), 600, 630));
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.id, *id);
     f.asked.answers = {KeepChangesAnswer::discard};
-    const std::optional<QUuid> second = f.store->beginEntry(QStringLiteral("Other"), 600, 630);
+    const std::optional<QUuid> second = storePendingChanges(*f.store).beginEntry(QStringLiteral("Other"), 600, 630);
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *id);
-    EXPECT_EQ(f.store->pendingChange()->candidate.id, *second);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.id, *second);
 }
 
 TEST(WorklogStorePendingChanges, AnInvalidCandidateStaysOpenAndWritesNothing)
@@ -104,21 +111,21 @@ TEST(WorklogStorePendingChanges, AnInvalidCandidateStaysOpenAndWritesNothing)
         EditingFixture f({shortBlock, reversed});
         const auto before = f.day();
         const std::size_t saves = f.saves();
-        f.store->setPendingChange(row.change);
+        storePendingChanges(*f.store).setPendingChange(row.change);
 
-        f.store->confirmPendingChange(false, false);
+        storePendingChanges(*f.store).confirmPendingChange(false, false);
 
         if (row.accepted) {
-            EXPECT_FALSE(f.store->pendingChange());
+            EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
             EXPECT_EQ(f.find(row.change.candidate.id)->startMinute, row.change.candidate.startMinute);
             EXPECT_EQ(f.undoSteps(), 1u);
             EXPECT_EQ(f.saves(), saves + 1);
         } else {
-            EXPECT_EQ(f.store->pendingChange(), row.change);
+            EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), row.change);
             EXPECT_EQ(f.day(), before);
             EXPECT_EQ(f.undoSteps(), 0u);
             EXPECT_EQ(f.saves(), saves);
-            EXPECT_FALSE(f.store->statusMessage());
+            EXPECT_FALSE(storeBanners(*f.store).statusMessage());
         }
     }
 }
@@ -129,9 +136,9 @@ TEST(WorklogStorePendingChanges, TheTitleIsTrimmedAndTheNoteKeptAsTyped)
     TimeBlock candidate = block(1, 480, 540);
     candidate.title = u"  Review\n"_s;
     candidate.note = u"  first line\n"_s;
-    f.store->setPendingChange(newEntry(candidate));
+    storePendingChanges(*f.store).setPendingChange(newEntry(candidate));
 
-    f.store->confirmPendingChange(false, false);
+    storePendingChanges(*f.store).confirmPendingChange(false, false);
 
     ASSERT_TRUE(f.find(numberedId(1)));
     EXPECT_EQ(f.find(numberedId(1))->title, u"Review"_s);
@@ -165,12 +172,12 @@ TEST(WorklogStorePendingChanges, ANewEntryThatHasNotBegunIsStoredAsPlanned)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({existing});
-        f.store->completionNow = [&] { return row.clock; };
-        f.store->setPendingChange(row.change);
+        storeCreation(*f.store).setCompletionNow([&] { return row.clock; });
+        storePendingChanges(*f.store).setPendingChange(row.change);
 
-        f.store->confirmPendingChange(false, false);
+        storePendingChanges(*f.store).confirmPendingChange(false, false);
 
-        const auto day = f.store->blocks(row.change.day);
+        const auto day = storeDayQueries(*f.store).blocks(row.change.day);
         const auto written =
             std::find_if(day.begin(), day.end(), [&](const TimeBlock& b) { return b.id == row.change.candidate.id; });
         ASSERT_NE(written, day.end());
@@ -208,9 +215,9 @@ TEST(WorklogStorePendingChanges, TrimmingKeepsTheRestsThePlanShows)
         const TimeBlock bystander = block(2, 800, 900);
         EditingFixture f({row.host, bystander});
         const auto before = f.day();
-        f.store->setPendingChange(newEntry(row.entry));
+        storePendingChanges(*f.store).setPendingChange(newEntry(row.entry));
 
-        f.store->confirmPendingChange(false, true);
+        storePendingChanges(*f.store).confirmPendingChange(false, true);
 
         const auto day = f.day();
         expectWellFormed(day);
@@ -228,11 +235,11 @@ TEST(WorklogStorePendingChanges, TrimmingKeepsTheRestsThePlanShows)
             EXPECT_EQ(rests[i].id == row.host.id, row.rests[i].keepsId);
             EXPECT_EQ(rests[i].title, row.host.title);
         }
-        EXPECT_EQ(f.store->selectedBlockID(), row.entry.id);
+        EXPECT_EQ(storeSelection(*f.store).selectedBlockID(), row.entry.id);
 
         // The whole confirmation is one step, and undoing it gives the day back exactly.
         EXPECT_EQ(f.undoSteps(), 1u);
-        f.store->undoLastTimeChange();
+        storeUndo(*f.store).undoLastTimeChange();
         EXPECT_EQ(f.day(), before);
     }
 }
@@ -243,9 +250,9 @@ TEST(WorklogStorePendingChanges, TrimmingAwayACalendarCopyKeepsItsEventAway)
     const TimeBlock pause = block(2, 600, 630, BlockKind::pause);
     const TimeBlock partly = calendarCopy(3, 630, 700);
     EditingFixture f({copy, pause, partly});
-    f.store->setPendingChange(newEntry(block(9, 500, 660)));
+    storePendingChanges(*f.store).setPendingChange(newEntry(block(9, 500, 660)));
 
-    f.store->confirmPendingChange(false, true);
+    storePendingChanges(*f.store).confirmPendingChange(false, true);
 
     EXPECT_FALSE(f.find(copy.id));
     EXPECT_FALSE(f.find(pause.id));
@@ -256,7 +263,7 @@ TEST(WorklogStorePendingChanges, TrimmingAwayACalendarCopyKeepsItsEventAway)
     EXPECT_EQ(f.find(partly.id)->calendarLinkState, CalendarLinkState::detached);
     EXPECT_EQ(f.find(partly.id)->kind, BlockKind::calendar);
 
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     EXPECT_TRUE(f.suppressed().empty());
     EXPECT_EQ(f.find(copy.id), copy);
 }
@@ -265,9 +272,9 @@ TEST(WorklogStorePendingChanges, WithoutTrimmingOverlapsStayParallel)
 {
     const TimeBlock host = block(1, 540, 720);
     EditingFixture f({host});
-    f.store->setPendingChange(newEntry(block(9, 600, 660)));
+    storePendingChanges(*f.store).setPendingChange(newEntry(block(9, 600, 660)));
 
-    f.store->confirmPendingChange(false, false);
+    storePendingChanges(*f.store).confirmPendingChange(false, false);
 
     EXPECT_EQ(f.find(host.id), host);
     EXPECT_TRUE(f.find(numberedId(9)));
@@ -278,9 +285,10 @@ TEST(WorklogStorePendingChanges, ASplitCutsTheHostInTwoDetachedRests)
     const TimeBlock host = calendarCopy(1, 540, 720);
     const TimeBlock moved = block(2, 800, 830);
     EditingFixture f({host, moved});
-    f.store->setPendingChange(PendingChange{dayKey(today), moved, withTimes(moved, 615, 645), std::nullopt, host});
+    storePendingChanges(*f.store).setPendingChange(
+        PendingChange{dayKey(today), moved, withTimes(moved, 615, 645), std::nullopt, host});
 
-    f.store->confirmPendingChange(false, false);
+    storePendingChanges(*f.store).confirmPendingChange(false, false);
 
     const auto day = f.day();
     expectWellFormed(day);
@@ -297,7 +305,7 @@ TEST(WorklogStorePendingChanges, ASplitCutsTheHostInTwoDetachedRests)
         EXPECT_EQ(rest->sourceEventIdentifier, host.sourceEventIdentifier);
         EXPECT_EQ(rest->calendarLinkState, CalendarLinkState::detached);
     }
-    EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::moved);
+    EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::moved);
 }
 
 TEST(WorklogStorePendingChanges, AnImpossibleSplitExplainsAndChangesNothing)
@@ -321,14 +329,14 @@ TEST(WorklogStorePendingChanges, AnImpossibleSplitExplainsAndChangesNothing)
         EditingFixture f({host, moved, other});
         const auto before = f.day();
         const PendingChange change{dayKey(today), moved, row.candidate, std::nullopt, row.splitOriginal};
-        f.store->setPendingChange(change);
+        storePendingChanges(*f.store).setPendingChange(change);
 
-        f.store->confirmPendingChange(false, false);
+        storePendingChanges(*f.store).confirmPendingChange(false, false);
 
-        EXPECT_EQ(f.store->statusMessage(),
+        EXPECT_EQ(storeBanners(*f.store).statusMessage(),
                   l10n(u"Aufteilung nicht möglich: Beide Reststücke brauchen mindestens 10 Minuten und der neue "
                        u"Eintrag darf keinen weiteren Termin überschneiden."));
-        EXPECT_EQ(f.store->pendingChange(), change);
+        EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), change);
         EXPECT_EQ(f.day(), before);
         EXPECT_EQ(f.undoSteps(), 0u);
     }
@@ -354,11 +362,11 @@ TEST(WorklogStorePendingChanges, TheFeedbackNamesWhatChanged)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({existing});
-        f.store->setPendingChange(row.change);
-        f.store->confirmPendingChange(false, false);
-        ASSERT_TRUE(f.store->actionFeedback());
-        EXPECT_EQ(f.store->actionFeedback()->kind, row.expected);
-        EXPECT_EQ(f.store->actionFeedback()->id, WorklogStoreProbe::undoStack(*f.store).back().id);
+        storePendingChanges(*f.store).setPendingChange(row.change);
+        storePendingChanges(*f.store).confirmPendingChange(false, false);
+        ASSERT_TRUE(storeUndo(*f.store).actionFeedback());
+        EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, row.expected);
+        EXPECT_EQ(storeUndo(*f.store).actionFeedback()->id, WorklogStoreProbe::undoStack(*f.store).back().id);
     }
 }
 
@@ -366,29 +374,29 @@ TEST(WorklogStorePendingChanges, AConfirmationClosesTheChangeSavesAtOnceAndAckno
 {
     EditingFixture f({calendarCopy(1, 480, 540)});
     WorklogStoreProbe::setWeekConfirmationDraft(*f.store, draftOf(block(1, 480, 540)));
-    f.store->setPendingChange(newEntry(block(9, 540, 600)));
-    f.store->setTitleFocusRequestID(numberedId(9));
+    storePendingChanges(*f.store).setPendingChange(newEntry(block(9, 540, 600)));
+    storeEditors(*f.store).setTitleFocusRequestID(numberedId(9));
     const std::size_t saves = f.saves();
 
-    f.store->confirmPendingChange(false, false);
+    storePendingChanges(*f.store).confirmPendingChange(false, false);
 
-    EXPECT_FALSE(f.store->pendingChange());
-    EXPECT_FALSE(f.store->titleFocusRequestID());
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_FALSE(storeEditors(*f.store).titleFocusRequestID());
     EXPECT_FALSE(WorklogStoreProbe::weekConfirmationDraft(*f.store));
     EXPECT_EQ(f.saves(), saves + 1);
     EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)), f.day());
     EXPECT_EQ(f.scheduler.pending(), 0u) << "no debounced save is left behind";
-    ASSERT_TRUE(f.store->entryCompletion());
+    ASSERT_TRUE(storeUndo(*f.store).entryCompletion());
 
     // An edited calendar copy no longer follows its event; a change is not acknowledged.
     const TimeBlock copy = *f.find(numberedId(1));
     TimeBlock edited = copy;
     edited.note = u"notes"_s;
-    f.store->setPendingChange(changeOf(copy, edited));
-    const auto completion = f.store->entryCompletion();
-    f.store->confirmPendingChange(false, false);
+    storePendingChanges(*f.store).setPendingChange(changeOf(copy, edited));
+    const auto completion = storeUndo(*f.store).entryCompletion();
+    storePendingChanges(*f.store).confirmPendingChange(false, false);
     EXPECT_EQ(f.find(numberedId(1))->calendarLinkState, CalendarLinkState::detached);
-    EXPECT_EQ(f.store->entryCompletion(), completion);
+    EXPECT_EQ(storeUndo(*f.store).entryCompletion(), completion);
 }
 
 TEST(WorklogStorePendingChanges, ATimeChangeConfirmsAtOnceUnlessItOverlaps)
@@ -397,16 +405,16 @@ TEST(WorklogStorePendingChanges, ATimeChangeConfirmsAtOnceUnlessItOverlaps)
     const TimeBlock neighbour = block(2, 660, 720);
     {
         EditingFixture f({dragged, neighbour});
-        f.store->requestTimeChange(withTimes(dragged, 600, 660));
-        EXPECT_FALSE(f.store->pendingChange());
+        storePendingChanges(*f.store).requestTimeChange(withTimes(dragged, 600, 660));
+        EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
         EXPECT_EQ(f.find(dragged.id)->startMinute, 600);
     }
     {
         EditingFixture f({dragged, neighbour});
-        f.store->requestTimeChange(withTimes(dragged, 601, 661));
-        ASSERT_TRUE(f.store->pendingChange());
-        EXPECT_EQ(f.store->pendingChange()->original, dragged);
-        EXPECT_EQ(f.store->conflicts(f.store->pendingChange()->candidate),
+        storePendingChanges(*f.store).requestTimeChange(withTimes(dragged, 601, 661));
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->original, dragged);
+        EXPECT_EQ(storePendingChanges(*f.store).conflicts(storePendingChanges(*f.store).pendingChange()->candidate),
                   (std::vector<MoveOverlap>{{neighbour.id, neighbour.title, 660, 720, 1}}));
         EXPECT_EQ(f.find(dragged.id), dragged);
     }
@@ -414,8 +422,8 @@ TEST(WorklogStorePendingChanges, ATimeChangeConfirmsAtOnceUnlessItOverlaps)
     for (const TimeBlock& request :
          {block(5, 540, 600), dragged, withTimes(dragged, 600, 605), withTimes(dragged, 1400, 1441)}) {
         EditingFixture f({dragged, neighbour});
-        f.store->requestTimeChange(request);
-        EXPECT_FALSE(f.store->pendingChange());
+        storePendingChanges(*f.store).requestTimeChange(request);
+        EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
         EXPECT_EQ(f.find(dragged.id), dragged);
     }
 }
@@ -425,26 +433,26 @@ TEST(WorklogStorePendingChanges, ATimeChangeReplacesAnOpenChangeOnlyOnceItWasDis
     const TimeBlock dragged = block(1, 540, 600);
     EditingFixture f({dragged});
     const PendingChange open = newEntry(block(9, 800, 830));
-    f.store->setPendingChange(open);
+    storePendingChanges(*f.store).setPendingChange(open);
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->requestTimeChange(withTimes(dragged, 600, 660));
-    EXPECT_EQ(f.store->pendingChange(), open);
+    storePendingChanges(*f.store).requestTimeChange(withTimes(dragged, 600, 660));
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), open);
     EXPECT_EQ(f.find(dragged.id), dragged);
     f.asked.answers = {KeepChangesAnswer::discard};
-    f.store->requestTimeChange(withTimes(dragged, 600, 660));
-    EXPECT_FALSE(f.store->pendingChange());
+    storePendingChanges(*f.store).requestTimeChange(withTimes(dragged, 600, 660));
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
     EXPECT_EQ(f.find(dragged.id), withTimes(dragged, 600, 660));
     EXPECT_EQ(f.asked.messages.size(), 2u);
 
     EditingFixture g({dragged});
     auto draft = draftOf(dragged);
     draft->setTitle(u"typed"_s);
-    g.store->setEditingBlockID(dragged.id);
-    g.store->setInlineDraft(draft);
+    storeEditors(*g.store).setEditingBlockID(dragged.id);
+    storeEditors(*g.store).setInlineDraft(draft);
     g.asked.answers = {KeepChangesAnswer::keepEditing};
-    g.store->requestTimeChange(withTimes(dragged, 600, 660));
+    storePendingChanges(*g.store).requestTimeChange(withTimes(dragged, 600, 660));
     EXPECT_EQ(g.find(dragged.id), dragged);
-    EXPECT_EQ(g.store->inlineDraft(), draft);
+    EXPECT_EQ(storeEditors(*g.store).inlineDraft(), draft);
 }
 
 TEST(WorklogStorePendingChanges, ConflictsAreTheOverlappedBlocksOfTheChangesDay)
@@ -454,29 +462,29 @@ TEST(WorklogStorePendingChanges, ConflictsAreTheOverlappedBlocksOfTheChangesDay)
     EditingFixture f({a, b});
     f.store->setDays({{dayKey(today), {a, b}}, {dayKey(today.addDays(1)), {block(3, 500, 700)}}});
     const TimeBlock candidate = block(9, 590, 620);
-    EXPECT_EQ(f.store->conflicts(candidate),
+    EXPECT_EQ(storePendingChanges(*f.store).conflicts(candidate),
               (std::vector<MoveOverlap>{{a.id, a.title, 540, 600, 10}, {b.id, b.title, 600, 660, 20}}));
     // The block itself and blocks that only touch are no conflicts.
-    EXPECT_TRUE(f.store->conflicts(withTimes(a, 530, 600)).empty());
+    EXPECT_TRUE(storePendingChanges(*f.store).conflicts(withTimes(a, 530, 600)).empty());
 
-    f.store->setPendingChange(newEntry(candidate, today.addDays(1)));
-    EXPECT_EQ(f.store->conflicts(candidate).size(), 1u);
-    EXPECT_EQ(f.store->conflicts(candidate).front().blockID, numberedId(3));
+    storePendingChanges(*f.store).setPendingChange(newEntry(candidate, today.addDays(1)));
+    EXPECT_EQ(storePendingChanges(*f.store).conflicts(candidate).size(), 1u);
+    EXPECT_EQ(storePendingChanges(*f.store).conflicts(candidate).front().blockID, numberedId(3));
 }
 
 TEST(WorklogStorePendingChanges, CancellingDropsTheChangeOnly)
 {
     EditingFixture f({block(1, 540, 600)});
     const auto before = f.day();
-    f.store->setPendingChange(newEntry(block(9, 600, 660)));
-    f.store->setTitleFocusRequestID(numberedId(9));
+    storePendingChanges(*f.store).setPendingChange(newEntry(block(9, 600, 660)));
+    storeEditors(*f.store).setTitleFocusRequestID(numberedId(9));
     WorklogStoreProbe::setWeekConfirmationDraft(*f.store, draftOf(block(1, 540, 600)));
     const std::size_t saves = f.saves();
 
-    f.store->cancelPendingChange();
+    storePendingChanges(*f.store).cancelPendingChange();
 
-    EXPECT_FALSE(f.store->pendingChange());
-    EXPECT_FALSE(f.store->titleFocusRequestID());
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_FALSE(storeEditors(*f.store).titleFocusRequestID());
     EXPECT_FALSE(WorklogStoreProbe::weekConfirmationDraft(*f.store));
     EXPECT_EQ(f.day(), before);
     EXPECT_EQ(f.undoSteps(), 0u);

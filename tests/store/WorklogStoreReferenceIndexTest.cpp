@@ -1,4 +1,9 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "store/StoreTestSupport.h"
 
@@ -29,7 +34,7 @@ WorklogDays alphaAndGamma()
 // is the one a fresh build over the current days gives.
 std::vector<QString> suggested(const WorklogStore& store, const QString& query)
 {
-    const auto index = store.referenceIndex();
+    const auto index = storeReferences(store).referenceIndex();
     EXPECT_EQ(*index, ReferenceIndex(store.days()));
     std::vector<QString> names;
     for (const WorklogReference& r : index->suggestions(ReferenceKind::project, query))
@@ -47,20 +52,20 @@ struct ReferenceIndexFixture : ::testing::Test {
     {
         AppLocalization::shared().setLanguage(AppLanguage::de);
         store->setDays(alphaAndGamma());
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
 };
 
 TEST_F(ReferenceIndexFixture, IsBuiltOnceAndKeptWhileTheDaysStayTheSame)
 {
-    const auto first = store->referenceIndex();
-    store->setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
-    store->setSelectedBlockID(numberedId(1));
+    const auto first = storeReferences(*store).referenceIndex();
+    storeReferences(*store).setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
     store->setDays(store->days());
-    EXPECT_EQ(store->referenceIndex().get(), first.get());
+    EXPECT_EQ(storeReferences(*store).referenceIndex().get(), first.get());
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(titled(4, 700, QStringLiteral("#[Delta]"))); });
-    const auto second = store->referenceIndex();
+    const auto second = storeReferences(*store).referenceIndex();
     EXPECT_NE(second.get(), first.get());
     // Whoever still holds the earlier index keeps what it was given.
     EXPECT_EQ(*first, ReferenceIndex(alphaAndGamma()));
@@ -70,7 +75,7 @@ TEST_F(ReferenceIndexFixture, IsBuiltOnceAndKeptWhileTheDaysStayTheSame)
 // The statistics fill the slot on their own thread; the store only keeps it for its days.
 TEST_F(ReferenceIndexFixture, TheSlotForBlockReferencesIsNewAfterEveryChangeOfTheDays)
 {
-    const auto first = store->blockReferences();
+    const auto first = storeReferences(*store).blockReferences();
     ASSERT_TRUE(first);
     int made = 0;
     const auto make = [&] {
@@ -80,36 +85,37 @@ TEST_F(ReferenceIndexFixture, TheSlotForBlockReferencesIsNewAfterEveryChangeOfTh
     const auto value = first->get(make);
     EXPECT_EQ(first->get(make), value);
     EXPECT_EQ(made, 1);
-    store->setSelectedBlockID(numberedId(1));
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
     store->setDays(store->days());
-    EXPECT_EQ(store->blockReferences(), first);
+    EXPECT_EQ(storeReferences(*store).blockReferences(), first);
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.push_back(titled(4, 700, QStringLiteral("#[Delta]"))); });
-    const auto second = store->blockReferences();
+    const auto second = storeReferences(*store).blockReferences();
     EXPECT_NE(second, first);
     (void)second->get(make);
     EXPECT_EQ(made, 2);
-    store->undoLastTimeChange();
-    EXPECT_NE(store->blockReferences(), second);
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_NE(storeReferences(*store).blockReferences(), second);
 }
 
 TEST_F(ReferenceIndexFixture, FollowsAnEditItsUndoAndItsRedo)
 {
     EXPECT_EQ(suggested(*store, QStringLiteral("gam")), (Names{QStringLiteral("Gamma"), QStringLiteral("Gammastrahl")}));
 
-    store->removeBlock(numberedId(2));
+    storeBlockEdits(*store).removeBlock(numberedId(2));
     EXPECT_EQ(suggested(*store, QStringLiteral("gam")), Names{QStringLiteral("Gammastrahl")});
 
-    store->undoLastTimeChange();
+    storeUndo(*store).undoLastTimeChange();
     EXPECT_EQ(suggested(*store, QStringLiteral("gam")), (Names{QStringLiteral("Gamma"), QStringLiteral("Gammastrahl")}));
 
-    store->redoLastChange();
+    storeUndo(*store).redoLastChange();
     EXPECT_EQ(suggested(*store, QStringLiteral("gam")), Names{QStringLiteral("Gammastrahl")});
 }
 
 TEST_F(ReferenceIndexFixture, FollowsARename)
 {
-    ASSERT_TRUE(store->renameReference({ReferenceKind::project, QStringLiteral("Alpha")}, QStringLiteral("Omega")));
+    ASSERT_TRUE(storeReferences(*store).renameReference({ReferenceKind::project, QStringLiteral("Alpha")},
+                                                        QStringLiteral("Omega")));
     EXPECT_EQ(suggested(*store, QStringLiteral("alp")), Names{});
     EXPECT_EQ(suggested(*store, QStringLiteral("ome")), Names{QStringLiteral("Omega")});
     EXPECT_EQ(suggested(*store, QString()),
@@ -126,7 +132,7 @@ TEST(WorklogStoreReferenceIndex, FollowsTheLogLoadedAfterAFailedStart)
 
     f.persistence->loadFailure.reset();
     f.persistence->stored = StoreFixture::storedForm(alphaAndGamma());
-    store->retryPersistence();
+    storeSaving(*store).retryPersistence();
     ASSERT_EQ(store->days().size(), 2u);
     EXPECT_EQ(suggested(*store, QStringLiteral("a")),
               (Names{QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Gammastrahl")}));

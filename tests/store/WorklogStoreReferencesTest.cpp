@@ -1,4 +1,13 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "store/StoreTestSupport.h"
 
@@ -50,7 +59,7 @@ struct ReferencesFixture : ::testing::Test {
     {
         AppLocalization::shared().setLanguage(AppLanguage::de);
         store->setDays(alphaDays());
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
 };
 
@@ -64,37 +73,38 @@ TEST_F(ReferencesFixture, ListingSortsByNameLikeAFileBrowserAndSkipsCalendarCopi
     store->setDays(days);
 
     std::vector<QString> projects;
-    for (const WorklogReference& r : store->references(ReferenceKind::project))
+    for (const WorklogReference& r : storeReferences(*store).references(ReferenceKind::project))
         projects.push_back(r.name);
     EXPECT_EQ(projects, (std::vector<QString>{QStringLiteral("Alpha"), QStringLiteral("Beta"),
                                               QStringLiteral("Projekt 2"), QStringLiteral("projekt 10")}));
-    const std::vector<WorklogReference> people = store->references(ReferenceKind::person);
+    const std::vector<WorklogReference> people = storeReferences(*store).references(ReferenceKind::person);
     EXPECT_EQ(people, (std::vector<WorklogReference>{{ReferenceKind::person, QStringLiteral("anna")},
                                                     {ReferenceKind::person, QStringLiteral("Beta")}}));
 }
 
 TEST_F(ReferencesFixture, RenameRewritesEveryMentionAndEverythingKeyedByTheOldName)
 {
-    store->setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
+    storeReferences(*store).setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
     StatisticsConfiguration configuration;
     configuration.projectTagIDs = {QStringLiteral("#alpha"), QStringLiteral("#beta")};
     configuration.meetingTagIDs = {QStringLiteral("#alpha")};
     StatisticsQuery filtered;
     filtered.projectIDs = {QStringLiteral("#alpha")};
     configuration.savedViews.push_back({numberedId(90), QStringLiteral("Alpha-Ansicht"), filtered});
-    store->setStatisticsConfiguration(configuration);
-    store->setStatisticsQuery(filtered);
+    storeStatistics(*store).setStatisticsConfiguration(configuration);
+    storeStatistics(*store).setStatisticsQuery(filtered);
     ReportPreferences preferences;
     preferences.projectID = QStringLiteral("#alpha");
-    store->setReportPreferences(preferences);
-    store->setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
-    store->flushPersistence();
-    const WorklogSnapshot before = store->snapshot();
+    storeReports(*store).setReportPreferences(preferences);
+    storeSearch(*store).setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
+    storeSaving(*store).flushPersistence();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     const std::size_t writes = f.persistence->saved.size();
 
-    ASSERT_TRUE(store->renameReference(alpha, QStringLiteral("  Kunde   Gamma ")));
+    ASSERT_TRUE(storeReferences(*store).renameReference(alpha, QStringLiteral("  Kunde   Gamma ")));
 
-    EXPECT_EQ(store->referenceEditMessage(), l10n(u"Name in %@ Einträgen geändert.", {QStringLiteral("3")}));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(),
+              l10n(u"Name in %@ Einträgen geändert.", {QStringLiteral("3")}));
     EXPECT_EQ(titleOf(*store, 1), QStringLiteral("#[Kunde Gamma] Planung|mit #[Kunde Gamma] und @[Beta]"));
     EXPECT_EQ(titleOf(*store, 2), QStringLiteral("Review|für #[Kunde Gamma]"));
     EXPECT_EQ(titleOf(*store, 3), QStringLiteral("#[Kunde Gamma]|"));
@@ -102,29 +112,32 @@ TEST_F(ReferencesFixture, RenameRewritesEveryMentionAndEverythingKeyedByTheOldNa
     EXPECT_EQ(titleOf(*store, 5), QStringLiteral("#[Alpha] Termin|"));
 
     const QString gamma = QStringLiteral("#kunde gamma");
-    EXPECT_EQ(store->referenceStyles(),
+    EXPECT_EQ(storeReferences(*store).referenceStyles(),
               (std::map<QString, ReferenceStyle>{{gamma, ReferenceStyle{ReferenceColorToken::plum}}}));
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, (std::set<QString>{QStringLiteral("#beta"), gamma}));
-    EXPECT_EQ(store->statisticsConfiguration().meetingTagIDs, std::set<QString>{gamma});
-    EXPECT_EQ(store->statisticsConfiguration().savedViews.at(0).query.projectIDs, std::set<QString>{gamma});
-    EXPECT_EQ(store->statisticsQuery().projectIDs, std::set<QString>{gamma});
-    EXPECT_EQ(store->reportPreferences().projectID, gamma);
-    EXPECT_EQ(store->referenceFilter(), (WorklogReference{ReferenceKind::project, QStringLiteral("Kunde Gamma")}));
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              (std::set<QString>{QStringLiteral("#beta"), gamma}));
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().meetingTagIDs, std::set<QString>{gamma});
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews.at(0).query.projectIDs,
+              std::set<QString>{gamma});
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().projectIDs, std::set<QString>{gamma});
+    EXPECT_EQ(storeReports(*store).reportPreferences().projectID, gamma);
+    EXPECT_EQ(storeSearch(*store).referenceFilter(),
+              (WorklogReference{ReferenceKind::project, QStringLiteral("Kunde Gamma")}));
 
     // The safety backup holds the log as it was; the rename's own save waits for the debounce.
     ASSERT_EQ(f.backup->beforeReferenceChange.size(), 1u);
     EXPECT_TRUE(f.backup->beforeReferenceChange[0].snapshot == before);
     EXPECT_EQ(f.persistence->saved.size(), writes);
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     ASSERT_EQ(f.persistence->saved.size(), writes + 1);
-    EXPECT_TRUE(f.persistence->saved.back() == store->snapshot());
+    EXPECT_TRUE(f.persistence->saved.back() == storeSaving(*store).snapshot());
 }
 
 TEST_F(ReferencesFixture, CountsAreOfEntriesAndUnusedReferencesStillMoveTheirSettings)
 {
-    ASSERT_TRUE(store->renameReference(WorklogReference{ReferenceKind::person, QStringLiteral("beta")},
-                                       QStringLiteral("Berta")));
-    EXPECT_EQ(store->referenceEditMessage(), l10n(u"Name in 1 Eintrag geändert."));
+    ASSERT_TRUE(storeReferences(*store).renameReference(WorklogReference{ReferenceKind::person, QStringLiteral("beta")},
+                                                        QStringLiteral("Berta")));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(), l10n(u"Name in 1 Eintrag geändert."));
     EXPECT_EQ(titleOf(*store, 1), QStringLiteral("#[Alpha] Planung|mit #[alpha] und @[Berta]"));
 
     // Only the calendar copy mentions it: its text stays, the colour moves.
@@ -132,11 +145,13 @@ TEST_F(ReferencesFixture, CountsAreOfEntriesAndUnusedReferencesStillMoveTheirSet
     WorklogDays days = store->days();
     days[dayKey(today)][2].title = QStringLiteral("#[Nur Termin]");
     store->setDays(days);
-    store->setReferenceStyles({{QStringLiteral("#nur termin"), ReferenceStyle{ReferenceColorToken::sage}}});
-    ASSERT_TRUE(store->renameReference(termin, QStringLiteral("Termin")));
-    EXPECT_EQ(store->referenceEditMessage(), l10n(u"Name in %@ Einträgen geändert.", {QStringLiteral("0")}));
+    storeReferences(*store).setReferenceStyles(
+        {{QStringLiteral("#nur termin"), ReferenceStyle{ReferenceColorToken::sage}}});
+    ASSERT_TRUE(storeReferences(*store).renameReference(termin, QStringLiteral("Termin")));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(),
+              l10n(u"Name in %@ Einträgen geändert.", {QStringLiteral("0")}));
     EXPECT_EQ(titleOf(*store, 5), QStringLiteral("#[Nur Termin]|"));
-    EXPECT_EQ(store->referenceStyles().count(QStringLiteral("#termin")), 1u);
+    EXPECT_EQ(storeReferences(*store).referenceStyles().count(QStringLiteral("#termin")), 1u);
 }
 
 TEST_F(ReferencesFixture, RefusalsChangeNothingAndSayWhy)
@@ -153,7 +168,7 @@ TEST_F(ReferencesFixture, RefusalsChangeNothingAndSayWhy)
     editDay(*store, dayKey(today.addDays(-1)),
             [](std::vector<TimeBlock>& blocks) { blocks = {entry(8, 540, QStringLiteral("#[Epsilon]"))}; });
     editDay(*store, dayKey(today.addDays(-1)), [](std::vector<TimeBlock>& blocks) { blocks.clear(); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
 
     struct Case {
         const char* what;
@@ -167,39 +182,39 @@ TEST_F(ReferencesFixture, RefusalsChangeNothingAndSayWhy)
         {"a project only the history holds", QStringLiteral("Epsilon"),
          l10n(u"Dieser Name wird bereits verwendet.")},
     };
-    const WorklogSnapshot before = store->snapshot();
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        store->setReferenceEditMessage(std::nullopt);
-        EXPECT_FALSE(store->renameReference(alpha, c.name));
-        EXPECT_EQ(store->referenceEditMessage(), c.message);
-        EXPECT_TRUE(store->snapshot() == before);
+        storeReferences(*store).setReferenceEditMessage(std::nullopt);
+        EXPECT_FALSE(storeReferences(*store).renameReference(alpha, c.name));
+        EXPECT_EQ(storeReferences(*store).referenceEditMessage(), c.message);
+        EXPECT_TRUE(storeSaving(*store).snapshot() == before);
     }
     EXPECT_TRUE(f.backup->beforeReferenceChange.empty());
 
     // Only letter case and spacing: the same reference, nothing to do.
-    store->setReferenceEditMessage(QStringLiteral("alt"));
-    EXPECT_TRUE(store->renameReference(alpha, QStringLiteral("  alpha ")));
-    EXPECT_EQ(store->referenceEditMessage(), std::nullopt);
-    EXPECT_TRUE(store->snapshot() == before);
+    storeReferences(*store).setReferenceEditMessage(QStringLiteral("alt"));
+    EXPECT_TRUE(storeReferences(*store).renameReference(alpha, QStringLiteral("  alpha ")));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(), std::nullopt);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == before);
 
     // A person of that name is another reference.
-    EXPECT_TRUE(store->renameReference(WorklogReference{ReferenceKind::person, QStringLiteral("Beta")},
-                                       QStringLiteral("Alpha")));
+    EXPECT_TRUE(storeReferences(*store).renameReference(WorklogReference{ReferenceKind::person, QStringLiteral("Beta")},
+                                                        QStringLiteral("Alpha")));
 }
 
 TEST_F(ReferencesFixture, RefusedWhileBusyOrWithoutASafetyBackup)
 {
-    const WorklogSnapshot before = store->snapshot();
-    store->setIsInteracting(true);
-    EXPECT_FALSE(store->renameReference(alpha, QStringLiteral("Gamma")));
-    EXPECT_EQ(store->referenceEditMessage(),
+    const WorklogSnapshot before = storeSaving(*store).snapshot();
+    storeActivity(*store).setIsInteracting(true);
+    EXPECT_FALSE(storeReferences(*store).renameReference(alpha, QStringLiteral("Gamma")));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(),
               l10n(u"Der Name kann gerade nicht geändert werden. Schließe zuerst die offene Bearbeitung."));
-    store->setIsInteracting(false);
+    storeActivity(*store).setIsInteracting(false);
 
     f.backup->referenceChangeFailure = QStringLiteral("Platte voll");
-    EXPECT_FALSE(store->renameReference(alpha, QStringLiteral("Gamma")));
-    EXPECT_EQ(store->referenceEditMessage(),
+    EXPECT_FALSE(storeReferences(*store).renameReference(alpha, QStringLiteral("Gamma")));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(),
               l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist: ") +
                   describe(PersistenceFailure::unavailable(QStringLiteral("Platte voll"))));
     f.backup->referenceChangeFailure.reset();
@@ -209,13 +224,13 @@ TEST_F(ReferencesFixture, RefusedWhileBusyOrWithoutASafetyBackup)
     WorklogDays days = store->days();
     days[dayKey(today)].push_back(entry(9, 1000, QStringLiteral("neu")));
     store->setDays(days);
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage());
-    const WorklogSnapshot sessionOnly = store->snapshot();
-    EXPECT_FALSE(store->renameReference(alpha, QStringLiteral("Gamma")));
-    EXPECT_EQ(store->referenceEditMessage(),
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
+    const WorklogSnapshot sessionOnly = storeSaving(*store).snapshot();
+    EXPECT_FALSE(storeReferences(*store).renameReference(alpha, QStringLiteral("Gamma")));
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(),
               l10n(u"Die Änderung wurde nicht durchgeführt, weil keine Vorsicherung möglich ist."));
-    EXPECT_TRUE(store->snapshot() == sessionOnly);
+    EXPECT_TRUE(storeSaving(*store).snapshot() == sessionOnly);
     EXPECT_FALSE(before == sessionOnly);
 }
 
@@ -224,7 +239,7 @@ TEST(WorklogStoreReferences, ADemoStoreRenamesWithoutABackup)
     StoreFixture f;
     auto store = f.make(WorklogInitialContent::empty, true);
     store->setDays(alphaDays());
-    EXPECT_TRUE(store->renameReference(alpha, QStringLiteral("Gamma")));
+    EXPECT_TRUE(storeReferences(*store).renameReference(alpha, QStringLiteral("Gamma")));
     EXPECT_EQ(titleOf(*store, 3), QStringLiteral("#[Gamma]|"));
     EXPECT_TRUE(f.backup->beforeReferenceChange.empty());
 }
@@ -236,15 +251,15 @@ TEST_F(ReferencesFixture, TheHistoryFollowsTheNewName)
     WorklogStoreProbe::recordUndo(*store, {WorklogStoreProbe::undoSnapshot(*store, day)},
                                   {WorklogStoreProbe::undoSnapshot(*store, day)}, {QStringLiteral("#alpha")});
 
-    ASSERT_TRUE(store->renameReference(alpha, QStringLiteral("Gamma")));
+    ASSERT_TRUE(storeReferences(*store).renameReference(alpha, QStringLiteral("Gamma")));
     const std::vector<WorklogUndoAction>& steps = WorklogStoreProbe::undoStack(*store);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_TRUE(steps[1].addedAIProjectIDs.empty());
 
-    store->undoLastTimeChange();
-    store->undoLastTimeChange();
+    storeUndo(*store).undoLastTimeChange();
+    storeUndo(*store).undoLastTimeChange();
     EXPECT_EQ(titleOf(*store, 3), QStringLiteral("#[Gamma]|"));
-    store->redoLastChange();
+    storeUndo(*store).redoLastChange();
     EXPECT_EQ(titleOf(*store, 3), QStringLiteral("#[Gamma] fertig|"));
     EXPECT_EQ(titleOf(*store, 1), QStringLiteral("#[Gamma] Planung|mit #[Gamma] und @[Beta]"));
 }
@@ -252,34 +267,38 @@ TEST_F(ReferencesFixture, TheHistoryFollowsTheNewName)
 TEST_F(ReferencesFixture, ColoursAreKeptOnlyForUsedProjectsAndOnlyChangesAreSaved)
 {
     // The words come once the store has written the colour, not while its save is still to come.
-    store->setReferenceColor(ReferenceColorToken::ochre, WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
-    EXPECT_EQ(store->referenceColor(alpha), ReferenceColorToken::ochre);
-    EXPECT_EQ(store->referenceEditMessage(), l10n(u"Farbe gespeichert."));
+    storeReferences(*store).setReferenceColor(ReferenceColorToken::ochre,
+                                              WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
+    EXPECT_EQ(storeReferences(*store).referenceColor(alpha), ReferenceColorToken::ochre);
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(), l10n(u"Farbe gespeichert."));
     EXPECT_EQ(f.scheduler.pending(), 0u);
     ASSERT_FALSE(f.persistence->saved.empty());
-    EXPECT_EQ(f.persistence->saved.back().referenceStyles, store->referenceStyles());
+    EXPECT_EQ(f.persistence->saved.back().referenceStyles, storeReferences(*store).referenceStyles());
 
-    store->setReferenceEditMessage(std::nullopt);
-    store->setReferenceColor(ReferenceColorToken::ochre, alpha);
-    store->setReferenceColor(std::nullopt, beta);
-    store->setReferenceColor(ReferenceColorToken::moss, WorklogReference{ReferenceKind::person, QStringLiteral("Beta")});
-    store->setReferenceColor(ReferenceColorToken::moss, WorklogReference{ReferenceKind::project, QStringLiteral("Unbekannt")});
-    EXPECT_EQ(store->referenceEditMessage(), std::nullopt);
+    storeReferences(*store).setReferenceEditMessage(std::nullopt);
+    storeReferences(*store).setReferenceColor(ReferenceColorToken::ochre, alpha);
+    storeReferences(*store).setReferenceColor(std::nullopt, beta);
+    storeReferences(*store).setReferenceColor(ReferenceColorToken::moss,
+                                              WorklogReference{ReferenceKind::person, QStringLiteral("Beta")});
+    storeReferences(*store).setReferenceColor(ReferenceColorToken::moss,
+                                              WorklogReference{ReferenceKind::project, QStringLiteral("Unbekannt")});
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(), std::nullopt);
     EXPECT_EQ(f.scheduler.pending(), 0u);
-    EXPECT_EQ(store->referenceStyles().size(), 1u);
-    EXPECT_EQ(store->referenceColor(WorklogReference{ReferenceKind::person, QStringLiteral("Beta")}), std::nullopt);
+    EXPECT_EQ(storeReferences(*store).referenceStyles().size(), 1u);
+    EXPECT_EQ(storeReferences(*store).referenceColor(WorklogReference{ReferenceKind::person, QStringLiteral("Beta")}),
+              std::nullopt);
 
-    store->setReferenceColor(std::nullopt, alpha);
-    EXPECT_TRUE(store->referenceStyles().empty());
-    EXPECT_EQ(store->referenceEditMessage(), l10n(u"Farbe gespeichert."));
+    storeReferences(*store).setReferenceColor(std::nullopt, alpha);
+    EXPECT_TRUE(storeReferences(*store).referenceStyles().empty());
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(), l10n(u"Farbe gespeichert."));
 
     // A save that fails says nothing of saving; the storage banner has the word.
-    store->setReferenceEditMessage(std::nullopt);
+    storeReferences(*store).setReferenceEditMessage(std::nullopt);
     f.persistence->saveFailure = QStringLiteral("disk full");
-    store->setReferenceColor(ReferenceColorToken::clay, alpha);
-    EXPECT_EQ(store->referenceColor(alpha), ReferenceColorToken::clay);
-    EXPECT_TRUE(store->persistenceErrorMessage());
-    EXPECT_EQ(store->referenceEditMessage(), std::nullopt);
+    storeReferences(*store).setReferenceColor(ReferenceColorToken::clay, alpha);
+    EXPECT_EQ(storeReferences(*store).referenceColor(alpha), ReferenceColorToken::clay);
+    EXPECT_TRUE(storeBanners(*store).persistenceErrorMessage());
+    EXPECT_EQ(storeReferences(*store).referenceEditMessage(), std::nullopt);
 }
 
 TEST_F(ReferencesFixture, AHandSetRoleSurvivesUndoingTheAIApplyThatAddedIt)
@@ -287,23 +306,28 @@ TEST_F(ReferencesFixture, AHandSetRoleSurvivesUndoingTheAIApplyThatAddedIt)
     const Date day = dayKey(today);
     StatisticsConfiguration tagged;
     tagged.projectTagIDs = {QStringLiteral("#alpha")};
-    store->setStatisticsConfiguration(tagged);
+    storeStatistics(*store).setStatisticsConfiguration(tagged);
     WorklogStoreProbe::recordUndo(*store, {WorklogStoreProbe::undoSnapshot(*store, day)},
                                   {WorklogStoreProbe::undoSnapshot(*store, day)}, {QStringLiteral("#alpha")});
 
-    store->setStatisticsRole(alpha, true, true);
-    store->setStatisticsRole(WorklogReference{ReferenceKind::project, QStringLiteral("Unbekannt")}, true, true);
-    store->undoLastTimeChange();
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#alpha")});
-    EXPECT_EQ(store->statisticsConfiguration().meetingTagIDs, std::set<QString>{QStringLiteral("#alpha")});
+    storeReferences(*store).setStatisticsRole(alpha, true, true);
+    storeReferences(*store).setStatisticsRole(WorklogReference{ReferenceKind::project, QStringLiteral("Unbekannt")},
+                                              true, true);
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#alpha")});
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().meetingTagIDs,
+              std::set<QString>{QStringLiteral("#alpha")});
 
     // An absent flag leaves its role alone; a data operation ignores the call.
-    store->setStatisticsRole(alpha, std::nullopt, false);
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#alpha")});
-    EXPECT_TRUE(store->statisticsConfiguration().meetingTagIDs.empty());
-    store->setDataOperationActive(true);
-    store->setStatisticsRole(alpha, false, std::nullopt);
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#alpha")});
+    storeReferences(*store).setStatisticsRole(alpha, std::nullopt, false);
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#alpha")});
+    EXPECT_TRUE(storeStatistics(*store).statisticsConfiguration().meetingTagIDs.empty());
+    storeDataOperations(*store).setDataOperationActive(true);
+    storeReferences(*store).setStatisticsRole(alpha, false, std::nullopt);
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#alpha")});
 }
 
 } // namespace KAVEL_TEST_SCOPE

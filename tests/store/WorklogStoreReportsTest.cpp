@@ -65,8 +65,7 @@ TEST(WorklogStoreReports, TheRangeChoosesTheDaysAroundTheReferenceDate)
         const ReportPreferences preferences{row.range, {}, false};
         const Date start = row.customStart.isValid() ? at(row.customStart, 18) : row.relativeTo;
         const Date end = row.customEnd.isValid() ? at(row.customEnd, 7) : row.relativeTo;
-        EXPECT_EQ(dates(WorklogStoreReports(*store).report(preferences, row.relativeTo, start, end, f.clock)),
-                  row.expected);
+        EXPECT_EQ(dates(storeReports(*store).report(preferences, row.relativeTo, start, end, f.clock)), row.expected);
     }
 }
 
@@ -82,8 +81,8 @@ TEST(WorklogStoreReports, DaysCountUpToNowWithinTheirWorkingWindow)
     days[dayKey(today.addDays(-1))].push_back(block(2, 500, 510)); // stored out of order
     store->setDays(days);
 
-    const WorklogReport report = WorklogStoreReports(*store).report(
-        ReportPreferences{ReportRange::custom, {}, true}, f.clock, at(sunday, 12), at(today.addDays(1), 12), f.clock);
+    const WorklogReport report = storeReports(*store).report(ReportPreferences{ReportRange::custom, {}, true}, f.clock,
+                                                             at(sunday, 12), at(today.addDays(1), 12), f.clock);
     ASSERT_EQ(report.days.size(), 5u);
     const auto summary = [&](int i) { return report.days[std::size_t(i)].summary; };
     // A free day misses nothing; past days count the whole day, today up to 10:00, the future nothing.
@@ -120,7 +119,7 @@ TEST(WorklogStoreReports, AProjectReportKeepsItsBlocksAndThePausesDuringItsWork)
                       titled(9, 1130, 1160, QStringLiteral("Pause"), BlockKind::pause),
                       titled(10, 1150, 1170, QStringLiteral("Kaffee #[Projekt Nord]"), BlockKind::pause)}}});
 
-    const WorklogReport report = WorklogStoreReports(*store).report(
+    const WorklogReport report = storeReports(*store).report(
         ReportPreferences{ReportRange::day, QStringLiteral("#projekt nord"), false}, day, day, day, f.clock);
     ASSERT_EQ(report.days.size(), 1u);
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
@@ -145,9 +144,9 @@ TEST(WorklogStoreReports, AProjectReportKeepsItsBlocksAndThePausesDuringItsWork)
     EXPECT_EQ(report.projectLabel, QStringLiteral("#Projekt Nord"));
 
     // A project the log does not use reports everything, without a label.
-    const WorklogReport unknown = WorklogStoreReports(*store).report(
+    const WorklogReport unknown = storeReports(*store).report(
         ReportPreferences{ReportRange::day, QStringLiteral("#gibt es nicht"), false}, day, day, day, f.clock);
-    const WorklogReport everything = WorklogStoreReports(*store).report(ReportPreferences{}, day, day, day, f.clock);
+    const WorklogReport everything = storeReports(*store).report(ReportPreferences{}, day, day, day, f.clock);
     ASSERT_EQ(unknown.days.size(), 1u);
     EXPECT_EQ(unknown.days[0].blocks, everything.days[0].blocks);
     EXPECT_EQ(unknown.days[0].summary, everything.days[0].summary);
@@ -162,7 +161,7 @@ TEST(WorklogStoreReports, TheTitleIsTheActivityRecordForEveryRange)
     auto store = f.make();
     for (ReportRange range : allReportRanges) {
         const WorklogReport report =
-            WorklogStoreReports(*store).report(ReportPreferences{range, {}, false}, f.clock, f.clock, f.clock, f.clock);
+            storeReports(*store).report(ReportPreferences{range, {}, false}, f.clock, f.clock, f.clock, f.clock);
         EXPECT_EQ(report.title(), l10n(u"Tätigkeitsnachweis"));
         EXPECT_EQ(report.calendar, store->calendar());
     }

@@ -1,4 +1,18 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreStorage.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "StoreTestSupport.h"
 
@@ -64,7 +78,7 @@ TEST(WorklogStoreSaving, AnImmediateSaveCancelsThePendingOne)
     auto store = f.make();
     addBlock(*store, 1);
     WorklogStoreProbe::schedulePersistence(*store);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(f.persistence->saved.size(), 1u);
     EXPECT_EQ(f.scheduler.pending(), 0u);
     f.scheduler.advance(milliseconds(1000));
@@ -76,13 +90,13 @@ TEST(WorklogStoreSaving, EachSaveKeepsThePreviouslySavedStateAsTheDaysBackup)
     StoreFixture f;
     auto store = f.make();
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_TRUE(f.backup->daily.empty()); // nothing was saved before
 
     const WorklogSnapshot first = f.persistence->saved.back();
     f.clock = at(today.addDays(1), 9);
     addBlock(*store, 2);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     ASSERT_EQ(f.backup->daily.size(), 1u);
     EXPECT_EQ(f.backup->daily.front().document.snapshot, first);
     EXPECT_EQ(f.backup->daily.front().now, f.clock);
@@ -95,19 +109,20 @@ TEST(WorklogStoreSaving, AFailingDailyBackupWarnsButTheSaveHappens)
     StoreFixture f;
     auto store = f.make();
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
 
     f.backup->dailyFailure = QStringLiteral("Kein Platz.");
     addBlock(*store, 2);
-    store->flushPersistence();
-    EXPECT_EQ(store->backupWarning(), l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + u"Kein Platz.");
+    storeSaving(*store).flushPersistence();
+    EXPECT_EQ(storeBanners(*store).backupWarning(),
+              l10n(u"Die automatische Sicherung ist nicht verfügbar: ") + u"Kein Platz.");
     EXPECT_EQ(f.persistence->saved.size(), 2u);
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
 
     f.backup->dailyFailure.reset();
     addBlock(*store, 3);
-    store->flushPersistence();
-    EXPECT_FALSE(store->backupWarning().has_value());
+    storeSaving(*store).flushPersistence();
+    EXPECT_FALSE(storeBanners(*store).backupWarning().has_value());
 }
 
 TEST(WorklogStoreSaving, AFailedSaveKeepsTheLastSavedStateAndStopsSavingUntilARetry)
@@ -115,32 +130,32 @@ TEST(WorklogStoreSaving, AFailedSaveKeepsTheLastSavedStateAndStopsSavingUntilARe
     StoreFixture f;
     auto store = f.make();
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const WorklogSnapshot saved = f.persistence->saved.back();
 
     WorklogStoreProbe::showActionFeedback(*store, WorklogActionFeedback::Kind::added);
-    ASSERT_TRUE(store->actionFeedback().has_value());
+    ASSERT_TRUE(storeUndo(*store).actionFeedback().has_value());
     f.persistence->saveFailure = QStringLiteral("Datenträger voll.");
     addBlock(*store, 2);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
 
-    EXPECT_EQ(store->persistenceErrorMessage(), failureMessage(QStringLiteral("Datenträger voll.")));
+    EXPECT_EQ(storeBanners(*store).persistenceErrorMessage(), failureMessage(QStringLiteral("Datenträger voll.")));
     EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*store));
-    EXPECT_FALSE(store->actionFeedback().has_value());
+    EXPECT_FALSE(storeUndo(*store).actionFeedback().has_value());
     EXPECT_EQ(WorklogStoreProbe::lastSavedSnapshot(*store), saved);
 
     // Session-only: nothing reaches the storage, even once it works again.
     f.persistence->saveFailure.reset();
     addBlock(*store, 3);
     WorklogStoreProbe::schedulePersistence(*store);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     f.scheduler.advance(milliseconds(1000));
     EXPECT_EQ(f.persistence->saved.size(), 1u);
 
-    store->retryPersistence();
+    storeSaving(*store).retryPersistence();
     ASSERT_EQ(f.persistence->saved.size(), 2u);
     EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 3u);
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*store));
 }
 
@@ -157,7 +172,7 @@ TEST(WorklogStoreSaving, OnANearlyFullDiskTheDaysBackupLeavesTheStoreItsRoom)
                                                 WorklogInitialContent::empty, false, true, backup, &f.defaults,
                                                 f.environment());
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const qint64 backupSize =
         BackupService::encode(BackupDocument::make(f.persistence->saved.back(), std::nullopt, f.clock)).size();
     const qint64 storeSize = 4 << 20;
@@ -166,11 +181,11 @@ TEST(WorklogStoreSaving, OnANearlyFullDiskTheDaysBackupLeavesTheStoreItsRoom)
     // Room for the backup and exactly the store file again: no margin left, so no backup.
     free = backupSize + storeSize;
     addBlock(*store, 2);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(f.persistence->saved.size(), 2u);
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_TRUE(backup->available().isEmpty());
-    EXPECT_EQ(store->backupWarning(),
+    EXPECT_EQ(storeBanners(*store).backupWarning(),
               l10n(u"Die automatische Sicherung ist nicht verfügbar: ") +
                   l10n(u"Auf dem Datenträger ist nicht genug Platz für die heutige Sicherung (%@) und das nächste "
                        u"Speichern der Daten; frei sind %@. Das Speichern der Daten geht vor.",
@@ -179,10 +194,10 @@ TEST(WorklogStoreSaving, OnANearlyFullDiskTheDaysBackupLeavesTheStoreItsRoom)
     // With room for the store file twice over, the day's backup is written and the warning goes.
     free = backupSize + 2 * storeSize + (2 << 20);
     addBlock(*store, 3);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     EXPECT_EQ(f.persistence->saved.size(), 3u);
     EXPECT_EQ(backup->available().size(), 1);
-    EXPECT_FALSE(store->backupWarning().has_value());
+    EXPECT_FALSE(storeBanners(*store).backupWarning().has_value());
 }
 
 // After a failed save, "Try again" writes the store before the day's backup, which still holds
@@ -192,7 +207,7 @@ TEST(WorklogStoreSaving, ATryAgainSavesTheStoreBeforeTheDaysBackup)
     StoreFixture f;
     auto store = f.make();
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const WorklogSnapshot first = f.persistence->saved.back();
 
     std::vector<std::size_t> savesAtBackup;
@@ -200,19 +215,19 @@ TEST(WorklogStoreSaving, ATryAgainSavesTheStoreBeforeTheDaysBackup)
     f.persistence->saveFailure = QStringLiteral("Datenträger voll.");
     f.backup->dailyFailure = QStringLiteral("Kein Platz.");
     addBlock(*store, 2);
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_EQ(savesAtBackup, std::vector<std::size_t>{1}); // an ordinary save: the backup first
 
     f.persistence->saveFailure.reset();
     f.backup->dailyFailure.reset();
-    store->retryPersistence();
+    storeSaving(*store).retryPersistence();
     ASSERT_EQ(f.persistence->saved.size(), 2u);
     EXPECT_EQ(savesAtBackup, (std::vector<std::size_t>{1, 2}));
     ASSERT_EQ(f.backup->daily.size(), 1u);
     EXPECT_EQ(f.backup->daily.back().document.snapshot, first);
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
-    EXPECT_FALSE(store->backupWarning().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).backupWarning().has_value());
 }
 
 TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
@@ -220,21 +235,21 @@ TEST(WorklogStoreSaving, AnUnchangedSnapshotWritesNothingAndClearsTheBanner)
     StoreFixture f;
     auto store = f.make();
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
 
     f.persistence->saveFailure = QStringLiteral("Datenträger voll.");
     addBlock(*store, 2);
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage().has_value());
 
     // The change that failed is taken back in memory: the retry finds nothing to write.
-    store->undoLastTimeChange();
+    storeUndo(*store).undoLastTimeChange();
     f.persistence->saveFailure.reset();
     const std::size_t dailyBefore = f.backup->daily.size();
-    store->retryPersistence();
+    storeSaving(*store).retryPersistence();
     EXPECT_EQ(f.persistence->saved.size(), 1u);
     EXPECT_EQ(f.backup->daily.size(), dailyBefore);
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
 }
 
 // A save compares and writes only the days written since the last one; whichever way an edit
@@ -261,15 +276,16 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
     const auto stored = [&] {
         return DatabaseWorklogPersistence(QStringLiteral("KavelWorklog"), false, path).load()->normalized();
     };
-    const QUuid todays = store->blocks(at(today, 10)).front().id;
+    const QUuid todays = storeDayQueries(*store).blocks(at(today, 10)).front().id;
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
-        {"a day replaced", [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
+        {"a day replaced",
+         [&] { editDay(*store, dayKey(today), [](auto& b) { b.front().note = QStringLiteral("1"); }); }},
         {"another day replaced",
          [&] { editDay(*store, dayKey(today.addDays(-1)), [](auto& b) { b.back().title = QStringLiteral("2"); }); }},
         {"a far day replaced", [&] { editDay(*store, farDay, [](auto& b) { b.pop_back(); }); }},
         {"a day emptied", [&] { editDay(*store, dayKey(today.addDays(1)), [](auto& b) { b.clear(); }); }},
-        {"a block removed", [&] { store->removeBlock(todays); }},
-        {"the removal undone", [&] { store->undoLastTimeChange(); }},
+        {"a block removed", [&] { storeBlockEdits(*store).removeBlock(todays); }},
+        {"the removal undone", [&] { storeUndo(*store).undoLastTimeChange(); }},
         {"calendar copies merged",
          [&] {
              CalendarEventSnapshot meeting;
@@ -277,12 +293,12 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
              meeting.title = QStringLiteral("Meeting");
              meeting.startDate = at(today, 13);
              meeting.endDate = at(today, 14);
-             store->applyCalendarEvents({meeting}, at(today, 10), QStringLiteral("cal"));
+             storeCalendarIntegration(*store).applyCalendarEvents({meeting}, at(today, 10), QStringLiteral("cal"));
          }},
         {"a calendar's copies dropped",
          [&] { WorklogStoreProbe::removeLinkedCalendarBlocks(*store, QStringLiteral("cal")); }},
-        {"the selected day reset", [&] { store->resetSelectedDay(); }},
-        {"the log moved to another zone", [&] { EXPECT_TRUE(store->refreshTimeZone(Calendar(newYork))); }},
+        {"the selected day reset", [&] { storeBlockEdits(*store).resetSelectedDay(); }},
+        {"the log moved to another zone", [&] { EXPECT_TRUE(storeSaving(*store).refreshTimeZone(Calendar(newYork))); }},
         {"a day replaced in the new zone",
          [&] {
              editDay(*store, dayKey(today.addDays(-1), newYork), [](auto& b) { b.front().note = QStringLiteral("3"); });
@@ -290,12 +306,12 @@ TEST(WorklogStoreSaving, EveryWayOfChangingTheDaysReachesTheStoreFile)
     };
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
-        const WorklogSnapshot before = store->snapshot();
+        const WorklogSnapshot before = storeSaving(*store).snapshot();
         edit();
-        store->flushPersistence();
-        ASSERT_FALSE(store->persistenceErrorMessage());
-        EXPECT_NE(store->snapshot(), before);
-        EXPECT_EQ(stored(), store->snapshot());
+        storeSaving(*store).flushPersistence();
+        ASSERT_FALSE(storeBanners(*store).persistenceErrorMessage());
+        EXPECT_NE(storeSaving(*store).snapshot(), before);
+        EXPECT_EQ(stored(), storeSaving(*store).snapshot());
     }
 }
 
@@ -316,13 +332,13 @@ TEST(WorklogStoreSaving, TheReplacedFileBannerEndsEachSentenceWithAFullStop)
                            std::make_shared<DatabaseWorklogPersistence>(QStringLiteral("KavelWorklog"), false, path),
                            WorklogInitialContent::empty, false, true, f.backup, &f.defaults, f.environment());
         addBlock(store, 1);
-        store.flushPersistence();
+        storeSaving(store).flushPersistence();
         ASSERT_TRUE(QDir().rename(folder, elsewhere));
         addBlock(store, 2);
-        store.flushPersistence();
-        ASSERT_TRUE(store.statusMessage());
+        storeSaving(store).flushPersistence();
+        ASSERT_TRUE(storeBanners(store).statusMessage());
         const QString previous = QFileInfo(QDir(elsewhere).filePath(QStringLiteral("KavelWorklog-06.store"))).canonicalFilePath();
-        const QString& message = *store.statusMessage();
+        const QString& message = *storeBanners(store).statusMessage();
         EXPECT_TRUE(message.contains(path + QStringLiteral(". "))) << message.toStdString();
         EXPECT_TRUE(message.endsWith(previous + u'.')) << message.toStdString();
         QDir(folder).removeRecursively();
@@ -377,17 +393,17 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
         {
             auto store = start();
             addBlock(*store, 1);
-            store->flushPersistence();
-            EXPECT_FALSE(store->statusMessage());
+            storeSaving(*store).flushPersistence();
+            EXPECT_FALSE(storeBanners(*store).statusMessage());
             move();
             addBlock(*store, 2);
-            store->flushPersistence();
-            EXPECT_FALSE(store->persistenceErrorMessage());
-            EXPECT_EQ(store->statusMessage(), replacedFrom(name));
+            storeSaving(*store).flushPersistence();
+            EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
+            EXPECT_EQ(storeBanners(*store).statusMessage(), replacedFrom(name));
         }
         auto next = start();
-        EXPECT_TRUE(next->loadedExistingData());
-        EXPECT_EQ(next->blocks(at(today, 10)).size(), 2u);
+        EXPECT_TRUE(storeStorage(*next).loadedExistingData());
+        EXPECT_EQ(storeDayQueries(*next).blocks(at(today, 10)).size(), 2u);
     }
 
     // A file where the folder was: no new store can be made, and the save fails as any does,
@@ -399,21 +415,21 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     addBlock(*store, 3);
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage());
-    EXPECT_TRUE(store->persistenceErrorMessage()->startsWith(failureMessage(
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
+    EXPECT_TRUE(storeBanners(*store).persistenceErrorMessage()->startsWith(failureMessage(
         l10n(u"An der Stelle von %@ liegt jetzt eine andere Datei; sie bleibt unverändert.", {folder}))));
-    EXPECT_TRUE(store->persistenceRetryOffered());
+    EXPECT_TRUE(storeBanners(*store).persistenceRetryOffered());
     // Once the path can take a file, trying again writes everything there.
     ASSERT_TRUE(QFile::remove(folder));
-    store->retryPersistence();
-    EXPECT_FALSE(store->persistenceErrorMessage());
-    EXPECT_EQ(store->statusMessage(),
+    storeSaving(*store).retryPersistence();
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
+    EXPECT_EQ(storeBanners(*store).statusMessage(),
               replaced + u' ' +
                   l10n(u"Die bisherige Datei liegt jetzt in %@.",
                        {QFileInfo(elsewhere + QStringLiteral("-2/KavelWorklog-06.store")).canonicalFilePath()}));
     store.reset();
-    EXPECT_EQ(start()->blocks(at(today, 10)).size(), 3u);
+    EXPECT_EQ(storeDayQueries(*start()).blocks(at(today, 10)).size(), 3u);
 
     // The same, but the folder itself comes back: trying again takes its file back and saves
     // there, and the banner meanwhile names where the file lies, also once it moved on.
@@ -421,7 +437,7 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
     ASSERT_TRUE(QDir().mkpath(folder));
     store = start();
     addBlock(*store, 1);
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     const QString first = elsewhere + QStringLiteral("-3");
     const QString second = elsewhere + QStringLiteral("-4");
     ASSERT_TRUE(QDir().rename(folder, first));
@@ -434,21 +450,23 @@ TEST(WorklogStoreSaving, AStoreFileRemovedOrMovedAwayIsWrittenAnewAndTheNextStar
                     {QFileInfo(QDir(away).filePath(QStringLiteral("KavelWorklog-06.store"))).canonicalFilePath()});
     };
     addBlock(*store, 4);
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage());
-    EXPECT_TRUE(store->persistenceErrorMessage()->contains(keptIn(first))) << store->persistenceErrorMessage()->toStdString();
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
+    EXPECT_TRUE(storeBanners(*store).persistenceErrorMessage()->contains(keptIn(first)))
+        << storeBanners(*store).persistenceErrorMessage()->toStdString();
     ASSERT_TRUE(QDir().rename(first, second));
-    store->retryPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage());
-    EXPECT_TRUE(store->persistenceErrorMessage()->contains(keptIn(second))) << store->persistenceErrorMessage()->toStdString();
+    storeSaving(*store).retryPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
+    EXPECT_TRUE(storeBanners(*store).persistenceErrorMessage()->contains(keptIn(second)))
+        << storeBanners(*store).persistenceErrorMessage()->toStdString();
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(second, folder));
-    store->setStatusMessage(std::nullopt);
-    store->retryPersistence();
-    EXPECT_FALSE(store->persistenceErrorMessage());
-    EXPECT_FALSE(store->statusMessage());
+    storeBanners(*store).setStatusMessage(std::nullopt);
+    storeSaving(*store).retryPersistence();
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage());
+    EXPECT_FALSE(storeBanners(*store).statusMessage());
     store.reset();
-    EXPECT_EQ(start()->blocks(at(today, 10)).size(), 2u);
+    EXPECT_EQ(storeDayQueries(*start()).blocks(at(today, 10)).size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(second));
 }
@@ -458,9 +476,9 @@ TEST(WorklogStoreSaving, TheSnapshotLeavesEmptyOptionalPartsOut)
     StoreFixture f;
     auto store = f.make();
     store->setDays({{dayKey(today), {}}, {dayKey(today.addDays(1)), {block(2, 600, 660), block(1, 540, 600)}}});
-    store->setCalendarSuppressions({{dayKey(today), {}}});
+    storeCalendarIntegration(*store).setCalendarSuppressions({{dayKey(today), {}}});
 
-    const WorklogSnapshot s = store->snapshot();
+    const WorklogSnapshot s = storeSaving(*store).snapshot();
     EXPECT_FALSE(s.companionJournal.has_value());
     EXPECT_FALSE(s.referenceStyles.has_value());
     EXPECT_FALSE(s.aiPromptTemplates.has_value());
@@ -474,10 +492,10 @@ TEST(WorklogStoreSaving, TheSnapshotLeavesEmptyOptionalPartsOut)
     EXPECT_EQ(s.days.begin()->second.front().id, numberedId(1));
     EXPECT_TRUE(s.calendarSuppressions.empty());
 
-    store->setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
-    store->setCompanionJournal(CompanionJournal{1, {}});
-    EXPECT_TRUE(store->snapshot().referenceStyles.has_value());
-    EXPECT_FALSE(store->snapshot().companionJournal.has_value());
+    storeReferences(*store).setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::plum}}});
+    storeCompanion(*store).setCompanionJournal(CompanionJournal{1, {}});
+    EXPECT_TRUE(storeSaving(*store).snapshot().referenceStyles.has_value());
+    EXPECT_FALSE(storeSaving(*store).snapshot().companionJournal.has_value());
 }
 
 struct FailedLoadFixture : StoreFixture {
@@ -500,8 +518,8 @@ TEST(WorklogStoreSaving, ARetryAfterAFailedLoadIsRefusedOnceSomethingWasEntered)
     f.start();
     addBlock(*f.store, 1);
 
-    f.store->retryPersistence();
-    EXPECT_EQ(f.store->persistenceErrorMessage(), retryRefusal());
+    storeSaving(*f.store).retryPersistence();
+    EXPECT_EQ(storeBanners(*f.store).persistenceErrorMessage(), retryRefusal());
     EXPECT_TRUE(WorklogStoreProbe::initialLoadFailed(*f.store));
     EXPECT_FALSE(WorklogStoreProbe::persistenceWritable(*f.store));
     EXPECT_EQ(f.persistence->loads, 1);
@@ -515,21 +533,21 @@ TEST(WorklogStoreSaving, ARetryAfterAFailedLoadWithoutChangesReloadsTheStoredLog
     f.start();
     // The reload sets rows aside: the banner names them although the retry writes nothing.
     f.persistence->setAside = SetAsideEntries{2, 0, QStringLiteral("/daten/KavelWorklog.store")};
-    ASSERT_FALSE(f.store->setAsideNotice());
-    f.store->retryPersistence();
+    ASSERT_FALSE(storeBanners(*f.store).setAsideNotice());
+    storeSaving(*f.store).retryPersistence();
 
-    ASSERT_TRUE(f.store->setAsideNotice());
-    EXPECT_TRUE(f.store->setAsideNotice()->contains(QStringLiteral("/daten/KavelWorklog.store")));
+    ASSERT_TRUE(storeBanners(*f.store).setAsideNotice());
+    EXPECT_TRUE(storeBanners(*f.store).setAsideNotice()->contains(QStringLiteral("/daten/KavelWorklog.store")));
     EXPECT_EQ(f.store->days(), f.original.days);
-    EXPECT_TRUE(f.store->loadedExistingData());
-    EXPECT_FALSE(f.store->persistenceErrorMessage().has_value());
+    EXPECT_TRUE(storeStorage(*f.store).loadedExistingData());
+    EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(*f.store));
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));
     // The reloaded log is what is stored: nothing to write.
     EXPECT_TRUE(f.persistence->saved.empty());
 
     addBlock(*f.store, 1);
-    f.store->flushPersistence();
+    storeSaving(*f.store).flushPersistence();
     EXPECT_EQ(f.persistence->saved.size(), 1u);
 }
 
@@ -541,17 +559,17 @@ TEST(WorklogStoreSaving, ARefusedReloadLeavesTheSessionRetryable)
     f.start();
     const std::vector<TimeBlock> seeded = f.store->days().at(dayKey(today));
 
-    f.store->retryPersistence();
-    EXPECT_EQ(f.store->persistenceErrorMessage(), failureMessage(BackupError::invalid().description()));
+    storeSaving(*f.store).retryPersistence();
+    EXPECT_EQ(storeBanners(*f.store).persistenceErrorMessage(), failureMessage(BackupError::invalid().description()));
     EXPECT_EQ(f.store->days().at(dayKey(today)), seeded);
-    EXPECT_FALSE(f.store->reminderSettings().enabled);
+    EXPECT_FALSE(storeReminders(*f.store).reminderSettings().enabled);
 
     // Once the stored log is readable, the next retry takes it over.
     f.persistence->stored->companionJournal.reset();
-    f.store->retryPersistence();
-    EXPECT_FALSE(f.store->persistenceErrorMessage().has_value());
+    storeSaving(*f.store).retryPersistence();
+    EXPECT_FALSE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_EQ(f.store->days(), f.original.days);
-    EXPECT_TRUE(f.store->reminderSettings().enabled);
+    EXPECT_TRUE(storeReminders(*f.store).reminderSettings().enabled);
 }
 
 TEST(WorklogStoreSaving, ClosingAWindowCommitsItsEditorClearsTheEditingStateAndSaves)
@@ -559,17 +577,15 @@ TEST(WorklogStoreSaving, ClosingAWindowCommitsItsEditorClearsTheEditingStateAndS
     StoreFixture f;
     auto store = f.make();
     WorklogStoreProbe::setActionFeedback(*store, {QUuid::createUuid(), WorklogActionFeedback::Kind::added});
-    store->setCommitActiveEditor([&store] {
-        store->setDays({{dayKey(today), {block(1, 600, 630)}}});
-    });
-    store->setSearchPresented(true);
-    store->setStatisticsEntryOrigin(dayKey(today));
+    storeEditors(*store).setCommitActiveEditor([&store] { store->setDays({{dayKey(today), {block(1, 600, 630)}}}); });
+    storeSheets(*store).setSearchPresented(true);
+    storeStatistics(*store).setStatisticsEntryOrigin(dayKey(today));
 
-    store->windowWillClose();
-    EXPECT_FALSE(store->actionFeedback().has_value());
-    EXPECT_FALSE(store->searchPresented());
-    EXPECT_FALSE(store->statisticsEntryOrigin().has_value());
-    EXPECT_FALSE(store->busy());
+    storeSaving(*store).windowWillClose();
+    EXPECT_FALSE(storeUndo(*store).actionFeedback().has_value());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
+    EXPECT_FALSE(storeStatistics(*store).statisticsEntryOrigin().has_value());
+    EXPECT_FALSE(storeActivity(*store).busy());
     ASSERT_EQ(f.persistence->saved.size(), 1u);
     EXPECT_EQ(f.persistence->saved.back().days.at(dayKey(today)).size(), 1u);
 }

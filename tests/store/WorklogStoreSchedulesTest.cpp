@@ -1,4 +1,8 @@
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include "StoreTestSupport.h"
 
@@ -30,12 +34,13 @@ std::map<std::int64_t, WorkWindow> weekdays(std::initializer_list<std::int64_t> 
 struct ScheduleFixture : StoreFixture {
     std::unique_ptr<WorklogStore> store = make();
 
-    std::optional<WorkWindow> on(QDate day) const { return store->workWindow(at(day, 12)); }
+    std::optional<WorkWindow> on(QDate day) const { return storeSchedules(*store).workWindow(at(day, 12)); }
     // Everything a schedule change may touch, to tell "nothing changed" apart.
     auto state() const
     {
-        return std::make_tuple(store->workSchedules(), store->dayWorkOverrides(), store->coreStartMinute(),
-                               store->coreEndMinute(), store->workingWeekdays());
+        return std::make_tuple(storeSchedules(*store).workSchedules(), storeSchedules(*store).dayWorkOverrides(),
+                               storeSchedules(*store).coreStartMinute(), storeSchedules(*store).coreEndMinute(),
+                               storeSchedules(*store).workingWeekdays());
     }
 };
 
@@ -49,28 +54,28 @@ TEST(WorklogStoreSchedules, InvalidCoreHoursChangeNothing)
         SCOPED_TRACE(testing::Message() << row.start << ".." << row.end);
         ScheduleFixture f;
         const auto before = f.state();
-        f.store->setCoreHours(row.start, row.end, at(today, 9));
-        f.store->setWorkWindow(WorkWindow{row.start, row.end}, 2, at(today, 9));
-        f.store->setDayWorkOverride(DayWorkOverride{window(row.start, row.end)}, at(today, 9));
+        storeSchedules(*f.store).setCoreHours(row.start, row.end, at(today, 9));
+        storeSchedules(*f.store).setWorkWindow(WorkWindow{row.start, row.end}, 2, at(today, 9));
+        storeSchedules(*f.store).setDayWorkOverride(DayWorkOverride{window(row.start, row.end)}, at(today, 9));
         EXPECT_EQ(f.state(), before);
         EXPECT_EQ(f.scheduler.pending(), 0u);
     }
 
     ScheduleFixture f;
-    f.store->setCoreHours(1410, 1440, at(today, 9));
+    storeSchedules(*f.store).setCoreHours(1410, 1440, at(today, 9));
     EXPECT_EQ(f.on(today), window(1410, 1440));
-    EXPECT_EQ(f.store->coreStartMinute(), 1410);
-    EXPECT_EQ(f.store->coreEndMinute(), 1440);
+    EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 1410);
+    EXPECT_EQ(storeSchedules(*f.store).coreEndMinute(), 1440);
 }
 
 TEST(WorklogStoreSchedules, TheFirstChangeKeepsTheEarlierDaysOnTheOldHours)
 {
     ScheduleFixture f;
-    EXPECT_EQ(f.store->schedule(at(today, 9)), f.store->legacySchedule());
+    EXPECT_EQ(storeSchedules(*f.store).schedule(at(today, 9)), storeSchedules(*f.store).legacySchedule());
 
-    f.store->setCoreHours(540, 1020, at(sundayFirst, 15));
+    storeSchedules(*f.store).setCoreHours(540, 1020, at(sundayFirst, 15));
 
-    const std::vector<EffectiveWorkSchedule>& schedules = f.store->workSchedules();
+    const std::vector<EffectiveWorkSchedule>& schedules = storeSchedules(*f.store).workSchedules();
     ASSERT_EQ(schedules.size(), 2u);
     EXPECT_EQ(schedules[0].effectiveFrom, Date::distantPast());
     EXPECT_EQ(schedules[0].windowsByWeekday, weekdays({2, 3, 4, 5, 6}, WorkWindow{480, 1020}));
@@ -79,15 +84,15 @@ TEST(WorklogStoreSchedules, TheFirstChangeKeepsTheEarlierDaysOnTheOldHours)
     EXPECT_EQ(f.on(friday), window(480, 1020));
     EXPECT_EQ(f.on(monday), window(540, 1020));
     EXPECT_EQ(f.on(saturday), std::nullopt);
-    EXPECT_EQ(f.store->coreStartMinute(), 540);
-    EXPECT_EQ(f.store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 540);
+    EXPECT_EQ(storeSchedules(*f.store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
     // Settings, not work: a debounced save and no undo step.
     EXPECT_EQ(f.scheduler.pending(), 1u);
     EXPECT_TRUE(WorklogStoreProbe::undoStack(*f.store).empty());
 
     // Another change on the same day replaces it.
-    f.store->setCoreHours(600, 960, at(sundayFirst, 8));
-    ASSERT_EQ(f.store->workSchedules().size(), 2u);
+    storeSchedules(*f.store).setCoreHours(600, 960, at(sundayFirst, 8));
+    ASSERT_EQ(storeSchedules(*f.store).workSchedules().size(), 2u);
     EXPECT_EQ(f.on(monday), window(600, 960));
     EXPECT_EQ(f.on(friday), window(480, 1020));
 }
@@ -95,45 +100,45 @@ TEST(WorklogStoreSchedules, TheFirstChangeKeepsTheEarlierDaysOnTheOldHours)
 TEST(WorklogStoreSchedules, TheCoreHoursAndWeekdaysMirrorTheScheduleInForceToday)
 {
     ScheduleFixture f;
-    f.store->setCoreHours(600, 900, at(nextMonday, 9));
+    storeSchedules(*f.store).setCoreHours(600, 900, at(nextMonday, 9));
     EXPECT_EQ(f.on(nextMonday), window(600, 900));
     EXPECT_EQ(f.on(today), window(480, 1020));
-    EXPECT_EQ(f.store->coreStartMinute(), 480);
-    EXPECT_EQ(f.store->coreEndMinute(), 1020);
+    EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*f.store).coreEndMinute(), 1020);
 
     // Without a Monday window the lowest weekday number decides.
     ScheduleFixture g;
-    g.store->setWorkingWeekdays(std::set<std::int64_t>{1, 4}, at(monday, 9));
-    g.store->setWorkWindow(WorkWindow{600, 840}, 1, at(monday, 9));
-    g.store->setWorkWindow(WorkWindow{480, 720}, 4, at(monday, 9));
-    EXPECT_EQ(g.store->schedule(at(today, 9)).windowsByWeekday,
+    storeSchedules(*g.store).setWorkingWeekdays(std::set<std::int64_t>{1, 4}, at(monday, 9));
+    storeSchedules(*g.store).setWorkWindow(WorkWindow{600, 840}, 1, at(monday, 9));
+    storeSchedules(*g.store).setWorkWindow(WorkWindow{480, 720}, 4, at(monday, 9));
+    EXPECT_EQ(storeSchedules(*g.store).schedule(at(today, 9)).windowsByWeekday,
               (std::map<std::int64_t, WorkWindow>{{1, {600, 840}}, {4, {480, 720}}}));
-    EXPECT_EQ(g.store->workingWeekdays(), (std::set<std::int64_t>{1, 4}));
-    EXPECT_EQ(g.store->coreStartMinute(), 600);
-    EXPECT_EQ(g.store->coreEndMinute(), 840);
+    EXPECT_EQ(storeSchedules(*g.store).workingWeekdays(), (std::set<std::int64_t>{1, 4}));
+    EXPECT_EQ(storeSchedules(*g.store).coreStartMinute(), 600);
+    EXPECT_EQ(storeSchedules(*g.store).coreEndMinute(), 840);
 
     // No window at all leaves the core hours as they were.
-    g.store->setWorkingWeekdays(std::set<std::int64_t>{}, at(monday, 9));
+    storeSchedules(*g.store).setWorkingWeekdays(std::set<std::int64_t>{}, at(monday, 9));
     EXPECT_EQ(g.on(today), std::nullopt);
-    EXPECT_TRUE(g.store->workingWeekdays().empty());
-    EXPECT_EQ(g.store->coreStartMinute(), 600);
+    EXPECT_TRUE(storeSchedules(*g.store).workingWeekdays().empty());
+    EXPECT_EQ(storeSchedules(*g.store).coreStartMinute(), 600);
 }
 
 TEST(WorklogStoreSchedules, WeekdaysKeepTheirWindowsAndANewWorkingDayGetsTheCoreHours)
 {
     ScheduleFixture f;
-    f.store->setWorkWindow(WorkWindow{420, 900}, 2, at(monday, 9));
-    f.store->setWorkWindow(WorkWindow{600, 720}, 7, at(monday, 9));
+    storeSchedules(*f.store).setWorkWindow(WorkWindow{420, 900}, 2, at(monday, 9));
+    storeSchedules(*f.store).setWorkWindow(WorkWindow{600, 720}, 7, at(monday, 9));
     EXPECT_EQ(f.on(saturday), window(600, 720));
 
-    f.store->setWorkingWeekdays(std::set<std::int64_t>{2, 3}, at(monday, 9));
-    EXPECT_EQ(f.store->schedule(at(today, 9)).windowsByWeekday,
+    storeSchedules(*f.store).setWorkingWeekdays(std::set<std::int64_t>{2, 3}, at(monday, 9));
+    EXPECT_EQ(storeSchedules(*f.store).schedule(at(today, 9)).windowsByWeekday,
               (std::map<std::int64_t, WorkWindow>{{2, {420, 900}}, {3, {480, 1020}}}));
-    EXPECT_EQ(f.store->coreStartMinute(), 420);
+    EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 420);
 
-    f.store->setWorkingWeekdays(std::set<std::int64_t>{2, 3, 7}, at(monday, 9));
+    storeSchedules(*f.store).setWorkingWeekdays(std::set<std::int64_t>{2, 3, 7}, at(monday, 9));
     EXPECT_EQ(f.on(saturday), window(420, 900));
-    ASSERT_EQ(f.store->workSchedules().size(), 2u);
+    ASSERT_EQ(storeSchedules(*f.store).workSchedules().size(), 2u);
 }
 
 TEST(WorklogStoreSchedules, WeekdayChangesOutsideTheWeekOrDuringADataOperationAreRefused)
@@ -142,17 +147,17 @@ TEST(WorklogStoreSchedules, WeekdayChangesOutsideTheWeekOrDuringADataOperationAr
     for (const std::set<std::int64_t>& days : refused) {
         ScheduleFixture f;
         const auto before = f.state();
-        f.store->setWorkingWeekdays(days, at(today, 9));
+        storeSchedules(*f.store).setWorkingWeekdays(days, at(today, 9));
         EXPECT_EQ(f.state(), before);
         EXPECT_EQ(f.scheduler.pending(), 0u);
     }
 
     ScheduleFixture f;
     const auto before = f.state();
-    f.store->setWorkWindow(WorkWindow{480, 600}, 0, at(today, 9));
-    f.store->setWorkWindow(WorkWindow{480, 600}, 8, at(today, 9));
-    f.store->setDataOperationActive(true);
-    f.store->setWorkingWeekdays(std::set<std::int64_t>{2}, at(today, 9));
+    storeSchedules(*f.store).setWorkWindow(WorkWindow{480, 600}, 0, at(today, 9));
+    storeSchedules(*f.store).setWorkWindow(WorkWindow{480, 600}, 8, at(today, 9));
+    storeDataOperations(*f.store).setDataOperationActive(true);
+    storeSchedules(*f.store).setWorkingWeekdays(std::set<std::int64_t>{2}, at(today, 9));
     EXPECT_EQ(f.state(), before);
     EXPECT_EQ(f.scheduler.pending(), 0u);
 }
@@ -160,60 +165,63 @@ TEST(WorklogStoreSchedules, WeekdayChangesOutsideTheWeekOrDuringADataOperationAr
 TEST(WorklogStoreSchedules, RestoringTheDefaultsGivesMondayToFridayFromTheDate)
 {
     ScheduleFixture f;
-    f.store->setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6, 7}, at(sundayFirst, 9));
-    f.store->setCoreHours(540, 960, at(sundayFirst, 9));
+    storeSchedules(*f.store).setWorkingWeekdays(std::set<std::int64_t>{2, 3, 4, 5, 6, 7}, at(sundayFirst, 9));
+    storeSchedules(*f.store).setCoreHours(540, 960, at(sundayFirst, 9));
     ASSERT_EQ(f.on(saturday), window(540, 960));
 
-    f.store->restoreWorkTimeDefaults(at(today, 9));
+    storeSchedules(*f.store).restoreWorkTimeDefaults(at(today, 9));
 
-    EXPECT_EQ(f.store->schedule(at(today, 9)).windowsByWeekday, weekdays({2, 3, 4, 5, 6}, WorkWindow{480, 1020}));
+    EXPECT_EQ(storeSchedules(*f.store).schedule(at(today, 9)).windowsByWeekday,
+              weekdays({2, 3, 4, 5, 6}, WorkWindow{480, 1020}));
     EXPECT_EQ(f.on(saturday), std::nullopt);
     EXPECT_EQ(f.on(monday), window(540, 960));
-    EXPECT_EQ(f.store->workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
-    EXPECT_EQ(f.store->coreStartMinute(), 480);
+    EXPECT_EQ(storeSchedules(*f.store).workingWeekdays(), (std::set<std::int64_t>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(storeSchedules(*f.store).coreStartMinute(), 480);
 }
 
 TEST(WorklogStoreSchedules, ADayOverrideDecidesItsDayAloneUntilItIsRemoved)
 {
     ScheduleFixture f;
-    f.store->setReminderNotice(ReminderDecision{dayKey(today), OpenSlot{600, 630, {}, OpenSlotKind::missing()}});
+    storeReminders(*f.store).setReminderNotice(
+        ReminderDecision{dayKey(today), OpenSlot{600, 630, {}, OpenSlotKind::missing()}});
 
-    f.store->setDayWorkOverride(DayWorkOverride{}, at(monday, 15));
+    storeSchedules(*f.store).setDayWorkOverride(DayWorkOverride{}, at(monday, 15));
     EXPECT_EQ(f.on(monday), std::nullopt);
-    EXPECT_EQ(f.store->dayWorkOverride(at(monday, 8)), DayWorkOverride{});
+    EXPECT_EQ(storeSchedules(*f.store).dayWorkOverride(at(monday, 8)), DayWorkOverride{});
     EXPECT_EQ(f.on(nextMonday), window(480, 1020));
-    EXPECT_EQ(f.store->dayWorkOverride(at(nextMonday, 8)), std::nullopt);
-    EXPECT_FALSE(f.store->reminderNotice().has_value());
+    EXPECT_EQ(storeSchedules(*f.store).dayWorkOverride(at(nextMonday, 8)), std::nullopt);
+    EXPECT_FALSE(storeReminders(*f.store).reminderNotice().has_value());
     EXPECT_EQ(f.scheduler.pending(), 1u);
-    EXPECT_FALSE(f.store->calendarRefreshRequested());
+    EXPECT_FALSE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
 
     // Also a window on a free day, whatever the schedule says.
-    f.store->setDayWorkOverride(DayWorkOverride{window(540, 720)}, at(saturday, 9));
+    storeSchedules(*f.store).setDayWorkOverride(DayWorkOverride{window(540, 720)}, at(saturday, 9));
     EXPECT_EQ(f.on(saturday), window(540, 720));
 
-    f.store->setDayWorkOverride(std::nullopt, at(monday, 9));
+    storeSchedules(*f.store).setDayWorkOverride(std::nullopt, at(monday, 9));
     EXPECT_EQ(f.on(monday), window(480, 1020));
-    EXPECT_EQ(f.store->dayWorkOverrides().size(), 1u);
+    EXPECT_EQ(storeSchedules(*f.store).dayWorkOverrides().size(), 1u);
 }
 
 TEST(WorklogStoreSchedules, AScheduleChangeAsksForACalendarRefreshOnlyWhenSeveralDaysAreShown)
 {
     ScheduleFixture f;
-    f.store->setCalendarRefreshRequested(true);
-    f.store->setReminderNotice(ReminderDecision{dayKey(today), OpenSlot{600, 630, {}, OpenSlotKind::missing()}});
-    f.store->setCoreHours(540, 1020, at(today, 9));
+    storeCalendarIntegration(*f.store).setCalendarRefreshRequested(true);
+    storeReminders(*f.store).setReminderNotice(
+        ReminderDecision{dayKey(today), OpenSlot{600, 630, {}, OpenSlotKind::missing()}});
+    storeSchedules(*f.store).setCoreHours(540, 1020, at(today, 9));
     // The single day shows the selected day only: a pending request is withdrawn.
-    EXPECT_FALSE(f.store->calendarRefreshRequested());
-    EXPECT_FALSE(f.store->reminderNotice().has_value());
+    EXPECT_FALSE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
+    EXPECT_FALSE(storeReminders(*f.store).reminderNotice().has_value());
 
-    f.store->setTimelineMode(TimelineMode::week);
-    f.store->setCoreHours(600, 1020, at(today, 9));
-    EXPECT_TRUE(f.store->calendarRefreshRequested());
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    storeSchedules(*f.store).setCoreHours(600, 1020, at(today, 9));
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
 
     ScheduleFixture g;
-    g.store->setDayPresentation(DayPresentation::upcoming);
-    g.store->restoreWorkTimeDefaults(at(today, 9));
-    EXPECT_TRUE(g.store->calendarRefreshRequested());
+    storeNavigation(*g.store).setDayPresentation(DayPresentation::upcoming);
+    storeSchedules(*g.store).restoreWorkTimeDefaults(at(today, 9));
+    EXPECT_TRUE(storeCalendarIntegration(*g.store).calendarRefreshRequested());
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "StoreTestSupport.h"
 
@@ -71,7 +74,8 @@ TEST(WorklogStoreSearch, EveryWordMustBeContainedIgnoringCaseDiacriticsAndMarkup
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.query);
-        EXPECT_EQ(ids(store->search(QString::fromUtf8(row.query), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+        EXPECT_EQ(ids(storeSearch(*store).search(QString::fromUtf8(row.query), WorklogSearchScope::allTime,
+                                                 std::nullopt, f.clock)),
                   row.expected);
     }
 }
@@ -89,7 +93,8 @@ TEST(WorklogStoreSearch, ResultsRunFromTheLatestDayAndInBlockOrderWithinADay)
                     {dayKey(today), {late, sameTimesHigherId, sameTimesLowerId, shorter}},
                     {dayKey(today.addDays(-30)), {block(6, 0, 10)}}});
 
-    const auto results = store->search(QStringLiteral("block"), WorklogSearchScope::allTime, std::nullopt, f.clock);
+    const auto results =
+        storeSearch(*store).search(QStringLiteral("block"), WorklogSearchScope::allTime, std::nullopt, f.clock);
     EXPECT_EQ(ids(results), numbered({4, 2, 3, 1, 5, 6}));
     ASSERT_EQ(results.size(), 6);
     EXPECT_EQ(results[0].day, dayKey(today));
@@ -109,11 +114,14 @@ TEST(WorklogStoreSearch, ScopesCoverTheDayOrTheMondayToSundayWeekOfNow)
                     {dayKey(sunday.addDays(1)), {block(6, 0, 10)}}}); // next Monday
 
     const Date now = at(sunday, 23, 30);
-    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::thisWeek, std::nullopt, now)), numbered({4, 5, 3, 2}));
-    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, now)), numbered({4, 5}));
-    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::allTime, std::nullopt, now)), numbered({6, 4, 5, 3, 2, 1}));
+    EXPECT_EQ(ids(storeSearch(*store).search({}, WorklogSearchScope::thisWeek, std::nullopt, now)),
+              numbered({4, 5, 3, 2}));
+    EXPECT_EQ(ids(storeSearch(*store).search({}, WorklogSearchScope::today, std::nullopt, now)), numbered({4, 5}));
+    EXPECT_EQ(ids(storeSearch(*store).search({}, WorklogSearchScope::allTime, std::nullopt, now)),
+              numbered({6, 4, 5, 3, 2, 1}));
     // The same scope at another day is another question, not a cache hit.
-    EXPECT_EQ(ids(store->search({}, WorklogSearchScope::today, std::nullopt, at(sunday.addDays(1), 8))), numbered({6}));
+    EXPECT_EQ(ids(storeSearch(*store).search({}, WorklogSearchScope::today, std::nullopt, at(sunday.addDays(1), 8))),
+              numbered({6}));
 }
 
 TEST(WorklogStoreSearch, KindAndReferenceFiltersNarrowTheResult)
@@ -128,19 +136,19 @@ TEST(WorklogStoreSearch, KindAndReferenceFiltersNarrowTheResult)
            titled(2, QStringLiteral("#[Beta] Arbeit")), copy, titled(4, QStringLiteral("Alpha ohne Verweis"))}}});
 
     const auto search = [&](std::optional<BlockKind> kind) {
-        return ids(store->search({}, WorklogSearchScope::allTime, kind, f.clock));
+        return ids(storeSearch(*store).search({}, WorklogSearchScope::allTime, kind, f.clock));
     };
     EXPECT_EQ(search(BlockKind::planned), numbered({1}));
     EXPECT_EQ(search(std::nullopt), numbered({1, 2, 4, 3}));
 
     // The filter matches by identity (spacing and case aside), in the title or the note.
-    store->setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
+    storeSearch(*store).setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("ALPHA")});
     EXPECT_EQ(search(std::nullopt), numbered({1, 3}));
     EXPECT_EQ(search(BlockKind::calendar), numbered({3}));
 
-    store->setSearchPresented(true);
-    store->setSearchPresented(false);
-    EXPECT_FALSE(store->referenceFilter());
+    storeSheets(*store).setSearchPresented(true);
+    storeSheets(*store).setSearchPresented(false);
+    EXPECT_FALSE(storeSearch(*store).referenceFilter());
     EXPECT_EQ(search(std::nullopt), numbered({1, 2, 4, 3}));
 }
 
@@ -149,24 +157,29 @@ TEST(WorklogStoreSearch, AChangeOfTheLogIsSeenByTheNextSearch)
     StoreFixture f;
     auto store = f.make();
     store->setDays({{dayKey(today), {titled(1, QStringLiteral("Review"))}}});
-    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
-              numbered({1}));
-    EXPECT_EQ(ids(store->search(QStringLiteral("review "), WorklogSearchScope::allTime, std::nullopt, f.clock)),
-              numbered({1}));
+    EXPECT_EQ(
+        ids(storeSearch(*store).search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+        numbered({1}));
+    EXPECT_EQ(
+        ids(storeSearch(*store).search(QStringLiteral("review "), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+        numbered({1}));
 
     // An added block, and a renamed one, are found by the same question.
     editDay(*store, dayKey(today),
             [](std::vector<TimeBlock>& blocks) { blocks.push_back(titled(2, QStringLiteral("Code review"))); });
-    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
-              numbered({1, 2}));
+    EXPECT_EQ(
+        ids(storeSearch(*store).search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+        numbered({1, 2}));
     editDay(*store, dayKey(today), [](std::vector<TimeBlock>& blocks) { blocks[0].title = QStringLiteral("Pause"); });
-    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
-              numbered({2}));
+    EXPECT_EQ(
+        ids(storeSearch(*store).search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+        numbered({2}));
 
     // So is a change that undo brings back.
-    store->undoLastTimeChange();
-    EXPECT_EQ(ids(store->search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
-              numbered({1, 2}));
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_EQ(
+        ids(storeSearch(*store).search(QStringLiteral("review"), WorklogSearchScope::allTime, std::nullopt, f.clock)),
+        numbered({1, 2}));
 }
 
 TEST(WorklogStoreSearch, BlocksOfManyDaysWithTheSameIdsAreEachMatchedByTheirOwnText)
@@ -185,14 +198,21 @@ TEST(WorklogStoreSearch, BlocksOfManyDaysWithTheSameIdsAreEachMatchedByTheirOwnT
         }
     }
     store->setDays(days);
-    EXPECT_EQ(store->search(QStringLiteral("CAFE nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
+    EXPECT_EQ(storeSearch(*store)
+                  .search(QStringLiteral("CAFE nord"), WorklogSearchScope::allTime, std::nullopt, f.clock)
+                  .size(),
               expected);
     // A renamed block is matched by its new text, on its own day only.
     editDay(*store, dayKey(today),
             [](std::vector<TimeBlock>& blocks) { blocks[1].title = QStringLiteral("Café Nord"); });
-    EXPECT_EQ(store->search(QStringLiteral("cafe #nord"), WorklogSearchScope::allTime, std::nullopt, f.clock).size(),
+    EXPECT_EQ(storeSearch(*store)
+                  .search(QStringLiteral("cafe #nord"), WorklogSearchScope::allTime, std::nullopt, f.clock)
+                  .size(),
               expected);
-    EXPECT_EQ(store->search(QStringLiteral("cafe nord"), WorklogSearchScope::today, std::nullopt, f.clock).size(), 3);
+    EXPECT_EQ(storeSearch(*store)
+                  .search(QStringLiteral("cafe nord"), WorklogSearchScope::today, std::nullopt, f.clock)
+                  .size(),
+              3);
 }
 
 // What the search must answer, read straight from the store's days: every word folded and
@@ -212,8 +232,9 @@ std::vector<QUuid> expectedHits(const WorklogStore& store, const QString& query,
             const std::vector<WorklogReference> references = ReferenceCodec::references(QString(b.title + u'\n' + b.note));
             if ((!kind || b.kind == *kind) &&
                 std::all_of(terms.begin(), terms.end(), [&](const QString& t) { return text.contains(t); }) &&
-                (!store.referenceFilter() || std::find(references.begin(), references.end(),
-                                                       *store.referenceFilter()) != references.end()))
+                (!storeSearch(store).referenceFilter() ||
+                 std::find(references.begin(), references.end(), *storeSearch(store).referenceFilter()) !=
+                     references.end()))
                 out.push_back(b.id);
         }
     }
@@ -259,14 +280,14 @@ TEST(WorklogStoreSearch, QueriesTypedOnAndBackAnswerAsTheirOwnFirstSearchWould)
                                  "#kunde nord", "arger", "ÄR", "lodz", "łódź", "nichts", "nichts da", "a"};
     for (const bool planned : {false, true}) {
         for (const bool reference : {false, true}) {
-            store->setReferenceFilter(reference ? std::optional(WorklogReference{ReferenceKind::project,
-                                                                                 QStringLiteral("kunde nord")})
-                                                : std::nullopt);
+            storeSearch(*store).setReferenceFilter(
+                reference ? std::optional(WorklogReference{ReferenceKind::project, QStringLiteral("kunde nord")})
+                          : std::nullopt);
             const std::optional<BlockKind> kind = planned ? std::optional(BlockKind::planned) : std::nullopt;
             for (const char* query : typed) {
                 SCOPED_TRACE(std::string(query) + (planned ? " planned" : "") + (reference ? " #kunde nord" : ""));
                 const QString text = QString::fromUtf8(query);
-                EXPECT_EQ(ids(store->search(text, WorklogSearchScope::allTime, kind, f.clock)),
+                EXPECT_EQ(ids(storeSearch(*store).search(text, WorklogSearchScope::allTime, kind, f.clock)),
                           expectedHits(*store, text, kind));
             }
         }
@@ -284,7 +305,7 @@ TEST(WorklogStoreSearch, EveryWayTheDaysChangeReachesTheNextSearch)
         for (const char* query : {"a", "ab", "cafe", "cafe ab", ""}) {
             SCOPED_TRACE(query);
             const QString text = QString::fromUtf8(query);
-            ASSERT_EQ(ids(store->search(text, WorklogSearchScope::allTime, std::nullopt, f.clock)),
+            ASSERT_EQ(ids(storeSearch(*store).search(text, WorklogSearchScope::allTime, std::nullopt, f.clock)),
                       expectedHits(*store, text, std::nullopt));
         }
     };
@@ -298,7 +319,7 @@ TEST(WorklogStoreSearch, EveryWayTheDaysChangeReachesTheNextSearch)
     check("added");
     editDay(*store, dayKey(today.addDays(-5)), [](std::vector<TimeBlock>& blocks) { blocks.erase(blocks.begin()); });
     check("removed");
-    store->undoLastTimeChange();
+    storeUndo(*store).undoLastTimeChange();
     check("undone");
 
     // A calendar's copies taken out of every day at once.

@@ -1,5 +1,16 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
 #include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -56,14 +67,14 @@ TEST(WorklogStoreState, StoreWithoutPersistenceSeedsAndNeverSaves)
     WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, nullptr, WorklogInitialContent::sample,
                        false, true, f.backup, &f.defaults, f.environment());
 
-    EXPECT_FALSE(store.persistenceEnabled());
+    EXPECT_FALSE(storeStorage(store).persistenceEnabled());
     EXPECT_FALSE(WorklogStoreProbe::initialLoadFailed(store));
-    EXPECT_EQ(store.selectedDate(), dayKey(today));
+    EXPECT_EQ(storeSelection(store).selectedDate(), dayKey(today));
     ASSERT_EQ(store.days().size(), 1u);
 
-    store.setCompanionJournal(CompanionJournal{});
+    storeCompanion(store).setCompanionJournal(CompanionJournal{});
     editDay(store, dayKey(today), [](auto& blocks) { blocks.push_back(block(1, 600, 660)); });
-    store.flushPersistence();
+    storeSaving(store).flushPersistence();
     f.scheduler.advance(std::chrono::seconds(1));
 
     auto* memory = dynamic_cast<MemoryWorklogPersistence*>(WorklogStoreProbe::persistence(store).get());
@@ -77,16 +88,17 @@ TEST(WorklogStoreState, DemoStoreIgnoresBackupReportDefaultsAndCalendarIntegrati
     StoreFixture f;
     auto store = f.make(WorklogInitialContent::sample, /*demo*/ true);
 
-    EXPECT_EQ(store->backup(), nullptr);
-    EXPECT_EQ(store->reportDefaults(), nullptr);
-    EXPECT_FALSE(store->calendarIntegrationEnabled());
+    EXPECT_EQ(storeStorage(*store).backup(), nullptr);
+    EXPECT_EQ(storeReports(*store).reportDefaults(), nullptr);
+    EXPECT_FALSE(storeCalendarIntegration(*store).calendarIntegrationEnabled());
 
     editDay(*store, dayKey(today), [](auto& blocks) { blocks.clear(); });
-    store->flushPersistence();
+    storeSaving(*store).flushPersistence();
     f.scheduler.advance(std::chrono::seconds(1));
     EXPECT_TRUE(f.persistence->saved.empty());
-    EXPECT_THROW(WorklogStoreBackups(*store).restore(BackupDocument::make(store->snapshot(), std::nullopt, f.clock)),
-                 BackupError);
+    EXPECT_THROW(
+        storeBackups(*store).restore(BackupDocument::make(storeSaving(*store).snapshot(), std::nullopt, f.clock)),
+        BackupError);
 }
 
 TEST(WorklogStoreState, CreatedCalendarServiceReachesTheSystemOnlyForAWritableStore)
@@ -120,45 +132,45 @@ TEST(WorklogStoreState, CreatedCalendarServiceReachesTheSystemOnlyForAWritableSt
         WorklogStore store(at(today, 10), Calendar(berlin), nullptr,
                            row.withPersistence ? f.persistence : nullptr, WorklogInitialContent::empty, row.demo,
                            row.integration, f.backup, &f.defaults, environment);
-        ASSERT_NE(store.calendarService(), nullptr);
-        EXPECT_EQ(store.calendarService()->allowsSystemAccess(), row.expected);
+        ASSERT_NE(storeCalendarIntegration(store).calendarService(), nullptr);
+        EXPECT_EQ(storeCalendarIntegration(store).calendarService()->allowsSystemAccess(), row.expected);
         EXPECT_EQ(madeStores, row.expected ? 1 : 0);
     }
 
     StoreFixture f;
     auto store = f.make();
-    EXPECT_EQ(store->calendarService(), f.calendarService);
+    EXPECT_EQ(storeCalendarIntegration(*store).calendarService(), f.calendarService);
 }
 
 TEST(WorklogStoreState, ReportPreferencesAreReadAtStartAndWrittenOnlyWhenChanged)
 {
     StoreFixture f;
     CountingDefaults defaults;
-    defaults.setData(WorklogStore::reportPreferencesKey, QByteArrayLiteral("{\"range\":\"fortnight\"}"));
+    defaults.setData(WorklogStoreReports::reportPreferencesKey, QByteArrayLiteral("{\"range\":\"fortnight\"}"));
     defaults.writes = 0;
     {
         WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
                            WorklogInitialContent::empty, false, true, f.backup, &defaults, f.environment());
-        EXPECT_EQ(store.reportPreferences(), ReportPreferences{});
+        EXPECT_EQ(storeReports(store).reportPreferences(), ReportPreferences{});
         EXPECT_EQ(defaults.writes, 0);
     }
 
     ReportPreferences stored{ReportRange::week, QStringLiteral("#alpha"), false};
-    defaults.setData(WorklogStore::reportPreferencesKey, QJsonDocument(stored.toJson()).toJson());
+    defaults.setData(WorklogStoreReports::reportPreferencesKey, QJsonDocument(stored.toJson()).toJson());
     defaults.writes = 0;
     WorklogStore store(at(today, 10), Calendar(berlin), f.calendarService, f.persistence,
                        WorklogInitialContent::empty, false, true, f.backup, &defaults, f.environment());
-    EXPECT_EQ(store.reportPreferences(), stored);
+    EXPECT_EQ(storeReports(store).reportPreferences(), stored);
 
     const int writesAfterStart = defaults.writes;
-    store.setReportPreferences(stored);
+    storeReports(store).setReportPreferences(stored);
     EXPECT_EQ(defaults.writes, writesAfterStart);
 
     ReportPreferences withNotes = stored;
     withNotes.includeNotes = true;
-    store.setReportPreferences(withNotes);
+    storeReports(store).setReportPreferences(withNotes);
     EXPECT_EQ(defaults.writes, writesAfterStart + 1);
-    const auto data = defaults.dataValue(WorklogStore::reportPreferencesKey);
+    const auto data = defaults.dataValue(WorklogStoreReports::reportPreferencesKey);
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(ReportPreferences::fromJson(QJsonDocument::fromJson(*data).object()), withNotes);
 }
@@ -169,27 +181,27 @@ TEST(WorklogStoreState, AssignmentsNotifyOnlyOnChangeExceptValuesWithoutEquality
     auto store = f.make();
     QSignalSpy spy(store.get(), &WorklogStore::changed);
 
-    store->setCoreStartMinute(480);
+    storeSchedules(*store).setCoreStartMinute(480);
     store->setDays(store->days());
-    store->setSelectedBlockID(std::nullopt);
+    storeSelection(*store).setSelectedBlockID(std::nullopt);
     EXPECT_EQ(spy.count(), 0);
 
-    store->setCoreStartMinute(540);
-    store->setCoreStartMinute(540);
-    EXPECT_EQ(count(spy, WorklogStore::Property::coreStartMinute), 1);
+    storeSchedules(*store).setCoreStartMinute(540);
+    storeSchedules(*store).setCoreStartMinute(540);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::coreStartMinute), 1);
 
     // Callbacks and the week review session have no useful equality: every assignment notifies.
-    store->setCommitActiveEditor(nullptr);
-    store->setCommitActiveEditor(nullptr);
-    EXPECT_EQ(count(spy, WorklogStore::Property::commitActiveEditor), 2);
+    storeEditors(*store).setCommitActiveEditor(nullptr);
+    storeEditors(*store).setCommitActiveEditor(nullptr);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::commitActiveEditor), 2);
 
     // Drafts compare by identity: an equal draft is still another draft.
     auto first = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(1, 600, 660));
     auto twin = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(1, 600, 660));
-    store->setInlineDraft(first);
-    store->setInlineDraft(first);
-    store->setInlineDraft(twin);
-    EXPECT_EQ(count(spy, WorklogStore::Property::inlineDraft), 2);
+    storeEditors(*store).setInlineDraft(first);
+    storeEditors(*store).setInlineDraft(first);
+    storeEditors(*store).setInlineDraft(twin);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::inlineDraft), 2);
 }
 
 TEST(WorklogStoreState, AnEqualCompanionJournalNotifiesNobodyButStillSchedulesASave)
@@ -198,10 +210,10 @@ TEST(WorklogStoreState, AnEqualCompanionJournalNotifiesNobodyButStillSchedulesAS
     auto store = f.make();
     QSignalSpy spy(store.get(), &WorklogStore::changed);
 
-    store->setCompanionJournal(store->companionJournal());
-    EXPECT_EQ(count(spy, WorklogStore::Property::companionJournal), 0);
+    storeCompanion(*store).setCompanionJournal(storeCompanion(*store).companionJournal());
+    EXPECT_EQ(count(spy, WorklogStoreProperty::companionJournal), 0);
     EXPECT_EQ(f.scheduler.pending(), 1u);
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     EXPECT_EQ(f.persistence->saved.size(), 1u);
 }
 
@@ -211,17 +223,17 @@ TEST(WorklogStoreState, BusyIsAnnouncedWhenItFlips)
     auto store = f.make();
     QSignalSpy spy(store.get(), &WorklogStore::changed);
 
-    store->setSearchPresented(true);
-    store->setReportPresented(true);
-    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 1);
-    store->setSearchPresented(false);
-    store->setReportPresented(false);
-    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 2);
+    storeSheets(*store).setSearchPresented(true);
+    storeSheets(*store).setReportPresented(true);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::busy), 1);
+    storeSheets(*store).setSearchPresented(false);
+    storeSheets(*store).setReportPresented(false);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::busy), 2);
 
     // The introduction's own flag counts, even though it changes outside the store.
-    store->introduction()->show();
-    EXPECT_TRUE(store->busy());
-    EXPECT_EQ(count(spy, WorklogStore::Property::busy), 3);
+    storeIntroduction(*store).introduction()->show();
+    EXPECT_TRUE(storeActivity(*store).busy());
+    EXPECT_EQ(count(spy, WorklogStoreProperty::busy), 3);
 }
 
 TEST(WorklogStoreState, InitialContentAndFeedbackKindsReadBackFromTheirTexts)

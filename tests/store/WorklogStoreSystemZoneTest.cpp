@@ -2,6 +2,9 @@
 // backed up, loaded by the next start and restored from its backup.
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreBackups.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStorage.h"
 
 #include "StoreTestSupport.h"
 
@@ -45,27 +48,27 @@ TEST(WorklogStoreSystemZone, ALogSavedUnderTheSystemZonesOwnNameLoadsAndRestores
         auto first = storeOn(file, backups, f);
         const Date day = first->calendar().startOfDay(today);
         editDay(*first, day, [](auto& blocks) { blocks.push_back(block(1, 540, 600)); });
-        first->flushPersistence();
+        storeSaving(*first).flushPersistence();
         // The second save backs up the first one.
         editDay(*first, day, [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
-        first->flushPersistence();
-        ASSERT_EQ(first->persistenceErrorMessage(), std::nullopt);
+        storeSaving(*first).flushPersistence();
+        ASSERT_EQ(storeBanners(*first).persistenceErrorMessage(), std::nullopt);
 
         // The next start.
         StoreFixture g;
         g.clock = f.clock;
         auto next = storeOn(file, backups, g);
-        EXPECT_TRUE(next->loadedExistingData());
-        EXPECT_EQ(next->persistenceErrorMessage(), std::nullopt);
+        EXPECT_TRUE(storeStorage(*next).loadedExistingData());
+        EXPECT_EQ(storeBanners(*next).persistenceErrorMessage(), std::nullopt);
         EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*next));
         EXPECT_EQ(next->days(), first->days());
 
-        EXPECT_EQ(first->backupWarning(), std::nullopt);
+        EXPECT_EQ(storeBanners(*first).backupWarning(), std::nullopt);
         const QStringList files = backups->available();
         ASSERT_EQ(files.size(), 1);
         const BackupDocument backup = BackupService::read(files.front());
         EXPECT_EQ(backup.snapshot.dayTimeZoneIdentifier, QString::fromLatin1(id));
-        WorklogStoreBackups(*next).restore(backup);
+        storeBackups(*next).restore(backup);
         ASSERT_EQ(next->days().size(), 1u);
         EXPECT_EQ(next->days().begin()->first, day);
         EXPECT_EQ(next->days().begin()->second, (std::vector<TimeBlock>{block(1, 540, 600)}));

@@ -1,4 +1,9 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
 
 #include "StoreTestSupport.h"
 
@@ -18,7 +23,7 @@ using namespace test;
 // The template strip's state after a debounced save has run: what the store wrote.
 std::vector<QuickTemplate> savedTemplates(StoreFixture& f)
 {
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     return f.persistence->saved.empty() ? std::vector<QuickTemplate>{} : f.persistence->saved.back().quickTemplates;
 }
 
@@ -37,20 +42,21 @@ TEST(WorklogStoreTemplates, EnteredTextBeyondTheBoundsIsCutAndSaidSo)
              TimeBlock b = block(1, 540, 600);
              b.title = pasted;
              b.note = QString(150000, u'n');
-             store.setBlocks({b});
-             const TimeBlock stored = store.blocks().back();
+             storeBlockEdits(store).setBlocks({b});
+             const TimeBlock stored = storeBlockEdits(store).blocks().back();
              EXPECT_EQ(stored.note.size(), WorklogBounds::noteLength);
              return stored.title;
          }},
         {"a new template",
          [&](WorklogStore& store) {
-             store.addTemplate(pasted, 30);
-             return store.quickTemplates().back().title;
+             storeTemplates(store).addTemplate(pasted, 30);
+             return storeTemplates(store).quickTemplates().back().title;
          }},
         {"a template renamed",
          [&](WorklogStore& store) {
-             store.updateTemplate(store.quickTemplates().front().id, pasted, std::nullopt);
-             return store.quickTemplates().front().title;
+             storeTemplates(store).updateTemplate(storeTemplates(store).quickTemplates().front().id, pasted,
+                                                  std::nullopt);
+             return storeTemplates(store).quickTemplates().front().title;
          }},
     };
     QSet<QString> words;
@@ -64,7 +70,7 @@ TEST(WorklogStoreTemplates, EnteredTextBeyondTheBoundsIsCutAndSaidSo)
             StoreFixture f;
             auto store = f.make();
             EXPECT_EQ(path.enter(*store), cut);
-            EXPECT_EQ(store->statusMessage(), word);
+            EXPECT_EQ(storeBanners(*store).statusMessage(), word);
         }
     }
     // Each language has its own words for it.
@@ -82,18 +88,18 @@ TEST(WorklogStoreTemplates, AddingTrimsTheTitleNormalisesTheDurationAndAppends)
         SCOPED_TRACE(row.given);
         StoreFixture f;
         auto store = f.make();
-        store->setTemplateFormOpen(true);
-        const std::vector<QuickTemplate> before = store->quickTemplates();
+        storeSheets(*store).setTemplateFormOpen(true);
+        const std::vector<QuickTemplate> before = storeTemplates(*store).quickTemplates();
 
-        store->addTemplate(QStringLiteral(" \n Review\t"), row.given);
+        storeTemplates(*store).addTemplate(QStringLiteral(" \n Review\t"), row.given);
 
-        const std::vector<QuickTemplate>& after = store->quickTemplates();
+        const std::vector<QuickTemplate>& after = storeTemplates(*store).quickTemplates();
         ASSERT_EQ(after.size(), before.size() + 1);
         EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
         EXPECT_EQ(after.back().title, QStringLiteral("Review"));
         EXPECT_EQ(after.back().duration, row.stored);
         EXPECT_FALSE(after.back().id.isNull());
-        EXPECT_FALSE(store->templateFormOpen());
+        EXPECT_FALSE(storeSheets(*store).templateFormOpen());
         EXPECT_EQ(savedTemplates(f), after);
     }
 }
@@ -102,13 +108,13 @@ TEST(WorklogStoreTemplates, ABlankTitleAddsNothingAndKeepsTheFormOpen)
 {
     StoreFixture f;
     auto store = f.make();
-    store->setTemplateFormOpen(true);
-    const std::vector<QuickTemplate> before = store->quickTemplates();
+    storeSheets(*store).setTemplateFormOpen(true);
+    const std::vector<QuickTemplate> before = storeTemplates(*store).quickTemplates();
 
-    store->addTemplate(QStringLiteral("  \u00A0\n"), 30);
+    storeTemplates(*store).addTemplate(QStringLiteral("  \u00A0\n"), 30);
 
-    EXPECT_EQ(store->quickTemplates(), before);
-    EXPECT_TRUE(store->templateFormOpen());
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), before);
+    EXPECT_TRUE(storeSheets(*store).templateFormOpen());
     EXPECT_EQ(f.scheduler.pending(), 0u);
 }
 
@@ -117,21 +123,21 @@ TEST(WorklogStoreTemplates, RemovingDropsEveryTemplateWithTheIdAndAlwaysNotifies
     StoreFixture f;
     auto store = f.make();
     const QuickTemplate twin{numberedId(7), QStringLiteral("Twin"), 20};
-    std::vector<QuickTemplate> templates = store->quickTemplates();
+    std::vector<QuickTemplate> templates = storeTemplates(*store).quickTemplates();
     templates.insert(templates.begin() + 1, twin);
     templates.push_back(twin);
-    store->setQuickTemplates(templates);
+    storeTemplates(*store).setQuickTemplates(templates);
     const std::vector<QuickTemplate> defaults = WorklogStore::defaultTemplates();
 
-    store->removeTemplate(numberedId(7));
-    EXPECT_EQ(store->quickTemplates(), defaults);
+    storeTemplates(*store).removeTemplate(numberedId(7));
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), defaults);
     EXPECT_EQ(savedTemplates(f), defaults);
 
     // Nothing matched: observers still hear of it and a save is still planned.
     QSignalSpy spy(store.get(), &WorklogStore::changed);
-    store->removeTemplate(numberedId(99));
-    EXPECT_EQ(store->quickTemplates(), defaults);
-    EXPECT_EQ(count(spy, WorklogStore::Property::quickTemplates), 1);
+    storeTemplates(*store).removeTemplate(numberedId(99));
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), defaults);
+    EXPECT_EQ(count(spy, WorklogStoreProperty::quickTemplates), 1);
     EXPECT_EQ(f.scheduler.pending(), 1u);
 }
 
@@ -141,16 +147,16 @@ TEST(WorklogStoreTemplates, UpdatingChangesTheFirstTemplateWithTheId)
     auto store = f.make();
     const QuickTemplate first{numberedId(1), QStringLiteral("First"), 20};
     const QuickTemplate second{numberedId(1), QStringLiteral("Second"), 45};
-    store->setQuickTemplates({first, second});
+    storeTemplates(*store).setQuickTemplates({first, second});
 
-    store->updateTemplate(numberedId(1), QStringLiteral("  Renamed "), 62);
-    EXPECT_EQ(store->quickTemplates(),
+    storeTemplates(*store).updateTemplate(numberedId(1), QStringLiteral("  Renamed "), 62);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(),
               (std::vector<QuickTemplate>{{numberedId(1), QStringLiteral("Renamed"), 60}, second}));
 
-    store->updateTemplate(numberedId(1), std::nullopt, 3);
-    EXPECT_EQ(store->quickTemplates().front().duration, 5);
-    EXPECT_EQ(store->quickTemplates().front().title, QStringLiteral("Renamed"));
-    EXPECT_EQ(savedTemplates(f), store->quickTemplates());
+    storeTemplates(*store).updateTemplate(numberedId(1), std::nullopt, 3);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates().front().duration, 5);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates().front().title, QStringLiteral("Renamed"));
+    EXPECT_EQ(savedTemplates(f), storeTemplates(*store).quickTemplates());
 }
 
 TEST(WorklogStoreTemplates, UpdatingRefusesABlankTitleAndAnUnknownIdButSavesAnEmptyEdit)
@@ -158,16 +164,16 @@ TEST(WorklogStoreTemplates, UpdatingRefusesABlankTitleAndAnUnknownIdButSavesAnEm
     StoreFixture f;
     auto store = f.make();
     const QuickTemplate only{numberedId(1), QStringLiteral("Only"), 20};
-    store->setQuickTemplates({only});
+    storeTemplates(*store).setQuickTemplates({only});
 
     // The duration of a call with a blank title is not applied either.
-    store->updateTemplate(numberedId(1), QStringLiteral(" \t"), 60);
-    store->updateTemplate(numberedId(2), QStringLiteral("Other"), 60);
-    EXPECT_EQ(store->quickTemplates(), std::vector<QuickTemplate>{only});
+    storeTemplates(*store).updateTemplate(numberedId(1), QStringLiteral(" \t"), 60);
+    storeTemplates(*store).updateTemplate(numberedId(2), QStringLiteral("Other"), 60);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), std::vector<QuickTemplate>{only});
     EXPECT_EQ(f.scheduler.pending(), 0u);
 
-    store->updateTemplate(numberedId(1), std::nullopt, std::nullopt);
-    EXPECT_EQ(store->quickTemplates(), std::vector<QuickTemplate>{only});
+    storeTemplates(*store).updateTemplate(numberedId(1), std::nullopt, std::nullopt);
+    EXPECT_EQ(storeTemplates(*store).quickTemplates(), std::vector<QuickTemplate>{only});
     EXPECT_EQ(f.scheduler.pending(), 1u);
 }
 

@@ -1,4 +1,11 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include "StoreTestSupport.h"
 
@@ -19,12 +26,12 @@ struct ZoneFixture : StoreFixture {
     {
         persistence->stored = storedForm({{dayKey(thirdOfMarch), {block(1, 540, 600)}}});
         store = make();
-        store->setSelectedDate(dayKey(thirdOfMarch));
-        store->setDayWorkOverrides({{dayKey(thirdOfMarch), DayWorkOverride{WorkWindow{600, 900}}}});
-        store->setCalendarSuppressions(
+        storeSelection(*store).setSelectedDate(dayKey(thirdOfMarch));
+        storeSchedules(*store).setDayWorkOverrides({{dayKey(thirdOfMarch), DayWorkOverride{WorkWindow{600, 900}}}});
+        storeCalendarIntegration(*store).setCalendarSuppressions(
             {{dayKey(thirdOfMarch), {{QStringLiteral("cal-1"), QStringLiteral("event-9")}}}});
         editDay(*store, dayKey(thirdOfMarch), [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
         persistence->saved.clear();
     }
 };
@@ -32,10 +39,10 @@ struct ZoneFixture : StoreFixture {
 TEST(WorklogStoreTimeZone, AnotherCalendarObjectInTheSameZoneChangesNothing)
 {
     ZoneFixture f;
-    EXPECT_TRUE(f.store->refreshTimeZone(Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")))));
+    EXPECT_TRUE(storeSaving(*f.store).refreshTimeZone(Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")))));
     EXPECT_TRUE(f.persistence->saved.empty());
     EXPECT_FALSE(WorklogStoreProbe::undoStack(*f.store).empty());
-    EXPECT_FALSE(f.store->calendarRefreshRequested());
+    EXPECT_FALSE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
 }
 
 TEST(WorklogStoreTimeZone, DaysKeepTheirCalendarDateAndClockMinutesInTheNewZone)
@@ -43,17 +50,17 @@ TEST(WorklogStoreTimeZone, DaysKeepTheirCalendarDateAndClockMinutesInTheNewZone)
     ZoneFixture f;
     const std::vector<TimeBlock> blocks = f.store->days().at(dayKey(thirdOfMarch));
 
-    ASSERT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+    ASSERT_TRUE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
 
     const Date newKey = dayKey(thirdOfMarch, newYork);
     EXPECT_EQ(f.store->calendar(), Calendar(newYork));
     ASSERT_EQ(f.store->days().size(), 1u);
     EXPECT_EQ(f.store->days().at(newKey), blocks);
-    EXPECT_EQ(f.store->dayWorkOverrides().begin()->first, newKey);
-    EXPECT_EQ(f.store->calendarSuppressions().begin()->first, newKey);
-    EXPECT_EQ(f.store->selectedDate(), newKey);
+    EXPECT_EQ(storeSchedules(*f.store).dayWorkOverrides().begin()->first, newKey);
+    EXPECT_EQ(storeCalendarIntegration(*f.store).calendarSuppressions().begin()->first, newKey);
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), newKey);
     EXPECT_TRUE(WorklogStoreProbe::undoStack(*f.store).empty());
-    EXPECT_TRUE(f.store->calendarRefreshRequested());
+    EXPECT_TRUE(storeCalendarIntegration(*f.store).calendarRefreshRequested());
     EXPECT_EQ(WorklogStoreProbe::liveCalendarDates(*f.store), (std::set<Date>{newKey}));
 
     // The log is saved in the new zone; nothing was left to save in the old one.
@@ -66,7 +73,7 @@ TEST(WorklogStoreTimeZone, UnsavedEditsAreSavedInTheOldZoneFirst)
 {
     ZoneFixture f;
     editDay(*f.store, dayKey(thirdOfMarch), [](auto& blocks) { blocks.push_back(block(3, 700, 720)); });
-    ASSERT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+    ASSERT_TRUE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
     ASSERT_EQ(f.persistence->saved.size(), 2u);
     EXPECT_EQ(f.persistence->saved.front().dayTimeZoneIdentifier, QStringLiteral("Europe/Berlin"));
     EXPECT_EQ(f.persistence->saved.front().days.at(dayKey(thirdOfMarch)).size(), 3u);
@@ -84,10 +91,10 @@ TEST(WorklogStoreTimeZone, SavedStatisticsViewsKeepTheirCustomDays)
     view.query.customStart = dayKey(thirdOfMarch);
     view.query.customEnd = dayKey(thirdOfMarch);
     configuration.savedViews.push_back(view);
-    f.store->setStatisticsConfiguration(configuration);
+    storeStatistics(*f.store).setStatisticsConfiguration(configuration);
 
-    ASSERT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
-    const StatisticsQuery& moved = f.store->statisticsConfiguration().savedViews.front().query;
+    ASSERT_TRUE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
+    const StatisticsQuery& moved = storeStatistics(*f.store).statisticsConfiguration().savedViews.front().query;
     EXPECT_EQ(Calendar(newYork).localDate(moved.customStart), thirdOfMarch);
     EXPECT_EQ(moved.customStart, dayKey(thirdOfMarch, newYork));
 }
@@ -95,13 +102,14 @@ TEST(WorklogStoreTimeZone, SavedStatisticsViewsKeepTheirCustomDays)
 TEST(WorklogStoreTimeZone, AChangeWaitsWhileTheUserIsBusy)
 {
     ZoneFixture f;
-    f.store->setPendingChange(PendingChange{dayKey(thirdOfMarch), std::nullopt, block(5, 700, 730), {}, {}});
-    EXPECT_FALSE(f.store->refreshTimeZone(Calendar(newYork)));
+    storePendingChanges(*f.store).setPendingChange(
+        PendingChange{dayKey(thirdOfMarch), std::nullopt, block(5, 700, 730), {}, {}});
+    EXPECT_FALSE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
     EXPECT_EQ(f.store->calendar(), Calendar(berlin));
     EXPECT_TRUE(f.persistence->saved.empty());
 
-    f.store->setPendingChange(std::nullopt);
-    EXPECT_TRUE(f.store->refreshTimeZone(Calendar(newYork)));
+    storePendingChanges(*f.store).setPendingChange(std::nullopt);
+    EXPECT_TRUE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
     EXPECT_EQ(f.store->calendar(), Calendar(newYork));
 }
 
@@ -113,10 +121,10 @@ TEST(WorklogStoreTimeZone, ALogThatCannotBeMovedStaysAndSaysWhy)
     days[Date::fromSecondsSince2001(1e18)] = {block(8, 100, 130)};
     f.store->setDays(days);
 
-    EXPECT_FALSE(f.store->refreshTimeZone(Calendar(newYork)));
+    EXPECT_FALSE(storeSaving(*f.store).refreshTimeZone(Calendar(newYork)));
     EXPECT_EQ(f.store->calendar(), Calendar(berlin));
     EXPECT_EQ(f.store->days(), days);
-    EXPECT_TRUE(f.store->persistenceErrorMessage().has_value());
+    EXPECT_TRUE(storeBanners(*f.store).persistenceErrorMessage().has_value());
     EXPECT_TRUE(WorklogStoreProbe::persistenceWritable(*f.store));
 }
 
@@ -129,12 +137,12 @@ TEST(WorklogStoreTimeZone, ASelectedDayThatTheNewZoneSkipsKeepsTheOldZone)
 
     StoreFixture f;
     auto store = f.make();
-    store->setSelectedDate(dayKey(skipped));
+    storeSelection(*store).setSelectedDate(dayKey(skipped));
     store->setDays({{dayKey(today), {block(1, 540, 600)}}});
 
-    EXPECT_FALSE(store->refreshTimeZone(samoa));
+    EXPECT_FALSE(storeSaving(*store).refreshTimeZone(samoa));
     EXPECT_EQ(store->calendar(), Calendar(berlin));
-    EXPECT_EQ(store->selectedDate(), dayKey(skipped));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(skipped));
     EXPECT_EQ(store->days().begin()->first, dayKey(today));
     EXPECT_TRUE(f.persistence->saved.empty());
 }
@@ -147,10 +155,10 @@ TEST(WorklogStoreTimeZone, ASessionAfterAFailedLoadCanStillBeRetriedAfterAChange
     auto store = f.make(WorklogInitialContent::sample);
     ASSERT_TRUE(WorklogStoreProbe::initialLoadFailed(*store));
 
-    ASSERT_TRUE(store->refreshTimeZone(Calendar(newYork)));
+    ASSERT_TRUE(storeSaving(*store).refreshTimeZone(Calendar(newYork)));
     f.persistence->loadFailure.reset();
-    store->retryPersistence();
-    EXPECT_FALSE(store->persistenceErrorMessage().has_value());
+    storeSaving(*store).retryPersistence();
+    EXPECT_FALSE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_EQ(store->days().at(dayKey(thirdOfMarch, newYork)).front().id, numberedId(1));
 }
 

@@ -1,4 +1,15 @@
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
+#include "store/WorklogStoreUndo.h"
 
 #include "StoreTestSupport.h"
 
@@ -17,15 +28,15 @@ struct UndoFixture : StoreFixture {
     std::unique_ptr<WorklogStore> store = make();
     const Date day = dayKey(today);
 
-    std::vector<TimeBlock> blocksOf(Date d) const { return store->blocks(d); }
+    std::vector<TimeBlock> blocksOf(Date d) const { return storeDayQueries(*store).blocks(d); }
     const std::vector<WorklogUndoAction>& undo() const { return WorklogStoreProbe::undoStack(*store); }
     const std::vector<WorklogUndoAction>& redo() const { return WorklogStoreProbe::redoStack(*store); }
 
     void suppress(Date d, std::set<CalendarEventReference> references)
     {
-        CalendarSuppressions all = store->calendarSuppressions();
+        CalendarSuppressions all = storeCalendarIntegration(*store).calendarSuppressions();
         all[d] = std::move(references);
-        store->setCalendarSuppressions(std::move(all));
+        storeCalendarIntegration(*store).setCalendarSuppressions(std::move(all));
     }
 };
 
@@ -34,7 +45,7 @@ TEST(WorklogStoreUndo, TheHistoryKeepsTheNewestFiftySteps)
     UndoFixture f;
     for (int i = 1; i <= 51; ++i)
         editDay(*f.store, f.day, [i](auto& blocks) { blocks.push_back(block(i, i, i + 1)); });
-    ASSERT_EQ(f.undo().size(), WorklogStore::undoLimit);
+    ASSERT_EQ(f.undo().size(), WorklogStoreUndo::undoLimit);
     // The oldest step went: the newest remaining one starts from the 50 blocks before the last.
     EXPECT_EQ(f.undo().front().before.blocks.size(), 1u);
     EXPECT_EQ(f.undo().back().after.blocks.size(), 51u);
@@ -44,14 +55,14 @@ TEST(WorklogStoreUndo, AnAddedBlockGoesOnUndoAndComesBackWithItsIdOnRedo)
 {
     UndoFixture f;
     editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(1, 540, 600)); });
-    f.store->setSelectedBlockID(numberedId(1));
+    storeSelection(*f.store).setSelectedBlockID(numberedId(1));
 
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     EXPECT_TRUE(f.blocksOf(f.day).empty());
     EXPECT_TRUE(f.undo().empty());
     EXPECT_EQ(f.redo().size(), 1u);
 
-    f.store->redoLastChange();
+    storeUndo(*f.store).redoLastChange();
     ASSERT_EQ(f.blocksOf(f.day).size(), 1u);
     EXPECT_EQ(f.blocksOf(f.day).front(), block(1, 540, 600));
     EXPECT_EQ(f.undo().size(), 1u);
@@ -62,10 +73,10 @@ TEST(WorklogStoreUndo, RecordingAStepAfterAnUndoDropsTheRedoHistory)
 {
     UndoFixture f;
     editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(1, 540, 600)); });
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
     EXPECT_TRUE(f.redo().empty());
-    f.store->redoLastChange();
+    storeUndo(*f.store).redoLastChange();
     EXPECT_EQ(f.blocksOf(f.day), std::vector<TimeBlock>{block(2, 600, 660)});
 }
 
@@ -81,12 +92,12 @@ TEST(WorklogStoreUndo, OnlyTheBlocksAStepChangedAreReplaced)
     later[f.day].push_back(block(3, 700, 730));
     f.store->setDays(later);
 
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     std::vector<TimeBlock> expected = later.at(f.day);
     expected[0].title = QStringLiteral("Block 1");
     EXPECT_EQ(f.blocksOf(f.day), expected);
 
-    f.store->redoLastChange();
+    storeUndo(*f.store).redoLastChange();
     EXPECT_EQ(f.blocksOf(f.day), later.at(f.day));
 }
 
@@ -99,10 +110,12 @@ TEST(WorklogStoreUndo, UndoAppliesTheStepsSuppressionDifferenceOnly)
     // A later import suppresses another event of the day.
     f.suppress(f.day, {eventA, eventB});
 
-    f.store->undoLastTimeChange();
-    EXPECT_EQ(f.store->calendarSuppressions().at(f.day), std::set<CalendarEventReference>{eventB});
-    f.store->redoLastChange();
-    EXPECT_EQ(f.store->calendarSuppressions().at(f.day), (std::set<CalendarEventReference>{eventA, eventB}));
+    storeUndo(*f.store).undoLastTimeChange();
+    EXPECT_EQ(storeCalendarIntegration(*f.store).calendarSuppressions().at(f.day),
+              std::set<CalendarEventReference>{eventB});
+    storeUndo(*f.store).redoLastChange();
+    EXPECT_EQ(storeCalendarIntegration(*f.store).calendarSuppressions().at(f.day),
+              (std::set<CalendarEventReference>{eventA, eventB}));
 }
 
 TEST(WorklogStoreUndo, TheFirstUndoOnlyCancelsAnOpenPendingChangeAndRedoWaitsForIt)
@@ -110,28 +123,28 @@ TEST(WorklogStoreUndo, TheFirstUndoOnlyCancelsAnOpenPendingChangeAndRedoWaitsFor
     UndoFixture f;
     editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(1, 540, 600)); });
     editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     ASSERT_EQ(f.undo().size(), 1u);
     ASSERT_EQ(f.redo().size(), 1u);
 
-    f.store->setPendingChange(PendingChange{f.day, std::nullopt, block(9, 800, 830), {}, {}});
-    f.store->setTitleFocusRequestID(numberedId(9));
+    storePendingChanges(*f.store).setPendingChange(PendingChange{f.day, std::nullopt, block(9, 800, 830), {}, {}});
+    storeEditors(*f.store).setTitleFocusRequestID(numberedId(9));
     WorklogStoreProbe::setWeekConfirmationDraft(
         *f.store, std::make_shared<WeekEntryDraft>(f.day, std::nullopt, block(9, 800, 830)));
 
-    f.store->redoLastChange();
-    EXPECT_TRUE(f.store->pendingChange().has_value());
+    storeUndo(*f.store).redoLastChange();
+    EXPECT_TRUE(storePendingChanges(*f.store).pendingChange().has_value());
     EXPECT_EQ(f.redo().size(), 1u);
     EXPECT_EQ(f.blocksOf(f.day).size(), 1u);
 
-    f.store->undoLastTimeChange();
-    EXPECT_FALSE(f.store->pendingChange().has_value());
-    EXPECT_FALSE(f.store->titleFocusRequestID().has_value());
+    storeUndo(*f.store).undoLastTimeChange();
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange().has_value());
+    EXPECT_FALSE(storeEditors(*f.store).titleFocusRequestID().has_value());
     EXPECT_EQ(WorklogStoreProbe::weekConfirmationDraft(*f.store), nullptr);
     EXPECT_EQ(f.undo().size(), 1u);
     EXPECT_EQ(f.blocksOf(f.day).size(), 1u);
 
-    f.store->undoLastTimeChange();
+    storeUndo(*f.store).undoLastTimeChange();
     EXPECT_TRUE(f.blocksOf(f.day).empty());
 }
 
@@ -142,22 +155,22 @@ TEST(WorklogStoreUndo, UndoAndRedoWaitWhileTheFillInQuickCaptureOrTheAIWindowIsO
         std::function<void(WorklogStore&)> open;
     };
     const Row rows[] = {
-        {"bulk fill-in", [](WorklogStore& s) { s.setBulkEntryDraft(BulkEntryDraft{}); }},
-        {"quick capture", [](WorklogStore& s) { s.setQuickCapturePresented(true); }},
-        {"AI entry window", [](WorklogStore& s) { s.setAIEntriesPresented(true); }},
+        {"bulk fill-in", [](WorklogStore& s) { storeBulkEntry(s).setBulkEntryDraft(BulkEntryDraft{}); }},
+        {"quick capture", [](WorklogStore& s) { storeSheets(s).setQuickCapturePresented(true); }},
+        {"AI entry window", [](WorklogStore& s) { storeSheets(s).setAIEntriesPresented(true); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         UndoFixture f;
         editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(1, 540, 600)); });
         editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
-        f.store->undoLastTimeChange();
+        storeUndo(*f.store).undoLastTimeChange();
         int commits = 0;
-        f.store->setCommitActiveEditor([&commits] { ++commits; });
+        storeEditors(*f.store).setCommitActiveEditor([&commits] { ++commits; });
         row.open(*f.store);
 
-        f.store->undoLastTimeChange();
-        f.store->redoLastChange();
+        storeUndo(*f.store).undoLastTimeChange();
+        storeUndo(*f.store).redoLastChange();
         EXPECT_EQ(f.blocksOf(f.day).size(), 1u);
         EXPECT_EQ(f.undo().size(), 1u);
         EXPECT_EQ(f.redo().size(), 1u);
@@ -169,9 +182,9 @@ TEST(WorklogStoreUndo, UndoWithNothingToUndoStillCommitsTheOpenEditor)
 {
     UndoFixture f;
     int commits = 0;
-    f.store->setCommitActiveEditor([&commits] { ++commits; });
-    f.store->undoLastTimeChange();
-    f.store->redoLastChange();
+    storeEditors(*f.store).setCommitActiveEditor([&commits] { ++commits; });
+    storeUndo(*f.store).undoLastTimeChange();
+    storeUndo(*f.store).redoLastChange();
     EXPECT_EQ(commits, 2);
     EXPECT_TRUE(f.store->days().empty());
 }
@@ -204,14 +217,14 @@ TEST(WorklogStoreUndo, AStepOverSeveralDaysIsUndoneWholeAndSelectsItsEarliestDay
     EXPECT_EQ(f.undo().back().additionalBefore[0].date, tuesday);
     EXPECT_EQ(f.undo().back().additionalAfter[1].date, wednesday);
 
-    f.store->setSelectedDate(wednesday);
-    f.store->undoLastTimeChange();
+    storeSelection(*f.store).setSelectedDate(wednesday);
+    storeUndo(*f.store).undoLastTimeChange();
     EXPECT_TRUE(f.blocksOf(monday).empty());
     EXPECT_EQ(f.blocksOf(tuesday), std::vector<TimeBlock>{block(1, 540, 600)});
     EXPECT_TRUE(f.blocksOf(wednesday).empty());
-    EXPECT_EQ(f.store->selectedDate(), monday);
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), monday);
 
-    f.store->redoLastChange();
+    storeUndo(*f.store).redoLastChange();
     EXPECT_EQ(f.store->days(), days);
 }
 
@@ -222,18 +235,19 @@ TEST(WorklogStoreUndo, TheSelectionReturnsOnTheTimelineButAStatisticsSectionKeep
         SCOPED_TRACE(toText(section).toStdString());
         UndoFixture f;
         f.store->setDays({{f.day, {block(1, 540, 600)}}});
-        f.store->setSelectedBlockID(numberedId(1));
+        storeSelection(*f.store).setSelectedBlockID(numberedId(1));
         editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(2, 600, 660)); });
         const Date elsewhere = dayKey(today.addDays(-10));
-        f.store->setSelectedDate(elsewhere);
-        f.store->setSelectedBlockID(std::nullopt);
-        f.store->setAppSection(section);
+        storeSelection(*f.store).setSelectedDate(elsewhere);
+        storeSelection(*f.store).setSelectedBlockID(std::nullopt);
+        storeSections(*f.store).setAppSection(section);
 
-        f.store->undoLastTimeChange();
+        storeUndo(*f.store).undoLastTimeChange();
         EXPECT_EQ(f.blocksOf(f.day).size(), 1u);
         const bool timelineLike = section == AppSection::timeline || section == AppSection::weeklyReview;
-        EXPECT_EQ(f.store->selectedDate(), timelineLike ? f.day : elsewhere);
-        EXPECT_EQ(f.store->selectedBlockID(), timelineLike ? std::optional<QUuid>(numberedId(1)) : std::nullopt);
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), timelineLike ? f.day : elsewhere);
+        EXPECT_EQ(storeSelection(*f.store).selectedBlockID(),
+                  timelineLike ? std::optional<QUuid>(numberedId(1)) : std::nullopt);
     }
 }
 
@@ -242,19 +256,20 @@ TEST(WorklogStoreUndo, UndoTakesBackTheProjectTagsAStepAdded)
     UndoFixture f;
     StatisticsConfiguration configuration;
     configuration.projectTagIDs = {QStringLiteral("#own")};
-    f.store->setStatisticsConfiguration(configuration);
+    storeStatistics(*f.store).setStatisticsConfiguration(configuration);
 
     const auto before = std::vector{WorklogStoreProbe::undoSnapshot(*f.store, f.day)};
     f.store->setDays({{f.day, {block(1, 540, 600)}}});
     configuration.projectTagIDs.insert(QStringLiteral("#ai"));
-    f.store->setStatisticsConfiguration(configuration);
+    storeStatistics(*f.store).setStatisticsConfiguration(configuration);
     WorklogStoreProbe::recordUndo(*f.store, before, {WorklogStoreProbe::undoSnapshot(*f.store, f.day)},
                                   {QStringLiteral("#ai")});
 
-    f.store->undoLastTimeChange();
-    EXPECT_EQ(f.store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#own")});
-    f.store->redoLastChange();
-    EXPECT_EQ(f.store->statisticsConfiguration().projectTagIDs,
+    storeUndo(*f.store).undoLastTimeChange();
+    EXPECT_EQ(storeStatistics(*f.store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#own")});
+    storeUndo(*f.store).redoLastChange();
+    EXPECT_EQ(storeStatistics(*f.store).statisticsConfiguration().projectTagIDs,
               (std::set<QString>{QStringLiteral("#ai"), QStringLiteral("#own")}));
 }
 
@@ -262,14 +277,14 @@ TEST(WorklogStoreUndo, UndoAndRedoClearTheEditingStateAndOnlyScheduleASave)
 {
     UndoFixture f;
     editDay(*f.store, f.day, [](auto& blocks) { blocks.push_back(block(1, 540, 600)); });
-    f.store->flushPersistence();
+    storeSaving(*f.store).flushPersistence();
     const std::size_t saves = f.persistence->saved.size();
-    f.store->setSearchPresented(true);
+    storeSheets(*f.store).setSearchPresented(true);
 
-    f.store->undoLastTimeChange();
-    EXPECT_FALSE(f.store->searchPresented());
+    storeUndo(*f.store).undoLastTimeChange();
+    EXPECT_FALSE(storeSheets(*f.store).searchPresented());
     EXPECT_EQ(f.persistence->saved.size(), saves);
-    f.scheduler.advance(WorklogStore::saveDebounce);
+    f.scheduler.advance(WorklogStoreSaving::saveDebounce);
     EXPECT_EQ(f.persistence->saved.size(), saves + 1);
 }
 

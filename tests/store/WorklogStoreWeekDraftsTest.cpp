@@ -1,4 +1,12 @@
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreUndo.h"
+#include "store/WorklogStoreWeekDrafts.h"
 
 #include "EditingTestSupport.h"
 #include "support/TestSupport.h"
@@ -19,23 +27,23 @@ PendingChange newEntry(TimeBlock candidate)
 // A fill-in of the day at 10:00: one open-time row 08:00-09:00 and one row for the copy 09:00-10:00.
 BulkEntryDraft bulkDraft(const WorklogStore& store)
 {
-    return BulkEntryDraft::make(dayKey(today), store.openSlots(dayKey(today), at(today, 10)),
-                                store.blocks(dayKey(today)));
+    return BulkEntryDraft::make(dayKey(today), storeDayQueries(store).openSlots(dayKey(today), at(today, 10)),
+                                storeDayQueries(store).blocks(dayKey(today)));
 }
 
 TEST(WorklogStoreDraftResolution, NothingOpenLetsTheCallerGoOnWithoutAQuestion)
 {
     EditingFixture f({block(1, 540, 600)});
-    EXPECT_TRUE(f.store->resolveWeekDraft());
+    EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
     EXPECT_TRUE(f.asked.messages.empty());
 
     // The AI entry window decides first.
     bool asked = false;
-    f.store->setResolveAIChanges([&] {
+    storeAIPrompts(*f.store).setResolveAIChanges([&] {
         asked = true;
         return false;
     });
-    EXPECT_FALSE(f.store->resolveWeekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*f.store).resolveWeekDraft());
     EXPECT_TRUE(asked);
 }
 
@@ -67,18 +75,18 @@ TEST(WorklogStoreDraftResolution, AnOpenChangeIsKeptDiscardedOrSaved)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({existing});
-        f.store->setPendingChange(row.change);
-        f.store->setTitleFocusRequestID(row.change.candidate.id);
+        storePendingChanges(*f.store).setPendingChange(row.change);
+        storeEditors(*f.store).setTitleFocusRequestID(row.change.candidate.id);
         f.asked.answers = {row.answer};
 
-        EXPECT_EQ(f.store->resolveWeekDraft(), row.goesOn);
+        EXPECT_EQ(storeWeekDrafts(*f.store).resolveWeekDraft(), row.goesOn);
 
         EXPECT_EQ(f.asked.messages, std::vector<QString>{entryQuestion()});
-        EXPECT_EQ(f.store->pendingChange().has_value(), row.stillOpen);
+        EXPECT_EQ(storePendingChanges(*f.store).pendingChange().has_value(), row.stillOpen);
         if (row.stillOpen) {
-            EXPECT_EQ(f.store->pendingChange(), row.change);
+            EXPECT_EQ(storePendingChanges(*f.store).pendingChange(), row.change);
         } else {
-            EXPECT_FALSE(f.store->titleFocusRequestID());
+            EXPECT_FALSE(storeEditors(*f.store).titleFocusRequestID());
         }
         const auto stored = f.find(row.change.candidate.id);
         EXPECT_EQ(stored && stored->startMinute == row.change.candidate.startMinute, row.written);
@@ -90,34 +98,34 @@ TEST(WorklogStoreDraftResolution, ABulkFillInAsksOnlyWithModifiedRows)
     EditingFixture f({calendarCopy(1, 540, 600)});
     const BulkEntryDraft untouched = bulkDraft(*f.store);
     ASSERT_EQ(untouched.rows.size(), 2u);
-    f.store->setBulkEntryDraft(untouched);
-    EXPECT_TRUE(f.store->resolveWeekDraft());
+    storeBulkEntry(*f.store).setBulkEntryDraft(untouched);
+    EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
     EXPECT_TRUE(f.asked.messages.empty());
-    EXPECT_EQ(f.store->bulkEntryDraft(), untouched) << "an untouched sheet stays open";
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft(), untouched) << "an untouched sheet stays open";
 
     BulkEntryDraft typed = untouched;
     typed.rows[0].title = u"Mail"_s;
-    f.store->setBulkEntryDraft(typed);
+    storeBulkEntry(*f.store).setBulkEntryDraft(typed);
     f.asked.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::discard};
-    EXPECT_FALSE(f.store->resolveWeekDraft());
-    EXPECT_EQ(f.store->bulkEntryDraft(), typed);
-    f.store->setBulkEntryError(u"shown"_s);
-    EXPECT_TRUE(f.store->resolveWeekDraft());
-    EXPECT_FALSE(f.store->bulkEntryDraft());
-    EXPECT_FALSE(f.store->bulkEntryError());
+    EXPECT_FALSE(storeWeekDrafts(*f.store).resolveWeekDraft());
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft(), typed);
+    storeBulkEntry(*f.store).setBulkEntryError(u"shown"_s);
+    EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryDraft());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryError());
     EXPECT_EQ(f.day().size(), 1u);
 
     // Saving applies the sheet; a sheet that cannot be applied stays open and holds the caller.
     BulkEntryDraft invalid = typed;
     invalid.rows[0].end = u"25:00"_s;
-    f.store->setBulkEntryDraft(invalid);
+    storeBulkEntry(*f.store).setBulkEntryDraft(invalid);
     f.asked.answers = {KeepChangesAnswer::save};
-    EXPECT_FALSE(f.store->resolveWeekDraft());
-    EXPECT_EQ(f.store->bulkEntryDraft(), invalid);
-    f.store->setBulkEntryDraft(typed);
+    EXPECT_FALSE(storeWeekDrafts(*f.store).resolveWeekDraft());
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft(), invalid);
+    storeBulkEntry(*f.store).setBulkEntryDraft(typed);
     f.asked.answers = {KeepChangesAnswer::save};
-    EXPECT_TRUE(f.store->resolveWeekDraft());
-    EXPECT_FALSE(f.store->bulkEntryDraft());
+    EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryDraft());
     EXPECT_EQ(f.day().size(), 2u);
 }
 
@@ -126,12 +134,12 @@ TEST(WorklogStoreDraftResolution, AnInlineDraftClosesWhenUnchangedAndIsAskedForO
     const TimeBlock edited = block(1, 540, 600);
     {
         EditingFixture f({edited});
-        f.store->setEditingBlockID(edited.id);
-        f.store->setInlineDraft(draftOf(edited));
-        EXPECT_TRUE(f.store->resolveWeekDraft());
+        storeEditors(*f.store).setEditingBlockID(edited.id);
+        storeEditors(*f.store).setInlineDraft(draftOf(edited));
+        EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
         EXPECT_TRUE(f.asked.messages.empty());
-        EXPECT_FALSE(f.store->inlineDraft());
-        EXPECT_FALSE(f.store->editingBlockID());
+        EXPECT_FALSE(storeEditors(*f.store).inlineDraft());
+        EXPECT_FALSE(storeEditors(*f.store).editingBlockID());
         EXPECT_EQ(f.undoSteps(), 0u);
     }
     struct Row {
@@ -149,17 +157,17 @@ TEST(WorklogStoreDraftResolution, AnInlineDraftClosesWhenUnchangedAndIsAskedForO
         SCOPED_TRACE(row.name);
         EditingFixture f({edited});
         auto draft = draftOf(edited);
-        f.store->setEditingBlockID(edited.id);
-        f.store->setInlineDraft(draft);
+        storeEditors(*f.store).setEditingBlockID(edited.id);
+        storeEditors(*f.store).setInlineDraft(draft);
         // The window's editor still holds the typed text: it reaches the draft before the question.
-        f.store->setCommitActiveEditor([draft] { draft->setTitle(u"Typed"_s); });
+        storeEditors(*f.store).setCommitActiveEditor([draft] { draft->setTitle(u"Typed"_s); });
         f.asked.answers = {row.answer};
 
-        EXPECT_EQ(f.store->resolveWeekDraft(), row.goesOn);
+        EXPECT_EQ(storeWeekDrafts(*f.store).resolveWeekDraft(), row.goesOn);
 
         EXPECT_EQ(f.asked.messages, std::vector<QString>{entryQuestion()});
         EXPECT_EQ(f.find(edited.id)->title, row.title);
-        EXPECT_EQ(f.store->inlineDraft() != nullptr, !row.goesOn);
+        EXPECT_EQ(storeEditors(*f.store).inlineDraft() != nullptr, !row.goesOn);
     }
 }
 
@@ -186,15 +194,15 @@ TEST(WorklogStoreDraftResolution, AnExpandedDraftIsAskedForOnlyWhenChanged)
         auto draft = draftOf(shown);
         if (row.typed)
             draft->setNote(u"typed"_s);
-        f.store->setExpandedBlockID(shown.id);
-        f.store->setExpandedDraft(draft);
+        storeEditors(*f.store).setExpandedBlockID(shown.id);
+        storeEditors(*f.store).setExpandedDraft(draft);
         if (row.typed)
             f.asked.answers = {row.answer};
 
-        EXPECT_EQ(f.store->resolveWeekDraft(), row.goesOn);
+        EXPECT_EQ(storeWeekDrafts(*f.store).resolveWeekDraft(), row.goesOn);
 
         EXPECT_EQ(f.asked.messages.size(), row.typed ? 1u : 0u);
-        EXPECT_EQ(f.store->expandedDraft() != nullptr, row.editorOpen);
+        EXPECT_EQ(storeEditors(*f.store).expandedDraft() != nullptr, row.editorOpen);
         EXPECT_EQ(f.find(shown.id)->note, row.note);
     }
 }
@@ -205,25 +213,25 @@ TEST(WorklogStoreDraftResolution, EveryKindOfDraftIsSettledBeforeTheCallerGoesOn
     const TimeBlock shown = block(1, 540, 600);
     const TimeBlock other = block(2, 700, 760);
     EditingFixture f({shown, other});
-    f.store->setExpandedBlockID(shown.id);
-    f.store->setExpandedDraft(draftOf(shown));
+    storeEditors(*f.store).setExpandedBlockID(shown.id);
+    storeEditors(*f.store).setExpandedDraft(draftOf(shown));
     auto week = draftOf(other);
     week->setTitle(u"Typed"_s);
-    f.store->setWeekDraft(week);
+    storeWeekDrafts(*f.store).setWeekDraft(week);
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    EXPECT_FALSE(f.store->resolveWeekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*f.store).resolveWeekDraft());
     EXPECT_EQ(f.asked.messages, std::vector<QString>{weekQuestion()});
-    EXPECT_EQ(f.store->weekDraft(), week);
+    EXPECT_EQ(storeWeekDrafts(*f.store).weekDraft(), week);
 
     // A discarded change does not let typed text of another draft go unasked.
-    f.store->setPendingChange(newEntry(block(9, 800, 830)));
+    storePendingChanges(*f.store).setPendingChange(newEntry(block(9, 800, 830)));
     f.asked.messages.clear();
     f.asked.answers = {KeepChangesAnswer::discard, KeepChangesAnswer::save};
-    EXPECT_TRUE(f.store->resolveWeekDraft());
+    EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
     EXPECT_EQ(f.asked.messages, (std::vector<QString>{entryQuestion(), weekQuestion()}));
-    EXPECT_FALSE(f.store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
     EXPECT_EQ(f.find(other.id)->title, u"Typed"_s);
-    EXPECT_TRUE(f.store->expandedDraft()) << "the unchanged expanded editor stays open";
+    EXPECT_TRUE(storeEditors(*f.store).expandedDraft()) << "the unchanged expanded editor stays open";
 }
 
 TEST(WorklogStoreDraftResolution, AWeekDraftIsDroppedWhenUnchangedAndAskedForOtherwise)
@@ -231,9 +239,9 @@ TEST(WorklogStoreDraftResolution, AWeekDraftIsDroppedWhenUnchangedAndAskedForOth
     const TimeBlock edited = block(1, 540, 600);
     {
         EditingFixture f({edited});
-        f.store->setWeekDraft(draftOf(edited));
-        EXPECT_TRUE(f.store->resolveWeekDraft());
-        EXPECT_FALSE(f.store->weekDraft());
+        storeWeekDrafts(*f.store).setWeekDraft(draftOf(edited));
+        EXPECT_TRUE(storeWeekDrafts(*f.store).resolveWeekDraft());
+        EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
         EXPECT_TRUE(f.asked.messages.empty());
     }
     struct Row {
@@ -255,13 +263,13 @@ TEST(WorklogStoreDraftResolution, AWeekDraftIsDroppedWhenUnchangedAndAskedForOth
         EditingFixture f({edited});
         auto draft = draftOf(edited);
         draft->setEnd(row.end);
-        f.store->setWeekDraft(draft);
+        storeWeekDrafts(*f.store).setWeekDraft(draft);
         f.asked.answers = {row.answer};
 
-        EXPECT_EQ(f.store->resolveWeekDraft(), row.goesOn);
+        EXPECT_EQ(storeWeekDrafts(*f.store).resolveWeekDraft(), row.goesOn);
 
         EXPECT_EQ(f.asked.messages, std::vector<QString>{weekQuestion()});
-        EXPECT_EQ(f.store->weekDraft() != nullptr, row.draftOpen);
+        EXPECT_EQ(storeWeekDrafts(*f.store).weekDraft() != nullptr, row.draftOpen);
         EXPECT_EQ(f.find(edited.id)->endMinute, row.endMinute);
     }
 }
@@ -274,21 +282,21 @@ TEST(WorklogStoreDraftResolution, AWeekDraftWaitingInTheEntryEditorIsDecidedTher
         EditingFixture f({edited, neighbour});
         auto draft = draftOf(edited);
         draft->setEnd(u"10:30"_s);
-        f.store->setWeekDraft(draft);
-        ASSERT_FALSE(f.store->saveWeekDraft(false));
-        ASSERT_TRUE(f.store->pendingChange());
+        storeWeekDrafts(*f.store).setWeekDraft(draft);
+        ASSERT_FALSE(storeWeekDrafts(*f.store).saveWeekDraft(false));
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
         ASSERT_EQ(WorklogStoreProbe::weekConfirmationDraft(*f.store), draft);
         f.asked.answers = {answer};
 
-        const bool goesOn = f.store->resolveWeekDraft();
+        const bool goesOn = storeWeekDrafts(*f.store).resolveWeekDraft();
 
         EXPECT_EQ(f.asked.messages, std::vector<QString>{weekQuestion()});
         if (answer == KeepChangesAnswer::save) {
             EXPECT_FALSE(goesOn);
-            EXPECT_TRUE(f.store->pendingChange());
+            EXPECT_TRUE(storePendingChanges(*f.store).pendingChange());
         } else {
             EXPECT_TRUE(goesOn);
-            EXPECT_FALSE(f.store->pendingChange());
+            EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
             EXPECT_FALSE(WorklogStoreProbe::weekConfirmationDraft(*f.store));
         }
         EXPECT_EQ(f.find(edited.id), edited);
@@ -311,32 +319,34 @@ TEST(WorklogStoreDraftResolution, TheQuestionSaysThatDiscardingANewEntryLosesThe
         const char16_t* detail;
     };
     const Row rows[] = {
-        {"a new entry", [](WorklogStore& s) { s.setPendingChange(newEntry(block(9, 600, 630))); }, false, typingLost},
+        {"a new entry", [](WorklogStore& s) { storePendingChanges(s).setPendingChange(newEntry(block(9, 600, 630))); },
+         false, typingLost},
         {"a block moved",
          [existing](WorklogStore& s) {
-             s.setPendingChange(PendingChange{dayKey(today), existing, withTimes(existing, 700, 760), {}, {}});
+             storePendingChanges(s).setPendingChange(
+                 PendingChange{dayKey(today), existing, withTimes(existing, 700, 760), {}, {}});
          },
          false, entryKept},
         {"an inline draft",
          [existing](WorklogStore& s) {
              auto draft = draftOf(existing);
              draft->setTitle(u"Typed"_s);
-             s.setEditingBlockID(existing.id);
-             s.setInlineDraft(draft);
+             storeEditors(s).setEditingBlockID(existing.id);
+             storeEditors(s).setInlineDraft(draft);
          },
          false, entryKept},
         {"a week draft of a block",
          [existing](WorklogStore& s) {
              auto draft = draftOf(existing);
              draft->setTitle(u"Typed"_s);
-             s.setWeekDraft(draft);
+             storeWeekDrafts(s).setWeekDraft(draft);
          },
          true, weekKept},
         {"a week draft of an open slot",
          [](WorklogStore& s) {
              auto draft = std::make_shared<WeekEntryDraft>(dayKey(today), std::nullopt, block(9, 720, 780));
              draft->setTitle(u"Typed"_s);
-             s.setWeekDraft(draft);
+             storeWeekDrafts(s).setWeekDraft(draft);
          },
          true, typingLost},
     };
@@ -347,14 +357,14 @@ TEST(WorklogStoreDraftResolution, TheQuestionSaysThatDiscardingANewEntryLosesThe
             EditingFixture f({existing});
             row.open(*f.store);
             f.asked.answers = {KeepChangesAnswer::keepEditing};
-            EXPECT_FALSE(f.store->resolveWeekDraft());
+            EXPECT_FALSE(storeWeekDrafts(*f.store).resolveWeekDraft());
             EXPECT_EQ(f.asked.messages, std::vector<QString>{row.week ? weekQuestion() : entryQuestion()});
             EXPECT_EQ(f.asked.details, std::vector<QString>{l10n(row.detail)});
         }
         // The entry sheet and quick capture ask over a new entry's typing.
         EditingFixture f;
         f.asked.answers = {KeepChangesAnswer::keepEditing};
-        EXPECT_EQ(f.store->askKeepEntryChanges(), KeepChangesAnswer::keepEditing);
+        EXPECT_EQ(storeEditors(*f.store).askKeepEntryChanges(), KeepChangesAnswer::keepEditing);
         EXPECT_EQ(f.asked.details, std::vector<QString>{l10n(typingLost)});
         EXPECT_NE(l10n(typingLost), l10n(entryKept));
     }
@@ -385,10 +395,10 @@ TEST(WorklogStoreWeekDrafts, BeginningAWeekEntryDraftsTheBlockOrTheSlot)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EditingFixture f({shown});
-        f.store->setCoreStartMinute(480);
-        f.store->beginWeekEntry(at(row.day, 15), row.block, row.slot);
-        ASSERT_TRUE(f.store->weekDraft());
-        const WeekEntryDraft& draft = *f.store->weekDraft();
+        storeSchedules(*f.store).setCoreStartMinute(480);
+        storeWeekDrafts(*f.store).beginWeekEntry(at(row.day, 15), row.block, row.slot);
+        ASSERT_TRUE(storeWeekDrafts(*f.store).weekDraft());
+        const WeekEntryDraft& draft = *storeWeekDrafts(*f.store).weekDraft();
         EXPECT_EQ(draft.day(), dayKey(row.day));
         EXPECT_EQ(draft.original(), row.block);
         EXPECT_EQ(draft.initial().startMinute, row.start);
@@ -404,23 +414,23 @@ TEST(WorklogStoreWeekDrafts, NoWeekEntryBeginsOverAnOpenChangeADataOperationOrAK
 {
     const TimeBlock shown = block(1, 540, 600);
     EditingFixture f({shown});
-    f.store->setPendingChange(newEntry(block(9, 800, 830)));
-    f.store->beginWeekEntry(dayKey(today), shown, std::nullopt);
-    EXPECT_FALSE(f.store->weekDraft());
+    storePendingChanges(*f.store).setPendingChange(newEntry(block(9, 800, 830)));
+    storeWeekDrafts(*f.store).beginWeekEntry(dayKey(today), shown, std::nullopt);
+    EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
     EXPECT_TRUE(f.asked.messages.empty());
 
-    f.store->cancelPendingChange();
-    f.store->setDataOperationActive(true);
-    f.store->beginWeekEntry(dayKey(today), shown, std::nullopt);
-    EXPECT_FALSE(f.store->weekDraft());
+    storePendingChanges(*f.store).cancelPendingChange();
+    storeDataOperations(*f.store).setDataOperationActive(true);
+    storeWeekDrafts(*f.store).beginWeekEntry(dayKey(today), shown, std::nullopt);
+    EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
 
-    f.store->setDataOperationActive(false);
+    storeDataOperations(*f.store).setDataOperationActive(false);
     auto typed = draftOf(shown);
     typed->setTitle(u"Typed"_s);
-    f.store->setWeekDraft(typed);
+    storeWeekDrafts(*f.store).setWeekDraft(typed);
     f.asked.answers = {KeepChangesAnswer::keepEditing};
-    f.store->beginWeekEntry(dayKey(today), block(2, 700, 760), std::nullopt);
-    EXPECT_EQ(f.store->weekDraft(), typed);
+    storeWeekDrafts(*f.store).beginWeekEntry(dayKey(today), block(2, 700, 760), std::nullopt);
+    EXPECT_EQ(storeWeekDrafts(*f.store).weekDraft(), typed);
 }
 
 TEST(WorklogStoreWeekDrafts, SavingWritesAtOnceUnlessNewTimesOverlap)
@@ -432,25 +442,26 @@ TEST(WorklogStoreWeekDrafts, SavingWritesAtOnceUnlessNewTimesOverlap)
         EditingFixture f({edited, parallel});
         auto draft = draftOf(edited);
         draft->setTitle(u"Renamed"_s);
-        f.store->setWeekDraft(draft);
-        EXPECT_TRUE(f.store->saveWeekDraft(false));
-        EXPECT_FALSE(f.store->weekDraft());
-        EXPECT_FALSE(f.store->pendingChange());
+        storeWeekDrafts(*f.store).setWeekDraft(draft);
+        EXPECT_TRUE(storeWeekDrafts(*f.store).saveWeekDraft(false));
+        EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
+        EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
         EXPECT_EQ(f.find(edited.id)->title, u"Renamed"_s);
-        EXPECT_EQ(f.store->actionFeedback()->kind, WorklogActionFeedback::Kind::updated);
+        EXPECT_EQ(storeUndo(*f.store).actionFeedback()->kind, WorklogActionFeedback::Kind::updated);
     }
     {
         // A new entry that overlaps waits in the entry editor; confirming it there ends the wait.
         EditingFixture f({edited});
-        f.store->beginWeekEntry(dayKey(today), std::nullopt, OpenSlot{570, 630, QString(), OpenSlotKind::missing()});
-        f.store->weekDraft()->setTitle(u"Call"_s);
-        const auto draft = f.store->weekDraft();
-        EXPECT_FALSE(f.store->saveWeekDraft(false));
-        EXPECT_FALSE(f.store->weekDraft());
-        ASSERT_TRUE(f.store->pendingChange());
-        EXPECT_TRUE(f.store->pendingChange()->isNew());
+        storeWeekDrafts(*f.store).beginWeekEntry(dayKey(today), std::nullopt,
+                                                 OpenSlot{570, 630, QString(), OpenSlotKind::missing()});
+        storeWeekDrafts(*f.store).weekDraft()->setTitle(u"Call"_s);
+        const auto draft = storeWeekDrafts(*f.store).weekDraft();
+        EXPECT_FALSE(storeWeekDrafts(*f.store).saveWeekDraft(false));
+        EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+        EXPECT_TRUE(storePendingChanges(*f.store).pendingChange()->isNew());
         EXPECT_EQ(WorklogStoreProbe::weekConfirmationDraft(*f.store), draft);
-        f.store->confirmPendingChange(false, true);
+        storePendingChanges(*f.store).confirmPendingChange(false, true);
         EXPECT_FALSE(WorklogStoreProbe::weekConfirmationDraft(*f.store));
         EXPECT_EQ(f.find(edited.id)->endMinute, 570);
     }
@@ -462,34 +473,34 @@ TEST(WorklogStoreWeekDrafts, SavingRefusesWhatCannotBeWrittenAndSkipsWhatDidNotC
     EditingFixture f({edited});
     auto invalid = draftOf(edited);
     invalid->setStart(u"nine"_s);
-    f.store->setWeekDraft(invalid);
-    EXPECT_FALSE(f.store->saveWeekDraft(false));
-    EXPECT_EQ(f.store->weekDraft(), invalid);
+    storeWeekDrafts(*f.store).setWeekDraft(invalid);
+    EXPECT_FALSE(storeWeekDrafts(*f.store).saveWeekDraft(false));
+    EXPECT_EQ(storeWeekDrafts(*f.store).weekDraft(), invalid);
 
     auto typed = draftOf(edited);
     typed->setTitle(u"Typed"_s);
-    f.store->setWeekDraft(typed);
-    f.store->setDataOperationActive(true);
-    EXPECT_FALSE(f.store->saveWeekDraft(false));
-    f.store->setDataOperationActive(false);
+    storeWeekDrafts(*f.store).setWeekDraft(typed);
+    storeDataOperations(*f.store).setDataOperationActive(true);
+    EXPECT_FALSE(storeWeekDrafts(*f.store).saveWeekDraft(false));
+    storeDataOperations(*f.store).setDataOperationActive(false);
 
-    f.store->setWeekDraft(draftOf(edited));
+    storeWeekDrafts(*f.store).setWeekDraft(draftOf(edited));
     const std::size_t saves = f.saves();
-    EXPECT_TRUE(f.store->saveWeekDraft(false));
-    EXPECT_FALSE(f.store->weekDraft());
+    EXPECT_TRUE(storeWeekDrafts(*f.store).saveWeekDraft(false));
+    EXPECT_FALSE(storeWeekDrafts(*f.store).weekDraft());
     EXPECT_EQ(f.find(edited.id), edited);
     EXPECT_EQ(f.undoSteps(), 0u);
     EXPECT_EQ(f.saves(), saves);
-    EXPECT_FALSE(f.store->saveWeekDraft(false)) << "no draft";
+    EXPECT_FALSE(storeWeekDrafts(*f.store).saveWeekDraft(false)) << "no draft";
 }
 
 TEST(WorklogStoreWeekDrafts, AdoptingACalendarCopyWritesItAsDetachedWork)
 {
     const TimeBlock copy = calendarCopy(1, 540, 600);
     EditingFixture f({copy});
-    f.store->setWeekDraft(draftOf(copy));
+    storeWeekDrafts(*f.store).setWeekDraft(draftOf(copy));
 
-    EXPECT_TRUE(f.store->saveWeekDraft(true));
+    EXPECT_TRUE(storeWeekDrafts(*f.store).saveWeekDraft(true));
 
     TimeBlock expected = copy;
     expected.kind = BlockKind::logged;

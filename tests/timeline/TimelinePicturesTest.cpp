@@ -3,6 +3,13 @@
 #include "timeline/day/DayTimelineFixture.h"
 
 #include "onboarding/model/DemoDataGenerator.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreTemplates.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/week/WeekLanes.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "ui/palette/Palette.h"
@@ -39,8 +46,8 @@ protected:
     {
         const DemoDataset demo = DemoDataGenerator::generate(at(today, 10), Calendar(berlin), 7);
         store->setDays(demo.days);
-        store->setQuickTemplates(demo.templates);
-        store->selectDay(at(today, 10));
+        storeTemplates(*store).setQuickTemplates(demo.templates);
+        storeNavigation(*store).selectDay(at(today, 10));
     }
 };
 
@@ -53,14 +60,14 @@ bool near(const QColor& a, const QColor& b, int tolerance = 6)
 TEST_F(TimelinePicturesTest, DayInBothLooks)
 {
     selectDemoDay();
-    std::vector<TimeBlock> blocks = store->blocks();
+    std::vector<TimeBlock> blocks = storeBlockEdits(*store).blocks();
     ASSERT_FALSE(blocks.empty());
     // Two parallel entries, so the picture shows side-by-side columns.
     TimeBlock parallel = block(90, blocks.front().startMinute, blocks.front().startMinute + 45);
     parallel.title = QStringLiteral("#[Kavel] Parallel review with @[Ann]");
     blocks.push_back(parallel);
-    store->setBlocks(blocks);
-    store->setSelectedBlockID(blocks.front().id);
+    storeBlockEdits(*store).setBlocks(blocks);
+    storeSelection(*store).setSelectedBlockID(blocks.front().id);
     const auto copy = std::find_if(blocks.begin(), blocks.end(), [](const TimeBlock& b) { return b.kind == BlockKind::calendar; });
     ASSERT_NE(copy, blocks.end());
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
@@ -96,7 +103,7 @@ TEST_F(TimelinePicturesTest, DayInBothLooks)
 
 TEST_F(TimelinePicturesTest, DragFeedback)
 {
-    store->setBlocks({block(1, 600, 660), block(2, 720, 780), block(3, 800, 840)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660), block(2, 720, 780), block(3, 800, 840)});
     show(900, 700);
     TimeBlockView& card = cardOf(1);
     // Moved onto block 2: the card reports the conflict.
@@ -105,7 +112,7 @@ TEST_F(TimelinePicturesTest, DragFeedback)
     ASSERT_TRUE(card.dragCard());
     ASSERT_TRUE(view->grab().toImage().save(out().filePath(QStringLiteral("day-move.png"))));
     send(&card, QEvent::MouseButtonRelease, card.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton);
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
     TimeBlockView& second = cardOf(2);
     drag(second, second.resizeHandleRect(TimeBlockView::ResizeEdge::bottom).center(), {1, 1.3 * 40}, false);
     QCoreApplication::processEvents();
@@ -119,7 +126,7 @@ TEST_F(TimelinePicturesTest, DragFeedback)
 TEST_F(TimelinePicturesTest, WeekInBothLooks)
 {
     selectDemoDay();
-    store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
     for (AppearanceLook look : {AppearanceLook::light, AppearanceLook::dark}) {
         SCOPED_TRACE(toText(look).toStdString());
         WeekTimelineView week(*store);
@@ -134,12 +141,13 @@ TEST_F(TimelinePicturesTest, WeekInBothLooks)
             ASSERT_TRUE(picture.save(out().filePath(QStringLiteral("week-%1-%2x.png").arg(toText(look)).arg(int(ratio)))));
         }
         // With an entry open: the popover over Wednesday's column.
-        store->beginWeekEntry(dayKey(today), store->blocks(dayKey(today)).front(), std::nullopt);
+        storeWeekDrafts(*store).beginWeekEntry(dayKey(today), storeDayQueries(*store).blocks(dayKey(today)).front(),
+                                               std::nullopt);
         QCoreApplication::processEvents();
         ASSERT_NE(week.popover(), nullptr);
         ASSERT_TRUE(render(week, 1).save(out().filePath(QStringLiteral("week-popover-%1.png").arg(toText(look)))));
         EXPECT_NEAR(week.popover()->geometry().center().x(), week.popoverCentre().x(), 1);
-        store->setWeekDraft(nullptr);
+        storeWeekDrafts(*store).setWeekDraft(nullptr);
         // Wednesday's now line in the dark accent, over its lane.
         const WeekLayout& layout = week.weekLayout();
         ASSERT_EQ(layout.nowMinute, 600);
@@ -174,14 +182,15 @@ TEST_F(TimelinePicturesTest, ALiveSwitchOfTheLookReachesEveryLabel)
     EXPECT_EQ(otherLookColours(*view, AppearanceLook::dark), QStringList());
 
     selectDemoDay();
-    store->setTimelineMode(TimelineMode::week);
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
     WeekTimelineView week(*store);
     week.setDelayedCallScheduler(fixture.scheduler.scheduler());
     week.setNow(at(today, 10));
     week.resize(1400, 900);
     week.setPalette(Palette::qtPalette(AppearanceLook::light));
     week.show();
-    store->beginWeekEntry(dayKey(today), store->blocks(dayKey(today)).front(), std::nullopt);
+    storeWeekDrafts(*store).beginWeekEntry(dayKey(today), storeDayQueries(*store).blocks(dayKey(today)).front(),
+                                           std::nullopt);
     QCoreApplication::processEvents();
     ASSERT_NE(week.popover(), nullptr);
     ASSERT_TRUE(render(week, 1).copy(week.popover()->geometry().adjusted(-20, -20, 20, 20))
@@ -191,7 +200,7 @@ TEST_F(TimelinePicturesTest, ALiveSwitchOfTheLookReachesEveryLabel)
     ASSERT_TRUE(render(week, 1).copy(week.popover()->geometry().adjusted(-20, -20, 20, 20))
                     .save(out().filePath(QStringLiteral("live-switch-popover-after.png"))));
     EXPECT_EQ(otherLookColours(*week.popover(), AppearanceLook::dark), QStringList());
-    store->setWeekDraft(nullptr);
+    storeWeekDrafts(*store).setWeekDraft(nullptr);
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -12,6 +12,9 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSelection.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
@@ -63,10 +66,10 @@ AIEntryView::AIEntryView(WorklogStore& store, LocalAIController& controller, Ent
 
     connect(&m_session, &AIEntrySession::changed, this, &AIEntryView::sessionChanged);
     connect(&m_controller, &LocalAIController::changed, this, &AIEntryView::refresh);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days)
             storeDaysChanged();
-        else if (property == WorklogStore::Property::statisticsConfiguration)
+        else if (property == WorklogStoreProperty::statisticsConfiguration)
             refresh();
     });
     m_sheetWatch = new AISheetWatch(*this, {.shown = [this] { return m_shown; },
@@ -262,9 +265,9 @@ void AIEntryView::hideEvent(QHideEvent* event)
 void AIEntryView::appear()
 {
     m_shown = true;
-    m_inputDate = m_store.selectedDate();
-    m_store.registerAIChangesGuard(this, [this] { return m_session.mayClose(); });
-    for (const AIPromptTemplate& t : m_store.availableAIPrompts()) {
+    m_inputDate = storeSelection(m_store).selectedDate();
+    storeAIPrompts(m_store).registerAIChangesGuard(this, [this] { return m_session.mayClose(); });
+    for (const AIPromptTemplate& t : storeAIPrompts(m_store).availableAIPrompts()) {
         if (t.id == m_template) {
             m_prompt = t.prompt;
             break;
@@ -280,7 +283,7 @@ void AIEntryView::disappear()
         return;
     m_shown = false;
     m_session.cancel();
-    m_store.unregisterAIChangesGuard(this);
+    storeAIPrompts(m_store).unregisterAIChangesGuard(this);
 }
 
 bool AIEntryView::closeGuard()

@@ -16,6 +16,7 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/KavelButton.h"
@@ -235,7 +236,7 @@ void AIEntryView::buildDictationRows(QVBoxLayout* column, QWidget* pane)
 
 std::vector<AIEntryTimeAnchor> AIEntryView::dayAnchors() const
 {
-    return AIEntryTimeAnchor::make(m_store.blocks(m_inputDate), m_store.dateID(m_inputDate));
+    return AIEntryTimeAnchor::make(storeDayQueries(m_store).blocks(m_inputDate), m_store.dateID(m_inputDate));
 }
 
 bool AIEntryView::canGenerate() const

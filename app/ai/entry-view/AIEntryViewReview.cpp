@@ -14,6 +14,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "store/WorklogStore.h"
 #include "store/WorklogStoreAIProposals.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/LineLimitedLabel.h"
 #include "ui/controls/PlainButton.h"
@@ -157,8 +158,7 @@ bool AIEntryView::inputChanged() const
 
 std::vector<QString> AIEntryView::issues() const
 {
-    std::vector<QString> all =
-        WorklogStoreAIProposals(m_store).aiProposalIssues(m_session.proposals(), m_session.baseline());
+    std::vector<QString> all = storeAIProposals(m_store).aiProposalIssues(m_session.proposals(), m_session.baseline());
     if (inputChanged())
         all.push_back(l10n(u"Die Eingabe oder der Tag wurde geändert. Erzeuge die Vorschläge erneut."));
     return all;
@@ -203,7 +203,7 @@ void AIEntryView::apply()
         return;
     bool written = false;
     try {
-        written = WorklogStoreAIProposals(m_store).applyAIProposals(m_session.proposals(), m_session.baseline());
+        written = storeAIProposals(m_store).applyAIProposals(m_session.proposals(), m_session.baseline());
     } catch (...) {
         m_session.setError(aiErrorText(std::current_exception()));
         return;
@@ -607,7 +607,7 @@ void AIEntryView::refreshCard()
 
     // The summary: projects (marked here or configured), other tags, persons.
     std::set<QString> projects = p.usedProjectReferenceIDs();
-    const std::set<QString>& configured = m_store.statisticsConfiguration().projectTagIDs;
+    const std::set<QString>& configured = storeStatistics(m_store).statisticsConfiguration().projectTagIDs;
     projects.insert(configured.begin(), configured.end());
     std::vector<WorklogReference> project, tags, persons;
     for (const WorklogReference& r : ReferenceCodec::references(QString(p.title + u'\n' + p.note))) {
@@ -699,7 +699,7 @@ QWidget* AIEntryView::referenceReviewContent()
     const std::optional<std::size_t> index = currentIndex();
     if (index) {
         const AIEntryProposal& p = m_session.proposals()[*index];
-        const std::set<QString>& configured = m_store.statisticsConfiguration().projectTagIDs;
+        const std::set<QString>& configured = storeStatistics(m_store).statisticsConfiguration().projectTagIDs;
         for (const WorklogReference& r : ReferenceCodec::references(QString(p.title + u'\n' + p.note))) {
             auto* row = new QHBoxLayout;
             row->addWidget(entryTextLabel(flattened(r), entryCaptionFont(), content), 1);

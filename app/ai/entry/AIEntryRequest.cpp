@@ -12,6 +12,8 @@
 #include "domain/references/ReferenceCodec.h"
 #include "domain/references/ReferenceIndex.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <QJsonArray>
 
@@ -49,9 +51,9 @@ AIEntryRequest AIEntryRequest::make(const WorklogStore& store, const QString& pr
     request.yesterday = store.dateID(calendar.startOfDay(now, -1));
     request.tomorrow = store.dateID(calendar.startOfDay(now, 1));
     request.timeZone = QString::fromUtf8(calendar.timeZone().id());
-    request.projectIDs = store.statisticsConfiguration().projectTagIDs;
+    request.projectIDs = storeStatistics(store).statisticsConfiguration().projectTagIDs;
 
-    const std::vector<TimeBlock> blocks = store.blocks(day);
+    const std::vector<TimeBlock> blocks = storeDayQueries(store).blocks(day);
     std::set<QString> titled;
     for (const TimeBlock& block : blocks) {
         for (const ReferenceCodec::IdentifiedReference& r : ReferenceCodec::identifiedReferences(block.title))

@@ -10,6 +10,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreSelection.h"
 #include "text-ai/TextAIError.h"
 
 #include <QPointer>
@@ -58,7 +59,7 @@ void AIEntrySession::generate(WorklogStore& store, const QString& prompt, Date n
 {
     if (m_busy || unicode::isBlank(m_input))
         return;
-    const Date day = store.calendar().startOfDay(selectedDate.value_or(store.selectedDate()));
+    const Date day = store.calendar().startOfDay(selectedDate.value_or(storeSelection(store).selectedDate()));
     auto run = std::make_shared<Run>();
     run->request = AIEntryRequest::make(store, prompt, m_input, now, day);
     run->proposalsAtCall = m_proposals;

@@ -12,6 +12,10 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -63,12 +67,12 @@ AIReportView::AIReportView(WorklogStore& store, WorklogReport report, Date now, 
 
     connect(&m_session, &AIReportSession::changed, this, &AIReportView::sessionChanged);
     connect(&m_controller, &LocalAIController::changed, this, &AIReportView::refresh);
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days) {
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days) {
             // The known references change only with the log: kept here, not recomputed per keystroke.
             m_index = ReferenceIndex(m_store.days());
             refresh();
-        } else if (property == WorklogStore::Property::statisticsConfiguration) {
+        } else if (property == WorklogStoreProperty::statisticsConfiguration) {
             refresh();
         }
     });
@@ -209,12 +213,12 @@ QWidget* AIReportView::buildHeader()
 WorklogReport AIReportView::filteredReport() const
 {
     return AIReportFiltering::filter(m_report, m_filters, m_now, m_store.calendar(),
-                                     m_store.statisticsConfiguration().projectTagIDs);
+                                     storeStatistics(m_store).statisticsConfiguration().projectTagIDs);
 }
 
 AIReportFiltering::Groups AIReportView::groups() const
 {
-    return AIReportFiltering::groups(m_report, m_store.statisticsConfiguration().projectTagIDs);
+    return AIReportFiltering::groups(m_report, storeStatistics(m_store).statisticsConfiguration().projectTagIDs);
 }
 
 bool AIReportView::canGenerate() const
@@ -393,9 +397,9 @@ void AIReportView::exportCSV()
     if (m_session.text().isEmpty() || !m_session.context())
         return;
     try {
-        if (std::optional<SavedReportFile> file =
-                ReportFileExport::save(m_session.context()->report, ReportFileFormat::csv, m_store.isPracticeMode(), {},
-                                       *m_services.chooser, ReportExporter()))
+        if (std::optional<SavedReportFile> file = ReportFileExport::save(
+                m_session.context()->report, ReportFileFormat::csv, storePractice(m_store).isPracticeMode(), {},
+                *m_services.chooser, ReportExporter()))
             showSaved(std::move(*file));
     } catch (const std::exception& error) {
         m_errorInConversation = false;
@@ -461,7 +465,7 @@ void AIReportView::showEvent(QShowEvent* event)
 void AIReportView::appear()
 {
     m_shown = true;
-    m_store.registerAIChangesGuard(this, [this] { return mayClose(); });
+    storeAIPrompts(m_store).registerAIChangesGuard(this, [this] { return mayClose(); });
     m_sheetWatch->watchSheet();
     refresh();
 }
@@ -472,7 +476,7 @@ void AIReportView::disappear()
         return;
     m_shown = false;
     m_session.cancel();
-    m_store.unregisterAIChangesGuard(this);
+    storeAIPrompts(m_store).unregisterAIChangesGuard(this);
 }
 
 void AIReportView::keyPressEvent(QKeyEvent* event)

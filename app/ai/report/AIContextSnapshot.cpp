@@ -4,6 +4,8 @@
 #include "domain/references/ReferenceIndex.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <QSet>
 
@@ -40,8 +42,8 @@ AIContextSnapshot AIContextSnapshot::make(const WorklogReport& report, const Wor
     }
     if (used.isEmpty())
         return snapshot;
-    const std::set<QString>& projectIDs = store.statisticsConfiguration().projectTagIDs;
-    for (const WorklogReference& reference : store.referenceIndex()->references) {
+    const std::set<QString>& projectIDs = storeStatistics(store).statisticsConfiguration().projectTagIDs;
+    for (const WorklogReference& reference : storeReferences(store).referenceIndex()->references) {
         if (used.contains(reference.id()))
             snapshot.references.push_back(AIReferenceInfo::make(reference, projectIDs));
     }

@@ -5,7 +5,8 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -38,8 +39,8 @@ AIPromptEditor::AIPromptEditor(WorklogStore& store, std::vector<Kind> kinds, Bin
 {
     setObjectName(QStringLiteral("aiPromptEditorView"));
     build();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::aiPromptTemplates)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::aiPromptTemplates)
             refresh();
     });
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &AIPromptEditor::refresh);
@@ -49,7 +50,7 @@ AIPromptEditor::AIPromptEditor(WorklogStore& store, std::vector<Kind> kinds, Bin
 std::vector<AIPromptTemplate> AIPromptEditor::choices() const
 {
     std::vector<AIPromptTemplate> result;
-    for (AIPromptTemplate& t : m_store.availableAIPrompts()) {
+    for (AIPromptTemplate& t : storeAIPrompts(m_store).availableAIPrompts()) {
         if (std::find(m_kinds.begin(), m_kinds.end(), t.kind) != m_kinds.end())
             result.push_back(std::move(t));
     }
@@ -201,7 +202,7 @@ void AIPromptEditor::refresh()
     m_save->setText(l10n(u"Speichern"));
     m_save->setEnabled(isValid);
     m_copy->setText(l10n(u"Als eigene Vorlage"));
-    m_copy->setEnabled(isValid && m_store.aiPromptTemplates().size() < storedLimit);
+    m_copy->setEnabled(isValid && storeAIPrompts(m_store).aiPromptTemplates().size() < storedLimit);
     m_reset->setText(selected.startsWith(u"builtin.") ? l10n(u"Zurücksetzen") : l10n(u"Löschen"));
     m_invalid->setVisible(!isValid);
     m_invalid->setText(l10n(u"Name und Prompt dürfen nicht leer sein. Maximal 120 Zeichen für den Namen und 12.000 "
@@ -245,7 +246,7 @@ void AIPromptEditor::save()
     const std::optional<AIPromptTemplate> c = current();
     if (!c)
         return;
-    m_store.saveAIPrompt(AIPromptTemplate{c->id, m_name, c->kind, m_prompt.get()});
+    storeAIPrompts(m_store).saveAIPrompt(AIPromptTemplate{c->id, m_name, c->kind, m_prompt.get()});
     m_selection.set(c->id);
     refresh();
 }
@@ -256,13 +257,13 @@ void AIPromptEditor::saveCopy()
     if (!c)
         return;
     const QString id = uuidText(QUuid::createUuid());
-    m_store.saveAIPrompt(AIPromptTemplate{id, m_name, c->kind, m_prompt.get()});
+    storeAIPrompts(m_store).saveAIPrompt(AIPromptTemplate{id, m_name, c->kind, m_prompt.get()});
     select(id);
 }
 
 void AIPromptEditor::reset()
 {
-    m_store.resetAIPrompt(m_selection.get());
+    storeAIPrompts(m_store).resetAIPrompt(m_selection.get());
     const std::vector<AIPromptTemplate> all = choices();
     if (!all.empty()) {
         m_selection.set(all.front().id);

@@ -8,6 +8,16 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreHandOffs.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSchedules.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <algorithm>
@@ -49,13 +59,13 @@ Calendar ReminderService::calendar() const
 
 bool ReminderService::allowed(Date now) const
 {
-    if (!m_store || m_store->isDemoMode() || m_store->persistenceErrorMessage())
+    if (!m_store || storeDemo(*m_store).isDemoMode() || storeBanners(*m_store).persistenceErrorMessage())
         return false;
-    const std::optional<WorkWindow> window = m_store->workWindow(now);
+    const std::optional<WorkWindow> window = storeSchedules(*m_store).workWindow(now);
     if (!window)
         return false;
     const Calendar& cal = m_store->calendar();
-    if (!m_store->reminderSettings().weekdays.contains(cal.weekday(now)))
+    if (!storeReminders(*m_store).reminderSettings().weekdays.contains(cal.weekday(now)))
         return false;
     if (m_engine.pausedDay == cal.startOfDay(now))
         return false;
@@ -67,13 +77,13 @@ std::optional<ReminderDecision> ReminderService::fresh(const ReminderDecision& d
 {
     if (!m_store)
         return std::nullopt;
-    return decision.refreshed(now, m_store->openSlots(decision.day, now), m_store->blocks(decision.day),
-                              m_store->calendar());
+    return decision.refreshed(now, storeDayQueries(*m_store).openSlots(decision.day, now),
+                              storeDayQueries(*m_store).blocks(decision.day), m_store->calendar());
 }
 
 bool ReminderService::heldBack(Date now) const
 {
-    return !m_suppressed.isEmpty() || now < m_resumeAfter || (m_store && m_store->busy());
+    return !m_suppressed.isEmpty() || now < m_resumeAfter || (m_store && storeActivity(*m_store).busy());
 }
 
 void ReminderService::clear()
@@ -83,7 +93,7 @@ void ReminderService::clear()
     m_latestUsesSystemNotification = false;
     m_notificationNeedsDelivery = false;
     if (m_store)
-        m_store->setReminderNotice(std::nullopt);
+        storeReminders(*m_store).setReminderNotice(std::nullopt);
     m_presenter.hide();
     m_delivery.clear();
 }
@@ -114,20 +124,20 @@ void ReminderService::tick(Date now, bool active)
     WorklogStore& store = *m_store;
     m_appActive = active;
     refreshCurrent(now);
-    if (!m_store || !allowed(now) || !m_suppressed.isEmpty() || now < m_resumeAfter || store.busy())
+    if (!m_store || !allowed(now) || !m_suppressed.isEmpty() || now < m_resumeAfter || storeActivity(store).busy())
         return;
-    if (store.introduction() && store.introduction()->isPresented())
+    if (storeIntroduction(store).introduction() && storeIntroduction(store).introduction()->isPresented())
         return;
     if (m_latest)
         return;
-    const std::optional<WorkWindow> window = store.workWindow(now);
+    const std::optional<WorkWindow> window = storeSchedules(store).workWindow(now);
     if (!window)
         return;
     const Calendar& cal = store.calendar();
     const Date day = cal.startOfDay(now);
-    const std::vector<TimeBlock> blocks = store.blocks(day);
-    const std::vector<OpenSlot> slots = store.openSlots(day, now);
-    const ReminderSettings settings = store.reminderSettings();
+    const std::vector<TimeBlock> blocks = storeDayQueries(store).blocks(day);
+    const std::vector<OpenSlot> slots = storeDayQueries(store).openSlots(day, now);
+    const ReminderSettings settings = storeReminders(store).reminderSettings();
 
     if (settings.enabled) {
         const std::optional<ReminderDecision> decision =
@@ -138,10 +148,10 @@ void ReminderService::tick(Date now, bool active)
         m_latest = decision;
         m_recurringLatest = true;
         if (settings.showsDesktopCard) {
-            store.setReminderNotice(decision);
+            storeReminders(store).setReminderNotice(decision);
             present(*decision);
         } else if (active) {
-            store.setReminderNotice(decision);
+            storeReminders(store).setReminderNotice(decision);
         } else {
             m_latestUsesSystemNotification = true;
             m_notificationNeedsDelivery = true;
@@ -162,7 +172,7 @@ void ReminderService::tick(Date now, bool active)
         m_recurringLatest = false;
         const ReminderDecision offer{day, OpenSlot{it->startMinute, end, it->hint, OpenSlotKind::missing()}};
         m_latest = offer;
-        store.setReminderNotice(offer);
+        storeReminders(store).setReminderNotice(offer);
         return;
     }
 }
@@ -171,7 +181,7 @@ void ReminderService::refreshCurrent(Date now)
 {
     if (!m_latest)
         return;
-    if (m_recurringLatest && (!m_store || !m_store->reminderSettings().enabled)) {
+    if (m_recurringLatest && (!m_store || !storeReminders(*m_store).reminderSettings().enabled)) {
         clear();
         return;
     }
@@ -190,7 +200,7 @@ void ReminderService::refreshCurrent(Date now)
     WorklogStore& store = *m_store;
     if (heldBack(now)) {
         m_presenter.hide();
-        store.setReminderNotice(std::nullopt);
+        storeReminders(store).setReminderNotice(std::nullopt);
         return;
     }
     if (m_latestUsesSystemNotification && m_appActive) {
@@ -200,9 +210,9 @@ void ReminderService::refreshCurrent(Date now)
         m_notificationNeedsDelivery = false;
         m_delivery.clear();
     }
-    const ReminderSettings& settings = store.reminderSettings();
+    const ReminderSettings& settings = storeReminders(store).reminderSettings();
     if (settings.enabled && settings.showsDesktopCard) {
-        store.setReminderNotice(current);
+        storeReminders(store).setReminderNotice(current);
         present(*current);
         return;
     }
@@ -211,7 +221,7 @@ void ReminderService::refreshCurrent(Date now)
         deliverCurrentNotificationIfNeeded();
         return;
     }
-    store.setReminderNotice(current);
+    storeReminders(store).setReminderNotice(current);
 }
 
 void ReminderService::followStore(Date now)
@@ -222,7 +232,7 @@ void ReminderService::followStore(Date now)
     if (m_store && m_latest && m_latest->slot.kind.isMissing()) {
         if (const std::optional<ReminderDecision> current = fresh(*m_latest, now)) {
             const std::int64_t minute = m_store->calendar().minuteOfDay(now);
-            for (const OpenSlot& slot : m_store->openSlots(current->day, now)) {
+            for (const OpenSlot& slot : storeDayQueries(*m_store).openSlots(current->day, now)) {
                 if (slot.kind.isMissing() && slot.startMinute <= current->slot.startMinute &&
                     current->slot.endMinute <= slot.endMinute) {
                     m_latest = ReminderDecision{
@@ -243,7 +253,7 @@ void ReminderService::deliverCurrentNotificationIfNeeded()
     m_notificationNeedsDelivery = false;
     m_notificationDeliveryInFlight = true;
     const std::uint64_t g = m_generation;
-    if (!m_suppressed.isEmpty() || m_store->busy() || m_appActive) {
+    if (!m_suppressed.isEmpty() || storeActivity(*m_store).busy() || m_appActive) {
         // Nothing is posted now; it is, once the obstacle is gone.
         m_notificationDeliveryInFlight = false;
         m_notificationNeedsDelivery = true;
@@ -269,7 +279,7 @@ void ReminderService::deliveryFinished(std::uint64_t g, bool delivered)
         return;
     }
     // Withdrawn, held back or brought to the front while the server worked: take it away again.
-    if (g == m_generation && m_suppressed.isEmpty() && m_store && !m_store->busy() && !m_appActive)
+    if (g == m_generation && m_suppressed.isEmpty() && m_store && !storeActivity(*m_store).busy() && !m_appActive)
         return;
     m_delivery.clear();
     if (g == m_generation) {
@@ -290,7 +300,7 @@ void ReminderService::open()
         clear();
         return;
     }
-    if (m_store->busy()) {
+    if (storeActivity(*m_store).busy()) {
         m_presenter.hide();
         return;
     }
@@ -303,7 +313,7 @@ void ReminderService::open()
     if (onOpenWindow)
         onOpenWindow();
     if (m_store)
-        m_store->openReminder(*decision, current);
+        storeHandOffs(*m_store).openReminder(*decision, current);
 }
 
 void ReminderService::snooze(std::optional<Date> when)
@@ -324,11 +334,11 @@ void ReminderService::changeSettings(const std::function<void(ReminderSettings&)
         return;
     clear();
     setPermissionHint(std::nullopt);
-    ReminderSettings settings = m_store->reminderSettings();
+    ReminderSettings settings = storeReminders(*m_store).reminderSettings();
     change(settings);
-    m_store->setReminderSettings(settings);
+    storeReminders(*m_store).setReminderSettings(settings);
     // Only the store's own operations save debounced; a settings change is written at once.
-    m_store->flushPersistence();
+    storeSaving(*m_store).flushPersistence();
     requestNotificationPermissionIfNeeded();
 }
 
@@ -346,7 +356,7 @@ void ReminderService::requestNotificationPermissionIfNeeded()
 {
     if (!m_store)
         return;
-    const ReminderSettings& settings = m_store->reminderSettings();
+    const ReminderSettings& settings = storeReminders(*m_store).reminderSettings();
     if (!settings.enabled || settings.showsDesktopCard)
         return;
     QPointer<ReminderService> self = this;
@@ -354,7 +364,7 @@ void ReminderService::requestNotificationPermissionIfNeeded()
     m_delivery.requestPermission([self, store](bool allowed) {
         if (!self || !store)
             return;
-        const ReminderSettings& now = store->reminderSettings();
+        const ReminderSettings& now = storeReminders(*store).reminderSettings();
         if (!now.enabled || now.showsDesktopCard)
             return;
         self->setPermissionHint(allowed ? std::nullopt : std::optional(PermissionHint::notificationsOff));
@@ -377,7 +387,7 @@ void ReminderService::setSuppressed(const QString& reason, bool blocked, std::op
         m_presenter.hide();
         m_delivery.clear();
         if (m_store)
-            m_store->setReminderNotice(std::nullopt);
+            storeReminders(*m_store).setReminderNotice(std::nullopt);
         return;
     }
     m_suppressed.remove(reason);
@@ -411,8 +421,8 @@ void ReminderService::observeStore()
 {
     if (!m_store)
         return;
-    connect(m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    kavel::observeStore(*m_store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         switch (property) {
         case P::days: case P::reminderSettings: case P::busy: case P::workSchedules: case P::dayWorkOverrides:
         case P::workingWeekdays: case P::coreStartMinute: case P::coreEndMinute: case P::persistenceErrorMessage:

@@ -7,6 +7,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreReferences.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -161,14 +163,14 @@ ReferenceEditor BulkEntryRowView::titleEditor(bool autofocus) const
               }};
     WorklogStore* store = &m_store;
     e.source.days = [store]() -> const WorklogDays& { return store->days(); };
-    e.source.index = [store] { return store->referenceIndex(); };
+    e.source.index = [store] { return storeReferences(*store).referenceIndex(); };
     e.placeholder = l10n(u"Was hast du gemacht?");
     e.fontSize = 14;
     e.singleLine = true;
     e.autofocus = autofocus;
     e.identifier = QStringLiteral("bulkTitle-") + m_field;
     e.onSubmit = [this] { focusNextField(*m_title); };
-    e.onCommandSubmit = [store] { store->applyBulkEntry(); };
+    e.onCommandSubmit = [store] { storeBulkEntry(*store).applyBulkEntry(); };
     return e;
 }
 
@@ -185,13 +187,13 @@ ReferenceEditor BulkEntryRowView::noteEditor() const
               }};
     WorklogStore* store = &m_store;
     e.source.days = [store]() -> const WorklogDays& { return store->days(); };
-    e.source.index = [store] { return store->referenceIndex(); };
+    e.source.index = [store] { return storeReferences(*store).referenceIndex(); };
     e.placeholder = l10n(u"Notiz \u00b7 optional");
     e.fontSize = 12;
     e.tabMovesFocus = true;
     e.identifier = QStringLiteral("bulkNote-") + m_field;
     // Ctrl+Return applies through the submit action; plain Return breaks the line.
-    e.onSubmit = [store] { store->applyBulkEntry(); };
+    e.onSubmit = [store] { storeBulkEntry(*store).applyBulkEntry(); };
     return e;
 }
 
@@ -211,7 +213,7 @@ QLineEdit* BulkEntryRowView::timeField(const QString& caption, const QString& id
 
 BulkEntryRow BulkEntryRowView::row() const
 {
-    if (const std::optional<BulkEntryDraft>& draft = m_store.bulkEntryDraft()) {
+    if (const std::optional<BulkEntryDraft>& draft = storeBulkEntry(m_store).bulkEntryDraft()) {
         const auto found = std::find_if(draft->rows.begin(), draft->rows.end(),
                                         [this](const BulkEntryRow& r) { return r.id == m_initial.id; });
         if (found != draft->rows.end())
@@ -222,7 +224,7 @@ BulkEntryRow BulkEntryRowView::row() const
 
 void BulkEntryRowView::write(const BulkEntryRow& row)
 {
-    m_store.updateBulkEntryRow(row, m_draftID);
+    storeBulkEntry(m_store).updateBulkEntryRow(row, m_draftID);
 }
 
 void BulkEntryRowView::refresh(const std::vector<MoveOverlap>& overlaps)

@@ -5,6 +5,10 @@
 #include "foundation/l10n/AppLanguage.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -87,7 +91,7 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
     footer->addWidget(cancel);
     m_apply = new KavelButton(QString(), true, this);
     m_apply->setObjectName(QStringLiteral("bulkEntryApply"));
-    connect(m_apply, &QPushButton::clicked, this, [this] { m_store.applyBulkEntry(); });
+    connect(m_apply, &QPushButton::clicked, this, [this] { storeBulkEntry(m_store).applyBulkEntry(); });
     footer->addWidget(m_apply);
     column->addLayout(footer);
 
@@ -96,18 +100,18 @@ BulkEntryView::BulkEntryView(WorklogStore& store, const BulkEntryDraft& draft, Q
     applyShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(applyShortcut, &QShortcut::activated, this, [this] {
         if (m_apply->isEnabled())
-            m_store.applyBulkEntry();
+            storeBulkEntry(m_store).applyBulkEntry();
     });
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         if (p == P::bulkEntryDraft || p == P::bulkEntryError || p == P::days || p == P::selectedDate)
             refresh();
         else if (p == P::dataOperationActive)
-            setEnabled(!m_store.dataOperationActive());
+            setEnabled(!storeDataOperations(m_store).dataOperationActive());
     });
     // An export, import or restore may replace the day under the sheet: no edits meanwhile.
-    setEnabled(!m_store.dataOperationActive());
+    setEnabled(!storeDataOperations(m_store).dataOperationActive());
     refresh();
 }
 
@@ -116,12 +120,13 @@ WorklogOverlay* BulkEntryView::makeOverlay(WorklogStore& store, const BulkEntryD
     const QSize offered = host ? host->size() : QSize(maximumWidth + 40, height);
     auto* view = new BulkEntryView(store, draft, offered);
     WorklogStore* s = &store;
-    return new WorklogOverlay(title(store, draft), sheetWidth(offered),
-                              [s] {
-                                  s->setBulkEntryDraft(std::nullopt);
-                                  s->setBulkEntryError(std::nullopt);
-                              },
-                              nullptr, height, QStringLiteral("worklogOverlayScroll"), {view}, host);
+    return new WorklogOverlay(
+        title(store, draft), sheetWidth(offered),
+        [s] {
+            storeBulkEntry(*s).setBulkEntryDraft(std::nullopt);
+            storeBulkEntry(*s).setBulkEntryError(std::nullopt);
+        },
+        nullptr, height, QStringLiteral("worklogOverlayScroll"), {view}, host);
 }
 
 int BulkEntryView::sheetWidth(QSize offered)
@@ -143,17 +148,17 @@ QString BulkEntryView::title(const WorklogStore& store, const BulkEntryDraft& dr
 
 void BulkEntryView::close()
 {
-    m_store.setBulkEntryDraft(std::nullopt);
-    m_store.setBulkEntryError(std::nullopt);
+    storeBulkEntry(m_store).setBulkEntryDraft(std::nullopt);
+    storeBulkEntry(m_store).setBulkEntryError(std::nullopt);
 }
 
 void BulkEntryView::refresh()
 {
-    const std::optional<BulkEntryDraft>& current = m_store.bulkEntryDraft();
+    const std::optional<BulkEntryDraft>& current = storeBulkEntry(m_store).bulkEntryDraft();
     if (!current || current->id != m_draftID)
         return;
     const BulkEntryDraft& draft = *current;
-    const QHash<QUuid, std::vector<MoveOverlap>> conflicts = draft.conflicts(m_store.blocks());
+    const QHash<QUuid, std::vector<MoveOverlap>> conflicts = draft.conflicts(storeBlockEdits(m_store).blocks());
     for (BulkEntryRowView* row : m_rows) {
         const auto found = conflicts.constFind(row->row().id);
         row->refresh(found == conflicts.constEnd() ? std::vector<MoveOverlap>{} : found.value());
@@ -161,7 +166,7 @@ void BulkEntryView::refresh()
 
     m_status->setObjectName(QString());
     setLabelSymbol(*m_status, QString());
-    if (const std::optional<QString>& error = m_store.bulkEntryError()) {
+    if (const std::optional<QString>& error = storeBulkEntry(m_store).bulkEntryError()) {
         m_status->setText(*error);
         m_status->setObjectName(QStringLiteral("bulkEntryError"));
         setLabelColor(*m_status, Palette::danger);

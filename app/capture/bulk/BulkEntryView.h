@@ -20,7 +20,7 @@ class WorklogStore;
 // The fill-in sheet's content for the store's open draft: a card per row, the line with the
 // store's refusal, the overlaps or a hint, and the footer with the count and the buttons. It
 // edits only through the store (row updates, apply) and follows the draft as the store changes it.
-// The host shows it while `WorklogStore::bulkEntryDraft` holds a draft, one sheet per draft id.
+// The host shows it while `WorklogStoreBulkEntry::bulkEntryDraft` holds a draft, one sheet per draft id.
 class BulkEntryView final : public QWidget {
     Q_OBJECT
 public:

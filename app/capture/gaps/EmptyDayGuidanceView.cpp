@@ -1,7 +1,10 @@
 #include "capture/gaps/EmptyDayGuidanceView.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SymbolImage.h"
@@ -45,7 +48,8 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
         auto* review = new KavelButton(l10n(u"Eintrag pr\u00fcfen"), true, this);
         review->setWrapsText(true);
         review->setObjectName(QStringLiteral("dayGuidanceReview"));
-        connect(review, &QPushButton::clicked, this, [s, id = *content.reviewBlock] { s->openExpandedBlock(id); });
+        connect(review, &QPushButton::clicked, this,
+                [s, id = *content.reviewBlock] { storeEditors(*s).openExpandedBlock(id); });
         column->addWidget(review);
     }
     if (content.hasRecorded) {
@@ -53,16 +57,18 @@ EmptyDayGuidanceView::EmptyDayGuidanceView(WorklogStore& store, Date now, QWidge
         report->setWrapsText(true);
         report->setObjectName(QStringLiteral("dayGuidanceReport"));
         connect(report, &QPushButton::clicked, this, [s] {
-            if (s->resolveWeekDraft())
-                s->setReportPresented(true);
+            if (storeWeekDrafts(*s).resolveWeekDraft())
+                storeSheets(*s).setReportPresented(true);
         });
         column->addWidget(report);
     }
     auto* add = new KavelButton(QStringLiteral("+ ") + l10n(u"T\u00e4tigkeit hinzuf\u00fcgen"), !content.hasRecorded, this);
     add->setWrapsText(true);
     add->setObjectName(QStringLiteral("dayGuidanceAdd"));
-    connect(add, &QPushButton::clicked, this,
-            [this, s] { s->createQuickDuration(30, s->defaultRequestedStart(m_now), s->visibleRange(m_now)); });
+    connect(add, &QPushButton::clicked, this, [this, s] {
+        storeCreation(*s).createQuickDuration(30, storeCreation(*s).defaultRequestedStart(m_now),
+                                              storeCreation(*s).visibleRange(m_now));
+    });
     column->addWidget(add);
 }
 

@@ -2,6 +2,11 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
 
 namespace kavel {
 
@@ -46,10 +51,10 @@ StateText textOf(EmptyDayState state)
 EmptyDayState stateOf(const WorklogStore& store, Date now, const TimeSummary& summary)
 {
     const Calendar& calendar = store.calendar();
-    const Date day = calendar.startOfDay(store.selectedDate());
+    const Date day = calendar.startOfDay(storeSelection(store).selectedDate());
     const Date today = calendar.startOfDay(now);
-    const std::optional<WorkWindow> window = store.workWindow(store.selectedDate());
-    if (store.persistenceErrorMessage())
+    const std::optional<WorkWindow> window = storeSchedules(store).workWindow(storeSelection(store).selectedDate());
+    if (storeBanners(store).persistenceErrorMessage())
         return EmptyDayState::unsaved;
     if (today < day)
         return EmptyDayState::futureDay;
@@ -73,7 +78,7 @@ EmptyDayState stateOf(const WorklogStore& store, Date now, const TimeSummary& su
 
 EmptyDayGuidanceContent EmptyDayGuidanceContent::make(const WorklogStore& store, Date now)
 {
-    const TimeSummary summary = store.summary(store.selectedDate(), now);
+    const TimeSummary summary = storeDayQueries(store).summary(storeSelection(store).selectedDate(), now);
     EmptyDayGuidanceContent content;
     content.state = stateOf(store, now, summary);
     const StateText text = textOf(content.state);
@@ -83,9 +88,9 @@ EmptyDayGuidanceContent EmptyDayGuidanceContent::make(const WorklogStore& store,
     content.hasRecorded = summary.recorded > 0;
     if (content.state == EmptyDayState::plannedToCheck) {
         const Calendar& calendar = store.calendar();
-        const bool today = calendar.isSameDay(store.selectedDate(), now);
+        const bool today = calendar.isSameDay(storeSelection(store).selectedDate(), now);
         const std::int64_t minute = calendar.hour(now) * 60 + calendar.minute(now);
-        for (const TimeBlock& block : store.blocks()) {
+        for (const TimeBlock& block : storeBlockEdits(store).blocks()) {
             if (block.kind != BlockKind::calendar && block.kind != BlockKind::planned)
                 continue;
             if (!today || block.startMinute < minute) {

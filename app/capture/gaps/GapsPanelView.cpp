@@ -3,10 +3,17 @@
 #include "capture/gaps/EmptyDayGuidanceView.h"
 #include "capture/gaps/LeavingSlotView.h"
 #include "capture/gaps/OpenSlotCard.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
 #include "timeline/motion/SteppedAnimation.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SystemFont.h"
@@ -50,7 +57,7 @@ struct PanelSlots {
 PanelSlots panelSlots(const WorklogStore& store, Date now)
 {
     PanelSlots slots;
-    for (const OpenSlot& slot : store.openSlots(store.selectedDate(), now))
+    for (const OpenSlot& slot : storeDayQueries(store).openSlots(storeSelection(store).selectedDate(), now))
         (slot.kind.isMissing() ? slots.missing : slots.review).push_back(slot);
     return slots;
 }
@@ -99,10 +106,10 @@ GapsPanelView::GapsPanelView(WorklogStore& store, Date now, QWidget* parent)
     m_toggle = new KavelIconButton(QStringLiteral("chevron.right"), this);
     m_toggle->setObjectName(QStringLiteral("gapsToggleButton"));
     m_toggle->setFixedSize(26, 26);
-    connect(m_toggle, &QAbstractButton::clicked, this, [this] { m_store.toggleGapsPanel(); });
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] { storeNavigation(m_store).toggleGapsPanel(); });
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         switch (p) {
         case P::days:
         case P::selectedDate:
@@ -136,7 +143,7 @@ void GapsPanelView::setNow(Date now)
 
 bool GapsPanelView::updateInPlace()
 {
-    if (!m_scroll || m_store.gapsCollapsed())
+    if (!m_scroll || storeNavigation(m_store).gapsCollapsed())
         return false;
     PanelSlots split = panelSlots(m_store, m_now);
     std::vector<OpenSlot> slots = std::move(split.missing);
@@ -162,7 +169,7 @@ bool GapsPanelView::updateInPlace()
 
 QString GapsPanelView::totalsText() const
 {
-    const TimeSummary summary = m_store.summary(m_store.selectedDate(), m_now);
+    const TimeSummary summary = storeDayQueries(m_store).summary(storeSelection(m_store).selectedDate(), m_now);
     return l10n(u"Geleistete Arbeit ") + TimelineLogic::durationLabel(summary.worked) + QStringLiteral(" \u00b7 ") +
            l10n(u"Noch offen") + u' ' + TimelineLogic::durationLabel(summary.missing);
 }
@@ -179,7 +186,7 @@ void GapsPanelView::setReduceMotion(std::function<bool()> reduceMotion)
 
 void GapsPanelView::rebuild()
 {
-    const bool collapsed = m_store.gapsCollapsed();
+    const bool collapsed = storeNavigation(m_store).gapsCollapsed();
     setFixedWidth(collapsed ? collapsedWidth : expandedWidth);
     m_caption->setVisible(!collapsed);
     m_badge->setVisible(!collapsed);
@@ -191,8 +198,8 @@ void GapsPanelView::rebuild()
 
     // Only an edit of the shown day's blocks animates: a new day replaces the panel as one, and
     // slots that `now` opened or grew just appear.
-    const Date day = m_store.selectedDate();
-    std::vector<TimeBlock> blocks = m_store.blocks();
+    const Date day = storeSelection(m_store).selectedDate();
+    std::vector<TimeBlock> blocks = storeBlockEdits(m_store).blocks();
     const bool sameDay = m_built && day == m_shownDate;
     const bool animate = sameDay && blocks != m_shownBlocks && isVisible();
     m_built = true;
@@ -222,7 +229,8 @@ void GapsPanelView::rebuild()
     m_cards.clear();
     m_guidance = nullptr;
     m_totals = nullptr;
-    const std::vector<OpenSlot> slots = m_store.openSlots(m_store.selectedDate(), m_now);
+    const std::vector<OpenSlot> slots =
+        storeDayQueries(m_store).openSlots(storeSelection(m_store).selectedDate(), m_now);
     m_badge->setText(QString::number(slots.size()));
     if (collapsed)
         return;
@@ -293,7 +301,7 @@ QWidget* GapsPanelView::makeList()
             // The slot as the card shows it now, which the clock may have grown since it was made.
             connect(card, &QAbstractButton::clicked, list, [store, card] {
                 const OpenSlot current = card->slot();
-                store->createFromSlot(current);
+                storeCreation(*store).createFromSlot(current);
             });
             column->addWidget(card);
             m_cards.emplace_back(card);
@@ -317,13 +325,13 @@ QWidget* GapsPanelView::makeList()
         bulk->setProperty(motionKey, QStringLiteral("bulk"));
         bulk->setToolTip(l10n(u"Alle offenen Zeiten und Kalendertermine gemeinsam bearbeiten"));
         bulk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(bulk, &QPushButton::clicked, list, [this] { m_store.openBulkEntry(m_now); });
+        connect(bulk, &QPushButton::clicked, list, [this] { storeBulkEntry(m_store).openBulkEntry(m_now); });
         column->addWidget(bulk);
     }
 
     column->addSpacing(12);
     column->addWidget(caption(l10n(u"Dein Arbeitsrahmen"), list));
-    const std::optional<WorkWindow> window = m_store.workWindow(m_store.selectedDate());
+    const std::optional<WorkWindow> window = storeSchedules(m_store).workWindow(storeSelection(m_store).selectedDate());
     auto* hours = new QLabel(window ? TimelineLogic::format(window->startMinute) + u'\u2013' +
                                           TimelineLogic::format(window->endMinute)
                                     : l10n(u"Arbeitsfrei"),

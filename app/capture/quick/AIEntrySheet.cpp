@@ -1,6 +1,6 @@
 #include "capture/quick/AIEntrySheet.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/window/WindowCloseKeys.h"
 
 #include <QDialog>
@@ -36,7 +36,7 @@ void follow(QPointer<QDialog>& sheet, bool shown, QWidget* parent, WorklogStore&
     QPointer<QDialog>* slot = &sheet;
     QObject::connect(made, &QDialog::finished, parent, [slot, made, &store] {
         if (*slot == made)
-            store.setAIEntriesPresented(false);
+            storeSheets(store).setAIEntriesPresented(false);
     });
     sheet = made;
     made->open();

@@ -6,7 +6,15 @@
 #include "foundation/l10n/Defaults.h"
 #include "onboarding/model/OnboardingState.h"
 #include "reference-editor/ReferenceTextView.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreHandOffs.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -97,10 +105,12 @@ void QuickCaptureController::show(const std::optional<ReminderDecision>& reminde
             m_openMain();
     };
     // The guided introduction keeps every capture inside its practice window.
-    if (const std::shared_ptr<OnboardingState>& intro = m_store.introduction(); intro && intro->isPresented()) {
+    if (const std::shared_ptr<OnboardingState>& intro = storeIntroduction(m_store).introduction();
+        intro && intro->isPresented()) {
         if (!intro->overview() && !intro->exitRequested() && intro->practice()) {
             WorklogStore& practice = *intro->practice();
-            practice.beginEntry(QString(), practice.coreStartMinute(), practice.coreStartMinute() + 30);
+            storePendingChanges(practice).beginEntry(QString(), storeSchedules(practice).coreStartMinute(),
+                                                     storeSchedules(practice).coreStartMinute() + 30);
         }
         openMain();
         return;
@@ -110,14 +120,14 @@ void QuickCaptureController::show(const std::optional<ReminderDecision>& reminde
             bringForward(m_panel, activation);
         return;
     }
-    if (m_store.busy())
+    if (storeActivity(m_store).busy())
         return openMain();
 
-    const Date previousDay = m_store.selectedDate();
-    if (!m_store.beginQuickCapture(m_clock(), reminder) || !m_store.pendingChange())
+    const Date previousDay = storeSelection(m_store).selectedDate();
+    if (!storeHandOffs(m_store).beginQuickCapture(m_clock(), reminder) || !storePendingChanges(m_store).pendingChange())
         return openMain();
     m_previousDay = previousDay;
-    m_initialChange = m_store.pendingChange();
+    m_initialChange = storePendingChanges(m_store).pendingChange();
 
     QPointer<QuickCaptureController> self(this);
     const ContentFactory& factory = m_content ? m_content : standardContent({});
@@ -169,7 +179,7 @@ bool QuickCaptureController::handleKey(QObject* watched, QKeyEvent& event)
         if (text->handleSuggestionKey(event) || text->handleSubmitKey(event))
             return true;
     }
-    if (m_store.aiEntriesPresented())
+    if (storeSheets(m_store).aiEntriesPresented())
         return false;
     if (event.key() == Qt::Key_Escape) {
         if (settleTypedEntry() && m_panel)
@@ -181,9 +191,9 @@ bool QuickCaptureController::handleKey(QObject* watched, QKeyEvent& event)
 
 bool QuickCaptureController::settleTypedEntry()
 {
-    if (const auto& commit = m_store.commitActiveEditor())
+    if (const auto& commit = storeEditors(m_store).commitActiveEditor())
         commit();
-    const std::optional<PendingChange>& change = m_store.pendingChange();
+    const std::optional<PendingChange>& change = storePendingChanges(m_store).pendingChange();
     if (!change || !m_initialChange)
         return true;
     // The editor keeps what is typed in its own fields until it saves.
@@ -195,7 +205,7 @@ bool QuickCaptureController::settleTypedEntry()
                                           typed.note.trimmed() != initial.note.trimmed();
     if (!holdsInput)
         return true;
-    const std::optional<KeepChangesAnswer> answer = m_store.askKeepEntryChanges();
+    const std::optional<KeepChangesAnswer> answer = storeEditors(m_store).askKeepEntryChanges();
     if (!answer)
         return true;
     switch (*answer) {
@@ -206,16 +216,16 @@ bool QuickCaptureController::settleTypedEntry()
     case KeepChangesAnswer::save:
         if (content)
             return content->save();
-        m_store.confirmPendingChange(false, true);
+        storePendingChanges(m_store).confirmPendingChange(false, true);
         // An entry the store refuses (no title, too short) stays open in the panel.
-        return !m_store.pendingChange();
+        return !storePendingChanges(m_store).pendingChange();
     }
     return false;
 }
 
 bool QuickCaptureController::shouldClose()
 {
-    if (const auto& resolve = m_store.resolveAIChanges(); resolve && !resolve())
+    if (const auto& resolve = storeAIPrompts(m_store).resolveAIChanges(); resolve && !resolve())
         return false;
     return settleTypedEntry();
 }
@@ -236,9 +246,9 @@ void QuickCaptureController::panelWillClose()
     // not ask for it again.
     if (panel) {
         for (const QWidget* inside : panel->findChildren<QWidget*>())
-            m_store.unregisterAIChangesGuard(inside);
+            storeAIPrompts(m_store).unregisterAIChangesGuard(inside);
     }
-    m_store.endQuickCapture(m_previousDay);
+    storeHandOffs(m_store).endQuickCapture(m_previousDay);
     m_previousDay.reset();
     Q_EMIT changed();
 }

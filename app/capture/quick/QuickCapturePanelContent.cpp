@@ -4,7 +4,10 @@
 
 #include "capture/range/QuickCaptureRangeView.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TimeFields.h"
 #include "workflows/entry/PendingChangeView.h"
@@ -27,7 +30,7 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
     aiRow->setContentsMargins(10, 10, 10, 10);
     m_aiButton = new KavelButton(l10n(u"Aus Text oder Diktat"), false, this);
     m_aiButton->setObjectName(QStringLiteral("aiQuickCaptureOpen"));
-    connect(m_aiButton, &QPushButton::clicked, this, [this] { m_store.setAIEntriesPresented(true); });
+    connect(m_aiButton, &QPushButton::clicked, this, [this] { storeSheets(m_store).setAIEntriesPresented(true); });
     aiRow->addStretch();
     aiRow->addWidget(m_aiButton);
     aiRow->addStretch();
@@ -38,8 +41,9 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
 
     PendingChangeView& view = m_editor->editor();
     if (QVBoxLayout* slot = view.rangeBarSlot()) {
-        m_range = new QuickCaptureRangeView(view.startBinding(), view.endBinding(),
-                                            [this] { return m_store.blocks(); }, view.editorContent());
+        m_range = new QuickCaptureRangeView(
+            view.startBinding(), view.endBinding(), [this] { return storeBlockEdits(m_store).blocks(); },
+            view.editorContent());
         slot->addWidget(m_range);
         // The time fields show what the bar wrote.
         m_range->onDragged = [&view] {
@@ -51,14 +55,14 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
         connect(&view, &PendingChangeView::timesChanged, m_range, [this] { m_range->refresh(); });
     }
 
-    if (m_store.pendingChange())
-        m_candidate = m_store.pendingChange()->candidate.id;
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::pendingChange)
+    if (storePendingChanges(m_store).pendingChange())
+        m_candidate = storePendingChanges(m_store).pendingChange()->candidate.id;
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::pendingChange)
             pendingChangeChanged();
-        else if (p == WorklogStore::Property::days && m_range)
+        else if (p == WorklogStoreProperty::days && m_range)
             m_range->refresh();
-        else if (p == WorklogStore::Property::aiEntriesPresented)
+        else if (p == WorklogStoreProperty::aiEntriesPresented)
             refreshAISheet();
     });
     refreshAI();
@@ -66,7 +70,7 @@ QuickCapturePanelContent::QuickCapturePanelContent(WorklogStore& store, QuickCap
 
 void QuickCapturePanelContent::refreshAISheet()
 {
-    AIEntrySheet::follow(m_aiSheet, m_store.aiEntriesPresented(), this, m_store, m_ai.entryView);
+    AIEntrySheet::follow(m_aiSheet, storeSheets(m_store).aiEntriesPresented(), this, m_store, m_ai.entryView);
 }
 
 void QuickCapturePanelContent::refreshAI()
@@ -87,13 +91,14 @@ bool QuickCapturePanelContent::holdsInput() const
 bool QuickCapturePanelContent::save()
 {
     m_editor->editor().save();
-    return !m_store.pendingChange();
+    return !storePendingChanges(m_store).pendingChange();
 }
 
 void QuickCapturePanelContent::pendingChangeChanged()
 {
-    const std::optional<QUuid> id =
-        m_store.pendingChange() ? std::optional(m_store.pendingChange()->candidate.id) : std::nullopt;
+    const std::optional<QUuid> id = storePendingChanges(m_store).pendingChange()
+                                        ? std::optional(storePendingChanges(m_store).pendingChange()->candidate.id)
+                                        : std::nullopt;
     const bool ended = m_candidate && !id;
     m_candidate = id;
     if (ended && !m_done && m_finished) {

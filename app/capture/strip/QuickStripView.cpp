@@ -10,7 +10,13 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreLogQueries.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
 #include "ui/controls/ButtonText.h"
@@ -150,7 +156,7 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
 
     m_addButton = new KavelButton(QString(), false, this);
     m_addButton->setObjectName(QStringLiteral("quickTemplateAdd"));
-    connect(m_addButton, &QPushButton::clicked, this, [this] { m_store.setTemplateFormOpen(true); });
+    connect(m_addButton, &QPushButton::clicked, this, [this] { storeSheets(m_store).setTemplateFormOpen(true); });
     row->addWidget(m_addButton);
 
     m_recentSeparator = verticalSeparator(this);
@@ -172,15 +178,16 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
         auto* button = new QuickDurationButton(count + u'm', durations);
         button->setObjectName(QStringLiteral("quickDuration") + count);
         connect(button, &QAbstractButton::clicked, this, [this, minutes] {
-            m_store.createQuickDuration(minutes, m_store.defaultRequestedStart(m_now), m_store.visibleRange(m_now));
+            storeCreation(m_store).createQuickDuration(minutes, storeCreation(m_store).defaultRequestedStart(m_now),
+                                                       storeCreation(m_store).visibleRange(m_now));
         });
         durationRow->addWidget(button);
         m_durationButtons.push_back(button);
     }
     row->addWidget(durations);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        using P = WorklogStore::Property;
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
+        using P = WorklogStoreProperty;
         switch (p) {
         case P::quickTemplates:
             rebuildChips();
@@ -232,7 +239,7 @@ QuickStripView::QuickStripView(WorklogStore& store, Date now, QWidget* parent)
         rebuildRecent();
     });
 
-    for (const QuickTemplate& t : m_store.quickTemplates())
+    for (const QuickTemplate& t : storeTemplates(m_store).quickTemplates())
         m_templateIDs.push_back(t.id);
     rebuildChips();
     rebuildRecent();
@@ -284,14 +291,14 @@ void QuickStripView::rebuildChips()
         m_chipsRow->removeWidget(chip);
         retire(chip);
     }
-    for (const QuickTemplate& t : m_store.quickTemplates()) {
+    for (const QuickTemplate& t : storeTemplates(m_store).quickTemplates()) {
         auto* chip = new TemplateChip(t, m_chipsBox);
         chip->onUse = [this, t] {
-            m_store.createFromTemplate(t, m_store.defaultRequestedStart(m_now), m_store.visibleRange(m_now), false,
-                                       false);
+            storeCreation(m_store).createFromTemplate(t, storeCreation(m_store).defaultRequestedStart(m_now),
+                                                      storeCreation(m_store).visibleRange(m_now), false, false);
         };
         chip->onEdit = [this, t] { setEditingTemplate(t); };
-        chip->onRemove = [this, id = t.id] { m_store.removeTemplate(id); };
+        chip->onRemove = [this, id = t.id] { storeTemplates(m_store).removeTemplate(id); };
         m_chipsRow->addWidget(chip);
         chip->show();
     }
@@ -300,7 +307,7 @@ void QuickStripView::rebuildChips()
     static_cast<ChipScroller*>(m_scroller)->fitToWholeChips();
 
     std::vector<QUuid> ids;
-    for (const QuickTemplate& t : m_store.quickTemplates())
+    for (const QuickTemplate& t : storeTemplates(m_store).quickTemplates())
         ids.push_back(t.id);
     // A template just appended comes into view at the trailing edge; other changes do not scroll.
     const bool appended = !ids.empty() && std::find(m_templateIDs.begin(), m_templateIDs.end(), ids.back()) ==
@@ -316,7 +323,7 @@ void QuickStripView::rebuildChips()
 
 void QuickStripView::rebuildRecent()
 {
-    m_recent = m_store.recentActivities(m_now, recentLimit);
+    m_recent = storeLogQueries(m_store).recentActivities(m_now, recentLimit);
     m_recentMenu->clear();
     QAction* intro = m_recentMenu->addAction(l10n(u"Titel, Notiz und Dauer als neuen Entwurf verwenden."));
     intro->setEnabled(false);
@@ -325,7 +332,7 @@ void QuickStripView::rebuildRecent()
                                                            TimelineLogic::durationLabel(activity.duration)));
         item->setObjectName(QStringLiteral("reuseActivity-") + uuidText(activity.id));
         connect(item, &QAction::triggered, this,
-                [this, activity] { m_store.createFromRecentActivity(activity, m_now); });
+                [this, activity] { storeCreation(m_store).createFromRecentActivity(activity, m_now); });
     }
     m_recentSeparator->setVisible(!m_recent.empty());
     m_recentButton->setVisible(!m_recent.empty());
@@ -333,16 +340,16 @@ void QuickStripView::rebuildRecent()
 
 void QuickStripView::refreshEnablement()
 {
-    const bool busy = m_store.busy();
-    m_addButton->setEnabled(!busy || m_store.templateFormOpen());
-    m_recentButton->setEnabled(!busy && !m_store.dataOperationActive());
+    const bool busy = storeActivity(m_store).busy();
+    m_addButton->setEnabled(!busy || storeSheets(m_store).templateFormOpen());
+    m_recentButton->setEnabled(!busy && !storeDataOperations(m_store).dataOperationActive());
     for (QAbstractButton* button : m_durationButtons)
         button->setEnabled(!busy);
 }
 
 void QuickStripView::syncTemplateForm()
 {
-    const bool open = m_store.templateFormOpen();
+    const bool open = storeSheets(m_store).templateFormOpen();
     if (open && !newTemplateForm()) {
         if (!m_formPopover) {
             m_form = new TemplateForm(l10n(u"Neue Vorlage"),
@@ -353,12 +360,12 @@ void QuickStripView::syncTemplateForm()
                 m_newTitle = m_form->title();
                 m_newDuration = m_form->duration();
             };
-            m_form->onCancel = [this] { m_store.setTemplateFormOpen(false); };
+            m_form->onCancel = [this] { storeSheets(m_store).setTemplateFormOpen(false); };
             m_form->onSave = [this] { saveNewTemplate(); };
             m_formPopover = new CapturePopover(m_form, this);
             m_formPopover->setObjectName(QStringLiteral("quickTemplatePopover"));
             // A click elsewhere closes the popover, and with it the form.
-            m_formPopover->onHidden = [this] { m_store.setTemplateFormOpen(false); };
+            m_formPopover->onHidden = [this] { storeSheets(m_store).setTemplateFormOpen(false); };
         }
         m_form->setTitle(m_newTitle);
         m_form->setDuration(m_newDuration);
@@ -375,7 +382,7 @@ void QuickStripView::saveNewTemplate()
     const std::int64_t duration = m_form->duration();
     m_newTitle.clear();
     m_newDuration = 15;
-    m_store.addTemplate(title, duration);
+    storeTemplates(m_store).addTemplate(title, duration);
 }
 
 void QuickStripView::setEditingTemplate(const std::optional<QuickTemplate>& quickTemplate)

@@ -2,7 +2,8 @@
 
 #include "capture/strip/TemplateForm.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreTemplates.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -29,8 +30,8 @@ QuickTemplateEditor::QuickTemplateEditor(WorklogStore& store, const QuickTemplat
     m_form->onCancel = [this] { m_dismiss(); };
     m_form->onSave = [this] { save(); };
     m_form->refresh();
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::quickTemplates)
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::quickTemplates)
             m_form->refresh();
     });
     m_form->focusTitle();
@@ -38,7 +39,7 @@ QuickTemplateEditor::QuickTemplateEditor(WorklogStore& store, const QuickTemplat
 
 bool QuickTemplateEditor::templateExists() const
 {
-    const auto& templates = m_store.quickTemplates();
+    const auto& templates = storeTemplates(m_store).quickTemplates();
     return std::any_of(templates.begin(), templates.end(),
                        [this](const QuickTemplate& t) { return t.id == m_template.id; });
 }
@@ -48,7 +49,7 @@ void QuickTemplateEditor::save()
     // The field gives up its focus first, so that no editor writes into the template afterwards.
     if (QWidget* focus = QApplication::focusWidget())
         focus->clearFocus();
-    m_store.updateTemplate(m_template.id, m_form->title(), m_form->duration());
+    storeTemplates(m_store).updateTemplate(m_template.id, m_form->title(), m_form->duration());
     m_dismiss();
 }
 

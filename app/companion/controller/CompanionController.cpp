@@ -7,6 +7,8 @@
 #include "companion/model/KavelyUptime.h"
 #include "foundation/l10n/Defaults.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStorePractice.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <QTimer>
@@ -64,11 +66,11 @@ CompanionController::CompanionController(WorklogStore& store, MeetingAgendaServi
     // Only a companion that can be shown offers itself through the store: the sidebar's entry
     // opens it, the tray shows its live session and quitting closes that session.
     if (m_enabled) {
-        m_store.openCompanion = [self = QPointer(this)] {
+        storeCompanion(m_store).setOpenCompanion([self = QPointer(this)] {
             if (self)
                 self->show();
-        };
-        m_store.setCompanionController(this);
+        });
+        storeCompanion(m_store).setCompanionController(this);
     }
     if (m_enabled && ticking)
         startTicking(events);
@@ -77,10 +79,10 @@ CompanionController::CompanionController(WorklogStore& store, MeetingAgendaServi
 CompanionController::~CompanionController()
 {
     if (m_enabled) {
-        m_store.openCompanion = nullptr;
+        storeCompanion(m_store).setOpenCompanion(nullptr);
         // A later companion on the same store keeps its own link.
-        if (m_store.companionController() == this)
-            m_store.setCompanionController(nullptr);
+        if (storeCompanion(m_store).companionController() == this)
+            storeCompanion(m_store).setCompanionController(nullptr);
     }
     delete m_panel.data();
 }
@@ -213,7 +215,7 @@ void CompanionController::setDesktopEnabled(bool value)
 
 const CompanionSession* CompanionController::active() const
 {
-    for (const CompanionSession& s : m_store.companionJournal().sessions)
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions)
         if (s.isActive())
             return &s;
     return nullptr;
@@ -223,7 +225,7 @@ const CompanionSession* CompanionController::session() const
 {
     if (!m_selectedID)
         return nullptr;
-    for (const CompanionSession& s : m_store.companionJournal().sessions)
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions)
         if (s.id == *m_selectedID)
             return &s;
     return nullptr;
@@ -232,7 +234,7 @@ const CompanionSession* CompanionController::session() const
 std::vector<CompanionSession> CompanionController::pending() const
 {
     std::vector<CompanionSession> out;
-    for (const CompanionSession& s : m_store.companionJournal().sessions)
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions)
         if ((s.phase == CompanionPhase::ready || s.phase == CompanionPhase::review) && s.id != m_selectedID)
             out.push_back(s);
     return out;
@@ -241,7 +243,7 @@ std::vector<CompanionSession> CompanionController::pending() const
 std::vector<CompanionSession> CompanionController::reviews() const
 {
     std::vector<CompanionSession> out;
-    for (const CompanionSession& s : m_store.companionJournal().sessions)
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions)
         if (s.phase == CompanionPhase::review)
             out.push_back(s);
     return out;
@@ -251,7 +253,7 @@ std::optional<QUuid> CompanionController::nextSelection() const
 {
     if (const CompanionSession* live = active())
         return live->id;
-    for (const CompanionSession& s : m_store.companionJournal().sessions)
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions)
         if (s.phase == CompanionPhase::review)
             return s.id;
     return std::nullopt;
@@ -266,7 +268,7 @@ QString CompanionController::currentZoneIdentifier() const
 {
     // The store's own reading of the system zone, spelt as the store spells its calendar's: the
     // same zone under two names would look like a zone change.
-    return QString::fromUtf8(m_store.environment().currentCalendar().timeZone().id());
+    return QString::fromUtf8(storePractice(m_store).environment().currentCalendar().timeZone().id());
 }
 
 } // namespace kavel

@@ -7,7 +7,8 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
 #include "persistence/BackupError.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QTimer>
 
@@ -20,22 +21,22 @@ void CompanionController::update(const SessionChange& change, std::optional<QUui
     const std::optional<QUuid> target = id ? id : m_selectedID;
     if (!target)
         return;
-    CompanionJournal journal = m_store.companionJournal();
+    CompanionJournal journal = storeCompanion(m_store).companionJournal();
     const auto found = std::find_if(journal.sessions.begin(), journal.sessions.end(),
                                     [&](const CompanionSession& s) { return s.id == *target; });
     if (found == journal.sessions.end())
         return;
     change(*found);
-    m_store.setCompanionJournal(std::move(journal));
+    storeCompanion(m_store).setCompanionJournal(std::move(journal));
     if (flush)
-        m_store.flushPersistence();
+        storeSaving(m_store).flushPersistence();
 }
 
 void CompanionController::newDraft(const QString& title, const QString& references)
 {
     if (navigationLocked())
         return;
-    for (const CompanionSession& s : m_store.companionJournal().sessions) {
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions) {
         // Untouched: not a single character anywhere, a blank counts as text.
         if (s.phase == CompanionPhase::ready && s.title.isEmpty() && s.note.isEmpty() && s.references.isEmpty()) {
             setSelectedID(s.id);
@@ -55,9 +56,9 @@ void CompanionController::newDraft(const QString& title, const QString& referenc
     draft.references = references;
     draft.timeZoneIdentifier = storeZoneIdentifier();
     draft.checkpoint = m_clock();
-    CompanionJournal journal = m_store.companionJournal();
+    CompanionJournal journal = storeCompanion(m_store).companionJournal();
     journal.sessions.push_back(draft);
-    m_store.setCompanionJournal(std::move(journal));
+    storeCompanion(m_store).setCompanionJournal(std::move(journal));
     setSelectedID(draft.id);
     setArea(1);
     setFeedback(std::nullopt);
@@ -124,7 +125,7 @@ void CompanionController::save()
         commitEditor();
     bool booked = false;
     try {
-        booked = m_store.commitCompanion(*m_selectedID);
+        booked = storeCompanion(m_store).commitCompanion(*m_selectedID);
     } catch (const CompanionError& error) {
         setError(error.description());
         return;
@@ -165,10 +166,10 @@ void CompanionController::discard()
     if (!confirmDiscard || !confirmDiscard())
         return;
     const QUuid id = selected->id;
-    CompanionJournal journal = m_store.companionJournal();
+    CompanionJournal journal = storeCompanion(m_store).companionJournal();
     std::erase_if(journal.sessions, [&](const CompanionSession& s) { return s.id == id; });
-    m_store.setCompanionJournal(std::move(journal));
-    m_store.flushPersistence();
+    storeCompanion(m_store).setCompanionJournal(std::move(journal));
+    storeSaving(m_store).flushPersistence();
     setSelectedID(nextSelection());
     if (!m_selectedID)
         newDraft(QString(), QString());

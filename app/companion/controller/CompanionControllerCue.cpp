@@ -5,7 +5,7 @@
 #include "calendar/model/CalendarService.h"
 #include "companion/controller/CompanionDictation.h"
 #include "companion/model/CompanionNavigation.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
 
 namespace kavel {
 
@@ -27,7 +27,7 @@ CompanionCue CompanionController::cue() const
         return CompanionCue::listening;
     if (navigationLocked())
         return CompanionCue::thinking;
-    if (m_error || m_store.persistenceErrorMessage() || (m_dictation && m_dictation->hasError()))
+    if (m_error || storeBanners(m_store).persistenceErrorMessage() || (m_dictation && m_dictation->hasError()))
         return CompanionCue::attention;
     if (m_successUntil && m_now.seconds < m_successUntil->seconds)
         return CompanionCue::celebrating;

@@ -5,7 +5,7 @@
 #include "companion/controller/CompanionPresenting.h"
 #include "companion/model/KavelyDesktopGeometry.h"
 #include "foundation/l10n/Defaults.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCompanion.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -65,8 +65,8 @@ void CompanionController::restoreDesktop()
 
     CompanionFigureActions actions;
     actions.open = [this] {
-        if (m_store.openCompanion)
-            m_store.openCompanion();
+        if (storeCompanion(m_store).openCompanion())
+            storeCompanion(m_store).openCompanion()();
     };
     actions.moved = [this] { rememberDesktopPosition(); };
     actions.disable = [this] { setDesktopEnabled(false); };

@@ -3,7 +3,7 @@
 #include "companion/controller/CompanionController.h"
 
 #include "companion/controller/CompanionDictation.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
 
 #include <cmath>
 
@@ -64,7 +64,7 @@ void CompanionController::switchAutomatically()
     // A session that is a meeting itself is never switched away from.
     if (live->calendarBaseline && live->calendarBaseline->isCalendarCopy())
         return;
-    if (m_store.busy() || !event.isAvailabilityKnown)
+    if (storeActivity(m_store).busy() || !event.isAvailabilityKnown)
         return;
     if (event.isAllDay || event.isDeclined || event.isCancelled || event.isFree || !(event.endDate.seconds > m_now.seconds))
         return;

@@ -6,6 +6,11 @@
 #include "calendar/model/CalendarService.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <algorithm>
 
@@ -23,7 +28,7 @@ bool linkedTo(const CompanionSession& s, const QUuid& blockID)
 std::optional<QString> CompanionController::meetingRefusal(const CalendarEventSnapshot& event) const
 {
     const QString gone = l10n(u"Der Termin ist nicht mehr verfügbar.");
-    if (navigationLocked() || m_store.busy() || !m_meetings.connection()->selectedCalendarIdentifier())
+    if (navigationLocked() || storeActivity(m_store).busy() || !m_meetings.connection()->selectedCalendarIdentifier())
         return gone;
     const Date current = m_clock();
     const QString key = event.agendaIdentifier();
@@ -54,7 +59,7 @@ void CompanionController::switchToMeeting(const CalendarEventSnapshot& event)
     const Date day = m_store.calendar().startOfDay(event.startDate);
     const auto copies = [&] {
         std::vector<TimeBlock> out;
-        for (const TimeBlock& b : m_store.blocks(day))
+        for (const TimeBlock& b : storeDayQueries(m_store).blocks(day))
             if (b.sourceCalendarIdentifier == calendarID && b.sourceEventIdentifier == event.identifier)
                 out.push_back(b);
         return out;
@@ -62,7 +67,7 @@ void CompanionController::switchToMeeting(const CalendarEventSnapshot& event)
     std::vector<TimeBlock> found = copies();
     if (found.empty()) {
         // The copy stays in the log even when the switch is refused below.
-        m_store.applyCalendarEvents(m_meetings.todayEvents(), day, calendarID);
+        storeCalendarIntegration(m_store).applyCalendarEvents(m_meetings.todayEvents(), day, calendarID);
         found = copies();
     }
     if (found.size() != 1) {
@@ -70,7 +75,7 @@ void CompanionController::switchToMeeting(const CalendarEventSnapshot& event)
         return;
     }
     const TimeBlock& copy = found.front();
-    const auto& sessions = m_store.companionJournal().sessions;
+    const auto& sessions = storeCompanion(m_store).companionJournal().sessions;
     if (std::any_of(sessions.begin(), sessions.end(), [&](const CompanionSession& s) { return linkedTo(s, copy.id); })) {
         setError(l10n(u"Dieser Termin ist bereits im Begleiter geöffnet."));
         return;
@@ -94,12 +99,12 @@ void CompanionController::switchToMeeting(const CalendarEventSnapshot& event)
         meeting.previousReferences = previous->references;
     }
     meeting.start(at);
-    CompanionJournal journal = m_store.companionJournal();
+    CompanionJournal journal = storeCompanion(m_store).companionJournal();
     journal.sessions.push_back(meeting);
-    m_store.setCompanionJournal(std::move(journal));
+    storeCompanion(m_store).setCompanionJournal(std::move(journal));
     setSelectedID(meeting.id);
     setArea(1);
-    m_store.flushPersistence();
+    storeSaving(m_store).flushPersistence();
     ignore(event);
 }
 
@@ -135,7 +140,7 @@ void CompanionController::prepare(const TimeBlock& block, Date day)
 {
     if (navigationLocked())
         return;
-    for (const CompanionSession& s : m_store.companionJournal().sessions) {
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions) {
         if (linkedTo(s, block.id)) {
             select(s.id);
             return;
@@ -157,7 +162,7 @@ void CompanionController::edit(const TimeBlock& block, Date day)
 {
     if (navigationLocked())
         return;
-    for (const CompanionSession& s : m_store.companionJournal().sessions) {
+    for (const CompanionSession& s : storeCompanion(m_store).companionJournal().sessions) {
         if (linkedTo(s, block.id)) {
             select(s.id);
             return;
@@ -178,9 +183,9 @@ void CompanionController::edit(const TimeBlock& block, Date day)
     s.timeZoneIdentifier = storeZoneIdentifier();
     s.intervals.push_back({QUuid::createUuid(), *start, *end, block.kind == BlockKind::pause});
     s.phase = CompanionPhase::review;
-    CompanionJournal journal = m_store.companionJournal();
+    CompanionJournal journal = storeCompanion(m_store).companionJournal();
     journal.sessions.push_back(s);
-    m_store.setCompanionJournal(std::move(journal));
+    storeCompanion(m_store).setCompanionJournal(std::move(journal));
     select(s.id);
 }
 

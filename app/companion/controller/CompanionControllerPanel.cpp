@@ -6,7 +6,7 @@
 #include "companion/controller/CompanionPresenting.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/Defaults.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -122,7 +122,7 @@ void CompanionController::windowWillClose(QWidget* window)
     m_panel = nullptr;
     if (removePanel)
         removePanel(m_windowID);
-    m_store.flushPersistence();
+    storeSaving(m_store).flushPersistence();
 }
 
 bool CompanionController::eventFilter(QObject* watched, QEvent* event)

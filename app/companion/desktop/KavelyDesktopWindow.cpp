@@ -5,7 +5,7 @@
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/figure/KavelySceneView.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppAppearanceModifier.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/window/X11Atoms.h"
@@ -112,8 +112,8 @@ KavelyDesktopWindow::KavelyDesktopWindow(CompanionController& controller, Kavely
     // The dictation moves the cue and, while it records, the figure's antenna.
     if (CompanionDictation* dictation = controller.dictation())
         connect(dictation, &CompanionDictation::changed, this, &KavelyDesktopWindow::follow);
-    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::companionJournal)
+    observeStore(controller.store(), this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::companionJournal)
             follow();
     });
     // The hint is the cue's title, rendered in the language at the time.

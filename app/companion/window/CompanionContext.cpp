@@ -7,6 +7,7 @@
 #include "domain/references/ReferenceCodec.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/palette/Palette.h"
 
@@ -41,7 +42,7 @@ Today today(const CompanionController& controller)
     t.now = controller.now();
     t.day = calendar.startOfDay(t.now);
     const std::int64_t minute = calendar.minuteOfDay(t.now);
-    for (const TimeBlock& block : store.blocks(t.day))
+    for (const TimeBlock& block : storeDayQueries(store).blocks(t.day))
         (block.startMinute < minute ? t.earlier : t.later).push_back(block);
     std::reverse(t.earlier.begin(), t.earlier.end());
     return t;
@@ -49,7 +50,7 @@ Today today(const CompanionController& controller)
 
 std::vector<OpenSlot> missing(const CompanionController& controller, const Today& t)
 {
-    std::vector<OpenSlot> slots = controller.store().openSlots(t.day, t.now);
+    std::vector<OpenSlot> slots = storeDayQueries(controller.store()).openSlots(t.day, t.now);
     std::erase_if(slots, [](const OpenSlot& slot) { return !slot.kind.isMissing(); });
     return slots;
 }

@@ -6,6 +6,12 @@
 #include "companion/window/CompanionPanelLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/palette/Palette.h"
 
@@ -51,20 +57,20 @@ CompanionDaylight::Figures CompanionDaylight::figures(const CompanionController&
     const Calendar& calendar = store.calendar();
     const Date now = controller.now();
     const Date day = calendar.startOfDay(now);
-    const std::optional<WorkWindow> window = store.workWindow(day);
+    const std::optional<WorkWindow> window = storeSchedules(store).workWindow(day);
     const std::int64_t ws = window ? window->startMinute : 0;
     const std::int64_t we = window ? window->endMinute : 0;
     const std::int64_t n = calendar.minuteOfDay(now);
     Figures d;
     d.elapsed = std::max<std::int64_t>(0, std::min(we, n) - ws);
-    d.documented = CompanionLogic::documentedMinutes(store.blocks(day), ws, std::min(we, n));
+    d.documented = CompanionLogic::documentedMinutes(storeDayQueries(store).blocks(day), ws, std::min(we, n));
     d.open = std::max<std::int64_t>(0, d.elapsed - d.documented);
-    const TimeSummary summary = store.summary(day, now);
-    const auto& sessions = store.companionJournal().sessions;
-    d.complete = summary.parallel == 0 && summary.pauseConflict == 0 && summary.missing == 0 && summary.unreviewed == 0
-                 && !controller.active() && !store.persistenceErrorMessage()
-                 && std::none_of(sessions.begin(), sessions.end(),
-                                 [](const CompanionSession& s) { return s.phase == CompanionPhase::review; });
+    const TimeSummary summary = storeDayQueries(store).summary(day, now);
+    const auto& sessions = storeCompanion(store).companionJournal().sessions;
+    d.complete = summary.parallel == 0 && summary.pauseConflict == 0 && summary.missing == 0 &&
+                 summary.unreviewed == 0 && !controller.active() && !storeBanners(store).persistenceErrorMessage() &&
+                 std::none_of(sessions.begin(), sessions.end(),
+                              [](const CompanionSession& s) { return s.phase == CompanionPhase::review; });
     const CompanionPanelLogic::WeekProgress week = CompanionPanelLogic::completedWeek(store, now);
     if (week.total >= 1)
         d.week = l10n(u"Diese Woche: %@ von %@ Tagen geklärt", {QString::number(week.done), QString::number(week.total)});
@@ -119,8 +125,8 @@ bool CompanionDaylight::build(QWidget& content)
     connect(check, &QPushButton::clicked, this, [this] {
         if (m_controller.navigationLocked())
             return;
-        m_controller.store().selectDay(m_controller.now());
-        m_controller.store().openWeekReview();
+        storeNavigation(m_controller.store()).selectDay(m_controller.now());
+        storeWeekReview(m_controller.store()).openWeekReview();
         if (m_openMain)
             m_openMain();
     });

@@ -12,7 +12,6 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/palette/Palette.h"

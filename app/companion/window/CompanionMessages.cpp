@@ -2,7 +2,7 @@
 
 #include "companion/controller/CompanionController.h"
 #include "companion/window/CompanionControls.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
 #include "ui/palette/Palette.h"
 
 #include <QLabel>
@@ -16,7 +16,7 @@ namespace {
 
 std::optional<QString> errorOf(const CompanionController& controller)
 {
-    return controller.error() ? controller.error() : controller.store().persistenceErrorMessage();
+    return controller.error() ? controller.error() : storeBanners(controller.store()).persistenceErrorMessage();
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "companion/window/CompanionPanelLogic.h"
 
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <algorithm>
 
@@ -43,11 +49,11 @@ QString CompanionPanelLogic::appendingProject(const QString& references, const Q
 
 std::vector<WorklogReference> CompanionPanelLogic::markedProjects(const WorklogStore& store)
 {
-    const std::set<QString>& marked = store.statisticsConfiguration().projectTagIDs;
+    const std::set<QString>& marked = storeStatistics(store).statisticsConfiguration().projectTagIDs;
     std::vector<WorklogReference> projects;
     if (marked.empty())
         return projects;
-    for (WorklogReference& reference : store.references(ReferenceKind::project)) {
+    for (WorklogReference& reference : storeReferences(store).references(ReferenceKind::project)) {
         if (marked.contains(reference.id()))
             projects.push_back(std::move(reference));
     }
@@ -67,20 +73,20 @@ CompanionPanelLogic::WeekProgress CompanionPanelLogic::completedWeek(const Workl
         const std::optional<Date> start = calendar.firstInstant(day);
         if (!start)
             continue;
-        if (!store.workWindow(*start))
+        if (!storeSchedules(store).workWindow(*start))
             continue;
         ++progress.total;
         const Date next = calendar.startOfDay(day.addDays(1));
         bool touched = false;
-        for (const CompanionSession& session : store.companionJournal().sessions) {
+        for (const CompanionSession& session : storeCompanion(store).companionJournal().sessions) {
             touched = touched || std::any_of(session.intervals.begin(), session.intervals.end(),
                                              [&](const CompanionInterval& interval) {
                                                  return interval.start < next && interval.end.value_or(now) > *start;
                                              });
         }
-        const TimeSummary summary = store.summary(*start, now);
-        if (!touched && summary.parallel == 0 && summary.pauseConflict == 0 && summary.missing == 0
-            && summary.unreviewed == 0 && !store.persistenceErrorMessage())
+        const TimeSummary summary = storeDayQueries(store).summary(*start, now);
+        if (!touched && summary.parallel == 0 && summary.pauseConflict == 0 && summary.missing == 0 &&
+            summary.unreviewed == 0 && !storeBanners(store).persistenceErrorMessage())
             ++progress.done;
     }
     return progress;

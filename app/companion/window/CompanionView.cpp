@@ -18,7 +18,7 @@
 #include "companion/window/CompanionReturnBar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/appearance/AppearanceLook.h"
 #include "ui/controls/Divider.h"
 #include "ui/palette/Palette.h"
@@ -41,9 +41,9 @@ using Property = CompanionController::Property;
 
 // The store's parts that the window shows: the day's entries and open time, the working hours
 // behind the daylight figures, the references offered and the saving error.
-bool shownByWindow(WorklogStore::Property property)
+bool shownByWindow(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     switch (property) {
     case P::days:
     case P::coreStartMinute:
@@ -127,7 +127,7 @@ CompanionView::CompanionView(CompanionController& controller, Services services,
     if (CompanionDictation* dictation = controller.dictation())
         connect(dictation, &CompanionDictation::changed, this, &CompanionView::scheduleRefresh);
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &CompanionView::scheduleRefresh);
-    connect(&controller.store(), &WorklogStore::changed, this, [this](WorklogStore::Property property) {
+    observeStore(controller.store(), this, [this](WorklogStoreProperty property) {
         if (shownByWindow(property))
             scheduleRefresh();
     });

@@ -10,6 +10,7 @@
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -163,7 +164,7 @@ EntryRowContent entryRowContent(const StatisticsEntry& entry, const StatisticsSc
     for (const QString& id : ids)
         names << view.allocationName(id);
     c.projects = names.isEmpty() ? l10n(u"Unassigned") : names.join(QStringLiteral(", "));
-    const std::set<QString>& projectTags = store.statisticsConfiguration().projectTagIDs;
+    const std::set<QString>& projectTags = storeStatistics(store).statisticsConfiguration().projectTagIDs;
     QStringList people;
     for (const ReferenceCodec::IdentifiedReference& r :
          ReferenceCodec::identifiedReferences(QString(block.title + u'\n' + block.note))) {

@@ -3,7 +3,7 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/FollowLanguage.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PopoverFrame.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -116,7 +116,7 @@ void SaveViewPopover::save()
     if (!acceptsName(m_name->text()))
         return;
     // A refused name keeps the popover open with the text as it stands.
-    if (m_store.saveStatisticsView(m_name->text(), std::nullopt))
+    if (storeStatistics(m_store).saveStatisticsView(m_name->text(), std::nullopt))
         close();
 }
 

@@ -1,7 +1,12 @@
 #include "statistics/view/StatisticsActions.h"
 
 #include "statistics/view/StatisticsScreen.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <algorithm>
 
@@ -11,7 +16,7 @@ namespace {
 
 void commitEditor(WorklogStore& store)
 {
-    if (const std::function<void()>& commit = store.commitActiveEditor())
+    if (const std::function<void()>& commit = storeEditors(store).commitActiveEditor())
         commit();
 }
 
@@ -19,9 +24,9 @@ void commitEditor(WorklogStore& store)
 
 void StatisticsActions::editQuery(WorklogStore& store, const std::function<void(StatisticsQuery&)>& edit)
 {
-    StatisticsQuery query = store.statisticsQuery();
+    StatisticsQuery query = storeStatistics(store).statisticsQuery();
     edit(query);
-    store.setStatisticsQuery(std::move(query));
+    storeStatistics(store).setStatisticsQuery(std::move(query));
 }
 
 void StatisticsActions::clearFilters(WorklogStore& store)
@@ -55,11 +60,11 @@ void StatisticsActions::showAllDates(WorklogStore& store)
 
 void StatisticsActions::addEntry(WorklogStore& store)
 {
-    if (!store.navigateApp(AppSection::timeline))
+    if (!storeSections(store).navigateApp(AppSection::timeline))
         return;
-    const std::optional<WorkWindow> window = store.workWindow(store.selectedDate());
-    const std::int64_t start = window ? window->startMinute : store.coreStartMinute();
-    store.beginEntry(QString(), start, std::min<std::int64_t>(start + 30, 1440));
+    const std::optional<WorkWindow> window = storeSchedules(store).workWindow(storeSelection(store).selectedDate());
+    const std::int64_t start = window ? window->startMinute : storeSchedules(store).coreStartMinute();
+    storePendingChanges(store).beginEntry(QString(), start, std::min<std::int64_t>(start + 30, 1440));
 }
 
 void StatisticsActions::selectReference(WorklogStore& store, const WorklogReference& reference, AppSection section)
@@ -68,12 +73,12 @@ void StatisticsActions::selectReference(WorklogStore& store, const WorklogRefere
     editQuery(store, [&](StatisticsQuery& q) {
         if (reference.kind == ReferenceKind::person)
             q.personIDs = {id};
-        else if (store.statisticsConfiguration().projectTagIDs.count(id))
+        else if (storeStatistics(store).statisticsConfiguration().projectTagIDs.count(id))
             q.projectIDs = {id};
         else
             q.tagIDs = {id};
     });
-    store.navigateApp(section);
+    storeSections(store).navigateApp(section);
 }
 
 void StatisticsActions::showDay(StatisticsScreen& view, WorklogStore& store, Date day)
@@ -84,7 +89,7 @@ void StatisticsActions::showDay(StatisticsScreen& view, WorklogStore& store, Dat
         q.customEnd = day;
     });
     view.setTab(StatisticsScreen::entriesTab);
-    store.navigateApp(AppSection::statistics);
+    storeSections(store).navigateApp(AppSection::statistics);
 }
 
 } // namespace kavel

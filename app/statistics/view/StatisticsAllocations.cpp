@@ -6,7 +6,8 @@
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/StatisticsActions.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSections.h"
 #include "ui/palette/Palette.h"
 
 namespace kavel {
@@ -17,8 +18,8 @@ StatisticsTheme::ChartColor StatisticsView::color(const QString& id) const
         return {Palette::muted, 0.7};
     if (id == StatisticsAllocation::ambiguousID)
         return {StatisticsTheme::plum};
-    const auto style = m_store.referenceStyles().find(id);
-    if (style != m_store.referenceStyles().end() && style->second.color)
+    const auto style = storeReferences(m_store).referenceStyles().find(id);
+    if (style != storeReferences(m_store).referenceStyles().end() && style->second.color)
         return {StatisticsTheme::tokenColor(*style->second.color)};
     // Picked by the id's bytes, so an id keeps its colour from run to run; clay is left for the
     // user's own choice.
@@ -45,7 +46,7 @@ void StatisticsView::selectAllocation(const QString& id)
 {
     StatisticsActions::editQuery(m_store, [&id](StatisticsQuery& q) { q.allocationID = id; });
     setTab(entriesTab);
-    m_store.navigateApp(AppSection::statistics);
+    storeSections(m_store).navigateApp(AppSection::statistics);
 }
 
 } // namespace kavel

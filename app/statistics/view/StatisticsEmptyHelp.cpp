@@ -5,7 +5,7 @@
 #include "statistics/view/StatisticsActions.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreLogQueries.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -51,7 +51,8 @@ QWidget* buildEmptyResultHelp(const BlockContext& context, QWidget* parent)
         const char16_t* button;
         const char16_t* identifier;
     };
-    const EmptyResultHelp which = emptyResultHelp(context.result.query, context.store.hasRecordedEntries());
+    const EmptyResultHelp which =
+        emptyResultHelp(context.result.query, storeLogQueries(context.store).hasRecordedEntries());
     const Case shown = which == EmptyResultHelp::filtered
                            ? Case{u"No entries match these filters.", u"line.3.horizontal.decrease.circle",
                                   u"The selected filters are combined. Remove individual filters above or clear them "

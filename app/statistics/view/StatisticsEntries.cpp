@@ -11,7 +11,8 @@
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -129,8 +130,8 @@ QWidget* buildEntries(const BlockContext& context, bool compact, double availabl
                         statusText(entry.block.kind));
         const Date day = entry.day;
         const TimeBlock block = entry.block;
-        QObject::connect(row, &QAbstractButton::clicked, &store,
-                         [&store, day, block] { store.openStatisticsEntry(day, block); });
+        QObject::connect(row, &QAbstractButton::clicked, storeContext(store),
+                         [&store, day, block] { storeStatistics(store).openStatisticsEntry(day, block); });
         rows->addWidget(row);
     }
     auto* scroll = new QScrollArea(surface);

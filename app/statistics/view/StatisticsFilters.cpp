@@ -8,6 +8,7 @@
 #include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/StatisticsTheme.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/AdaptiveGrid.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/PlainButton.h"
@@ -182,7 +183,7 @@ StatisticsFilters::StatisticsFilters(WorklogStore& store, QWidget* parent) : QWi
     inside->setContentsMargins(9, 0, 9, 0);
     inside->setSpacing(6);
     inside->addWidget(new SymbolView(QStringLiteral("magnifyingglass"), 12, Palette::muted, strip));
-    m_searchBinding.text = {[this] { return m_store.statisticsQuery().search; },
+    m_searchBinding.text = {[this] { return storeStatistics(m_store).statisticsQuery().search; },
                             [this](const QString& text) {
                                 StatisticsActions::editQuery(m_store, [&text](StatisticsQuery& q) { q.search = text; });
                             }};
@@ -293,14 +294,15 @@ void StatisticsFilters::fillMenu(Menu menu)
 {
     QMenu* items = menuOf(*m_menus[std::size_t(menu)]);
     items->clear();
-    const MenuContent content = menuContent(menu, m_result.get(), m_store.statisticsConfiguration().projectTagIDs,
-                                            selectionOf(m_store.statisticsQuery(), menu));
+    const MenuContent content =
+        menuContent(menu, m_result.get(), storeStatistics(m_store).statisticsConfiguration().projectTagIDs,
+                    selectionOf(storeStatistics(m_store).statisticsQuery(), menu));
     QAction* all = items->addAction(l10n(menuLook(menu).allLabel));
     all->setObjectName(QStringLiteral("statisticsFilterAll"));
     connect(all, &QAction::triggered, this, [this, menu] {
         StatisticsActions::editQuery(m_store, [menu](StatisticsQuery& q) { selectionOf(q, menu).clear(); });
     });
-    const std::set<QString>& selection = selectionOf(m_store.statisticsQuery(), menu);
+    const std::set<QString>& selection = selectionOf(storeStatistics(m_store).statisticsQuery(), menu);
     for (const WorklogReference& reference : content.listed) {
         const QString id = reference.id();
         QAction* option = items->addAction(buttonText(toText(reference.kind) + reference.name));
@@ -341,7 +343,7 @@ void StatisticsFilters::fillModeMenu()
         QAction* action = items->addAction(title(mode));
         action->setObjectName(QStringLiteral("statisticsMode-") + toText(mode));
         action->setCheckable(true);
-        action->setChecked(mode == m_store.statisticsQuery().mode);
+        action->setChecked(mode == storeStatistics(m_store).statisticsQuery().mode);
         modes->addAction(action);
         connect(action, &QAction::triggered, this, [this, mode] {
             StatisticsActions::editQuery(m_store, [mode](StatisticsQuery& q) { q.mode = mode; });
@@ -352,7 +354,7 @@ void StatisticsFilters::fillModeMenu()
 void StatisticsFilters::sync(std::shared_ptr<const StatisticsResult> result)
 {
     m_result = std::move(result);
-    const StatisticsQuery& query = m_store.statisticsQuery();
+    const StatisticsQuery& query = storeStatistics(m_store).statisticsQuery();
     for (Menu menu : {Menu::projects, Menu::tags, Menu::people}) {
         StatisticsButton* button = m_menus[std::size_t(menu)];
         const QString text = menuLabel(menu, selectionOf(query, menu).size());
@@ -387,7 +389,7 @@ void StatisticsFilters::sync(std::shared_ptr<const StatisticsResult> result)
 
 void StatisticsFilters::syncDates()
 {
-    const StatisticsQuery& query = m_store.statisticsQuery();
+    const StatisticsQuery& query = storeStatistics(m_store).statisticsQuery();
     m_dates->setVisible(query.period == StatisticsPeriod::custom);
     const Calendar& calendar = m_store.calendar();
     for (auto [field, day, caption] : {std::tuple{m_from, query.customStart, l10n(u"From")},
@@ -418,7 +420,7 @@ void StatisticsFilters::syncComparison()
         textWidth += label->sizeHint().width() + 8;
     }
     PlainButton* clear = nullptr;
-    if (m_store.statisticsQuery().hasFilters()) {
+    if (storeStatistics(m_store).statisticsQuery().hasFilters()) {
         clear = new PlainButton(l10n(u"Clear filters"), QString(), m_comparison);
         clear->setObjectName(QStringLiteral("statisticsClearFilters"));
         clear->setTextFont(systemFont(10));
@@ -457,8 +459,8 @@ void StatisticsFilters::syncChips()
             focused = i;
     }
     m_chips->clear();
-    const std::vector<StatisticsFilterChip> chips =
-        m_store.statisticsQuery().filterChips(m_result ? m_result->referenceNames : StatisticsReferenceNames{});
+    const std::vector<StatisticsFilterChip> chips = storeStatistics(m_store).statisticsQuery().filterChips(
+        m_result ? m_result->referenceNames : StatisticsReferenceNames{});
     m_chips->setVisible(bool(m_result));
     if (!m_result)
         return;

@@ -6,6 +6,8 @@
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -60,7 +62,7 @@ QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     const std::shared_ptr<const StatisticsResult>& result = view.controller().result();
-    const StatisticsQuery& query = store.statisticsQuery();
+    const StatisticsQuery& query = storeStatistics(store).statisticsQuery();
 
     const QString periodText =
         result ? StatisticsTexts::compactDateRange(result->range, store.calendar()) : title(query.period);
@@ -73,10 +75,10 @@ QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget
         action->setCheckable(true);
         action->setChecked(p == query.period);
         periods->addAction(action);
-        QObject::connect(action, &QAction::triggered, &store, [&store, p] {
-            StatisticsQuery q = store.statisticsQuery();
+        QObject::connect(action, &QAction::triggered, storeContext(store), [&store, p] {
+            StatisticsQuery q = storeStatistics(store).statisticsQuery();
             q.period = p;
-            store.setStatisticsQuery(q);
+            storeStatistics(store).setStatisticsQuery(q);
         });
     }
     row->addWidget(period);
@@ -87,10 +89,10 @@ QWidget* buildHeaderActions(StatisticsScreen& view, WorklogStore& store, QWidget
     toggle->setObjectName(QStringLiteral("statisticsCompareToggle"));
     toggle->setCheckable(true);
     toggle->setChecked(query.compare);
-    QObject::connect(toggle, &QAction::toggled, &store, [&store](bool on) {
-        StatisticsQuery q = store.statisticsQuery();
+    QObject::connect(toggle, &QAction::toggled, storeContext(store), [&store](bool on) {
+        StatisticsQuery q = storeStatistics(store).statisticsQuery();
         q.compare = on;
-        store.setStatisticsQuery(q);
+        storeStatistics(store).setStatisticsQuery(q);
     });
     // Off for all recorded dates, which have no previous period; the flag itself stays.
     compare->setEnabled(query.period != StatisticsPeriod::all);

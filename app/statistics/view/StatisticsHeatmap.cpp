@@ -9,7 +9,6 @@
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
-#include "store/WorklogStore.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/palette/Palette.h"

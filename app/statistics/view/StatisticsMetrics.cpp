@@ -11,7 +11,7 @@
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -102,7 +102,7 @@ QWidget* buildMetrics(const BlockContext& context, QWidget* parent)
 {
     auto* row = new MetricRow(parent);
     row->setObjectName(QStringLiteral("statisticsMetrics"));
-    const bool meetingTagsChosen = !context.store.statisticsConfiguration().meetingTagIDs.empty();
+    const bool meetingTagsChosen = !storeStatistics(context.store).statisticsConfiguration().meetingTagIDs.empty();
     for (MetricCard::Figure& figure : metricFigures(context.result, meetingTagsChosen)) {
         const bool asksForTags = !meetingTagsChosen && figure.id == QStringLiteral("statisticsMeetings");
         auto* card = new MetricCard(std::move(figure), row);

@@ -7,7 +7,9 @@
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/PlainButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -92,7 +94,7 @@ QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
         legend->addWidget(legendRow(view, result.allocations[i], maximum, nameWidth, durationWidth, card));
     content->addLayout(legend);
 
-    if (store.statisticsConfiguration().projectTagIDs.empty()) {
+    if (storeStatistics(store).statisticsConfiguration().projectTagIDs.empty()) {
         auto* mark = new PlainButton(l10n(u"Mark tags as projects"), {}, card);
         mark->setObjectName(QStringLiteral("statisticsChooseProjectTags"));
         mark->setTextFont(systemFont(11));
@@ -124,7 +126,8 @@ QWidget* buildProjectChart(const BlockContext& context, QWidget* parent)
     projects->setForeground(Palette::muted);
     projects->setSymbolSide(9);
     projects->setSpacing(3);
-    QObject::connect(projects, &QAbstractButton::clicked, &store, [&store] { store.navigateApp(AppSection::projects); });
+    QObject::connect(projects, &QAbstractButton::clicked, storeContext(store),
+                     [&store] { storeSections(store).navigateApp(AppSection::projects); });
     row->addWidget(projects);
     content->addWidget(footer);
     content->addStretch(1);

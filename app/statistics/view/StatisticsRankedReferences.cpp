@@ -7,7 +7,7 @@
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/palette/Palette.h"
@@ -79,7 +79,7 @@ QWidget* referenceRow(const BlockContext& context, const StatisticsReferenceTota
         line->addWidget(bar, 1);
         line->addWidget(trailing(duration, systemFont(10), Palette::ink, columns.duration, row));
     }
-    QObject::connect(row, &QAbstractButton::clicked, &store,
+    QObject::connect(row, &QAbstractButton::clicked, storeContext(store),
                      [&store, reference, kind] { StatisticsActions::selectReference(store, reference, kind); });
     return row;
 }

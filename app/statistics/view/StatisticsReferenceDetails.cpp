@@ -11,7 +11,10 @@
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTheme.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SymbolView.h"
@@ -88,7 +91,7 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
 {
     const QString id = reference.id();
     const bool expanded = context.view.expandedReferenceIDs().count(id) > 0;
-    const StatisticsConfiguration& configuration = context.store.statisticsConfiguration();
+    const StatisticsConfiguration& configuration = storeStatistics(context.store).statisticsConfiguration();
     const bool project = configuration.projectTagIDs.count(id) > 0;
     const bool meeting = configuration.meetingTagIDs.count(id) > 0;
 
@@ -161,30 +164,33 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
         projectRole->setObjectName(QStringLiteral("statisticsProjectRole-") + id);
         projectRole->setFont(systemFont(10));
         projectRole->setChecked(project);
-        QObject::connect(projectRole, &QCheckBox::clicked, &store,
-                         [&store, reference](bool on) { store.setStatisticsRole(reference, on, std::nullopt); });
+        QObject::connect(projectRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
+            storeReferences(store).setStatisticsRole(reference, on, std::nullopt);
+        });
         roles->addWidget(projectRole);
         auto* meetingRole = new QCheckBox(l10n(u"Meeting tag"), row);
         meetingRole->setObjectName(QStringLiteral("statisticsMeetingRole-") + id);
         meetingRole->setFont(systemFont(10));
         meetingRole->setChecked(meeting);
-        QObject::connect(meetingRole, &QCheckBox::clicked, &store,
-                         [&store, reference](bool on) { store.setStatisticsRole(reference, std::nullopt, on); });
+        QObject::connect(meetingRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
+            storeReferences(store).setStatisticsRole(reference, std::nullopt, on);
+        });
         roles->addWidget(meetingRole);
         StatisticsButton* colors =
             statisticsMenuButton(l10n(u"Tag color"), QString(), QStringLiteral("statisticsTagColor-") + id, row);
         QMenu* items = menuOf(*colors);
         QAction* standard = items->addAction(l10n(u"Default"));
         standard->setObjectName(QStringLiteral("statisticsTagColor-default"));
-        QObject::connect(standard, &QAction::triggered, &store,
-                         [&store, reference] { store.setReferenceColor(std::nullopt, reference); });
+        QObject::connect(standard, &QAction::triggered, storeContext(store),
+                         [&store, reference] { storeReferences(store).setReferenceColor(std::nullopt, reference); });
         for (ReferenceColorToken token : allReferenceColorTokens) {
             QString text = toText(token);
             text[0] = text[0].toUpper();
             QAction* choice = items->addAction(text);
             choice->setObjectName(QStringLiteral("statisticsTagColor-") + toText(token));
-            QObject::connect(choice, &QAction::triggered, &store,
-                             [&store, reference, token] { store.setReferenceColor(token, reference); });
+            QObject::connect(choice, &QAction::triggered, storeContext(store), [&store, reference, token] {
+                storeReferences(store).setReferenceColor(token, reference);
+            });
         }
         roles->addWidget(colors);
         roles->addStretch(1);
@@ -198,9 +204,8 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     explore->setObjectName(QStringLiteral("statisticsExplore-") + id);
     explore->setAutoDefault(false);
     const AppSection section = context.section;
-    QObject::connect(explore, &QPushButton::clicked, &store, [&store, reference, section] {
-        StatisticsActions::selectReference(store, reference, section);
-    });
+    QObject::connect(explore, &QPushButton::clicked, storeContext(store),
+                     [&store, reference, section] { StatisticsActions::selectReference(store, reference, section); });
     actions->addWidget(explore);
     if (reference.kind == ReferenceKind::person) {
         QString projects = QStringLiteral("\u2014");
@@ -230,8 +235,8 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
 
 QWidget* buildReferenceDetails(const BlockContext& context, QWidget* parent)
 {
-    const AppSection section = context.store.appSection();
-    const std::set<QString>& projectTagIDs = context.store.statisticsConfiguration().projectTagIDs;
+    const AppSection section = storeSections(context.store).appSection();
+    const std::set<QString>& projectTagIDs = storeStatistics(context.store).statisticsConfiguration().projectTagIDs;
     std::vector<WorklogReference> references;
     for (const WorklogReference& reference : context.result.availableReferences) {
         const bool person = reference.kind == ReferenceKind::person;
@@ -282,7 +287,7 @@ QWidget* buildReferenceDetails(const BlockContext& context, QWidget* parent)
         content->addWidget(row);
         content->addWidget(new Divider(card));
     }
-    const std::optional<QString>& message = context.store.referenceEditMessage();
+    const std::optional<QString>& message = storeReferences(context.store).referenceEditMessage();
     if (message && section != AppSection::people) {
         QLabel* line = wrappedTokenLabel(card, 10, QFont::Normal, Palette::muted, QStringLiteral("statisticsReferenceMessage"));
         line->setText(*message);

@@ -7,7 +7,7 @@
 #include "statistics/view/StatisticsCard.h"
 #include "statistics/view/StatisticsScreen.h"
 #include "statistics/view/StatisticsTexts.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -36,7 +36,7 @@ QWidget* buildReports(const BlockContext& context, QWidget* parent)
     auto* open = new KavelButton(l10n(u"Open activity record"), true, record);
     open->setObjectName(QStringLiteral("sidebarOpenReport"));
     WorklogStore& store = context.store;
-    QObject::connect(open, &QPushButton::clicked, record, [&store] { store.setReportPresented(true); });
+    QObject::connect(open, &QPushButton::clicked, record, [&store] { storeSheets(store).setReportPresented(true); });
     record->content()->addWidget(open, 0, Qt::AlignLeft);
     column->addWidget(record);
 

@@ -3,7 +3,12 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/model/AppSection.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -102,7 +107,7 @@ StatisticsTagSetupView::StatisticsTagSetupView(WorklogStore& store, StatisticsTa
     connect(manage, &QPushButton::clicked, this, [this] {
         accept();
         // Whether the store lets the screen go is its own business; the sheet is closed either way.
-        m_store.navigateApp(AppSection::tags);
+        storeSections(m_store).navigateApp(AppSection::tags);
     });
     auto* done = new QPushButton(l10n(u"Done"), this);
     done->setObjectName(QStringLiteral("statisticsTagSetupDone"));
@@ -115,8 +120,8 @@ StatisticsTagSetupView::StatisticsTagSetupView(WorklogStore& store, StatisticsTa
     if (m_rows)
         showTags();
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) {
-        if (p == WorklogStore::Property::statisticsConfiguration || p == WorklogStore::Property::persistenceErrorMessage)
+    observeStore(m_store, this, [this](WorklogStoreProperty p) {
+        if (p == WorklogStoreProperty::statisticsConfiguration || p == WorklogStoreProperty::persistenceErrorMessage)
             followStore();
     });
     followStore();
@@ -137,7 +142,7 @@ std::vector<WorklogReference> StatisticsTagSetupView::shownTags(const std::vecto
 
 bool StatisticsTagSetupView::hasRole(const WorklogReference& reference) const
 {
-    const StatisticsConfiguration& configuration = m_store.statisticsConfiguration();
+    const StatisticsConfiguration& configuration = storeStatistics(m_store).statisticsConfiguration();
     const std::set<QString>& ids =
         m_role == StatisticsTagSetup::projects ? configuration.projectTagIDs : configuration.meetingTagIDs;
     return ids.count(reference.id()) > 0;
@@ -157,10 +162,10 @@ void StatisticsTagSetupView::showTags()
         row->setChecked(hasRole(reference));
         connect(row, &QCheckBox::clicked, this, [this, reference](bool on) {
             if (m_role == StatisticsTagSetup::projects)
-                m_store.setStatisticsRole(reference, on, std::nullopt);
+                storeReferences(m_store).setStatisticsRole(reference, on, std::nullopt);
             else
-                m_store.setStatisticsRole(reference, std::nullopt, on);
-            m_store.flushPersistence();
+                storeReferences(m_store).setStatisticsRole(reference, std::nullopt, on);
+            storeSaving(m_store).flushPersistence();
             // A change the store ignored shows the stored state again.
             followStore();
         });
@@ -185,8 +190,8 @@ void StatisticsTagSetupView::followStore()
         }
     }
     // The store's own words, as they stand.
-    m_error->setText(m_store.persistenceErrorMessage().value_or(QString()));
-    m_error->setVisible(m_store.persistenceErrorMessage().has_value());
+    m_error->setText(storeBanners(m_store).persistenceErrorMessage().value_or(QString()));
+    m_error->setVisible(storeBanners(m_store).persistenceErrorMessage().has_value());
 }
 
 void StatisticsTagSetupView::paintEvent(QPaintEvent*)

@@ -14,6 +14,13 @@
 #include "statistics/view/StatisticsTheme.h"
 #include "statistics/view/WorkChart.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/SymbolView.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/ToneLabel.h"
@@ -158,14 +165,14 @@ StatisticsView::StatisticsView(WorklogStore& store, Date now, StatisticsControll
     m_filters = new StatisticsFilters(m_store, m_column);
     m_saveView = new SaveViewPopover(m_store, this);
 
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(int(p)); });
+    observeStore(m_store, this, [this](WorklogStoreProperty p) { storeChanged(int(p)); });
     connect(m_controller, &StatisticsController::resultChanged, this, [this] { render(); });
     // Starting or ending a calculation changes only what says so; a new result comes on its own.
     connect(m_controller, &StatisticsController::calculatingChanged, this, [this] { render(Render::status); });
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { render(); });
 
     // Appearance: the kept tab first, then the first request.
-    const bool keepsTab = m_defaults && !m_store.isDemoMode() && !m_store.isPracticeMode();
+    const bool keepsTab = m_defaults && !storeDemo(m_store).isDemoMode() && !storePractice(m_store).isPracticeMode();
     if (keepsTab) {
         const std::optional<QString> stored = m_defaults->stringValue(tabKey);
         if (stored && std::find(tabNames().begin(), tabNames().end(), *stored) != tabNames().end())
@@ -179,7 +186,7 @@ StatisticsView::~StatisticsView() = default;
 
 bool StatisticsView::shown() const
 {
-    return isStatisticsSection(m_store.appSection());
+    return isStatisticsSection(storeSections(m_store).appSection());
 }
 
 void StatisticsView::setNow(Date now)
@@ -196,7 +203,7 @@ void StatisticsView::setTab(const QString& tab)
     if (m_tab == tab)
         return;
     m_tab = tab;
-    if (m_defaults && !m_store.isDemoMode() && !m_store.isPracticeMode())
+    if (m_defaults && !storeDemo(m_store).isDemoMode() && !storePractice(m_store).isPracticeMode())
         m_defaults->setString(tabKey, tab);
     render();
 }
@@ -241,14 +248,15 @@ void StatisticsView::refresh()
 {
     if (!shown())
         return;
-    StatisticsSnapshot snapshot{m_store.snapshot(), m_store.calendar(), m_now, m_store.blockReferences()};
+    StatisticsSnapshot snapshot{storeSaving(m_store).snapshot(), m_store.calendar(), m_now,
+                                storeReferences(m_store).blockReferences()};
     m_requested = snapshot.worklog;
-    m_controller->update(std::move(snapshot), m_store.statisticsQuery());
+    m_controller->update(std::move(snapshot), storeStatistics(m_store).statisticsQuery());
 }
 
 void StatisticsView::storeChanged(int property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     const auto p = P(property);
     if (p == P::appSection) {
         refresh();
@@ -262,7 +270,7 @@ void StatisticsView::storeChanged(int property)
     } else if (int(p) <= int(P::calendar)) {
         // Only a change of what the store persists asks for a new result; the guard comes first,
         // so the timeline never pays for the comparison.
-        if (shown() && (!m_requested || m_store.snapshot() != *m_requested))
+        if (shown() && (!m_requested || storeSaving(m_store).snapshot() != *m_requested))
             refresh();
         render();
     } else if (p == P::referenceEditMessage || p == P::persistenceErrorMessage) {
@@ -355,7 +363,8 @@ void StatisticsView::render(Render scope)
             if (!result->missingReferenceIDs.empty())
                 m_blocks->addWidget(buildMissingBanner(m_column));
             // Not while typing: only a finished result of the query as it stands.
-            if (result->entries.empty() && result->query == m_store.statisticsQuery() && !m_controller->calculating())
+            if (result->entries.empty() && result->query == storeStatistics(m_store).statisticsQuery() &&
+                !m_controller->calculating())
                 m_blocks->addWidget(buildEmptyResultHelp({*this, m_store, *result}, m_column));
             m_section = kept ? kept : buildSection(*result, width());
             m_sectionResult = result;
@@ -395,11 +404,11 @@ QWidget* StatisticsView::buildHeader()
     header->setObjectName(QStringLiteral("statisticsHeader"));
     auto* heading = new QVBoxLayout;
     heading->setSpacing(3);
-    auto* title = new ToneLabel(kavel::title(m_store.appSection()), header);
+    auto* title = new ToneLabel(kavel::title(storeSections(m_store).appSection()), header);
     title->setObjectName(QStringLiteral("statisticsHeading"));
     title->setTextFont(systemFont(26, QFont::Bold));
     title->setTone(Palette::ink);
-    auto* sub = new ToneLabel(subtitle(m_store.appSection()), header);
+    auto* sub = new ToneLabel(subtitle(storeSections(m_store).appSection()), header);
     sub->setObjectName(QStringLiteral("statisticsSubtitle"));
     sub->setTextFont(systemFont(12));
     sub->setTone(Palette::muted);
@@ -443,7 +452,7 @@ QWidget* StatisticsView::buildSection(const StatisticsResult& result, double wid
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    const AppSection s = m_store.appSection();
+    const AppSection s = storeSections(m_store).appSection();
     const BlockContext context{*this, m_store, result};
     if (s == AppSection::statistics)
         column->addWidget(buildTabs());
@@ -532,7 +541,7 @@ void StatisticsView::renameReference(const WorklogReference& reference)
         return;
     // The store cleans and checks the name, and says how it went in its edit message.
     if (const std::optional<QString> name = m_presentRename(reference, window()))
-        m_store.renameReference(reference, *name);
+        storeReferences(m_store).renameReference(reference, *name);
 }
 
 bool StatisticsView::eventFilter(QObject* watched, QEvent* event)

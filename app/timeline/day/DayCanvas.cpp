@@ -3,6 +3,15 @@
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/core/UuidText.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreTemplates.h"
 #include "timeline/day/DayGuidanceCard.h"
 #include "timeline/day/DuplicatePlacementOverlay.h"
 #include "timeline/day/TimeBlockView.h"
@@ -47,7 +56,7 @@ DayCanvas::~DayCanvas()
 
 bool DayCanvas::isToday() const
 {
-    return m_store.calendar().isSameDay(m_store.selectedDate(), m_now);
+    return m_store.calendar().isSameDay(storeSelection(m_store).selectedDate(), m_now);
 }
 
 std::optional<std::int64_t> DayCanvas::currentMinute() const
@@ -111,7 +120,7 @@ void DayCanvas::syncCards(const std::vector<TimeBlock>& blocks, const QHash<QUui
                         return;
                     m_state.interactionStart = start;
                     m_state.interactionEnd = end;
-                    m_store.setIsInteracting(start.has_value());
+                    storeActivity(m_store).setIsInteracting(start.has_value());
                     if (interactionChanged)
                         interactionChanged(start, end);
                 },
@@ -160,9 +169,9 @@ void DayCanvas::restack()
     const auto depth = [this](const QUuid& id) {
         if (m_state.hoveredBlockID == id)
             return 50;
-        if (m_store.editingBlockID() == id)
+        if (storeEditors(m_store).editingBlockID() == id)
             return 40;
-        if (m_store.selectedBlockID() == id)
+        if (storeSelection(m_store).selectedBlockID() == id)
             return 20;
         return 5;
     };
@@ -183,7 +192,7 @@ void DayCanvas::placeGuidance()
     QWidget* guidance = m_guidance ? m_guidance.data() : m_builtInGuidance;
     if (guidance != m_builtInGuidance)
         m_builtInGuidance->hide();
-    const bool empty = m_store.blocks().empty();
+    const bool empty = storeBlockEdits(m_store).blocks().empty();
     guidance->setVisible(empty);
     if (!empty)
         return;
@@ -216,7 +225,7 @@ QWidget* DayCanvas::guidance() const
 
 void DayCanvas::syncOverlay()
 {
-    const bool placing = m_store.duplicatePlacement().has_value();
+    const bool placing = storeBlockEdits(m_store).duplicatePlacement().has_value();
     m_overlay->setGeometry(rect());
     m_overlay->setGeometryRules(m_range, m_minuteHeight);
     m_overlay->setVisible(placing);
@@ -259,7 +268,7 @@ void DayCanvas::paintEvent(QPaintEvent* event)
         const auto mix = [opacity](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
         return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()), mix(top.blue(), under.blue()));
     };
-    const auto window = m_store.workWindow(m_store.selectedDate());
+    const auto window = storeSchedules(m_store).workWindow(storeSelection(m_store).selectedDate());
     const QColor tinted = over(kavel, 0.04, panel);
     double windowTop = 0;
     double windowBottom = 0;
@@ -329,7 +338,7 @@ void DayCanvas::paintShadows(QPainter& p, const QRect& dirty)
 
 void DayCanvas::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_store.duplicatePlacement())
+    if (event->button() != Qt::LeftButton || storeBlockEdits(m_store).duplicatePlacement())
         return;
     if (TimeBlockView* card = topGripAbove(event->position())) {
         forward(card, event);
@@ -338,7 +347,7 @@ void DayCanvas::mouseDoubleClickEvent(QMouseEvent* event)
     const std::int64_t minute =
         saturating::snappedToFive(G::minuteAt(event->position().y(), m_range.lower, m_minuteHeight));
     const auto [start, end] = G::doubleClickEntry(minute);
-    m_store.beginEntry(QString(), start, end);
+    storePendingChanges(m_store).beginEntry(QString(), start, end);
 }
 
 TimeBlockView* DayCanvas::topGripAbove(QPointF point) const
@@ -425,12 +434,13 @@ bool DayCanvas::dropText(const QMimeData& mime, QPointF point)
         const QUuid id = QUuid::fromString(QStringView(text).mid(9));
         if (id.isNull() || text.size() - 9 != 36)
             return false;
-        const auto& templates = m_store.quickTemplates();
+        const auto& templates = storeTemplates(m_store).quickTemplates();
         const auto found =
             std::find_if(templates.begin(), templates.end(), [&](const QuickTemplate& t) { return t.id == id; });
         if (found == templates.end())
             return false;
-        m_store.createFromTemplate(*found, G::minuteAt(y, m_range.lower, m_minuteHeight), m_range, true, false);
+        storeCreation(m_store).createFromTemplate(*found, G::minuteAt(y, m_range.lower, m_minuteHeight), m_range, true,
+                                                  false);
         return true;
     }
     if (text.startsWith(u"slot:")) {
@@ -441,13 +451,13 @@ bool DayCanvas::dropText(const QMimeData& mime, QPointF point)
         const auto end = decimal(pieces[2]);
         if (!start || !end)
             return false;
-        const auto slots = m_store.openSlots(m_store.selectedDate(), m_now);
+        const auto slots = storeDayQueries(m_store).openSlots(storeSelection(m_store).selectedDate(), m_now);
         const auto found = std::find_if(slots.begin(), slots.end(), [&](const OpenSlot& s) {
             return s.startMinute == *start && s.endMinute == *end;
         });
         if (found == slots.end())
             return false;
-        m_store.createFromSlot(*found);
+        storeCreation(m_store).createFromSlot(*found);
         return true;
     }
     return false;

@@ -3,6 +3,11 @@
 #include "domain/timeline/MinuteArithmetic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
@@ -40,7 +45,7 @@ DayGuidanceCard::DayGuidanceCard(WorklogStore& store, QWidget* parent) : QWidget
     m_add->setObjectName(QStringLiteral("dayGuidanceAdd"));
     connect(m_add, &QPushButton::clicked, this, [this] { addEntry(); });
     row->addWidget(m_add);
-    if (store.calendarIntegrationEnabled()) {
+    if (storeCalendarIntegration(store).calendarIntegrationEnabled()) {
         auto* link = new QPushButton(this);
         link->setObjectName(QStringLiteral("dayGuidanceCalendar"));
         link->setFlat(true);
@@ -85,10 +90,10 @@ void DayGuidanceCard::changeEvent(QEvent* event)
 
 std::pair<std::int64_t, std::int64_t> DayGuidanceCard::addEntryRange() const
 {
-    std::int64_t start = m_store.coreStartMinute();
-    if (m_store.calendar().isSameDay(m_store.selectedDate(), m_now))
+    std::int64_t start = storeSchedules(m_store).coreStartMinute();
+    if (m_store.calendar().isSameDay(storeSelection(m_store).selectedDate(), m_now))
         start = saturating::snappedToFive(m_store.calendar().minuteOfDay(m_now));
-    else if (const auto window = m_store.workWindow(m_store.selectedDate()))
+    else if (const auto window = storeSchedules(m_store).workWindow(storeSelection(m_store).selectedDate()))
         start = window->startMinute;
     return DayTimelineGeometry::addButtonEntry(start);
 }
@@ -96,12 +101,12 @@ std::pair<std::int64_t, std::int64_t> DayGuidanceCard::addEntryRange() const
 void DayGuidanceCard::addEntry()
 {
     const auto [start, end] = addEntryRange();
-    m_store.beginEntry(QString(), start, end);
+    storePendingChanges(m_store).beginEntry(QString(), start, end);
 }
 
 void DayGuidanceCard::chooseCalendar()
 {
-    m_store.setRequestCalendarSettings(true);
+    storeSettingsRequests(m_store).setRequestCalendarSettings(true);
     if (openSettings)
         openSettings();
 }

@@ -4,6 +4,16 @@
 #include "domain/timeline/TimelineLayout.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 #include "timeline/day/DayCanvas.h"
 #include "timeline/day/DayGuidanceCard.h"
 #include "timeline/day/DayHourRail.h"
@@ -35,7 +45,7 @@ using namespace std::chrono_literals;
 
 DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     : QWidget(parent), m_store(store), m_now(systemNow()), m_schedule(scheduleOnQtTimer),
-      m_shownDate(store.selectedDate())
+      m_shownDate(storeSelection(store).selectedDate())
 {
     setObjectName(QStringLiteral("dayTimeline"));
     auto* column = new QVBoxLayout(this);
@@ -55,7 +65,8 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     m_nowButton->setFont(systemFont(11, QFont::Medium));
     m_nowButton->setCursor(Qt::PointingHandCursor);
     tintNowButton();
-    connect(m_nowButton, &QPushButton::clicked, this, [this] { m_store.setDayTimelineNowRequest(QUuid::createUuid()); });
+    connect(m_nowButton, &QPushButton::clicked, this,
+            [this] { storeNavigation(m_store).setDayTimelineNowRequest(QUuid::createUuid()); });
     m_hint = tokenLabel(header, 11, QFont::Medium, Palette::muted);
     m_hiddenLabel = tokenLabel(header, 11, QFont::DemiBold, Palette::ink, QStringLiteral("timelineHiddenEntries"));
     m_hiddenLabel->hide();
@@ -92,18 +103,19 @@ DayTimelineView::DayTimelineView(WorklogStore& store, QWidget* parent)
     m_canvas->setMotion(m_schedule, m_reduceMotion);
     m_canvas->interactionChanged = [this](auto, auto) { updateRail(); };
 
-    m_verticalMemory = new TimelineScrollMemory(
-        m_vertical->verticalScrollBar(),
-        {[this] { return m_store.dayScrollOffset(); }, [this](double v) { m_store.setDayScrollOffset(v); }}, false,
-        store.timelineScrollRestoreToken(), this);
-    m_horizontalMemory = new TimelineScrollMemory(
-        m_horizontal->horizontalScrollBar(),
-        {[this] { return m_store.dayHorizontalOffset(); }, [this](double v) { m_store.setDayHorizontalOffset(v); }},
-        true, store.timelineScrollRestoreToken(), this);
+    m_verticalMemory = new TimelineScrollMemory(m_vertical->verticalScrollBar(),
+                                                {[this] { return storeNavigation(m_store).dayScrollOffset(); },
+                                                 [this](double v) { storeNavigation(m_store).setDayScrollOffset(v); }},
+                                                false, storeNavigation(store).timelineScrollRestoreToken(), this);
+    m_horizontalMemory =
+        new TimelineScrollMemory(m_horizontal->horizontalScrollBar(),
+                                 {[this] { return storeNavigation(m_store).dayHorizontalOffset(); },
+                                  [this](double v) { storeNavigation(m_store).setDayHorizontalOffset(v); }},
+                                 true, storeNavigation(store).timelineScrollRestoreToken(), this);
 
-    if (const auto& feedback = store.actionFeedback())
+    if (const auto& feedback = storeUndo(store).actionFeedback())
         m_feedbackKey = feedback->id;
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(p); });
+    observeStore(store, this, [this](WorklogStoreProperty p) { storeChanged(p); });
     retranslate();
     relayout();
 }
@@ -167,7 +179,7 @@ TimeBlockView* DayTimelineView::card(const QUuid& id) const
 
 bool DayTimelineView::isToday() const
 {
-    return m_store.calendar().isSameDay(m_store.selectedDate(), m_now);
+    return m_store.calendar().isSameDay(storeSelection(m_store).selectedDate(), m_now);
 }
 
 double DayTimelineView::canvasWidth() const
@@ -186,17 +198,18 @@ std::optional<std::int64_t> DayTimelineView::dayFocusAnchorMinute() const
 {
     if (!isToday())
         return std::nullopt;
-    const Date day = m_store.selectedDate();
-    return TimelineLogic::initialFocusMinute(m_now, day, m_store.blocks(), m_store.workWindow(day), m_store.calendar())
+    const Date day = storeSelection(m_store).selectedDate();
+    return TimelineLogic::initialFocusMinute(m_now, day, storeBlockEdits(m_store).blocks(),
+                                             storeSchedules(m_store).workWindow(day), m_store.calendar())
         .value_or(m_range.lower);
 }
 
 std::optional<std::int64_t> DayTimelineView::entryFocusAnchorMinute() const
 {
-    const auto& id = m_store.selectedBlockID();
+    const auto& id = storeSelection(m_store).selectedBlockID();
     if (!id)
         return std::nullopt;
-    const auto block = findBlock(m_store.blocks(), *id);
+    const auto block = findBlock(storeBlockEdits(m_store).blocks(), *id);
     if (!block)
         return std::nullopt;
     return G::entryFocusMinute(*block);
@@ -265,9 +278,9 @@ void DayTimelineView::relayout()
 
 void DayTimelineView::layOutOnce()
 {
-    m_range = m_store.visibleRange(m_now);
+    m_range = storeCreation(m_store).visibleRange(m_now);
     // A day of more blocks than the bound draws its first ones and says how many it leaves out.
-    const WorklogBounds::ShownBlocks shown = WorklogBounds::shownBlocks(m_store.blocks());
+    const WorklogBounds::ShownBlocks shown = WorklogBounds::shownBlocks(storeBlockEdits(m_store).blocks());
     const std::vector<TimeBlock>& blocks = shown.blocks;
     const auto columns = TimelineLayout::columns(blocks);
     // The canvas is sized from the room the vertical scroll bar leaves, which is all the view's
@@ -284,7 +297,7 @@ void DayTimelineView::layOutOnce()
     // An open note editor of a block near the day's end hangs below the lane: the day grows by
     // what it needs while it is open, so that it can be scrolled to.
     int below = 0;
-    if (const std::optional<QUuid>& editing = m_store.editingBlockID()) {
+    if (const std::optional<QUuid>& editing = storeEditors(m_store).editingBlockID()) {
         if (const std::optional<TimeBlock> block = findBlock(blocks, *editing))
             below = int(std::ceil(G::noteEditorOverhang(*block, m_range.lower, m_minuteHeight, laneHeight)));
     }
@@ -307,9 +320,9 @@ void DayTimelineView::updateRail()
                     m_state.interactionEnd);
 }
 
-void DayTimelineView::storeChanged(WorklogStore::Property property)
+void DayTimelineView::storeChanged(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     switch (property) {
     case P::days:
     case P::calendar:
@@ -323,8 +336,8 @@ void DayTimelineView::storeChanged(WorklogStore::Property property)
         break;
     case P::selectedDate:
         relayout();
-        if (m_store.selectedDate() != m_shownDate) {
-            m_shownDate = m_store.selectedDate();
+        if (storeSelection(m_store).selectedDate() != m_shownDate) {
+            m_shownDate = storeSelection(m_store).selectedDate();
             if (m_shownOnce)
                 scheduleInitialPosition();
         }
@@ -342,12 +355,12 @@ void DayTimelineView::storeChanged(WorklogStore::Property property)
         jumpToNow();
         break;
     case P::timelineScrollRestoreToken:
-        m_verticalMemory->update(m_store.timelineScrollRestoreToken());
-        m_horizontalMemory->update(m_store.timelineScrollRestoreToken());
+        m_verticalMemory->update(storeNavigation(m_store).timelineScrollRestoreToken());
+        m_horizontalMemory->update(storeNavigation(m_store).timelineScrollRestoreToken());
         break;
     case P::actionFeedback: {
         std::optional<QUuid> key;
-        if (const auto& feedback = m_store.actionFeedback())
+        if (const auto& feedback = storeUndo(m_store).actionFeedback())
             key = feedback->id;
         if (key != m_feedbackKey) {
             m_feedbackKey = key;
@@ -362,7 +375,8 @@ void DayTimelineView::storeChanged(WorklogStore::Property property)
 
 bool DayTimelineView::showsTimelineSection() const
 {
-    return m_store.appSection() == AppSection::timeline || m_store.appSection() == AppSection::weeklyReview;
+    return storeSections(m_store).appSection() == AppSection::timeline ||
+           storeSections(m_store).appSection() == AppSection::weeklyReview;
 }
 
 void DayTimelineView::scheduleInitialPosition()
@@ -370,13 +384,13 @@ void DayTimelineView::scheduleInitialPosition()
     m_initialTask.reset();
     if (!showsTimelineSection())
         return;
-    const Date day = m_store.selectedDate();
-    if (m_store.dayTimelineInitializedDate() == day)
+    const Date day = storeSelection(m_store).selectedDate();
+    if (storeNavigation(m_store).dayTimelineInitializedDate() == day)
         return;
     m_initialTask = m_schedule(150ms, [this, day] {
-        if (m_store.selectedDate() != day)
+        if (storeSelection(m_store).selectedDate() != day)
             return;
-        m_store.setDayTimelineInitializedDate(day);
+        storeNavigation(m_store).setDayTimelineInitializedDate(day);
         if (const auto focus = dayFocusAnchorMinute(); focus && isToday())
             centerOn(*focus);
         else
@@ -407,7 +421,7 @@ void DayTimelineView::showWhole(const QWidget& part)
 
 void DayTimelineView::bringNoteEditorIntoView()
 {
-    const std::optional<QUuid>& editing = m_store.editingBlockID();
+    const std::optional<QUuid>& editing = storeEditors(m_store).editingBlockID();
     TimeBlockView* card = editing ? m_canvas->card(*editing) : nullptr;
     // The card has grown by the panel below it.
     if (card)
@@ -423,16 +437,16 @@ void DayTimelineView::jumpToNow()
 void DayTimelineView::bringNewEntryIntoView()
 {
     m_entryTask.reset();
-    const auto& feedback = m_store.actionFeedback();
+    const auto& feedback = storeUndo(m_store).actionFeedback();
     if (!feedback || feedback->kind != WorklogActionFeedback::Kind::added || !showsTimelineSection())
         return;
-    const auto& id = m_store.selectedBlockID();
-    const auto block = id ? findBlock(m_store.blocks(), *id) : std::nullopt;
+    const auto& id = storeSelection(m_store).selectedBlockID();
+    const auto block = id ? findBlock(storeBlockEdits(m_store).blocks(), *id) : std::nullopt;
     if (!block)
         return;
     const double top = G::yOf(block->startMinute, m_range.lower, m_minuteHeight);
     const double bottom = G::yOf(block->endMinute, m_range.lower, m_minuteHeight);
-    const double bandTop = m_store.dayScrollOffset();
+    const double bandTop = storeNavigation(m_store).dayScrollOffset();
     const double bandBottom = bandTop + height() - G::headerHeight;
     if (top >= bandTop && bottom <= bandBottom)
         return;

@@ -3,7 +3,7 @@
 #include "calendar/model/DelayedCall.h"
 #include "domain/models/MinuteRange.h"
 #include "foundation/core/Date.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreProperty.h"
 #include "timeline/day/DayTimelineState.h"
 
 #include <QUuid>
@@ -19,6 +19,7 @@ class QScrollArea;
 
 namespace kavel {
 
+class WorklogStore;
 class DayCanvas;
 class DayHourRail;
 class TimeBlockView;
@@ -73,7 +74,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void storeChanged(WorklogStore::Property property);
+    void storeChanged(WorklogStoreProperty property);
     void relayout();
     void layOutOnce();
     void retranslate();

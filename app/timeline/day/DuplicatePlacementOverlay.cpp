@@ -5,7 +5,7 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
 #include "timeline/day/DayTimelineState.h"
 #include "timeline/geometry/DayTimelineGeometry.h"
 #include "ui/controls/SystemFont.h"
@@ -36,13 +36,13 @@ void DuplicatePlacementOverlay::setGeometryRules(MinuteRange range, double minut
 
 std::int64_t DuplicatePlacementOverlay::duration() const
 {
-    const auto& copy = m_store.duplicatePlacement();
+    const auto& copy = storeBlockEdits(m_store).duplicatePlacement();
     return copy ? copy->lengthMinutes() : 0;
 }
 
 std::int64_t DuplicatePlacementOverlay::previewStart() const
 {
-    const auto& copy = m_store.duplicatePlacement();
+    const auto& copy = storeBlockEdits(m_store).duplicatePlacement();
     const std::int64_t wished = m_state.duplicateMinute.value_or(copy ? copy->startMinute : m_range.lower);
     return G::duplicateStart(wished, m_range, duration());
 }
@@ -65,11 +65,11 @@ void DuplicatePlacementOverlay::mouseMoveEvent(QMouseEvent* event)
 
 void DuplicatePlacementOverlay::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_store.duplicatePlacement())
+    if (event->button() != Qt::LeftButton || !storeBlockEdits(m_store).duplicatePlacement())
         return;
     const std::int64_t minute = G::minuteAt(event->position().y(), m_range.lower, m_minuteHeight);
     m_state.duplicateMinute.reset();
-    m_store.placeDuplicate(G::duplicateStart(minute, m_range, duration()));
+    storeBlockEdits(m_store).placeDuplicate(G::duplicateStart(minute, m_range, duration()));
 }
 
 void DuplicatePlacementOverlay::mouseDoubleClickEvent(QMouseEvent* event)
@@ -80,7 +80,7 @@ void DuplicatePlacementOverlay::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DuplicatePlacementOverlay::paintEvent(QPaintEvent*)
 {
-    const auto& copy = m_store.duplicatePlacement();
+    const auto& copy = storeBlockEdits(m_store).duplicatePlacement();
     if (!copy)
         return;
     QPainter p(this);

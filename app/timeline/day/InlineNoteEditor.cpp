@@ -4,7 +4,10 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/palette/Palette.h"
 
@@ -64,7 +67,7 @@ InlineNoteEditor::InlineNoteEditor(WorklogStore& store, QUuid blockID, QWidget* 
                  [this](const QString& text) {
                      // Typing goes into this block's draft only; anything else is dropped.
                      if (draftIsOurs())
-                         m_store.inlineDraft()->setNote(text);
+                         storeEditors(m_store).inlineDraft()->setNote(text);
                  }};
     spec.source = storeReferenceSource(store);
     spec.fontSize = 12;
@@ -89,37 +92,38 @@ InlineNoteEditor::~InlineNoteEditor()
 
 bool InlineNoteEditor::draftIsOurs() const
 {
-    const auto& draft = m_store.inlineDraft();
+    const auto& draft = storeEditors(m_store).inlineDraft();
     return draft && draft->original() && draft->original()->id == m_blockID;
 }
 
 QString InlineNoteEditor::note() const
 {
     if (draftIsOurs())
-        return m_store.inlineDraft()->note();
-    const auto block = findBlock(m_store.blocks(), m_blockID);
+        return storeEditors(m_store).inlineDraft()->note();
+    const auto block = findBlock(storeBlockEdits(m_store).blocks(), m_blockID);
     return block ? block->note : QString();
 }
 
 void InlineNoteEditor::commit()
 {
-    if (!m_store.editingBlockID() || *m_store.editingBlockID() != m_blockID)
+    if (!storeEditors(m_store).editingBlockID() || *storeEditors(m_store).editingBlockID() != m_blockID)
         return;
-    const auto draft = m_store.inlineDraft();
-    if (m_store.closeTextMode() || m_store.pendingChange())
+    const auto draft = storeEditors(m_store).inlineDraft();
+    if (storeEditors(m_store).closeTextMode() || storePendingChanges(m_store).pendingChange())
         return;
     // Refused and nothing else took over: say why instead of failing silently.
     if (draft && !draft->valid())
-        m_store.setStatusMessage(l10nMessage(u"Die Notiz wurde nicht gespeichert: Der Eintrag braucht zuerst einen Titel."));
+        storeBanners(m_store).setStatusMessage(
+            l10nMessage(u"Die Notiz wurde nicht gespeichert: Der Eintrag braucht zuerst einen Titel."));
     else
-        m_store.setStatusMessage(
-            l10nMessage(u"Die Notiz wurde nicht gespeichert: Der Eintrag wurde inzwischen geändert. Escape verwirft die Notiz."));
+        storeBanners(m_store).setStatusMessage(l10nMessage(
+            u"Die Notiz wurde nicht gespeichert: Der Eintrag wurde inzwischen geändert. Escape verwirft die Notiz."));
 }
 
 void InlineNoteEditor::discard()
 {
-    if (m_store.editingBlockID() && *m_store.editingBlockID() == m_blockID)
-        m_store.cancelTextMode();
+    if (storeEditors(m_store).editingBlockID() && *storeEditors(m_store).editingBlockID() == m_blockID)
+        storeEditors(m_store).cancelTextMode();
 }
 
 void InlineNoteEditor::keyPressEvent(QKeyEvent* event)

@@ -7,7 +7,11 @@
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
 #include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/day/DragFeedbackCards.h"
 #include "timeline/day/InlineNoteEditor.h"
@@ -67,11 +71,13 @@ TimeBlockView::TimeBlockView(WorklogStore& store, TimeBlock block, MinuteRange v
     m_textModeButton = new SmallBlockButton(QStringLiteral("text.alignleft"), l10n(u"Textmodus"),
                                             [this] { openTextModeFocused(); }, this);
     m_textModeButton->setObjectName(QStringLiteral("blockActionTextMode"));
-    m_acceptButton = new SmallBlockButton(QStringLiteral("arrow.turn.down.left"), l10n(u"Ins Worklog übernehmen"),
-                                          [this] { m_store.acceptCalendarBlock(m_block.id, false); }, this);
+    m_acceptButton = new SmallBlockButton(
+        QStringLiteral("arrow.turn.down.left"), l10n(u"Ins Worklog übernehmen"),
+        [this] { storeBlockEdits(m_store).acceptCalendarBlock(m_block.id, false); }, this);
     m_acceptButton->setObjectName(QStringLiteral("blockActionAccept"));
-    m_removeButton = new SmallBlockButton(QStringLiteral("xmark"), l10n(u"Entfernen"),
-                                          [this] { m_store.removeBlock(m_block.id); }, this);
+    m_removeButton = new SmallBlockButton(
+        QStringLiteral("xmark"), l10n(u"Entfernen"), [this] { storeBlockEdits(m_store).removeBlock(m_block.id); },
+        this);
     m_removeButton->setObjectName(QStringLiteral("blockActionRemove"));
     setBlock(m_block);
     // The status words are in the interface language.
@@ -84,7 +90,7 @@ TimeBlockView::~TimeBlockView()
 {
     // A card taken away mid-drag leaves no drag behind.
     if (isInteracting())
-        m_store.setIsInteracting(false);
+        storeActivity(m_store).setIsInteracting(false);
     delete m_moveCard.data();
     delete m_resizeCard.data();
 }
@@ -139,7 +145,7 @@ void TimeBlockView::refresh()
 
 bool TimeBlockView::selected() const
 {
-    return m_store.selectedBlockID() && *m_store.selectedBlockID() == m_block.id;
+    return storeSelection(m_store).selectedBlockID() && *storeSelection(m_store).selectedBlockID() == m_block.id;
 }
 
 double TimeBlockView::cardHeight() const
@@ -150,7 +156,8 @@ double TimeBlockView::cardHeight() const
 
 bool TimeBlockView::noteEditorShown() const
 {
-    return m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id && !m_resizing && !m_activeResizeEdge;
+    return storeEditors(m_store).editingBlockID() && *storeEditors(m_store).editingBlockID() == m_block.id &&
+           !m_resizing && !m_activeResizeEdge;
 }
 
 DayTimelineGeometry::CardRows TimeBlockView::rows() const
@@ -402,7 +409,7 @@ void TimeBlockView::mouseReleaseEvent(QMouseEvent* event)
     } else if (dragged && (grip == Grip::top || grip == Grip::bottom)) {
         resizeEnded(grip == Grip::top ? ResizeEdge::top : ResizeEdge::bottom);
     } else if (grip != Grip::none) {
-        m_store.setSelectedBlockID(m_block.id);
+        storeSelection(m_store).setSelectedBlockID(m_block.id);
     }
     updateHoverGrip(event->position());
 }
@@ -412,7 +419,7 @@ void TimeBlockView::mouseDoubleClickEvent(QMouseEvent* event)
     // Accepted in any case: a double click on a card never reaches the canvas behind it.
     event->accept();
     if (event->button() == Qt::LeftButton && gripAt(event->position()) != Grip::none)
-        m_store.openExpandedBlock(m_block.id);
+        storeEditors(m_store).openExpandedBlock(m_block.id);
 }
 
 void TimeBlockView::keyPressEvent(QKeyEvent* event)
@@ -423,19 +430,19 @@ void TimeBlockView::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_store.pendingChange())
-            m_store.confirmPendingChange(false, false);
+        if (storePendingChanges(m_store).pendingChange())
+            storePendingChanges(m_store).confirmPendingChange(false, false);
         else
             openTextModeFocused();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (m_store.pendingChange()) {
-            m_store.cancelPendingChange();
+        if (storePendingChanges(m_store).pendingChange()) {
+            storePendingChanges(m_store).cancelPendingChange();
             return;
         }
-        if (m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id) {
-            m_store.cancelTextMode();
+        if (storeEditors(m_store).editingBlockID() && *storeEditors(m_store).editingBlockID() == m_block.id) {
+            storeEditors(m_store).cancelTextMode();
             return;
         }
     }
@@ -444,7 +451,7 @@ void TimeBlockView::keyPressEvent(QKeyEvent* event)
 
 void TimeBlockView::openTextModeFocused()
 {
-    m_store.openTextMode(m_block.id);
+    storeEditors(m_store).openTextMode(m_block.id);
     syncNoteEditor();
     if (m_noteEditor)
         m_noteEditor->field()->setFocus(Qt::OtherFocusReason);
@@ -494,15 +501,19 @@ QMenu* TimeBlockView::buildContextMenu(QWidget* parent)
     const QUuid id = m_block.id;
     WorklogStore& store = m_store;
     const TimeBlock block = m_block;
-    menu->addAction(l10n(u"Großansicht"), menu, [&store, id] { store.openExpandedBlock(id); });
-    menu->addAction(l10n(u"Notiz bearbeiten"), menu, [&store, id] { store.openTextMode(id); });
-    menu->addAction(l10n(u"Duplizieren und platzieren"), menu, [&store, block] { store.prepareDuplicate(block); });
+    menu->addAction(l10n(u"Großansicht"), menu, [&store, id] { storeEditors(store).openExpandedBlock(id); });
+    menu->addAction(l10n(u"Notiz bearbeiten"), menu, [&store, id] { storeEditors(store).openTextMode(id); });
+    menu->addAction(l10n(u"Duplizieren und platzieren"), menu,
+                    [&store, block] { storeBlockEdits(store).prepareDuplicate(block); });
     if (block.kind == BlockKind::calendar || block.kind == BlockKind::planned) {
-        menu->addAction(l10n(u"Ins Worklog übernehmen"), menu, [&store, id] { store.acceptCalendarBlock(id, false); });
-        menu->addAction(l10n(u"Als Pause übernehmen"), menu, [&store, id] { store.acceptCalendarBlock(id, true); });
+        menu->addAction(l10n(u"Ins Worklog übernehmen"), menu,
+                        [&store, id] { storeBlockEdits(store).acceptCalendarBlock(id, false); });
+        menu->addAction(l10n(u"Als Pause übernehmen"), menu,
+                        [&store, id] { storeBlockEdits(store).acceptCalendarBlock(id, true); });
     }
     menu->addSeparator();
-    QAction* remove = menu->addAction(l10n(u"Eintrag löschen"), menu, [&store, id] { store.removeBlock(id); });
+    QAction* remove =
+        menu->addAction(l10n(u"Eintrag löschen"), menu, [&store, id] { storeBlockEdits(store).removeBlock(id); });
     remove->setObjectName(QStringLiteral("destructive"));
     return menu;
 }
@@ -548,7 +559,8 @@ void TimeBlockView::updateDragCard()
         if (!m_resizeCard)
             m_resizeCard = new ResizeDragCard(canvas);
         const TimeBlock& shown = shownBlock();
-        m_resizeCard->setSpan(shown.startMinute, shown.endMinute, std::int64_t(m_store.conflicts(shown).size()));
+        m_resizeCard->setSpan(shown.startMinute, shown.endMinute,
+                              std::int64_t(storePendingChanges(m_store).conflicts(shown).size()));
         const QSize s = m_resizeCard->sizeHint();
         m_resizeCard->resize(s);
         const double y = m_y + m_minuteHeight * double(shown.startMinute - m_block.startMinute) +
@@ -593,7 +605,7 @@ void TimeBlockView::setInteractingState(bool moving, bool resizing, std::optiona
     const bool now = isInteracting();
     if (now != m_wasInteracting) {
         m_wasInteracting = now;
-        m_store.setIsInteracting(now);
+        storeActivity(m_store).setIsInteracting(now);
     }
 }
 
@@ -601,11 +613,11 @@ void TimeBlockView::moveChanged(double dy)
 {
     // The note editor pins its block; an edge drag already owns the card.
     if (m_resizing || m_activeResizeEdge || noteEditorShown() ||
-        (m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id))
+        (storeEditors(m_store).editingBlockID() && *storeEditors(m_store).editingBlockID() == m_block.id))
         return;
     setInteractingState(true, false, std::nullopt);
     const std::int64_t requested = m_block.startMinute + G::dragDelta(dy, m_minuteHeight);
-    const auto blocks = m_store.blocks();
+    const auto blocks = storeBlockEdits(m_store).blocks();
     m_movePreview = TimelineLogic::movePreview(blocks, m_block.id, requested, m_visibleRange);
     // The store snaps the start it receives once more; taking that second answer here makes the
     // preview show exactly where the block will be stored.
@@ -614,7 +626,7 @@ void TimeBlockView::moveChanged(double dy)
     const std::int64_t p = m_movePreview ? m_movePreview->proposedStart : m_block.startMinute;
     m_moveOffset = m_minuteHeight * double(p - m_block.startMinute);
     report(p, p + m_block.lengthMinutes());
-    m_store.setSelectedBlockID(m_block.id);
+    storeSelection(m_store).setSelectedBlockID(m_block.id);
     setCursor(Qt::ClosedHandCursor);
     relayout();
     update();
@@ -631,19 +643,19 @@ void TimeBlockView::moveEnded(double dy)
     const QUuid id = m_block.id;
     const MinuteRange range = m_visibleRange;
     returnToRest();
-    m_store.moveBlock(id, target, range);
+    storeBlockEdits(m_store).moveBlock(id, target, range);
 }
 
 void TimeBlockView::resizeChanged(ResizeEdge edge, double dy)
 {
     // While the note editor is open its draft holds the block as it was; a resize now would make
     // the later commit fail and lose the typed note.
-    if (m_moving || (m_store.editingBlockID() && *m_store.editingBlockID() == m_block.id))
+    if (m_moving || (storeEditors(m_store).editingBlockID() && *storeEditors(m_store).editingBlockID() == m_block.id))
         return;
     const bool first = !m_resizing;
     setInteractingState(false, true, edge);
     if (first)
-        m_store.setSelectedBlockID(m_block.id);
+        storeSelection(m_store).setSelectedBlockID(m_block.id);
     const std::int64_t delta = G::dragDelta(dy, m_minuteHeight);
     std::optional<std::int64_t> newStart;
     std::optional<std::int64_t> newEnd;
@@ -651,12 +663,12 @@ void TimeBlockView::resizeChanged(ResizeEdge edge, double dy)
         newStart = m_block.startMinute + delta;
     else
         newEnd = m_block.endMinute + delta;
-    auto preview = m_store.resizePreview(m_block.id, newStart, newEnd, m_visibleRange);
+    auto preview = storeBlockEdits(m_store).resizePreview(m_block.id, newStart, newEnd, m_visibleRange);
     // The store applies the rule again to what it receives; its second answer is what is stored.
     if (preview)
-        preview = m_store.resizePreview(m_block.id, edge == ResizeEdge::top ? std::optional(preview->startMinute) : std::nullopt,
-                                        edge == ResizeEdge::bottom ? std::optional(preview->endMinute) : std::nullopt,
-                                        m_visibleRange);
+        preview = storeBlockEdits(m_store).resizePreview(
+            m_block.id, edge == ResizeEdge::top ? std::optional(preview->startMinute) : std::nullopt,
+            edge == ResizeEdge::bottom ? std::optional(preview->endMinute) : std::nullopt, m_visibleRange);
     if (preview != m_resizePreviewBlock)
         m_resizePreviewBlock = preview;
     report(shownBlock().startMinute, shownBlock().endMinute);
@@ -676,9 +688,9 @@ void TimeBlockView::resizeEnded(ResizeEdge edge)
     const MinuteRange range = m_visibleRange;
     returnToRest();
     if (edge == ResizeEdge::top)
-        m_store.resizeBlock(id, shown.startMinute, std::nullopt, range);
+        storeBlockEdits(m_store).resizeBlock(id, shown.startMinute, std::nullopt, range);
     else
-        m_store.resizeBlock(id, std::nullopt, shown.endMinute, range);
+        storeBlockEdits(m_store).resizeBlock(id, std::nullopt, shown.endMinute, range);
 }
 
 void TimeBlockView::returnToRest()

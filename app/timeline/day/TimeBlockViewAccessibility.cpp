@@ -2,7 +2,7 @@
 #include "timeline/day/TimeBlockView.h"
 
 #include "domain/references/ReferenceCodec.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreEditors.h"
 
 namespace kavel {
 
@@ -21,7 +21,7 @@ QString TimeBlockView::spokenDetails() const
 
 void TimeBlockView::pressFromAssistiveTechnology()
 {
-    m_store.openExpandedBlock(m_block.id);
+    storeEditors(m_store).openExpandedBlock(m_block.id);
 }
 
 } // namespace kavel

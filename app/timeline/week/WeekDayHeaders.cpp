@@ -1,8 +1,10 @@
 #include "timeline/week/WeekDayHeaders.h"
 
 #include "domain/timeline/TimelineLogic.h"
+#include "foundation/core/Calendar.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreNavigation.h"
 #include "timeline/week/WeekPainting.h"
 #include "ui/controls/SymbolImage.h"
 #include "ui/controls/SystemFont.h"
@@ -184,7 +186,7 @@ void WeekDayHeaders::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (const auto day = dayAt(event->position()))
-        m_store.enterWeekDay(m_layout->days[*day].date, std::nullopt, std::nullopt);
+        storeNavigation(m_store).enterWeekDay(m_layout->days[*day].date, std::nullopt, std::nullopt);
 }
 
 bool WeekDayHeaders::event(QEvent* event)

@@ -6,6 +6,9 @@
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/SymbolImage.h"
@@ -67,7 +70,7 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     close->setFixedSize(22, 22);
     close->setToolTip(l10n(u"Schließen"));
     close->setAccessibleName(l10n(u"Schließen"));
-    connect(close, &QAbstractButton::clicked, this, [this] { m_store.resolveWeekDraft(); });
+    connect(close, &QAbstractButton::clicked, this, [this] { storeWeekDrafts(m_store).resolveWeekDraft(); });
     header->addWidget(close);
     column->addLayout(header);
 
@@ -104,8 +107,8 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
                                   d->minimumLength(), this);
     column->addWidget(m_timeFields);
     const Date draftDay = d->day();
-    m_untilNext = new UntilNextEntryButton([this, draftDay] { return m_store.blocks(draftDay); }, originalID,
-                                           [d] { return d->start(); },
+    m_untilNext = new UntilNextEntryButton([this, draftDay] { return storeDayQueries(m_store).blocks(draftDay); },
+                                           originalID, [d] { return d->start(); },
                                            {[d] { return d->end(); }, [d](const QString& t) { d->setEnd(t); }},
                                            d->minimumLength(), QStringLiteral("weekEntryUntilNext"), this);
     column->addWidget(m_untilNext);
@@ -137,9 +140,8 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     auto* openDay = new QPushButton(l10n(u"Tag öffnen"), this);
     openDay->setObjectName(QStringLiteral("weekEntryOpenDay"));
     openDay->setFlat(true);
-    connect(openDay, &QPushButton::clicked, this, [this, originalID] {
-        m_store.enterWeekDay(m_draft->day(), originalID, std::nullopt);
-    });
+    connect(openDay, &QPushButton::clicked, this,
+            [this, originalID] { storeNavigation(m_store).enterWeekDay(m_draft->day(), originalID, std::nullopt); });
     actions->addWidget(openDay);
     actions->addStretch(1);
     if (offersAdoption()) {
@@ -229,13 +231,13 @@ void WeekEntryPopover::save(bool adoptCalendar)
     // The store refuses an invalid draft itself; the check spares it the call.
     if (!m_draft->valid())
         return;
-    m_store.saveWeekDraft(adoptCalendar);
+    storeWeekDrafts(m_store).saveWeekDraft(adoptCalendar);
 }
 
 void WeekEntryPopover::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_store.setWeekDraft(nullptr);
+        storeWeekDrafts(m_store).setWeekDraft(nullptr);
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

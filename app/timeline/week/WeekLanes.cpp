@@ -1,6 +1,7 @@
 #include "timeline/week/WeekLanes.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/accessibility/PaintedPartAccessible.h"
 #include "timeline/week/WeekCardTexts.h"
 
@@ -89,9 +90,9 @@ void WeekLanes::enterDay(const WeekLayout::Hit& hit)
 {
     const Date day = m_layout->days[hit.day].date;
     if (hit.block)
-        m_store.enterWeekDay(day, hit.block->id, std::nullopt);
+        storeNavigation(m_store).enterWeekDay(day, hit.block->id, std::nullopt);
     else
-        m_store.enterWeekDay(day, std::nullopt, hit.slot);
+        storeNavigation(m_store).enterWeekDay(day, std::nullopt, hit.slot);
 }
 
 std::vector<WeekLayout::Hit> WeekLanes::cardsOf(std::size_t day) const
@@ -221,7 +222,7 @@ void WeekLanes::singleClick(const WeekLayout::Hit& hit)
 {
     if (!m_layout || hit.day >= m_layout->days.size())
         return;
-    m_store.beginWeekEntry(m_layout->days[hit.day].date, hit.block, hit.slot);
+    storeWeekDrafts(m_store).beginWeekEntry(m_layout->days[hit.day].date, hit.block, hit.slot);
 }
 
 bool WeekLanes::event(QEvent* event)

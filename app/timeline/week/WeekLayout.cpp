@@ -3,6 +3,10 @@
 #include "domain/models/WorklogBounds.h"
 #include "domain/timeline/TimelineLayout.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
 
 #include <numeric>
@@ -20,28 +24,28 @@ WeekLayout WeekLayout::compute(const WorklogStore& store, Date now, double viewW
                                double railWidth, double headingHeight)
 {
     WeekLayout layout;
-    layout.weekMode = store.timelineMode() == TimelineMode::week;
-    layout.range = store.visibleTimelineRange();
+    layout.weekMode = storeNavigation(store).timelineMode() == TimelineMode::week;
+    layout.range = storeNavigation(store).visibleTimelineRange();
     layout.minuteHeight = minuteHeight;
     layout.railWidth = railWidth;
     layout.headingHeight = headingHeight;
     const Calendar& calendar = store.calendar();
     std::vector<bool> active;
-    for (Date date : store.visibleTimelineDates()) {
+    for (Date date : storeNavigation(store).visibleTimelineDates()) {
         Day day;
         day.date = date;
-        day.window = store.workWindow(date);
+        day.window = storeSchedules(store).workWindow(date);
         day.active = !layout.weekMode || day.window.has_value();
         day.today = calendar.isSameDay(date, now);
-        day.selected = calendar.isSameDay(date, store.selectedDate());
-        WorklogBounds::ShownBlocks shown = WorklogBounds::shownBlocks(store.blocks(date));
+        day.selected = calendar.isSameDay(date, storeSelection(store).selectedDate());
+        WorklogBounds::ShownBlocks shown = WorklogBounds::shownBlocks(storeDayQueries(store).blocks(date));
         day.blocks = std::move(shown.blocks);
         day.hiddenBlocks = shown.hidden;
         day.columns = TimelineLayout::columns(day.blocks);
-        for (const OpenSlot& slot : store.openSlots(date, now))
+        for (const OpenSlot& slot : storeDayQueries(store).openSlots(date, now))
             if (slot.kind.isMissing())
                 day.slots.push_back(slot);
-        day.summary = store.summary(date, now);
+        day.summary = storeDayQueries(store).summary(date, now);
         if (day.today) {
             const std::int64_t m = calendar.minuteOfDay(now);
             if (layout.range.contains(m))

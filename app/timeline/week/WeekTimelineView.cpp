@@ -1,5 +1,8 @@
 #include "timeline/week/WeekTimelineView.h"
 
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/geometry/WeekTimelineGeometry.h"
 #include "timeline/scroll/TimelineScrollMemory.h"
 #include "timeline/week/WeekDayHeaders.h"
@@ -38,7 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
-            m_store.resolveWeekDraft();
+            storeWeekDrafts(m_store).resolveWeekDraft();
     }
 
 private:
@@ -73,14 +76,15 @@ WeekTimelineView::WeekTimelineView(WorklogStore& store, QWidget* parent)
     m_horizontal->setWidget(m_lanes);
     m_vertical->setWidget(m_content);
 
-    m_verticalMemory = new TimelineScrollMemory(
-        m_vertical->verticalScrollBar(),
-        {[this] { return m_store.weekScrollOffset(); }, [this](double v) { m_store.setWeekScrollOffset(v); }}, false,
-        store.timelineScrollRestoreToken(), this);
-    m_horizontalMemory = new TimelineScrollMemory(
-        m_horizontal->horizontalScrollBar(),
-        {[this] { return m_store.weekHorizontalOffset(); }, [this](double v) { m_store.setWeekHorizontalOffset(v); }},
-        true, store.timelineScrollRestoreToken(), this);
+    m_verticalMemory = new TimelineScrollMemory(m_vertical->verticalScrollBar(),
+                                                {[this] { return storeNavigation(m_store).weekScrollOffset(); },
+                                                 [this](double v) { storeNavigation(m_store).setWeekScrollOffset(v); }},
+                                                false, storeNavigation(store).timelineScrollRestoreToken(), this);
+    m_horizontalMemory =
+        new TimelineScrollMemory(m_horizontal->horizontalScrollBar(),
+                                 {[this] { return storeNavigation(m_store).weekHorizontalOffset(); },
+                                  [this](double v) { storeNavigation(m_store).setWeekHorizontalOffset(v); }},
+                                 true, storeNavigation(store).timelineScrollRestoreToken(), this);
     // The headers follow the lanes sideways at once, not only through the store.
     connect(m_horizontal->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         placeHeaders();
@@ -92,7 +96,7 @@ WeekTimelineView::WeekTimelineView(WorklogStore& store, QWidget* parent)
     m_backdrop = new Backdrop(store, this);
     m_backdrop->hide();
 
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property p) { storeChanged(p); });
+    observeStore(store, this, [this](WorklogStoreProperty p) { storeChanged(p); });
     relayout();
     syncPopover();
 }
@@ -143,7 +147,7 @@ void WeekTimelineView::relayout()
     if (m_inLayout)
         return;
     m_inLayout = true;
-    const bool week = m_store.timelineMode() == TimelineMode::week;
+    const bool week = storeNavigation(m_store).timelineMode() == TimelineMode::week;
     setObjectName(week ? QStringLiteral("weekTimeline") : QStringLiteral("threeDayTimeline"));
     m_layout = WeekLayout::compute(m_store, m_now, width(), m_minuteHeight, m_railWidth, m_headingHeight);
     const int laneWidth = int(std::ceil(m_layout.contentWidth()));
@@ -186,7 +190,7 @@ void WeekTimelineView::placeHeaders()
 
 QPointF WeekTimelineView::popoverCentre() const
 {
-    const auto& draft = m_store.weekDraft();
+    const auto& draft = storeWeekDrafts(m_store).weekDraft();
     std::size_t index = 0;
     std::int64_t start = m_layout.range.lower;
     if (draft) {
@@ -205,7 +209,7 @@ QPointF WeekTimelineView::popoverCentre() const
 
 void WeekTimelineView::syncPopover()
 {
-    const auto& draft = m_store.weekDraft();
+    const auto& draft = storeWeekDrafts(m_store).weekDraft();
     if (m_popover && (!draft || m_popover->draft() != draft)) {
         m_popover->hide();
         m_popover->deleteLater();
@@ -223,9 +227,9 @@ void WeekTimelineView::syncPopover()
     relayout();
 }
 
-void WeekTimelineView::storeChanged(WorklogStore::Property property)
+void WeekTimelineView::storeChanged(WorklogStoreProperty property)
 {
-    using P = WorklogStore::Property;
+    using P = WorklogStoreProperty;
     switch (property) {
     case P::days:
     case P::selectedDate:
@@ -243,8 +247,8 @@ void WeekTimelineView::storeChanged(WorklogStore::Property property)
         syncPopover();
         break;
     case P::timelineScrollRestoreToken:
-        m_verticalMemory->update(m_store.timelineScrollRestoreToken());
-        m_horizontalMemory->update(m_store.timelineScrollRestoreToken());
+        m_verticalMemory->update(storeNavigation(m_store).timelineScrollRestoreToken());
+        m_horizontalMemory->update(storeNavigation(m_store).timelineScrollRestoreToken());
         break;
     default:
         break;

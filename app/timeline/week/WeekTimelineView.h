@@ -2,7 +2,7 @@
 
 #include "calendar/model/DelayedCall.h"
 #include "foundation/core/Date.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreProperty.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekLayout.h"
 
@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace kavel {
 
+class WorklogStore;
 class TimelineScrollMemory;
 class WeekDayHeaders;
 class WeekEntryPopover;
@@ -51,7 +52,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void storeChanged(WorklogStore::Property property);
+    void storeChanged(WorklogStoreProperty property);
     void relayout();
     void placeHeaders();
     void placePopover();

@@ -5,7 +5,9 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/RetiredWidget.h"
@@ -82,9 +84,9 @@ CalendarReviewView::CalendarReviewView(WorklogStore& store, QWidget* parent) : C
 
     setOverlay(new WorklogOverlay(l10n(u"Kalendertermine prüfen"), 620, [this] { close(); }, nullptr, 640,
                                   QStringLiteral("worklogOverlayScroll"), {content}, this));
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days || property == WorklogStore::Property::reviewIDs ||
-            property == WorklogStore::Property::selectedDate)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days || property == WorklogStoreProperty::reviewIDs ||
+            property == WorklogStoreProperty::selectedDate)
             rebuild();
     });
     applyTexts();
@@ -93,16 +95,16 @@ CalendarReviewView::CalendarReviewView(WorklogStore& store, QWidget* parent) : C
 
 bool CalendarReviewView::shows(const WorklogStore& store)
 {
-    return store.reviewIDs().has_value();
+    return storeEditors(store).reviewIDs().has_value();
 }
 
 std::vector<TimeBlock> CalendarReviewView::candidates() const
 {
     std::vector<TimeBlock> result;
-    const auto& ids = m_store.reviewIDs();
+    const auto& ids = storeEditors(m_store).reviewIDs();
     if (!ids)
         return result;
-    for (const TimeBlock& block : m_store.blocks()) {
+    for (const TimeBlock& block : storeBlockEdits(m_store).blocks()) {
         if (block.kind == BlockKind::calendar && std::find(ids->begin(), ids->end(), block.id) != ids->end())
             result.push_back(block);
     }
@@ -111,7 +113,7 @@ std::vector<TimeBlock> CalendarReviewView::candidates() const
 
 void CalendarReviewView::close()
 {
-    m_store.setReviewIDs(std::nullopt);
+    storeEditors(m_store).setReviewIDs(std::nullopt);
 }
 
 void CalendarReviewView::rebuild()
@@ -155,17 +157,17 @@ void CalendarReviewView::rebuild()
         // Each action may end with this overlay gone: nothing of it is touched afterwards.
         WorklogStore& store = m_store;
         connect(button(u"calendarReviewAccept-", l10n(u"Übernehmen"), true), &QAbstractButton::clicked, this,
-                [&store, blockID] { store.acceptCalendarBlock(blockID, false); });
+                [&store, blockID] { storeBlockEdits(store).acceptCalendarBlock(blockID, false); });
         connect(button(u"calendarReviewPause-", l10n(u"Pause"), false), &QAbstractButton::clicked, this,
-                [&store, blockID] { store.acceptCalendarBlock(blockID, true); });
+                [&store, blockID] { storeBlockEdits(store).acceptCalendarBlock(blockID, true); });
         connect(button(u"calendarReviewEdit-", l10n(u"Bearbeiten"), false), &QAbstractButton::clicked, this,
                 [&store, blockID] {
-                    store.setReviewIDs(std::nullopt);
-                    store.openExpandedBlock(blockID);
+                    storeEditors(store).setReviewIDs(std::nullopt);
+                    storeEditors(store).openExpandedBlock(blockID);
                 });
         buttons->addStretch(1);
         connect(button(u"calendarReviewRemove-", l10n(u"Nicht stattgefunden"), false), &QAbstractButton::clicked, this,
-                [&store, blockID] { store.removeBlock(blockID); });
+                [&store, blockID] { storeBlockEdits(store).removeBlock(blockID); });
         lines->addLayout(buttons);
         m_cards->addWidget(card);
     }

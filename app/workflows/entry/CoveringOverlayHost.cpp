@@ -1,6 +1,7 @@
 #include "workflows/entry/CoveringOverlayHost.h"
 
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreObserver.h"
 #include "ui/controls/ParentCover.h"
 #include "ui/controls/WorklogOverlay.h"
 
@@ -13,10 +14,10 @@ CoveringOverlayHost::CoveringOverlayHost(WorklogStore& store, QWidget* parent) :
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_cover = new ParentCover(this);
-    setEnabled(!m_store.dataOperationActive());
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::dataOperationActive)
-            setEnabled(!m_store.dataOperationActive());
+    setEnabled(!storeDataOperations(m_store).dataOperationActive());
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::dataOperationActive)
+            setEnabled(!storeDataOperations(m_store).dataOperationActive());
     });
     m_cover->apply();
 }

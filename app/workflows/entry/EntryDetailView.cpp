@@ -4,7 +4,12 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/TimeFields.h"
@@ -58,39 +63,42 @@ RoundedBox* fieldBox(QWidget* parent, QWidget*& inner, const std::function<QWidg
 } // namespace
 
 EntryDetailView::EntryDetailView(WorklogStore& store, QWidget* parent)
-    : CoveringOverlayHost(store, parent), m_block(store.expandedBlock().value_or(TimeBlock{})),
-      m_draft(store.expandedDraft()
-                  ? store.expandedDraft()
-                  : std::make_shared<WeekEntryDraft>(store.selectedDate(), m_block, m_block))
+    : CoveringOverlayHost(store, parent), m_block(storeEditors(store).expandedBlock().value_or(TimeBlock{})),
+      m_draft(storeEditors(store).expandedDraft()
+                  ? storeEditors(store).expandedDraft()
+                  : std::make_shared<WeekEntryDraft>(storeSelection(store).selectedDate(), m_block, m_block))
 {
     setObjectName(QStringLiteral("entryDetailView"));
     m_minimum = std::min<std::int64_t>(m_block.endMinute - m_block.startMinute, 10);
     QWidget* content = buildContent();
     QWidget* actions = buildActions();
     // The close control settles a changed draft first; Escape (below) closes at once.
-    auto* overlay = new WorklogOverlay(panelTitle(current().kind), 680, [this] {
-        if (m_store.resolveWeekDraft())
-            m_store.closeExpandedBlock();
-    }, actions, 640, QStringLiteral("worklogOverlayScroll"), {content}, this);
+    auto* overlay = new WorklogOverlay(
+        panelTitle(current().kind), 680,
+        [this] {
+            if (storeWeekDrafts(m_store).resolveWeekDraft())
+                storeEditors(m_store).closeExpandedBlock();
+        },
+        actions, 640, QStringLiteral("worklogOverlayScroll"), {content}, this);
     overlay->installEventFilter(this);
     setOverlay(overlay);
 
     for (auto signal : {&WeekEntryDraft::titleChanged, &WeekEntryDraft::noteChanged, &WeekEntryDraft::startChanged,
                         &WeekEntryDraft::endChanged})
         connect(m_draft.get(), signal, this, [this] { refresh(); });
-    connect(&m_store, &WorklogStore::changed, this, [this] { refresh(); });
+    observeStore(m_store, this, [this] { refresh(); });
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
 }
 
 bool EntryDetailView::shows(const WorklogStore& store)
 {
-    return store.expandedBlock().has_value() && store.expandedDraft() != nullptr;
+    return storeEditors(store).expandedBlock().has_value() && storeEditors(store).expandedDraft() != nullptr;
 }
 
 TimeBlock EntryDetailView::current() const
 {
-    for (const TimeBlock& block : m_store.blocks()) {
+    for (const TimeBlock& block : storeBlockEdits(m_store).blocks()) {
         if (block.id == m_block.id)
             return block;
     }
@@ -127,11 +135,10 @@ QWidget* EntryDetailView::buildContent()
                                   {[draft] { return draft->end(); }, [draft](const QString& t) { draft->setEnd(t); }},
                                   m_minimum, content);
     stack->addWidget(m_timeFields);
-    m_untilNext = new UntilNextEntryButton([this] { return m_store.blocks(); }, m_block.id,
-                                           [draft] { return draft->start(); },
-                                           {[draft] { return draft->end(); },
-                                            [draft](const QString& t) { draft->setEnd(t); }},
-                                           m_minimum, QStringLiteral("entryDetailUntilNext"), content);
+    m_untilNext = new UntilNextEntryButton(
+        [this] { return storeBlockEdits(m_store).blocks(); }, m_block.id, [draft] { return draft->start(); },
+        {[draft] { return draft->end(); }, [draft](const QString& t) { draft->setEnd(t); }}, m_minimum,
+        QStringLiteral("entryDetailUntilNext"), content);
     connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
     stack->addWidget(m_untilNext);
     m_range = tokenLabel(content, 11, QFont::Normal, Palette::muted, QStringLiteral("entryDetailRange"));
@@ -169,22 +176,24 @@ QWidget* EntryDetailView::buildActions()
         return b;
     };
     m_adopt = button(u"entryDetailAdopt", false);
-    connect(m_adopt, &QAbstractButton::clicked, this, [this] { m_store.saveExpandedDraft(BlockKind::logged); });
+    connect(m_adopt, &QAbstractButton::clicked, this,
+            [this] { storeEditors(m_store).saveExpandedDraft(BlockKind::logged); });
     m_pause = button(u"entryDetailPause", false);
-    connect(m_pause, &QAbstractButton::clicked, this, [this] { m_store.saveExpandedDraft(BlockKind::pause); });
+    connect(m_pause, &QAbstractButton::clicked, this,
+            [this] { storeEditors(m_store).saveExpandedDraft(BlockKind::pause); });
     m_discard = button(u"weekReviewDiscardEntry", false);
     connect(m_discard, &QAbstractButton::clicked, this, [this] {
         const QUuid id = m_block.id;
         WorklogStore& store = m_store;
-        store.removeBlock(id);
-        store.closeExpandedBlock();
+        storeBlockEdits(store).removeBlock(id);
+        storeEditors(store).closeExpandedBlock();
     });
     m_keyHint = tokenLabel(actions, 10, QFont::Normal, Palette::muted);
     m_keyHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_keyHint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_keyHint, 1);
     m_cancel = button(u"entryDetailCancel", false);
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_store.closeExpandedBlock(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { storeEditors(m_store).closeExpandedBlock(); });
     m_done = button(u"entryDetailDone", true);
     connect(m_done, &QAbstractButton::clicked, this, [this] { save(); });
     return actions;
@@ -192,7 +201,7 @@ QWidget* EntryDetailView::buildActions()
 
 void EntryDetailView::save()
 {
-    m_store.saveExpandedDraft(std::nullopt);
+    storeEditors(m_store).saveExpandedDraft(std::nullopt);
 }
 
 bool EntryDetailView::eventFilter(QObject* watched, QEvent* event)
@@ -202,7 +211,7 @@ bool EntryDetailView::eventFilter(QObject* watched, QEvent* event)
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
             event->accept();
-            m_store.closeExpandedBlock();
+            storeEditors(m_store).closeExpandedBlock();
             return true;
         }
     }
@@ -224,7 +233,7 @@ void EntryDetailView::refresh()
     const bool offers = adoptable(current().kind);
     m_adopt->setVisible(offers);
     m_pause->setVisible(offers);
-    m_discard->setVisible(offers && m_store.weekReviewSession().has_value());
+    m_discard->setVisible(offers && storeWeekReview(m_store).weekReviewSession().has_value());
     // The times as typed, also while they are invalid.
     m_range->setText(m_draft->start() + QStringLiteral("–") + m_draft->end());
     m_untilNext->refresh();

@@ -1,7 +1,8 @@
 #include "workflows/entry/EntryEditorOverlay.h"
 
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/EntryKeys.h"
 #include "workflows/entry/PendingChangeView.h"
@@ -13,7 +14,8 @@ namespace kavel {
 EntryEditorOverlay::EntryEditorOverlay(WorklogStore& store, QWidget* parent) : CoveringOverlayHost(store, parent)
 {
     setObjectName(QStringLiteral("entryEditorOverlay"));
-    m_editor = new PendingChangeView(store, store.pendingChange().value_or(PendingChange{}), false, this);
+    m_editor =
+        new PendingChangeView(store, storePendingChanges(store).pendingChange().value_or(PendingChange{}), false, this);
     const QString title = m_editor->change().isNew() ? l10n(u"Neue Tätigkeit") : l10n(u"Zeiten prüfen");
     setOverlay(new WorklogOverlay(title, 620, [this] { m_editor->dismiss(); }, m_editor->entryActions(), 640,
                                   QStringLiteral("worklogOverlayScroll"), {m_editor->editorContent()}, this));
@@ -21,7 +23,7 @@ EntryEditorOverlay::EntryEditorOverlay(WorklogStore& store, QWidget* parent) : C
 
 bool EntryEditorOverlay::shows(const WorklogStore& store)
 {
-    return store.pendingChange().has_value() && !store.quickCapturePresented();
+    return storePendingChanges(store).pendingChange().has_value() && !storeSheets(store).quickCapturePresented();
 }
 
 QUuid EntryEditorOverlay::candidateID() const

@@ -6,7 +6,8 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/SystemFont.h"
 #include "ui/controls/TokenLabel.h"
@@ -132,7 +133,7 @@ void OverlapReview::refresh(const Editor& editor)
 {
     if (editor.splitOriginal)
         m_section = Section::split;
-    else if (editor.valid && !m_store.conflicts(editor.candidate).empty())
+    else if (editor.valid && !storePendingChanges(m_store).conflicts(editor.candidate).empty())
         m_section = Section::overlaps;
     else
         m_section = Section::none;
@@ -176,7 +177,8 @@ void OverlapReview::fillOverlaps(const Editor& editor)
         delete item->widget();
         delete item;
     }
-    for (const OverlapAdjustment& adjustment : OverlapAdjustment::plan(m_store.blocks(editor.day), editor.candidate)) {
+    for (const OverlapAdjustment& adjustment :
+         OverlapAdjustment::plan(storeDayQueries(m_store).blocks(editor.day), editor.candidate)) {
         const TimeBlock& block = adjustment.original;
         QString rest;
         if (adjustment.remaining.empty()) {

@@ -10,7 +10,14 @@
 #include "reference-editor/ReferenceEditor.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "reference-editor/StoreReferenceSource.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreLogQueries.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreTemplates.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/ButtonText.h"
 #include "ui/controls/KavelButton.h"
@@ -181,8 +188,8 @@ PendingChangeView::PendingChangeView(WorklogStore& store, PendingChange change, 
 
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::days)
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::days)
             rebuildRecentActivities();
         refresh();
     });
@@ -227,8 +234,8 @@ void PendingChangeView::buildNewEntry(QVBoxLayout* stack)
     connect(m_timeFields, &TimeFields::edited, this, [this] { fieldsEdited(); });
     stack->addWidget(m_timeFields);
 
-    m_untilNext = new UntilNextEntryButton([this] { return m_store.blocks(m_change.day); }, m_change.candidate.id,
-                                           [this] { return m_start; }, endBinding(), 10,
+    m_untilNext = new UntilNextEntryButton([this] { return storeDayQueries(m_store).blocks(m_change.day); },
+                                           m_change.candidate.id, [this] { return m_start; }, endBinding(), 10,
                                            QStringLiteral("newEntryUntilNext"), m_content);
     connect(m_untilNext, &UntilNextEntryButton::applied, this, [this] {
         m_timeFields->sync();
@@ -295,7 +302,7 @@ QWidget* PendingChangeView::buildTemplateChips()
     QScrollArea* chips = sidewaysRow(m_content, row);
     chips->setObjectName(QStringLiteral("quickCaptureTemplates"));
     int index = 0;
-    for (const QuickTemplate& chip : m_store.quickTemplates()) {
+    for (const QuickTemplate& chip : storeTemplates(m_store).quickTemplates()) {
         auto* button = new KavelButton(buttonText(chip.title), false, chips->widget());
         // Two templates of the same title share the name, as they share the label.
         button->setObjectName(QStringLiteral("quickCaptureTemplate-") + chip.title);
@@ -321,8 +328,8 @@ void PendingChangeView::rebuildRecentActivities()
         retire(item->widget());
         delete item;
     }
-    const Date now = m_store.completionNow ? m_store.completionNow() : Date{};
-    const std::vector<RecentActivity> recent = m_store.recentActivities(now, 5);
+    const Date now = storeCreation(m_store).completionNow() ? storeCreation(m_store).completionNow()() : Date{};
+    const std::vector<RecentActivity> recent = storeLogQueries(m_store).recentActivities(now, 5);
     int index = 0;
     for (const RecentActivity& activity : recent) {
         const QString plain = ReferenceCodec::plainText(activity.title);
@@ -428,30 +435,30 @@ bool PendingChangeView::valid() const
         return false;
     if (!m_change.splitOriginal)
         return true;
-    return m_store.splitIsValid(block, *m_change.splitOriginal, m_change.day);
+    return storePendingChanges(m_store).splitIsValid(block, *m_change.splitOriginal, m_change.day);
 }
 
 QString PendingChangeView::confirmLabel() const
 {
-    if (m_adjustPrevious && !m_store.conflicts(candidate()).empty())
+    if (m_adjustPrevious && !storePendingChanges(m_store).conflicts(candidate()).empty())
         return l10n(u"Zeiten anpassen");
     return m_change.isNew() ? l10n(u"Eintragen") : l10n(u"So übernehmen");
 }
 
 bool PendingChangeView::stillOpen() const
 {
-    const auto& pending = m_store.pendingChange();
+    const auto& pending = storePendingChanges(m_store).pendingChange();
     return pending && pending->candidate.id == m_change.candidate.id;
 }
 
 bool PendingChangeView::pushCandidate()
 {
-    PendingChange pending = *m_store.pendingChange();
+    PendingChange pending = *storePendingChanges(m_store).pendingChange();
     const TimeBlock block = candidate();
     if (pending.candidate == block)
         return false;
     pending.candidate = block;
-    m_store.setPendingChange(std::move(pending)); // refreshes through the store's signal
+    storePendingChanges(m_store).setPendingChange(std::move(pending)); // refreshes through the store's signal
     return true;
 }
 
@@ -463,15 +470,15 @@ void PendingChangeView::save()
         return;
     pushCandidate();
     const bool adjustAll = m_adjustPrevious && !m_change.splitOriginal;
-    m_store.confirmPendingChange(false, adjustAll);
+    storePendingChanges(m_store).confirmPendingChange(false, adjustAll);
 }
 
 void PendingChangeView::cancel()
 {
     // Another change opened since: it is not this editor's to drop.
-    if (m_store.pendingChange() && !stillOpen())
+    if (storePendingChanges(m_store).pendingChange() && !stillOpen())
         return;
-    m_store.cancelPendingChange();
+    storePendingChanges(m_store).cancelPendingChange();
 }
 
 bool PendingChangeView::holdsTypedText() const
@@ -483,7 +490,7 @@ bool PendingChangeView::holdsTypedText() const
 void PendingChangeView::dismiss()
 {
     const std::optional<KeepChangesAnswer> answer =
-        holdsTypedText() && stillOpen() ? m_store.askKeepEntryChanges() : std::nullopt;
+        holdsTypedText() && stillOpen() ? storeEditors(m_store).askKeepEntryChanges() : std::nullopt;
     switch (answer.value_or(KeepChangesAnswer::discard)) {
     case KeepChangesAnswer::keepEditing:
         return;
@@ -506,8 +513,8 @@ void PendingChangeView::commit()
 void PendingChangeView::fieldsEdited()
 {
     // Only times that parse reach the store: a half-typed time never becomes minute -1 there.
-    if (m_store.weekReviewSession() && stillOpen() && TimeInput::parse(m_start) && TimeInput::parse(m_end) &&
-        pushCandidate())
+    if (storeWeekReview(m_store).weekReviewSession() && stillOpen() && TimeInput::parse(m_start) &&
+        TimeInput::parse(m_end) && pushCandidate())
         return;
     refresh();
 }

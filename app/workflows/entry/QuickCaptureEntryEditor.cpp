@@ -3,6 +3,9 @@
 #include "foundation/core/SkeletonDateFormat.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "ui/controls/Divider.h"
 #include "ui/controls/TokenLabel.h"
 #include "ui/palette/Palette.h"
@@ -21,7 +24,8 @@ QuickCaptureEntryEditor::QuickCaptureEntryEditor(WorklogStore& store, QWidget* p
     : QWidget(parent), m_store(store)
 {
     setObjectName(QStringLiteral("quickCaptureEntryEditor"));
-    m_editor = new PendingChangeView(store, store.pendingChange().value_or(PendingChange{}), true, this);
+    m_editor =
+        new PendingChangeView(store, storePendingChanges(store).pendingChange().value_or(PendingChange{}), true, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -55,10 +59,10 @@ QuickCaptureEntryEditor::QuickCaptureEntryEditor(WorklogStore& store, QWidget* p
     barRow->addWidget(m_editor->entryActions());
     column->addWidget(bar);
 
-    setEnabled(!m_store.dataOperationActive());
-    connect(&m_store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        if (property == WorklogStore::Property::dataOperationActive)
-            setEnabled(!m_store.dataOperationActive());
+    setEnabled(!storeDataOperations(m_store).dataOperationActive());
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::dataOperationActive)
+            setEnabled(!storeDataOperations(m_store).dataOperationActive());
     });
     applyTexts();
     connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, [this] { applyTexts(); });

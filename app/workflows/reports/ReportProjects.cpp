@@ -1,14 +1,14 @@
 #include "workflows/reports/ReportProjects.h"
 
 #include "domain/references/ReferenceIndex.h"
-#include "store/WorklogStore.h"
+#include "store/WorklogStoreReferences.h"
 
 namespace kavel {
 
 std::vector<WorklogReference> reportProjects(const WorklogStore& store)
 {
     std::vector<WorklogReference> projects;
-    const auto index = store.referenceIndex();
+    const auto index = storeReferences(store).referenceIndex();
     for (const WorklogReference& reference : index->references)
         if (reference.kind == ReferenceKind::project)
             projects.push_back(reference);

@@ -10,7 +10,11 @@
 #include "foundation/l10n/CountText.h"
 #include "persistence/BackupError.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStorePractice.h"
 #include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/DateFields.h"
 #include "ui/controls/FittingLabel.h"
@@ -72,7 +76,7 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
     : OverlayHost(parent), m_store(store), m_now(now), m_weekContext(std::move(weekContext)),
       m_chooser(std::move(chooser)), m_opener(std::move(opener)),
       m_exporter(exporter ? std::move(exporter) : std::make_shared<const ReportExporter>()), m_ai(std::move(ai)),
-      m_customStart(store.selectedDate()), m_customEnd(store.selectedDate())
+      m_customStart(storeSelection(store).selectedDate()), m_customEnd(storeSelection(store).selectedDate())
 {
     if (!m_ai.offered())
         m_ai = {};
@@ -83,14 +87,14 @@ ReportView::ReportView(WorklogStore& store, Date now, std::optional<WeekReportCo
     if (m_weekContext) {
         m_preferences = ReportPreferences{ReportRange::week, QString(), m_weekContext->includeNotes};
     } else {
-        m_preferences = store.reportPreferences();
+        m_preferences = storeReports(store).reportPreferences();
         // A project no entry names any more falls back to all projects.
         if (!m_preferences.projectID.isEmpty() && !m_projectKeys.contains(m_preferences.projectID))
             m_preferences.projectID.clear();
-        store.setReportPreferences(m_preferences);
+        storeReports(store).setReportPreferences(m_preferences);
     }
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::days) {
             projectsChanged();
             refresh();
@@ -121,8 +125,8 @@ SavedReportFileView* ReportView::savedFileView() const
 
 WorklogReport ReportView::selectedReport() const
 {
-    const Date reference = m_weekContext ? m_weekContext->week.start : m_store.selectedDate();
-    return WorklogStoreReports(m_store).report(m_preferences, reference, m_customStart, m_customEnd, m_now);
+    const Date reference = m_weekContext ? m_weekContext->week.start : storeSelection(m_store).selectedDate();
+    return storeReports(m_store).report(m_preferences, reference, m_customStart, m_customEnd, m_now);
 }
 
 bool ReportView::validRange() const
@@ -137,12 +141,12 @@ void ReportView::setPreferences(ReportPreferences preferences)
     const bool toCustom = preferences.range == ReportRange::custom && m_preferences.range != ReportRange::custom;
     m_preferences = std::move(preferences);
     if (toCustom) {
-        m_customStart = m_store.selectedDate();
-        m_customEnd = m_store.selectedDate();
+        m_customStart = storeSelection(m_store).selectedDate();
+        m_customEnd = storeSelection(m_store).selectedDate();
     }
     // The week report never changes the stored choices.
     if (!m_weekContext)
-        m_store.setReportPreferences(m_preferences);
+        storeReports(m_store).setReportPreferences(m_preferences);
     refresh();
 }
 
@@ -176,7 +180,7 @@ void ReportView::exportReport(const WorklogReport& report, ReportFileFormat form
         return;
     m_exportError.reset();
     setExporting(true);
-    const bool practice = m_store.isPracticeMode();
+    const bool practice = storePractice(m_store).isPracticeMode();
     // A report of years takes seconds to render and to write: both run off the GUI thread, on
     // copies of their own, between them the panel, which comes only once the document exists.
     auto bytes = std::make_shared<QByteArray>();
@@ -227,7 +231,7 @@ void ReportView::requestClose()
 {
     // The file being written is finished first.
     if (!m_exporting)
-        m_store.setReportPresented(false);
+        storeSheets(m_store).setReportPresented(false);
 }
 
 void ReportView::showExportedFile()
@@ -563,7 +567,7 @@ void ReportView::refresh()
 
     m_errorLabel->setVisible(m_exportError.has_value());
     m_errorLabel->setText(m_exportError.value_or(QString()));
-    setLabelColor(*m_errorLabel, m_store.isPracticeMode() ? Palette::muted : Palette::danger);
+    setLabelColor(*m_errorLabel, storePractice(m_store).isPracticeMode() ? Palette::muted : Palette::danger);
     m_exportProgress->setVisible(m_exporting);
     for (QWidget* button : m_actionButtons)
         button->setEnabled(valid && !m_exporting);

@@ -7,6 +7,9 @@
 #include "foundation/core/Unicode.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/PlainButton.h"
@@ -71,8 +74,8 @@ WeekReviewView::WeekReviewView(WorklogStore& store, Date now, QWidget* parent)
     : OverlayHost(parent), m_store(store), m_now(now)
 {
     setObjectName(QStringLiteral("weekReviewHost"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         switch (property) {
         case P::days:
         case P::weekReviewSession:
@@ -89,7 +92,7 @@ WeekReviewView::WeekReviewView(WorklogStore& store, Date now, QWidget* parent)
             break;
         }
     });
-    if (CalendarService* calendar = store.calendarService().get()) {
+    if (CalendarService* calendar = storeCalendarIntegration(store).calendarService().get()) {
         connect(calendar, &CalendarService::accessStateChanged, this, &WeekReviewView::rebuild);
         connect(calendar, &CalendarService::selectedCalendarIdentifierChanged, this, &WeekReviewView::rebuild);
         connect(calendar, &CalendarService::availableCalendarsChanged, this, &WeekReviewView::rebuild);
@@ -108,8 +111,8 @@ void WeekReviewView::setNow(Date now)
 
 QString WeekReviewView::calendarStatus() const
 {
-    const CalendarService* calendar = m_store.calendarService().get();
-    if (m_store.calendarIntegrationEnabled() && calendar &&
+    const CalendarService* calendar = storeCalendarIntegration(m_store).calendarService().get();
+    if (storeCalendarIntegration(m_store).calendarIntegrationEnabled() && calendar &&
         calendar->accessState() == CalendarAccessState::fullAccess) {
         if (const std::optional<CalendarOption> selected = calendar->selectedCalendar())
             return l10n(u"Kalender verbunden: ") + unicode::isolated(selected->title);
@@ -170,7 +173,7 @@ QWidget* WeekReviewView::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
     fill->setAccessibleName(
         l10n(u"%@ · %@",
              {fill->text(), l10n(u"%@ · %@", {dayLabel(gap.date), range(gap.slot.startMinute, gap.slot.endMinute)})}));
-    connect(fill, &QAbstractButton::clicked, this, [this, gap] { m_store.openWeekReviewGap(gap); });
+    connect(fill, &QAbstractButton::clicked, this, [this, gap] { storeWeekReview(m_store).openWeekReviewGap(gap); });
     line->addWidget(fill);
     column->addLayout(line);
     if (firstOfDay) {
@@ -179,7 +182,8 @@ QWidget* WeekReviewView::gapCard(const WeekReview::Gap& gap, bool firstOfDay)
         // Each day's fill-in says which day it fills.
         bulk->setAccessibleName(l10n(u"%@ · %@", {bulk->text(), dayLabel(gap.date)}));
         const Date date = gap.date;
-        connect(bulk, &QAbstractButton::clicked, this, [this, date] { m_store.fillWeekReviewDay(date, m_now); });
+        connect(bulk, &QAbstractButton::clicked, this,
+                [this, date] { storeWeekReview(m_store).fillWeekReviewDay(date, m_now); });
         column->addWidget(bulk, 0, Qt::AlignLeft);
     }
     return card(column);
@@ -201,7 +205,8 @@ QWidget* WeekReviewView::entryCard(const WeekReview::Entry& entry)
     row->addLayout(column, 1);
     KavelButton* review =
         kavelButton(l10n(u"Prüfen"), QStringLiteral("weekReviewEntry-") + entry.block.id.toString(QUuid::WithoutBraces).toUpper());
-    connect(review, &QAbstractButton::clicked, this, [this, entry] { m_store.openWeekReviewEntry(entry); });
+    connect(review, &QAbstractButton::clicked, this,
+            [this, entry] { storeWeekReview(m_store).openWeekReviewEntry(entry); });
     row->addWidget(review, 0, Qt::AlignTop);
     return card(row);
 }
@@ -231,7 +236,8 @@ QWidget* WeekReviewView::hintCard(const WeekReview::Hint& hint)
                                             (pause ? QStringLiteral("pause-") : QStringLiteral("parallel-")) +
                                             block.id.toString(QUuid::WithoutBraces).toUpper());
         const WeekReview::Entry target{hint.date, block};
-        connect(open, &QAbstractButton::clicked, this, [this, target] { m_store.openWeekReviewEntry(target); });
+        connect(open, &QAbstractButton::clicked, this,
+                [this, target] { storeWeekReview(m_store).openWeekReviewEntry(target); });
         line->addWidget(open);
         column->addLayout(line);
     }
@@ -244,18 +250,18 @@ QWidget* WeekReviewView::actions()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     KavelButton* close = kavelButton(l10n(u"Zurück zur Woche"), QStringLiteral("weekReviewClose"));
-    connect(close, &QAbstractButton::clicked, this, [this] { m_store.closeWeekReview(); });
+    connect(close, &QAbstractButton::clicked, this, [this] { storeWeekReview(m_store).closeWeekReview(); });
     layout->addWidget(close);
     layout->addStretch(1);
     KavelButton* report = kavelButton(l10n(u"Wochenbericht ansehen"), QStringLiteral("weekReviewReport"), true);
-    connect(report, &QAbstractButton::clicked, this, [this] { m_store.openWeekReviewReport(); });
+    connect(report, &QAbstractButton::clicked, this, [this] { storeWeekReview(m_store).openWeekReviewReport(); });
     layout->addWidget(report);
     return row;
 }
 
 void WeekReviewView::rebuild()
 {
-    const std::optional<WeekReview> review = m_store.weekReview(m_now);
+    const std::optional<WeekReview> review = storeWeekReview(m_store).weekReview(m_now);
     if (!review) {
         m_shown.reset();
         setOverlay(nullptr);
@@ -325,8 +331,9 @@ void WeekReviewView::rebuild()
         cards << hintCard(hint);
     section(l10n(u"Zeitliche Hinweise"), l10n(u"Keine zeitlichen Überschneidungen."), cards);
 
-    auto* overlay = new WorklogOverlay(l10n(u"Wochenabschluss"), 800, [this] { m_store.closeWeekReview(); }, actions(),
-                                       640, QStringLiteral("weekReviewScroll"), content, this);
+    auto* overlay = new WorklogOverlay(
+        l10n(u"Wochenabschluss"), 800, [this] { storeWeekReview(m_store).closeWeekReview(); }, actions(), 640,
+        QStringLiteral("weekReviewScroll"), content, this);
     overlay->setObjectName(QStringLiteral("weekReviewOverlay"));
     replaceKeepingPlace(overlay);
 }

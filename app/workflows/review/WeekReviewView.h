@@ -13,7 +13,7 @@ class WorklogStore;
 
 // The week-close review: figures, gaps, entries to review and time hints of the running review's
 // week, each with its way into the day. Holds no data: it is rebuilt from
-// WorklogStore::weekReview(now) whenever the log, the review, the calendar connection or the
+// WorklogStoreWeekReview::weekReview(now) whenever the log, the review, the calendar connection or the
 // language changes, and shows nothing without a review.
 class WeekReviewView final : public OverlayHost {
 public:

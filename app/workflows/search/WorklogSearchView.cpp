@@ -6,6 +6,14 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreObserver.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "ui/controls/AccentRoom.h"
 #include "ui/controls/KavelButton.h"
 #include "ui/controls/KavelIconButton.h"
@@ -73,8 +81,8 @@ WorklogSearchView::WorklogSearchView(WorklogStore& store, Date now, DelayedCallS
     : OverlayHost(parent), m_store(store), m_now(now), m_scheduler(std::move(scheduler))
 {
     setObjectName(QStringLiteral("searchHost"));
-    connect(&store, &WorklogStore::changed, this, [this](WorklogStore::Property property) {
-        using P = WorklogStore::Property;
+    observeStore(store, this, [this](WorklogStoreProperty property) {
+        using P = WorklogStoreProperty;
         if (property == P::referenceFilter) {
             m_selectedResultID.reset();
             refreshChip();
@@ -100,7 +108,7 @@ void WorklogSearchView::setNow(Date now)
 
 WorklogSearchResults WorklogSearchView::hits() const
 {
-    return m_store.search(m_query, m_scope, m_kind, m_now);
+    return storeSearch(m_store).search(m_query, m_scope, m_kind, m_now);
 }
 
 std::optional<QUuid> WorklogSearchView::effectiveSelection() const
@@ -123,7 +131,7 @@ std::optional<QUuid> WorklogSearchView::selectionAmong(const WorklogSearchResult
 bool WorklogSearchView::hasFilters() const
 {
     return !m_query.trimmed().isEmpty() || m_scope != WorklogSearchScope::allTime || m_kind ||
-           m_store.referenceFilter();
+           storeSearch(m_store).referenceFilter();
 }
 
 void WorklogSearchView::moveSelection(int step)
@@ -162,21 +170,21 @@ void WorklogSearchView::openSelected()
 
 void WorklogSearchView::open(const WorklogSearchResult& hit)
 {
-    if (m_store.dataOperationActive() || m_store.quickCapturePresented())
+    if (storeDataOperations(m_store).dataOperationActive() || storeSheets(m_store).quickCapturePresented())
         return;
-    if (!m_store.resolveWeekDraft())
+    if (!storeWeekDrafts(m_store).resolveWeekDraft())
         return;
     // Closing the search may remove this overlay at once: nothing of it is used afterwards.
     const WorklogSearchResult chosen = hit;
     WorklogStore& store = m_store;
-    store.setSearchPresented(false);
-    store.selectDay(chosen.day);
-    store.openExpandedBlock(chosen.id());
+    storeSheets(store).setSearchPresented(false);
+    storeNavigation(store).selectDay(chosen.day);
+    storeEditors(store).openExpandedBlock(chosen.id());
 }
 
 void WorklogSearchView::clearQuery()
 {
-    if (const auto& commit = m_store.commitActiveEditor())
+    if (const auto& commit = storeEditors(m_store).commitActiveEditor())
         commit();
     queryEdited(QString());
     // A new field takes the focus again.
@@ -203,7 +211,7 @@ void WorklogSearchView::resetFilters()
         m_scopeButtons->button(0)->setChecked(true);
     if (m_kindPicker)
         m_kindPicker->setCurrentIndex(0);
-    m_store.setReferenceFilter(std::nullopt);
+    storeSearch(m_store).setReferenceFilter(std::nullopt);
     filtersChanged();
 }
 
@@ -386,9 +394,9 @@ void WorklogSearchView::build()
     QWidget* search = searchRow();
     QWidget* filters = filterRow();
     QWidget* status = statusRow();
-    auto* overlay = new WorklogOverlay(l10n(u"In deinem Worklog suchen"), 700, [this] { m_store.setSearchPresented(false); },
-                                       nullptr, 700, QStringLiteral("worklogOverlayScroll"),
-                                       {m_chipHolder, search, filters, m_resultArea, status}, this);
+    auto* overlay = new WorklogOverlay(
+        l10n(u"In deinem Worklog suchen"), 700, [this] { storeSheets(m_store).setSearchPresented(false); }, nullptr,
+        700, QStringLiteral("worklogOverlayScroll"), {m_chipHolder, search, filters, m_resultArea, status}, this);
     overlay->setObjectName(QStringLiteral("searchOverlay"));
     setOverlay(overlay);
     refreshChip();
@@ -433,7 +441,7 @@ void WorklogSearchView::refreshChip()
         m_chip->deleteLater();
         m_chip = nullptr;
     }
-    const std::optional<WorklogReference>& reference = m_store.referenceFilter();
+    const std::optional<WorklogReference>& reference = storeSearch(m_store).referenceFilter();
     m_chipHolder->setVisible(reference.has_value());
     if (!reference)
         return;
@@ -443,8 +451,8 @@ void WorklogSearchView::refreshChip()
     layout->setContentsMargins(10, 10, 10, 10);
     std::optional<ReferenceColorToken> color;
     if (reference->kind == ReferenceKind::project) {
-        const auto style = m_store.referenceStyles().find(reference->id());
-        if (style != m_store.referenceStyles().end())
+        const auto style = storeReferences(m_store).referenceStyles().find(reference->id());
+        if (style != storeReferences(m_store).referenceStyles().end())
             color = style->second.color;
     }
     if (color) {
@@ -456,7 +464,7 @@ void WorklogSearchView::refreshChip()
     layout->addWidget(overlayLabel(l10n(u"Exakter Verweis"), 11, QFont::Normal, Palette::muted));
     layout->addStretch(1);
     QPushButton* remove = plainButton(l10n(u"Filter entfernen"), 12, QStringLiteral("clearReferenceFilter"));
-    connect(remove, &QAbstractButton::clicked, this, [this] { m_store.setReferenceFilter(std::nullopt); });
+    connect(remove, &QAbstractButton::clicked, this, [this] { storeSearch(m_store).setReferenceFilter(std::nullopt); });
     layout->addWidget(remove);
     m_chipHolder->layout()->addWidget(chip);
     m_chip = chip;
@@ -529,7 +537,7 @@ void WorklogSearchView::refreshResults()
     const bool any = !m_shown.empty();
     m_count->setText(m_shown.size() == 1 ? l10n(u"1 Eintrag")
                                          : l10n(u"%@ Einträge", {QString::number(qulonglong(m_shown.size()))}));
-    m_resultArea->setFixedHeight(m_store.referenceFilter() ? resultHeightWithChip : resultHeight);
+    m_resultArea->setFixedHeight(storeSearch(m_store).referenceFilter() ? resultHeightWithChip : resultHeight);
     m_resultScroll->setVisible(any);
     m_empty->setVisible(!any);
     const bool filtered = hasFilters();

@@ -1,5 +1,6 @@
 #include "ai/entry-view/EntryWindowFixture.h"
 #include "ai/model/AIPromptTemplate.h"
+#include "store/WorklogStoreAIPrompts.h"
 #include "support/Pictures.h"
 
 #include <QCheckBox>
@@ -56,7 +57,8 @@ TEST_F(EntryWindow, ThePromptIsTheStoredVersionOfTheEntriesTemplate)
     EXPECT_TRUE(lastGeneration(*ai.cloud).contains(builtin->prompt));
 
     // A stored version replaces it for a window that appears afterwards.
-    store->saveAIPrompt(entriesPrompt(QStringLiteral("builtin.entries"), QStringLiteral("Nur Genanntes buchen.")));
+    storeAIPrompts(*store).saveAIPrompt(
+        entriesPrompt(QStringLiteral("builtin.entries"), QStringLiteral("Nur Genanntes buchen.")));
     view->session().setProposals({});
     view->session().setInput(QString());
     reopen();
@@ -68,9 +70,9 @@ TEST_F(EntryWindow, ThePromptIsTheStoredVersionOfTheEntriesTemplate)
 
 TEST_F(EntryWindow, ThePromptPopoverOffersOnlyEntryTemplatesAndEditsWhatIsSent)
 {
-    store->saveAIPrompt(entriesPrompt(QStringLiteral("custom.mine"), QStringLiteral("Eigene Regeln.")));
-    store->saveAIPrompt({QStringLiteral("custom.week"), QStringLiteral("Woche"), AIPromptTemplate::Kind::weekly,
-                         QStringLiteral("Woche kurz.")});
+    storeAIPrompts(*store).saveAIPrompt(entriesPrompt(QStringLiteral("custom.mine"), QStringLiteral("Eigene Regeln.")));
+    storeAIPrompts(*store).saveAIPrompt({QStringLiteral("custom.week"), QStringLiteral("Woche"),
+                                         AIPromptTemplate::Kind::weekly, QStringLiteral("Woche kurz.")});
     anyButton("aiInputPromptOptions").click();
     QCoreApplication::processEvents();
     auto* popover = view->findChild<QWidget*>(QStringLiteral("aiPromptPopover"));
@@ -102,7 +104,7 @@ TEST_F(EntryWindow, ThePromptPopoverOffersOnlyEntryTemplatesAndEditsWhatIsSent)
     popover->close();
     generate(account, answer);
     EXPECT_TRUE(lastGeneration(*ai.cloud).contains(QStringLiteral("Eigene Regeln. Pausen weglassen.")));
-    const std::vector<AIPromptTemplate> stored = store->availableAIPrompts();
+    const std::vector<AIPromptTemplate> stored = storeAIPrompts(*store).availableAIPrompts();
     EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](const AIPromptTemplate& t) {
         return t.id == QStringLiteral("custom.mine") && t.prompt == QStringLiteral("Eigene Regeln.");
     }));

@@ -3,6 +3,10 @@
 #include "domain/features/WorklogReport.h"
 #include "domain/references/ReferenceCodec.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/FocusMarks.h"
 #include "support/LanguageSwitch.h"
 #include "support/Pictures.h"
@@ -110,7 +114,7 @@ TEST_F(EntryWindow, AYearTypedIntoTheDayIsKeptKeyByKey)
 // day that does not exist is marked while typed and never stands in for a neighbouring one.
 TEST_F(EntryWindow, TheDayIsWrittenInTheLanguagesFormAndAnImpossibleDayIsMarked)
 {
-    store->setSelectedDate(dayKey(QDate(2026, 12, 25)));
+    storeSelection(*store).setSelectedDate(dayKey(QDate(2026, 12, 25)));
     reopen();
     // Focus events reach only the active window.
     QApplication::setActiveWindow(&sheet);
@@ -402,15 +406,15 @@ TEST_F(EntryWindow, EscapeGoesThroughTheCloseGuard)
     sheet.close();
     EXPECT_EQ(discardQuestions, 2);
     EXPECT_TRUE(sheet.isVisible());
-    ASSERT_TRUE(store->resolveAIChanges());
-    EXPECT_FALSE(store->resolveAIChanges()());
+    ASSERT_TRUE(storeAIPrompts(*store).resolveAIChanges());
+    EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges()());
     EXPECT_EQ(discardQuestions, 3);
 
     discard = true;
     anyButton("aiEntryClose").click();
     EXPECT_FALSE(sheet.isVisible());
     // Gone from the screen, the window no longer guards the store.
-    EXPECT_FALSE(store->resolveAIChanges());
+    EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
 }
 
 // The window's own alert takes the focus; "Zurück" leaves the running generation alone, while
@@ -536,7 +540,7 @@ TEST_F(EntryWindow, TheWindowAndEachOfItsControlsAreNamed)
     for (const AppLanguage language : {AppLanguage::de, AppLanguage::pl}) {
         SCOPED_TRACE(toText(language).toStdString());
         AppLocalization::shared().setLanguage(language);
-        store->setAIEntriesPresented(false);
+        storeSheets(*store).setAIEntriesPresented(false);
         QWidget window;
         window.resize(1100, 750);
         window.show();
@@ -811,8 +815,8 @@ TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
 {
     TimeBlock review = block(3, 600, 660);
     review.title = QStringLiteral("Review für #[website]");
-    store->setDays({{dayKey(today), {store->blocks(dayKey(today)).front(), review}},
-                    {dayKey(today.addDays(-1)), store->blocks(dayKey(today.addDays(-1)))}});
+    store->setDays({{dayKey(today), {storeDayQueries(*store).blocks(dayKey(today)).front(), review}},
+                    {dayKey(today.addDays(-1)), storeDayQueries(*store).blocks(dayKey(today.addDays(-1)))}});
     for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr}) {
         SCOPED_TRACE(toText(language).toStdString());
         AppLocalization::shared().setLanguage(language);
@@ -836,12 +840,13 @@ TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
             rows << label->text();
         const QString today10 = WorklogSearchResult{dayKey(today), review}.dateLabel(store->calendar());
         const QString yesterday8 =
-            WorklogSearchResult{dayKey(today.addDays(-1)), store->blocks(dayKey(today.addDays(-1))).front()}.dateLabel(
-                store->calendar());
+            WorklogSearchResult{dayKey(today.addDays(-1)),
+                                storeDayQueries(*store).blocks(dayKey(today.addDays(-1))).front()}
+                .dateLabel(store->calendar());
         EXPECT_EQ(rows, (QStringList{QStringLiteral("Review für #website"), today10 + QStringLiteral(" · 10:00–11:00"),
                                      QStringLiteral("#Website Planung"), yesterday8 + QStringLiteral(" · 08:00–08:40")}));
         savePicture(*popover, QStringLiteral("ai-entry-reference-entries-") + toText(language));
-        EXPECT_FALSE(store->searchPresented()) << "nothing opens behind the sheet";
+        EXPECT_FALSE(storeSheets(*store).searchPresented()) << "nothing opens behind the sheet";
         EXPECT_EQ(view->session().input(), QStringLiteral("Mails an #[Website] und @[Mira]"));
 
         // A reference with no entry yet says so.
@@ -878,7 +883,7 @@ TEST_F(EntryWindow, AClickOnAReferenceShowsItsEntriesInTheWindow)
               u'#' + ReferenceCodec::references(view->session().proposals()[0].title).front().name);
     EXPECT_EQ(popover->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^aiReferenceEntry-"))).size(), 4);
     EXPECT_GE(popover->geometry().top(), title.mapToGlobal(QPoint(0, title.height())).y());
-    EXPECT_FALSE(store->searchPresented());
+    EXPECT_FALSE(storeSheets(*store).searchPresented());
 }
 
 // Tab leaves a proposal's note, as it does its title: six Tabs type no tab into the note.

@@ -6,6 +6,8 @@
 #include "ai/entry/AIEntryTestSupport.h"
 #include "ai/entry/FakeEntryDictation.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
 #include "support/WidgetLookup.h"
 #include "ui/palette/Palette.h"
 
@@ -46,8 +48,8 @@ struct EntryWindow : ::testing::Test {
         TimeBlock earlier = block(2, 480, 520);
         earlier.title = QStringLiteral("#[Website] Planung");
         store->setDays({{dayKey(today), {daily}}, {dayKey(today.addDays(-1)), {earlier}}});
-        store->setSelectedDate(dayKey(today));
-        store->flushPersistence();
+        storeSelection(*store).setSelectedDate(dayKey(today));
+        storeSaving(*store).flushPersistence();
         services.now = [] { return at(today, 12); };
         services.askDiscard = [this](const QString& informativeText) {
             ++discardQuestions;

@@ -56,9 +56,8 @@ TEST(AIEntryCloud, TheRealCloudEngineGivesProposalsThatTheStoreBooks)
     EXPECT_EQ(rig.session.proposals()[1].end, QStringLiteral("14:30"));
     EXPECT_EQ(rig.store->days().at(dayKey(today)).size(), 1u);
 
-    EXPECT_TRUE(
-        WorklogStoreAIProposals(*rig.store).aiProposalIssues(rig.session.proposals(), rig.session.baseline()).empty());
-    ASSERT_TRUE(WorklogStoreAIProposals(*rig.store).applyAIProposals(rig.session.proposals(), rig.session.baseline()));
+    EXPECT_TRUE(storeAIProposals(*rig.store).aiProposalIssues(rig.session.proposals(), rig.session.baseline()).empty());
+    ASSERT_TRUE(storeAIProposals(*rig.store).applyAIProposals(rig.session.proposals(), rig.session.baseline()));
     const std::vector<TimeBlock> booked = rig.store->days().at(dayKey(today));
     ASSERT_EQ(booked.size(), 3u);
     std::vector<std::pair<std::int64_t, std::int64_t>> times;

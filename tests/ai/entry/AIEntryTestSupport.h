@@ -6,6 +6,7 @@
 #include "ai/support/AIFakes.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +48,7 @@ struct EntryRig {
         controller = ai.make(provider);
         daily.title = QStringLiteral("Daily");
         store->setDays({{dayKey(today), {daily}}});
-        store->flushPersistence();
+        storeSaving(*store).flushPersistence();
     }
 
     FakeEngine& engine() { return *ai.cloud; }

@@ -5,6 +5,9 @@
 #include "ai/support/AIReportFakes.h"
 #include "foundation/l10n/CountText.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreStatistics.h"
 #include "support/FocusMarks.h"
 #include "store/StoreTestSupport.h"
 #include "store/WorklogStoreReports.h"
@@ -87,8 +90,8 @@ struct ReportWindow : ::testing::Test {
                         {dayKey(today), {entry(3, 480, 540, u"Support #[Kunde Nord]"_s)}}});
         StatisticsConfiguration configuration;
         configuration.projectTagIDs = {u"#kunde nord"_s};
-        store->setStatisticsConfiguration(configuration);
-        store->flushPersistence();
+        storeStatistics(*store).setStatisticsConfiguration(configuration);
+        storeSaving(*store).flushPersistence();
         open(report(-1, false));
     }
     void TearDown() override { sheet.reset(); }
@@ -96,8 +99,8 @@ struct ReportWindow : ::testing::Test {
     // The report from `fromDay` days ago through today.
     WorklogReport report(int fromDay, bool notes)
     {
-        return WorklogStoreReports(*store).report(dayKey(today.addDays(fromDay)), dayKey(today), std::nullopt, notes,
-                                                  at(today, 12));
+        return storeReports(*store).report(dayKey(today.addDays(fromDay)), dayKey(today), std::nullopt, notes,
+                                           at(today, 12));
     }
     void open(const WorklogReport& shown)
     {
@@ -700,8 +703,8 @@ TEST_F(ReportWindow, ARequestThatFailsSaysSoInTheConversation)
 // tooltip; with entries the line is gone.
 TEST_F(ReportWindow, AnEmptyPeriodSaysWhyNoReportCanBeMade)
 {
-    const WorklogReport empty = WorklogStoreReports(*store).report(dayKey(today.addDays(-9)), dayKey(today.addDays(-3)),
-                                                                   std::nullopt, false, at(today, 12));
+    const WorklogReport empty = storeReports(*store).report(dayKey(today.addDays(-9)), dayKey(today.addDays(-3)),
+                                                            std::nullopt, false, at(today, 12));
     open(empty);
     for (const AppLanguage language : {AppLanguage::de, AppLanguage::fr, AppLanguage::en, AppLanguage::pl}) {
         SCOPED_TRACE(toText(language).toStdString());
@@ -776,7 +779,7 @@ TEST_F(ReportWindow, EveryWayOutGoesThroughTheCloseGuard)
     QTest::keyClick(&editor(u"aiReportText"_s), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(prompt->asked.empty());
-    EXPECT_FALSE(store->resolveAIChanges());
+    EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
 
     struct Case {
         Answer answer;
@@ -793,8 +796,8 @@ TEST_F(ReportWindow, EveryWayOutGoesThroughTheCloseGuard)
         QFile::remove(*chooser->answer);
         view->session().manualEdit(u"Entwurf"_s);
         // The store's hook asks as the window's button does.
-        ASSERT_TRUE(store->resolveAIChanges());
-        EXPECT_EQ(store->resolveAIChanges()(), c.closes);
+        ASSERT_TRUE(storeAIPrompts(*store).resolveAIChanges());
+        EXPECT_EQ(storeAIPrompts(*store).resolveAIChanges()(), c.closes);
         if (!c.closes) {
             QTest::keyClick(&editor(u"aiReportText"_s), Qt::Key_Escape);
             sheet->close();
@@ -808,7 +811,7 @@ TEST_F(ReportWindow, EveryWayOutGoesThroughTheCloseGuard)
         EXPECT_FALSE(sheet->isVisible());
         EXPECT_EQ(QFile::exists(*chooser->answer), c.exported);
         // Gone from the screen, the window no longer guards the store.
-        EXPECT_FALSE(store->resolveAIChanges());
+        EXPECT_FALSE(storeAIPrompts(*store).resolveAIChanges());
     }
 }
 
@@ -838,8 +841,8 @@ TEST_F(ReportWindow, TheCloseGuardsExportIsSetOffTheWindowsThreadToo)
         held->release();
     });
     watch.start();
-    ASSERT_TRUE(store->resolveAIChanges());
-    EXPECT_TRUE(store->resolveAIChanges()());
+    ASSERT_TRUE(storeAIPrompts(*store).resolveAIChanges());
+    EXPECT_TRUE(storeAIPrompts(*store).resolveAIChanges()());
     EXPECT_TRUE(held->started());
     EXPECT_FALSE(held->onGuiThread());
     EXPECT_TRUE(progressShown);
@@ -890,7 +893,7 @@ TEST_F(ReportWindow, TheCloseGuardsWaitForItsFileEndsWithTheWindowOrAfterItsLimi
             QCoreApplication::exit(1);
         });
         safety.start(15000);
-        const std::function<bool()> resolve = store->resolveAIChanges();
+        const std::function<bool()> resolve = storeAIPrompts(*store).resolveAIChanges();
         EXPECT_TRUE(resolve);
         const bool closed = resolve && resolve();
         EXPECT_FALSE(stuck) << "the close guard kept waiting";

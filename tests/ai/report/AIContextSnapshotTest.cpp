@@ -1,6 +1,8 @@
 #include "ai/report/AIContextSnapshot.h"
 
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreStatistics.h"
 #include "support/TestBlocks.h"
 #include "support/TestSupport.h"
 
@@ -34,7 +36,7 @@ std::unique_ptr<WorklogStore> storeWith(const WorklogDays& days)
     store->setDays(days);
     StatisticsConfiguration configuration;
     configuration.projectTagIDs = {u"#kunde alpha"_s};
-    store->setStatisticsConfiguration(configuration);
+    storeStatistics(*store).setStatisticsConfiguration(configuration);
     return store;
 }
 

@@ -3,8 +3,11 @@
 #include "AIViewPictures.h"
 #include "ai/support/AIFakes.h"
 #include "ai/views/AISettingsView.h"
+#include "foundation/core/Calendar.h"
 #include "reference-editor/ReferenceTextView.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreAIPrompts.h"
 #include "support/TestSupport.h"
 #include "support/WidgetLookup.h"
 #include "ui/controls/KavelButton.h"
@@ -156,8 +159,8 @@ TEST_F(AIPromptEditorTest, ASavedBuiltinGoesLastAndTheResetBringsItsDefaultBack)
     typeName(QStringLiteral("Meine Woche"));
     typePrompt(QStringLiteral("Fasse die Woche knapp zusammen."));
     QTest::mouseClick(&button("aiPromptSave"), Qt::LeftButton);
-    ASSERT_EQ(store->aiPromptTemplates().size(), 1u);
-    EXPECT_EQ(store->aiPromptTemplates().front(),
+    ASSERT_EQ(storeAIPrompts(*store).aiPromptTemplates().size(), 1u);
+    EXPECT_EQ(storeAIPrompts(*store).aiPromptTemplates().front(),
               (AIPromptTemplate{QStringLiteral("builtin.weekly"), QStringLiteral("Meine Woche"), Kind::weekly,
                                 QStringLiteral("Fasse die Woche knapp zusammen.")}));
     EXPECT_EQ(pickerNames().last(), QStringLiteral("Meine Woche"));
@@ -169,7 +172,7 @@ TEST_F(AIPromptEditorTest, ASavedBuiltinGoesLastAndTheResetBringsItsDefaultBack)
     }
 
     QTest::mouseClick(&button("aiPromptReset"), Qt::LeftButton);
-    EXPECT_TRUE(store->aiPromptTemplates().empty());
+    EXPECT_TRUE(storeAIPrompts(*store).aiPromptTemplates().empty());
     EXPECT_EQ(pickerNames()[1], builtin(Kind::weekly).name);
     EXPECT_EQ(selection, QStringLiteral("builtin.daily"));
     EXPECT_EQ(prompt, builtin(Kind::daily).prompt);
@@ -183,8 +186,8 @@ TEST_F(AIPromptEditorTest, ACopyIsSelectedAndItsDeletionGoesBackToTheFirst)
     expand();
     typeName(QStringLiteral("Mein Stand-up"));
     QTest::mouseClick(&button("aiPromptCopy"), Qt::LeftButton);
-    ASSERT_EQ(store->aiPromptTemplates().size(), 1u);
-    const AIPromptTemplate copy = store->aiPromptTemplates().front();
+    ASSERT_EQ(storeAIPrompts(*store).aiPromptTemplates().size(), 1u);
+    const AIPromptTemplate copy = storeAIPrompts(*store).aiPromptTemplates().front();
     EXPECT_EQ(copy.kind, Kind::standup);
     EXPECT_EQ(copy.id.size(), 36);
     EXPECT_EQ(copy.id, copy.id.toUpper());
@@ -193,25 +196,26 @@ TEST_F(AIPromptEditorTest, ACopyIsSelectedAndItsDeletionGoesBackToTheFirst)
     EXPECT_EQ(button("aiPromptReset").text(), rendered(u"Löschen"));
 
     QTest::mouseClick(&button("aiPromptReset"), Qt::LeftButton);
-    EXPECT_TRUE(store->aiPromptTemplates().empty());
+    EXPECT_TRUE(storeAIPrompts(*store).aiPromptTemplates().empty());
     EXPECT_EQ(selection, QStringLiteral("builtin.daily"));
 }
 
 TEST_F(AIPromptEditorTest, AtTheLimitOfStoredTemplatesOnlyAStoredOneCanBeSaved)
 {
     for (int i = 0; i < 100; ++i)
-        store->saveAIPrompt({QStringLiteral("own-") + QString::number(i), QStringLiteral("Eigene ") + QString::number(i),
-                             Kind::client, QStringLiteral("Text")});
-    ASSERT_EQ(store->aiPromptTemplates().size(), 100u);
+        storeAIPrompts(*store).saveAIPrompt({QStringLiteral("own-") + QString::number(i),
+                                             QStringLiteral("Eigene ") + QString::number(i), Kind::client,
+                                             QStringLiteral("Text")});
+    ASSERT_EQ(storeAIPrompts(*store).aiPromptTemplates().size(), 100u);
     selection = QStringLiteral("own-7");
     open();
     expand();
     EXPECT_FALSE(button("aiPromptCopy").isEnabled());
     typePrompt(QStringLiteral("Neuer Text"));
     QTest::mouseClick(&button("aiPromptSave"), Qt::LeftButton);
-    EXPECT_EQ(store->aiPromptTemplates().back().id, QStringLiteral("own-7"));
-    EXPECT_EQ(store->aiPromptTemplates().back().prompt, QStringLiteral("Neuer Text"));
-    EXPECT_EQ(store->aiPromptTemplates().size(), 100u);
+    EXPECT_EQ(storeAIPrompts(*store).aiPromptTemplates().back().id, QStringLiteral("own-7"));
+    EXPECT_EQ(storeAIPrompts(*store).aiPromptTemplates().back().prompt, QStringLiteral("Neuer Text"));
+    EXPECT_EQ(storeAIPrompts(*store).aiPromptTemplates().size(), 100u);
 }
 
 TEST_F(AIPromptEditorTest, AResetOfAnUntouchedBuiltinReplacesTheEditsWithTheFirstTemplate)

@@ -3,6 +3,13 @@
 #include "calendar/support/ReminderFakes.h"
 #include "onboarding/model/OnboardingState.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreReminders.h"
+#include "store/WorklogStoreSaving.h"
 #include "ui/appearance/SystemEvents.h"
 
 #include <QCoreApplication>
@@ -33,10 +40,10 @@ struct ReminderFixture : ::testing::Test {
 
     void setSettings(bool enabled, bool card)
     {
-        ReminderSettings s = store->reminderSettings();
+        ReminderSettings s = storeReminders(*store).reminderSettings();
         s.enabled = enabled;
         s.showsDesktopCard = card;
-        store->setReminderSettings(s);
+        storeReminders(*store).setReminderSettings(s);
     }
     void tick(Date when, bool active = false)
     {
@@ -57,7 +64,7 @@ TEST_F(ReminderFixture, TheCardShowsTheOpenStretchAndGoesAtOnceWhenTheGapIsFille
     ASSERT_TRUE(presenter.shown);
     EXPECT_EQ(presenter.shown->slot.startMinute, 480);
     EXPECT_EQ(presenter.shown->slot.endMinute, 600);
-    EXPECT_EQ(store->reminderNotice(), presenter.shown);
+    EXPECT_EQ(storeReminders(*store).reminderNotice(), presenter.shown);
     // Every refresh while it shows calls the presenter again (it follows the screen).
     tick(at(today, 10, 0, 15));
     EXPECT_EQ(presenter.shows, 2);
@@ -65,7 +72,7 @@ TEST_F(ReminderFixture, TheCardShowsTheOpenStretchAndGoesAtOnceWhenTheGapIsFille
     fill(480, 600);
     settle();
     EXPECT_FALSE(presenter.shown);
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
     EXPECT_FALSE(service->latest());
 }
 
@@ -74,27 +81,27 @@ TEST_F(ReminderFixture, InTheBackgroundANotificationIsPostedAndGivesWayToTheInAp
     setSettings(true, false);
     tick(at(today, 10));
     ASSERT_EQ(delivery.deliveries.size(), 1u);
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
     delivery.finishDelivery(true);
     EXPECT_TRUE(service->latestUsesSystemNotification());
     const int clears = delivery.clears;
 
     tick(at(today, 10, 0, 15), true);
     EXPECT_GT(delivery.clears, clears);
-    EXPECT_TRUE(store->reminderNotice());
+    EXPECT_TRUE(storeReminders(*store).reminderNotice());
     EXPECT_FALSE(service->latestUsesSystemNotification());
     // Back in the background it stays an in-app notice.
     tick(at(today, 10, 0, 30), false);
     EXPECT_EQ(delivery.deliveries.size(), 0u);
     EXPECT_EQ(delivery.finished, 1);
-    EXPECT_TRUE(store->reminderNotice());
+    EXPECT_TRUE(storeReminders(*store).reminderNotice());
 }
 
 TEST_F(ReminderFixture, InFrontWithoutTheCardTheReminderIsOnlyTheInAppNotice)
 {
     setSettings(true, false);
     tick(at(today, 10), true);
-    EXPECT_TRUE(store->reminderNotice());
+    EXPECT_TRUE(storeReminders(*store).reminderNotice());
     EXPECT_TRUE(delivery.deliveries.empty());
     EXPECT_FALSE(presenter.shown);
 }
@@ -106,8 +113,8 @@ TEST_F(ReminderFixture, TheInAppNoticeFollowsTheEntriesAroundItsStretch)
     setSettings(true, false);
     fill(480, 510);
     tick(at(today, 10), true);
-    ASSERT_TRUE(store->reminderNotice());
-    EXPECT_EQ(store->reminderNotice()->slot.startMinute, 510);
+    ASSERT_TRUE(storeReminders(*store).reminderNotice());
+    EXPECT_EQ(storeReminders(*store).reminderNotice()->slot.startMinute, 510);
     const struct {
         const char* change;
         std::int64_t start, end; // the entry 90 after the change
@@ -128,10 +135,10 @@ TEST_F(ReminderFixture, TheInAppNoticeFollowsTheEntriesAroundItsStretch)
             }
         });
         settle();
-        ASSERT_TRUE(store->reminderNotice());
-        EXPECT_EQ(store->reminderNotice()->slot.startMinute, step.noticeStart);
-        EXPECT_EQ(store->reminderNotice()->slot.endMinute, step.noticeEnd);
-        EXPECT_EQ(store->reminderNotice()->title(),
+        ASSERT_TRUE(storeReminders(*store).reminderNotice());
+        EXPECT_EQ(storeReminders(*store).reminderNotice()->slot.startMinute, step.noticeStart);
+        EXPECT_EQ(storeReminders(*store).reminderNotice()->slot.endMinute, step.noticeEnd);
+        EXPECT_EQ(storeReminders(*store).reminderNotice()->title(),
                   l10n(u"%@ Minuten sind noch offen.", {QString::number(step.noticeEnd - step.noticeStart)}));
     }
 }
@@ -141,7 +148,7 @@ TEST_F(ReminderFixture, ARefusedNotificationMovesTheReminderIntoTheAppWithAHint)
     setSettings(true, false);
     tick(at(today, 10));
     delivery.finishDelivery(false);
-    EXPECT_TRUE(store->reminderNotice());
+    EXPECT_TRUE(storeReminders(*store).reminderNotice());
     EXPECT_EQ(service->permissionHint(),
               l10n(u"Die Erinnerung konnte nicht angezeigt werden. Hinweise sind weiterhin in der App verfügbar."));
     // A settings change clears the hint.
@@ -158,7 +165,7 @@ TEST_F(ReminderFixture, ANotificationThatArrivesAfterTheReminderWasWithdrawnIsTa
     const int clears = delivery.clears;
     delivery.finishDelivery(true);
     EXPECT_EQ(delivery.clears, clears + 1);
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
     EXPECT_TRUE(delivery.deliveries.empty());
 }
 
@@ -169,7 +176,7 @@ TEST_F(ReminderFixture, ALockedScreenHoldsTheCardBackAndItReturnsThirtySecondsAf
     fixture.clock = at(today, 10, 1);
     Q_EMIT events.screenLocked();
     EXPECT_FALSE(presenter.shown);
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
     EXPECT_TRUE(service->latest());
     tick(at(today, 10, 2));
     EXPECT_FALSE(presenter.shown);
@@ -221,15 +228,15 @@ TEST_F(ReminderFixture, EverySuppressionReasonMustEndBeforeRemindersComeAgain)
 TEST_F(ReminderFixture, ABusyStoreHidesTheCardAndItComesBackWhenTheEditorCloses)
 {
     tick(at(today, 10));
-    ASSERT_TRUE(store->beginEntry(QStringLiteral("Typing"), 700, 730));
-    ASSERT_TRUE(store->busy());
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(QStringLiteral("Typing"), 700, 730));
+    ASSERT_TRUE(storeActivity(*store).busy());
     settle();
     EXPECT_FALSE(presenter.shown);
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
     // Opening while busy only hides.
     service->open();
     EXPECT_TRUE(service->latest());
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
     settle();
     EXPECT_TRUE(presenter.shown);
 }
@@ -264,7 +271,7 @@ TEST_F(ReminderFixture, OpeningACalendarReviewBringsTheWindowAndTheStoreOpensThe
     ASSERT_TRUE(presenter.shown->slot.kind.isCalendarReview());
     presenter.open();
     EXPECT_EQ(windows, 1);
-    EXPECT_TRUE(store->reviewIDs());
+    EXPECT_TRUE(storeEditors(*store).reviewIDs());
 }
 
 TEST_F(ReminderFixture, SnoozePostponesFifteenMinutesAndAPauseLastsUntilMidnightWhateverTheSwitch)
@@ -272,7 +279,7 @@ TEST_F(ReminderFixture, SnoozePostponesFifteenMinutesAndAPauseLastsUntilMidnight
     tick(at(today, 10));
     presenter.snooze();
     EXPECT_EQ(service->engine().nextDue, at(today, 10, 15));
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
 
     tick(at(today, 10, 15));
     ASSERT_TRUE(presenter.shown);
@@ -290,17 +297,17 @@ TEST_F(ReminderFixture, WithRemindersOffOneCaptureOfferIsMadeInFrontForAtLeastFi
     setSettings(false, true);
     fill(480, 566);
     tick(at(today, 9, 40), true);
-    EXPECT_FALSE(store->reminderNotice()); // 14 minutes
+    EXPECT_FALSE(storeReminders(*store).reminderNotice()); // 14 minutes
     tick(at(today, 9, 46), false);
-    EXPECT_FALSE(store->reminderNotice()); // not in front
+    EXPECT_FALSE(storeReminders(*store).reminderNotice()); // not in front
     tick(at(today, 9, 46), true);
-    ASSERT_TRUE(store->reminderNotice());
-    EXPECT_EQ(store->reminderNotice()->slot.startMinute, 566);
-    EXPECT_EQ(store->reminderNotice()->slot.endMinute, 586);
+    ASSERT_TRUE(storeReminders(*store).reminderNotice());
+    EXPECT_EQ(storeReminders(*store).reminderNotice()->slot.startMinute, 566);
+    EXPECT_EQ(storeReminders(*store).reminderNotice()->slot.endMinute, 586);
     EXPECT_FALSE(presenter.shown);
     service->snooze();
     tick(at(today, 11), true);
-    EXPECT_FALSE(store->reminderNotice());
+    EXPECT_FALSE(storeReminders(*store).reminderNotice());
 }
 
 TEST_F(ReminderFixture, AHintIsLookedAtAgainAndTheAnswerReplacesIt)
@@ -362,7 +369,7 @@ TEST_F(ReminderFixture, AHintShowsInTheCurrentLanguage)
 TEST_F(ReminderFixture, SwitchingToNotificationsAsksForPermissionAndARefusalLeavesAHint)
 {
     service->setDesktopCard(false);
-    EXPECT_FALSE(store->reminderSettings().showsDesktopCard);
+    EXPECT_FALSE(storeReminders(*store).reminderSettings().showsDesktopCard);
     ASSERT_EQ(delivery.permissions.size(), 1u);
     delivery.permissions[0](false);
     EXPECT_EQ(service->permissionHint(),
@@ -371,16 +378,16 @@ TEST_F(ReminderFixture, SwitchingToNotificationsAsksForPermissionAndARefusalLeav
     EXPECT_FALSE(service->permissionHint());
     EXPECT_EQ(delivery.permissions.size(), 1u);
     fixture.scheduler.advance(std::chrono::milliseconds(400));
-    EXPECT_EQ(fixture.persistence->stored->reminders, store->reminderSettings());
+    EXPECT_EQ(fixture.persistence->stored->reminders, storeReminders(*store).reminderSettings());
 }
 
 TEST_F(ReminderFixture, NoReminderInADemoStoreAfterAStorageFailureOrDuringTheIntroduction)
 {
     StoreFixture demoFixture;
     auto demo = demoFixture.make(WorklogInitialContent::empty, true);
-    ReminderSettings on = demo->reminderSettings();
+    ReminderSettings on = storeReminders(*demo).reminderSettings();
     on.enabled = true;
-    demo->setReminderSettings(on);
+    storeReminders(*demo).setReminderSettings(on);
     FakePresenter demoPresenter;
     ReminderService demoService(demo.get(), delivery, demoPresenter, [this] { return fixture.clock; }, nullptr);
     demoService.tick(at(today, 10), true);
@@ -388,14 +395,14 @@ TEST_F(ReminderFixture, NoReminderInADemoStoreAfterAStorageFailureOrDuringTheInt
 
     auto introduction = std::make_shared<OnboardingState>(nullptr);
     introduction->show();
-    store->setIntroduction(introduction);
+    storeIntroduction(*store).setIntroduction(introduction);
     tick(at(today, 10));
     EXPECT_FALSE(presenter.shown);
     introduction->complete();
 
     fixture.persistence->saveFailure = QStringLiteral("disk full");
-    store->flushPersistence();
-    ASSERT_TRUE(store->persistenceErrorMessage());
+    storeSaving(*store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage());
     tick(at(today, 10, 0, 15));
     EXPECT_FALSE(presenter.shown);
 }

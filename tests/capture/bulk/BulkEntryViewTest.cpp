@@ -4,6 +4,11 @@
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 #include "support/TestSupport.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -32,11 +37,11 @@ protected:
     void open(std::vector<TimeBlock> blocks = {block(1, 540, 600), block(2, 660, 720), block(3, 780, 840)})
     {
         editDay(*f.store, yesterday, [&](std::vector<TimeBlock>& b) { b = std::move(blocks); });
-        f.store->setSelectedDate(yesterday);
-        f.store->openBulkEntry(f.now());
-        ASSERT_TRUE(f.store->bulkEntryDraft());
+        storeSelection(*f.store).setSelectedDate(yesterday);
+        storeBulkEntry(*f.store).openBulkEntry(f.now());
+        ASSERT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft());
         host.resize(900, 800);
-        overlay = BulkEntryView::makeOverlay(*f.store, *f.store->bulkEntryDraft(), &host);
+        overlay = BulkEntryView::makeOverlay(*f.store, *storeBulkEntry(*f.store).bulkEntryDraft(), &host);
         showActive(host);
         // The first title editor asks for the focus once it is in the window.
         QCoreApplication::processEvents();
@@ -52,8 +57,8 @@ protected:
 TEST_F(BulkEntryViewTest, FillsADayOfFourGapsInOneUndoStep)
 {
     open();
-    const std::vector<TimeBlock> before = f.store->blocks(yesterday);
-    EXPECT_EQ(f.store->bulkEntryDraft()->rows.size(), 4u);
+    const std::vector<TimeBlock> before = storeDayQueries(*f.store).blocks(yesterday);
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft()->rows.size(), 4u);
     EXPECT_EQ(overlay->plainTitle(), l10n(u"Schnell ausf\u00fcllen \u00b7 ") + QStringLiteral("3. M\u00e4rz"));
     EXPECT_EQ(QApplication::focusWidget(), title(QStringLiteral("missing-480")));
     EXPECT_EQ(text(QStringLiteral("bulkState-missing-480")), l10n(u"Bleibt offen"));
@@ -72,15 +77,15 @@ TEST_F(BulkEntryViewTest, FillsADayOfFourGapsInOneUndoStep)
     EXPECT_EQ(apply->text(), l10n(u"Ge\u00e4nderte \u00fcbernehmen"));
     QTest::mouseClick(apply, Qt::LeftButton);
 
-    EXPECT_FALSE(f.store->bulkEntryDraft());
-    const std::vector<TimeBlock> after = f.store->blocks(yesterday);
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryDraft());
+    const std::vector<TimeBlock> after = storeDayQueries(*f.store).blocks(yesterday);
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(after[0].title, QStringLiteral("Posteingang"));
     EXPECT_EQ(after[0].startMinute, 480);
     EXPECT_EQ(after[4].title, l10n(u"T\u00e4tigkeit"));
     EXPECT_EQ(after[4].endMinute, 960);
-    f.store->undoLastTimeChange();
-    EXPECT_EQ(f.store->blocks(yesterday), before);
+    storeUndo(*f.store).undoLastTimeChange();
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(yesterday), before);
 }
 
 TEST_F(BulkEntryViewTest, InvalidTimesAndRefusalsShowUntilTheNextChange)
@@ -102,21 +107,21 @@ TEST_F(BulkEntryViewTest, InvalidTimesAndRefusalsShowUntilTheNextChange)
     commandReturn(title(QStringLiteral("missing-480")));
     EXPECT_EQ(text(QStringLiteral("bulkEntryError")),
               l10n(u"Bitte die markierten Zeiten korrigieren. Es wurde noch nichts \u00fcbernommen."));
-    ASSERT_TRUE(f.store->bulkEntryDraft()) << "everything typed survives";
-    EXPECT_EQ(f.store->bulkEntryDraft()->rows[1].start, QStringLiteral("9:75"));
+    ASSERT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft()) << "everything typed survives";
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft()->rows[1].start, QStringLiteral("9:75"));
 
     // A data operation holds the sheet still.
-    f.store->setDataOperationActive(true);
+    storeDataOperations(*f.store).setDataOperationActive(true);
     EXPECT_FALSE(find(QStringLiteral("bulkEntryWindow"))->isEnabled());
-    f.store->setDataOperationActive(false);
+    storeDataOperations(*f.store).setDataOperationActive(false);
     EXPECT_TRUE(find(QStringLiteral("bulkEntryWindow"))->isEnabled());
 
     // Escape discards without asking; the log is as it was.
-    const std::vector<TimeBlock> before = f.store->blocks(yesterday);
+    const std::vector<TimeBlock> before = storeDayQueries(*f.store).blocks(yesterday);
     QTest::keyClick(start, Qt::Key_Escape);
-    EXPECT_FALSE(f.store->bulkEntryDraft());
-    EXPECT_FALSE(f.store->bulkEntryError());
-    EXPECT_EQ(f.store->blocks(yesterday), before);
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryDraft());
+    EXPECT_FALSE(storeBulkEntry(*f.store).bulkEntryError());
+    EXPECT_EQ(storeDayQueries(*f.store).blocks(yesterday), before);
     EXPECT_TRUE(f.questions.isEmpty());
 }
 

@@ -3,6 +3,7 @@
 #include "capture/CaptureTestSupport.h"
 #include "capture/gaps/LeavingSlotView.h"
 #include "capture/gaps/OpenSlotCard.h"
+#include "store/WorklogStoreSelection.h"
 #include "timeline/motion/SteppedAnimation.h"
 #include "support/TestSupport.h"
 
@@ -151,7 +152,7 @@ TEST_F(GapsPanelMotionTest, OnlyAnEditOfTheDaysBlocksAnimates)
     EXPECT_EQ(panel->findChildren<LeavingSlotView*>().size(), 0);
 
     // Another day replaces the panel as one, though its blocks differ.
-    f.store->setSelectedDate(dayKey(today.addDays(-1)));
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(-1)));
     EXPECT_EQ(panel->findChildren<LeavingSlotView*>().size(), 0);
     for (OpenSlotCard* c : window.findChildren<OpenSlotCard*>())
         EXPECT_DOUBLE_EQ(opacity(c), 1) << c->objectName().toStdString();

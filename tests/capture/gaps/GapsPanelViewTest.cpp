@@ -4,6 +4,15 @@
 #include "capture/gaps/EmptyDayState.h"
 #include "capture/gaps/OpenSlotCard.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreBulkEntry.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/TestSupport.h"
 #include "ui/controls/KavelButton.h"
 
@@ -67,20 +76,20 @@ TEST_F(GapsPanelViewTest, CardsFillSlotsAndReviewCopies)
     EXPECT_EQ(text(QStringLiteral("gapsWorkWindow")), QStringLiteral("08:00\u201317:00"));
 
     QTest::mouseClick(child<QWidget>(window, QStringLiteral("openSlot-540-570")), Qt::LeftButton);
-    ASSERT_TRUE(f.store->reviewIDs());
-    EXPECT_EQ(*f.store->reviewIDs(), std::vector<QUuid>{numberedId(1)});
-    EXPECT_FALSE(f.store->pendingChange());
-    f.store->setReviewIDs(std::nullopt);
+    ASSERT_TRUE(storeEditors(*f.store).reviewIDs());
+    EXPECT_EQ(*storeEditors(*f.store).reviewIDs(), std::vector<QUuid>{numberedId(1)});
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+    storeEditors(*f.store).setReviewIDs(std::nullopt);
 
     QTest::mouseClick(child<QWidget>(window, QStringLiteral("openSlot-480-540")), Qt::LeftButton);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
-    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 540);
-    f.store->cancelPendingChange();
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.endMinute, 540);
+    storePendingChanges(*f.store).cancelPendingChange();
 
     QTest::mouseClick(child<QWidget>(window, QStringLiteral("bulkEntryButton")), Qt::LeftButton);
-    ASSERT_TRUE(f.store->bulkEntryDraft());
-    EXPECT_EQ(f.store->bulkEntryDraft()->rows.size(), 3u);
+    ASSERT_TRUE(storeBulkEntry(*f.store).bulkEntryDraft());
+    EXPECT_EQ(storeBulkEntry(*f.store).bulkEntryDraft()->rows.size(), 3u);
 }
 
 TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
@@ -99,8 +108,8 @@ TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
     auto* add = child<KavelButton>(window, QStringLiteral("dayGuidanceAdd"));
     EXPECT_FALSE(add->isProminent());
     QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceReport")), Qt::LeftButton);
-    EXPECT_TRUE(f.store->reportPresented());
-    f.store->setReportPresented(false);
+    EXPECT_TRUE(storeSheets(*f.store).reportPresented());
+    storeSheets(*f.store).setReportPresented(false);
 
     // A tick that leaves the day as complete keeps the card the user may be on.
     QPointer<QWidget> guidance = child<QWidget>(window, QStringLiteral("dayEmptyGuidance"));
@@ -112,7 +121,7 @@ TEST_F(GapsPanelViewTest, NothingOpenShowsTheGuidanceAndTotals)
     panel->setNow(at(today, 11));
     EXPECT_EQ(cards(), std::vector<QString>{QStringLiteral("openSlot-600-660")});
     // A slot ending at midnight carries 1440.
-    f.store->setSelectedDate(dayKey(today.addDays(-1)));
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(-1)));
     fill(dayKey(today.addDays(-1)), {block(2, 480, 1020), calendarCopy(3, 1380, 1440)});
     EXPECT_EQ(cards(), std::vector<QString>{QStringLiteral("openSlot-1380-1440")});
     EXPECT_EQ(window.findChild<OpenSlotCard*>()->dragPayload(), QStringLiteral("slot:1380:1440"));
@@ -140,7 +149,7 @@ TEST_F(GapsPanelViewTest, EveryGuidanceCardShowsItsTextsWholeInsideTheColumnInEv
             SCOPED_TRACE(toText(language).toStdString() + ": " + c.name);
             const Date day = dayKey(today.addDays(c.dayOffset));
             fill(day, c.blocks);
-            f.store->setSelectedDate(day);
+            storeSelection(*f.store).setSelectedDate(day);
             show(at(today, 10));
             QCoreApplication::processEvents();
             auto* list = child<QScrollArea>(window, QStringLiteral("gapsList"));
@@ -180,21 +189,21 @@ TEST_F(GapsPanelViewTest, GuidanceButtonsOpenTheBlockOrAddAnEntry)
     // A past day with a planned block to check and nothing missing.
     const Date yesterday = dayKey(today.addDays(-1));
     fill(yesterday, {block(1, 480, 1020, BlockKind::planned)});
-    f.store->setSelectedDate(yesterday);
+    storeSelection(*f.store).setSelectedDate(yesterday);
     show(at(today, 10));
     EXPECT_EQ(window.findChild<QWidget*>(QStringLiteral("dayGuidanceReport")), nullptr) << "nothing recorded";
     EXPECT_TRUE(child<KavelButton>(window, QStringLiteral("dayGuidanceAdd"))->isProminent());
     QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceReview")), Qt::LeftButton);
-    EXPECT_EQ(f.store->expandedBlockID(), numberedId(1));
-    f.store->closeExpandedBlock();
+    EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(1));
+    storeEditors(*f.store).closeExpandedBlock();
 
     // "Add" on another day asks for the working window's start; the store finds room after it.
     fill(yesterday, {});
-    f.store->setSelectedDate(dayKey(today.addDays(1)));
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(1)));
     QTest::mouseClick(child<QWidget>(window, QStringLiteral("dayGuidanceAdd")), Qt::LeftButton);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
-    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 510);
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.endMinute, 510);
 }
 
 TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)
@@ -205,7 +214,7 @@ TEST_F(GapsPanelViewTest, CollapsedIsAThinStripWithItsToggle)
     auto* toggle = child<QAbstractButton>(window, QStringLiteral("gapsToggleButton"));
     EXPECT_EQ(toggle->toolTip(), l10n(u"Offene Zeiten ausblenden"));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    EXPECT_TRUE(f.store->gapsCollapsed());
+    EXPECT_TRUE(storeNavigation(*f.store).gapsCollapsed());
     EXPECT_EQ(panel->width(), 38);
     EXPECT_EQ(toggle->toolTip(), l10n(u"Offene Zeiten einblenden"));
     EXPECT_TRUE(cards().empty());
@@ -252,9 +261,9 @@ TEST_F(GapsPanelViewTest, AClockTickKeepsTheListWhereTheUserLeftIt)
     EXPECT_EQ(text(QStringLiteral("gapsBadge")), QStringLiteral("6"));
     // The card fills the slot as it is now.
     QTest::mouseClick(growing, Qt::LeftButton);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 590);
-    f.store->cancelPendingChange();
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.startMinute, 590);
+    storePendingChanges(*f.store).cancelPendingChange();
 
     // Past the block ahead, a seventh gap opens: the list is built anew with it.
     panel->setNow(at(today, 10, 12));
@@ -287,9 +296,11 @@ TEST(EmptyDayStateTest, FirstReasonThatHolds)
         CaptureFixture f;
         const Date day = dayKey(today.addDays(c.dayOffset));
         editDay(*f.store, day, [&](std::vector<TimeBlock>& b) { b = c.blocks; });
-        f.store->setSelectedDate(day);
+        storeSelection(*f.store).setSelectedDate(day);
         const Date now = at(today, c.hour, c.minute);
-        ASSERT_TRUE(f.store->openSlots(day, now).empty() || c.expected == EmptyDayState::plannedToCheck) << c.name;
+        ASSERT_TRUE(storeDayQueries(*f.store).openSlots(day, now).empty() ||
+                    c.expected == EmptyDayState::plannedToCheck)
+            << c.name;
         EXPECT_EQ(EmptyDayGuidanceContent::make(*f.store, now).state, c.expected) << c.name;
     }
 }
@@ -309,7 +320,7 @@ TEST(EmptyDayStateTest, ReviewButtonTakesTheFirstCheckableBlockAlreadyBegun)
     editDay(*f.store, yesterday, [&](std::vector<TimeBlock>& b) {
         b = {block(3, 480, 1020), block(4, 1100, 1130, BlockKind::planned), calendarCopy(5, 1200, 1230)};
     });
-    f.store->setSelectedDate(yesterday);
+    storeSelection(*f.store).setSelectedDate(yesterday);
     const EmptyDayGuidanceContent past = EmptyDayGuidanceContent::make(*f.store, at(today, 10));
     EXPECT_EQ(past.reviewBlock, numberedId(4));
     EXPECT_TRUE(past.hasRecorded);
@@ -320,9 +331,9 @@ TEST(EmptyDayStateTest, ASaveFailureWinsOnEveryDay)
     CaptureFixture f;
     f.base.persistence->saveFailure = QStringLiteral("disk full");
     editDay(*f.store, dayKey(today.addDays(1)), [&](std::vector<TimeBlock>& b) { b = {block(1, 480, 600)}; });
-    f.store->flushPersistence();
-    ASSERT_TRUE(f.store->persistenceErrorMessage());
-    f.store->setSelectedDate(dayKey(today.addDays(1)));
+    storeSaving(*f.store).flushPersistence();
+    ASSERT_TRUE(storeBanners(*f.store).persistenceErrorMessage());
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(1)));
     EXPECT_EQ(EmptyDayGuidanceContent::make(*f.store, at(today, 10)).state, EmptyDayState::unsaved);
 }
 

@@ -4,6 +4,13 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "foundation/l10n/TranslationCatalog.h"
 #include "onboarding/model/OnboardingState.h"
+#include "store/WorklogStoreAIPrompts.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreIntroduction.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -139,7 +146,7 @@ TEST_F(QuickCaptureControllerTest, WithoutDefaultsOrPermission)
 TEST_F(QuickCaptureControllerTest, HotKeyOpensOnePanelForANewEntryOfToday)
 {
     const Date yesterday = dayKey(today.addDays(-1));
-    f.store->setSelectedDate(yesterday);
+    storeSelection(*f.store).setSelectedDate(yesterday);
     auto c = make(nullptr);
     // The press's server time goes with the panel's request for the focus, so that a window
     // manager lets it take the keyboard from the application in front.
@@ -157,10 +164,10 @@ TEST_F(QuickCaptureControllerTest, HotKeyOpensOnePanelForANewEntryOfToday)
     EXPECT_TRUE(c->panel()->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(c->panel()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(c->panel()->size(), QSize(650, 650));
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_TRUE(f.store->quickCapturePresented());
-    EXPECT_EQ(f.store->selectedDate(), dayKey(today));
-    const QUuid first = f.store->pendingChange()->candidate.id;
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_TRUE(storeSheets(*f.store).quickCapturePresented());
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), dayKey(today));
+    const QUuid first = storePendingChanges(*f.store).pendingChange()->candidate.id;
 
     // Again while it is shown: brought forward, no second capture.
     QWidget* panel = c->panel();
@@ -168,47 +175,47 @@ TEST_F(QuickCaptureControllerTest, HotKeyOpensOnePanelForANewEntryOfToday)
     EXPECT_EQ(c->panel(), panel);
     ASSERT_EQ(raised.size(), 2u);
     EXPECT_EQ(raised[1].second.userTime, 4800u);
-    EXPECT_EQ(f.store->pendingChange()->candidate.id, first);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.id, first);
     EXPECT_EQ(mainOpened, 0);
 
     // The content's finish closes it; the day shown before comes back.
     finished();
     EXPECT_EQ(c->panel(), nullptr);
-    EXPECT_FALSE(f.store->quickCapturePresented());
-    EXPECT_FALSE(f.store->pendingChange());
-    EXPECT_EQ(f.store->selectedDate(), yesterday);
+    EXPECT_FALSE(storeSheets(*f.store).quickCapturePresented());
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), yesterday);
 }
 
 TEST_F(QuickCaptureControllerTest, BusyStoreOrOnboardingOpensTheMainWindow)
 {
     auto c = make(nullptr);
-    f.store->setTemplateFormOpen(true);
+    storeSheets(*f.store).setTemplateFormOpen(true);
     c->show();
     EXPECT_EQ(c->panel(), nullptr);
     EXPECT_EQ(mainOpened, 1);
-    f.store->setTemplateFormOpen(false);
+    storeSheets(*f.store).setTemplateFormOpen(false);
 
     // In the introduction's practice, a 30-minute entry at the practice's core start.
     CaptureFixture practice;
-    const auto& intro = f.store->introduction();
+    const auto& intro = storeIntroduction(*f.store).introduction();
     intro->setIsPresented(true);
     intro->setPractice(std::shared_ptr<WorklogStore>(std::move(practice.store)));
     intro->setOverview(false);
     c->show();
     EXPECT_EQ(c->panel(), nullptr);
     EXPECT_EQ(mainOpened, 2);
-    ASSERT_TRUE(intro->practice()->pendingChange());
-    const TimeBlock& entry = intro->practice()->pendingChange()->candidate;
-    EXPECT_EQ(entry.startMinute, intro->practice()->coreStartMinute());
+    ASSERT_TRUE(storePendingChanges(*intro->practice()).pendingChange());
+    const TimeBlock& entry = storePendingChanges(*intro->practice()).pendingChange()->candidate;
+    EXPECT_EQ(entry.startMinute, storeSchedules(*intro->practice()).coreStartMinute());
     EXPECT_EQ(entry.endMinute, entry.startMinute + 30);
-    EXPECT_FALSE(f.store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*f.store).pendingChange());
 
     // On the overview page it only opens the main window.
-    intro->practice()->cancelPendingChange();
+    storePendingChanges(*intro->practice()).cancelPendingChange();
     intro->setOverview(true);
     c->show();
     EXPECT_EQ(mainOpened, 3);
-    EXPECT_FALSE(intro->practice()->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*intro->practice()).pendingChange());
 }
 
 TEST_F(QuickCaptureControllerTest, EscapeClosesButAsksBeforeDroppingTypedText)
@@ -221,28 +228,28 @@ TEST_F(QuickCaptureControllerTest, EscapeClosesButAsksBeforeDroppingTypedText)
     EXPECT_TRUE(f.questions.isEmpty());
 
     c->show();
-    PendingChange typed = *f.store->pendingChange();
+    PendingChange typed = *storePendingChanges(*f.store).pendingChange();
     typed.candidate.title = QStringLiteral("Steuererkl\u00e4rung");
-    f.store->setPendingChange(typed);
+    storePendingChanges(*f.store).setPendingChange(typed);
     f.answers = {KeepChangesAnswer::keepEditing, KeepChangesAnswer::save};
     press(*c, Qt::Key_Escape);
     ASSERT_NE(c->panel(), nullptr);
     EXPECT_EQ(f.questions.size(), 1);
-    EXPECT_TRUE(f.store->pendingChange());
+    EXPECT_TRUE(storePendingChanges(*f.store).pendingChange());
 
     // Saving keeps the entry in the log.
     press(*c, Qt::Key_Escape);
     EXPECT_EQ(c->panel(), nullptr);
-    const std::vector<TimeBlock> stored = f.store->blocks(dayKey(today));
+    const std::vector<TimeBlock> stored = storeDayQueries(*f.store).blocks(dayKey(today));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].title, typed.candidate.title);
 
     // While the AI sheet is shown Escape belongs to it.
     c->show();
-    f.store->setAIEntriesPresented(true);
+    storeSheets(*f.store).setAIEntriesPresented(true);
     press(*c, Qt::Key_Escape);
     EXPECT_NE(c->panel(), nullptr);
-    f.store->setAIEntriesPresented(false);
+    storeSheets(*f.store).setAIEntriesPresented(false);
     c->cancel();
     EXPECT_EQ(c->panel(), nullptr);
 }
@@ -252,13 +259,13 @@ TEST_F(QuickCaptureControllerTest, WindowManagerCloseAsksTheAIGuardFirst)
     auto c = make(nullptr);
     c->show();
     bool allow = false;
-    f.store->setResolveAIChanges([&allow] { return allow; });
+    storeAIPrompts(*f.store).setResolveAIChanges([&allow] { return allow; });
     c->panel()->close();
     EXPECT_NE(c->panel(), nullptr);
     allow = true;
     c->panel()->close();
     EXPECT_EQ(c->panel(), nullptr);
-    EXPECT_FALSE(f.store->quickCapturePresented());
+    EXPECT_FALSE(storeSheets(*f.store).quickCapturePresented());
 }
 
 } // namespace KAVEL_TEST_SCOPE

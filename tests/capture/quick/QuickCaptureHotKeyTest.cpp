@@ -6,6 +6,7 @@
 #include "capture/quick/QuickCaptureController.h"
 
 #include "capture/CaptureTestSupport.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -87,9 +88,9 @@ TEST(QuickCaptureHotKeyTest, TheKeyOpensThePanelAndAHeldKeyIsReported)
         ASSERT_FALSE(controller->registrationError());
         ASSERT_TRUE(server.sendShortcut());
         ASSERT_TRUE(QTest::qWaitFor([&] { return controller->panel() != nullptr; }, 10000));
-        EXPECT_TRUE(f.store->quickCapturePresented());
+        EXPECT_TRUE(storeSheets(*f.store).quickCapturePresented());
         controller->cancel();
-        EXPECT_FALSE(f.store->quickCapturePresented());
+        EXPECT_FALSE(storeSheets(*f.store).quickCapturePresented());
     }
 
     // Another client holds the combination: the controller says so and holds nothing.

@@ -4,6 +4,9 @@
 #include "capture/quick/QuickCaptureController.h"
 #include "capture/range/QuickCaptureRangeView.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -59,13 +62,13 @@ TEST_F(QuickCapturePanelContentTest, SavingTheEntryFinishesAndClosesThePanel)
     auto* title = find<ReferenceTextView>(*c, QStringLiteral("newEntryTitle"));
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("Angebot schreiben"));
-    const TimeBlock candidate = f.store->pendingChange()->candidate;
+    const TimeBlock candidate = storePendingChanges(*f.store).pendingChange()->candidate;
     QTest::mouseClick(find<QPushButton>(*c, QStringLiteral("confirmChange")), Qt::LeftButton);
 
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(c->panel(), nullptr);
-    EXPECT_FALSE(f.store->quickCapturePresented());
-    const std::vector<TimeBlock> stored = f.store->blocks(dayKey(today));
+    EXPECT_FALSE(storeSheets(*f.store).quickCapturePresented());
+    const std::vector<TimeBlock> stored = storeDayQueries(*f.store).blocks(dayKey(today));
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].title, QStringLiteral("Angebot schreiben"));
     EXPECT_EQ(stored[0].startMinute, candidate.startMinute);
@@ -86,7 +89,7 @@ TEST_F(QuickCapturePanelContentTest, EscapeAsksBeforeDroppingATypedTitle)
     QTest::keyClick(title, Qt::Key_Escape);
     EXPECT_EQ(c->panel(), nullptr);
     EXPECT_EQ(finished, 1);
-    EXPECT_TRUE(f.store->blocks(dayKey(today)).empty());
+    EXPECT_TRUE(storeDayQueries(*f.store).blocks(dayKey(today)).empty());
 }
 
 TEST_F(QuickCapturePanelContentTest, EscapeInOpenSuggestionsClosesOnlyThem)
@@ -121,14 +124,14 @@ TEST_F(QuickCapturePanelContentTest, AIButtonFollowsTheControllerAndRangeBarTheF
     content->refreshAI();
     ASSERT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_TRUE(f.store->aiEntriesPresented());
+    EXPECT_TRUE(storeSheets(*f.store).aiEntriesPresented());
     // The panel presents the entry window in a sheet of its own; closing the sheet lowers the flag.
     auto* sheet = c->panel()->findChild<QDialog*>(QStringLiteral("aiEntrySheet"));
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(entryViews, 1);
     EXPECT_NE(sheet->findChild<QLabel*>(QStringLiteral("entryView")), nullptr);
     sheet->reject();
-    EXPECT_FALSE(f.store->aiEntriesPresented());
+    EXPECT_FALSE(storeSheets(*f.store).aiEntriesPresented());
 
     // The store proposes 09:30-10:00 at 10:00 on an empty day; dragging the bar moves both fields.
     QuickCaptureRangeView* bar = content->rangeBar();

@@ -7,6 +7,10 @@
 #include "capture/strip/TemplateForm.h"
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreTemplates.h"
 #include "support/NextMenu.h"
 #include "support/TestSupport.h"
 #include "ui/controls/KavelIconButton.h"
@@ -42,8 +46,8 @@ protected:
 
     void SetUp() override
     {
-        f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Mails"), 15),
-                                    quickTemplate(2, QStringLiteral("Review"), 45)});
+        storeTemplates(*f.store).setQuickTemplates(
+            {quickTemplate(1, QStringLiteral("Mails"), 15), quickTemplate(2, QStringLiteral("Review"), 45)});
         build();
     }
 
@@ -66,19 +70,19 @@ TEST_F(QuickStripViewTest, ChipStartsAnEntryAtNowOnTodayElseAtTheWorkWindowStart
 {
     ASSERT_EQ(strip->chips().size(), 2u);
     QTest::mouseClick(find(QStringLiteral("quick-Review")), Qt::LeftButton);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->pendingChange()->candidate.title, QStringLiteral("Review"));
-    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 600);
-    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 645);
-    f.store->cancelPendingChange();
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.title, QStringLiteral("Review"));
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.startMinute, 600);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.endMinute, 645);
+    storePendingChanges(*f.store).cancelPendingChange();
 
     // Thursday before: the core start, not the current minute.
-    f.store->setSelectedDate(dayKey(today.addDays(-6)));
+    storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(-6)));
     QTest::mouseClick(find<QAbstractButton>(QStringLiteral("quickDuration30")), Qt::LeftButton);
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_TRUE(f.store->pendingChange()->candidate.title.isEmpty());
-    EXPECT_EQ(f.store->pendingChange()->candidate.startMinute, 480);
-    EXPECT_EQ(f.store->pendingChange()->candidate.endMinute, 510);
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_TRUE(storePendingChanges(*f.store).pendingChange()->candidate.title.isEmpty());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.startMinute, 480);
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.endMinute, 510);
     // An open change makes the store busy: no quick duration and no new template then.
     EXPECT_FALSE(find<QAbstractButton>(QStringLiteral("quickDuration15"))->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("quickTemplateAdd"))->isEnabled());
@@ -87,7 +91,8 @@ TEST_F(QuickStripViewTest, ChipStartsAnEntryAtNowOnTodayElseAtTheWorkWindowStart
 
 TEST_F(QuickStripViewTest, ChipsOfOneTitleShareTheirNamesAndDragTheirIds)
 {
-    f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Call"), 15), quickTemplate(2, QStringLiteral("Call"), 30)});
+    storeTemplates(*f.store).setQuickTemplates(
+        {quickTemplate(1, QStringLiteral("Call"), 15), quickTemplate(2, QStringLiteral("Call"), 30)});
     EXPECT_EQ(window.findChildren<QPushButton*>(QStringLiteral("quick-Call")).size(), 2);
     EXPECT_EQ(window.findChildren<QAbstractButton*>(QStringLiteral("quickTemplateEdit-Call")).size(), 2);
     EXPECT_EQ(strip->chips()[0]->mainButton()->text(), QStringLiteral("Call  15m"));
@@ -122,7 +127,7 @@ TEST_F(QuickStripViewTest, ChipIconsShowOnlyWhileTheChipIsPointedAtOrFocused)
 TEST_F(QuickStripViewTest, NewTemplateFormAppendsAndKeepsCancelledInput)
 {
     QTest::mouseClick(find(QStringLiteral("quickTemplateAdd")), Qt::LeftButton);
-    EXPECT_TRUE(f.store->templateFormOpen());
+    EXPECT_TRUE(storeSheets(*f.store).templateFormOpen());
     TemplateForm* form = strip->newTemplateForm();
     ASSERT_NE(form, nullptr);
     // While the form is open only the form's button stays usable.
@@ -139,7 +144,7 @@ TEST_F(QuickStripViewTest, NewTemplateFormAppendsAndKeepsCancelledInput)
     QTest::keyClicks(title, QStringLiteral("  \t "));
     EXPECT_FALSE(save->isEnabled());
     QTest::keyClick(title, Qt::Key_Return);
-    EXPECT_EQ(f.store->quickTemplates().size(), 2u);
+    EXPECT_EQ(storeTemplates(*f.store).quickTemplates().size(), 2u);
 
     // Cancelled, the typed values wait for the next opening.
     title->clear();
@@ -147,21 +152,21 @@ TEST_F(QuickStripViewTest, NewTemplateFormAppendsAndKeepsCancelledInput)
     duration->setCurrentIndex(5);
     Q_EMIT duration->activated(5);
     QTest::keyClick(title, Qt::Key_Escape);
-    EXPECT_FALSE(f.store->templateFormOpen());
+    EXPECT_FALSE(storeSheets(*f.store).templateFormOpen());
     EXPECT_EQ(strip->newTemplateForm(), nullptr);
-    f.store->setTemplateFormOpen(true);
+    storeSheets(*f.store).setTemplateFormOpen(true);
     form = strip->newTemplateForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->title(), QStringLiteral("  Standup "));
     EXPECT_EQ(form->duration(), 30);
 
     QTest::keyClick(child<QLineEdit>(*form, QStringLiteral("quickTemplateTitle")), Qt::Key_Return);
-    ASSERT_EQ(f.store->quickTemplates().size(), 3u);
-    EXPECT_EQ(f.store->quickTemplates().back().title, QStringLiteral("Standup"));
-    EXPECT_EQ(f.store->quickTemplates().back().duration, 30);
-    EXPECT_FALSE(f.store->templateFormOpen());
+    ASSERT_EQ(storeTemplates(*f.store).quickTemplates().size(), 3u);
+    EXPECT_EQ(storeTemplates(*f.store).quickTemplates().back().title, QStringLiteral("Standup"));
+    EXPECT_EQ(storeTemplates(*f.store).quickTemplates().back().duration, 30);
+    EXPECT_FALSE(storeSheets(*f.store).templateFormOpen());
     EXPECT_EQ(strip->chips().size(), 3u);
-    f.store->setTemplateFormOpen(true);
+    storeSheets(*f.store).setTemplateFormOpen(true);
     EXPECT_EQ(strip->newTemplateForm()->title(), QString());
     EXPECT_EQ(strip->newTemplateForm()->duration(), 15);
 }
@@ -177,8 +182,8 @@ TEST_F(QuickStripViewTest, EditorChangesRemovesAndForgetsAbandonedEdits)
     QTest::keyClicks(title, QStringLiteral("Post"));
     editor->form()->setDuration(90);
     QTest::mouseClick(child<QPushButton>(*editor, QStringLiteral("quickTemplateEditSave")), Qt::LeftButton);
-    EXPECT_EQ(f.store->quickTemplates()[0].title, QStringLiteral("Post"));
-    EXPECT_EQ(f.store->quickTemplates()[0].duration, 90);
+    EXPECT_EQ(storeTemplates(*f.store).quickTemplates()[0].title, QStringLiteral("Post"));
+    EXPECT_EQ(storeTemplates(*f.store).quickTemplates()[0].duration, 90);
     EXPECT_FALSE(strip->editingTemplate());
 
     // Abandoned edits are gone at the next opening.
@@ -195,13 +200,13 @@ TEST_F(QuickStripViewTest, EditorChangesRemovesAndForgetsAbandonedEdits)
     EXPECT_EQ(editor->form()->duration(), 45);
 
     // Removed elsewhere while open: the editor stays, Save does not.
-    f.store->removeTemplate(numberedId(102));
+    storeTemplates(*f.store).removeTemplate(numberedId(102));
     ASSERT_EQ(strip->templateEditor(), editor);
     EXPECT_FALSE(child<QPushButton>(*editor, QStringLiteral("quickTemplateEditSave"))->isEnabled());
 
     // The chip's remove icon acts at once.
     QTest::mouseClick(strip->chips()[0]->removeButton(), Qt::LeftButton);
-    EXPECT_TRUE(f.store->quickTemplates().empty());
+    EXPECT_TRUE(storeTemplates(*f.store).quickTemplates().empty());
     EXPECT_TRUE(strip->chips().empty());
     EXPECT_GE(strip->chipScroller()->width(), 100);
 }
@@ -222,7 +227,7 @@ TEST_F(QuickStripViewTest, TheChipsMenuActsOnItsTemplateEvenWhenTheChipGoes)
         {"removed while open",
          [this](QMenu& m) {
              const QPointer<QMenu> open = &m;
-             f.store->removeTemplate(numberedId(101));
+             storeTemplates(*f.store).removeTemplate(numberedId(101));
              // The menu went with its chip, or the user closes it.
              if (open)
                  open->close();
@@ -231,8 +236,8 @@ TEST_F(QuickStripViewTest, TheChipsMenuActsOnItsTemplateEvenWhenTheChipGoes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Mails"), 15),
-                                    quickTemplate(2, QStringLiteral("Review"), 45)});
+        storeTemplates(*f.store).setQuickTemplates(
+            {quickTemplate(1, QStringLiteral("Mails"), 15), quickTemplate(2, QStringLiteral("Review"), 45)});
         build();
         const QPointer<TemplateChip> chip = strip->chips()[0];
         ASSERT_EQ(chip->quickTemplate().id, numberedId(101));
@@ -245,8 +250,8 @@ TEST_F(QuickStripViewTest, TheChipsMenuActsOnItsTemplateEvenWhenTheChipGoes)
         QApplication::sendEvent(chip, &event);
         ASSERT_TRUE(next.wait());
 
-        ASSERT_EQ(f.store->quickTemplates().size(), c.templatesLeft);
-        EXPECT_EQ(f.store->quickTemplates().back().id, numberedId(102));
+        ASSERT_EQ(storeTemplates(*f.store).quickTemplates().size(), c.templatesLeft);
+        EXPECT_EQ(storeTemplates(*f.store).quickTemplates().back().id, numberedId(102));
         EXPECT_EQ(strip->chips().size(), c.templatesLeft);
         const bool removed = c.templatesLeft == 1;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !menu && (!removed || !chip); }));
@@ -261,18 +266,18 @@ TEST_F(QuickStripViewTest, AppendedTemplateScrollsIntoViewRemovalDoesNot)
     std::vector<QuickTemplate> many;
     for (int i = 0; i < 12; ++i)
         many.push_back(quickTemplate(i, QStringLiteral("Template %1").arg(i), 15));
-    f.store->setQuickTemplates(many);
+    storeTemplates(*f.store).setQuickTemplates(many);
     QScrollBar* bar = strip->chipScroller()->horizontalScrollBar();
     bar->setValue(0);
 
-    f.store->addTemplate(QStringLiteral("Latest"), 20);
+    storeTemplates(*f.store).addTemplate(QStringLiteral("Latest"), 20);
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
     const QRect chip = strip->chips().back()->geometry().translated(-bar->value(), 0);
     EXPECT_LE(chip.right(), strip->chipScroller()->viewport()->width());
 
     bar->setValue(0);
-    f.store->removeTemplate(many[3].id);
+    storeTemplates(*f.store).removeTemplate(many[3].id);
     EXPECT_EQ(bar->value(), 0);
 }
 
@@ -281,11 +286,10 @@ TEST_F(QuickStripViewTest, AppendedTemplateScrollsIntoViewRemovalDoesNot)
 // Shift+Tab, where the focused chip comes in whole.
 TEST_F(QuickStripViewTest, NoChipIsShownCutAtTheScrollersEdge)
 {
-    f.store->setQuickTemplates({quickTemplate(1, QStringLiteral("Support"), 30),
-                                quickTemplate(2, QStringLiteral("Kurze Besprechung"), 15),
-                                quickTemplate(3, QStringLiteral("Teamunterstützung"), 15),
-                                quickTemplate(4, QStringLiteral("Abstimmung"), 60),
-                                quickTemplate(5, QStringLiteral("Dokumentation"), 45)});
+    storeTemplates(*f.store).setQuickTemplates(
+        {quickTemplate(1, QStringLiteral("Support"), 30), quickTemplate(2, QStringLiteral("Kurze Besprechung"), 15),
+         quickTemplate(3, QStringLiteral("Teamunterstützung"), 15), quickTemplate(4, QStringLiteral("Abstimmung"), 60),
+         quickTemplate(5, QStringLiteral("Dokumentation"), 45)});
     // The strip beside the open-times column, at the smallest window and at 1440 points.
     for (int width : {690, 760, 996}) {
         for (AppLanguage language : allAppLanguages) {
@@ -362,8 +366,8 @@ TEST_F(QuickStripViewTest, RecentActivitiesOnlyWhenThereAreSome)
     EXPECT_EQ(actions[1]->objectName(), QStringLiteral("reuseActivity-") + uuidText(done.id));
     EXPECT_EQ(actions[1]->text(), QStringLiteral("#Kavel Planung \u00b7 ") + TimelineLogic::durationLabel(45));
     actions[1]->trigger();
-    ASSERT_TRUE(f.store->pendingChange());
-    EXPECT_EQ(f.store->pendingChange()->candidate.note, QStringLiteral("mit Notiz"));
+    ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*f.store).pendingChange()->candidate.note, QStringLiteral("mit Notiz"));
     EXPECT_FALSE(menu->isEnabled());
 }
 

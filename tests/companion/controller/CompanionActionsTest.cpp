@@ -2,6 +2,9 @@
 
 #include "companion/model/CompanionError.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSaving.h"
 
 #include <QCoreApplication>
 
@@ -16,8 +19,8 @@ struct Actions : ControllerFixture {
 
     void journal(std::vector<CompanionSession> list)
     {
-        store->setCompanionJournal(CompanionJournal{1, std::move(list)});
-        store->flushPersistence();
+        storeCompanion(*store).setCompanionJournal(CompanionJournal{1, std::move(list)});
+        storeSaving(*store).flushPersistence();
     }
 };
 
@@ -30,7 +33,7 @@ TEST_F(Actions, UpdateChangesOnlyAnExistingSession)
     c.newDraft(QString(), QString());
     c.update([](CompanionSession& s) { s.note = QStringLiteral("• a"); }, std::nullopt, true);
     EXPECT_EQ(sessions().front().note, QStringLiteral("• a"));
-    EXPECT_TRUE(f.persistence->saved.back().companionJournal == store->companionJournal());
+    EXPECT_TRUE(f.persistence->saved.back().companionJournal == storeCompanion(*store).companionJournal());
 }
 
 TEST_F(Actions, ADraftIsReusedOnlyWhileUntouched)
@@ -116,8 +119,8 @@ TEST_F(Actions, ABookingGoesThroughTheStoreAndShowsWhatIsNext)
     c.select(first.id);
     c.save();
     EXPECT_TRUE(committed);
-    ASSERT_EQ(store->blocks(dayKey(today)).size(), 1u);
-    EXPECT_EQ(store->blocks(dayKey(today)).front().startMinute, 480);
+    ASSERT_EQ(storeDayQueries(*store).blocks(dayKey(today)).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)).front().startMinute, 480);
     EXPECT_EQ(c.selectedID(), second.id) << "the next review, no new draft";
     EXPECT_EQ(sessions().size(), 1u);
     EXPECT_EQ(c.feedback(), l10n(u"Eintrag übernommen"));
@@ -151,9 +154,9 @@ TEST_F(Actions, ARefusedBookingKeepsTheSessionAndSaysWhy)
     // The store's own failure to save.
     f.persistence->saveFailure = QStringLiteral("disk full");
     CompanionSession fine = reviewSession({interval(4, at(today, 6), at(today, 7))}, 4);
-    CompanionJournal j = store->companionJournal();
+    CompanionJournal j = storeCompanion(*store).companionJournal();
     j.sessions.push_back(fine);
-    store->setCompanionJournal(j);
+    storeCompanion(*store).setCompanionJournal(j);
     c.select(fine.id);
     c.save();
     ASSERT_TRUE(c.error());
@@ -200,7 +203,7 @@ TEST_F(Actions, DiscardAsksAndNeverTouchesALiveSession)
     EXPECT_EQ(sessions().front().phase, CompanionPhase::ready) << "a fresh draft";
     EXPECT_EQ(c.selectedID(), sessions().front().id);
     EXPECT_GT(saves(), before);
-    EXPECT_TRUE(store->blocks(dayKey(today)).empty());
+    EXPECT_TRUE(storeDayQueries(*store).blocks(dayKey(today)).empty());
 }
 
 TEST_F(Actions, TypingFocusingAndDictatingPrepareTheWindow)
@@ -270,15 +273,15 @@ TEST_F(Actions, ActionsThatMoveTheSelectionWaitForTheDictation)
     c.select(reviewed.id);
     c.confirmDiscard = [] { return true; };
     dictation.target = CompanionController::titleEditor;
-    const CompanionJournal before = store->companionJournal();
+    const CompanionJournal before = storeCompanion(*store).companionJournal();
     c.select(QUuid::createUuid());
     c.save();
     c.discard();
     c.switchTask();
     c.newDraft(QString(), QString());
     EXPECT_EQ(c.selectedID(), reviewed.id);
-    EXPECT_TRUE(store->companionJournal() == before);
-    EXPECT_TRUE(store->blocks(dayKey(today)).empty());
+    EXPECT_TRUE(storeCompanion(*store).companionJournal() == before);
+    EXPECT_TRUE(storeDayQueries(*store).blocks(dayKey(today)).empty());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,5 +1,7 @@
 #include "companion/controller/ControllerTestSupport.h"
 
+#include "store/WorklogStoreCompanion.h"
+
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
 
@@ -31,7 +33,7 @@ TEST_F(Cue, AnErrorOutranksTheCelebrationWhichEndsOnTime)
     // A booked session: celebrating for 6 s.
     CompanionJournal journal;
     journal.sessions = {reviewSession({interval(1, at(today, 8), at(today, 9))})};
-    store->setCompanionJournal(journal);
+    storeCompanion(*store).setCompanionJournal(journal);
     c.select(journal.sessions.front().id);
     c.save();
     ASSERT_EQ(c.successUntil(), clock.addingSeconds(6));
@@ -91,7 +93,7 @@ TEST_F(Cue, ASessionOfPausesOnlyHasNoPointToAskFor)
 {
     CompanionSession s = reviewSession({interval(1, at(today, 9), std::nullopt, true)});
     s.phase = CompanionPhase::running;
-    store->setCompanionJournal(CompanionJournal{1, {s}});
+    storeCompanion(*store).setCompanionJournal(CompanionJournal{1, {s}});
     c.select(s.id);
     EXPECT_EQ(c.cue(), CompanionCue::working);
 }

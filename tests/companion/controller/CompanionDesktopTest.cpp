@@ -5,6 +5,7 @@
 #include "companion/figure/CompanionCharacterView.h"
 #include "companion/model/KavelyDesktopGeometry.h"
 #include "companion/window/CompanionWindowPresenter.h"
+#include "store/WorklogStoreCompanion.h"
 #include "support/WidgetLookup.h"
 
 #include <QAccessible>
@@ -38,7 +39,7 @@ struct DesktopFigureTest : ControllerFixture {
     {
         defaults.setBool(CompanionController::desktopEnabledKey, desktop);
         CompanionController& c = made(true);
-        store->openCompanion = [this] { ++opened; };
+        storeCompanion(*store).setOpenCompanion([this] { ++opened; });
         return c;
     }
     static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }

@@ -1,5 +1,9 @@
 #include "companion/controller/ControllerTestSupport.h"
 
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSheets.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -21,11 +25,11 @@ TEST_F(Heartbeat, ASwitchedOffCompanionNeitherTicksNorHooksIn)
     CompanionSession live = reviewSession({interval(1, at(today, 9), std::nullopt)});
     live.phase = CompanionPhase::running;
     journal.sessions = {live};
-    store->setCompanionJournal(journal);
+    storeCompanion(*store).setCompanionJournal(journal);
     beat(40, 1);
     EXPECT_EQ(c.now(), created);
     EXPECT_EQ(sessions().front().phase, CompanionPhase::running);
-    EXPECT_FALSE(store->openCompanion);
+    EXPECT_FALSE(storeCompanion(*store).openCompanion());
 }
 
 TEST_F(Heartbeat, TheTimerBeatsEverySecondOnlyWhenEnabledAndTicking)
@@ -98,7 +102,7 @@ TEST_F(Heartbeat, TheLiveSessionIsCheckpointedAndSavedEvery15Seconds)
     beatAt(at(today, 10, 0, 15));
     EXPECT_EQ(sessions().front().checkpoint, clock);
     EXPECT_EQ(saves(), before + 1);
-    EXPECT_TRUE(f.persistence->saved.back().companionJournal == store->companionJournal());
+    EXPECT_TRUE(f.persistence->saved.back().companionJournal == storeCompanion(*store).companionJournal());
 }
 
 TEST_F(Heartbeat, WithoutALiveSessionTheCheckpointClockStillMovesOn)
@@ -237,7 +241,7 @@ TEST_F(AutomaticSwitch, TheFirstTickAtTheStartSwitchesFromTheRunningActivity)
     EXPECT_EQ(old->phase, CompanionPhase::review);
     EXPECT_EQ(old->intervals.back().end, late);
     EXPECT_TRUE(controller->calendarCandidates().empty()) << "the opened meeting is no longer offered";
-    EXPECT_EQ(store->blocks(dayKey(today)).size(), 1u) << "its calendar copy was merged into the log";
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)).size(), 1u) << "its calendar copy was merged into the log";
 }
 
 TEST_F(AutomaticSwitch, ATickMoreThanFiveSecondsAfterThePreviousOneNeverSwitches)
@@ -271,7 +275,7 @@ TEST_F(AutomaticSwitch, NoSwitchAwayFromWhatTheUserIsDoing)
          }},
         {"a paused session", [](AutomaticSwitch& t) { t.controller->startOrPause(); }},
         {"typing in the window", [](AutomaticSwitch& t) { t.controller->isTypingInWindow = [] { return true; }; }},
-        {"a busy store", [](AutomaticSwitch& t) { t.store->setSearchPresented(true); }},
+        {"a busy store", [](AutomaticSwitch& t) { storeSheets(*t.store).setSearchPresented(true); }},
         {"a dictation", [](AutomaticSwitch& t) { t.dictation.current = CompanionDictation::Phase::busy; }},
         {"availability unknown",
          [](AutomaticSwitch& t) {

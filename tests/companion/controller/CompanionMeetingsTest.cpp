@@ -2,6 +2,10 @@
 
 #include "companion/model/CompanionError.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreSaving.h"
+#include "store/WorklogStoreSheets.h"
 
 namespace kavel {
 namespace KAVEL_TEST_SCOPE {
@@ -48,7 +52,7 @@ TEST_F(Meetings, OpeningAMeetingStopsTheActivityAndNotesIt)
     const QUuid previous = c.active()->id;
     runFor(300);
     const CalendarEventSnapshot e = offerIn("standup", 60);
-    EXPECT_TRUE(store->blocks(dayKey(today)).empty()) << "the copy is not in the log yet";
+    EXPECT_TRUE(storeDayQueries(*store).blocks(dayKey(today)).empty()) << "the copy is not in the log yet";
     const std::size_t before = saves();
     c.switchToMeeting(e);
 
@@ -62,14 +66,14 @@ TEST_F(Meetings, OpeningAMeetingStopsTheActivityAndNotesIt)
     EXPECT_EQ(m.intervals.front().start, clock);
     ASSERT_TRUE(m.calendarBaseline);
     EXPECT_EQ(m.calendarBaseline->sourceEventIdentifier, QStringLiteral("standup"));
-    ASSERT_EQ(store->blocks(dayKey(today)).size(), 1u);
-    EXPECT_EQ(store->blocks(dayKey(today)).front().id, m.calendarBaseline->id);
+    ASSERT_EQ(storeDayQueries(*store).blocks(dayKey(today)).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)).front().id, m.calendarBaseline->id);
     EXPECT_EQ(sessions().front().id, previous);
     EXPECT_EQ(sessions().front().phase, CompanionPhase::review);
     EXPECT_EQ(sessions().front().intervals.back().end, clock);
     EXPECT_EQ(c.selectedID(), m.id);
     EXPECT_GT(saves(), before);
-    EXPECT_TRUE(f.persistence->saved.back() == store->snapshot());
+    EXPECT_TRUE(f.persistence->saved.back() == storeSaving(*store).snapshot());
     EXPECT_TRUE(c.calendarCandidates().empty());
 
     // The same meeting again is already open.
@@ -95,15 +99,15 @@ TEST_F(Meetings, WithNothingRunningThereIsNothingToReturnTo)
     c.switchToMeeting(offerIn("standup", 0));
     ASSERT_TRUE(c.active());
     EXPECT_FALSE(c.active()->previousTitle);
-    const CompanionJournal before = store->companionJournal();
+    const CompanionJournal before = storeCompanion(*store).companionJournal();
     c.resumePrevious();
-    EXPECT_TRUE(store->companionJournal() == before);
+    EXPECT_TRUE(storeCompanion(*store).companionJournal() == before);
 }
 
 TEST_F(Meetings, RefusalsLeaveTheActivityRunning)
 {
     startSession();
-    const CompanionJournal before = store->companionJournal();
+    const CompanionJournal before = storeCompanion(*store).companionJournal();
     const CalendarEventSnapshot e = offerIn("standup", 0);
     const auto refused = [&](const QString& why) {
         c.switchToMeeting(e);
@@ -131,9 +135,9 @@ TEST_F(Meetings, RefusalsLeaveTheActivityRunning)
     }
     {
         SCOPED_TRACE("a busy store");
-        store->setSearchPresented(true);
+        storeSheets(*store).setSearchPresented(true);
         refused(gone());
-        store->setSearchPresented(false);
+        storeSheets(*store).setSearchPresented(false);
     }
     {
         SCOPED_TRACE("a dictation");
@@ -146,7 +150,7 @@ TEST_F(Meetings, RefusalsLeaveTheActivityRunning)
         agendaOf({});
         refused(gone());
     }
-    EXPECT_EQ(store->companionJournal().sessions.size(), 1u);
+    EXPECT_EQ(storeCompanion(*store).companionJournal().sessions.size(), 1u);
 }
 
 TEST_F(Meetings, PreparingABlockLinksOneReadySessionToIt)
@@ -202,8 +206,8 @@ TEST_F(Meetings, AFilledGapNeedsATitleBeforeItBooks)
     c.update([](CompanionSession& x) { x.title = QStringLiteral("Nachtrag"); }, std::nullopt, false);
     c.save();
     EXPECT_FALSE(c.error());
-    ASSERT_EQ(store->blocks(dayKey(today)).size(), 1u);
-    EXPECT_EQ(store->blocks(dayKey(today)).front().startMinute, 600);
+    ASSERT_EQ(storeDayQueries(*store).blocks(dayKey(today)).size(), 1u);
+    EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today)).front().startMinute, 600);
 }
 
 } // namespace KAVEL_TEST_SCOPE

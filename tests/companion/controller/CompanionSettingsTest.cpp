@@ -1,5 +1,7 @@
 #include "companion/controller/ControllerTestSupport.h"
 
+#include "store/WorklogStoreCompanion.h"
+
 #include <QSignalSpy>
 
 namespace kavel {
@@ -70,7 +72,7 @@ TEST_F(Settings, ASwitchedOffCompanionStillKeepsItsSettings)
     CompanionController& c = make(false, true, &defaults);
     c.setDesktopEnabled(true);
     EXPECT_EQ(defaults.boolValue(CompanionController::desktopEnabledKey), true);
-    EXPECT_FALSE(store->openCompanion);
+    EXPECT_FALSE(storeCompanion(*store).openCompanion());
 }
 
 TEST_F(Settings, ListsFollowTheJournalAndTheSelection)
@@ -89,7 +91,7 @@ TEST_F(Settings, ListsFollowTheJournalAndTheSelection)
                                             3);
     paused.phase = CompanionPhase::paused;
     CompanionSession second = reviewSession({interval(4, at(today, 7), at(today, 7, 30))}, 4);
-    store->setCompanionJournal(CompanionJournal{1, {ready, first, paused, second}});
+    storeCompanion(*store).setCompanionJournal(CompanionJournal{1, {ready, first, paused, second}});
 
     const auto ids = [](const std::vector<CompanionSession>& list) {
         std::vector<QUuid> out;

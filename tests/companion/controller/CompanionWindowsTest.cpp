@@ -4,6 +4,7 @@
 #include "companion/controller/ControllerTestSupport.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreCompanion.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -34,7 +35,7 @@ TEST_F(CompanionWindows, TheWindowAndTheFigureAreMadeOnceAndTheHandleLeadsBack)
 {
     int opened = 0;
     CompanionController& c = make(true, false, &defaults);
-    store->openCompanion = [&opened] { ++opened; };
+    storeCompanion(*store).setOpenCompanion([&opened] { ++opened; });
     c.show();
     c.show();
     EXPECT_EQ(windows.panels, 1);

@@ -11,6 +11,7 @@
 #include "companion/model/CompanionTestSupport.h"
 #include "companion/support/CompanionFakes.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreCompanion.h"
 #include "support/TestEvents.h"
 
 #include <QStringList>
@@ -116,7 +117,7 @@ struct ControllerFixture : ::testing::Test {
         f.persistence = std::make_shared<FakePersistence>();
         store = f.make();
     }
-    const std::vector<CompanionSession>& sessions() const { return store->companionJournal().sessions; }
+    const std::vector<CompanionSession>& sessions() const { return storeCompanion(*store).companionJournal().sessions; }
     std::size_t saves() const { return f.persistence->saved.size(); }
     // A draft with a title, started now through the controller.
     const CompanionSession& startSession(const QString& title = QStringLiteral("Konzept"))

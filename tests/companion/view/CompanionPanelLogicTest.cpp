@@ -2,6 +2,8 @@
 #include "companion/model/CompanionTestSupport.h"
 #include "companion/window/CompanionPanelLogic.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreCompanion.h"
+#include "store/WorklogStoreSchedules.h"
 
 #include <gtest/gtest.h>
 
@@ -83,16 +85,16 @@ TEST(CompanionPanelLogic, TheWeekCountsWorkdaysUpToTodayAndClearsOnlyUntouchedDa
     // A companion interval that touches today, even a pause, leaves it open.
     CompanionJournal journal;
     journal.sessions.push_back(reviewSession({interval(1, at(today, 6), at(today, 6, 30), true)}));
-    store->setCompanionJournal(journal);
+    storeCompanion(*store).setCompanionJournal(journal);
     EXPECT_EQ(L::completedWeek(*store, early), (L::WeekProgress{0, 3}));
     // One that ended before today's midnight does not.
     journal.sessions.front().intervals = {interval(1, at(today.addDays(-1), 22), at(today, 0))};
-    store->setCompanionJournal(journal);
+    storeCompanion(*store).setCompanionJournal(journal);
     EXPECT_EQ(L::completedWeek(*store, early), (L::WeekProgress{1, 3}));
 
     // Days without a work window count in neither number.
-    store->setCompanionJournal(CompanionJournal{});
-    store->setWorkingWeekdays({3, 4});
+    storeCompanion(*store).setCompanionJournal(CompanionJournal{});
+    storeSchedules(*store).setWorkingWeekdays({3, 4});
     EXPECT_EQ(L::completedWeek(*store, early), (L::WeekProgress{1, 2}));
 }
 

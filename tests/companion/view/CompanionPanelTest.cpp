@@ -4,6 +4,7 @@
 #include "companion/window/CompanionAlerts.h"
 #include "companion/window/CompanionWindow.h"
 #include "companion/window/CompanionWindowPresenter.h"
+#include "store/WorklogStoreCompanion.h"
 #include "support/Pictures.h"
 #include "ui/palette/Palette.h"
 
@@ -47,7 +48,10 @@ struct CompanionPanelTest : ControllerFixture {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-    void journal(std::vector<CompanionSession> list) { store->setCompanionJournal(CompanionJournal{1, std::move(list)}); }
+    void journal(std::vector<CompanionSession> list)
+    {
+        storeCompanion(*store).setCompanionJournal(CompanionJournal{1, std::move(list)});
+    }
 };
 
 TEST_F(CompanionPanelTest, ASwitchedOffCompanionNeitherShowsNorHooksIntoTheLog)
@@ -58,16 +62,16 @@ TEST_F(CompanionPanelTest, ASwitchedOffCompanionNeitherShowsNorHooksIntoTheLog)
     EXPECT_TRUE(sessions().empty());
     EXPECT_FALSE(controller->desktopEnabled());
     EXPECT_FALSE(defaults.contains(CompanionController::desktopEnabledKey));
-    EXPECT_FALSE(store->openCompanion);
+    EXPECT_FALSE(storeCompanion(*store).openCompanion());
 }
 
 TEST_F(CompanionPanelTest, ShowingOpensOneWindowOnADraftAndPutsKavelyOnTheDesktop)
 {
     ScopedLanguage german(AppLanguage::de);
     enabled(&defaults);
-    ASSERT_TRUE(store->openCompanion);
+    ASSERT_TRUE(storeCompanion(*store).openCompanion());
     // The log's own entry point is what opens it.
-    store->openCompanion();
+    storeCompanion(*store).openCompanion()();
     QPointer<QWidget> panel = controller->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
@@ -89,7 +93,7 @@ TEST_F(CompanionPanelTest, ShowingOpensOneWindowOnADraftAndPutsKavelyOnTheDeskto
     controller.reset();
     settle();
     EXPECT_TRUE(panel.isNull());
-    EXPECT_FALSE(store->openCompanion);
+    EXPECT_FALSE(storeCompanion(*store).openCompanion());
 }
 
 TEST_F(CompanionPanelTest, ShowingSelectsTheLiveSessionElseTheFirstToCheck)

@@ -4,6 +4,8 @@
 #include "companion/window/CompanionWindow.h"
 #include "companion/model/CompanionLogic.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCompanion.h"
 #include "support/Pictures.h"
 #include "support/TestBlocks.h"
 #include "ui/appearance/AppAppearance.h"
@@ -101,7 +103,10 @@ struct CompanionWindowTest : ControllerFixture {
         }
         return nullptr;
     }
-    void journal(std::vector<CompanionSession> list) { store->setCompanionJournal(CompanionJournal{1, std::move(list)}); }
+    void journal(std::vector<CompanionSession> list)
+    {
+        storeCompanion(*store).setCompanionJournal(CompanionJournal{1, std::move(list)});
+    }
 };
 
 TEST_F(CompanionWindowTest, TheReturnBarLeadsBackToTheActiveSession)
@@ -175,7 +180,7 @@ TEST_F(CompanionWindowTest, EveryAreaTakesTheApplicationsLookAlsoWhenItChangesWh
         const AppearanceLook other = c.look == AppearanceLook::dark ? AppearanceLook::light : AppearanceLook::dark;
         ApplicationLook application(c.switched ? other : c.look);
         // Today so far: two entries with a gap between them, and one session waiting to be checked.
-        store->setBlocks({block(1, 480, 540), block(2, 560, 590)});
+        storeBlockEdits(*store).setBlocks({block(1, 480, 540), block(2, 560, 590)});
         journal({reviewSession({interval(1, at(today, 8), at(today, 9))}, 2)});
         CompanionWindow& w = open();
         // Tall enough for the whole column: the pictures show every part.
@@ -615,11 +620,11 @@ TEST_F(CompanionWindowTest, AChangeOfOnePartLeavesTheEditorAndAnOpenMenuAsTheUse
     const Change changes[] = {
         {"another session waits to be checked",
          [&] {
-             CompanionJournal journal = store->companionJournal();
+             CompanionJournal journal = storeCompanion(*store).companionJournal();
              journal.sessions.push_back(reviewSession({interval(1, at(today, 8), at(today, 9))}, 2));
-             store->setCompanionJournal(journal);
+             storeCompanion(*store).setCompanionJournal(journal);
          }},
-        {"the day gets an entry", [&] { store->setBlocks({block(1, 480, 540)}); }},
+        {"the day gets an entry", [&] { storeBlockEdits(*store).setBlocks({block(1, 480, 540)}); }},
         {"the figure is hidden", [&] { controller->setCharacterVisible(false); }},
         {"the daylight is hidden", [&] { controller->setMotivation(false); }},
         {"a minute passes", [&] { runFor(60); }},

@@ -102,50 +102,42 @@ TEST(SkeletonDateFormat, EveryPathWritesTheDayOfTheZonesTheProgramKnows)
     }
 }
 
-TEST(SkeletonDateFormat, MonthNamesTakeTheirCaseFromTheirPlace)
+// Every skeleton is written as the language has it, whether the table writes it (months then
+// take their case from their place: Polish ones are genitive after a day, nominative alone) or a
+// pair outside the table goes through ICU.
+TEST(SkeletonDateFormat, WritesEachSkeletonFromTheTableOrThroughIcu)
 {
-    // Polish months are genitive after a day and nominative standing alone.
     const QTimeZone berlin("Europe/Berlin");
-    const Date christmasEve = Calendar(berlin).dateAt(QDate(2026, 12, 24), 12, 0);
+    const Calendar calendar(berlin);
+    const Date christmasEve = calendar.dateAt(QDate(2026, 12, 24), 12, 0);
+    const Date march = calendar.dateAt(QDate(2026, 3, 3), 14, 5);
     const struct {
         const char16_t* locale;
         const char16_t* skeleton;
+        Date instant;
         const char16_t* text;
+        bool tabled;
     } rows[] = {
-        {u"pl", u"dMMMM", u"24 grudnia"},
-        {u"pl", u"yMMMM", u"grudzień 2026"},
-        {u"pl", u"dMMM", u"24 gru"},
-        {u"pl", u"EEEE", u"czwartek"},
-        {u"de", u"EEEEdMMMM", u"Donnerstag, 24. Dezember"},
-        {u"de", u"dMMM", u"24. Dez."},
-        {u"fr", u"EEEdMMM", u"jeu. 24 déc."},
-        {u"en", u"dMMMM", u"December 24"},
-        {u"en_US", u"yMMMd", u"Dec 24, 2026"},
+        {u"pl", u"dMMMM", christmasEve, u"24 grudnia", true},
+        {u"pl", u"yMMMM", christmasEve, u"grudzień 2026", true},
+        {u"pl", u"dMMM", christmasEve, u"24 gru", true},
+        {u"pl", u"EEEE", christmasEve, u"czwartek", true},
+        {u"de", u"EEEEdMMMM", christmasEve, u"Donnerstag, 24. Dezember", true},
+        {u"de", u"dMMM", christmasEve, u"24. Dez.", true},
+        {u"fr", u"EEEdMMM", christmasEve, u"jeu. 24 déc.", true},
+        {u"en", u"dMMMM", christmasEve, u"December 24", true},
+        {u"en_US", u"yMMMd", christmasEve, u"Dec 24, 2026", true},
+        {u"es", u"dMMMM", march, u"3 de marzo", false},
+        {u"de", u"yMMMdjmm", march, u"3. März 2026, 14:05", false},
+        {u"de_DE", u"dMMM", march, u"3. März", false},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(QString::fromUtf16(row.skeleton).toStdString());
-        EXPECT_EQ(detail::tabledSkeletonFormat(christmasEve, row.skeleton, row.locale, berlin),
-                  QString::fromUtf16(row.text));
-    }
-}
-
-TEST(SkeletonDateFormat, PairsOutsideTheTableGoThroughIcu)
-{
-    const QTimeZone berlin("Europe/Berlin");
-    const Date instant = Calendar(berlin).dateAt(QDate(2026, 3, 3), 14, 5);
-    const struct {
-        const char16_t* locale;
-        const char16_t* skeleton;
-        const char16_t* text;
-    } rows[] = {
-        {u"es", u"dMMMM", u"3 de marzo"},
-        {u"de", u"yMMMdjmm", u"3. März 2026, 14:05"},
-        {u"de_DE", u"dMMM", u"3. März"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(QString::fromUtf16(row.skeleton).toStdString());
-        EXPECT_EQ(detail::tabledSkeletonFormat(instant, row.skeleton, row.locale, berlin), std::nullopt);
-        EXPECT_EQ(SkeletonDateFormat::format(instant, row.skeleton, row.locale, berlin), QString::fromUtf16(row.text));
+        SCOPED_TRACE(QString::fromUtf16(row.locale).toStdString() + " " +
+                     QString::fromUtf16(row.skeleton).toStdString());
+        const QString text = QString::fromUtf16(row.text);
+        EXPECT_EQ(detail::tabledSkeletonFormat(row.instant, row.skeleton, row.locale, berlin),
+                  row.tabled ? std::optional<QString>(text) : std::nullopt);
+        EXPECT_EQ(SkeletonDateFormat::format(row.instant, row.skeleton, row.locale, berlin), text);
     }
 }
 

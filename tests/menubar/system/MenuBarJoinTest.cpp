@@ -12,6 +12,9 @@
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "store/WorklogStore.h"
+#include "store/WorklogInitialContent.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -135,7 +138,7 @@ protected:
 
     QString copyRow(const char* uid) const
     {
-        for (const TimeBlock& block : store->blocks(clock)) {
+        for (const TimeBlock& block : storeDayQueries(*store).blocks(clock)) {
             if (block.sourceEventIdentifier == QLatin1String(uid))
                 return QStringLiteral("block-") + uuidText(block.id);
         }
@@ -166,7 +169,7 @@ TEST_P(MenuBarJoin, JoinOpensTheEventsOwnLinkWhileTheMeetingRunsAndWhenItIsBooke
 
     // Booked automatically, the meetings are copies on the day; their rows join through the event.
     ASSERT_TRUE(calendars->automaticallyConfirmEvents());
-    ASSERT_EQ(store->importSelectedCalendarEvents(), 2);
+    ASSERT_EQ(storeCalendarIntegration(*store).importSelectedCalendarEvents(), 2);
     opened.clear();
     clock = at(10, 2);
     open();

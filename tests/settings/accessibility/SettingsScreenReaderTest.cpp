@@ -6,6 +6,7 @@
 #include "settings/SettingsAgendaFixture.h"
 
 #include "ai/support/AIFakes.h"
+#include "store/WorklogStoreReminders.h"
 
 #include "foundation/l10n/AppLocalization.h"
 #include "settings/NumberPicker.h"
@@ -208,7 +209,7 @@ TEST_F(SettingsScreenReaderTest, TheReferenceTabsAndTheWeekdaysSayWhatIsChosen)
         EXPECT_EQ(has(day, test::AccessibilityBus::State::checked), on);
     }
     click(QStringLiteral("settingsRemindersSection"));
-    const std::set<std::int64_t> reminded = store->reminderSettings().weekdays;
+    const std::set<std::int64_t> reminded = storeReminders(*store).reminderSettings().weekdays;
     for (const int weekday : {2, 7}) {
         SCOPED_TRACE(weekday);
         QWidget* day = find(QStringLiteral("reminderWeekday%1").arg(weekday));
@@ -221,7 +222,7 @@ TEST_F(SettingsScreenReaderTest, TheReferenceTabsAndTheWeekdaysSayWhatIsChosen)
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return has(find(QStringLiteral("reminderWeekday%1").arg(weekday)), test::AccessibilityBus::State::checked) != on; },
             5000));
-        EXPECT_EQ(store->reminderSettings().weekdays.contains(weekday), !on);
+        EXPECT_EQ(storeReminders(*store).reminderSettings().weekdays.contains(weekday), !on);
     }
 }
 

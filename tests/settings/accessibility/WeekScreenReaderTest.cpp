@@ -2,6 +2,10 @@
 // accessibility bus, in German: every card is a button it can press and move the focus to, and
 // nothing it reads is in English or holds the invisible isolate characters.
 #include "store/EditingTestSupport.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
+#include "store/WorklogStoreWeekReview.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "foundation/core/SkeletonDateFormat.h"
@@ -46,7 +50,7 @@ protected:
         TimeBlock planned = block(3, 840, 900, BlockKind::planned);
         TimeBlock copy = calendarCopy(4, 600, 630);
         store().setDays({{dayKey(today.addDays(-2)), {bare, noted, planned}}, {dayKey(today.addDays(-1)), {copy}}});
-        store().setTimelineMode(TimelineMode::week);
+        storeNavigation(store()).setTimelineMode(TimelineMode::week);
     }
     void TearDown() override
     {
@@ -119,11 +123,11 @@ TEST_F(WeekScreenReaderTest, AWeekCardIsAButtonThatOpensItsEntryAndTakesTheFocus
     EXPECT_EQ(week->lanes()->focusedCard()->block->id, bare.id);
 
     // The press opens the entry at once, as a single click does once its wait is over.
-    EXPECT_FALSE(store().weekDraft());
+    EXPECT_FALSE(storeWeekDrafts(store()).weekDraft());
     EXPECT_TRUE(reader().doAction(path, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store().weekDraft() != nullptr; }, 5000));
-    ASSERT_TRUE(store().weekDraft()->original());
-    EXPECT_EQ(store().weekDraft()->original()->id, bare.id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeWeekDrafts(store()).weekDraft() != nullptr; }, 5000));
+    ASSERT_TRUE(storeWeekDrafts(store()).weekDraft()->original());
+    EXPECT_EQ(storeWeekDrafts(store()).weekDraft()->original()->id, bare.id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return week->popover() && week->popover()->isVisible(); }, 5000));
     picture("week-card-opened-by-its-action.png");
 }
@@ -138,9 +142,9 @@ TEST_F(WeekScreenReaderTest, AnOpenSlotsPressOffersItsEntry)
     EXPECT_TRUE(reader().has(path, AccessibilityBus::State::focusable));
     ASSERT_EQ(reader().actions(path).value(0), QStringLiteral("Press"));
     EXPECT_TRUE(reader().doAction(path, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store().weekDraft() != nullptr; }, 5000));
-    EXPECT_FALSE(store().weekDraft()->original());
-    EXPECT_EQ(store().weekDraft()->initial().startMinute, 480);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storeWeekDrafts(store()).weekDraft() != nullptr; }, 5000));
+    EXPECT_FALSE(storeWeekDrafts(store()).weekDraft()->original());
+    EXPECT_EQ(storeWeekDrafts(store()).weekDraft()->initial().startMinute, 480);
 }
 
 // What a reader reads of the week and of a day, dumped whole: the status words are German.
@@ -149,8 +153,8 @@ TEST_F(WeekScreenReaderTest, ATreeDumpOfTheWeekAndTheDayHoldsNoEnglishStatusWord
     showWeek();
     QStringList dump = reader().tree(AccessibilityBus::path(week.get()));
     week.reset();
-    store().setTimelineMode(TimelineMode::day);
-    store().setSelectedDate(dayKey(today.addDays(-2)));
+    storeNavigation(store()).setTimelineMode(TimelineMode::day);
+    storeSelection(store()).setSelectedDate(dayKey(today.addDays(-2)));
     day = std::make_unique<DayTimelineView>(store());
     day->setNow(at(today, 10));
     day->resize(1000, 900);
@@ -167,7 +171,7 @@ TEST_F(WeekScreenReaderTest, ATreeDumpOfTheWeekAndTheDayHoldsNoEnglishStatusWord
 
 TEST_F(WeekScreenReaderTest, TheWeekCloseReadsTitlesWithoutIsolatesAndEachCompletionSaysItsDay)
 {
-    store().openWeekReview();
+    storeWeekReview(store()).openWeekReview();
     QWidget window;
     window.resize(900, 900);
     auto* review = new WeekReviewView(store(), at(today, 10), &window);

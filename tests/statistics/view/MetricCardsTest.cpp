@@ -3,6 +3,7 @@
 #include "StatisticsViewFixture.h"
 
 #include "WorklogGenerator.h"
+#include "store/WorklogStoreStatistics.h"
 
 #include "domain/timeline/TimelineLogic.h"
 #include "statistics/engine/StatisticsResult.h"
@@ -250,10 +251,10 @@ TEST_F(FiveYearFiguresTest, NoFigureOfTheOverviewIsCutInAnyLanguageInTheNarrowes
 {
     store->setDays(log->days);
     ASSERT_TRUE(log->statisticsConfiguration.has_value());
-    store->setStatisticsConfiguration(*log->statisticsConfiguration);
-    StatisticsQuery all = store->statisticsQuery();
+    storeStatistics(*store).setStatisticsConfiguration(*log->statisticsConfiguration);
+    StatisticsQuery all = storeStatistics(*store).statisticsQuery();
     all.period = StatisticsPeriod::all;
-    store->setStatisticsQuery(all);
+    storeStatistics(*store).setStatisticsQuery(all);
     // The main window is at least 920 wide, of which the sidebar takes 220.
     const QSize narrowest(920 - 220, 900);
     for (AppLanguage language : {AppLanguage::en, AppLanguage::de, AppLanguage::fr, AppLanguage::pl}) {

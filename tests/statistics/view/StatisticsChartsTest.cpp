@@ -12,6 +12,9 @@
 #include "statistics/view/StatisticsMarks.h"
 #include "statistics/view/StatisticsTexts.h"
 #include "statistics/view/WorkChart.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "timeline/accessibility/PaintedPartAccessible.h"
 #include "ui/controls/ToneLabel.h"
 
@@ -44,9 +47,9 @@ protected:
 
     void markProjects(std::set<QString> ids)
     {
-        StatisticsConfiguration configuration = store->statisticsConfiguration();
+        StatisticsConfiguration configuration = storeStatistics(*store).statisticsConfiguration();
         configuration.projectTagIDs = std::move(ids);
-        store->setStatisticsConfiguration(configuration);
+        storeStatistics(*store).setStatisticsConfiguration(configuration);
     }
 
     void period(QDate from, QDate to)
@@ -107,9 +110,10 @@ TEST_F(StatisticsChartsTest, OneIdHasOneColourAndOneNameEverywhere)
     // A chosen colour wins over the hash, and going back to the default returns to it; the two
     // pseudo ids keep theirs whatever the styles say.
     const C before = view->color(QStringLiteral("#kavel"));
-    store->setReferenceColor(ReferenceColorToken::clay, {ReferenceKind::project, QStringLiteral("Kavel")});
+    storeReferences(*store).setReferenceColor(ReferenceColorToken::clay,
+                                              {ReferenceKind::project, QStringLiteral("Kavel")});
     EXPECT_EQ(view->color(QStringLiteral("#kavel")), C{StatisticsTheme::clay});
-    store->setReferenceColor(std::nullopt, {ReferenceKind::project, QStringLiteral("Kavel")});
+    storeReferences(*store).setReferenceColor(std::nullopt, {ReferenceKind::project, QStringLiteral("Kavel")});
     EXPECT_EQ(view->color(QStringLiteral("#kavel")), before);
     EXPECT_NE(before, C{StatisticsTheme::clay});
 }
@@ -178,10 +182,10 @@ TEST_F(StatisticsChartsTest, PointingSelectsTheNearestBarAndItsCalloutExploresIt
     ASSERT_EQ(chart->selectedBar(), std::optional<std::size_t>(3));
     QTest::mouseClick(chart->callout(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->statisticsQuery().period, StatisticsPeriod::custom);
-    EXPECT_EQ(store->statisticsQuery().customStart, dayKey(today, berlin));
-    EXPECT_EQ(store->statisticsQuery().customEnd, dayKey(today, berlin));
-    EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("Design"));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().period, StatisticsPeriod::custom);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customStart, dayKey(today, berlin));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customEnd, dayKey(today, berlin));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().search, QStringLiteral("Design"));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
 
     // A weekly bar, reached by keys, explores its Monday to Sunday.
@@ -197,8 +201,8 @@ TEST_F(StatisticsChartsTest, PointingSelectsTheNearestBarAndItsCalloutExploresIt
     EXPECT_EQ(chart->selectedBar(), std::optional<std::size_t>(0));
     QTest::keyClick(chart, Qt::Key_Return);
     settle();
-    EXPECT_EQ(store->statisticsQuery().customStart, dayKey(QDate(2026, 2, 23), berlin));
-    EXPECT_EQ(store->statisticsQuery().customEnd, dayKey(QDate(2026, 3, 1), berlin));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customStart, dayKey(QDate(2026, 2, 23), berlin));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customEnd, dayKey(QDate(2026, 3, 1), berlin));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
 }
 
@@ -317,9 +321,9 @@ TEST_F(StatisticsChartsTest, TheLegendShowsFourAllocationsAndTheRestAndOpensOne)
 
     QTest::mouseClick(find(QStringLiteral("statisticsLegend-#p1")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->statisticsQuery().allocationID, std::optional<QString>(QStringLiteral("#p1")));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().allocationID, std::optional<QString>(QStringLiteral("#p1")));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
 }
 
 TEST_F(StatisticsChartsTest, AnEmptyPeriodDrawsEmptyAxesAndSaysSo)
@@ -380,7 +384,7 @@ TEST_F(StatisticsChartsTest, TheDonutAndItsLegendOpenAnAllocationAndTheHintFollo
     const QPointF c = donut->centre();
     QTest::mouseClick(donut, Qt::LeftButton, {}, (c + QPointF(-r * 0.7, -r * 0.7)).toPoint());
     settle();
-    EXPECT_EQ(store->statisticsQuery().allocationID, std::optional<QString>(QStringLiteral("#beta")));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().allocationID, std::optional<QString>(QStringLiteral("#beta")));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
     // The hole is no sector.
     view->setTab(StatisticsView::overviewTab);
@@ -389,10 +393,10 @@ TEST_F(StatisticsChartsTest, TheDonutAndItsLegendOpenAnAllocationAndTheHintFollo
     donut = find<AllocationDonut>(QStringLiteral("statisticsDonut"));
     QTest::mouseClick(donut, Qt::LeftButton, {}, donut->centre().toPoint());
     settle();
-    EXPECT_EQ(store->statisticsQuery().allocationID, std::nullopt);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().allocationID, std::nullopt);
     QTest::mouseClick(find(QStringLiteral("statisticsAllocation-#alpha")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->statisticsQuery().allocationID, std::optional<QString>(QStringLiteral("#alpha")));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().allocationID, std::optional<QString>(QStringLiteral("#alpha")));
 
     // Project tags but no project time: the caption, and the total still in the hole.
     view->setTab(StatisticsView::overviewTab);
@@ -528,17 +532,17 @@ TEST_F(StatisticsChartsTest, AHeatmapDayOpensItsEntriesInOneQueryChange)
     EXPECT_EQ(grid->help(2), SkeletonDateFormat::format(dayKey(QDate(2026, 3, 3), berlin), u"yMMMMEEEEd", u"en", berlin) +
                                  u" · " + TimelineLogic::durationLabel(0));
     int changes = 0;
-    QObject::connect(store.get(), &WorklogStore::changed, view.get(), [&](WorklogStore::Property p) {
-        changes += p == WorklogStore::Property::statisticsQuery ? 1 : 0;
+    QObject::connect(store.get(), &WorklogStore::changed, view.get(), [&](WorklogStoreProperty p) {
+        changes += p == WorklogStoreProperty::statisticsQuery ? 1 : 0;
     });
     QTest::mouseClick(grid, Qt::LeftButton, {}, third);
     settle();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(store->statisticsQuery().period, StatisticsPeriod::custom);
-    EXPECT_EQ(store->statisticsQuery().customStart, dayKey(QDate(2026, 3, 3), berlin));
-    EXPECT_EQ(store->statisticsQuery().customEnd, dayKey(QDate(2026, 3, 3), berlin));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().period, StatisticsPeriod::custom);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customStart, dayKey(QDate(2026, 3, 3), berlin));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().customEnd, dayKey(QDate(2026, 3, 3), berlin));
     EXPECT_EQ(view->tab(), StatisticsView::entriesTab);
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
 }
 
 TEST_F(StatisticsChartsTest, TheHeatmapShowsOneYearAtATimeAndNoSummaryPastSixtyTwoDays)
@@ -609,18 +613,18 @@ TEST_F(StatisticsChartsTest, RankedRowsListTheFirstTotalsAndFilterByTheirFoldedI
     ASSERT_TRUE(publish());
     QTest::mouseClick(find(QStringLiteral("statisticsRanked-@ada lovelace")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->statisticsQuery().personIDs, std::set<QString>{QStringLiteral("@ada lovelace")});
-    EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("Work"));
-    EXPECT_EQ(store->appSection(), AppSection::people);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().personIDs, std::set<QString>{QStringLiteral("@ada lovelace")});
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().search, QStringLiteral("Work"));
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::people);
 
-    store->navigateApp(AppSection::statistics);
+    storeSections(*store).navigateApp(AppSection::statistics);
     view->setTab(StatisticsView::overviewTab);
     ASSERT_TRUE(publish());
     QTest::mouseClick(find(QStringLiteral("statisticsRanked-#tag 0")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#tag 0")});
-    EXPECT_EQ(store->statisticsQuery().personIDs, std::set<QString>{QStringLiteral("@ada lovelace")});
-    EXPECT_EQ(store->appSection(), AppSection::tags);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#tag 0")});
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().personIDs, std::set<QString>{QStringLiteral("@ada lovelace")});
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::tags);
 }
 
 TEST(StatisticsMarks, InitialsTakeTheFirstCharacterOfTwoWords)

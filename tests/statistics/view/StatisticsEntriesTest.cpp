@@ -6,6 +6,10 @@
 #include "foundation/core/UuidText.h"
 #include "statistics/engine/StatisticsResult.h"
 #include "statistics/view/EntryRows.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreStatistics.h"
 #include "support/DrawnTexts.h"
 #include "ui/controls/ToneLabel.h"
 
@@ -223,7 +227,7 @@ TEST_F(StatisticsEntriesTest, CellsShowProjectsTagsAndPeopleAsTheConfigurationSa
     store->setDays({{dayKey(today, berlin), {many, plain}}});
     StatisticsConfiguration configuration;
     configuration.projectTagIDs = {QStringLiteral("#alpha"), QStringLiteral("#beta")};
-    store->setStatisticsConfiguration(configuration);
+    storeStatistics(*store).setStatisticsConfiguration(configuration);
     open();
     view->setTab(StatisticsView::entriesTab);
     ASSERT_TRUE(publish());
@@ -277,10 +281,10 @@ TEST_F(StatisticsEntriesTest, ARowOpensItsEntryOnItsDayAndAnEmptyResultSaysSo)
     row->setFocus();
     QTest::keyClick(row, Qt::Key_Return);
     settle();
-    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(-1), berlin));
-    EXPECT_EQ(store->expandedBlockID(), std::optional<QUuid>(numberedId(7)));
+    EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(today.addDays(-1), berlin));
+    EXPECT_EQ(storeEditors(*store).expandedBlockID(), std::optional<QUuid>(numberedId(7)));
 
-    store->navigateApp(AppSection::statistics);
+    storeSections(*store).navigateApp(AppSection::statistics);
     editQuery([](StatisticsQuery& q) { q.search = QStringLiteral("nothing like it"); });
     ASSERT_TRUE(publish());
     EXPECT_EQ(rowCount(), 0u);

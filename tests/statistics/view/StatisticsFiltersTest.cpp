@@ -9,6 +9,12 @@
 #include "statistics/view/StatisticsFilters.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsTexts.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSchedules.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/ToneLabel.h"
 #include "ui/palette/Palette.h"
 #include "ui/controls/WorklogTextField.h"
@@ -106,7 +112,7 @@ TEST_F(StatisticsFiltersTest, TheMenusEditTheQueryAndRemoveWhatNoLongerExists)
 
     QMenu* tags = openMenu(QStringLiteral("statisticsFilter-# Tags"));
     choose(tags, QStringLiteral("statisticsFilterOption-#team sync"));
-    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#team sync")});
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#team sync")});
     auto* tagsButton = find<StatisticsButton>(QStringLiteral("statisticsFilter-# Tags"));
     EXPECT_EQ(tagsButton->text(), StatisticsFilters::menuLabel(Menu::tags, 1));
     EXPECT_EQ(tagsButton->accessibleName(), tagsButton->text());
@@ -122,20 +128,20 @@ TEST_F(StatisticsFiltersTest, TheMenusEditTheQueryAndRemoveWhatNoLongerExists)
     EXPECT_TRUE(showing(QStringLiteral("statisticsMissingReferences")));
     people = openMenu(QStringLiteral("statisticsFilter-@ People"));
     choose(people, QStringLiteral("statisticsRemoveMissing-@grace"));
-    EXPECT_TRUE(store->statisticsQuery().personIDs.empty());
-    EXPECT_EQ(store->statisticsQuery().tagIDs.size(), 1u);
+    EXPECT_TRUE(storeStatistics(*store).statisticsQuery().personIDs.empty());
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().tagIDs.size(), 1u);
     ASSERT_TRUE(publish());
     EXPECT_EQ(find(QStringLiteral("statisticsMissingReferences")), nullptr);
 
     QMenu* mode = openMenu(QStringLiteral("statisticsMode"));
     choose(mode, QStringLiteral("statisticsMode-recorded"));
-    EXPECT_EQ(store->statisticsQuery().mode, StatisticsTimeMode::recorded);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().mode, StatisticsTimeMode::recorded);
     ASSERT_TRUE(publish());
     EXPECT_EQ(find<StatisticsButton>(QStringLiteral("statisticsMode"))->text(), title(StatisticsTimeMode::recorded));
 
     tags = openMenu(QStringLiteral("statisticsFilter-# Tags"));
     choose(tags, QStringLiteral("statisticsFilterAll"));
-    EXPECT_TRUE(store->statisticsQuery().tagIDs.empty());
+    EXPECT_TRUE(storeStatistics(*store).statisticsQuery().tagIDs.empty());
 }
 
 TEST_F(StatisticsFiltersTest, AMenuStaysOpenWhileAResultArrivesAndTheKeysChooseInIt)
@@ -174,7 +180,7 @@ TEST_F(StatisticsFiltersTest, AMenuStaysOpenWhileAResultArrivesAndTheKeysChooseI
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     settle();
-    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#kavel")});
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#kavel")});
 }
 
 TEST_F(StatisticsFiltersTest, TheSearchNarrowsWithEveryKeystrokeInTheSameField)
@@ -191,31 +197,31 @@ TEST_F(StatisticsFiltersTest, TheSearchNarrowsWithEveryKeystrokeInTheSameField)
     field->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(field, Qt::Key_S);
     settle();
-    EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("s"));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().search, QStringLiteral("s"));
     QTest::keyClicks(field, QStringLiteral("tand"));
     settle();
-    EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("stand"));
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().search, QStringLiteral("stand"));
     // Renders in between keep the field, its focus and its text.
     EXPECT_EQ(find<WorklogTextField::FocusTextField>(QStringLiteral("statisticsSearch")), field);
     EXPECT_TRUE(field->hasFocus());
     EXPECT_TRUE(showing(QStringLiteral("statisticsClearSearch")));
-    const StatisticsQuery typed = store->statisticsQuery();
+    const StatisticsQuery typed = storeStatistics(*store).statisticsQuery();
     QTest::keyClick(field, Qt::Key_Return);
     settle();
-    EXPECT_EQ(store->statisticsQuery(), typed);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery(), typed);
     ASSERT_TRUE(publish());
     ASSERT_EQ(view->controller().result()->entries.size(), 1u);
     EXPECT_EQ(view->controller().result()->entries[0].block.id, numberedId(2));
 
     int commits = 0;
-    store->setCommitActiveEditor([&commits] { ++commits; });
+    storeEditors(*store).setCommitActiveEditor([&commits] { ++commits; });
     QTest::mouseClick(find(QStringLiteral("statisticsClearSearch")), Qt::LeftButton);
     settle();
     EXPECT_EQ(commits, 1);
-    EXPECT_TRUE(store->statisticsQuery().search.isEmpty());
+    EXPECT_TRUE(storeStatistics(*store).statisticsQuery().search.isEmpty());
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_FALSE(showing(QStringLiteral("statisticsClearSearch")));
-    store->setCommitActiveEditor({});
+    storeEditors(*store).setCommitActiveEditor({});
 }
 
 TEST_F(StatisticsFiltersTest, ChipsRemoveOneFilterEachAndClearFiltersKeepsTheRest)
@@ -256,24 +262,24 @@ TEST_F(StatisticsFiltersTest, ChipsRemoveOneFilterEachAndClearFiltersKeepsTheRes
     ASSERT_TRUE(teamSync->hasFocus());
     QTest::keyClick(teamSync, Qt::Key_Return);
     settle();
-    EXPECT_EQ(store->statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#kavel")});
-    EXPECT_EQ(store->statisticsQuery().personIDs.size(), 1u);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().tagIDs, std::set<QString>{QStringLiteral("#kavel")});
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().personIDs.size(), 1u);
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->objectName(), QStringLiteral("statisticsRemoveFilter-person:@ada lovelace"));
 
     QTest::mouseClick(find(QStringLiteral("statisticsRemoveFilter-search:a")), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(store->statisticsQuery().search.isEmpty());
+    EXPECT_TRUE(storeStatistics(*store).statisticsQuery().search.isEmpty());
     EXPECT_TRUE(find<QLineEdit>(QStringLiteral("statisticsSearch"))->text().isEmpty());
 
     int commits = 0;
-    store->setCommitActiveEditor([&commits] { ++commits; });
+    storeEditors(*store).setCommitActiveEditor([&commits] { ++commits; });
     QTest::mouseClick(find(QStringLiteral("statisticsClearFilters")), Qt::LeftButton);
     settle();
-    store->setCommitActiveEditor({});
+    storeEditors(*store).setCommitActiveEditor({});
     EXPECT_EQ(commits, 1);
-    const StatisticsQuery& q = store->statisticsQuery();
+    const StatisticsQuery& q = storeStatistics(*store).statisticsQuery();
     EXPECT_FALSE(q.hasFilters());
     EXPECT_EQ(q.period, StatisticsPeriod::custom);
     EXPECT_EQ(q.customStart, start);
@@ -441,7 +447,7 @@ TEST_F(StatisticsFiltersTest, CustomDatesShowOnlyForTheCustomPeriodAndWriteTheDa
         through->setDate(skipped.addDays(-2));
         from->setDate(skipped);
         settle();
-        const StatisticsQuery& q = store->statisticsQuery();
+        const StatisticsQuery& q = storeStatistics(*store).statisticsQuery();
         EXPECT_EQ(q.customStart.unixSeconds(), double(row.start.toSecsSinceEpoch()));
         EXPECT_EQ(Calendar(row.zone).localDate(q.customEnd), skipped.addDays(-2));
         ASSERT_TRUE(publish());
@@ -487,7 +493,7 @@ TEST_F(StatisticsFiltersTest, DaysTypedIntoTheCustomDatesAreKeptKeyByKey)
             EXPECT_EQ(field->date(), QDate(2026, 2, day));
             EXPECT_EQ(field, find<QDateEdit>(name));
         }
-        const StatisticsQuery& q = store->statisticsQuery();
+        const StatisticsQuery& q = storeStatistics(*store).statisticsQuery();
         EXPECT_EQ(q.customStart, dayKey(QDate(2026, 2, 15)));
         EXPECT_EQ(q.customEnd, dayKey(QDate(2026, 2, 28)));
         ASSERT_TRUE(publish());
@@ -532,7 +538,7 @@ TEST_F(StatisticsFiltersTest, ACustomDateIsTypedAndShownWithItsYearInFull)
         }
         QTest::keyClick(from, Qt::Key_Tab);
         settle();
-        EXPECT_EQ(Calendar(berlin).localDate(store->statisticsQuery().customStart), QDate(2025, 3, 1));
+        EXPECT_EQ(Calendar(berlin).localDate(storeStatistics(*store).statisticsQuery().customStart), QDate(2025, 3, 1));
         EXPECT_EQ(from->text(), row.shown);
         view.reset();
     }
@@ -562,7 +568,7 @@ TEST_F(StatisticsFiltersTest, TheHelpWaitsForTheFinishedResultAndItsButtonShowsE
     ASSERT_TRUE(publish());
     QTest::mouseClick(find(QStringLiteral("statisticsEmptyClearFilters")), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(store->statisticsQuery().hasFilters());
+    EXPECT_FALSE(storeStatistics(*store).statisticsQuery().hasFilters());
     ASSERT_TRUE(publish());
     EXPECT_EQ(find(QStringLiteral("statisticsEmptyHelp")), nullptr);
 
@@ -572,7 +578,7 @@ TEST_F(StatisticsFiltersTest, TheHelpWaitsForTheFinishedResultAndItsButtonShowsE
     EXPECT_EQ(find<ToneLabel>(QStringLiteral("statisticsEmptyHelpTitle"))->text(), l10n(u"No entries in this period."));
     QTest::mouseClick(find(QStringLiteral("statisticsEmptyAllDates")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->statisticsQuery().period, StatisticsPeriod::all);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().period, StatisticsPeriod::all);
     ASSERT_TRUE(publish());
     EXPECT_FALSE(view->controller().result()->entries.empty());
 }
@@ -593,29 +599,29 @@ TEST_F(StatisticsFiltersTest, AddAnEntryOpensHalfAnHourAtTheStartOfTheWorkingDay
         SCOPED_TRACE(row.name);
         view.reset();
         store = fixture.make();
-        store->setCoreStartMinute(540);
-        store->setDayWorkOverrides({{dayKey(today, berlin), DayWorkOverride{row.window}}});
+        storeSchedules(*store).setCoreStartMinute(540);
+        storeSchedules(*store).setDayWorkOverrides({{dayKey(today, berlin), DayWorkOverride{row.window}}});
         open();
         ASSERT_TRUE(publish());
         ASSERT_TRUE(showing(QStringLiteral("statisticsEmptyAddEntry")));
         QTest::mouseClick(find(QStringLiteral("statisticsEmptyAddEntry")), Qt::LeftButton);
         settle();
-        EXPECT_EQ(store->appSection(), AppSection::timeline);
-        ASSERT_TRUE(store->pendingChange().has_value());
-        EXPECT_EQ(store->pendingChange()->candidate.startMinute, row.start);
-        EXPECT_EQ(store->pendingChange()->candidate.endMinute, row.end);
-        EXPECT_TRUE(store->pendingChange()->candidate.title.isEmpty());
+        EXPECT_EQ(storeSections(*store).appSection(), AppSection::timeline);
+        ASSERT_TRUE(storePendingChanges(*store).pendingChange().has_value());
+        EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, row.start);
+        EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, row.end);
+        EXPECT_TRUE(storePendingChanges(*store).pendingChange()->candidate.title.isEmpty());
     }
     // A store that keeps the screen opens nothing.
     view.reset();
     store = fixture.make();
     open();
     ASSERT_TRUE(publish());
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     QTest::mouseClick(find(QStringLiteral("statisticsEmptyAddEntry")), Qt::LeftButton);
     settle();
-    EXPECT_EQ(store->appSection(), AppSection::statistics);
-    EXPECT_FALSE(store->pendingChange().has_value());
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::statistics);
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange().has_value());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -2,6 +2,7 @@
 #include "StatisticsPanelsFixture.h"
 
 #include "statistics/view/StatisticsTexts.h"
+#include "store/WorklogStoreStatistics.h"
 
 namespace kavel::test {
 namespace KAVEL_TEST_SCOPE {
@@ -63,7 +64,7 @@ TEST_F(StatisticsHeaderTest, ThePeriodReadsItsTitleUntilARangeArrivesAndAllRecor
                                                 Calendar(berlin)));
 
     choose(openMenu(QStringLiteral("statisticsPeriod")), QStringLiteral("statisticsPeriod-all"));
-    EXPECT_EQ(store->statisticsQuery().period, StatisticsPeriod::all);
+    EXPECT_EQ(storeStatistics(*store).statisticsQuery().period, StatisticsPeriod::all);
     // The old range stays on the button while the new one is calculated.
     EXPECT_EQ(find<StatisticsButton>(QStringLiteral("statisticsPeriod"))->text(),
               StatisticsTexts::compactDateRange(view->controller().result()->range, Calendar(berlin)));
@@ -71,12 +72,12 @@ TEST_F(StatisticsHeaderTest, ThePeriodReadsItsTitleUntilARangeArrivesAndAllRecor
     auto* compare = find<StatisticsButton>(QStringLiteral("statisticsCompare"));
     EXPECT_FALSE(compare->isEnabled());
     EXPECT_EQ(compare->text(), l10n(u"Compare: previous period"));
-    EXPECT_TRUE(store->statisticsQuery().compare);
+    EXPECT_TRUE(storeStatistics(*store).statisticsQuery().compare);
 
     choose(openMenu(QStringLiteral("statisticsPeriod")), QStringLiteral("statisticsPeriod-month"));
     ASSERT_TRUE(publish());
     choose(openMenu(QStringLiteral("statisticsCompare")), QStringLiteral("statisticsCompareToggle"));
-    EXPECT_FALSE(store->statisticsQuery().compare);
+    EXPECT_FALSE(storeStatistics(*store).statisticsQuery().compare);
     ASSERT_TRUE(publish());
     EXPECT_EQ(find<StatisticsButton>(QStringLiteral("statisticsCompare"))->text(), l10n(u"Compare: off"));
     EXPECT_FALSE(view->controller().result()->comparisonRange.has_value());

@@ -7,6 +7,7 @@
 #include "foundation/l10n/AppLocalization.h"
 #include "statistics/view/StatisticsButton.h"
 #include "statistics/view/StatisticsTheme.h"
+#include "store/WorklogStoreStatistics.h"
 #include "support/TestBlocks.h"
 
 #include <QMenu>
@@ -27,9 +28,9 @@ protected:
 
     void editQuery(const std::function<void(StatisticsQuery&)>& edit)
     {
-        StatisticsQuery q = store->statisticsQuery();
+        StatisticsQuery q = storeStatistics(*store).statisticsQuery();
         edit(q);
-        store->setStatisticsQuery(q);
+        storeStatistics(*store).setStatisticsQuery(q);
     }
 
     // Opens a menu button's menu with a click and waits (bounded) until it shows.

@@ -9,6 +9,10 @@
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsBlocks.h"
 #include "statistics/view/StatisticsTagSetupView.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/AdaptiveGrid.h"
 #include "ui/controls/ToneLabel.h"
 
@@ -146,7 +150,7 @@ TEST_F(StatisticsPanelsTest, EachSectionListsItsReferencesWithTheirTotals)
     EXPECT_EQ(textOf(QStringLiteral("#old"), QStringLiteral("statisticsEntriesCount")), l10n(u"%@ entries", {QStringLiteral("0")}));
     EXPECT_EQ(textOf(QStringLiteral("#kavel"), QStringLiteral("statisticsAllocated")), QStringLiteral("<none>"));
 
-    store->navigateApp(AppSection::people);
+    storeSections(*store).navigateApp(AppSection::people);
     ASSERT_TRUE(publish());
     EXPECT_EQ(rowNames(), (std::vector<QString>{QStringLiteral("@ada lovelace"), QStringLiteral("@grace")}));
     expand(QStringLiteral("@ada lovelace"));
@@ -156,15 +160,15 @@ TEST_F(StatisticsPanelsTest, EachSectionListsItsReferencesWithTheirTotals)
     EXPECT_EQ(textOf(QStringLiteral("@ada lovelace"), QStringLiteral("statisticsPersonProjects")), l10n(u"Projects: "));
     EXPECT_EQ(textOf(QStringLiteral("@grace"), QStringLiteral("statisticsPersonProjects")), l10n(u"Projects: ") + u"\u2014");
 
-    store->setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, std::nullopt);
-    store->navigateApp(AppSection::projects);
+    storeReferences(*store).setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, std::nullopt);
+    storeSections(*store).navigateApp(AppSection::projects);
     ASSERT_TRUE(publish());
     EXPECT_EQ(rowNames(), std::vector<QString>{QStringLiteral("#kavel")});
     EXPECT_EQ(textOf(QStringLiteral("#kavel"), QStringLiteral("statisticsAllocated")),
               TimelineLogic::durationLabel(90) + l10n(u" allocated"));
     EXPECT_NE(find(QStringLiteral("statisticsReference-#kavel"))->findChild<QWidget*>(QStringLiteral("statisticsProjectBadge")),
               nullptr);
-    store->navigateApp(AppSection::people);
+    storeSections(*store).navigateApp(AppSection::people);
     ASSERT_TRUE(publish());
     EXPECT_EQ(textOf(QStringLiteral("@ada lovelace"), QStringLiteral("statisticsPersonProjects")),
               l10n(u"Projects: ") + QStringLiteral("Kavel"));
@@ -199,8 +203,8 @@ TEST_F(StatisticsPanelsTest, AnOpenRowSetsRolesAndColoursThatTheStoreKeeps)
     QTest::mouseClick(find(QStringLiteral("statisticsProjectRole-#kavel")), Qt::LeftButton, {}, QPoint(4, 8));
     settle();
     // Both roles at once: the badge and the meeting symbol.
-    EXPECT_TRUE(store->statisticsConfiguration().projectTagIDs.count(QStringLiteral("#kavel")));
-    EXPECT_TRUE(store->statisticsConfiguration().meetingTagIDs.count(QStringLiteral("#kavel")));
+    EXPECT_TRUE(storeStatistics(*store).statisticsConfiguration().projectTagIDs.count(QStringLiteral("#kavel")));
+    EXPECT_TRUE(storeStatistics(*store).statisticsConfiguration().meetingTagIDs.count(QStringLiteral("#kavel")));
     QWidget* row = find(QStringLiteral("statisticsReference-#kavel"));
     EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("statisticsProjectBadge")), nullptr);
     EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("statisticsMeetingIcon")), nullptr);
@@ -217,7 +221,8 @@ TEST_F(StatisticsPanelsTest, AnOpenRowSetsRolesAndColoursThatTheStoreKeeps)
     expand(QStringLiteral("#a"));
     choose(openMenu(QStringLiteral("statisticsTagColor-#a")), QStringLiteral("statisticsTagColor-plum"));
     ASSERT_TRUE(publish());
-    EXPECT_EQ(store->referenceColor({ReferenceKind::project, QStringLiteral("a")}), ReferenceColorToken::plum);
+    EXPECT_EQ(storeReferences(*store).referenceColor({ReferenceKind::project, QStringLiteral("a")}),
+              ReferenceColorToken::plum);
     EXPECT_EQ(dotColour(QStringLiteral("#a")).rgb(), StatisticsTheme::plum.resolve(AppearanceLook::light).rgb());
     auto* message = find<QLabel>(QStringLiteral("statisticsReferenceMessage"));
     ASSERT_NE(message, nullptr);
@@ -226,12 +231,12 @@ TEST_F(StatisticsPanelsTest, AnOpenRowSetsRolesAndColoursThatTheStoreKeeps)
     ASSERT_TRUE(publish());
     EXPECT_EQ(dotColour(QStringLiteral("#a")).rgb(), StatisticsTheme::blue.resolve(AppearanceLook::light).rgb());
     // The people section never shows the message.
-    store->navigateApp(AppSection::people);
+    storeSections(*store).navigateApp(AppSection::people);
     ASSERT_TRUE(publish());
     EXPECT_EQ(find(QStringLiteral("statisticsReferenceMessage")), nullptr);
 
     // Unmarking a project in the projects section takes its row away.
-    store->navigateApp(AppSection::projects);
+    storeSections(*store).navigateApp(AppSection::projects);
     ASSERT_TRUE(publish());
     ASSERT_EQ(rowNames(), std::vector<QString>{QStringLiteral("#kavel")});
     QTest::mouseClick(find(QStringLiteral("statisticsProjectRole-#kavel")), Qt::LeftButton, {}, QPoint(4, 8));
@@ -243,7 +248,7 @@ TEST_F(StatisticsPanelsTest, AnOpenRowSetsRolesAndColoursThatTheStoreKeeps)
 TEST_F(StatisticsPanelsTest, ExploreEntriesFiltersByTheRowAndRenameAsksFirst)
 {
     useSmallLog();
-    store->setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, std::nullopt);
+    storeReferences(*store).setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, std::nullopt);
     struct Row {
         AppSection section;
         QString id;
@@ -265,9 +270,9 @@ TEST_F(StatisticsPanelsTest, ExploreEntriesFiltersByTheRowAndRenameAsksFirst)
         expand(row.id);
         QTest::mouseClick(find(QStringLiteral("statisticsExplore-") + row.id), Qt::LeftButton);
         settle();
-        EXPECT_EQ(store->statisticsQuery().*row.filter, std::set<QString>{row.id});
-        EXPECT_EQ(store->statisticsQuery().search, QStringLiteral("kept"));
-        EXPECT_EQ(store->appSection(), row.section);
+        EXPECT_EQ(storeStatistics(*store).statisticsQuery().*row.filter, std::set<QString>{row.id});
+        EXPECT_EQ(storeStatistics(*store).statisticsQuery().search, QStringLiteral("kept"));
+        EXPECT_EQ(storeSections(*store).appSection(), row.section);
     }
 
     // Renaming goes through the question; a cancelled one changes nothing.
@@ -322,7 +327,7 @@ TEST_F(StatisticsPanelsTest, ReportsHoldTheTwoCardsOnly)
 
     for (int i = 0; i < 2; ++i) {
         QTest::mouseClick(find(QStringLiteral("sidebarOpenReport")), Qt::LeftButton);
-        EXPECT_TRUE(store->reportPresented());
+        EXPECT_TRUE(storeSheets(*store).reportPresented());
     }
 }
 
@@ -347,8 +352,9 @@ TEST_F(StatisticsPanelsTest, PicturesOfThePanelsAndSheetsInBothLooks)
         {"tags-open-row", AppSection::tags,
          [&] {
              useLogWithAnOldEntry();
-             store->setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, true);
-             store->setReferenceColor(ReferenceColorToken::ochre, {ReferenceKind::project, QStringLiteral("Kavel")});
+             storeReferences(*store).setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, true);
+             storeReferences(*store).setReferenceColor(ReferenceColorToken::ochre,
+                                                       {ReferenceKind::project, QStringLiteral("Kavel")});
              view->toggleExpanded(QStringLiteral("#kavel"));
          }},
         {"people-open-row", AppSection::people,

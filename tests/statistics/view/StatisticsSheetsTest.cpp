@@ -5,6 +5,11 @@
 #include "statistics/view/ReferenceRenameDialog.h"
 #include "statistics/view/SaveViewPopover.h"
 #include "statistics/view/StatisticsTagSetupView.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "support/Pictures.h"
 #include "support/WidgetLookup.h"
 
@@ -74,7 +79,7 @@ TEST_F(StatisticsSheetsTest, SavingAViewAddsOneEachTimeAndTheFieldOpensEmpty)
     EXPECT_TRUE(save->isEnabled());
     QTest::mouseClick(popover->findChild<QPushButton*>(QStringLiteral("statisticsCancelSaveView")), Qt::LeftButton);
     EXPECT_FALSE(view->saveViewShown());
-    EXPECT_TRUE(store->statisticsConfiguration().savedViews.empty());
+    EXPECT_TRUE(storeStatistics(*store).statisticsConfiguration().savedViews.empty());
 
     editQuery([](StatisticsQuery& q) { q.tagIDs = {QStringLiteral("#kavel")}; });
     ASSERT_TRUE(publish());
@@ -85,17 +90,17 @@ TEST_F(StatisticsSheetsTest, SavingAViewAddsOneEachTimeAndTheFieldOpensEmpty)
         QTest::keyClicks(name, QStringLiteral("  Kavel only "));
         // Return in the field saves nothing.
         QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_EQ(store->statisticsConfiguration().savedViews.size(), std::size_t(i));
+        EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().savedViews.size(), std::size_t(i));
         QTest::mouseClick(save, Qt::LeftButton);
         EXPECT_FALSE(view->saveViewShown());
         settle();
     }
-    const std::vector<SavedStatisticsView>& views = store->statisticsConfiguration().savedViews;
+    const std::vector<SavedStatisticsView>& views = storeStatistics(*store).statisticsConfiguration().savedViews;
     ASSERT_EQ(views.size(), 2u);
     EXPECT_NE(views[0].id, views[1].id);
     for (const SavedStatisticsView& saved : views) {
         EXPECT_EQ(saved.name, QStringLiteral("Kavel only"));
-        EXPECT_EQ(saved.query, store->statisticsQuery());
+        EXPECT_EQ(saved.query, storeStatistics(*store).statisticsQuery());
     }
 }
 
@@ -167,25 +172,27 @@ TEST_F(StatisticsSheetsTest, TheMeetingCardOpensTheSheetWhoseSwitchesAreSavedAtO
     // The result's tags, most recently used first; the person never.
     EXPECT_EQ(switches(), (std::vector<QString>{QStringLiteral("statisticsTagSetup-#team sync"),
                                                 QStringLiteral("statisticsTagSetup-#kavel")}));
-    store->setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, std::nullopt);
+    storeReferences(*store).setStatisticsRole({ReferenceKind::project, QStringLiteral("Kavel")}, true, std::nullopt);
 
     auto* standup = sheet()->findChild<QCheckBox*>(QStringLiteral("statisticsTagSetup-#team sync"));
     QTest::mouseClick(standup, Qt::LeftButton, {}, QPoint(4, standup->height() / 2));
     EXPECT_TRUE(standup->isChecked());
-    EXPECT_EQ(store->statisticsConfiguration().meetingTagIDs, std::set<QString>{QStringLiteral("#team sync")});
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().meetingTagIDs,
+              std::set<QString>{QStringLiteral("#team sync")});
     ASSERT_TRUE(fixture.persistence->stored.has_value());
     ASSERT_TRUE(fixture.persistence->stored->statisticsConfiguration.has_value());
     EXPECT_EQ(fixture.persistence->stored->statisticsConfiguration->meetingTagIDs,
               std::set<QString>{QStringLiteral("#team sync")});
     // The other role stays as it was.
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#kavel")});
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#kavel")});
 
     // A role the store will not change shows the stored state again.
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     auto* kavel = sheet()->findChild<QCheckBox*>(QStringLiteral("statisticsTagSetup-#kavel"));
     QTest::mouseClick(kavel, Qt::LeftButton, {}, QPoint(4, kavel->height() / 2));
     EXPECT_FALSE(kavel->isChecked());
-    store->setDataOperationActive(false);
+    storeDataOperations(*store).setDataOperationActive(false);
 
     auto* search = sheet()->findChild<QLineEdit*>(QStringLiteral("statisticsTagSetupSearch"));
     QTest::keyClicks(search, QStringLiteral("#kav"));
@@ -228,7 +235,7 @@ TEST_F(StatisticsSheetsTest, ATagNamedWithAnAmpersandShowsItAndTakesNoShortcut)
     EXPECT_EQ(shownLabel(option->text()), QStringLiteral("#R&D"));
     QTest::keyClick(tags, Qt::Key_D);
     settle();
-    EXPECT_TRUE(store->statisticsQuery().tagIDs.empty());
+    EXPECT_TRUE(storeStatistics(*store).statisticsQuery().tagIDs.empty());
     tags->hide();
     settle();
 
@@ -259,12 +266,12 @@ TEST_F(StatisticsSheetsTest, ProjectsWithoutTagsOfferTheSheetAndManageTagsLeaves
     EXPECT_NE(sheet()->findChild<QLabel*>(QStringLiteral("statisticsTagSetupNoTags")), nullptr);
     EXPECT_EQ(sheet()->findChild<QLineEdit*>(QStringLiteral("statisticsTagSetupSearch")), nullptr);
     // While the store refuses to leave, the sheet still closes.
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     QTest::mouseClick(sheet()->findChild<QPushButton*>(QStringLiteral("statisticsTagSetupManage")), Qt::LeftButton);
     settle();
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(store->appSection(), AppSection::projects);
-    store->setDataOperationActive(false);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::projects);
+    storeDataOperations(*store).setDataOperationActive(false);
 
     useSmallLog();
     ASSERT_TRUE(publish());
@@ -275,7 +282,7 @@ TEST_F(StatisticsSheetsTest, ProjectsWithoutTagsOfferTheSheetAndManageTagsLeaves
     QTest::mouseClick(sheet()->findChild<QPushButton*>(QStringLiteral("statisticsTagSetupManage")), Qt::LeftButton);
     settle();
     EXPECT_EQ(sheet(), nullptr);
-    EXPECT_EQ(store->appSection(), AppSection::tags);
+    EXPECT_EQ(storeSections(*store).appSection(), AppSection::tags);
 }
 
 TEST_F(StatisticsSheetsTest, TheSheetShowsTheStoresSaveFailureAsItStands)
@@ -290,12 +297,13 @@ TEST_F(StatisticsSheetsTest, TheSheetShowsTheStoresSaveFailureAsItStands)
     EXPECT_FALSE(error->isVisibleTo(sheet()));
     auto* kavel = sheet()->findChild<QCheckBox*>(QStringLiteral("statisticsTagSetup-#kavel"));
     QTest::mouseClick(kavel, Qt::LeftButton, {}, QPoint(4, kavel->height() / 2));
-    ASSERT_TRUE(store->persistenceErrorMessage().has_value());
+    ASSERT_TRUE(storeBanners(*store).persistenceErrorMessage().has_value());
     EXPECT_TRUE(error->isVisibleTo(sheet()));
-    EXPECT_EQ(error->text(), *store->persistenceErrorMessage());
+    EXPECT_EQ(error->text(), *storeBanners(*store).persistenceErrorMessage());
     // The switches keep working on the store's state.
     EXPECT_TRUE(kavel->isChecked());
-    EXPECT_EQ(store->statisticsConfiguration().projectTagIDs, std::set<QString>{QStringLiteral("#kavel")});
+    EXPECT_EQ(storeStatistics(*store).statisticsConfiguration().projectTagIDs,
+              std::set<QString>{QStringLiteral("#kavel")});
 }
 
 TEST(ReferenceRenameDialog, GivesTheTextAsTypedOrNothingWhenCancelled)

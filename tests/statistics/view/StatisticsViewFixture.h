@@ -9,6 +9,7 @@
 #include "statistics/engine/StatisticsController.h"
 #include "statistics/engine/StatisticsEngine.h"
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreSections.h"
 #include "support/TestSupport.h"
 #include "ui/palette/Palette.h"
 
@@ -33,7 +34,7 @@ protected:
 
     StatisticsView& open(AppSection section = AppSection::statistics, QSize size = {1280, 900})
     {
-        store->navigateApp(section);
+        storeSections(*store).navigateApp(section);
         auto* controller = new StatisticsController(
             waits.scheduler(), [this](const StatisticsSnapshot& snapshot, const StatisticsQuery& query,
                                       const CancellationToken&) { return StatisticsEngine::calculate(snapshot, query); });

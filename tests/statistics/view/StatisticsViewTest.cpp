@@ -4,6 +4,9 @@
 
 #include "domain/timeline/TimelineLogic.h"
 #include "statistics/engine/StatisticsResult.h"
+#include "store/WorklogStoreDemo.h"
+#include "store/WorklogStoreSections.h"
+#include "store/WorklogStoreStatistics.h"
 #include "ui/controls/ToneLabel.h"
 
 #include <QScrollArea>
@@ -25,10 +28,10 @@ TEST_F(StatisticsViewTest, PreparesOnceThenKeepsTheLastResultWhileUpdating)
     EXPECT_EQ(find(QStringLiteral("statisticsPreparing")), nullptr);
     EXPECT_EQ(find(QStringLiteral("statisticsUpdating")), nullptr);
 
-    StatisticsQuery query = store->statisticsQuery();
+    StatisticsQuery query = storeStatistics(*store).statisticsQuery();
     query.period = StatisticsPeriod::all;
     view->setPage(3);
-    store->setStatisticsQuery(query);
+    storeStatistics(*store).setStatisticsQuery(query);
     settle();
     // The new query returns the table to page 1; the old result stays under "Updating…".
     EXPECT_EQ(view->page(), 0u);
@@ -55,9 +58,9 @@ TEST_F(StatisticsViewTest, APeriodChangeShowsTheNewResultWhereTheScreenWas)
     };
     useDemoLog();
     const auto period = [&](StatisticsPeriod p) {
-        StatisticsQuery query = store->statisticsQuery();
+        StatisticsQuery query = storeStatistics(*store).statisticsQuery();
         query.period = p;
-        store->setStatisticsQuery(query);
+        storeStatistics(*store).setStatisticsQuery(query);
         settle();
     };
     const auto scrollBar = [&] { return find<QScrollArea>(QStringLiteral("statisticsScroll"))->verticalScrollBar(); };
@@ -144,7 +147,7 @@ TEST_F(StatisticsViewTest, TheTabIsKeptUnderItsKeyButNeverInADemoStore)
 
     view.reset();
     store = fixture.make(WorklogInitialContent::empty, true);
-    ASSERT_TRUE(store->isDemoMode());
+    ASSERT_TRUE(storeDemo(*store).isDemoMode());
     open();
     EXPECT_EQ(view->tab(), StatisticsView::overviewTab);
     view->setTab(StatisticsView::timeTab);
@@ -191,7 +194,7 @@ TEST_F(StatisticsViewTest, TheTimelineAsksForNothing)
     waits.advance(std::chrono::seconds(1));
     settle();
     EXPECT_EQ(calculations, 0);
-    store->navigateApp(AppSection::tags);
+    storeSections(*store).navigateApp(AppSection::tags);
     settle();
     EXPECT_EQ(calculations, 1);
     ASSERT_TRUE(publish());

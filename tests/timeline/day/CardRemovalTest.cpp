@@ -1,5 +1,11 @@
 #include "timeline/day/DayTimelineFixture.h"
 
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreCreation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreUndo.h"
+
 #include <functional>
 
 namespace kavel::test {
@@ -24,20 +30,20 @@ TEST_F(CardRemovalTest, UndoAndRedoWithThePointerWhereTheCardGoesOrComes)
     const std::vector<Case> cases{
         {"creation", false,
          [](WorklogStore& s) {
-             const auto id = s.beginEntry(QStringLiteral("Block 2"), 600, 660);
-             s.confirmPendingChange(false, false);
+             const auto id = storePendingChanges(s).beginEntry(QStringLiteral("Block 2"), 600, 660);
+             storePendingChanges(s).confirmPendingChange(false, false);
              return id.value_or(QUuid());
          },
          600, std::nullopt},
         {"move", true,
          [](WorklogStore& s) {
-             s.moveBlock(numberedId(2), 600, s.visibleRange(at(today, 10)));
+             storeBlockEdits(s).moveBlock(numberedId(2), 600, storeCreation(s).visibleRange(at(today, 10)));
              return numberedId(2);
          },
          600, 720},
         {"deletion", true,
          [](WorklogStore& s) {
-             s.removeBlock(numberedId(2));
+             storeBlockEdits(s).removeBlock(numberedId(2));
              return numberedId(2);
          },
          std::nullopt, 720},
@@ -47,7 +53,7 @@ TEST_F(CardRemovalTest, UndoAndRedoWithThePointerWhereTheCardGoesOrComes)
         std::vector<TimeBlock> blocks{block(1, 540, 570)};
         if (c.startsWithBlock2)
             blocks.push_back(block(2, 720, 780));
-        store->setBlocks(blocks);
+        storeBlockEdits(*store).setBlocks(blocks);
         show();
         const QUuid id = c.step(*store);
         ASSERT_EQ(view->card(id) != nullptr, c.after.has_value());
@@ -81,11 +87,11 @@ TEST_F(CardRemovalTest, UndoAndRedoWithThePointerWhereTheCardGoesOrComes)
         };
 
         pointAt(c.after, c.before);
-        store->undoLastTimeChange();
+        storeUndo(*store).undoLastTimeChange();
         expectSound(c.before);
 
         pointAt(c.before, c.after);
-        store->redoLastChange();
+        storeUndo(*store).redoLastChange();
         expectSound(c.after);
 
         // The cards taken away go once the loop runs; those left still follow the pointer.
@@ -99,11 +105,11 @@ TEST_F(CardRemovalTest, UndoAndRedoWithThePointerWhereTheCardGoesOrComes)
 // the button is let go.
 TEST_F(CardRemovalTest, ACardTakenAwayMidDragLeavesNoDragBehind)
 {
-    store->setBlocks({block(1, 540, 570)});
+    storeBlockEdits(*store).setBlocks({block(1, 540, 570)});
     show();
-    const auto id = store->beginEntry(QStringLiteral("Block 2"), 600, 660);
+    const auto id = storePendingChanges(*store).beginEntry(QStringLiteral("Block 2"), 600, 660);
     ASSERT_TRUE(id);
-    store->confirmPendingChange(false, false);
+    storePendingChanges(*store).confirmPendingChange(false, false);
     TimeBlockView* card = view->card(*id);
     ASSERT_NE(card, nullptr);
     QWindow* window = view->windowHandle();
@@ -112,17 +118,17 @@ TEST_F(CardRemovalTest, ACardTakenAwayMidDragLeavesNoDragBehind)
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, grip);
     QTest::mouseMove(window, grip + QPoint(0, 30));
     ASSERT_TRUE(card->moving());
-    ASSERT_TRUE(store->isInteracting());
+    ASSERT_TRUE(storeActivity(*store).isInteracting());
 
-    store->undoLastTimeChange();
-    EXPECT_FALSE(store->isInteracting());
+    storeUndo(*store).undoLastTimeChange();
+    EXPECT_FALSE(storeActivity(*store).isInteracting());
     EXPECT_EQ(view->state().interactionStart, std::nullopt);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(view->card(*id), nullptr);
     QTest::mouseMove(window, grip + QPoint(0, 60));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 60));
-    EXPECT_EQ(store->blocks().size(), 1u);
-    EXPECT_FALSE(store->isInteracting());
+    EXPECT_EQ(storeBlockEdits(*store).blocks().size(), 1u);
+    EXPECT_FALSE(storeActivity(*store).isInteracting());
 }
 
 } // namespace KAVEL_TEST_SCOPE

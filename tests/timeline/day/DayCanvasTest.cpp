@@ -2,6 +2,13 @@
 
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSettingsRequests.h"
+#include "store/WorklogStoreTemplates.h"
 #include "support/DrawnTexts.h"
 #include "timeline/day/DayGuidanceCard.h"
 #include "timeline/day/DuplicatePlacementOverlay.h"
@@ -24,13 +31,13 @@ TEST_F(DayCanvasTest, DoubleClickOnEmptySpaceOpensAClampedEntry)
     };
     // The range of this day is 08:00 to 18:00; 612 and 613 round to 610 and 615.
     for (const Case c : {Case{612, 610, 640}, Case{613, 615, 645}, Case{480, 480, 510}, Case{1079, 1080, 1110}}) {
-        store->cancelPendingChange();
+        storePendingChanges(*store).cancelPendingChange();
         show();
         QTest::mouseDClick(view->canvas(), Qt::LeftButton, Qt::NoModifier, canvasPoint(c.pointerMinute));
-        ASSERT_TRUE(store->pendingChange()) << c.pointerMinute;
-        EXPECT_EQ(store->pendingChange()->candidate.startMinute, c.start) << c.pointerMinute;
-        EXPECT_EQ(store->pendingChange()->candidate.endMinute, c.end) << c.pointerMinute;
-        EXPECT_TRUE(store->pendingChange()->candidate.title.isEmpty());
+        ASSERT_TRUE(storePendingChanges(*store).pendingChange()) << c.pointerMinute;
+        EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, c.start) << c.pointerMinute;
+        EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, c.end) << c.pointerMinute;
+        EXPECT_TRUE(storePendingChanges(*store).pendingChange()->candidate.title.isEmpty());
     }
 }
 
@@ -38,12 +45,12 @@ TEST_F(DayCanvasTest, ASingleClickOnEmptySpaceDoesNothing)
 {
     show();
     QTest::mouseClick(view->canvas(), Qt::LeftButton, Qt::NoModifier, canvasPoint(600));
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
 }
 
 TEST_F(DayCanvasTest, CardsStandInTheirColumnsAndRiseWhenHovered)
 {
-    store->setBlocks({block(1, 540, 600), block(2, 570, 630), block(3, 700, 760)});
+    storeBlockEdits(*store).setBlocks({block(1, 540, 600), block(2, 570, 630), block(3, 700, 760)});
     show(1082, 700); // a 1012-point canvas
     ASSERT_DOUBLE_EQ(view->canvasWidth(), 1012);
     EXPECT_EQ(cardOf(1).geometry(), QRect(6, 78, 492, 78));
@@ -63,42 +70,42 @@ TEST_F(DayCanvasTest, CardsStandInTheirColumnsAndRiseWhenHovered)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&cardOf(1), &leave);
     EXPECT_EQ(view->state().hoveredBlockID, std::nullopt);
-    store->setSelectedBlockID(numberedId(1));
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
     EXPECT_TRUE(above(1, 2));
-    store->openTextMode(numberedId(2));
+    storeEditors(*store).openTextMode(numberedId(2));
     EXPECT_TRUE(above(2, 1));
 }
 
 TEST_F(DayCanvasTest, DropsOfTemplatesAndSlotsOpenEntries)
 {
-    store->setBlocks({block(9, 480, 590)});
+    storeBlockEdits(*store).setBlocks({block(9, 480, 590)});
     show();
-    const QuickTemplate tpl = store->quickTemplates().front();
+    const QuickTemplate tpl = storeTemplates(*store).quickTemplates().front();
     QMimeData mime;
     const auto drop = [&](const QString& text, std::int64_t minute) {
-        store->cancelPendingChange();
+        storePendingChanges(*store).cancelPendingChange();
         mime.setText(text);
         return view->canvas()->dropText(mime, canvasPoint(minute));
     };
 
     EXPECT_TRUE(drop(QStringLiteral("template:") + uuidText(tpl.id), 600));
-    ASSERT_TRUE(store->pendingChange());
-    EXPECT_EQ(store->pendingChange()->candidate.title, tpl.title);
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.title, tpl.title);
     // The store anchors the entry to the start of the free gap it was dropped in.
-    EXPECT_EQ(store->pendingChange()->candidate.startMinute, 590);
-    EXPECT_EQ(store->pendingChange()->candidate.lengthMinutes(), tpl.duration);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, 590);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.lengthMinutes(), tpl.duration);
 
     // Only the first of several strings counts.
     EXPECT_TRUE(drop(QStringLiteral("template:") + uuidText(tpl.id) + QStringLiteral("\nslot:1:2"), 700));
 
     // Today at 10:00 the window's missing time runs from 09:50 to 10:00.
-    const auto slots = store->openSlots(store->selectedDate(), at(today, 10));
+    const auto slots = storeDayQueries(*store).openSlots(storeSelection(*store).selectedDate(), at(today, 10));
     ASSERT_FALSE(slots.empty());
     const OpenSlot slot = slots.front();
     EXPECT_TRUE(drop(QStringLiteral("slot:%1:%2").arg(slot.startMinute).arg(slot.endMinute), 700));
-    ASSERT_TRUE(store->pendingChange());
-    EXPECT_EQ(store->pendingChange()->candidate.startMinute, slot.startMinute);
-    EXPECT_EQ(store->pendingChange()->candidate.endMinute, slot.endMinute);
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, slot.startMinute);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, slot.endMinute);
 
     for (const QString& refused : QStringList
          {QStringLiteral("template:not-a-uuid"), QStringLiteral("template:") + uuidText(QUuid::createUuid()),
@@ -107,7 +114,7 @@ TEST_F(DayCanvasTest, DropsOfTemplatesAndSlotsOpenEntries)
           QStringLiteral("slot:%1:%2").arg(slot.startMinute).arg(slot.endMinute + 5), QStringLiteral("hello"),
           QString()}) {
         EXPECT_FALSE(drop(refused, 600)) << refused.toStdString();
-        EXPECT_FALSE(store->pendingChange()) << refused.toStdString();
+        EXPECT_FALSE(storePendingChanges(*store).pendingChange()) << refused.toStdString();
     }
 }
 
@@ -125,28 +132,28 @@ TEST_F(DayCanvasTest, GuidanceOnAnEmptyDayStartsAnEntryAndAsksForTheCalendar)
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->text(), l10n(u"Kalender auswählen"));
     QTest::mouseClick(calendar, Qt::LeftButton);
-    EXPECT_TRUE(store->requestCalendarSettings());
+    EXPECT_TRUE(storeSettingsRequests(*store).requestCalendarSettings());
     EXPECT_EQ(opened, 1);
 
     // 16:58 starts at 17:00 on today; another day starts at its window.
     view->setNow(at(today, 16, 58));
     QTest::mouseClick(guidance->findChild<QPushButton*>(QStringLiteral("dayGuidanceAdd")), Qt::LeftButton);
-    ASSERT_TRUE(store->pendingChange());
-    EXPECT_EQ(store->pendingChange()->candidate.startMinute, 1020);
-    EXPECT_EQ(store->pendingChange()->candidate.endMinute, 1050);
-    store->cancelPendingChange();
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, 1020);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, 1050);
+    storePendingChanges(*store).cancelPendingChange();
     view->setNow(at(today.addDays(1), 9));
     QTest::mouseClick(guidance->findChild<QPushButton*>(QStringLiteral("dayGuidanceAdd")), Qt::LeftButton);
-    ASSERT_TRUE(store->pendingChange());
-    EXPECT_EQ(store->pendingChange()->candidate.startMinute, 480);
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, 480);
 
     // A block hides the guidance; another widget can take its place.
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
     QWidget offer;
     view->setEmptyDayGuidance(&offer);
     EXPECT_EQ(view->emptyDayGuidance(), &offer);
     EXPECT_TRUE(offer.isVisible());
-    store->setBlocks({block(1, 540, 600)});
+    storeBlockEdits(*store).setBlocks({block(1, 540, 600)});
     EXPECT_FALSE(offer.isVisible());
     view->setEmptyDayGuidance(nullptr);
     offer.setParent(nullptr);
@@ -182,9 +189,9 @@ TEST_F(DayCanvasTest, TheEmptyDaysCardShowsItsTitleWholeInEveryLanguage)
 TEST_F(DayCanvasTest, DuplicatePlacementTakesEveryClickAndPlacesOnTheGrid)
 {
     TimeBlock b = block(1, 540, 585); // 45 minutes
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     show();
-    store->prepareDuplicate(b);
+    storeBlockEdits(*store).prepareDuplicate(b);
     DuplicatePlacementOverlay* overlay = view->canvas()->duplicateOverlay();
     ASSERT_TRUE(overlay->isVisible());
     // Nothing hovered yet: the copy's own start.
@@ -197,13 +204,13 @@ TEST_F(DayCanvasTest, DuplicatePlacementTakesEveryClickAndPlacesOnTheGrid)
 
     // A double click on the canvas behind starts no entry; a click places the copy.
     QTest::mouseDClick(view->canvas(), Qt::LeftButton, Qt::NoModifier, canvasPoint(700));
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
     send(overlay, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
-    ASSERT_TRUE(store->pendingChange());
-    EXPECT_EQ(store->pendingChange()->candidate.startMinute, 1035);
-    EXPECT_EQ(store->pendingChange()->candidate.lengthMinutes(), 45);
-    EXPECT_NE(store->pendingChange()->candidate.id, b.id);
-    EXPECT_FALSE(store->duplicatePlacement());
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, 1035);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.lengthMinutes(), 45);
+    EXPECT_NE(storePendingChanges(*store).pendingChange()->candidate.id, b.id);
+    EXPECT_FALSE(storeBlockEdits(*store).duplicatePlacement());
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(view->state().duplicateMinute, std::nullopt);
 }
@@ -213,9 +220,9 @@ TEST_F(DayCanvasTest, TheDuplicatesTitleEndsWithItself)
 {
     TimeBlock b = block(1, 540, 585);
     b.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007");
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     show();
-    store->prepareDuplicate(b);
+    storeBlockEdits(*store).prepareDuplicate(b);
     DuplicatePlacementOverlay* overlay = view->canvas()->duplicateOverlay();
     ASSERT_TRUE(overlay->isVisible());
     const QString drawn = drawnTexts(*overlay).join(QString());

@@ -3,6 +3,7 @@
 // A day timeline over a store on fakes (Berlin, today 2026-03-04 at 10:00), shown offscreen, with
 // the pointer helpers its tests share.
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreBlockEdits.h"
 #include "timeline/day/DayCanvas.h"
 #include "timeline/day/DayTimelineView.h"
 #include "timeline/day/TimeBlockView.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         store = fixture.make();
-        store->setBlocks({});
+        storeBlockEdits(*store).setBlocks({});
     }
 
     // Builds and shows the view; blocks set before stay on the selected day.
@@ -42,7 +43,7 @@ protected:
         return *card;
     }
 
-    std::optional<TimeBlock> stored(int n) const { return findBlock(store->blocks(), numberedId(n)); }
+    std::optional<TimeBlock> stored(int n) const { return findBlock(storeBlockEdits(*store).blocks(), numberedId(n)); }
     std::size_t saves() const { return fixture.persistence->saved.size(); }
 
     static void send(QWidget* widget, QEvent::Type type, QPointF global, Qt::MouseButton button,

@@ -1,6 +1,11 @@
 #include "timeline/day/DayTimelineFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreUndo.h"
 #include "timeline/day/DayHourRail.h"
 #include "support/Pictures.h"
 
@@ -48,7 +53,7 @@ std::vector<TimeBlock> crowdedDay(int count)
 
 TEST_F(DayTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowManyMore)
 {
-    store->setBlocks(crowdedDay(3000));
+    storeBlockEdits(*store).setBlocks(crowdedDay(3000));
     show();
     auto* hidden = view->findChild<QLabel*>(QStringLiteral("timelineHiddenEntries"));
     ASSERT_NE(hidden, nullptr);
@@ -56,14 +61,14 @@ TEST_F(DayTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowManyM
     EXPECT_TRUE(hidden->isVisible());
     EXPECT_EQ(hidden->text(), l10n(u"%@ weitere Einträge nicht angezeigt", {QStringLiteral("1560")}));
     // The cards are the day's first blocks in block order.
-    const std::vector<TimeBlock> stored = store->blocks();
+    const std::vector<TimeBlock> stored = storeBlockEdits(*store).blocks();
     EXPECT_NE(view->card(stored[1439].id), nullptr);
     EXPECT_EQ(view->card(stored[1440].id), nullptr);
     savePicture(*view, QStringLiteral("day-beyond-the-bound"));
 
-    store->setBlocks(crowdedDay(1441));
+    storeBlockEdits(*store).setBlocks(crowdedDay(1441));
     EXPECT_EQ(hidden->text(), l10n(u"1 weiterer Eintrag nicht angezeigt"));
-    store->setBlocks(crowdedDay(1440));
+    storeBlockEdits(*store).setBlocks(crowdedDay(1440));
     EXPECT_EQ(view->canvas()->cards().size(), 1440u);
     EXPECT_FALSE(hidden->isVisible());
 }
@@ -79,7 +84,7 @@ TEST_F(DayTimelineViewTest, NowIsTakenInTheStoresCalendar)
 
 TEST_F(DayTimelineViewTest, TheCanvasWidensForParallelBlocks)
 {
-    store->setBlocks({block(1, 540, 600), block(2, 540, 600), block(3, 540, 600)});
+    storeBlockEdits(*store).setBlocks({block(1, 540, 600), block(2, 540, 600), block(3, 540, 600)});
     show(600, 700);
     EXPECT_DOUBLE_EQ(view->canvasWidth(), 576);
     EXPECT_GT(view->horizontalArea()->horizontalScrollBar()->maximum(), 0);
@@ -115,13 +120,13 @@ TEST_F(DayTimelineViewTest, ADayThatFitsBesideTheRailHasNoSidewaysScrollBar)
 
 TEST_F(DayTimelineViewTest, ANewDayScrollsOnceAfterItsWait)
 {
-    store->setBlocks({block(1, 900, 960)});
+    storeBlockEdits(*store).setBlocks({block(1, 900, 960)});
     show(1000, 300);
-    EXPECT_EQ(store->dayTimelineInitializedDate(), std::nullopt);
+    EXPECT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), std::nullopt);
     fixture.scheduler.advance(149ms);
-    EXPECT_EQ(store->dayTimelineInitializedDate(), std::nullopt);
+    EXPECT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), std::nullopt);
     fixture.scheduler.advance(1ms);
-    EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
+    EXPECT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), storeSelection(*store).selectedDate());
     // Today at 10:00 inside the window: the focus is now, centred.
     const int viewport = view->verticalArea()->viewport()->height();
     EXPECT_EQ(verticalBar(*view)->value(), int(std::lround(1.3 * 120 - viewport / 2.0)));
@@ -131,10 +136,10 @@ TEST_F(DayTimelineViewTest, ANewDayScrollsOnceAfterItsWait)
     show(1000, 300);
     fixture.scheduler.advance(1s);
     EXPECT_EQ(verticalBar(*view)->value(), 200);
-    store->selectDay(at(today.addDays(-1), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(-1), 12));
     fixture.scheduler.advance(150ms);
     EXPECT_EQ(verticalBar(*view)->value(), 0);
-    EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
+    EXPECT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), storeSelection(*store).selectedDate());
 }
 
 TEST_F(DayTimelineViewTest, TheFirstPositionOfAnEmptyDayShowsItsWholeCard)
@@ -142,14 +147,15 @@ TEST_F(DayTimelineViewTest, TheFirstPositionOfAnEmptyDayShowsItsWholeCard)
     // At 03:00 the card sits under the early now line while the focus is the working day's start;
     // at 23:50 it would hang below the day's last hour.
     for (const int minute : {180, 1430}) {
-        store->setDayTimelineInitializedDate(std::nullopt);
+        storeNavigation(*store).setDayTimelineInitializedDate(std::nullopt);
         view = std::make_unique<DayTimelineView>(*store);
         view->setDelayedCallScheduler(fixture.scheduler.scheduler());
         view->setNow(at(today, minute / 60, minute % 60));
         view->resize(1000, 400);
         view->show();
         fixture.scheduler.advance(150ms);
-        ASSERT_EQ(store->dayTimelineInitializedDate(), store->selectedDate()) << minute;
+        ASSERT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), storeSelection(*store).selectedDate())
+            << minute;
         const QWidget* card = view->canvas()->guidance();
         ASSERT_TRUE(card && !card->isHidden()) << minute;
         const int top = card->mapTo(view->verticalArea()->widget(), QPoint(0, 0)).y();
@@ -163,13 +169,13 @@ TEST_F(DayTimelineViewTest, TheFirstPositionOfAnEmptyDayShowsItsWholeCard)
 TEST_F(DayTimelineViewTest, TwoDaysInQuickSuccessionInitialiseOnlyTheSecond)
 {
     show(1000, 300);
-    store->selectDay(at(today.addDays(-1), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(-1), 12));
     fixture.scheduler.advance(100ms);
-    store->selectDay(at(today.addDays(-2), 12));
+    storeNavigation(*store).selectDay(at(today.addDays(-2), 12));
     fixture.scheduler.advance(100ms);
-    EXPECT_EQ(store->dayTimelineInitializedDate(), std::nullopt);
+    EXPECT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), std::nullopt);
     fixture.scheduler.advance(50ms);
-    EXPECT_EQ(store->dayTimelineInitializedDate(), store->selectedDate());
+    EXPECT_EQ(storeNavigation(*store).dayTimelineInitializedDate(), storeSelection(*store).selectedDate());
 }
 
 TEST_F(DayTimelineViewTest, TheNowButtonCentresTheCurrentTime)
@@ -177,29 +183,29 @@ TEST_F(DayTimelineViewTest, TheNowButtonCentresTheCurrentTime)
     show(1000, 300);
     fixture.scheduler.advance(1s);
     verticalBar(*view)->setValue(0);
-    const QUuid before = store->dayTimelineNowRequest();
+    const QUuid before = storeNavigation(*store).dayTimelineNowRequest();
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("timelineJumpToNow")), Qt::LeftButton);
-    EXPECT_NE(store->dayTimelineNowRequest(), before);
+    EXPECT_NE(storeNavigation(*store).dayTimelineNowRequest(), before);
     const int viewport = view->verticalArea()->viewport()->height();
     EXPECT_EQ(verticalBar(*view)->value(), int(std::lround(1.3 * 120 - viewport / 2.0)));
-    EXPECT_EQ(store->dayScrollOffset(), verticalBar(*view)->value());
+    EXPECT_EQ(storeNavigation(*store).dayScrollOffset(), verticalBar(*view)->value());
 }
 
 TEST_F(DayTimelineViewTest, RememberedOffsetsSurviveTheFirstLayout)
 {
     // Set before the view exists: the empty first layout must not record 0 over it.
-    store->setDayScrollOffset(300);
-    store->setDayTimelineInitializedDate(store->selectedDate());
+    storeNavigation(*store).setDayScrollOffset(300);
+    storeNavigation(*store).setDayTimelineInitializedDate(storeSelection(*store).selectedDate());
     show(1000, 300);
     EXPECT_EQ(verticalBar(*view)->value(), 300);
-    EXPECT_EQ(store->dayScrollOffset(), 300);
+    EXPECT_EQ(storeNavigation(*store).dayScrollOffset(), 300);
     verticalBar(*view)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(store->dayScrollOffset(), verticalBar(*view)->value());
+    EXPECT_EQ(storeNavigation(*store).dayScrollOffset(), verticalBar(*view)->value());
 
     // A new restore token puts the remembered offset back.
-    store->setDayScrollOffset(120);
+    storeNavigation(*store).setDayScrollOffset(120);
     EXPECT_NE(verticalBar(*view)->value(), 120);
-    store->setTimelineScrollRestoreToken(QUuid::createUuid());
+    storeNavigation(*store).setTimelineScrollRestoreToken(QUuid::createUuid());
     EXPECT_EQ(verticalBar(*view)->value(), 120);
 }
 
@@ -208,12 +214,12 @@ TEST_F(DayTimelineViewTest, ANewEntryOutOfSightIsBroughtIntoView)
     show(1000, 300);
     fixture.scheduler.advance(1s);
     verticalBar(*view)->setValue(0);
-    ASSERT_EQ(store->dayScrollOffset(), 0);
+    ASSERT_EQ(storeNavigation(*store).dayScrollOffset(), 0);
     // A new entry at 16:00, well below the visible band.
-    store->beginEntry(QStringLiteral("Late"), 960, 1020);
-    store->confirmPendingChange(false, false);
-    ASSERT_TRUE(store->actionFeedback());
-    ASSERT_EQ(store->actionFeedback()->kind, WorklogActionFeedback::Kind::added);
+    storePendingChanges(*store).beginEntry(QStringLiteral("Late"), 960, 1020);
+    storePendingChanges(*store).confirmPendingChange(false, false);
+    ASSERT_TRUE(storeUndo(*store).actionFeedback());
+    ASSERT_EQ(storeUndo(*store).actionFeedback()->kind, WorklogActionFeedback::Kind::added);
     EXPECT_EQ(verticalBar(*view)->value(), 0);
     fixture.scheduler.advance(100ms);
     const int viewport = view->verticalArea()->viewport()->height();

@@ -1,5 +1,9 @@
 #include "timeline/day/DayTimelineFixture.h"
 
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+
 #include <QDir>
 #include <QImage>
 
@@ -29,7 +33,7 @@ int darkness(const QImage& image, int y, int left, int right)
 
 TEST_F(TimeBlockLookTest, AMoveLiftsTheCardOverATenthOfASecondAndSetsItDownAgain)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
     TimeBlockView& card = cardOf(1);
     hover(card);
@@ -62,9 +66,9 @@ TEST_F(TimeBlockLookTest, AMoveLiftsTheCardOverATenthOfASecondAndSetsItDownAgain
 
 TEST_F(TimeBlockLookTest, ASelectionEasesInOverFourteenHundredthsAndAResizeNeverAnimates)
 {
-    store->setBlocks({block(1, 600, 660), block(2, 700, 760)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660), block(2, 700, 760)});
     show();
-    store->setSelectedBlockID(numberedId(1));
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
     EXPECT_EQ(cardOf(1).selectionLift(), 0.0);
     fixture.scheduler.advance(64ms);
     EXPECT_GT(cardOf(1).selectionLift(), 0.0);
@@ -76,13 +80,13 @@ TEST_F(TimeBlockLookTest, ASelectionEasesInOverFourteenHundredthsAndAResizeNever
     TimeBlockView& second = cardOf(2);
     drag(second, centre(second.resizeHandleRect(TimeBlockView::ResizeEdge::bottom)), {13}, false);
     ASSERT_TRUE(second.resizing());
-    store->setSelectedBlockID(numberedId(2));
+    storeSelection(*store).setSelectedBlockID(numberedId(2));
     EXPECT_EQ(second.selectionLift(), 1.0);
 }
 
 TEST_F(TimeBlockLookTest, ReducedMotionChangesTheLookAtOnce)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
     view->setReduceMotion([] { return true; });
     TimeBlockView& card = cardOf(1);
@@ -91,14 +95,14 @@ TEST_F(TimeBlockLookTest, ReducedMotionChangesTheLookAtOnce)
     ASSERT_TRUE(card.moving());
     EXPECT_EQ(card.moveLift(), 1.0);
     EXPECT_EQ(card.shadow(), (Shadow{0.18, 10, 5}));
-    store->setSelectedBlockID(numberedId(1));
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
     EXPECT_EQ(card.selectionLift(), 1.0);
     EXPECT_EQ(fixture.scheduler.pending(), planned); // no frames planned
 }
 
 TEST_F(TimeBlockLookTest, TheCanvasDrawsTheShadowBelowAHoveredOrLiftedCard)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
     TimeBlockView& card = cardOf(1);
     const int below = card.y() + int(card.cardHeight()) + 2;
@@ -121,7 +125,7 @@ TEST_F(TimeBlockLookTest, TheCanvasDrawsTheShadowBelowAHoveredOrLiftedCard)
 TEST_F(TimeBlockLookTest, TheTopGripReachesFivePointsAboveTheCard)
 {
     // Block 2 starts 20 minutes below block 1's end, so the strip above it is canvas.
-    store->setBlocks({block(1, 540, 580), block(2, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 540, 580), block(2, 600, 660)});
     show();
     TimeBlockView& card = cardOf(2);
     QWidget* canvas = view->canvas();
@@ -130,7 +134,7 @@ TEST_F(TimeBlockLookTest, TheTopGripReachesFivePointsAboveTheCard)
 
     // A double click there neither starts an entry nor opens the block.
     send(canvas, QEvent::MouseButtonDblClick, above, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
 
     send(canvas, QEvent::MouseButtonPress, above, Qt::LeftButton, Qt::LeftButton);
     send(canvas, QEvent::MouseMove, above + QPointF(0, -1), Qt::NoButton, Qt::LeftButton);
@@ -145,7 +149,7 @@ TEST_F(TimeBlockLookTest, TheTopGripReachesFivePointsAboveTheCard)
     // Beside the grip the strip stays the canvas's: a double click there starts an entry.
     const QPointF aside = canvas->mapToGlobal(QPointF(card.x() + 20, card.y() - 3));
     send(canvas, QEvent::MouseButtonDblClick, aside, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(store->pendingChange());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange());
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -1,6 +1,13 @@
 #include "timeline/day/DayTimelineFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreActivity.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/DrawnTexts.h"
 #include "reference-editor/BlockReferencesView.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -22,7 +29,7 @@ TEST_F(TimeBlockViewTest, TheTitleIsDrawnIsolatedAndWithoutControlCharacters)
 {
     TimeBlock b = block(1, 600, 660);
     b.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007 Bidi");
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     show();
     const QStringList drawn = test::drawnTexts(cardOf(1));
     const QString shown = drawn.join(QString());
@@ -39,7 +46,7 @@ TEST_F(TimeBlockViewTest, AReferenceInTheTitleIsDrawnIsolatedOnItsOwn)
 {
     TimeBlock b = block(1, 600, 660);
     b.title = QString::fromUtf16(u"Tests #[\u202EOps] mit @[Tom]");
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     show();
     const QString shown = test::drawnTexts(cardOf(1)).join(QString());
     EXPECT_TRUE(shown.contains(QString::fromUtf16(u"\u2068#\u202EOps\u2069 mit \u2068@Tom\u2069")))
@@ -58,7 +65,7 @@ TEST_F(TimeBlockViewTest, MoveDragsTurnPointsIntoFiveMinuteSteps)
     };
     // At 1.3 points per minute: 3 points stay (2 minutes), 4 move 5, 10 still 5, 11 move 10.
     for (const Case c : {Case{3, 600}, Case{4, 605}, Case{10, 605}, Case{11, 610}, Case{-4, 595}, Case{-11, 590}}) {
-        store->setBlocks({block(1, 600, 660)});
+        storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
         show();
         const std::size_t before = saves();
         drag(cardOf(1), centre(cardOf(1).moveHandleRect()), {6 * (c.dy < 0 ? -1.0 : 1.0), c.dy});
@@ -68,8 +75,8 @@ TEST_F(TimeBlockViewTest, MoveDragsTurnPointsIntoFiveMinuteSteps)
         if (c.start == 600) {
             EXPECT_EQ(saves(), before) << c.dy;
         }
-        EXPECT_FALSE(store->pendingChange()) << c.dy;
-        EXPECT_FALSE(store->isInteracting());
+        EXPECT_FALSE(storePendingChanges(*store).pendingChange()) << c.dy;
+        EXPECT_FALSE(storeActivity(*store).isInteracting());
         EXPECT_EQ(view->state().interactionStart, std::nullopt);
     }
 }
@@ -78,7 +85,7 @@ TEST_F(TimeBlockViewTest, ADragShowsWhereTheBlockWillBeStored)
 {
     // A 33-minute block dragged to the bottom of a range ending at 18:00: the store would snap
     // 17:27 to 17:25, so the preview shows 17:25-17:58 already.
-    store->setBlocks({block(1, 600, 633), block(2, 700, 760)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 633), block(2, 700, 760)});
     show();
     TimeBlockView& card = cardOf(1);
     drag(card, centre(card.moveHandleRect()), {10, 2000}, false);
@@ -86,8 +93,8 @@ TEST_F(TimeBlockViewTest, ADragShowsWhereTheBlockWillBeStored)
     ASSERT_TRUE(card.movePreview());
     EXPECT_EQ(card.movePreview()->proposedStart, 1045);
     EXPECT_EQ(card.movePreview()->proposedEnd, 1078);
-    EXPECT_EQ(store->selectedBlockID(), numberedId(1));
-    EXPECT_TRUE(store->isInteracting());
+    EXPECT_EQ(storeSelection(*store).selectedBlockID(), numberedId(1));
+    EXPECT_TRUE(storeActivity(*store).isInteracting());
     EXPECT_EQ(view->rail()->interactionMarkers(), (std::vector<std::int64_t>{1045, 1078}));
     auto* moveCard = qobject_cast<MoveDragCard*>(card.dragCard());
     ASSERT_NE(moveCard, nullptr);
@@ -106,7 +113,7 @@ TEST_F(TimeBlockViewTest, OverlapsAreReportedAndLeftToTheEntryEditor)
     // A neighbour's title may be an invitation's: an override in it ends with it on the drag card.
     TimeBlock invitation = block(2, 700, 760);
     invitation.title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007");
-    store->setBlocks({block(1, 600, 660), invitation, block(3, 760, 800)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660), invitation, block(3, 760, 800)});
     show();
     TimeBlockView& card = cardOf(1);
     // 120 minutes down: 12:00-13:00 overlaps both neighbours.
@@ -119,14 +126,14 @@ TEST_F(TimeBlockViewTest, OverlapsAreReportedAndLeftToTheEntryEditor)
     EXPECT_TRUE(drawn.contains(QString::fromUtf16(u"\u2068Rechnung \u202Egnp.exe\u2069"))) << drawn.toStdString();
     EXPECT_FALSE(drawn.contains(QChar(0x0007))) << drawn.toStdString();
     send(&card, QEvent::MouseButtonRelease, card.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(store->pendingChange());
-    EXPECT_EQ(store->pendingChange()->candidate.startMinute, 720);
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.startMinute, 720);
     EXPECT_EQ(stored(1)->startMinute, 600);
 }
 
 TEST_F(TimeBlockViewTest, EscapeAndLettingGoInPlaceChangeNothing)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
     const std::size_t before = saves();
     TimeBlockView& card = cardOf(1);
@@ -134,7 +141,7 @@ TEST_F(TimeBlockViewTest, EscapeAndLettingGoInPlaceChangeNothing)
     ASSERT_TRUE(card.moving());
     QTest::keyClick(&card, Qt::Key_Escape);
     EXPECT_FALSE(card.isInteracting());
-    EXPECT_FALSE(store->isInteracting());
+    EXPECT_FALSE(storeActivity(*store).isInteracting());
     EXPECT_EQ(card.y(), int(std::lround(1.3 * 120)));
     send(&card, QEvent::MouseButtonRelease, card.mapToGlobal(QPointF(10, 50)), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(*stored(1), block(1, 600, 660));
@@ -143,7 +150,7 @@ TEST_F(TimeBlockViewTest, EscapeAndLettingGoInPlaceChangeNothing)
     drag(card, centre(card.moveHandleRect()), {30, 0});
     EXPECT_EQ(*stored(1), block(1, 600, 660));
     EXPECT_EQ(saves(), before);
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
 }
 
 TEST_F(TimeBlockViewTest, EdgesResizeWithinTheMinimumAndTheRange)
@@ -167,7 +174,7 @@ TEST_F(TimeBlockViewTest, EdgesResizeWithinTheMinimumAndTheRange)
              Case{block(1, 542, 549), Edge::top, 7, 542, 549},
              Case{block(1, 542, 549), Edge::top, -7, 537, 549},
          }) {
-        store->setBlocks({c.block});
+        storeBlockEdits(*store).setBlocks({c.block});
         show();
         TimeBlockView& card = cardOf(1);
         drag(card, centre(card.resizeHandleRect(c.edge)), {c.dy > 0 ? 1.0 : -1.0, c.dy}, false);
@@ -179,13 +186,13 @@ TEST_F(TimeBlockViewTest, EdgesResizeWithinTheMinimumAndTheRange)
         EXPECT_EQ(stored(1)->startMinute, c.start);
         EXPECT_EQ(stored(1)->endMinute, c.end);
         EXPECT_EQ(stored(1)->id, c.block.id);
-        EXPECT_FALSE(store->isInteracting());
+        EXPECT_FALSE(storeActivity(*store).isInteracting());
     }
 }
 
 TEST_F(TimeBlockViewTest, TheResizeCardCountsOverlaps)
 {
-    store->setBlocks({block(1, 600, 630), block(2, 640, 660), block(3, 670, 700)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 630), block(2, 640, 660), block(3, 670, 700)});
     show();
     TimeBlockView& card = cardOf(1);
     drag(card, centre(card.resizeHandleRect(Edge::bottom)), {1, 1.3 * 80}, false);
@@ -195,72 +202,72 @@ TEST_F(TimeBlockViewTest, TheResizeCardCountsOverlaps)
     EXPECT_TRUE(ResizeDragCard::detailText(600, 710, 2).endsWith(l10n(u" · %@ Überschneidungen", {QStringLiteral("2")})));
     EXPECT_TRUE(ResizeDragCard::detailText(600, 630, 0).endsWith(l10n(u" · Frei")));
     send(&card, QEvent::MouseButtonRelease, card.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton);
-    EXPECT_TRUE(store->pendingChange());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange());
 }
 
 TEST_F(TimeBlockViewTest, AnOpenNoteEditorPinsItsBlock)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
-    store->openTextMode(numberedId(1));
+    storeEditors(*store).openTextMode(numberedId(1));
     TimeBlockView& card = cardOf(1);
     drag(card, centre(card.moveHandleRect()), {10, 60});
     drag(card, centre(card.resizeHandleRect(Edge::bottom)), {1, 40});
     EXPECT_EQ(*stored(1), block(1, 600, 660));
-    EXPECT_EQ(store->editingBlockID(), numberedId(1));
+    EXPECT_EQ(storeEditors(*store).editingBlockID(), numberedId(1));
     ASSERT_NE(card.noteEditor(), nullptr);
-    EXPECT_FALSE(store->isInteracting());
+    EXPECT_FALSE(storeActivity(*store).isInteracting());
 }
 
 TEST_F(TimeBlockViewTest, ACardTakenAwayMidDragLeavesNoDragBehind)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
     drag(cardOf(1), centre(cardOf(1).moveHandleRect()), {10, 40}, false);
-    ASSERT_TRUE(store->isInteracting());
-    store->setBlocks({});
-    EXPECT_FALSE(store->isInteracting());
+    ASSERT_TRUE(storeActivity(*store).isInteracting());
+    storeBlockEdits(*store).setBlocks({});
+    EXPECT_FALSE(storeActivity(*store).isInteracting());
     EXPECT_EQ(view->state().interactionStart, std::nullopt);
     EXPECT_TRUE(view->rail()->interactionMarkers().empty());
 }
 
 TEST_F(TimeBlockViewTest, ClicksAndKeys)
 {
-    store->setBlocks({block(1, 600, 660), block(2, 700, 760)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660), block(2, 700, 760)});
     show();
     TimeBlockView& card = cardOf(1);
     QTest::mouseClick(&card, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
-    EXPECT_EQ(store->selectedBlockID(), numberedId(1));
+    EXPECT_EQ(storeSelection(*store).selectedBlockID(), numberedId(1));
     EXPECT_TRUE(card.hasFocus());
 
     // Return opens the text mode with its field focused; Escape closes it again.
     QTest::keyClick(&card, Qt::Key_Return);
-    EXPECT_EQ(store->editingBlockID(), numberedId(1));
+    EXPECT_EQ(storeEditors(*store).editingBlockID(), numberedId(1));
     ASSERT_NE(card.noteEditor(), nullptr);
     EXPECT_TRUE(card.noteEditor()->field()->hasFocus());
     EXPECT_EQ(card.height(), int(std::ceil(78 + 100)));
     QTest::keyClick(card.noteEditor()->field(), Qt::Key_Escape);
-    EXPECT_EQ(store->editingBlockID(), std::nullopt);
+    EXPECT_EQ(storeEditors(*store).editingBlockID(), std::nullopt);
 
     // With a pending change Return confirms it and Escape cancels it, whichever block it is for.
-    store->requestTimeChange(block(2, 650, 710)); // overlaps block 1: stays open
-    ASSERT_TRUE(store->pendingChange());
+    storePendingChanges(*store).requestTimeChange(block(2, 650, 710)); // overlaps block 1: stays open
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange());
     card.setFocus();
     QTest::keyClick(&card, Qt::Key_Escape);
-    EXPECT_FALSE(store->pendingChange());
-    store->beginEntry(QStringLiteral("New"), 900, 930);
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
+    storePendingChanges(*store).beginEntry(QStringLiteral("New"), 900, 930);
     QTest::keyClick(&card, Qt::Key_Return);
-    EXPECT_FALSE(store->pendingChange());
-    EXPECT_EQ(store->blocks().size(), 3u);
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
+    EXPECT_EQ(storeBlockEdits(*store).blocks().size(), 3u);
 
     // Double click opens the expanded editor.
     QTest::mouseDClick(&cardOf(2), Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
-    EXPECT_EQ(store->expandedBlockID(), numberedId(2));
+    EXPECT_EQ(storeEditors(*store).expandedBlockID(), numberedId(2));
 }
 
 TEST_F(TimeBlockViewTest, TheContextMenuOffersTheBlocksActions)
 {
-    store->setBlocks({calendarCopy(1, 600, 660), block(2, 700, 760)});
+    storeBlockEdits(*store).setBlocks({calendarCopy(1, 600, 660), block(2, 700, 760)});
     show();
     const auto texts = [](QMenu* menu) {
         QStringList out;
@@ -293,17 +300,17 @@ TEST_F(TimeBlockViewTest, ActionButtonsAppearOnlyWhereTheyFit)
     };
     for (const Case& c : {Case{block(1, 600, 650), 2}, Case{calendarCopy(1, 600, 650), 3},
                           Case{block(1, 600, 649), 0}}) {
-        store->setBlocks({c.block});
+        storeBlockEdits(*store).setBlocks({c.block});
         show();
-        store->setSelectedBlockID(numberedId(1));
+        storeSelection(*store).setSelectedBlockID(numberedId(1));
         int shown = 0;
         for (QWidget* w : cardOf(1).findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             shown += w->objectName().startsWith(u"blockAction") && w->isVisible() ? 1 : 0;
         EXPECT_EQ(shown, c.buttons) << c.block.lengthMinutes();
     }
     // The remove button removes.
-    store->setBlocks({block(1, 600, 650)});
-    store->setSelectedBlockID(numberedId(1));
+    storeBlockEdits(*store).setBlocks({block(1, 600, 650)});
+    storeSelection(*store).setSelectedBlockID(numberedId(1));
     QWidget* remove = cardOf(1).findChild<QWidget*>(QStringLiteral("blockActionRemove"));
     ASSERT_TRUE(remove->isVisible());
     QTest::mouseClick(remove, Qt::LeftButton);
@@ -317,7 +324,7 @@ TEST_F(TimeBlockViewTest, TitlesAndTimes)
     TimeBlock marked = block(2, 700, 760);
     marked.title = QStringLiteral("#[Alpha] review");
     marked.note = QStringLiteral("ok");
-    store->setBlocks({untitled, marked});
+    storeBlockEdits(*store).setBlocks({untitled, marked});
     show();
     EXPECT_EQ(cardOf(1).titleText(), l10n(u"Ohne Titel"));
     EXPECT_EQ(cardOf(1).height(), 18);
@@ -336,9 +343,9 @@ TEST_F(TimeBlockViewTest, TitlesAndTimes)
     auto* chip = references->findChild<ReferenceChip*>();
     ASSERT_NE(chip, nullptr);
     QTest::mouseClick(chip, Qt::LeftButton);
-    EXPECT_TRUE(store->searchPresented());
-    ASSERT_TRUE(store->referenceFilter());
-    EXPECT_EQ(store->referenceFilter()->name, QStringLiteral("Alpha"));
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
+    ASSERT_TRUE(storeSearch(*store).referenceFilter());
+    EXPECT_EQ(storeSearch(*store).referenceFilter()->name, QStringLiteral("Alpha"));
 }
 
 } // namespace KAVEL_TEST_SCOPE

@@ -2,6 +2,9 @@
 
 #include "foundation/core/UuidText.h"
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreBlockEdits.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
 #include "support/DrawnTexts.h"
 #include "timeline/accessibility/PaintedPart.h"
 #include "timeline/day/DayHourRail.h"
@@ -40,7 +43,7 @@ TEST_F(TimelineAccessibilityTest, TheCardsGripsTitleAndTimeAreElementsNamedAfter
 {
     TimeBlock b = block(1, 600, 660);
     b.title = QStringLiteral("Review #acme");
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     show();
     TimeBlockView& card = cardOf(1);
     const auto parts = paintedChildren(&card);
@@ -65,7 +68,7 @@ TEST_F(TimelineAccessibilityTest, TheCardsGripsTitleAndTimeAreElementsNamedAfter
 
     // A renamed block answers under its new title; the old element is gone.
     b.title = QStringLiteral("Call");
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     const auto renamed = paintedChildren(&cardOf(1));
     EXPECT_TRUE(renamed.count(QStringLiteral("moveHandle-Call")));
     EXPECT_FALSE(renamed.count(QStringLiteral("moveHandle-Review #acme")));
@@ -78,7 +81,7 @@ TEST_F(TimelineAccessibilityTest, ACardSpeaksItsTitleWithoutMarkupAndOpensOnAPre
 {
     TimeBlock b = block(1, 600, 660);
     b.title = QStringLiteral("Tests #[Ops] mit @[Tom Fischer]");
-    store->setBlocks({b});
+    storeBlockEdits(*store).setBlocks({b});
     show();
     TimeBlockView& card = cardOf(1);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&card);
@@ -90,9 +93,9 @@ TEST_F(TimelineAccessibilityTest, ACardSpeaksItsTitleWithoutMarkupAndOpensOnAPre
     QAccessibleActionInterface* actions = iface->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    EXPECT_FALSE(store->expandedBlockID());
+    EXPECT_FALSE(storeEditors(*store).expandedBlockID());
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(store->expandedBlockID(), numberedId(1));
+    EXPECT_EQ(storeEditors(*store).expandedBlockID(), numberedId(1));
 
     const auto parts = paintedChildren(&card);
     for (const char* grip : {"moveHandle-", "resizeStart-", "resizeEnd-"}) {
@@ -105,7 +108,7 @@ TEST_F(TimelineAccessibilityTest, ACardSpeaksItsTitleWithoutMarkupAndOpensOnAPre
 
 TEST_F(TimelineAccessibilityTest, TheRailsTicksAndMarkersAreElements)
 {
-    store->setBlocks({block(1, 600, 660)});
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     show();
     auto parts = paintedChildren(view->rail());
     EXPECT_TRUE(parts.count(QStringLiteral("timelineTick-480")));
@@ -125,8 +128,8 @@ TEST_F(TimelineAccessibilityTest, TheRailsTicksAndMarkersAreElements)
 
 TEST_F(TimelineAccessibilityTest, TheWeeksCardsAndOpenSlotsAreElements)
 {
-    store->setTimelineMode(TimelineMode::week);
-    store->setBlocks({block(1, 600, 660)});
+    storeNavigation(*store).setTimelineMode(TimelineMode::week);
+    storeBlockEdits(*store).setBlocks({block(1, 600, 660)});
     WeekTimelineView week(*store);
     week.setDelayedCallScheduler(fixture.scheduler.scheduler());
     week.setNow(at(today, 10));
@@ -165,7 +168,7 @@ TEST_F(TimelineAccessibilityTest, TheStatusIsShownAndSpokenInTheInterfaceLanguag
     const std::vector<AppLanguage> languages{AppLanguage::de, AppLanguage::en, AppLanguage::fr, AppLanguage::pl};
     for (const AppLanguage language : languages) {
         ScopedLanguage scoped(language);
-        store->setBlocks({noted, bare, copy, planned});
+        storeBlockEdits(*store).setBlocks({noted, bare, copy, planned});
         show();
         for (const auto& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 in %2").arg(c.block.title, toText(language)).toStdString());

@@ -1,6 +1,9 @@
 #include "store/StoreTestSupport.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "timeline/week/WeekEntryPopover.h"
 #include "timeline/week/WeekTimelineView.h"
 #include "support/DrawnTexts.h"
@@ -27,7 +30,7 @@ protected:
     void SetUp() override
     {
         store = fixture.make();
-        store->setTimelineMode(TimelineMode::week);
+        storeNavigation(*store).setTimelineMode(TimelineMode::week);
         view = std::make_unique<WeekTimelineView>(*store);
         view->setDelayedCallScheduler(fixture.scheduler.scheduler());
         view->setNow(at(today, 10));
@@ -45,7 +48,7 @@ protected:
 
     WeekEntryPopover& open(const std::optional<TimeBlock>& block, std::optional<OpenSlot> slot = std::nullopt)
     {
-        store->beginWeekEntry(dayKey(today), block, slot);
+        storeWeekDrafts(*store).beginWeekEntry(dayKey(today), block, slot);
         WeekEntryPopover* popover = view->popover();
         EXPECT_NE(popover, nullptr);
         return *popover;
@@ -96,7 +99,7 @@ TEST_F(WeekEntryPopoverTest, TheHeadingWritesTheDayInTheLocalesDateForm)
         QDir pictures(QCoreApplication::applicationDirPath());
         pictures.mkpath(QStringLiteral("pictures"));
         popover.grab().save(pictures.filePath(QStringLiteral("pictures/week-entry-%1.png").arg(toText(c.language))));
-        store->setWeekDraft(nullptr);
+        storeWeekDrafts(*store).setWeekDraft(nullptr);
     }
 }
 
@@ -111,21 +114,21 @@ TEST_F(WeekEntryPopoverTest, TypedTimesEditTheDraftAndTheDurationKeepsTheEndInSt
     EXPECT_EQ(duration->text(), QStringLiteral("1h"));
 
     retype(start, QStringLiteral("10:30"));
-    EXPECT_EQ(store->weekDraft()->start(), QStringLiteral("10:30"));
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->start(), QStringLiteral("10:30"));
     EXPECT_EQ(duration->text(), QStringLiteral("30m"));
 
     // A typed duration moves the end, and keeps moving it with the start.
     retype(duration, QStringLiteral("1,5h"));
-    EXPECT_EQ(store->weekDraft()->end(), QStringLiteral("12:00"));
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->end(), QStringLiteral("12:00"));
     retype(start, QStringLiteral("09:00"));
-    EXPECT_EQ(store->weekDraft()->end(), QStringLiteral("10:30"));
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->end(), QStringLiteral("10:30"));
     EXPECT_EQ(end->text(), QStringLiteral("10:30"));
     EXPECT_TRUE(save->isEnabled());
 
     // Too short a duration empties the end, says why, and blocks saving.
     auto* message = child<QLabel>(popover, "timeValidation");
     retype(duration, QStringLiteral("5m"));
-    EXPECT_EQ(store->weekDraft()->end(), QString());
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->end(), QString());
     EXPECT_FALSE(save->isEnabled());
     EXPECT_FALSE(message->isHidden());
     EXPECT_EQ(message->text(),
@@ -133,13 +136,13 @@ TEST_F(WeekEntryPopoverTest, TypedTimesEditTheDraftAndTheDurationKeepsTheEndInSt
                    {QStringLiteral("10")}));
     // Return in the title saves nothing while the times are wrong.
     QTest::keyClick(popover.titleField(), Qt::Key_Return);
-    ASSERT_TRUE(store->weekDraft());
+    ASSERT_TRUE(storeWeekDrafts(*store).weekDraft());
 
     retype(end, QStringLiteral("10:15"));
     EXPECT_TRUE(message->isHidden());
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_FALSE(store->weekDraft());
-    const auto saved = findBlock(store->blocks(dayKey(today)), numberedId(1));
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
+    const auto saved = findBlock(storeDayQueries(*store).blocks(dayKey(today)), numberedId(1));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->startMinute, 540);
     EXPECT_EQ(saved->endMinute, 615);
@@ -157,14 +160,14 @@ TEST_F(WeekEntryPopoverTest, ReturnInTheTitleSavesAndInTheNoteBreaksTheLine)
         note->setFocus();
         QTest::keyClicks(note, QStringLiteral("a"));
         QTest::keyClick(note, Qt::Key_Return);
-        ASSERT_TRUE(store->weekDraft()) << "Return in the note saves nothing";
-        EXPECT_EQ(store->weekDraft()->note(), QStringLiteral("a\n"));
+        ASSERT_TRUE(storeWeekDrafts(*store).weekDraft()) << "Return in the note saves nothing";
+        EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->note(), QStringLiteral("a\n"));
         popover.titleField()->setFocus();
         QTest::keyClicks(popover.titleField(), QStringLiteral("Review"));
         QTest::keyClick(popover.titleField(), Qt::Key_Return, modifiers);
-        EXPECT_FALSE(store->weekDraft());
-        ASSERT_EQ(store->blocks(dayKey(today)).size(), 1u);
-        EXPECT_EQ(store->blocks(dayKey(today))[0].title, QStringLiteral("Review"));
+        EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
+        ASSERT_EQ(storeDayQueries(*store).blocks(dayKey(today)).size(), 1u);
+        EXPECT_EQ(storeDayQueries(*store).blocks(dayKey(today))[0].title, QStringLiteral("Review"));
     }
 }
 
@@ -179,7 +182,7 @@ TEST_F(WeekEntryPopoverTest, UntilNextEndsAtTheFollowingEntryButNeverAtTheEdited
     EXPECT_EQ(popover.untilNextButton()->nextEntry()->id, numberedId(2));
     ASSERT_TRUE(untilNext->isEnabled());
     QTest::mouseClick(untilNext, Qt::LeftButton);
-    EXPECT_EQ(store->weekDraft()->end(), QStringLiteral("12:40"));
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->end(), QStringLiteral("12:40"));
     EXPECT_EQ(child<QLineEdit>(popover, "durationField")->text(), QStringLiteral("3h 40m"));
 
     // Five minutes before the next entry is too close for the ten-minute minimum.
@@ -219,7 +222,7 @@ TEST_F(WeekEntryPopoverTest, TheKindLineTheAdoptButtonAndTheMinimumFollowTheOrig
         EXPECT_EQ(popover.timeFields()->minimum(), c.minimum);
         EXPECT_TRUE(popover.titleField()->hasFocus());
         QTest::keyClick(&popover, Qt::Key_Escape);
-        EXPECT_FALSE(store->weekDraft());
+        EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
     }
 }
 
@@ -238,7 +241,7 @@ TEST_F(WeekEntryPopoverTest, TheTitlesPromptShowsWholeOnItsLine)
         EXPECT_LE(QFontMetrics(title.viewport()->font()).horizontalAdvance(prompt), title.viewport()->width());
         EXPECT_EQ(test::drawnTexts(*title.viewport()), QStringList{prompt});
         savePicture(popover, QStringLiteral("week-entry-prompt-%1").arg(toText(language)));
-        store->setWeekDraft(nullptr);
+        storeWeekDrafts(*store).setWeekDraft(nullptr);
     }
 }
 

@@ -1,4 +1,9 @@
 #include "store/StoreTestSupport.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreWeekDrafts.h"
 #include "support/DrawnTexts.h"
 #include "foundation/l10n/AppLocalization.h"
 #include "reference-editor/ReferenceTextView.h"
@@ -30,7 +35,7 @@ protected:
     void SetUp() override
     {
         store = fixture.make();
-        store->setTimelineMode(TimelineMode::week);
+        storeNavigation(*store).setTimelineMode(TimelineMode::week);
     }
 
     WeekTimelineView& show(int width = 1400, int height = 900)
@@ -81,7 +86,7 @@ TEST_F(WeekTimelineViewTest, SevenLanesWithFreeDaysNarrow)
     EXPECT_EQ(bar->maximum(), 1196 - 1138);
     bar->setValue(40);
     EXPECT_EQ(view->headers()->x(), -40);
-    EXPECT_EQ(store->weekHorizontalOffset(), -40);
+    EXPECT_EQ(storeNavigation(*store).weekHorizontalOffset(), -40);
     // The now line on Wednesday at 10:00.
     EXPECT_EQ(layout.nowMinute, 600);
     EXPECT_TRUE(layout.days[2].today);
@@ -89,8 +94,8 @@ TEST_F(WeekTimelineViewTest, SevenLanesWithFreeDaysNarrow)
 
 TEST_F(WeekTimelineViewTest, ThreeDaysShareTheWidth)
 {
-    store->setTimelineMode(TimelineMode::day);
-    store->setDayPresentation(DayPresentation::upcoming);
+    storeNavigation(*store).setTimelineMode(TimelineMode::day);
+    storeNavigation(*store).setDayPresentation(DayPresentation::upcoming);
     show(1000, 800);
     EXPECT_EQ(view->objectName(), QStringLiteral("threeDayTimeline"));
     ASSERT_EQ(view->weekLayout().days.size(), 3u);
@@ -190,7 +195,7 @@ TEST_F(WeekTimelineViewTest, HeadersStayOverTheirLanesWhenTheWheelScrollsSideway
               view->horizontalArea()->horizontalScrollBar()->maximum());
     for (std::size_t day = 0; day < view->weekLayout().days.size(); ++day)
         EXPECT_EQ(headerX(*view, day), laneX(*view, day)) << "day " << day;
-    EXPECT_EQ(store->weekHorizontalOffset(), -view->horizontalArea()->horizontalScrollBar()->value());
+    EXPECT_EQ(storeNavigation(*store).weekHorizontalOffset(), -view->horizontalArea()->horizontalScrollBar()->value());
     savePicture(*view, QStringLiteral("week-scrolled-sideways"));
 }
 
@@ -215,7 +220,7 @@ TEST_F(WeekTimelineViewTest, TheLastLaneIsWhollyInViewBesideAHiddenScrollBar)
     // The wheel still scrolls the lanes up and down.
     turnWheel(view->lanes(), QPoint(300, 200), QPoint(0, -120));
     EXPECT_GT(view->verticalArea()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(store->weekScrollOffset(), view->verticalArea()->verticalScrollBar()->value());
+    EXPECT_EQ(storeNavigation(*store).weekScrollOffset(), view->verticalArea()->verticalScrollBar()->value());
 }
 
 TEST_F(WeekTimelineViewTest, AClickWaitsForASecondOneThenOpensTheEntry)
@@ -224,11 +229,11 @@ TEST_F(WeekTimelineViewTest, AClickWaitsForASecondOneThenOpensTheEntry)
     show();
     const QPoint point = inside(frameOf(2, numberedId(1)));
     QTest::mouseClick(view->lanes(), Qt::LeftButton, Qt::NoModifier, point);
-    EXPECT_FALSE(store->weekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
     fixture.scheduler.advance(doubleClick());
-    ASSERT_TRUE(store->weekDraft());
-    ASSERT_TRUE(store->weekDraft()->original());
-    EXPECT_EQ(store->weekDraft()->original()->id, numberedId(1));
+    ASSERT_TRUE(storeWeekDrafts(*store).weekDraft());
+    ASSERT_TRUE(storeWeekDrafts(*store).weekDraft()->original());
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->original()->id, numberedId(1));
     ASSERT_NE(view->popover(), nullptr);
     EXPECT_TRUE(view->popover()->isVisible());
     EXPECT_TRUE(view->backdrop()->isVisible());
@@ -242,10 +247,10 @@ TEST_F(WeekTimelineViewTest, ADoubleClickOpensTheDayInstead)
     show();
     QTest::mouseDClick(view->lanes(), Qt::LeftButton, Qt::NoModifier, inside(frameOf(3, numberedId(1))));
     fixture.scheduler.advance(doubleClick());
-    EXPECT_FALSE(store->weekDraft());
-    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
-    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(1)));
-    EXPECT_EQ(store->expandedBlockID(), numberedId(1));
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
+    EXPECT_EQ(storeNavigation(*store).timelineMode(), TimelineMode::day);
+    EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(today.addDays(1)));
+    EXPECT_EQ(storeEditors(*store).expandedBlockID(), numberedId(1));
 }
 
 TEST_F(WeekTimelineViewTest, OpenSlotsAndHeadersStartTheirOperations)
@@ -258,16 +263,16 @@ TEST_F(WeekTimelineViewTest, OpenSlotsAndHeadersStartTheirOperations)
     EXPECT_TRUE(view->weekLayout().days[3].slots.empty()); // the future has none
     QTest::mouseClick(view->lanes(), Qt::LeftButton, Qt::NoModifier, inside(view->weekLayout().slotFrame(2, slot)));
     fixture.scheduler.advance(doubleClick());
-    ASSERT_TRUE(store->weekDraft());
-    EXPECT_FALSE(store->weekDraft()->original());
-    EXPECT_EQ(store->weekDraft()->initial().startMinute, slot.startMinute);
+    ASSERT_TRUE(storeWeekDrafts(*store).weekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft()->original());
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->initial().startMinute, slot.startMinute);
     EXPECT_EQ(view->popover()->kindText(), l10n(u"Tätigkeit fehlt"));
 
     // Escape drops the draft without asking.
     view->popover()->titleField()->setFocus();
     QTest::keyClicks(view->popover()->titleField(), QStringLiteral("Typed"));
     QTest::keyClick(view->popover()->titleField(), Qt::Key_Escape);
-    EXPECT_FALSE(store->weekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
     EXPECT_EQ(view->popover(), nullptr);
 
     // A header click opens that day.
@@ -277,40 +282,41 @@ TEST_F(WeekTimelineViewTest, OpenSlotsAndHeadersStartTheirOperations)
     EXPECT_EQ(view->headers()->accessibleValue(4), l10n(u"Arbeitstag"));
     QTest::mouseClick(view->headers(), Qt::LeftButton, Qt::NoModifier,
                       QPointF(friday.x + friday.width / 2, 40).toPoint());
-    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
-    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(2)));
+    EXPECT_EQ(storeNavigation(*store).timelineMode(), TimelineMode::day);
+    EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(today.addDays(2)));
 }
 
 TEST_F(WeekTimelineViewTest, ThePopoverSavesAndAdopts)
 {
     setDay(0, {block(1, 600, 660), calendarCopy(2, 720, 780)});
     show();
-    store->beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
+    storeWeekDrafts(*store).beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
     WeekEntryPopover* popover = view->popover();
     ASSERT_NE(popover, nullptr);
     auto* save = popover->findChild<QPushButton*>(QStringLiteral("weekEntrySave"));
     EXPECT_TRUE(save->isEnabled());
     // An empty title disables saving.
-    store->weekDraft()->setTitle(QString());
+    storeWeekDrafts(*store).weekDraft()->setTitle(QString());
     EXPECT_FALSE(save->isEnabled());
-    store->weekDraft()->setTitle(QStringLiteral("Renamed"));
+    storeWeekDrafts(*store).weekDraft()->setTitle(QStringLiteral("Renamed"));
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_FALSE(store->weekDraft());
-    EXPECT_EQ(findBlock(store->blocks(dayKey(today)), numberedId(1))->title, QStringLiteral("Renamed"));
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
+    EXPECT_EQ(findBlock(storeDayQueries(*store).blocks(dayKey(today)), numberedId(1))->title,
+              QStringLiteral("Renamed"));
 
-    store->beginWeekEntry(dayKey(today), calendarCopy(2, 720, 780), std::nullopt);
+    storeWeekDrafts(*store).beginWeekEntry(dayKey(today), calendarCopy(2, 720, 780), std::nullopt);
     popover = view->popover();
     ASSERT_TRUE(popover->offersAdoption());
     EXPECT_EQ(popover->kindText(), l10n(u"Kalendertermin prüfen"));
     QTest::mouseClick(popover->findChild<QPushButton*>(QStringLiteral("weekEntryAdopt")), Qt::LeftButton);
-    EXPECT_EQ(findBlock(store->blocks(dayKey(today)), numberedId(2))->kind, BlockKind::logged);
+    EXPECT_EQ(findBlock(storeDayQueries(*store).blocks(dayKey(today)), numberedId(2))->kind, BlockKind::logged);
 }
 
 TEST_F(WeekTimelineViewTest, ThePopoverFollowsItsEntryWhenTheLanesScroll)
 {
     setDay(0, {block(1, 600, 660)});
     show(1400, 600);
-    store->beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
+    storeWeekDrafts(*store).beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
     ASSERT_NE(view->popover(), nullptr);
     // 160 points below where the entry starts on screen: 1.15 x 120 + 82 + 160.
     EXPECT_NEAR(view->popover()->geometry().center().y(), 380, 1);
@@ -322,23 +328,23 @@ TEST_F(WeekTimelineViewTest, TheBackdropClosesAnUnchangedDraft)
 {
     setDay(0, {block(1, 600, 660)});
     show();
-    store->beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
+    storeWeekDrafts(*store).beginWeekEntry(dayKey(today), block(1, 600, 660), std::nullopt);
     ASSERT_TRUE(view->backdrop()->isVisible());
     QTest::mouseClick(view->backdrop(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_FALSE(store->weekDraft());
+    EXPECT_FALSE(storeWeekDrafts(*store).weekDraft());
     EXPECT_FALSE(view->backdrop()->isVisible());
 }
 
 TEST_F(WeekTimelineViewTest, ScrollOffsetsAreRememberedAndRestored)
 {
-    store->setWeekScrollOffset(200);
+    storeNavigation(*store).setWeekScrollOffset(200);
     show(1400, 400);
     EXPECT_EQ(view->verticalArea()->verticalScrollBar()->value(), 200);
-    EXPECT_EQ(store->weekScrollOffset(), 200);
+    EXPECT_EQ(storeNavigation(*store).weekScrollOffset(), 200);
     view->verticalArea()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(store->weekScrollOffset(), view->verticalArea()->verticalScrollBar()->value());
-    store->setWeekScrollOffset(50);
-    store->setTimelineScrollRestoreToken(QUuid::createUuid());
+    EXPECT_EQ(storeNavigation(*store).weekScrollOffset(), view->verticalArea()->verticalScrollBar()->value());
+    storeNavigation(*store).setWeekScrollOffset(50);
+    storeNavigation(*store).setTimelineScrollRestoreToken(QUuid::createUuid());
     EXPECT_EQ(view->verticalArea()->verticalScrollBar()->value(), 50);
 }
 
@@ -368,15 +374,15 @@ TEST_F(WeekTimelineViewTest, TheKeyboardReachesEveryCard)
     ASSERT_TRUE(lanes->focusedCard()->block);
     const QUuid id = lanes->focusedCard()->block->id;
     QTest::keyClick(lanes, Qt::Key_Return);
-    ASSERT_TRUE(store->weekDraft());
-    EXPECT_EQ(store->weekDraft()->original()->id, id);
-    store->setWeekDraft(nullptr);
+    ASSERT_TRUE(storeWeekDrafts(*store).weekDraft());
+    EXPECT_EQ(storeWeekDrafts(*store).weekDraft()->original()->id, id);
+    storeWeekDrafts(*store).setWeekDraft(nullptr);
     lanes->setFocus();
     QTest::keyClick(lanes, Qt::Key_Right);
     QTest::keyClick(lanes, Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(store->timelineMode(), TimelineMode::day);
-    EXPECT_EQ(store->selectedDate(), dayKey(today.addDays(1)));
-    EXPECT_EQ(store->expandedBlockID(), numberedId(3));
+    EXPECT_EQ(storeNavigation(*store).timelineMode(), TimelineMode::day);
+    EXPECT_EQ(storeSelection(*store).selectedDate(), dayKey(today.addDays(1)));
+    EXPECT_EQ(storeEditors(*store).expandedBlockID(), numberedId(3));
 }
 
 TEST_F(WeekTimelineViewTest, HoveringRaisesACard)
@@ -406,7 +412,7 @@ TEST_F(WeekTimelineViewTest, ADayBeyondTheBoundDrawsItsFirstBlocksAndSaysHowMany
     ASSERT_TRUE(store->calendar().isSameDay(layout.days[wednesday].date, dayKey(today)));
     EXPECT_EQ(layout.days[wednesday].blocks.size(), 1440u);
     EXPECT_EQ(layout.days[wednesday].hiddenBlocks, 1560u);
-    EXPECT_EQ(layout.days[wednesday].blocks.back().id, store->blocks(dayKey(today))[1439].id);
+    EXPECT_EQ(layout.days[wednesday].blocks.back().id, storeDayQueries(*store).blocks(dayKey(today))[1439].id);
     EXPECT_EQ(layout.days[wednesday].columns.size(), 1440);
     EXPECT_EQ(layout.days[wednesday + 1].blocks.size(), 1u);
     EXPECT_EQ(layout.days[wednesday + 1].hiddenBlocks, 0u);

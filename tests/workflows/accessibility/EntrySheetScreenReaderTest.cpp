@@ -4,6 +4,9 @@
 #include "workflows/entry/EntryFixture.h"
 
 #include "foundation/l10n/AppLocalization.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
 #include "support/AccessibilityBus.h"
 #include "support/TestSupport.h"
 #include "support/XServerApplication.h"
@@ -56,7 +59,7 @@ protected:
     }
     std::optional<TimeBlock> stored(const QString& title) const
     {
-        for (const TimeBlock& b : store->blocks(today())) {
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(today())) {
             if (b.title == title)
                 return b;
         }
@@ -65,7 +68,7 @@ protected:
     void openEditSheet(const TimeBlock& b)
     {
         setToday({b});
-        store->openExpandedBlock(b.id);
+        storeEditors(*store).openExpandedBlock(b.id);
         ASSERT_TRUE(EntryDetailView::shows(*store));
         auto* sheet = new EntryDetailView(*store, &window);
         sheet->show();
@@ -75,7 +78,7 @@ protected:
 
 TEST_F(EntrySheetScreenReaderTest, TimesWrittenIntoANewEntryAreTheTimesItSaves)
 {
-    ASSERT_TRUE(store->beginEntry(q("Review"), 480, 510));
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(q("Review"), 480, 510));
     auto* editor = new EntryEditorOverlay(*store, &window);
     editor->show();
     QCoreApplication::processEvents();
@@ -100,7 +103,7 @@ TEST_F(EntrySheetScreenReaderTest, TimesWrittenIntoANewEntryAreTheTimesItSaves)
     EXPECT_EQ(shown("endTimeField"), q("11:00"));
 
     press("confirmChange");
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
     const auto saved = stored(q("Review"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->startMinute, 540);
@@ -120,7 +123,7 @@ TEST_F(EntrySheetScreenReaderTest, AnEndWrittenIntoTheEditSheetIsTheEndItStores)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->startMinute, 900);
     EXPECT_EQ(saved->endMinute, 940);
-    EXPECT_FALSE(store->expandedBlock());
+    EXPECT_FALSE(storeEditors(*store).expandedBlock());
 }
 
 // A time that is no time shows and saves nothing: the sheet cannot be finished with it.

@@ -1,6 +1,10 @@
 // The calendar review: one card per copy under review, each decision a store step of its own.
 #include "EntryFixture.h"
 
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreSelection.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "workflows/entry/CalendarReviewView.h"
@@ -21,7 +25,7 @@ protected:
         std::vector<QUuid> review;
         for (int n : ids)
             review.push_back(numberedId(n));
-        store->setReviewIDs(review);
+        storeEditors(*store).setReviewIDs(review);
         overlay = new CalendarReviewView(*store, &window);
         overlay->show();
         QCoreApplication::processEvents();
@@ -40,7 +44,7 @@ protected:
     QString card(const char* button, int n) const { return q(button) + uuidText(numberedId(n)); }
     std::optional<TimeBlock> stored(int n) const
     {
-        for (const TimeBlock& b : store->blocks(today())) {
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(today())) {
             if (b.id == numberedId(n))
                 return b;
         }
@@ -74,7 +78,8 @@ TEST_F(CalendarReviewViewTest, EachDecisionRemovesItsCard)
     EXPECT_EQ(WorklogStoreProbe::undoStack(*store).size(), steps + 2) << "one undo step each";
     click(card("calendarReviewRemove-", 3));
     EXPECT_FALSE(stored(3));
-    EXPECT_FALSE(store->calendarSuppressions().empty()) << "the import does not bring it back";
+    EXPECT_FALSE(storeCalendarIntegration(*store).calendarSuppressions().empty())
+        << "the import does not bring it back";
     EXPECT_TRUE(cardTitles().isEmpty());
     EXPECT_TRUE(shown(q("calendarReviewDone")));
     EXPECT_TRUE(CalendarReviewView::shows(*store)) << "the review stays until it is closed";
@@ -106,7 +111,7 @@ TEST_F(CalendarReviewViewTest, EditingEndsTheReviewAndOpensTheDetails)
     click(card("calendarReviewEdit-", 2));
     EXPECT_FALSE(CalendarReviewView::shows(*store));
     ASSERT_TRUE(EntryDetailView::shows(*store));
-    EXPECT_EQ(store->expandedBlock()->id, numberedId(2));
+    EXPECT_EQ(storeEditors(*store).expandedBlock()->id, numberedId(2));
     EXPECT_EQ(EntryDetailView(*store, &window).overlay()->plainTitle(), render(u"Kalendertermin · lokale Kopie"));
     EXPECT_EQ(stored(1)->kind, BlockKind::calendar) << "the other copy stays undecided";
 }
@@ -129,7 +134,7 @@ TEST_F(CalendarReviewViewTest, ReturnEscapeAndTheCloseControlOnlyEndTheReview)
     }
     // Another selected day: nothing of the review is on it.
     open({1});
-    store->setSelectedDate(test::dayKey(test::today.addDays(-1)));
+    storeSelection(*store).setSelectedDate(test::dayKey(test::today.addDays(-1)));
     EXPECT_TRUE(overlay->candidates().empty());
     EXPECT_TRUE(shown(q("calendarReviewDone")));
 }

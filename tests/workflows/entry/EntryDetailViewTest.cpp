@@ -4,6 +4,13 @@
 
 #include "reference-editor/EditorFixture.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "timeline/model/WeekEntryDraft.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
@@ -23,7 +30,7 @@ protected:
     {
         // The window makes a new overlay for every block.
         delete std::exchange(overlay, nullptr);
-        store->openExpandedBlock(id);
+        storeEditors(*store).openExpandedBlock(id);
         EXPECT_TRUE(EntryDetailView::shows(*store));
         overlay = new EntryDetailView(*store, &window);
         overlay->show();
@@ -33,7 +40,7 @@ protected:
     std::size_t undoSteps() const { return WorklogStoreProbe::undoStack(*store).size(); }
     std::optional<TimeBlock> stored(const QUuid& id) const
     {
-        for (const TimeBlock& b : store->blocks(today())) {
+        for (const TimeBlock& b : storeDayQueries(*store).blocks(today())) {
             if (b.id == id)
                 return b;
         }
@@ -74,10 +81,10 @@ TEST_F(EntryDetailViewTest, TitleAndActionsFollowTheKind)
     setToday(blocks);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block.title.toStdString());
-        store->setWeekReviewSession(c.review ? std::optional(WeekReviewSession{WorklogWeek(today(), store->calendar()),
-                                                                                today(), 0, 0,
-                                                                                WeekReviewSession::Route::editor})
-                                             : std::nullopt);
+        storeWeekReview(*store).setWeekReviewSession(
+            c.review ? std::optional(WeekReviewSession{WorklogWeek(today(), store->calendar()), today(), 0, 0,
+                                                       WeekReviewSession::Route::editor})
+                     : std::nullopt);
         open(c.block.id);
         EXPECT_EQ(overlay->overlay()->plainTitle(), render(c.title));
         EXPECT_EQ(shown(q("entryDetailAdopt")), c.adopt);
@@ -85,7 +92,7 @@ TEST_F(EntryDetailViewTest, TitleAndActionsFollowTheKind)
         EXPECT_EQ(shown(q("weekReviewDiscardEntry")), c.discard);
         EXPECT_TRUE(shown(q("entryDetailDone")));
         EXPECT_TRUE(shown(q("entryDetailCancel")));
-        store->closeExpandedBlock();
+        storeEditors(*store).closeExpandedBlock();
     }
 }
 
@@ -115,7 +122,7 @@ TEST_F(EntryDetailViewTest, TheMinimumLengthIsTheBlocksOwnWhenShorter)
     EXPECT_FALSE(get<QAbstractButton>(q("entryDetailDone")).isEnabled());
     retype(q("endTimeField"), q("09:05"));
     EXPECT_TRUE(get<QAbstractButton>(q("entryDetailDone")).isEnabled());
-    store->closeExpandedBlock();
+    storeEditors(*store).closeExpandedBlock();
     open(test::numberedId(2));
     retype(q("endTimeField"), q("10:09"));
     EXPECT_FALSE(get<QAbstractButton>(q("entryDetailDone")).isEnabled());
@@ -160,14 +167,14 @@ TEST_F(EntryDetailViewTest, CommandReturnSavesAndOverlapsGoToTheEntryEditor)
     // Only the title changed: saved at once although the block touches another.
     QTest::keyClick(&get(q("startTimeField")), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(stored(test::numberedId(1))->title, q("Block 1 renamed"));
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
 
     open(test::numberedId(1));
     retype(q("endTimeField"), q("10:30"));
     QTest::keyClick(&get(q("entryDetailTitle")), Qt::Key_Return);
     EXPECT_FALSE(EntryDetailView::shows(*store));
-    ASSERT_TRUE(store->pendingChange()) << "the overlap waits in the entry editor";
-    EXPECT_EQ(store->pendingChange()->candidate.endMinute, 630);
+    ASSERT_TRUE(storePendingChanges(*store).pendingChange()) << "the overlap waits in the entry editor";
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, 630);
     EXPECT_EQ(stored(test::numberedId(1))->endMinute, 600);
 }
 
@@ -180,7 +187,7 @@ TEST_F(EntryDetailViewTest, ReturnInTheNoteBreaksTheLine)
     QTest::keyClicks(&note, q("a"));
     QTest::keyClick(&note, Qt::Key_Return);
     QTest::keyClicks(&note, q("b"));
-    EXPECT_EQ(store->expandedDraft()->note(), q("a\nb"));
+    EXPECT_EQ(storeEditors(*store).expandedDraft()->note(), q("a\nb"));
     EXPECT_TRUE(EntryDetailView::shows(*store));
 }
 
@@ -226,14 +233,15 @@ TEST_F(EntryDetailViewTest, TabWalksEveryStopWithAFocusMarkAndLeavesTheNote)
 TEST_F(EntryDetailViewTest, DiscardingLocallyRemovesTheCopyForGood)
 {
     setToday({calendarCopy(1, 540, 600)});
-    store->setWeekReviewSession(
+    storeWeekReview(*store).setWeekReviewSession(
         WeekReviewSession{WorklogWeek(today(), store->calendar()), today(), 0, 0, WeekReviewSession::Route::editor});
     open(test::numberedId(1));
     picture(q("entry-detail-calendar-copy"));
     click(q("weekReviewDiscardEntry"));
     EXPECT_FALSE(stored(test::numberedId(1)));
     EXPECT_FALSE(EntryDetailView::shows(*store));
-    EXPECT_FALSE(store->calendarSuppressions().empty()) << "the import does not bring it back";
+    EXPECT_FALSE(storeCalendarIntegration(*store).calendarSuppressions().empty())
+        << "the import does not bring it back";
 }
 
 TEST_F(EntryDetailViewTest, AReferenceTokenOpensTheSearchFilteredByIt)
@@ -243,20 +251,20 @@ TEST_F(EntryDetailViewTest, AReferenceTokenOpensTheSearchFilteredByIt)
     marked.note = q("@[Ann] asked");
     setToday({marked});
     int commits = 0;
-    store->setCommitActiveEditor([&commits] { ++commits; });
+    storeEditors(*store).setCommitActiveEditor([&commits] { ++commits; });
     const std::vector<std::pair<const char*, WorklogReference>> fields{
         {"entryDetailTitle", {ReferenceKind::project, q("Alpha")}},
         {"entryDetailNote", {ReferenceKind::person, q("Ann")}},
     };
     for (const auto& [name, reference] : fields) {
         SCOPED_TRACE(name);
-        store->setSearchPresented(false);
+        storeSheets(*store).setSearchPresented(false);
         open(test::numberedId(1));
         const int before = commits;
         auto& view = get<ReferenceTextView>(q(name));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, test::tokenCentre(view, 0));
-        EXPECT_TRUE(store->searchPresented());
-        EXPECT_EQ(store->referenceFilter(), reference);
+        EXPECT_TRUE(storeSheets(*store).searchPresented());
+        EXPECT_EQ(storeSearch(*store).referenceFilter(), reference);
         EXPECT_EQ(commits, before + 1) << "the open editor is committed first";
     }
 }

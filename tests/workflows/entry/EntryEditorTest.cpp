@@ -4,6 +4,14 @@
 
 #include "reference-editor/EditorFixture.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreBanners.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "ui/controls/KavelIconButton.h"
 #include "ui/controls/WorklogOverlay.h"
 #include "ui/palette/Palette.h"
@@ -30,7 +38,7 @@ class EntryEditorTest : public test::EntryFixture {
 protected:
     EntryEditorOverlay& open(std::int64_t start, std::int64_t end, const QString& title = {})
     {
-        EXPECT_TRUE(store->beginEntry(title, start, end));
+        EXPECT_TRUE(storePendingChanges(*store).beginEntry(title, start, end));
         return show();
     }
     EntryEditorOverlay& show()
@@ -42,14 +50,15 @@ protected:
     }
     ReferenceTextView& titleView() const { return get<ReferenceTextView>(q("newEntryTitle")); }
     QAbstractButton& confirm() const { return get<QAbstractButton>(q("confirmChange")); }
-    std::vector<TimeBlock> todays() const { return store->blocks(today()); }
+    std::vector<TimeBlock> todays() const { return storeDayQueries(*store).blocks(today()); }
     // A block of today moved to new times, waiting to be confirmed, as a drag leaves it.
     void proposeMove(const TimeBlock& original, std::int64_t start, std::int64_t end)
     {
         TimeBlock candidate = original;
         candidate.startMinute = start;
         candidate.endMinute = end;
-        store->setPendingChange(PendingChange{today(), original, candidate, std::nullopt, std::nullopt});
+        storePendingChanges(*store).setPendingChange(
+            PendingChange{today(), original, candidate, std::nullopt, std::nullopt});
     }
     void typeTitle(const QString& text)
     {
@@ -93,7 +102,7 @@ TEST_F(EntryEditorTest, ANewEntryNeedsATitleAndSavesWithReturn)
     EXPECT_EQ(required.palette().color(QPalette::WindowText), Palette::danger.resolve(required));
     key(Qt::Key_Return);
     QTest::keyClick(&get(q("startTimeField")), Qt::Key_Return);
-    EXPECT_TRUE(store->pendingChange());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange());
     EXPECT_TRUE(todays().empty());
 
     typeTitle(q("Focus"));
@@ -101,7 +110,7 @@ TEST_F(EntryEditorTest, ANewEntryNeedsATitleAndSavesWithReturn)
     EXPECT_TRUE(confirm().isEnabled());
     EXPECT_EQ(confirm().text(), render(u"Eintragen"));
     key(Qt::Key_Return);
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
     const auto saved = stored(q("Focus"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->startMinute, 540);
@@ -114,8 +123,8 @@ TEST_F(EntryEditorTest, AReferenceTokenInTheTitleOpensTheSearchFilteredByIt)
 {
     open(540, 600, q("#[Alpha] review"));
     QTest::mouseClick(titleView().viewport(), Qt::LeftButton, Qt::NoModifier, test::tokenCentre(titleView(), 0));
-    EXPECT_TRUE(store->searchPresented());
-    EXPECT_EQ(store->referenceFilter(), (WorklogReference{ReferenceKind::project, q("Alpha")}));
+    EXPECT_TRUE(storeSheets(*store).searchPresented());
+    EXPECT_EQ(storeSearch(*store).referenceFilter(), (WorklogReference{ReferenceKind::project, q("Alpha")}));
 }
 
 TEST_F(EntryEditorTest, TypedTimesDecideValidity)
@@ -140,7 +149,7 @@ TEST_F(EntryEditorTest, TypedTimesDecideValidity)
     // Saving an invalid editor does nothing; an unparsable start counts as minute -1.
     EXPECT_EQ(editor->editor().candidate().endMinute, -1);
     editor->editor().save();
-    EXPECT_TRUE(store->pendingChange());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange());
     retype(q("startTimeField"), q("13:00"));
     retype(q("durationField"), q("45m"));
     // Return in a time field confirms.
@@ -182,7 +191,7 @@ TEST_F(EntryEditorTest, RecentActivitiesOfferUpToFiveTitles)
     // Nothing logged yet: no section.
     open(540, 600);
     EXPECT_FALSE(shown(q("recentActivities")));
-    store->cancelPendingChange();
+    storePendingChanges(*store).cancelPendingChange();
     delete editor;
 
     WorklogDays days;
@@ -251,7 +260,7 @@ TEST_F(EntryEditorTest, RecentActivitiesShowTheButtonsThatFitWholeOrElided)
         EXPECT_GE(visible, 1);
         EXPECT_LT(visible, 5) << "five long titles do not all fit";
         picture(QStringLiteral("entry-recent-%1").arg(width));
-        store->cancelPendingChange();
+        storePendingChanges(*store).cancelPendingChange();
         delete editor;
         editor = nullptr;
     }
@@ -317,7 +326,7 @@ TEST_F(EntryEditorTest, TheRecentTitlesRowSettlesOnceFitted)
                 if (requests.count > 0 || texts() != fitted)
                     unsettled << q(project) + QStringLiteral(" at %1 px (%2 layouts)").arg(width).arg(requests.count);
             }
-            store->cancelPendingChange();
+            storePendingChanges(*store).cancelPendingChange();
             delete editor;
             editor = nullptr;
         }
@@ -367,7 +376,7 @@ TEST_F(EntryEditorTest, OverlapsAreTrimmedOrKeptAsTheSwitchSays)
     retype(q("endTimeField"), q("11:00"));
     click(q("confirmChange"));
     EXPECT_EQ(todays().size(), 4u);
-    EXPECT_EQ(store->blocks(today())[0], block(1, 480, 570));
+    EXPECT_EQ(storeDayQueries(*store).blocks(today())[0], block(1, 480, 570));
 }
 
 // Every row of the overlap list lies whole inside the list's visible part: what Return removes
@@ -491,10 +500,10 @@ TEST_F(EntryEditorTest, ASplitPreviewCutsTheHostBlock)
     TimeBlock host = block(1, 480, 600);
     host.title = q("#[Client] work");
     setToday({host});
-    ASSERT_TRUE(store->beginEntry(q("Call"), 520, 550));
-    PendingChange change = *store->pendingChange();
+    ASSERT_TRUE(storePendingChanges(*store).beginEntry(q("Call"), 520, 550));
+    PendingChange change = *storePendingChanges(*store).pendingChange();
     change.splitOriginal = host;
-    store->setPendingChange(change);
+    storePendingChanges(*store).setPendingChange(change);
     show();
     EXPECT_TRUE(shown(q("quickAddSplitPreview")));
     EXPECT_FALSE(shown(q("overlapReview")));
@@ -537,7 +546,7 @@ TEST_F(EntryEditorTest, AChangedBlockIsConfirmedAsShown)
                       QPoint(8, get<QCheckBox>(q("adjustPreviousToggle")).height() / 2));
     EXPECT_EQ(confirm().text(), render(u"So übernehmen"));
     QTest::keyClick(editor->overlay(), Qt::Key_Return);
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
     const auto saved = stored(q("#[Alpha] sync"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->startMinute, 570);
@@ -557,12 +566,12 @@ TEST_F(EntryEditorTest, AShortBlockKeepsItsOwnLength)
 TEST_F(EntryEditorTest, EscapeCancelsAndSavesNothing)
 {
     open(540, 600, q("Draft"));
-    store->setTitleFocusRequestID(store->pendingChange()->candidate.id);
+    storeEditors(*store).setTitleFocusRequestID(storePendingChanges(*store).pendingChange()->candidate.id);
     const std::size_t saves = fixture.persistence->saved.size();
     typeTitle(q(" more"));
     key(Qt::Key_Escape);
-    EXPECT_FALSE(store->pendingChange());
-    EXPECT_FALSE(store->titleFocusRequestID());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
+    EXPECT_FALSE(storeEditors(*store).titleFocusRequestID());
     EXPECT_TRUE(todays().empty());
     EXPECT_EQ(fixture.persistence->saved.size(), saves);
 }
@@ -610,7 +619,7 @@ TEST_F(EntryEditorTest, LeavingANewEntryWithTypedTextAsksFirst)
             key(Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_EQ(questions, c.asked ? 1 : 0);
-        EXPECT_EQ(store->pendingChange().has_value(), c.stillOpen);
+        EXPECT_EQ(storePendingChanges(*store).pendingChange().has_value(), c.stillOpen);
         EXPECT_EQ(stored(q("Call")).has_value(), c.saved);
         if (c.stillOpen) {
             EXPECT_EQ(titleView().encoded(), q(c.title)) << "the typing stays";
@@ -623,10 +632,11 @@ TEST_F(EntryEditorTest, TheEditorNeverWritesIntoAnotherChange)
     open(540, 600, q("Mine"));
     PendingChangeView& mine = editor->editor();
     const PendingChange other{today(), std::nullopt, block(9, 700, 760), std::nullopt, std::nullopt};
-    store->setPendingChange(other);
+    storePendingChanges(*store).setPendingChange(other);
     mine.save();
     mine.cancel();
-    EXPECT_EQ(store->pendingChange(), other) << "neither saving nor cancelling touches the other change";
+    EXPECT_EQ(storePendingChanges(*store).pendingChange(), other)
+        << "neither saving nor cancelling touches the other change";
     EXPECT_TRUE(todays().empty());
     EXPECT_FALSE(EntryEditorOverlay::shows(*store) && editor->candidateID() == other.candidate.id);
 }
@@ -634,19 +644,20 @@ TEST_F(EntryEditorTest, TheEditorNeverWritesIntoAnotherChange)
 TEST_F(EntryEditorTest, DuringAWeekReviewTheStoreSeesTheCandidateAtOnce)
 {
     open(540, 600, q("Week"));
-    const TimeBlock before = store->pendingChange()->candidate;
+    const TimeBlock before = storePendingChanges(*store).pendingChange()->candidate;
     typeTitle(q(" two"));
-    EXPECT_EQ(store->pendingChange()->candidate, before) << "outside a review edits wait for saving";
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate, before)
+        << "outside a review edits wait for saving";
 
-    store->setWeekReviewSession(WeekReviewSession{WorklogWeek(today(), store->calendar()), today(), 0, 0,
-                                                  WeekReviewSession::Route::editor});
+    storeWeekReview(*store).setWeekReviewSession(
+        WeekReviewSession{WorklogWeek(today(), store->calendar()), today(), 0, 0, WeekReviewSession::Route::editor});
     typeTitle(q("!"));
-    EXPECT_EQ(store->pendingChange()->candidate.title, q("Week two!"));
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.title, q("Week two!"));
     retype(q("endTimeField"), q("10:15"));
-    EXPECT_EQ(store->pendingChange()->candidate.endMinute, 615);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, 615);
     // A half-typed time never reaches the store.
     retype(q("endTimeField"), q("10:"));
-    EXPECT_EQ(store->pendingChange()->candidate.endMinute, 615);
+    EXPECT_EQ(storePendingChanges(*store).pendingChange()->candidate.endMinute, 615);
     EXPECT_TRUE(shown(q("timeValidation")));
 }
 
@@ -656,7 +667,7 @@ TEST_F(EntryEditorTest, HidingTheEditorKeepsWhatWasTyped)
     typeTitle(q("Typed"));
     retype(q("endTimeField"), q("10:20"));
     editor->hide();
-    store->setStatusMessage(q("something else"));
+    storeBanners(*store).setStatusMessage(q("something else"));
     editor->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(titleView().encoded(), q("Typed"));
@@ -739,18 +750,18 @@ TEST_F(EntryEditorTest, TheNoteSavesOnReturnAndBreaksOnShiftReturn)
     QTest::keyClicks(&note, q("one"));
     QTest::keyClick(&note, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(&note, q("two"));
-    EXPECT_TRUE(store->pendingChange());
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange());
     QTest::keyClick(&note, Qt::Key_Return);
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
     EXPECT_EQ(stored(q("Notes"))->note, q("one\ntwo"));
 }
 
 TEST_F(EntryEditorTest, ADataOperationDisablesTheEditor)
 {
     open(540, 600, q("Busy"));
-    store->setDataOperationActive(true);
+    storeDataOperations(*store).setDataOperationActive(true);
     EXPECT_FALSE(get(q("confirmChange")).isEnabledTo(&window));
-    store->setDataOperationActive(false);
+    storeDataOperations(*store).setDataOperationActive(false);
     EXPECT_TRUE(get(q("confirmChange")).isEnabledTo(&window));
 }
 
@@ -803,7 +814,7 @@ TEST_F(EntryEditorTest, ReturnOnAFocusedButtonClicksIt)
     cancel.setFocus();
     ASSERT_TRUE(cancel.hasFocus());
     key(Qt::Key_Return, &cancel);
-    EXPECT_FALSE(store->pendingChange()) << "the focused button ran";
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange()) << "the focused button ran";
     EXPECT_FALSE(stored(q("Kept"))) << "cancelled, not saved";
 }
 
@@ -812,14 +823,14 @@ TEST_F(EntryEditorTest, APlacementHintAndTheCloseControl)
     open(540, 600, q("Moved"));
     EXPECT_FALSE(shown(q("placementHint")));
     delete editor;
-    PendingChange change = *store->pendingChange();
+    PendingChange change = *storePendingChanges(*store).pendingChange();
     change.placementHint = q("Vorgeschlagen: 09:00–10:00");
-    store->setPendingChange(change);
+    storePendingChanges(*store).setPendingChange(change);
     show();
     ASSERT_TRUE(shown(q("placementHint")));
     EXPECT_TRUE(text(q("placementHint")).endsWith(q("Vorgeschlagen: 09:00–10:00")));
     QTest::mouseClick(editor->overlay()->closeButton(), Qt::LeftButton);
-    EXPECT_FALSE(store->pendingChange()) << "closing the panel cancels";
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange()) << "closing the panel cancels";
 }
 
 TEST_F(EntryEditorTest, Pictures)

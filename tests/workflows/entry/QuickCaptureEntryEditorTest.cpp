@@ -4,6 +4,10 @@
 
 #include "foundation/core/SkeletonDateFormat.h"
 #include "reference-editor/ReferenceTextView.h"
+#include "store/WorklogStoreDayQueries.h"
+#include "store/WorklogStoreHandOffs.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreTemplates.h"
 #include "workflows/entry/PendingChangeView.h"
 #include "workflows/entry/QuickCaptureEntryEditor.h"
 
@@ -21,8 +25,8 @@ class QuickCaptureEntryEditorTest : public test::EntryFixture {
 protected:
     QuickCaptureEntryEditor& open(std::vector<QuickTemplate> templates)
     {
-        store->setQuickTemplates(std::move(templates));
-        EXPECT_TRUE(store->beginQuickCapture(fixture.clock, std::nullopt));
+        storeTemplates(*store).setQuickTemplates(std::move(templates));
+        EXPECT_TRUE(storeHandOffs(*store).beginQuickCapture(fixture.clock, std::nullopt));
         editor = new QuickCaptureEntryEditor(*store, &window);
         editor->resize(560, 720);
         editor->show();
@@ -79,12 +83,12 @@ TEST_F(QuickCaptureEntryEditorTest, ReturnSavesAndEscapeIsThePanels)
     title.setFocus();
     QTest::keyClicks(&title, q("Mail"));
     QTest::keyClick(&get(q("endTimeField")), Qt::Key_Escape);
-    EXPECT_TRUE(store->pendingChange()) << "the editor does not cancel on Escape";
-    const PendingChange open = *store->pendingChange();
+    EXPECT_TRUE(storePendingChanges(*store).pendingChange()) << "the editor does not cancel on Escape";
+    const PendingChange open = *storePendingChanges(*store).pendingChange();
     QTest::keyClick(&get(q("endTimeField")), Qt::Key_Return);
-    EXPECT_FALSE(store->pendingChange());
+    EXPECT_FALSE(storePendingChanges(*store).pendingChange());
     bool found = false;
-    for (const TimeBlock& b : store->blocks(today()))
+    for (const TimeBlock& b : storeDayQueries(*store).blocks(today()))
         found = found || (b.title == q("Mail") && b.startMinute == open.candidate.startMinute);
     EXPECT_TRUE(found);
 }

@@ -4,6 +4,10 @@
 #include "workflows/reports/SavedReportFileView.h"
 
 #include "store/EditingTestSupport.h"
+#include "store/WorklogStorePractice.h"
+#include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/DrawnTexts.h"
 #include "support/Pictures.h"
 #include "support/TestSupport.h"
@@ -87,7 +91,7 @@ struct ReportFixture : EditingFixture {
     ReportView& openCustomRange(WorklogDays days, QDate first, bool includeNotes)
     {
         store->setDays(std::move(days));
-        store->setReportPreferences({ReportRange::custom, QString(), includeNotes});
+        storeReports(*store).setReportPreferences({ReportRange::custom, QString(), includeNotes});
         ReportView& shown = open();
         ui.find<QDateEdit>(QStringLiteral("reportCustomStart"))->setDate(first);
         // The date step is taken up on a later turn of the event loop.
@@ -130,13 +134,13 @@ TEST(ReportViewTest, StartsFromTheStoredChoicesUnlessTheProjectIsGone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReportFixture f(sampleDay());
-        f.store->setSelectedDate(dayKey(today.addDays(-1)));
-        f.store->setReportPreferences(c.stored);
+        storeSelection(*f.store).setSelectedDate(dayKey(today.addDays(-1)));
+        storeReports(*f.store).setReportPreferences(c.stored);
         ReportView& view = f.open();
         EXPECT_EQ(view.preferences(), c.expected);
         EXPECT_EQ(view.customStart(), dayKey(today.addDays(-1)));
         EXPECT_EQ(view.customEnd(), dayKey(today.addDays(-1)));
-        EXPECT_EQ(f.store->reportPreferences(), c.expected) << "the view writes its choices back";
+        EXPECT_EQ(storeReports(*f.store).reportPreferences(), c.expected) << "the view writes its choices back";
         EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(),
                   QStringLiteral("Tätigkeitsnachweis"));
     }
@@ -181,7 +185,7 @@ TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)
 {
     ReportFixture f(sampleDay());
     const ReportPreferences stored{ReportRange::day, QStringLiteral("#alpha"), false};
-    f.store->setReportPreferences(stored);
+    storeReports(*f.store).setReportPreferences(stored);
     ReportView& view = f.open(WeekReportContext{WorklogWeek(f.clock, f.store->calendar()), true});
     EXPECT_EQ(view.preferences(), (ReportPreferences{ReportRange::week, QString(), true}));
     EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"))->plainTitle(),
@@ -191,17 +195,17 @@ TEST(ReportViewTest, TheWeekReportKeepsTheStoredChoices)
     f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.preferences().includeNotes);
-    EXPECT_EQ(f.store->reportPreferences(), stored);
-    f.store->setReportPresented(true);
+    EXPECT_EQ(storeReports(*f.store).reportPreferences(), stored);
+    storeSheets(*f.store).setReportPresented(true);
     f.ui.click(QStringLiteral("weekReportBack"));
-    EXPECT_FALSE(f.store->reportPresented());
-    EXPECT_EQ(f.store->reportPreferences(), stored);
+    EXPECT_FALSE(storeSheets(*f.store).reportPresented());
+    EXPECT_EQ(storeReports(*f.store).reportPreferences(), stored);
 }
 
 TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
 {
     ReportFixture f(sampleDay());
-    f.store->setReportPreferences({ReportRange::day, QString(), false});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), false});
     ReportView& view = f.open();
     const TimeSummary totals = view.selectedReport().summary();
     EXPECT_EQ(f.ui.text(QStringLiteral("reportWorked")), TimelineLogic::durationLabel(totals.worked));
@@ -215,7 +219,7 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     f.ui.find<QCheckBox>(QStringLiteral("reportIncludeNotes"))->setChecked(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.ui.labels().contains(ReferenceCodec::drawnText(u"with @[Ann]")));
-    EXPECT_TRUE(f.store->reportPreferences().includeNotes);
+    EXPECT_TRUE(storeReports(*f.store).reportPreferences().includeNotes);
 
     // A project narrows the list.
     QComboBox* project = f.ui.find<QComboBox>(QStringLiteral("reportProject"));
@@ -233,7 +237,7 @@ TEST(ReportViewTest, ShowsTotalsAndEntriesWithNotesOnlyWhenChosen)
     editDay(*f.store, dayKey(today),
             [](auto& blocks) { std::erase_if(blocks, [](const TimeBlock& b) { return b.id == numberedId(2); }); });
     EXPECT_EQ(view.preferences().projectID, QString());
-    EXPECT_EQ(f.store->reportPreferences().projectID, QString());
+    EXPECT_EQ(storeReports(*f.store).reportPreferences().projectID, QString());
 }
 
 // A name holding a right-to-left override ends with its reference on screen, as in the PDF and
@@ -243,7 +247,7 @@ TEST(ReportViewTest, AReferenceWithADirectionOverrideEndsWithItsNameInTheList)
     const TimeBlock turned = entry(1, 480, 570, "Call @[Tom \u202EFischer] re #[Ops]", BlockKind::logged,
                                    "ask @[Tom \u202EFischer] again");
     ReportFixture f({turned});
-    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), true});
     f.open();
     const QStringList labels = f.ui.labels();
     const QString title = QString::fromUtf16(u"Call \u2068@Tom \u202EFischer\u2069 re \u2068#Ops\u2069");
@@ -274,7 +278,7 @@ TEST(ReportViewTest, LongTitlesWrapInsideTheWindow)
     ReportFixture f({entry(1, 480, 570, longTitle("Abstimmung Wartungsfenster ").constData(), BlockKind::logged,
                            longTitle("notiz ").constData()),
                      entry(2, 600, 660, longTitle("x").constData(), BlockKind::planned)});
-    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), true});
     ReportView& view = f.open();
     auto* overlay = f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"));
     ASSERT_TRUE(overlay);
@@ -435,13 +439,13 @@ TEST(ReportViewTest, AYearsRangeBuildsOnlyTheRowsInView)
 TEST(ReportViewTest, ACustomRangeStartsOnTheSelectedDayAndARevertedOneExportsNothing)
 {
     ReportFixture f;
-    f.store->setReportPreferences({ReportRange::day, QString(), false});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), false});
     ReportView& view = f.open();
     QComboBox* range = f.ui.find<QComboBox>(QStringLiteral("reportRange"));
     range->setCurrentIndex(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.preferences().range, ReportRange::custom);
-    EXPECT_EQ(view.customStart(), f.store->selectedDate());
+    EXPECT_EQ(view.customStart(), storeSelection(*f.store).selectedDate());
     EXPECT_TRUE(view.validRange());
     EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("Keine Einträge im gewählten Zeitraum.")));
     EXPECT_EQ(f.ui.text(QStringLiteral("reportWorked")), QStringLiteral("0 Min."));
@@ -478,7 +482,7 @@ TEST(ReportViewTest, DatesTypedIntoTheCustomRangeAreKeptKeyByKey)
         SCOPED_TRACE(toText(row.language).toStdString() + " " + row.field);
         ReportFixture f;
         ScopedLanguage language(row.language);
-        f.store->setReportPreferences({ReportRange::custom, QString(), false});
+        storeReports(*f.store).setReportPreferences({ReportRange::custom, QString(), false});
         ReportView& view = f.open();
         auto* field = f.ui.find<QDateEdit>(QString::fromLatin1(row.field));
         ASSERT_NE(field, nullptr);
@@ -514,7 +518,7 @@ TEST(ReportViewTest, DatesTypedIntoTheCustomRangeAreKeptKeyByKey)
 TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
 {
     ReportFixture f(sampleDay());
-    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), true});
     ReportView& view = f.open();
     f.chooser->answer = f.dir.filePath(QStringLiteral("day.csv"));
     f.exportWith(QStringLiteral("reportExportCSV"));
@@ -535,7 +539,7 @@ TEST(ReportViewTest, ExportsPreviewsAndClosesTheSavedFile)
     EXPECT_FALSE(view.exportedFile());
     EXPECT_TRUE(QFile::exists(f.dir.filePath(QStringLiteral("day.csv")))) << "Done leaves the file";
 
-    f.store->setIsPracticeMode(true);
+    storePractice(*f.store).setIsPracticeMode(true);
     f.chooser->answer = f.dir.filePath(QStringLiteral("day.pdf"));
     f.exportWith(QStringLiteral("reportExportPDF"));
     ASSERT_TRUE(view.exportedFile());
@@ -574,7 +578,7 @@ TEST(ReportViewTest, TheSavedFilesSheetClosesWithEscapeOrCtrlW)
     for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         ReportFixture f(sampleDay());
-        f.store->setReportPreferences({ReportRange::day, QString(), true});
+        storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), true});
         ReportView& view = f.open();
         f.chooser->answer = f.dir.filePath(QStringLiteral("day.pdf"));
         f.exportWith(QStringLiteral("reportExportPDF"));
@@ -597,7 +601,7 @@ TEST(ReportViewTest, ACellsDirectionOverrideEndsWithTheCellInThePreviewNotInTheF
 {
     const QString title = QString::fromUtf16(u"Rechnung \u202Egnp.exe\u0007 Bidi");
     ReportFixture f({entry(1, 480, 570, title.toUtf8().constData(), BlockKind::logged, "mit @[Ann]")});
-    f.store->setReportPreferences({ReportRange::day, QString(), true});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), true});
     ReportView& view = f.open();
     f.chooser->answer = f.dir.filePath(QStringLiteral("day.csv"));
     f.exportWith(QStringLiteral("reportExportCSV"));
@@ -650,7 +654,7 @@ TEST(ReportViewTest, AFailedExportSaysWhyAndTheNextCopyClearsIt)
 TEST(ReportViewTest, APracticeExportErrorIsMuted)
 {
     ReportFixture f(sampleDay());
-    f.store->setIsPracticeMode(true);
+    storePractice(*f.store).setIsPracticeMode(true);
     ReportView& view = f.open();
     f.chooser->answer = f.dir.filePath(QStringLiteral("no/such/folder/day.csv"));
     f.exportWith(QStringLiteral("reportExportCSV"));
@@ -679,8 +683,8 @@ TEST(ReportViewTest, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
     ReportFixture f(sampleDay());
     auto held = std::make_shared<HeldExporter>();
     f.exporter = held;
-    f.store->setReportPreferences({ReportRange::day, QString(), true});
-    f.store->setReportPresented(true);
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), true});
+    storeSheets(*f.store).setReportPresented(true);
     ReportView& view = f.open();
     const QString target = f.dir.filePath(QStringLiteral("long.pdf"));
     f.chooser->answer = target;
@@ -700,7 +704,7 @@ TEST(ReportViewTest, APdfIsSetAndWrittenOffTheWindowsThreadWithProgress)
     auto* overlay = f.ui.find<WorklogOverlay>(QStringLiteral("reportOverlay"));
     EXPECT_FALSE(overlay->closeButton()->isEnabled());
     QTest::keyClick(overlay, Qt::Key_Escape);
-    EXPECT_TRUE(f.store->reportPresented());
+    EXPECT_TRUE(storeSheets(*f.store).reportPresented());
     savePicture(f.ui.window, QStringLiteral("report-exporting"));
 
     held->held.release();
@@ -830,7 +834,7 @@ TEST(ReportViewTest, TheAIButtonFollowsTheControllerAndTheRange)
 TEST(ReportViewTest, TheAIButtonOpensTheReportOnScreenAtTheViewsTime)
 {
     AIReportFixture f(sampleDay());
-    f.store->setReportPreferences({ReportRange::day, QString(), false});
+    storeReports(*f.store).setReportPreferences({ReportRange::day, QString(), false});
     ReportView& view = f.open();
     QComboBox* project = f.ui.find<QComboBox>(QStringLiteral("reportProject"));
     project->setCurrentIndex(project->findData(QStringLiteral("#beta")));

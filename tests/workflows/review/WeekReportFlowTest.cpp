@@ -3,6 +3,10 @@
 #include "workflows/review/WeekReviewView.h"
 
 #include "store/EditingTestSupport.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStoreReports.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "support/TestSupport.h"
 #include "ui/export/FakeFileChooser.h"
 #include "workflows/support/OverlayTestSupport.h"
@@ -18,17 +22,17 @@ TEST(WeekReportFlowTest, TheReviewOpensItsWeekReportAndComesBackWhenItCloses)
 {
     ScopedLanguage german(AppLanguage::de);
     EditingFixture f({block(1, 480, 600)});
-    f.store->setReportPreferences({ReportRange::month, QString(), true});
-    f.store->setTimelineMode(TimelineMode::week);
-    f.store->openWeekReview();
+    storeReports(*f.store).setReportPreferences({ReportRange::month, QString(), true});
+    storeNavigation(*f.store).setTimelineMode(TimelineMode::week);
+    storeWeekReview(*f.store).openWeekReview();
     OverlayWindow ui;
     auto* review = new WeekReviewView(*f.store, f.clock, &ui.window);
     review->show();
     QCoreApplication::processEvents();
 
     ui.click(QStringLiteral("weekReviewReport"));
-    ASSERT_TRUE(f.store->reportPresented());
-    const std::optional<WeekReportContext> context = f.store->weekReportContext();
+    ASSERT_TRUE(storeSheets(*f.store).reportPresented());
+    const std::optional<WeekReportContext> context = storeWeekReview(*f.store).weekReportContext();
     ASSERT_TRUE(context);
     auto* report = new ReportView(
         *f.store, f.clock, context, std::make_shared<FakeFileChooser>(),
@@ -39,12 +43,12 @@ TEST(WeekReportFlowTest, TheReviewOpensItsWeekReportAndComesBackWhenItCloses)
     EXPECT_EQ(report->selectedReport().days.front().date, context->week.start);
 
     ui.click(QStringLiteral("weekReportBack"));
-    EXPECT_FALSE(f.store->reportPresented());
+    EXPECT_FALSE(storeSheets(*f.store).reportPresented());
     // The main window resumes the review once the report is gone.
     delete report;
-    f.store->resumeWeekReviewIfReady();
-    EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::review);
-    EXPECT_EQ(f.store->reportPreferences(), (ReportPreferences{ReportRange::month, QString(), true}));
+    storeWeekReview(*f.store).resumeWeekReviewIfReady();
+    EXPECT_EQ(storeWeekReview(*f.store).weekReviewSession()->route, WeekReviewSession::Route::review);
+    EXPECT_EQ(storeReports(*f.store).reportPreferences(), (ReportPreferences{ReportRange::month, QString(), true}));
     EXPECT_TRUE(ui.find(QStringLiteral("weekReviewOverlay")));
 }
 

@@ -1,6 +1,13 @@
 #include "workflows/review/WeekReviewView.h"
 
 #include "store/EditingTestSupport.h"
+#include "store/WorklogStoreCalendarIntegration.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreNavigation.h"
+#include "store/WorklogStorePendingChanges.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
+#include "store/WorklogStoreWeekReview.h"
 #include "support/DrawnTexts.h"
 #include "support/TestSupport.h"
 #include "workflows/support/OverlayTestSupport.h"
@@ -48,8 +55,8 @@ struct WeekReviewFixture : EditingFixture {
         for (auto& [day, blocks] : days)
             sortInBlockOrder(blocks);
         store->setDays(std::move(days));
-        store->setTimelineMode(TimelineMode::week);
-        store->openWeekReview();
+        storeNavigation(*store).setTimelineMode(TimelineMode::week);
+        storeWeekReview(*store).openWeekReview();
         overlay = new WeekReviewView(*store, clock, &ui.window);
         overlay->show();
         QCoreApplication::processEvents();
@@ -72,7 +79,7 @@ WorklogDays busyWeek()
 TEST(WeekReviewViewTest, ShowsFiguresGapsEntriesAndHintsOfTheWeek)
 {
     WeekReviewFixture f(busyWeek());
-    const WeekReview review = *f.store->weekReview(f.clock);
+    const WeekReview review = *storeWeekReview(*f.store).weekReview(f.clock);
     ASSERT_TRUE(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay")));
     EXPECT_EQ(f.ui.find<WorklogOverlay>(QStringLiteral("weekReviewOverlay"))->plainTitle(), QStringLiteral("Wochenabschluss"));
     EXPECT_TRUE(f.ui.labels().contains(QStringLiteral("KW %1 · %2").arg(review.week.number).arg(review.week.year)));
@@ -224,7 +231,7 @@ TEST(WeekReviewViewTest, ACompleteWeekSaysSoOngoingAndFinished)
 TEST(WeekReviewViewTest, CalendarStatusNeedsTheSelectedCalendarAmongTheListed)
 {
     WeekReviewFixture f({});
-    CalendarService& calendar = *f.store->calendarService();
+    CalendarService& calendar = *storeCalendarIntegration(*f.store).calendarService();
     calendar.setAccessState(CalendarAccessState::fullAccess);
     calendar.setAvailableCalendars({CalendarOption{QStringLiteral("cal-1"), QStringLiteral("Arbeit"), QStringLiteral("Konto")}});
     calendar.setSelectedCalendarIdentifier(QStringLiteral("cal-2"));
@@ -245,7 +252,7 @@ TEST(WeekReviewViewTest, OutsideTitlesAndNamesEndWithThemselves)
                          {wednesday,
                           {titled(5, 480, 570, BlockKind::logged, "Write"),
                            titled(6, 510, 600, BlockKind::logged, "#[\u202EOps] Call")}}});
-    CalendarService& calendar = *f.store->calendarService();
+    CalendarService& calendar = *storeCalendarIntegration(*f.store).calendarService();
     calendar.setAccessState(CalendarAccessState::fullAccess);
     calendar.setAvailableCalendars(
         {CalendarOption{QStringLiteral("cal-1"), QString::fromUtf16(u"Arbeit \u202Ekcol"), QStringLiteral("Konto")}});
@@ -278,41 +285,41 @@ TEST(WeekReviewViewTest, ButtonsMoveTheReviewThroughTheStore)
     {
         WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewGap-2026-03-03-480"));
-        EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::editor);
-        EXPECT_EQ(f.store->selectedDate(), tuesday);
-        ASSERT_TRUE(f.store->pendingChange());
+        EXPECT_EQ(storeWeekReview(*f.store).weekReviewSession()->route, WeekReviewSession::Route::editor);
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), tuesday);
+        ASSERT_TRUE(storePendingChanges(*f.store).pendingChange());
     }
     {
         WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewEntry-") + idText(4));
-        EXPECT_EQ(f.store->selectedDate(), tuesday);
-        EXPECT_EQ(f.store->expandedBlockID(), numberedId(4));
-        EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::editor);
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), tuesday);
+        EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(4));
+        EXPECT_EQ(storeWeekReview(*f.store).weekReviewSession()->route, WeekReviewSession::Route::editor);
     }
     {
         WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewHint-pause-") + idText(7));
-        EXPECT_EQ(f.store->selectedDate(), wednesday);
-        EXPECT_EQ(f.store->expandedBlockID(), numberedId(7));
+        EXPECT_EQ(storeSelection(*f.store).selectedDate(), wednesday);
+        EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(7));
     }
     {
         WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewReport"));
-        EXPECT_EQ(f.store->weekReviewSession()->route, WeekReviewSession::Route::report);
-        EXPECT_TRUE(f.store->reportPresented());
+        EXPECT_EQ(storeWeekReview(*f.store).weekReviewSession()->route, WeekReviewSession::Route::report);
+        EXPECT_TRUE(storeSheets(*f.store).reportPresented());
     }
     for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         WeekReviewFixture f(busyWeek());
         QTest::keyClick(f.ui.find(QStringLiteral("weekReviewOverlay")), key.key(), key.keyboardModifiers());
         QCoreApplication::processEvents();
-        EXPECT_FALSE(f.store->weekReviewSession());
+        EXPECT_FALSE(storeWeekReview(*f.store).weekReviewSession());
         EXPECT_FALSE(f.ui.find(QStringLiteral("weekReviewOverlay"))) << "no review, nothing shown";
     }
     {
         WeekReviewFixture f(busyWeek());
         f.ui.click(QStringLiteral("weekReviewClose"));
-        EXPECT_FALSE(f.store->weekReviewSession());
+        EXPECT_FALSE(storeWeekReview(*f.store).weekReviewSession());
     }
 }
 

@@ -1,6 +1,12 @@
 #include "workflows/search/WorklogSearchView.h"
 
 #include "store/EditingTestSupport.h"
+#include "store/WorklogStoreDataOperations.h"
+#include "store/WorklogStoreEditors.h"
+#include "store/WorklogStoreReferences.h"
+#include "store/WorklogStoreSearch.h"
+#include "store/WorklogStoreSelection.h"
+#include "store/WorklogStoreSheets.h"
 #include "support/TestSupport.h"
 #include "workflows/support/OverlayTestSupport.h"
 #include "workflows/search/SearchResultRow.h"
@@ -41,7 +47,7 @@ struct SearchFixture : EditingFixture {
         for (auto& [day, blocks] : days)
             sortInBlockOrder(blocks);
         store->setDays(std::move(days));
-        store->setSearchPresented(true);
+        storeSheets(*store).setSearchPresented(true);
         overlay = new WorklogSearchView(*store, clock, debounce.scheduler(), &ui.window);
         overlay->show();
         QCoreApplication::processEvents();
@@ -176,9 +182,9 @@ TEST(WorklogSearchViewTest, ArrowsClampAndReturnOpensTheHitOnItsDay)
     f.key(Qt::Key_Up);
     EXPECT_EQ(f.selectedRow(), rowName(3));
     f.key(Qt::Key_Return);
-    EXPECT_FALSE(f.store->searchPresented());
-    EXPECT_EQ(f.store->selectedDate(), dayKey(today.addDays(-1)));
-    EXPECT_EQ(f.store->expandedBlockID(), numberedId(3));
+    EXPECT_FALSE(storeSheets(*f.store).searchPresented());
+    EXPECT_EQ(storeSelection(*f.store).selectedDate(), dayKey(today.addDays(-1)));
+    EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(3));
 }
 
 TEST(WorklogSearchViewTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
@@ -186,7 +192,7 @@ TEST(WorklogSearchViewTest, ReturnActsOnTheQueryAsTypedEvenBeforeTheListFollows)
     SearchFixture f(sampleLog());
     QTest::keyClicks(f.field(), QStringLiteral("call"));
     f.key(Qt::Key_Return);
-    EXPECT_EQ(f.store->expandedBlockID(), numberedId(5));
+    EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(5));
 }
 
 TEST(WorklogSearchViewTest, ALanguageChangeKeepsTheQueryAndItsHits)
@@ -205,22 +211,22 @@ TEST(WorklogSearchViewTest, EscapeInTheFieldClosesTheSearch)
 {
     SearchFixture f(sampleLog());
     f.key(Qt::Key_Escape);
-    EXPECT_FALSE(f.store->searchPresented());
-    EXPECT_FALSE(f.store->expandedBlockID());
+    EXPECT_FALSE(storeSheets(*f.store).searchPresented());
+    EXPECT_FALSE(storeEditors(*f.store).expandedBlockID());
 }
 
 TEST(WorklogSearchViewTest, AClickOpensItsRowUnlessTheStoreIsBusy)
 {
     SearchFixture f(sampleLog());
-    f.store->setDataOperationActive(true);
+    storeDataOperations(*f.store).setDataOperationActive(true);
     f.ui.click(rowName(2));
     f.key(Qt::Key_Return);
-    EXPECT_TRUE(f.store->searchPresented());
-    EXPECT_FALSE(f.store->expandedBlockID());
-    f.store->setDataOperationActive(false);
+    EXPECT_TRUE(storeSheets(*f.store).searchPresented());
+    EXPECT_FALSE(storeEditors(*f.store).expandedBlockID());
+    storeDataOperations(*f.store).setDataOperationActive(false);
     f.ui.click(rowName(2));
-    EXPECT_FALSE(f.store->searchPresented());
-    EXPECT_EQ(f.store->expandedBlockID(), numberedId(2));
+    EXPECT_FALSE(storeSheets(*f.store).searchPresented());
+    EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(2));
 }
 
 TEST(WorklogSearchViewTest, EmptyStatesAndResettingTheFilters)
@@ -232,7 +238,7 @@ TEST(WorklogSearchViewTest, EmptyStatesAndResettingTheFilters)
         EXPECT_FALSE(f.ui.find(QStringLiteral("resetSearchFilters"))->isVisibleTo(&f.ui.window));
         f.key(Qt::Key_Down);
         f.key(Qt::Key_Return);
-        EXPECT_TRUE(f.store->searchPresented());
+        EXPECT_TRUE(storeSheets(*f.store).searchPresented());
     }
     SearchFixture f(sampleLog());
     f.type(QStringLiteral("   "));
@@ -308,8 +314,9 @@ TEST(WorklogSearchViewTest, TheChosenDateScopeIsTheOneInTheAccent)
 TEST(WorklogSearchViewTest, TheReferenceFilterShowsAsAChip)
 {
     SearchFixture f(sampleLog());
-    f.store->setReferenceStyles({{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::blue}}});
-    f.store->setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("Alpha")});
+    storeReferences(*f.store).setReferenceStyles(
+        {{QStringLiteral("#alpha"), ReferenceStyle{ReferenceColorToken::blue}}});
+    storeSearch(*f.store).setReferenceFilter(WorklogReference{ReferenceKind::project, QStringLiteral("Alpha")});
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.ui.find(QStringLiteral("referenceFilter")));
     EXPECT_TRUE(f.ui.find(QStringLiteral("referenceFilterColor")));
@@ -318,13 +325,13 @@ TEST(WorklogSearchViewTest, TheReferenceFilterShowsAsAChip)
     EXPECT_EQ(f.ui.find(QStringLiteral("searchEmptyState"))->parentWidget()->height(), 250);
     f.ui.picture(QStringLiteral("search-reference"));
     f.ui.click(QStringLiteral("clearReferenceFilter"));
-    EXPECT_FALSE(f.store->referenceFilter());
+    EXPECT_FALSE(storeSearch(*f.store).referenceFilter());
     EXPECT_FALSE(f.ui.find(QStringLiteral("referenceFilter")));
     EXPECT_EQ(f.ui.find(QStringLiteral("searchEmptyState"))->parentWidget()->height(), 310);
     EXPECT_EQ(f.rows().size(), 5);
 
     // A person has no colour.
-    f.store->setReferenceFilter(WorklogReference{ReferenceKind::person, QStringLiteral("Ann")});
+    storeSearch(*f.store).setReferenceFilter(WorklogReference{ReferenceKind::person, QStringLiteral("Ann")});
     EXPECT_TRUE(f.ui.find(QStringLiteral("referenceFilter")));
     EXPECT_FALSE(f.ui.find(QStringLiteral("referenceFilterColor")));
 }
@@ -364,7 +371,7 @@ TEST(WorklogSearchViewTest, ARowShowsAndOpensOnlyItsCurrentHit)
     EXPECT_FALSE(f.ui.find(rowName(2))->findChild<QLabel*>(QStringLiteral("searchResultStatus")));
     EXPECT_FALSE(f.ui.find(rowName(5))->findChild<QLabel*>(QStringLiteral("searchResultStatus")));
     f.ui.click(rowName(2));
-    EXPECT_EQ(f.store->expandedBlockID(), numberedId(2));
+    EXPECT_EQ(storeEditors(*f.store).expandedBlockID(), numberedId(2));
 }
 
 // A long log builds its rows as they come into view, not all at once.
@@ -377,7 +384,8 @@ TEST(WorklogSearchViewTest, TheListStaysTheStoresAnswerAsRowsAreBuiltAndSelected
     f.key(Qt::Key_Down);
     ASSERT_EQ(f.rows(), (QStringList{rowName(4), rowName(2), rowName(1)}));
     ASSERT_EQ(f.selectedRow(), rowName(2));
-    const WorklogSearchResults answer = f.store->search(f.overlay->query(), f.overlay->scope(), f.overlay->kind(), f.clock);
+    const WorklogSearchResults answer =
+        storeSearch(*f.store).search(f.overlay->query(), f.overlay->scope(), f.overlay->kind(), f.clock);
     EXPECT_EQ(f.overlay->shownHits().constData(), answer.constData());
 }
 

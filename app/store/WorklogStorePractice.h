@@ -1,0 +1,47 @@
+#pragma once
+
+#include "foundation/appearance/AppAppearanceMode.h"
+#include "store/WorklogStoreEnvironment.h"
+
+#include <QUuid>
+
+#include <optional>
+#include <set>
+
+namespace kavel {
+
+class WorklogStore;
+class WorklogStorePrivate;
+
+// The introduction's practice store: its settings, and carrying them over into the work log. A view
+// over one store, made where it is needed (see WorklogStore.h).
+class WorklogStorePractice {
+public:
+    explicit WorklogStorePractice(WorklogStorePrivate& data) : d(data) {}
+
+    bool isPracticeMode() const;
+    bool practiceDictationEnabled() const;
+    const std::optional<AppAppearanceMode>& practiceAppearance() const;
+    const std::optional<AppAppearanceMode>& practiceAppearanceChoice() const;
+    void setIsPracticeMode(bool value);
+    void setPracticeDictationEnabled(bool value);
+    void setPracticeAppearance(std::optional<AppAppearanceMode> mode);
+    void setPracticeAppearanceChoice(std::optional<AppAppearanceMode> mode);
+
+    // What the store takes from the running system, its empty members filled in; a store made
+    // beside this one (the practice) takes it over.
+    const WorklogStoreEnvironment& environment() const;
+
+    // Carries the practice store's hours (from today on) and the chosen new templates over into
+    // this store and saves at once; when that save fails, puts everything back and answers false.
+    bool applyPracticeSettings(const WorklogStore& practice, bool hours, const std::set<QUuid>& templates);
+
+private:
+    WorklogStorePrivate& d;
+};
+
+// The facet of a store; of a const store, one that only reads.
+WorklogStorePractice storePractice(WorklogStore& store);
+const WorklogStorePractice storePractice(const WorklogStore& store);
+
+} // namespace kavel
