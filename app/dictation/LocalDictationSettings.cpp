@@ -63,21 +63,43 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
+    buildSwitch(speech, *column);
+    buildModels(speech, *column);
+    buildStatus(*column);
+    m_failureSlot = new QVBoxLayout;
+    m_failureSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_failureSlot);
+    buildTranscript(*column);
+    m_test = new SpeechModelTestView(speech, this);
+    column->addWidget(m_test);
+    buildNotes(*column);
+
+    connect(&speech, &LocalDictation::changed, this, &LocalDictationSettings::refresh);
+    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &LocalDictationSettings::refresh);
+    refresh();
+}
+
+// The switch, what dictation does, and the microphone it listens to.
+void LocalDictationSettings::buildSwitch(LocalDictation& speech, QVBoxLayout& column)
+{
     m_enabled = new QCheckBox(this);
     m_enabled->setObjectName(QStringLiteral("localDictationEnabled"));
     connect(m_enabled, &QCheckBox::clicked, this, [this](bool on) {
         if (m_speech)
             m_speech->setEnabled(on);
     });
-    column->addWidget(m_enabled);
+    column.addWidget(m_enabled);
     m_heading = tokenLabel(this, callout, QFont::DemiBold, Palette::ink);
     m_intro = wrappedTokenLabel(this, caption, QFont::Normal, Palette::muted);
-    column->addWidget(m_heading);
-    column->addWidget(m_intro);
+    column.addWidget(m_heading);
+    column.addWidget(m_intro);
     m_microphone = new MicrophoneInputPicker(speech.microphones(), false, QStringLiteral("localDictationMicrophone"), this);
-    column->addWidget(m_microphone);
+    column.addWidget(m_microphone);
+}
 
-    // The models, one card each.
+// The models, one card each.
+void LocalDictationSettings::buildModels(LocalDictation& speech, QVBoxLayout& column)
+{
     m_models = new QWidget(this);
     auto* models = new QVBoxLayout(m_models);
     models->setContentsMargins(0, 0, 0, 0);
@@ -93,9 +115,12 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
         models->addWidget(option);
         m_options.push_back(option);
     }
-    column->addWidget(m_models);
+    column.addWidget(m_models);
+}
 
-    // The selected model's state, and what can be done about it.
+// The selected model's state, and what can be done about it.
+void LocalDictationSettings::buildStatus(QVBoxLayout& column)
+{
     auto* statusBlock = new QVBoxLayout;
     statusBlock->setSpacing(8);
     auto* statusRow = new QHBoxLayout;
@@ -142,13 +167,12 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
     statusBlock->addWidget(m_progressBlock);
     m_statusNote = wrappedTokenLabel(this, caption, QFont::Normal, Palette::muted, QStringLiteral("localDictationStatusNote"));
     statusBlock->addWidget(m_statusNote);
-    column->addLayout(statusBlock);
+    column.addLayout(statusBlock);
+}
 
-    m_failureSlot = new QVBoxLayout;
-    m_failureSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_failureSlot);
-
-    // A transcript the field did not take, to copy by hand.
+// A transcript the field did not take, to copy by hand.
+void LocalDictationSettings::buildTranscript(QVBoxLayout& column)
+{
     m_transcriptBlock = new QWidget(this);
     auto* transcript = new QVBoxLayout(m_transcriptBlock);
     transcript->setContentsMargins(0, 0, 0, 0);
@@ -170,15 +194,16 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
     });
     transcript->addWidget(m_transcript);
     transcript->addWidget(m_copy, 0, Qt::AlignLeft);
-    column->addWidget(m_transcriptBlock);
+    column.addWidget(m_transcriptBlock);
+}
 
-    m_test = new SpeechModelTestView(speech, this);
-    column->addWidget(m_test);
-
+// What stays on this computer, and where the model comes from.
+void LocalDictationSettings::buildNotes(QVBoxLayout& column)
+{
     m_privacy = wrappedTokenLabel(this, caption, QFont::Normal, Palette::muted);
     m_systemNote = wrappedTokenLabel(this, caption, QFont::Normal, Palette::muted);
-    column->addWidget(m_privacy);
-    column->addWidget(m_systemNote);
+    column.addWidget(m_privacy);
+    column.addWidget(m_systemNote);
     auto* links = new QHBoxLayout;
     links->setSpacing(12);
     m_modelLink = dictationLink(this, QStringLiteral("localDictationModelPage"));
@@ -195,13 +220,9 @@ LocalDictationSettings::LocalDictationSettings(LocalDictation& speech, QWidget* 
     links->addWidget(m_modelLink);
     links->addWidget(m_licenceLink);
     links->addStretch(1);
-    column->addLayout(links);
+    column.addLayout(links);
     m_credit = wrappedTokenLabel(this, caption2, QFont::Normal, Palette::muted);
-    column->addWidget(m_credit);
-
-    connect(&speech, &LocalDictation::changed, this, &LocalDictationSettings::refresh);
-    connect(&AppLocalization::shared(), &AppLocalization::languageChanged, this, &LocalDictationSettings::refresh);
-    refresh();
+    column.addWidget(m_credit);
 }
 
 LocalDictationSettings::~LocalDictationSettings()

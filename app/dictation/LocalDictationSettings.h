@@ -48,6 +48,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void buildSwitch(LocalDictation& speech, QVBoxLayout& column);
+    void buildModels(LocalDictation& speech, QVBoxLayout& column);
+    void buildStatus(QVBoxLayout& column);
+    void buildTranscript(QVBoxLayout& column);
+    void buildNotes(QVBoxLayout& column);
     void refresh();
 
     QPointer<LocalDictation> m_speech;
