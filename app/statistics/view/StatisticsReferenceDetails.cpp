@@ -86,21 +86,42 @@ struct RowContext {
     AppSection section;
 };
 
-QWidget* referenceRow(const RowContext& context, const WorklogReference& reference,
-                      const StatisticsReferenceTotal* total)
+// Whether a row is open, and the roles its reference has.
+struct RowMarks {
+    bool expanded;
+    bool project;
+    bool meeting;
+};
+
+// The allocated time (projects only), the linked time and the number of entries.
+void addReferenceFigures(const RowContext& context, const StatisticsReferenceTotal* total, QHBoxLayout& line,
+                         QWidget* header)
+{
+    line.addStretch(0);
+    const auto duration = [](std::int64_t minutes) { return TimelineLogic::durationLabel(minutes); };
+    if (context.section == AppSection::projects) {
+        ToneLabel* allocated =
+            rowText(duration(total ? total->allocatedMinutes : 0) + l10n(u" allocated"), header, Palette::muted);
+        allocated->setObjectName(QStringLiteral("statisticsAllocated"));
+        line.addWidget(allocated);
+    }
+    ToneLabel* linked = rowText(duration(total ? total->minutes : 0) + l10n(u" linked"), header, Palette::ink);
+    linked->setObjectName(QStringLiteral("statisticsLinked"));
+    line.addWidget(linked);
+    ToneLabel* entries =
+        rowText(l10nCount(u"%@ entries", total ? total->entries : 0), header, Palette::muted);
+    entries->setObjectName(QStringLiteral("statisticsEntriesCount"));
+    entries->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    entries->setMinimumWidth(80);
+    line.addWidget(entries);
+}
+
+// The line that opens and closes the row: its name, its marks and its figures.
+StatisticsRowButton* referenceHeader(const RowContext& context, const WorklogReference& reference,
+                                     const StatisticsReferenceTotal* total, const RowMarks& marks, QWidget* row)
 {
     const QString id = reference.id();
-    const bool expanded = context.view.expandedReferenceIDs().count(id) > 0;
-    const StatisticsConfiguration& configuration = storeStatistics(context.store).statisticsConfiguration();
-    const bool project = configuration.projectTagIDs.count(id) > 0;
-    const bool meeting = configuration.meetingTagIDs.count(id) > 0;
-
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("statisticsReference-") + id);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-
+    const auto [expanded, project, meeting] = marks;
     auto* header = new StatisticsRowButton(row);
     header->setObjectName(QStringLiteral("statisticsExpand-") + id);
     header->setAccessibleName(displayText(reference));
@@ -132,71 +153,71 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(icon);
     }
-    line->addStretch(0);
-    const auto duration = [](std::int64_t minutes) { return TimelineLogic::durationLabel(minutes); };
-    if (context.section == AppSection::projects) {
-        ToneLabel* allocated =
-            rowText(duration(total ? total->allocatedMinutes : 0) + l10n(u" allocated"), header, Palette::muted);
-        allocated->setObjectName(QStringLiteral("statisticsAllocated"));
-        line->addWidget(allocated);
-    }
-    ToneLabel* linked = rowText(duration(total ? total->minutes : 0) + l10n(u" linked"), header, Palette::ink);
-    linked->setObjectName(QStringLiteral("statisticsLinked"));
-    line->addWidget(linked);
-    ToneLabel* entries =
-        rowText(l10nCount(u"%@ entries", total ? total->entries : 0), header, Palette::muted);
-    entries->setObjectName(QStringLiteral("statisticsEntriesCount"));
-    entries->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    entries->setMinimumWidth(80);
-    line->addWidget(entries);
+    addReferenceFigures(context, total, *line, header);
     StatisticsScreen& view = context.view;
     QObject::connect(header, &QAbstractButton::clicked, header, [&view, id] { view.toggleExpanded(id); });
-    column->addWidget(header);
-    if (!expanded)
-        return row;
+    return header;
+}
 
-    WorklogStore& store = context.store;
-    if (reference.kind == ReferenceKind::project) {
-        auto* roles = new QHBoxLayout;
-        roles->setContentsMargins(4, 8, 4, 8);
-        roles->setSpacing(24);
-        auto* projectRole = new QCheckBox(l10n(u"Project tag"), row);
-        projectRole->setObjectName(QStringLiteral("statisticsProjectRole-") + id);
-        projectRole->setFont(systemFont(10));
-        projectRole->setChecked(project);
-        QObject::connect(projectRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
-            storeReferences(store).setStatisticsRole(reference, on, std::nullopt);
+// The menu of colours for a project's tag, the default first.
+StatisticsButton* tagColorButton(WorklogStore& store, const WorklogReference& reference, QWidget* row)
+{
+    const QString id = reference.id();
+    StatisticsButton* colors =
+        statisticsMenuButton(l10n(u"Tag color"), QString(), QStringLiteral("statisticsTagColor-") + id, row);
+    QMenu* items = menuOf(*colors);
+    QAction* standard = items->addAction(l10n(u"Default"));
+    standard->setObjectName(QStringLiteral("statisticsTagColor-default"));
+    QObject::connect(standard, &QAction::triggered, storeContext(store),
+                     [&store, reference] { storeReferences(store).setReferenceColor(std::nullopt, reference); });
+    for (ReferenceColorToken token : allReferenceColorTokens) {
+        QString text = toText(token);
+        text[0] = text[0].toUpper();
+        QAction* choice = items->addAction(text);
+        choice->setObjectName(QStringLiteral("statisticsTagColor-") + toText(token));
+        QObject::connect(choice, &QAction::triggered, storeContext(store), [&store, reference, token] {
+            storeReferences(store).setReferenceColor(token, reference);
         });
-        roles->addWidget(projectRole);
-        auto* meetingRole = new QCheckBox(l10n(u"Meeting tag"), row);
-        meetingRole->setObjectName(QStringLiteral("statisticsMeetingRole-") + id);
-        meetingRole->setFont(systemFont(10));
-        meetingRole->setChecked(meeting);
-        QObject::connect(meetingRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
-            storeReferences(store).setStatisticsRole(reference, std::nullopt, on);
-        });
-        roles->addWidget(meetingRole);
-        StatisticsButton* colors =
-            statisticsMenuButton(l10n(u"Tag color"), QString(), QStringLiteral("statisticsTagColor-") + id, row);
-        QMenu* items = menuOf(*colors);
-        QAction* standard = items->addAction(l10n(u"Default"));
-        standard->setObjectName(QStringLiteral("statisticsTagColor-default"));
-        QObject::connect(standard, &QAction::triggered, storeContext(store),
-                         [&store, reference] { storeReferences(store).setReferenceColor(std::nullopt, reference); });
-        for (ReferenceColorToken token : allReferenceColorTokens) {
-            QString text = toText(token);
-            text[0] = text[0].toUpper();
-            QAction* choice = items->addAction(text);
-            choice->setObjectName(QStringLiteral("statisticsTagColor-") + toText(token));
-            QObject::connect(choice, &QAction::triggered, storeContext(store), [&store, reference, token] {
-                storeReferences(store).setReferenceColor(token, reference);
-            });
-        }
-        roles->addWidget(colors);
-        roles->addStretch(1);
-        column->addLayout(roles);
     }
+    return colors;
+}
 
+// A project's roles among the tags, and its colour.
+QHBoxLayout* projectRoles(WorklogStore& store, const WorklogReference& reference, bool project, bool meeting,
+                          QWidget* row)
+{
+    const QString id = reference.id();
+    auto* roles = new QHBoxLayout;
+    roles->setContentsMargins(4, 8, 4, 8);
+    roles->setSpacing(24);
+    auto* projectRole = new QCheckBox(l10n(u"Project tag"), row);
+    projectRole->setObjectName(QStringLiteral("statisticsProjectRole-") + id);
+    projectRole->setFont(systemFont(10));
+    projectRole->setChecked(project);
+    QObject::connect(projectRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
+        storeReferences(store).setStatisticsRole(reference, on, std::nullopt);
+    });
+    roles->addWidget(projectRole);
+    auto* meetingRole = new QCheckBox(l10n(u"Meeting tag"), row);
+    meetingRole->setObjectName(QStringLiteral("statisticsMeetingRole-") + id);
+    meetingRole->setFont(systemFont(10));
+    meetingRole->setChecked(meeting);
+    QObject::connect(meetingRole, &QCheckBox::clicked, storeContext(store), [&store, reference](bool on) {
+        storeReferences(store).setStatisticsRole(reference, std::nullopt, on);
+    });
+    roles->addWidget(meetingRole);
+    roles->addWidget(tagColorButton(store, reference, row));
+    roles->addStretch(1);
+    return roles;
+}
+
+// Exploring the row's entries, a person's projects, and renaming.
+QHBoxLayout* referenceActions(const RowContext& context, const WorklogReference& reference,
+                              const StatisticsReferenceTotal* total, QWidget* row)
+{
+    const QString id = reference.id();
+    WorklogStore& store = context.store;
+    StatisticsScreen& view = context.view;
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(4, 0, 4, 8);
     actions->setSpacing(12);
@@ -227,7 +248,28 @@ QWidget* referenceRow(const RowContext& context, const WorklogReference& referen
     rename->setAutoDefault(false);
     QObject::connect(rename, &QPushButton::clicked, rename, [&view, reference] { view.renameReference(reference); });
     actions->addWidget(rename);
-    column->addLayout(actions);
+    return actions;
+}
+
+QWidget* referenceRow(const RowContext& context, const WorklogReference& reference,
+                      const StatisticsReferenceTotal* total)
+{
+    const QString id = reference.id();
+    const StatisticsConfiguration& configuration = storeStatistics(context.store).statisticsConfiguration();
+    const RowMarks marks{context.view.expandedReferenceIDs().count(id) > 0, configuration.projectTagIDs.count(id) > 0,
+                         configuration.meetingTagIDs.count(id) > 0};
+
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("statisticsReference-") + id);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(referenceHeader(context, reference, total, marks, row));
+    if (!marks.expanded)
+        return row;
+    if (reference.kind == ReferenceKind::project)
+        column->addLayout(projectRoles(context.store, reference, marks.project, marks.meeting, row));
+    column->addLayout(referenceActions(context, reference, total, row));
     return row;
 }
 
