@@ -39,8 +39,22 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     column->addWidget(languageLabel([] { return l10n(u"Termine werden nur gelesen. Änderungen bleiben ausschließlich hier."); },
                                     12, QFont::Normal, Palette::muted, this));
     column->addWidget(new CalendarBookingChoiceView(m_store, this));
+    buildAccess(*column);
+    buildConnect(*column);
+    m_error = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
+    m_error->setObjectName(QStringLiteral("calendarErrorMessage"));
+    column->addWidget(m_error);
 
-    // Access granted: the source calendar.
+    followChanges(services);
+    followLanguage(this, [this] { refresh(); });
+    service().listEveryCalendar();
+    service().refreshAuthorization(false);
+    restartRetries();
+}
+
+// Access granted: the source calendar.
+void CalendarConnectionView::buildAccess(QVBoxLayout& column)
+{
     m_access = new QWidget(this);
     auto* access = new QVBoxLayout(m_access);
     access->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +94,13 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     QWidget* selection = symbolLine(QStringLiteral("checkmark.circle.fill"), Palette::kavelDeep, m_selection, m_access);
     selection->setObjectName(QStringLiteral("calendarSelectionConfirmation"));
     access->addWidget(selection);
+    buildAccessButtons(*access);
+    column.addWidget(m_access);
+}
+
+// Refreshing the list and reading the chosen calendar now.
+void CalendarConnectionView::buildAccessButtons(QVBoxLayout& access)
+{
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     auto* refreshList = new KavelButton(QString(), false, m_access);
@@ -94,10 +115,12 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
             [this] { storeCalendarIntegration(m_store).importSelectedCalendarEvents(); });
     buttons->addWidget(m_import);
     buttons->addStretch(1);
-    access->addLayout(buttons);
-    column->addWidget(m_access);
+    access.addLayout(buttons);
+}
 
-    // Any other state: the request for access.
+// Any other state: the request for access.
+void CalendarConnectionView::buildConnect(QVBoxLayout& column)
+{
     m_connect = new QWidget(this);
     auto* connectColumn = new QVBoxLayout(m_connect);
     connectColumn->setContentsMargins(0, 0, 0, 0);
@@ -132,12 +155,13 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
     connectRow->addWidget(recheck);
     connectRow->addStretch(1);
     connectColumn->addLayout(connectRow);
-    column->addWidget(m_connect);
+    column.addWidget(m_connect);
+}
 
-    m_error = wrappedTokenLabel(this, 12, QFont::Normal, Palette::danger);
-    m_error->setObjectName(QStringLiteral("calendarErrorMessage"));
-    column->addWidget(m_error);
-
+// The calendar service, the introduction, the desktop and the calendar files all change what
+// this view shows.
+void CalendarConnectionView::followChanges(const SettingsServices& services)
+{
     CalendarService* calendar = &service();
     for (const auto signal : {&CalendarService::availableCalendarsChanged, &CalendarService::selectedCalendarIdentifierChanged,
                               &CalendarService::isRequestingAccessChanged, &CalendarService::lastErrorMessageChanged,
@@ -162,10 +186,6 @@ CalendarConnectionView::CalendarConnectionView(WorklogStore& store, const Settin
                 self->calendarStoreChanged();
         });
     }
-    followLanguage(this, [this] { refresh(); });
-    service().listEveryCalendar();
-    service().refreshAuthorization(false);
-    restartRetries();
 }
 
 CalendarConnectionView::~CalendarConnectionView()

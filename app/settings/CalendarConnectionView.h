@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace kavel {
 
@@ -39,6 +40,10 @@ public:
     ~CalendarConnectionView() override;
 
 private:
+    void buildAccess(QVBoxLayout& column);
+    void buildAccessButtons(QVBoxLayout& access);
+    void buildConnect(QVBoxLayout& column);
+    void followChanges(const SettingsServices& services);
     void refresh();
     void choose(const QString& value);
     void restartRetries();
