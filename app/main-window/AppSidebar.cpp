@@ -81,8 +81,26 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(15, 0, 15, 20);
     column->setSpacing(20);
+    buildHeader(*column);
+    buildList(*column);
+    column->addWidget(new Divider(this));
+    buildFooter(*column);
 
-    // Header: the name badge, the name and, in the overlay, the close button.
+    observeStore(m_store, this, [this](WorklogStoreProperty property) {
+        if (property == WorklogStoreProperty::statisticsConfiguration)
+            rebuildSavedViews();
+        refresh();
+    });
+    if (storeIntroduction(m_store).introduction())
+        connect(storeIntroduction(m_store).introduction().get(), &OnboardingState::isPresentedChanged, this,
+                &AppSidebar::refresh);
+    rebuildSavedViews();
+    refresh();
+}
+
+// Header: the name badge, the name and, in the overlay, the close button.
+void AppSidebar::buildHeader(QVBoxLayout& column)
+{
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 14, 0, 4);
     header->setSpacing(9);
@@ -104,8 +122,12 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
         connect(close, &PlainButton::clicked, this, [this] { dismiss(); });
         header->addWidget(close);
     }
-    column->addLayout(header);
+    column.addLayout(header);
+}
 
+// The scrolling list: the companion entry, the section groups and the saved views.
+void AppSidebar::buildList(QVBoxLayout& column)
+{
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -116,8 +138,21 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     auto* blocks = new QVBoxLayout(list);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(22);
+    buildCompanionEntry(*list, *blocks);
+    buildSectionGroups(*list, *blocks);
+    buildSavedViewsBlock(*list, *blocks);
+    blocks->addStretch(1);
+    scroll->setWidget(list);
+    // The list stands on the sidebar's own ground (setWidget gives it a fill of its own).
+    list->setAutoFillBackground(false);
+    scroll->setAutoFillBackground(false);
+    column.addWidget(scroll, 1);
+}
 
-    m_companion = new PlainButton(QString(), QStringLiteral("sun.max.fill"), list);
+// The entry that opens the companion, shown while one is attached.
+void AppSidebar::buildCompanionEntry(QWidget& list, QVBoxLayout& blocks)
+{
+    m_companion = new PlainButton(QString(), QStringLiteral("sun.max.fill"), &list);
     followLanguage(m_companion, [b = m_companion] { b->setText(l10n(u"Begleiter")); });
     m_companion->setObjectName(QStringLiteral("sidebarCompanion"));
     m_companion->setTextFont(systemFont(13, QFont::DemiBold));
@@ -131,18 +166,22 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
             storeCompanion(m_store).openCompanion()();
         dismiss();
     });
-    blocks->addWidget(m_companion);
+    blocks.addWidget(m_companion);
+}
 
+// The sections, group by group under their headings.
+void AppSidebar::buildSectionGroups(QWidget& list, QVBoxLayout& blocks)
+{
     for (const Group& group : groups()) {
         auto* groupColumn = new QVBoxLayout;
         groupColumn->setSpacing(5);
-        auto* title = new ToneLabel(QString(), list);
+        auto* title = new ToneLabel(QString(), &list);
         followLanguage(title, [title, heading = group.heading] { title->setText(l10n(heading)); });
         title->setTextFont(systemFont(10, QFont::DemiBold));
         title->setTone(Palette::muted);
         groupColumn->addWidget(title);
         for (const auto& [section, symbol] : group.sections) {
-            auto* row = new PlainButton(QString(), QString::fromLatin1(symbol), list);
+            auto* row = new PlainButton(QString(), QString::fromLatin1(symbol), &list);
             followLanguage(row, [row, shown = section] { row->setText(kavel::title(shown)); });
             row->setObjectName(QStringLiteral("sidebar-") + toText(section));
             row->setSymbolSide(15);
@@ -155,23 +194,24 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
             groupColumn->addWidget(row);
             m_sections[section] = row;
         }
-        blocks->addLayout(groupColumn);
+        blocks.addLayout(groupColumn);
     }
+}
 
-    m_savedBlock = new QWidget(list);
+// The saved statistics views' block, filled by rebuildSavedViews.
+void AppSidebar::buildSavedViewsBlock(QWidget& list, QVBoxLayout& blocks)
+{
+    m_savedBlock = new QWidget(&list);
     m_savedBlock->setObjectName(QStringLiteral("sidebarSavedViews"));
     m_savedRows = new QVBoxLayout(m_savedBlock);
     m_savedRows->setContentsMargins(0, 0, 0, 0);
     m_savedRows->setSpacing(5);
-    blocks->addWidget(m_savedBlock);
-    blocks->addStretch(1);
-    scroll->setWidget(list);
-    // The list stands on the sidebar's own ground (setWidget gives it a fill of its own).
-    list->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
-    column->addWidget(new Divider(this));
+    blocks.addWidget(m_savedBlock);
+}
 
+// The Settings link, or for a store that is not saved the notice that says so.
+void AppSidebar::buildFooter(QVBoxLayout& column)
+{
     auto* link = new PlainButton(QString(), QStringLiteral("gearshape"), this);
     link->setObjectName(QStringLiteral("sidebarSettings"));
     followLanguage(link, [link] {
@@ -185,7 +225,7 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
             m_openSettings();
     });
     m_settingsLink = link;
-    column->addWidget(link, 0, Qt::AlignLeft);
+    column.addWidget(link, 0, Qt::AlignLeft);
     PlainButton* notice = noticeSymbol(QStringLiteral("leaf"), QString(), this);
     followLanguage(notice, [notice] { notice->setText(l10n(u"Demo · nicht gespeichert")); });
     notice->setObjectName(QStringLiteral("sidebarDemoNotice"));
@@ -193,18 +233,7 @@ AppSidebar::AppSidebar(WorklogStore& store, std::function<void()> dismissAction,
     notice->setForeground(Palette::muted);
     notice->setPadding(QMargins(12, 4, 12, 4));
     m_demoNotice = notice;
-    column->addWidget(notice, 0, Qt::AlignLeft);
-
-    observeStore(m_store, this, [this](WorklogStoreProperty property) {
-        if (property == WorklogStoreProperty::statisticsConfiguration)
-            rebuildSavedViews();
-        refresh();
-    });
-    if (storeIntroduction(m_store).introduction())
-        connect(storeIntroduction(m_store).introduction().get(), &OnboardingState::isPresentedChanged, this,
-                &AppSidebar::refresh);
-    rebuildSavedViews();
-    refresh();
+    column.addWidget(notice, 0, Qt::AlignLeft);
 }
 
 void AppSidebar::refresh()

@@ -44,6 +44,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The column's sections, top to bottom.
+    void buildHeader(QVBoxLayout& column);
+    void buildList(QVBoxLayout& column);
+    void buildCompanionEntry(QWidget& list, QVBoxLayout& blocks);
+    void buildSectionGroups(QWidget& list, QVBoxLayout& blocks);
+    void buildSavedViewsBlock(QWidget& list, QVBoxLayout& blocks);
+    void buildFooter(QVBoxLayout& column);
     void rebuildSavedViews();
     void refreshSections();
     std::optional<SavedStatisticsView> savedView(const QUuid& id) const;

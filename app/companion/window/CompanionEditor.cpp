@@ -70,15 +70,29 @@ CompanionEditor::CompanionEditor(CompanionController& controller, CompanionAlert
     column->setContentsMargins(0, 0, 0, 0);
     // As far apart as every row of the column.
     column->setSpacing(14);
-    auto part = [this, column](std::function<QString()> inputs, std::function<bool(QWidget&)> build) {
-        auto* p = new CompanionPart(std::move(inputs), std::move(build), this);
-        m_parts.push_back(p);
-        column->addWidget(p);
-        return p;
-    };
+    buildPhaseRow(*column);
+    buildDuration(*column);
+    buildRecoveryNotice(*column);
+    buildTitleAndReferences(*column);
+    buildProjectMenu(*column);
+    buildNotes(*column);
+    buildSessionFooter(*column, alerts, std::move(openSettings));
+    hide();
+}
 
-    // The phase, and the sessions waiting to be checked.
-    part(
+CompanionPart* CompanionEditor::addPart(QVBoxLayout& column, std::function<QString()> inputs,
+                                        std::function<bool(QWidget&)> build)
+{
+    auto* p = new CompanionPart(std::move(inputs), std::move(build), this);
+    m_parts.push_back(p);
+    column.addWidget(p);
+    return p;
+}
+
+// The phase, and the sessions waiting to be checked.
+void CompanionEditor::buildPhaseRow(QVBoxLayout& column)
+{
+    addPart(column,
         [this] {
             const CompanionSession* session = m_controller.session();
             if (!session)
@@ -113,15 +127,23 @@ CompanionEditor::CompanionEditor(CompanionController& controller, CompanionAlert
             }
             return true;
         });
+}
 
+// The running time in large figures.
+void CompanionEditor::buildDuration(QVBoxLayout& column)
+{
     m_duration = new QLabel(this);
     m_duration->setObjectName(QStringLiteral("companionDuration"));
     QFont big = sized(30);
     big.setStyleHint(QFont::Monospace);
     m_duration->setFont(big);
-    column->addWidget(m_duration);
+    column.addWidget(m_duration);
+}
 
-    part(
+// The notice that a recovered session wants its last saved span checked.
+void CompanionEditor::buildRecoveryNotice(QVBoxLayout& column)
+{
+    addPart(column,
         [this] {
             const CompanionSession* session = m_controller.session();
             return flag(session && session->recoveryRequired);
@@ -137,17 +159,25 @@ CompanionEditor::CompanionEditor(CompanionController& controller, CompanionAlert
             line(content)->addWidget(notice);
             return true;
         });
-    labelRow(false);
-    column->addWidget(m_slots[0] = slot());
-    part([] { return QString(); },
-         [](QWidget& content) {
-             line(content)->addWidget(label(l10n(u"Projekt, #Tags und @Personen"), caption(), &content, Palette::muted));
-             return true;
-         });
-    column->addWidget(m_slots[1] = slot());
+}
 
-    // The projects the statistics settings mark, to append to the references.
-    part(
+// The title's editor under its caption, and the references' editor under theirs.
+void CompanionEditor::buildTitleAndReferences(QVBoxLayout& column)
+{
+    labelRow(false);
+    column.addWidget(m_slots[0] = slot());
+    addPart(column, [] { return QString(); },
+            [](QWidget& content) {
+                line(content)->addWidget(label(l10n(u"Projekt, #Tags und @Personen"), caption(), &content, Palette::muted));
+                return true;
+            });
+    column.addWidget(m_slots[1] = slot());
+}
+
+// The projects the statistics settings mark, to append to the references.
+void CompanionEditor::buildProjectMenu(QVBoxLayout& column)
+{
+    addPart(column,
         [this] {
             QStringList parts{flag(m_controller.navigationLocked())};
             for (const WorklogReference& project : CompanionPanelLogic::markedProjects(m_controller.store()))
@@ -173,19 +203,27 @@ CompanionEditor::CompanionEditor(CompanionController& controller, CompanionAlert
             line(content)->addWidget(projects, 0, Qt::AlignLeft);
             return true;
         });
+}
 
+// The work points' editor under its caption.
+void CompanionEditor::buildNotes(QVBoxLayout& column)
+{
     labelRow(true);
-    column->addWidget(m_slots[2] = slot());
+    column.addWidget(m_slots[2] = slot());
     // The work points sit inset on a field of their own, like a sheet of notes.
     m_slots[2]->setObjectName(CompanionController::noteAnchor);
     m_slots[2]->layout()->setContentsMargins(10, 10, 10, 10);
-    m_speech = new CompanionSpeechStatus(controller, std::move(openSettings), this);
-    column->addWidget(m_speech);
-    m_review = new CompanionReview(controller, alerts, this);
-    column->addWidget(m_review);
-    m_hint = new CompanionCalendarHint(controller, [this] { return m_controller.area() == 1; }, this);
-    column->addWidget(m_hint);
-    hide();
+}
+
+// The speech status, the review of a stopped session and the calendar hint.
+void CompanionEditor::buildSessionFooter(QVBoxLayout& column, CompanionAlerts* alerts, std::function<void()> openSettings)
+{
+    m_speech = new CompanionSpeechStatus(m_controller, std::move(openSettings), this);
+    column.addWidget(m_speech);
+    m_review = new CompanionReview(m_controller, alerts, this);
+    column.addWidget(m_review);
+    m_hint = new CompanionCalendarHint(m_controller, [this] { return m_controller.area() == 1; }, this);
+    column.addWidget(m_hint);
 }
 
 CompanionPart* CompanionEditor::labelRow(bool note)

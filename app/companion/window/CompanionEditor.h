@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace kavel {
 
@@ -48,6 +49,16 @@ public:
     CompanionCalendarHint& hint() const { return *m_hint; }
 
 private:
+    // The column's sections, top to bottom.
+    void buildPhaseRow(QVBoxLayout& column);
+    void buildDuration(QVBoxLayout& column);
+    void buildRecoveryNotice(QVBoxLayout& column);
+    void buildTitleAndReferences(QVBoxLayout& column);
+    void buildProjectMenu(QVBoxLayout& column);
+    void buildNotes(QVBoxLayout& column);
+    void buildSessionFooter(QVBoxLayout& column, CompanionAlerts* alerts, std::function<void()> openSettings);
+    // A row of the column built again whenever its inputs change.
+    CompanionPart* addPart(QVBoxLayout& column, std::function<QString()> inputs, std::function<bool(QWidget&)> build);
     // Makes the editors anew for another session or language (their placeholders are texts).
     bool ensureEditors();
     // A caption over an editor with the button that dictates into it.

@@ -58,7 +58,30 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(13);
+    buildHeader(*column);
+    buildKindLine(*column);
+    buildTitle(*column);
+    const std::optional<QUuid> originalID =
+        m_draft->original() ? std::optional(m_draft->original()->id) : std::nullopt;
+    buildTimes(*column, originalID);
+    buildNote(*column);
+    buildActions(*column, originalID);
 
+    for (auto signal : {&WeekEntryDraft::titleChanged, &WeekEntryDraft::startChanged, &WeekEntryDraft::endChanged})
+        connect(m_draft.get(), signal, this, [this] { refreshButtons(); });
+    refreshButtons();
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 41));
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 8);
+    setGraphicsEffect(shadow);
+    m_title->setFocus(Qt::OtherFocusReason);
+}
+
+// The day and the close button.
+void WeekEntryPopover::buildHeader(QVBoxLayout& column)
+{
     auto* header = new QHBoxLayout;
     QLabel* day = overlayLabel(dayText(), 11, QFont::Normal, Palette::muted, this);
     day->setObjectName(QStringLiteral("weekEntryDay"));
@@ -72,8 +95,12 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     close->setAccessibleName(l10n(u"Schließen"));
     connect(close, &QAbstractButton::clicked, this, [this] { storeWeekDrafts(m_store).resolveWeekDraft(); });
     header->addWidget(close);
-    column->addLayout(header);
+    column.addLayout(header);
+}
 
+// What kind of entry this is, with its symbol.
+void WeekEntryPopover::buildKindLine(QVBoxLayout& column)
+{
     auto* kindLine = new QHBoxLayout;
     kindLine->setSpacing(4);
     auto* symbol = new SymbolView(kindSymbol(), 11, Palette::muted, this);
@@ -83,12 +110,16 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     kind->setObjectName(QStringLiteral("weekEntryKind"));
     kindLine->addWidget(kind);
     kindLine->addStretch(1);
-    column->addLayout(kindLine);
+    column.addLayout(kindLine);
+}
 
+// The title's editor, which takes the focus.
+void WeekEntryPopover::buildTitle(QVBoxLayout& column)
+{
     WeekEntryDraft* d = m_draft.get();
     ReferenceEditor title;
     title.text = {[d] { return d->title(); }, [d](const QString& t) { d->setTitle(t); }};
-    title.source = storeReferenceSource(store);
+    title.source = storeReferenceSource(m_store);
     title.placeholder = l10n(u"Was hast du gemacht?");
     title.fontSize = 21;
     title.singleLine = true;
@@ -98,28 +129,36 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     title.onCommandSubmit = [this] { save(false); };
     m_title = title.makeView(this);
     m_title->setFixedHeight(32);
-    column->addWidget(m_title);
+    column.addWidget(m_title);
+}
 
-    const std::optional<QUuid> originalID =
-        m_draft->original() ? std::optional(m_draft->original()->id) : std::nullopt;
+// The start and end fields and the button that runs the entry up to the next one.
+void WeekEntryPopover::buildTimes(QVBoxLayout& column, const std::optional<QUuid>& originalID)
+{
+    WeekEntryDraft* d = m_draft.get();
     m_timeFields = new TimeFields({[d] { return d->start(); }, [d](const QString& t) { d->setStart(t); }},
                                   {[d] { return d->end(); }, [d](const QString& t) { d->setEnd(t); }},
                                   d->minimumLength(), this);
-    column->addWidget(m_timeFields);
+    column.addWidget(m_timeFields);
     const Date draftDay = d->day();
     m_untilNext = new UntilNextEntryButton([this, draftDay] { return storeDayQueries(m_store).blocks(draftDay); },
                                            originalID, [d] { return d->start(); },
                                            {[d] { return d->end(); }, [d](const QString& t) { d->setEnd(t); }},
                                            d->minimumLength(), QStringLiteral("weekEntryUntilNext"), this);
-    column->addWidget(m_untilNext);
+    column.addWidget(m_untilNext);
     connect(m_untilNext, &UntilNextEntryButton::applied, m_timeFields, &TimeFields::sync);
     connect(m_timeFields, &TimeFields::edited, m_untilNext, &UntilNextEntryButton::refresh);
+}
 
+// The optional note on its inset under its caption.
+void WeekEntryPopover::buildNote(QVBoxLayout& column)
+{
+    WeekEntryDraft* d = m_draft.get();
     QLabel* noteCaption = overlayLabel(l10n(u"Notiz · optional"), 11, QFont::Normal, Palette::muted, this);
-    column->addWidget(noteCaption);
+    column.addWidget(noteCaption);
     ReferenceEditor note;
     note.text = {[d] { return d->note(); }, [d](const QString& t) { d->setNote(t); }};
-    note.source = storeReferenceSource(store);
+    note.source = storeReferenceSource(m_store);
     note.fontSize = 13;
     note.identifier = QStringLiteral("weekEntryNote");
     note.onSubmit = [] {};
@@ -134,8 +173,12 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     m_note->setFrameShape(QFrame::NoFrame);
     insetLayout->addWidget(m_note);
     inset->setFixedHeight(100);
-    column->addWidget(inset);
+    column.addWidget(inset);
+}
 
+// Opening the day, adopting a calendar entry where offered, and saving.
+void WeekEntryPopover::buildActions(QVBoxLayout& column, const std::optional<QUuid>& originalID)
+{
     auto* actions = new QHBoxLayout;
     auto* openDay = new QPushButton(l10n(u"Tag öffnen"), this);
     openDay->setObjectName(QStringLiteral("weekEntryOpenDay"));
@@ -158,18 +201,7 @@ WeekEntryPopover::WeekEntryPopover(WorklogStore& store, std::shared_ptr<WeekEntr
     m_save->setAccessibleName(l10n(u"Speichern"));
     connect(m_save, &QPushButton::clicked, this, [this] { save(false); });
     actions->addWidget(m_save);
-    column->addLayout(actions);
-
-    for (auto signal : {&WeekEntryDraft::titleChanged, &WeekEntryDraft::startChanged, &WeekEntryDraft::endChanged})
-        connect(d, signal, this, [this] { refreshButtons(); });
-    refreshButtons();
-
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 41));
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 8);
-    setGraphicsEffect(shadow);
-    m_title->setFocus(Qt::OtherFocusReason);
+    column.addLayout(actions);
 }
 
 WeekEntryPopover::~WeekEntryPopover()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kavel {
 
@@ -48,6 +51,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The column's sections, top to bottom; originalID is the edited block's, if any.
+    void buildHeader(QVBoxLayout& column);
+    void buildKindLine(QVBoxLayout& column);
+    void buildTitle(QVBoxLayout& column);
+    void buildTimes(QVBoxLayout& column, const std::optional<QUuid>& originalID);
+    void buildNote(QVBoxLayout& column);
+    void buildActions(QVBoxLayout& column, const std::optional<QUuid>& originalID);
     void refreshButtons();
 
     WorklogStore& m_store;
